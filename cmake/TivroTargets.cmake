@@ -1,0 +1,116 @@
+# One helper per kind of target. Each rejects arguments it does not know, so a typo in a
+# folder's CMakeLists fails the configure step instead of silently dropping a source.
+
+set(TIVRO_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+if(TIVRO_WERROR)
+  list(APPEND TIVRO_WARNINGS -Werror)
+endif()
+set(TIVRO_PCH_HEADER ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+define_property(GLOBAL PROPERTY TIVRO_APP_PARTS
+  BRIEF_DOCS "static libraries linked whole into the app shared library"
+  FULL_DOCS "see tivro_add_library(APP_PART)")
+
+function(_tivro_reject_unparsed fn)
+  if(ARGN)
+    message(FATAL_ERROR "${fn}: unknown arguments: ${ARGN}")
+  endif()
+endfunction()
+
+function(_tivro_common target)
+  target_compile_options(${target} PRIVATE ${TIVRO_WARNINGS})
+  target_precompile_headers(${target} PRIVATE ${TIVRO_PCH_HEADER})
+  if(TIVRO_ASAN)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# tivro_add_library(NAME [APP_PART] [SHARED] SOURCES ... [GLOB dir...] DEPS ... [PUBLIC_INCLUDE dir])
+#   APP_PART: the library is linked whole into the `app` shared library.
+#   GLOB: every .cpp/.h below the named folders (relative to this CMakeLists) is a source.
+function(tivro_add_library name)
+  cmake_parse_arguments(A "APP_PART;SHARED" "" "SOURCES;GLOB;DEPS;PRIVATE_DEPS;PUBLIC_INCLUDE" ${ARGN})
+  _tivro_reject_unparsed(tivro_add_library ${A_UNPARSED_ARGUMENTS})
+  set(sources ${A_SOURCES})
+  foreach(dir IN LISTS A_GLOB)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
+    list(APPEND sources ${found})
+  endforeach()
+  if(A_SHARED)
+    add_library(${name} SHARED ${sources})
+  else()
+    add_library(${name} STATIC ${sources})
+  endif()
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${A_PUBLIC_INCLUDE})
+  target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+  _tivro_common(${name})
+  if(A_APP_PART)
+    set_property(GLOBAL APPEND PROPERTY TIVRO_APP_PARTS ${name})
+  endif()
+endfunction()
+
+# The application library: everything registered as APP_PART, linked whole.
+function(tivro_finish_app)
+  get_property(parts GLOBAL PROPERTY TIVRO_APP_PARTS)
+  file(WRITE ${CMAKE_BINARY_DIR}/app_stub.cpp "// the app library is made of its parts\n")
+  add_library(app SHARED ${CMAKE_BINARY_DIR}/app_stub.cpp)
+  foreach(part IN LISTS parts)
+    target_link_libraries(app PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${part}>")
+  endforeach()
+endfunction()
+
+function(tivro_add_executable name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  _tivro_reject_unparsed(tivro_add_executable ${A_UNPARSED_ARGUMENTS})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  _tivro_common(${name})
+endfunction()
+
+# tivro_add_test(NAME SOURCES ... [GLOB dir...] DEPS ... [NEEDS_GUI])
+#   One executable per subsystem folder; every GoogleTest case becomes a CTest test.
+#   NEEDS_GUI: the shared main creates a QApplication (offscreen) instead of a
+#   QGuiApplication-free QCoreApplication.
+function(tivro_add_test name)
+  cmake_parse_arguments(A "NEEDS_GUI" "" "SOURCES;GLOB;DEPS" ${ARGN})
+  _tivro_reject_unparsed(tivro_add_test ${A_UNPARSED_ARGUMENTS})
+  set(sources ${A_SOURCES})
+  foreach(dir IN LISTS A_GLOB)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
+    list(APPEND sources ${found})
+  endforeach()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} tivro_test_support GTest::gtest GTest::gmock)
+  if(A_NEEDS_GUI)
+    target_link_libraries(${name} PRIVATE tivro_test_main_gui)
+  else()
+    target_link_libraries(${name} PRIVATE tivro_test_main_core)
+  endif()
+  _tivro_common(${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TIVRO_TESTING=1" TIMEOUT 120)
+endfunction()
+
+function(tivro_add_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  _tivro_reject_unparsed(tivro_add_bench ${A_UNPARSED_ARGUMENTS})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
+  _tivro_common(${name})
+endfunction()
+
+# Every folder below `dir` that has a CMakeLists.txt, in name order. Targets may refer to each
+# other in any order, so new subsystems need no edit of a central list.
+function(tivro_add_subdirectories dir)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${dir} ${dir}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${dir}/${child} AND EXISTS ${dir}/${child}/CMakeLists.txt)
+      add_subdirectory(${dir}/${child})
+    endif()
+  endforeach()
+endfunction()
