@@ -1,0 +1,35 @@
+#pragma once
+// A pointer-transparent layer that follows a target widget, drawn above it in the target's
+// parent, optionally reaching `outset` px beyond the target's edges. Focus rings and tally
+// rings use it so that the target's own layout is not changed by what is drawn around it.
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+namespace tivro {
+
+class Za4Overlay : public QWidget {
+  Q_OBJECT
+ public:
+  using Painter = std::function<void(QPainter&, const QRectF& targetRect)>;
+
+  Za4Overlay(QWidget* target, double outset, Painter painter);
+  void setOutset(double outset);
+  // Shown only while wanted and while the target is visible.
+  void setWanted(bool wanted);
+  bool isWanted() const { return wanted_; }
+  QWidget* target() const { return target_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  void follow();
+  QPointer<QWidget> target_;
+  double outset_;
+  Painter painter_;
+  bool wanted_ = false;
+};
+
+}  // namespace tivro
