@@ -15,7 +15,11 @@ Za4Overlay::Za4Overlay(QWidget* target, double outset, Painter painter)
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::NoFocus);
   hide();
-  if (target_) target_->installEventFilter(this);
+  if (target_) {
+    target_->installEventFilter(this);
+    // Lives in the target's parent (or nowhere yet), so it goes when the target goes.
+    connect(target_, &QObject::destroyed, this, [this] { delete this; });
+  }
 }
 
 void Za4Overlay::setOutset(double outset) {
@@ -64,6 +68,20 @@ void Za4Overlay::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const QPointF offset = target_->geometry().topLeft() - geometry().topLeft();
   painter_(p, QRectF(offset, QSizeF(target_->size())));
+}
+
+Za4PaintLayer::Za4PaintLayer(QWidget* parent, Painter painter)
+    : QWidget(parent), painter_(std::move(painter)) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void Za4PaintLayer::paintEvent(QPaintEvent*) {
+  if (!painter_) return;
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  painter_(p, QRectF(rect()));
 }
 
 }  // namespace tivro

@@ -32,4 +32,18 @@ class Za4Overlay : public QWidget {
   bool wanted_ = false;
 };
 
+// A pointer-transparent layer inside its parent that paints through a callback.
+class Za4PaintLayer : public QWidget {
+  Q_OBJECT
+ public:
+  using Painter = std::function<void(QPainter&, const QRectF& rect)>;
+  Za4PaintLayer(QWidget* parent, Painter painter);
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  Painter painter_;
+};
+
 }  // namespace tivro

@@ -28,6 +28,8 @@ Za4PressState Za4Pressable::pressState() const {
 
 void Za4Pressable::refreshInteractivity() {
   const bool on = acceptsTaps();
+  // Disabled for Qt too, so assistive technology reports it and no input reaches it.
+  setEnabled(on);
   setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
   setCursor(on ? Qt::PointingHandCursor : Qt::ArrowCursor);
   if (!on && hasFocus()) clearFocus();

@@ -47,6 +47,7 @@ class Za4PressScale {
  public:
   Za4PressScale(QWidget* host, double pressedScale);
   void setPressed(bool pressed);
+  void setPressedScale(double s) { pressedScale_ = s; }
   double scale() const { return spring_.value(); }
   // Applies the current scale to `painter` about the centre of `rect`.
   void apply(QPainter& painter, const QRectF& rect) const;
