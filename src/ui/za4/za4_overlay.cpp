@@ -7,7 +7,7 @@
 namespace tivro {
 
 Za4Overlay::Za4Overlay(QWidget* target, double outset, Painter painter)
-    : QWidget(target ? target->parentWidget() : nullptr),
+    : QWidget(target ? target->window() : nullptr),
       target_(target),
       outset_(outset),
       painter_(std::move(painter)) {
@@ -16,8 +16,8 @@ Za4Overlay::Za4Overlay(QWidget* target, double outset, Painter painter)
   setFocusPolicy(Qt::NoFocus);
   hide();
   if (target_) {
-    target_->installEventFilter(this);
-    // Lives in the target's parent (or nowhere yet), so it goes when the target goes.
+    watchChain();
+    // Lives in the target's window, so it goes when the target goes.
     connect(target_, &QObject::destroyed, this, [this] { delete this; });
   }
 }
@@ -32,13 +32,36 @@ void Za4Overlay::setWanted(bool wanted) {
   follow();
 }
 
+void Za4Overlay::watchChain() {
+  // Drawn in the window so nothing between clips it; any ancestor's move moves the target.
+  for (QWidget* w : std::as_const(watched_)) {
+    if (w) w->removeEventFilter(this);
+  }
+  watched_.clear();
+  for (QWidget* w = target_; w; w = w->parentWidget()) {
+    w->installEventFilter(this);
+    watched_ << w;
+    if (w->isWindow()) break;
+  }
+}
+
+QRect Za4Overlay::targetRectInHost() const {
+  if (!target_ || !parentWidget()) return {};
+  return QRect(target_->mapTo(parentWidget(), QPoint(0, 0)), target_->size());
+}
+
 void Za4Overlay::follow() {
   if (!target_) return;
-  if (parentWidget() != target_->parentWidget()) setParent(target_->parentWidget());
+  QWidget* host = target_->window();
+  if (host == target_) host = nullptr;  // a lone widget has nowhere to draw around itself
+  if (parentWidget() != host) {
+    setParent(host);
+    watchChain();
+  }
   const bool show = wanted_ && parentWidget() && target_->isVisible();
   if (show) {
     const int o = static_cast<int>(std::ceil(outset_));
-    setGeometry(target_->geometry().adjusted(-o, -o, o, o));
+    setGeometry(targetRectInHost().adjusted(-o, -o, o, o));
     if (!isVisible()) QWidget::show();
     raise();
     update();
@@ -48,16 +71,14 @@ void Za4Overlay::follow() {
 }
 
 bool Za4Overlay::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == target_) {
-    switch (event->type()) {
-      case QEvent::Move:
-      case QEvent::Resize:
-      case QEvent::Show:
-      case QEvent::Hide:
-      case QEvent::ParentChange:
-      case QEvent::ZOrderChange: follow(); break;
-      default: break;
-    }
+  switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ParentChange:
+    case QEvent::ZOrderChange: follow(); break;
+    default: break;
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -66,7 +87,7 @@ void Za4Overlay::paintEvent(QPaintEvent*) {
   if (!target_ || !painter_) return;
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QPointF offset = target_->geometry().topLeft() - geometry().topLeft();
+  const QPointF offset = targetRectInHost().topLeft() - geometry().topLeft();
   painter_(p, QRectF(offset, QSizeF(target_->size())));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // A pointer-transparent layer that follows a target widget, drawn above it in the target's
-// parent, optionally reaching `outset` px beyond the target's edges. Focus rings and tally
+// window, optionally reaching `outset` px beyond the target's edges. Focus rings and tally
 // rings use it so that the target's own layout is not changed by what is drawn around it.
 #include <QPointer>
 #include <QWidget>
@@ -26,7 +26,10 @@ class Za4Overlay : public QWidget {
 
  private:
   void follow();
+  void watchChain();
+  QRect targetRectInHost() const;
   QPointer<QWidget> target_;
+  QList<QPointer<QWidget>> watched_;
   double outset_;
   Painter painter_;
   bool wanted_ = false;

@@ -132,9 +132,13 @@ void Za4Pressable::keyPressEvent(QKeyEvent* e) {
 }
 
 void Za4Pressable::focusInEvent(QFocusEvent* e) {
+  // Keyboard and programmatic focus show the highlight; a window coming back keeps what was
+  // shown before; the pointer never shows it.
   const auto r = e->reason();
-  setTracked(&Za4PressState::focusVisible,
-             r != Qt::MouseFocusReason && r != Qt::PopupFocusReason);
+  if (r != Qt::ActiveWindowFocusReason) {
+    setTracked(&Za4PressState::focusVisible,
+               r != Qt::MouseFocusReason && r != Qt::PopupFocusReason);
+  }
   Za4Widget::focusInEvent(e);
 }
 
