@@ -115,9 +115,9 @@ TEST(Za4Button, BusyKeepsItsLookShowsTheSpinnerAndTakesNoInput) {
   int taps = 0;
   auto* b = new Za4Button("Save", K::prominent, Za4ControlSize::medium);
   b->setIcon(TivroIcons::check);
+  w.place(b);
   b->setOnTap([&] { ++taps; });
   b->setBusy(true);
-  w.place(b);
   EXPECT_EQ(b->targetColors().background.rgba(), za4LightColors.accent);
   EXPECT_TRUE(b->spinnerTurning());
   QTest::mouseClick(b, Qt::LeftButton);
@@ -130,7 +130,8 @@ TEST(Za4Button, BusyKeepsItsLookShowsTheSpinnerAndTakesNoInput) {
   EXPECT_TRUE(a->state().disabled);
   w.clock->advance(120);  // eased from the look it had before its handler was set
   const QImage img = w.render();
-  EXPECT_TRUE(test::near(test::pixel(img, b->x() + b->width() / 2, b->y() + 2), za4LightColors.accent));
+  EXPECT_TRUE(test::near(test::pixel(img, b->x() + b->width() / 2, b->y() + 2), za4LightColors.accent))
+      << std::hex << test::pixel(img, b->x() + b->width() / 2, b->y() + 2);
   b->setBusy(false);
   EXPECT_FALSE(b->spinnerTurning());
   EXPECT_TRUE(b->pressState().enabled);

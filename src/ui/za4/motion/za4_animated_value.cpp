@@ -31,7 +31,10 @@ void Za4AnimatedValue::animateTo(double target) {
     jumpTo(target);
     return;
   }
-  if (!clock_) clock_ = Za4AnimationClock::of(host_);
+  // The widget may have moved into a window with a clock of its own since the last motion.
+  Za4AnimationClock* clock = Za4AnimationClock::of(host_);
+  if (clock_ && clock_ != clock) clock_->remove(this);
+  clock_ = clock;
   startMs_ = clock_->nowMs();
   from_ = value_;
   if (running_motion_.kind == Za4Motion::Kind::spring) {
