@@ -91,6 +91,7 @@ TEST(Za4Motion, FirstTargetIsShownAtOnceAndReduceMotionJumps) {
 
 TEST(Za4Motion, StateBoxEasesOver120Milliseconds) {
   KitWindow w;
+  w.window->show();  // hidden controls take their targets at once
   Za4StateBox box(w.window.get());
   box.setTarget({QColor(0, 0, 0), 4});
   EXPECT_EQ(box.current().color, QColor(0, 0, 0));  // first target at once

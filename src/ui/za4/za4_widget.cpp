@@ -15,7 +15,8 @@ bool Za4Widget::event(QEvent* e) {
     ambientChanged();
     return true;
   }
-  if (e->type() == QEvent::ParentChange) ambientChanged();
+  // Polish comes once the widget sits in its final tree, just before it is first shown.
+  if (e->type() == QEvent::ParentChange || e->type() == QEvent::Polish) ambientChanged();
   return QWidget::event(e);
 }
 

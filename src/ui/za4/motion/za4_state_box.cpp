@@ -56,7 +56,8 @@ void za4PaintDecoration(QPainter& painter, const QRectF& rect, const Za4Decorati
 }
 
 Za4StateBox::Za4StateBox(QWidget* host)
-    : progress_(host,
+    : host_(host),
+      progress_(host,
                 Za4Motion::curveMotion(Za4Motions::stateEaseMs, Za4Motions::easeOut()),
                 [host] {
                   if (host) host->update();
@@ -64,9 +65,11 @@ Za4StateBox::Za4StateBox(QWidget* host)
                 1.0) {}
 
 void Za4StateBox::setTarget(const Za4Decoration& target) {
-  if (!hasTarget_) {
+  // Nothing to ease while nobody can see it (a control still being built or hidden).
+  if (!hasTarget_ || !host_ || !host_->isVisible()) {
     hasTarget_ = true;
     from_ = to_ = target;
+    progress_.jumpTo(1);
     return;
   }
   if (target == to_) return;

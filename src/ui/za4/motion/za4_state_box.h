@@ -37,6 +37,7 @@ class Za4StateBox {
   bool isAnimating() const { return progress_.isAnimating(); }
 
  private:
+  QPointer<QWidget> host_;
   Za4Decoration from_, to_;
   bool hasTarget_ = false;
   Za4AnimatedValue progress_;
