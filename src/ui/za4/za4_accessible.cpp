@@ -9,6 +9,8 @@ namespace tivro {
 namespace {
 constexpr char kRoleKey[] = "_za4_role";
 constexpr char kSelectedKey[] = "_za4_selected";
+constexpr char kCheckedKey[] = "_za4_checked";
+constexpr char kExpandedKey[] = "_za4_expanded";
 
 class Za4AccessibleControl : public QAccessibleWidget {
  public:
@@ -18,6 +20,17 @@ class Za4AccessibleControl : public QAccessibleWidget {
   QAccessible::State state() const override {
     QAccessible::State s = QAccessibleWidget::state();
     if (widget()->property(kSelectedKey).toBool()) s.selected = true;
+    const QVariant checked = widget()->property(kCheckedKey);
+    if (checked.isValid()) {
+      s.checkable = true;
+      s.checked = checked.toBool();
+    }
+    const QVariant expanded = widget()->property(kExpandedKey);
+    if (expanded.isValid()) {
+      s.expandable = true;
+      s.expanded = expanded.toBool();
+      s.collapsed = !expanded.toBool();
+    }
     return s;
   }
 };
@@ -39,6 +52,14 @@ void za4SetAccessibleRole(QWidget* widget, QAccessible::Role role) {
 
 void za4SetAccessibleSelected(QWidget* widget, bool selected) {
   widget->setProperty(kSelectedKey, selected);
+}
+
+void za4SetAccessibleChecked(QWidget* widget, std::optional<bool> checked) {
+  widget->setProperty(kCheckedKey, checked ? QVariant(*checked) : QVariant());
+}
+
+void za4SetAccessibleExpanded(QWidget* widget, std::optional<bool> expanded) {
+  widget->setProperty(kExpandedKey, expanded ? QVariant(*expanded) : QVariant());
 }
 
 }  // namespace tivro
