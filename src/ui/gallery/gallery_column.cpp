@@ -1,5 +1,7 @@
 #include "ui/gallery/gallery_column.h"
 
+#include "ui/gallery/gallery_parts.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -16,67 +18,9 @@
 
 namespace tivro {
 
+using namespace gallery;
+
 namespace {
-
-// A line of text in one of the kit's type styles.
-class Text : public Za4Widget {
- public:
-  Text(QString text, Za4TextStyle style, quint32 Za4Colors::*color, bool upper = false)
-      : text_(upper ? text.toUpper() : text), style_(style), color_(color) {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  }
-  QSize sizeHint() const override {
-    const Za4Theme t = themeForLayout();
-    return {QFontMetrics(t.font(style_)).horizontalAdvance(text_) + 2,
-            static_cast<int>(std::ceil(t.px(style_.lineHeight)))};
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    const Za4Theme t = theme();
-    p.setFont(t.font(style_));
-    p.setPen(t.color(color_));
-    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text_);
-  }
-
- private:
-  QString text_;
-  Za4TextStyle style_;
-  quint32 Za4Colors::*color_;
-};
-
-// A stand-in for a slide picture: the slide backdrop with a line of lyrics.
-class Slide : public Za4Widget {
- public:
-  explicit Slide(QString text) : text_(std::move(text)) {}
-  QSize sizeHint() const override {
-    const Za4Theme t = themeForLayout();
-    return {static_cast<int>(t.px(112)), static_cast<int>(t.px(63))};
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const Za4Theme t = theme();
-    QLinearGradient g(0, 0, width(), height());
-    g.setColorAt(0, t.color(&Za4Colors::slideBg));
-    g.setColorAt(1, QColor(0x2A, 0x2F, 0x45));
-    p.setBrush(g);
-    p.setPen(Qt::NoPen);
-    p.drawRoundedRect(QRectF(rect()), t.px(12), t.px(12));
-    QFont f("VUV Ozor");
-    f.setPixelSize(static_cast<int>(t.px(10)));
-    f.setWeight(QFont::DemiBold);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(rect().adjusted(6, 6, -6, -6), Qt::AlignCenter | Qt::TextWordWrap, text_);
-  }
-
- private:
-  QString text_;
-};
 
 // A placeholder tile outlined by the dashed border.
 class Placeholder : public Za4Widget {
@@ -123,60 +67,9 @@ class Swatches : public Za4Widget {
   }
 };
 
-class Column : public Za4Widget {
- public:
-  using Za4Widget::Za4Widget;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.fillRect(rect(), theme().color(&Za4Colors::canvas));
-  }
-};
-
-class Card : public Za4Widget {
- public:
-  using Za4Widget::Za4Widget;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const Za4Theme t = theme();
-    p.setBrush(t.color(&Za4Colors::surface));
-    p.setPen(QPen(t.color(&Za4Colors::sep), 1));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), t.px(12), t.px(12));
-  }
-};
-
-QHBoxLayout* row(QVBoxLayout* into, int spacing = 8) {
-  auto* r = new QHBoxLayout;
-  r->setSpacing(spacing);
-  r->setContentsMargins(0, 0, 0, 0);
-  into->addLayout(r);
-  return r;
-}
-
-Za4Button* button(const QString& label, Za4ButtonKind kind, Za4ControlSize size = Za4ControlSize::medium,
-                  bool enabled = true) {
-  auto* b = new Za4Button(label, kind, size);
-  if (enabled) b->setOnTap([] {});
-  return b;
-}
-
-QVBoxLayout* section(QVBoxLayout* column, const QString& title) {
-  auto* card = new Card;
-  auto* v = new QVBoxLayout(card);
-  v->setContentsMargins(14, 12, 14, 14);
-  v->setSpacing(8);
-  v->addWidget(new Text(title, Za4Type::labelStrong, &Za4Colors::text3, true));
-  column->addWidget(card);
-  return v;
-}
-
 }  // namespace
 
-QWidget* buildGalleryColumn(Za4Appearance appearance, double scale, QWidget* parent) {
+QWidget* buildGalleryColumn(Za4Appearance appearance, double scale, GalleryPage page, QWidget* parent) {
   auto* column = new Column(parent);
   za4ApplyTheme(column, buildZa4ThemeData(appearance, false, scale));
   const Za4Theme theme = Za4Theme::of(column);
@@ -202,6 +95,19 @@ QWidget* buildGalleryColumn(Za4Appearance appearance, double scale, QWidget* par
   zoom->setOnReset([] {});
   head->addWidget(zoom);
 
+  switch (page) {
+    case GalleryPage::basics: gallery::buildBasicsPage(v, theme, scale); break;
+    case GalleryPage::live: gallery::buildLivePage(v, theme); break;
+    case GalleryPage::lists: gallery::buildListsPage(v, theme); break;
+    case GalleryPage::forms: gallery::buildFormsPage(v, theme); break;
+  }
+  v->addStretch(1);
+  return column;
+}
+
+namespace gallery {
+
+void buildBasicsPage(QVBoxLayout* v, const Za4Theme& theme, double) {
   auto* bar = new Za4OnAirBar;
   bar->setTitle("Amazing Grace");
   bar->setSubtitle("Verse 2");
@@ -321,8 +227,26 @@ QWidget* buildGalleryColumn(Za4Appearance appearance, double scale, QWidget* par
   tokens->addWidget(new Swatches);
   tokens->addWidget(new Text("Title 22 · Heading 17 · Body 13", Za4Type::bodyStrong, &Za4Colors::text));
   tokens->addWidget(new Text("00:04:21.5  1920×1080  59.94 fps", Za4Type::mono, &Za4Colors::text2));
-  v->addStretch(1);
-  return column;
 }
+
+QImage slideImage(const QString& text, QSize size, QColor from, QColor to) {
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient g(0, 0, size.width(), size.height());
+  g.setColorAt(0, from);
+  g.setColorAt(1, to);
+  p.fillRect(image.rect(), g);
+  QFont f("VUV Ozor");
+  f.setPixelSize(std::max(8, size.height() / 7));
+  f.setWeight(QFont::DemiBold);
+  p.setFont(f);
+  p.setPen(Qt::white);
+  p.drawText(image.rect().adjusted(size.width() / 10, 0, -size.width() / 10, 0),
+             Qt::AlignCenter | Qt::TextWordWrap, text);
+  return image;
+}
+
+}  // namespace gallery
 
 }  // namespace tivro

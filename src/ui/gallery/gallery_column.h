@@ -5,7 +5,10 @@
 
 namespace tivro {
 
-// One appearance's column of the gallery: every control of the kit.
-QWidget* buildGalleryColumn(Za4Appearance appearance, double scale, QWidget* parent);
+enum class GalleryPage { basics, live, lists, forms };
+
+// One appearance's column of the gallery: the controls of one page of the kit.
+QWidget* buildGalleryColumn(Za4Appearance appearance, double scale, GalleryPage page,
+                            QWidget* parent);
 
 }  // namespace tivro

@@ -2,6 +2,7 @@
 //   --scale S        zoom every column (0.7 .. 1.4)
 //   --screenshot F   render the window into the PNG file F and quit
 //   --reduce-motion  show what reduce motion changes
+//   --page P         basics, live, lists or forms
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QHBoxLayout>
@@ -21,9 +22,12 @@ int main(int argc, char** argv) {
   QCommandLineOption scaleOption("scale", "Zoom factor.", "S", "1.0");
   QCommandLineOption shotOption("screenshot", "Write a PNG and quit.", "file");
   QCommandLineOption reduceOption("reduce-motion", "Reduce motion.");
-  parser.addOptions({scaleOption, shotOption, reduceOption});
+  QCommandLineOption pageOption("page", "Page to show: basics, live, lists, forms.", "P", "basics");
+  parser.addOptions({scaleOption, shotOption, reduceOption, pageOption});
   parser.process(app);
   const double scale = std::clamp(parser.value(scaleOption).toDouble(), 0.7, 1.4);
+  const QStringList pages{"basics", "live", "lists", "forms"};
+  const auto page = static_cast<tivro::GalleryPage>(std::max<qsizetype>(0, pages.indexOf(parser.value(pageOption))));
 
   QWidget window;
   window.setWindowTitle("Tivro design kit");
@@ -33,7 +37,7 @@ int main(int argc, char** argv) {
   columns->setContentsMargins(0, 0, 0, 0);
   columns->setSpacing(0);
   for (auto a : {tivro::Za4Appearance::light, tivro::Za4Appearance::dark, tivro::Za4Appearance::booth}) {
-    columns->addWidget(tivro::buildGalleryColumn(a, scale, &window), 1);
+    columns->addWidget(tivro::buildGalleryColumn(a, scale, page, &window), 1);
   }
   window.resize(1600, 1000);
   window.show();

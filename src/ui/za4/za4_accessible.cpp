@@ -15,7 +15,9 @@ constexpr char kExpandedKey[] = "_za4_expanded";
 class Za4AccessibleControl : public QAccessibleWidget {
  public:
   Za4AccessibleControl(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {
-    if (role == QAccessible::Button) addControllingSignal(QStringLiteral("tapped()"));
+    if (role == QAccessible::Button && w->metaObject()->indexOfSignal("tapped()") >= 0) {
+      addControllingSignal(QStringLiteral("tapped()"));
+    }
   }
   QAccessible::State state() const override {
     QAccessible::State s = QAccessibleWidget::state();

@@ -363,39 +363,57 @@ void Za4HoldButton::paintEvent(QPaintEvent*) {
   if (v > 0) p.fillRect(QRectF(body.left(), body.top(), body.width() * v, h), fill);
 
   const Content c = content(t);
-  const QColor fg = foregroundColor();
   const double room = std::max(1.0, body.width() - c.padL - c.padR);
   const double natural = c.contentWidth();
   const double k = natural > room ? room / natural : 1.0;  // shrink to fit, never grow
   const bool centre = centered_ && destructive_ && !active_;
   const double x0 = centre ? body.left() + c.padL + (room - natural * k) / 2 : body.left() + c.padL;
   const double cy = body.center().y();
-  p.save();
-  p.translate(x0, cy);
-  p.scale(k, k);
-  double x = 0;
-  if (c.glyph) {
-    za4PaintGlyph(p, QRectF(x, -c.iconSize / 2, c.iconSize, c.iconSize), *c.glyph, fg);
-    x += c.iconSize + c.iconGap;
+  auto paintContent = [&](const QColor& fg, bool capsOnColour) {
+    p.save();
+    p.translate(x0, cy);
+    p.scale(k, k);
+    double x = 0;
+    if (c.glyph) {
+      za4PaintGlyph(p, QRectF(x, -c.iconSize / 2, c.iconSize, c.iconSize), *c.glyph, fg);
+      x += c.iconSize + c.iconGap;
+    }
+    p.setFont(c.labelFont);
+    p.setPen(fg);
+    p.drawText(QRectF(x, -h / 2, c.labelW + 1, h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               c.label);
+    x += c.labelW;
+    if (!shortcut_.isEmpty()) {
+      x += c.capsGap;
+      Za4KeycapRow caps = c.caps;
+      caps.onAccent = capsOnColour;
+      caps.textColor = capsOnColour ? std::optional<QColor>(fg) : std::nullopt;
+      caps.paint(p, QPointF(x, -c.capsSize.height() / 2), t, fg);
+      x += c.capsSize.width();
+    }
+    if (c.detail && !c.detail->isEmpty()) {
+      x += c.detailGap;
+      p.setFont(c.detailFont);
+      p.setPen(t.color(active_ ? &Za4Colors::canvas : &Za4Colors::text2));
+      p.drawText(QRectF(x, -h / 2, c.detailSlot + 1, h),
+                 Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, *c.detail);
+    }
+    p.restore();
+  };
+  if (destructive_ && !active_ && hasOnTap() && v > 0 && v < 1) {
+    // The danger fill carries white content; the part it has not reached keeps the text colour.
+    const double edge = body.left() + body.width() * v;
+    p.save();
+    p.setClipRect(QRectF(body.left(), body.top(), edge - body.left(), h), Qt::IntersectClip);
+    paintContent(QColor(Qt::white), true);
+    p.restore();
+    p.save();
+    p.setClipRect(QRectF(edge, body.top(), body.right() - edge, h), Qt::IntersectClip);
+    paintContent(t.color(&Za4Colors::text), false);
+    p.restore();
+  } else {
+    paintContent(foregroundColor(), c.caps.onAccent);
   }
-  p.setFont(c.labelFont);
-  p.setPen(fg);
-  p.drawText(QRectF(x, -h / 2, c.labelW + 1, h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-             c.label);
-  x += c.labelW;
-  if (!shortcut_.isEmpty()) {
-    x += c.capsGap;
-    c.caps.paint(p, QPointF(x, -c.capsSize.height() / 2), t, fg);
-    x += c.capsSize.width();
-  }
-  if (c.detail && !c.detail->isEmpty()) {
-    x += c.detailGap;
-    p.setFont(c.detailFont);
-    p.setPen(t.color(active_ ? &Za4Colors::canvas : &Za4Colors::text2));
-    p.drawText(QRectF(x, -h / 2, c.detailSlot + 1, h),
-               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, *c.detail);
-  }
-  p.restore();
 
   if (progressBar_) {
     const double inset = t.px(c.compact ? 6 : 12), bottom = t.px(c.compact ? 1 : 3);
