@@ -11,6 +11,7 @@ constexpr char kRoleKey[] = "_za4_role";
 constexpr char kSelectedKey[] = "_za4_selected";
 constexpr char kCheckedKey[] = "_za4_checked";
 constexpr char kExpandedKey[] = "_za4_expanded";
+constexpr char kEnabledKey[] = "_za4_enabled";
 
 class Za4AccessibleControl : public QAccessibleWidget {
  public:
@@ -22,6 +23,10 @@ class Za4AccessibleControl : public QAccessibleWidget {
   QAccessible::State state() const override {
     QAccessible::State s = QAccessibleWidget::state();
     if (widget()->property(kSelectedKey).toBool()) s.selected = true;
+    if (!widget()->property(kEnabledKey).toBool() && widget()->property(kEnabledKey).isValid()) {
+      s.disabled = true;
+      s.focusable = false;
+    }
     const QVariant checked = widget()->property(kCheckedKey);
     if (checked.isValid()) {
       s.checkable = true;
@@ -54,6 +59,10 @@ void za4SetAccessibleRole(QWidget* widget, QAccessible::Role role) {
 
 void za4SetAccessibleSelected(QWidget* widget, bool selected) {
   widget->setProperty(kSelectedKey, selected);
+}
+
+void za4SetAccessibleEnabled(QWidget* widget, bool enabled) {
+  widget->setProperty(kEnabledKey, enabled);
 }
 
 void za4SetAccessibleChecked(QWidget* widget, std::optional<bool> checked) {

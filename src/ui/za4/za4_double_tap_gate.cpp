@@ -26,4 +26,11 @@ void Za4DoubleTapGate::cancel() {
   lastTap_.reset();
 }
 
+void za4TapThroughGate(Za4DoubleTapGate& gate, std::function<void()> onTap,
+                       std::function<void()> onDoubleTap) {
+  const bool isDouble = gate.tap();
+  if (onTap) onTap();
+  if (isDouble && onDoubleTap) onDoubleTap();
+}
+
 }  // namespace tivro

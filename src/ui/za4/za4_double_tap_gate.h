@@ -24,4 +24,10 @@ class Za4DoubleTapGate {
   std::optional<qint64> lastTap_;
 };
 
+// Registers a tap with `gate`, runs `onTap`, then `onDoubleTap` when the tap completes a pair:
+// a double click runs the tap twice and the double tap once. The handlers are copied first,
+// since a tap may remove the control that owns the gate.
+void za4TapThroughGate(Za4DoubleTapGate& gate, std::function<void()> onTap,
+                       std::function<void()> onDoubleTap);
+
 }  // namespace tivro
