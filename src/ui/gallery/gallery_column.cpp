@@ -99,6 +99,7 @@ QWidget* buildGalleryColumn(Za4Appearance appearance, double scale, GalleryPage 
     case GalleryPage::basics: gallery::buildBasicsPage(v, theme, scale); break;
     case GalleryPage::live: gallery::buildLivePage(v, theme); break;
     case GalleryPage::lists: gallery::buildListsPage(v, theme); break;
+    case GalleryPage::tiles: gallery::buildTilesPage(v, theme); break;
     case GalleryPage::forms: gallery::buildFormsPage(v, theme); break;
   }
   v->addStretch(1);

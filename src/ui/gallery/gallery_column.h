@@ -5,7 +5,7 @@
 
 namespace tivro {
 
-enum class GalleryPage { basics, live, lists, forms };
+enum class GalleryPage { basics, live, lists, tiles, forms };
 
 // One appearance's column of the gallery: the controls of one page of the kit.
 QWidget* buildGalleryColumn(Za4Appearance appearance, double scale, GalleryPage page,

@@ -2,7 +2,7 @@
 //   --scale S        zoom every column (0.7 .. 1.4)
 //   --screenshot F   render the window into the PNG file F and quit
 //   --reduce-motion  show what reduce motion changes
-//   --page P         basics, live, lists or forms
+//   --page P         basics, live, lists, tiles or forms
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QHBoxLayout>
@@ -22,11 +22,11 @@ int main(int argc, char** argv) {
   QCommandLineOption scaleOption("scale", "Zoom factor.", "S", "1.0");
   QCommandLineOption shotOption("screenshot", "Write a PNG and quit.", "file");
   QCommandLineOption reduceOption("reduce-motion", "Reduce motion.");
-  QCommandLineOption pageOption("page", "Page to show: basics, live, lists, forms.", "P", "basics");
+  QCommandLineOption pageOption("page", "Page to show: basics, live, lists, tiles, forms.", "P", "basics");
   parser.addOptions({scaleOption, shotOption, reduceOption, pageOption});
   parser.process(app);
   const double scale = std::clamp(parser.value(scaleOption).toDouble(), 0.7, 1.4);
-  const QStringList pages{"basics", "live", "lists", "forms"};
+  const QStringList pages{"basics", "live", "lists", "tiles", "forms"};
   const auto page = static_cast<tivro::GalleryPage>(std::max<qsizetype>(0, pages.indexOf(parser.value(pageOption))));
 
   QWidget window;

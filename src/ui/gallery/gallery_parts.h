@@ -131,6 +131,7 @@ QImage slideImage(const QString& text, QSize size, QColor from, QColor to);
 void buildBasicsPage(QVBoxLayout* v, const Za4Theme& theme, double scale);
 void buildLivePage(QVBoxLayout* v, const Za4Theme& theme);
 void buildListsPage(QVBoxLayout* v, const Za4Theme& theme);
+void buildTilesPage(QVBoxLayout* v, const Za4Theme& theme);
 void buildFormsPage(QVBoxLayout* v, const Za4Theme& theme);
 
 }  // namespace tivro::gallery

@@ -76,6 +76,8 @@ void Za4TextView::setWrap(bool wrap) {
   wrap_ = wrap;
   QSizePolicy p = sizePolicy();
   p.setHeightForWidth(wrap);
+  // A fixed height would hold a wrapping paragraph to its one-line hint.
+  p.setVerticalPolicy(wrap ? QSizePolicy::Preferred : QSizePolicy::Fixed);
   setSizePolicy(p);
   updateGeometry();
   update();
