@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QTimer>
 
 #include "ui/gallery/gallery_column.h"
@@ -37,7 +38,13 @@ int main(int argc, char** argv) {
   columns->setContentsMargins(0, 0, 0, 0);
   columns->setSpacing(0);
   for (auto a : {tivro::Za4Appearance::light, tivro::Za4Appearance::dark, tivro::Za4Appearance::booth}) {
-    columns->addWidget(tivro::buildGalleryColumn(a, scale, page, &window), 1);
+    // Each column scrolls on its own when a page is taller than the window.
+    auto* scroll = new QScrollArea(&window);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(tivro::buildGalleryColumn(a, scale, page, scroll));
+    columns->addWidget(scroll, 1);
   }
   window.resize(1600, 1000);
   window.show();

@@ -1,5 +1,6 @@
 #include "ui/za4/za4_empty_state.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -366,6 +367,7 @@ Za4ScrollIndicatorView::Za4ScrollIndicatorView(Za4TileGrid* grid, const QMargins
   box->addWidget(grid);
   box->addStretch(1);
   setPage(scroll_, page);
+  page->installEventFilter(this);
   indicator_ = new Za4PaintLayer(this, [this](QPainter& p, const QRectF&) {
     if (!indicatorShown()) return;
     const Za4Theme t = theme();
@@ -405,6 +407,15 @@ void Za4ScrollIndicatorView::track() {
   if (metrics_ == m) return;
   metrics_ = m;
   indicator_->update();
+}
+
+bool Za4ScrollIndicatorView::eventFilter(QObject* watched, QEvent* event) {
+  // A grid that grows keeps the content's minimum size, so the scroll view would not notice:
+  // tell it to measure again.
+  if (event->type() == QEvent::LayoutRequest) {
+    QCoreApplication::postEvent(scroll_, new QEvent(QEvent::LayoutRequest));
+  }
+  return Za4Widget::eventFilter(watched, event);
 }
 
 void Za4ScrollIndicatorView::resizeEvent(QResizeEvent* e) {

@@ -81,6 +81,7 @@ class Za4ScrollIndicatorView : public Za4Widget {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void track();

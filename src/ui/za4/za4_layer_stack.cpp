@@ -93,6 +93,8 @@ Za4LayerRowView::Za4LayerRowView(Za4LayerRow row, QWidget* parent)
   if (row_.onClear) clear_ = new Za4LayerClearButton(row_, this);
 }
 
+Za4Pressable* Za4LayerRowView::clearButton() const { return clear_; }
+
 QString Za4LayerRowView::shownContent() const {
   return row_.content.value_or(QStringLiteral("Empty"));
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ui/za4/tivro_icons.h"
-#include "ui/za4/za4_widget.h"
+#include "ui/za4/za4_pressable.h"
 
 class QVBoxLayout;
 
@@ -37,7 +37,7 @@ class Za4LayerRowView : public Za4Widget {
   const Za4LayerRow& row() const { return row_; }
   QString shownContent() const;
   // Null when the layer cannot be cleared on its own.
-  Za4LayerClearButton* clearButton() const { return clear_; }
+  Za4Pressable* clearButton() const;
   QSize sizeHint() const override;
 
  protected:
