@@ -51,13 +51,28 @@ function(tivro_add_library name)
 endfunction()
 
 # The application library: everything registered as APP_PART, linked whole.
+# The parts are linked privately: a target linking `app` must not get a second copy of their
+# objects (it would hold its own singletons and statics apart from those inside libapp.so).
+# It gets their include folders and their public dependencies instead.
 function(tivro_finish_app)
   get_property(parts GLOBAL PROPERTY TIVRO_APP_PARTS)
   file(WRITE ${CMAKE_BINARY_DIR}/app_stub.cpp "// the app library is made of its parts\n")
   add_library(app SHARED ${CMAKE_BINARY_DIR}/app_stub.cpp)
+  set(interface_deps "")
   foreach(part IN LISTS parts)
-    target_link_libraries(app PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${part}>")
+    target_link_libraries(app PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${part}>")
+    target_include_directories(app INTERFACE $<TARGET_PROPERTY:${part},INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(app INTERFACE $<TARGET_PROPERTY:${part},INTERFACE_COMPILE_DEFINITIONS>)
+    get_target_property(deps ${part} INTERFACE_LINK_LIBRARIES)
+    foreach(dep IN LISTS deps)
+      # Private dependencies of a static part ($<LINK_ONLY:...>) are already inside libapp.so.
+      if(dep AND NOT dep MATCHES "^\\$<LINK_ONLY:" AND NOT dep IN_LIST parts)
+        list(APPEND interface_deps ${dep})
+      endif()
+    endforeach()
   endforeach()
+  list(REMOVE_DUPLICATES interface_deps)
+  target_link_libraries(app INTERFACE ${interface_deps})
 endfunction()
 
 function(tivro_add_executable name)
