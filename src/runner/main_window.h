@@ -3,6 +3,8 @@
 // screen, later resized by the application into the full main window. It draws no system
 // frame (the application draws its own title bar), holds every show request until the
 // application allows it, and hosts the engine's root view as its only child.
+#include "platform/os/window_frame.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QSize>
@@ -13,7 +15,7 @@ namespace tivro::runner {
 class WindowFrameKit;
 
 // Thread affinity: UI thread only.
-class MainWindow : public QWidget {
+class MainWindow : public QWidget, public WindowFrame {
   Q_OBJECT
  public:
   explicit MainWindow(const QString& title);
@@ -28,6 +30,10 @@ class MainWindow : public QWidget {
   // The application's show through the frame kit; from now on show requests go through.
   void allowShow();
   bool showAllowed() const { return showAllowed_; }
+
+  // WindowFrame
+  void showWindow() override { allowShow(); }
+  void setMinimumWindowSize(QSize size) override { setAppMinimumSize(size); }
 
   // Launch mode: no minimise or maximise, and the user cannot resize the window. Moving it
   // to a screen with another scale keeps its logical size.
