@@ -11,9 +11,8 @@
 namespace tivro::runner {
 namespace {
 
-constexpr Qt::WindowFlags kMainWindowFlags = Qt::Window | Qt::FramelessWindowHint | Qt::CustomizeWindowHint |
-                                             Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                             Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint;
+// No system frame: its title bar, caption buttons and borders are the application's own.
+constexpr Qt::WindowFlags kMainWindowFlags = Qt::Window | Qt::FramelessWindowHint;
 
 }  // namespace
 
@@ -61,14 +60,8 @@ void MainWindow::allowShow() {
 }
 
 void MainWindow::setLaunchMode(bool on) {
-  if (launchMode_ == on) {
-    applySizeConstraints();
-    return;
-  }
   launchMode_ = on;
   applySizeConstraints();
-  setMinMaxButtons(!on);
-  emit launchModeChanged(on);
 }
 
 void MainWindow::setAppMinimumSize(QSize size) {
@@ -98,13 +91,6 @@ void MainWindow::applySizeConstraints() {
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setMinimumSize(appMinimumSize_.isValid() ? appMinimumSize_ : QSize(0, 0));
   }
-}
-
-void MainWindow::setMinMaxButtons(bool enabled) {
-  Qt::WindowFlags flags = windowFlags();
-  flags.setFlag(Qt::WindowMinimizeButtonHint, enabled);
-  flags.setFlag(Qt::WindowMaximizeButtonHint, enabled);
-  setWindowFlagsLive(this, flags);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

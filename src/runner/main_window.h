@@ -35,8 +35,8 @@ class MainWindow : public QWidget, public WindowFrame {
   void showWindow() override { allowShow(); }
   void setMinimumWindowSize(QSize size) override { setAppMinimumSize(size); }
 
-  // Launch mode: no minimise or maximise, and the user cannot resize the window. Moving it
-  // to a screen with another scale keeps its logical size.
+  // Launch mode: the user cannot resize the window; its size is fixed, so the desktop offers
+  // no maximise either. Moving it to a screen with another scale keeps its logical size.
   void setLaunchMode(bool on);
   bool launchMode() const { return launchMode_; }
 
@@ -50,6 +50,7 @@ class MainWindow : public QWidget, public WindowFrame {
 
   // Whether the user may resize it from its borders now.
   bool userResizable() const;
+  WindowFrameKit* frameKit() const { return frameKit_; }
 
   // The background shown before the first frame: dark (RGB 22, 23, 28) or white.
   static QColor launchBackground(bool darkTheme);
@@ -57,7 +58,6 @@ class MainWindow : public QWidget, public WindowFrame {
  signals:
   // The user or the application closed the window.
   void closed();
-  void launchModeChanged(bool on);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -66,7 +66,6 @@ class MainWindow : public QWidget, public WindowFrame {
 
  private:
   void applySizeConstraints();
-  void setMinMaxButtons(bool enabled);
 
   QPointer<QWidget> content_;
   WindowFrameKit* frameKit_ = nullptr;

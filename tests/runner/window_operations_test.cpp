@@ -1,6 +1,7 @@
 #include "platform/os/window_handles.h"
 #include "runner/main_window.h"
 #include "runner/screens.h"
+#include "runner/window_frame_kit.h"
 #include "runner/window_operations.h"
 #include "support/test_support.h"
 
@@ -121,11 +122,10 @@ TEST_F(WindowOperations, LaunchModeFixesTheSizeUntilTurnedOff) {
   window->setLaunchMode(true);
   window->setAppMinimumSize(QSize(960, 640));  // kept for when launch mode ends
   EXPECT_FALSE(window->userResizable());
+  EXPECT_EQ(window->frameKit()->edgesAt(QPointF(2, 2)), Qt::Edges());
   EXPECT_EQ(window->minimumSize(), QSize(560, 340));
   EXPECT_EQ(window->maximumSize(), QSize(560, 340));
-  EXPECT_FALSE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
-  EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
-  EXPECT_TRUE(window->isVisible());  // changing the hints does not hide it
+  EXPECT_TRUE(window->isVisible());
 
   // The application may still move and size it; the new size becomes the fixed one.
   EXPECT_TRUE(applyCentredSize(window.get(), 500, 320));
@@ -134,10 +134,11 @@ TEST_F(WindowOperations, LaunchModeFixesTheSizeUntilTurnedOff) {
 
   window->setLaunchMode(false);
   EXPECT_TRUE(window->userResizable());
+  EXPECT_EQ(window->frameKit()->edgesAt(QPointF(2, 2)), Qt::LeftEdge | Qt::TopEdge);
+  EXPECT_EQ(window->frameKit()->edgesAt(QPointF(window->width() - 1, 300)), Qt::RightEdge);
+  EXPECT_EQ(window->frameKit()->edgesAt(QPointF(300, 300)), Qt::Edges());
   EXPECT_EQ(window->minimumSize(), QSize(960, 640));
   EXPECT_EQ(window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
-  EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
-  EXPECT_TRUE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
 }
 
 TEST_F(WindowOperations, ShowRequestsWaitForTheApplication) {
