@@ -1,9 +1,10 @@
 #include "runner/runner.h"
 
 #include "platform/channel/method_channel.h"
+#include "platform/engine/engine_instance.h"
+#include "platform/engine/window_manager.h"
 #include "platform/os/window_handles.h"
 #include "runner/desktop_geometry.h"
-#include "runner/engine_host.h"
 #include "runner/main_window.h"
 #include "runner/process_setup.h"
 #include "runner/runner_channels.h"
@@ -31,6 +32,7 @@ Runner::Runner(Project project, AppEntry appEntry, std::vector<PluginEntry> plug
 
 Runner::~Runner() {
   releaseMainWindowEngine();
+  windows_.reset();  // closes every further window
   subWindowVovazovorChannels_.clear();
   subWindowLifecycleChannels_.clear();
   window_.reset();
@@ -44,10 +46,13 @@ bool Runner::start() {
   window_->setGeometry(toLogical(launchRect(monitor.workArea, monitor.dpi), screen));
   const qint64 handle = WindowHandleRegistry::instance().handleFor(window_.get());
 
-  engine_ = std::make_unique<EngineHost>(project_.entryPointArguments);
+  engine_ = std::make_unique<EngineInstance>(WindowManager::mainWindowId(), QString(), new QWidget);
   if (!engine_->rootView()) return false;
-  registerPlugins([this](const QString& name) { return engine_->registrarFor(name); }, plugins_);
   window_->setContent(engine_->rootView());
+  registerPlugins([this](const QString& name) { return &engine_->registrarForPlugin(name); }, plugins_);
+  windows_ = std::make_unique<WindowManager>(
+      [this](const QString& id, const WindowConfiguration& configuration) { return createSubWindow(id, configuration); });
+  windows_->attachMainEngine(*engine_);
 
   BinaryMessenger& messenger = engine_->platformMessenger();
   gpuChannel_ = createGpuChannel(messenger);
@@ -71,10 +76,25 @@ int Runner::exec() {
   return QCoreApplication::exec();
 }
 
-void Runner::onSubWindowCreated(EngineHost& engine) {
-  registerPlugins([&engine](const QString& name) { return engine.registrarFor(name); }, plugins_);
-  QWidget* view = engine.rootView();
-  const qint64 handle = WindowHandleRegistry::instance().handleFor(view ? view->window() : nullptr);
+std::unique_ptr<EngineInstance> Runner::createSubWindow(const QString& windowId,
+                                                        const WindowConfiguration& configuration) {
+  // The window is the engine's root view; closing it destroys it, and with it the engine.
+  auto* window = new QWidget(nullptr, Qt::Window);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  auto engine = std::make_unique<EngineInstance>(windowId, configuration.argumentsText(), window);
+  onSubWindowCreated(*engine);
+  if (appEntry_) {
+    // On a later turn, once the window manager has taken the engine in and shown the window.
+    QPointer<EngineInstance> created = engine.get();
+    QMetaObject::invokeMethod(
+        engine.get(), [this, created] { if (created) appEntry_(*created); }, Qt::QueuedConnection);
+  }
+  return engine;
+}
+
+void Runner::onSubWindowCreated(EngineInstance& engine) {
+  registerPlugins([&engine](const QString& name) { return &engine.registrarForPlugin(name); }, plugins_);
+  const qint64 handle = WindowHandleRegistry::instance().handleFor(engine.window());
   subWindowLifecycleChannels_.push_back(createLifecycleChannel(engine.platformMessenger(), handle));
   subWindowVovazovorChannels_.push_back(createVovazovorChannel(engine.platformMessenger(), handle));
 }

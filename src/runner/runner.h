@@ -14,17 +14,19 @@
 class QWidget;
 
 namespace tivro {
-class BinaryMessenger;
+class EngineInstance;
 class MethodChannel;
+class WindowManager;
+struct WindowConfiguration;
 }  // namespace tivro
 
 namespace tivro::runner {
 
 class MainWindow;
-class EngineHost;
 
-// The application's entry point, run once the main window's engine and channels exist.
-using AppEntry = std::function<void(EngineHost& engine)>;
+// The application's entry point, run in every engine instance once its plug-ins and channels
+// exist: the main window's and every further window's.
+using AppEntry = std::function<void(EngineInstance& engine)>;
 
 // Thread affinity: UI thread only.
 class Runner : public QObject {
@@ -41,13 +43,15 @@ class Runner : public QObject {
   int exec();
 
   // The further window's engine now exists: its plug-ins and its own two channels.
-  void onSubWindowCreated(EngineHost& engine);
+  void onSubWindowCreated(EngineInstance& engine);
 
   MainWindow* mainWindow() const { return window_.get(); }
-  EngineHost* engine() const { return engine_.get(); }
+  EngineInstance* engine() const { return engine_.get(); }
+  WindowManager* windowManager() const { return windows_.get(); }
   qsizetype subWindowChannelCount() const { return qsizetype(subWindowLifecycleChannels_.size()); }
 
  private:
+  std::unique_ptr<EngineInstance> createSubWindow(const QString& windowId, const WindowConfiguration& configuration);
   void onMainWindowClosed();
   void releaseMainWindowEngine();
 
@@ -55,7 +59,8 @@ class Runner : public QObject {
   AppEntry appEntry_;
   std::vector<PluginEntry> plugins_;
   std::unique_ptr<MainWindow> window_;
-  std::unique_ptr<EngineHost> engine_;
+  std::unique_ptr<WindowManager> windows_;
+  std::unique_ptr<EngineInstance> engine_;
   std::unique_ptr<MethodChannel> gpuChannel_;
   std::unique_ptr<MethodChannel> lifecycleChannel_;
   std::unique_ptr<MethodChannel> projectorChannel_;

@@ -2,7 +2,8 @@
 
 #include "platform/channel/method_channel.h"
 #include "platform/os/window_frame.h"
-#include "runner/engine_host.h"
+#include "platform/engine/engine_instance.h"
+#include "platform/engine/window_manager.h"
 #include "runner/runner_channels.h"
 
 #include <QLabel>
@@ -36,7 +37,8 @@ QCoro::Task<> launchAndHandOver(QPointer<QWidget> view, QPointer<BinaryMessenger
 
 }  // namespace
 
-void runStandInApplication(EngineHost& engine) {
+void runStandInApplication(EngineInstance& engine) {
+  if (engine.windowId() != WindowManager::mainWindowId()) return;
   QWidget* view = engine.rootView();
   auto* layout = new QVBoxLayout(view);
   auto* label = new QLabel(QStringLiteral("Tivro"), view);

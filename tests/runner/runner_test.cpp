@@ -2,7 +2,8 @@
 #include "platform/channel_test_support.h"
 #include "platform/os/window_frame.h"
 #include "runner/desktop_geometry.h"
-#include "runner/engine_host.h"
+#include "platform/engine/engine_instance.h"
+#include "platform/engine/window_manager.h"
 #include "runner/main_window.h"
 #include "runner/runner.h"
 #include "runner/runner_channels.h"
@@ -25,19 +26,17 @@ MethodResult call(BinaryMessenger& appEnd, const char* channel, const char* meth
   return test::await(caller.invokeMethod(QString::fromLatin1(method), std::move(arguments)));
 }
 
-// A further window as the multi-window component makes one: its own engine, its own top-level.
-struct SubWindow {
-  EngineHost engine{{}};
-  std::unique_ptr<QWidget> window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
-  SubWindow() {
-    engine.rootView()->setParent(window.get());
-    window->show();
-  }
-};
+// A further window, as the application asks the window manager for one.
+EngineInstance* openOutputWindow(Runner& runner, const char* role = "stage") {
+  WindowConfiguration configuration;
+  configuration.arguments = {{"type", "vovazovor-output"}, {"role", role}};
+  const auto controller = runner.windowManager()->createWindow(configuration, WindowManager::mainWindowId());
+  return controller ? runner.windowManager()->engine(controller->windowId()) : nullptr;
+}
 
 TEST(Runner, StartsHiddenAtTheLaunchRectangleUntilTheApplicationShowsIt) {
-  EngineHost* started = nullptr;
-  Runner runner(Project{}, [&](EngineHost& engine) { started = &engine; });
+  EngineInstance* started = nullptr;
+  Runner runner(Project{}, [&](EngineInstance& engine) { started = &engine; });
   ASSERT_TRUE(runner.start());
   ASSERT_EQ(started, runner.engine());
 
@@ -71,10 +70,10 @@ TEST(Runner, MainWindowEngineHasThePluginsAndAllFourChannels) {
 TEST(Runner, SubWindowGetsPluginsAndItsOwnTwoChannelsOnly) {
   Runner runner(Project{}, {});
   ASSERT_TRUE(runner.start());
-  SubWindow stage;
-  runner.onSubWindowCreated(stage.engine);
-  BinaryMessenger& app = stage.engine.appMessenger();
-  BinaryMessenger& platform = stage.engine.platformMessenger();
+  EngineInstance* stage = openOutputWindow(runner);
+  ASSERT_TRUE(stage);
+  BinaryMessenger& app = stage->appMessenger();
+  BinaryMessenger& platform = stage->platformMessenger();
 
   EXPECT_TRUE(platform.hasMessageHandler(kEngineChannel));
   EXPECT_TRUE(platform.hasMessageHandler(kVideoChannel));
@@ -84,31 +83,46 @@ TEST(Runner, SubWindowGetsPluginsAndItsOwnTwoChannelsOnly) {
   const QRect mainBefore = runner.mainWindow()->geometry();
   const EncodableMap display{{"x", 40}, {"y", 30}, {"width", 320}, {"height", 200}};
   EXPECT_EQ(call(app, kVovazovorWindowChannel, "coverDisplay", display), MethodResult::success(true));
-  EXPECT_EQ(stage.window->geometry(), QRect(40, 30, 320, 200));
+  EXPECT_EQ(stage->window()->geometry(), QRect(40, 30, 320, 200));
   EXPECT_EQ(runner.mainWindow()->geometry(), mainBefore);
   EXPECT_EQ(call(app, kVovazovorWindowChannel, "applyNonInteractiveStyle"), MethodResult::success(true));
-  EXPECT_EQ(stage.window->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+  EXPECT_EQ(stage->window()->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
   EXPECT_FALSE(runner.mainWindow()->windowFlags() & Qt::WindowTransparentForInput);
+}
+
+TEST(Runner, TheApplicationRunsInEveryWindowWithItsArguments) {
+  std::vector<std::string> started;
+  Runner runner(Project{}, [&](EngineInstance& engine) {
+    started.push_back(engine.windowArguments().value("role", std::string("main")));
+  });
+  ASSERT_TRUE(runner.start());
+  ASSERT_TRUE(openOutputWindow(runner, "stage"));
+  ASSERT_TRUE(openOutputWindow(runner, "audience"));
+  test::drainEvents();
+  EXPECT_EQ(started, (std::vector<std::string>{"main", "stage", "audience"}));
 }
 
 TEST(Runner, ClosedSubWindowsKeepTheirChannelsUntilTheEnd) {
   Runner runner(Project{}, {});
   ASSERT_TRUE(runner.start());
   for (int i = 0; i < 10; ++i) {
-    SubWindow output;
-    runner.onSubWindowCreated(output.engine);
-    output.window.reset();
-    EXPECT_EQ(call(output.engine.appMessenger(), kWindowLifecycleChannel, "closeCurrentWindow"),
-              MethodResult::success(false));
+    EngineInstance* output = openOutputWindow(runner);
+    ASSERT_TRUE(output);
+    const QString id = output->windowId();
+    EXPECT_EQ(call(output->appMessenger(), kWindowLifecycleChannel, "closeCurrentWindow"), MethodResult::success(true));
+    ASSERT_TRUE(test::waitUntil([&] { return runner.windowManager()->engine(id) == nullptr; }));
   }
+  EXPECT_EQ(runner.windowManager()->windowIds(), QStringList{WindowManager::mainWindowId()});
   EXPECT_EQ(runner.subWindowChannelCount(), 10);
+  EXPECT_TRUE(runner.mainWindow());
 }
 
 TEST(Runner, ClosingTheMainWindowEndsTheLoopWithZeroWhileAnOutputWindowIsOpen) {
-  Runner runner(Project{}, [](EngineHost& engine) { WindowFrame::of(engine.rootView())->showWindow(); });
+  Runner runner(Project{}, [](EngineInstance& engine) {
+    if (auto* frame = WindowFrame::of(engine.rootView())) frame->showWindow();
+  });
   ASSERT_TRUE(runner.start());
-  SubWindow output;
-  runner.onSubWindowCreated(output.engine);
+  QPointer<QWidget> output = openOutputWindow(runner)->window();
 
   QPointer<QWidget> mainView = runner.engine()->rootView();
   QTimer::singleShot(0, [&] {
@@ -117,7 +131,8 @@ TEST(Runner, ClosingTheMainWindowEndsTheLoopWithZeroWhileAnOutputWindowIsOpen) {
     QTimer::singleShot(0, [lifecycle] { delete lifecycle; });
   });
   EXPECT_EQ(runner.exec(), 0);
-  EXPECT_TRUE(output.window->isVisible());
+  ASSERT_TRUE(output);
+  EXPECT_TRUE(output->isVisible());
   EXPECT_FALSE(runner.mainWindow()->isVisible());
   EXPECT_EQ(runner.engine(), nullptr);  // channels and engine released with the window
   EXPECT_TRUE(mainView.isNull());
