@@ -1,9 +1,5 @@
 // Damaged and hostile ProPresenter 7 bytes: every fault is a value that says which message it
 // was found in and where, the target is left empty, and libprotobuf refuses the same bytes.
-#include <gtest/gtest.h>
-
-#include <memory>
-
 #include "propresenter/pp7_wire.h"
 #include "tivro_propresenter/src/gen/collection_element_type.pb.h"
 #include "tivro_propresenter/src/gen/effects.pb.h"
@@ -12,14 +8,18 @@
 #include "tivro_propresenter/src/gen/pp7_decode.h"
 #include "tivro_propresenter/src/gen/rv_timestamp.pb.h"
 
-using google::protobuf::Message;
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using PbMessage = google::protobuf::Message;
 
 namespace tivro::test {
 namespace {
 
 struct FaultCase {
   const char* what;
-  const Message& prototype;
+  const PbMessage& prototype;
   QByteArray bytes;
   Pp7DecodeFault fault;
   const char* message;  // where the fault is reported
@@ -99,7 +99,7 @@ std::vector<FaultCase> faultCases() {
 TEST(Pp7Decode, FaultsAreValuesNamingTheMessage) {
   for (const FaultCase& c : faultCases()) {
     SCOPED_TRACE(c.what);
-    std::unique_ptr<Message> m(c.prototype.New());
+    std::unique_ptr<PbMessage> m(c.prototype.New());
     m->GetReflection()->MutableUnknownFields(m.get())->AddVarint(99, 1);  // must be cleared
     const auto error = decodePp7(c.bytes, *m);
     ASSERT_TRUE(error);
@@ -109,7 +109,7 @@ TEST(Pp7Decode, FaultsAreValuesNamingTheMessage) {
     EXPECT_EQ(error->offset, c.offset < 0 ? c.bytes.size() + c.offset : c.offset);
     EXPECT_TRUE(error->description().startsWith(QString::fromLatin1(c.message) + ": "));
     EXPECT_EQ(m->ByteSizeLong(), 0u);
-    std::unique_ptr<Message> plain(c.prototype.New());
+    std::unique_ptr<PbMessage> plain(c.prototype.New());
     EXPECT_FALSE(plain->ParseFromArray(c.bytes.data(), int(c.bytes.size())));
   }
 }

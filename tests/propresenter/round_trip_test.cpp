@@ -1,4 +1,7 @@
 // Every message of the schema, with every field set, encodes and decodes to the same values.
+#include "propresenter/schema_table.h"
+#include "tivro_propresenter/src/gen/pp7_decode.h"
+
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
 #include <google/protobuf/util/message_differencer.h>
@@ -7,9 +10,6 @@
 #include <memory>
 #include <string>
 
-#include "propresenter/schema_table.h"
-#include "tivro_propresenter/src/gen/pp7_decode.h"
-
 using google::protobuf::Descriptor;
 using google::protobuf::FieldDescriptor;
 using google::protobuf::Message;
@@ -17,9 +17,6 @@ using google::protobuf::Reflection;
 
 namespace tivro::test {
 namespace {
-
-const SchemaPart* const kRoundTripParts[] = {&pp7SharedSchema, &pp7GraphicsSchema, &pp7MediaSchema,
-                                             &pp7EffectsSchema};
 
 void fillAll(Message& m, int depth);
 
@@ -82,7 +79,7 @@ TEST(Pp7RoundTrip, EveryMessageWithEveryFieldDecodesToTheSameValues) {
   const auto* pool = google::protobuf::DescriptorPool::generated_pool();
   auto* factory = google::protobuf::MessageFactory::generated_factory();
   int checked = 0;
-  for (const SchemaPart* part : kRoundTripParts) {
+  for (const SchemaPart* part : pp7SchemaParts()) {
     for (const char* name : part->messages) {
       SCOPED_TRACE(name);
       const Descriptor* type = pool->FindMessageTypeByName(std::string("rv.data.") + name);

@@ -37,3 +37,10 @@ extern const SchemaPart pp7PresentationSchema;
 extern const SchemaPart pp7PlaylistSchema;
 
 }  // namespace tivro::test
+
+namespace tivro::test {
+
+// All of the above: the whole schema a file can use.
+std::span<const SchemaPart* const> pp7SchemaParts();
+
+}  // namespace tivro::test

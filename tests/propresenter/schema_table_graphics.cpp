@@ -1,5 +1,4 @@
-// Field tables of the drawn-element messages named Graphics,
-// as the file format defines them.
+// Field tables of the drawn-element messages named Graphics, as the file format defines them.
 // Generated once from the format's tables; edit only to follow a change of the format.
 #include "propresenter/schema_table.h"
 

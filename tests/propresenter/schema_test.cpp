@@ -1,24 +1,14 @@
 // Our .proto files must compile to exactly the messages, fields and enumerations of the file
 // format's tables: the same numbers (all that reaches the wire), names, types and labels.
+#include "propresenter/schema_table.h"
+#include "tivro_propresenter/src/gen/pp7_roots.h"
+
 #include <google/protobuf/descriptor.h>
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 #include <string>
-
-#include "propresenter/schema_table.h"
-#include "tivro_propresenter/src/gen/alignment_guide.pb.h"
-#include "tivro_propresenter/src/gen/alpha_type.pb.h"
-#include "tivro_propresenter/src/gen/application_info.pb.h"
-#include "tivro_propresenter/src/gen/background.pb.h"
-#include "tivro_propresenter/src/gen/hot_key.pb.h"
-#include "tivro_propresenter/src/gen/input.pb.h"
-#include "tivro_propresenter/src/gen/layers.pb.h"
-#include "tivro_propresenter/src/gen/messages.pb.h"
-#include "tivro_propresenter/src/gen/music_key_scale.pb.h"
-#include "tivro_propresenter/src/gen/rv_timestamp.pb.h"
-#include "tivro_propresenter/src/gen/stage.pb.h"
 
 using google::protobuf::Descriptor;
 using google::protobuf::EnumDescriptor;
@@ -27,8 +17,6 @@ using google::protobuf::FileDescriptor;
 
 namespace tivro::test {
 namespace {
-
-const SchemaPart* const kParts[] = {&pp7SharedSchema, &pp7GraphicsSchema, &pp7MediaSchema, &pp7EffectsSchema};
 
 // Messages that only name nested types: the format holds none of their own.
 const std::set<std::string> kHolders = {"Graphics",   "Media.Audio",  "Timer",
@@ -46,20 +34,14 @@ std::string protoName(const std::string& name) {
 const std::set<std::string> kScalars = {"string", "bytes", "bool",   "double",
                                         "float",  "int32", "uint32", "int64"};
 
+const Descriptor* const kRoots[] = {rv::data::Presentation::descriptor(),
+                                   rv::data::PlaylistDocument::descriptor(),
+                                   rv::data::ProGroupsDocument::descriptor()};
+
 std::set<const FileDescriptor*> schemaFiles() {
-  const FileDescriptor* anchors[] = {rv::data::ApplicationInfo::descriptor()->file(),
-                                     rv::data::AlignmentGuide::descriptor()->file(),
-                                     rv::data::AlphaType_descriptor()->file(),
-                                     rv::data::Background::descriptor()->file(),
-                                     rv::data::HotKey::descriptor()->file(),
-                                     rv::data::AudioInput::descriptor()->file(),
-                                     rv::data::Layer::descriptor()->file(),
-                                     rv::data::Message::descriptor()->file(),
-                                     rv::data::MusicKeyScale::descriptor()->file(),
-                                     rv::data::Timestamp::descriptor()->file(),
-                                     rv::data::Stage::descriptor()->file()};
   std::set<const FileDescriptor*> files;
-  std::vector<const FileDescriptor*> todo(std::begin(anchors), std::end(anchors));
+  std::vector<const FileDescriptor*> todo;
+  for (const Descriptor* root : kRoots) todo.push_back(root->file());
   while (!todo.empty()) {
     const FileDescriptor* f = todo.back();
     todo.pop_back();
@@ -92,7 +74,7 @@ char labelOf(const FieldDescriptor& f) {
 }
 
 TEST(Pp7Schema, MessagesHaveTheFieldsOfTheTables) {
-  for (const SchemaPart* part : kParts) {
+  for (const SchemaPart* part : pp7SchemaParts()) {
     SCOPED_TRACE(part->name);
     std::map<std::string, int> fieldsPerMessage;
     std::map<std::string, std::set<char>> groupsPerMessage;
@@ -123,7 +105,7 @@ TEST(Pp7Schema, MessagesHaveTheFieldsOfTheTables) {
 }
 
 TEST(Pp7Schema, EnumerationsHaveTheValuesOfTheTables) {
-  for (const SchemaPart* part : kParts) {
+  for (const SchemaPart* part : pp7SchemaParts()) {
     std::map<std::string, int> valuesPerEnum;
     for (const SchemaEnumValue& row : part->enumValues) {
       SCOPED_TRACE(std::string(row.enumeration) + " " + row.name);
@@ -146,7 +128,7 @@ TEST(Pp7Schema, EnumerationsHaveTheValuesOfTheTables) {
 
 TEST(Pp7Schema, ProtoFilesDefineNothingBeyondTheTables) {
   std::set<std::string> expectedMessages, expectedEnums;
-  for (const SchemaPart* part : kParts) {
+  for (const SchemaPart* part : pp7SchemaParts()) {
     for (const char* name : part->messages) expectedMessages.insert(protoName(name));
     for (const SchemaEnumValue& row : part->enumValues) expectedEnums.insert(protoName(row.enumeration));
   }
@@ -165,6 +147,38 @@ TEST(Pp7Schema, ProtoFilesDefineNothingBeyondTheTables) {
   }
   EXPECT_EQ(messages, expectedMessages);
   EXPECT_EQ(enums, expectedEnums);
+}
+
+// What a file can hold is what the three root messages reach through their fields; the tables
+// list exactly that.
+TEST(Pp7Schema, RootMessagesReachEveryMessageOfTheTables) {
+  std::set<std::string> messages, enums;
+  int fields = 0;
+  std::vector<const Descriptor*> todo(std::begin(kRoots), std::end(kRoots));
+  while (!todo.empty()) {
+    const Descriptor* m = todo.back();
+    todo.pop_back();
+    if (!messages.insert(m->full_name()).second) continue;
+    fields += m->field_count();
+    for (int i = 0; i < m->field_count(); ++i) {
+      const FieldDescriptor* f = m->field(i);
+      if (f->message_type()) todo.push_back(f->message_type());
+      if (f->enum_type()) enums.insert(f->enum_type()->full_name());
+    }
+  }
+  std::set<std::string> tableMessages, tableEnums;
+  size_t tableFields = 0;
+  for (const SchemaPart* part : pp7SchemaParts()) {
+    for (const char* name : part->messages) tableMessages.insert(protoName(name));
+    for (const SchemaEnumValue& row : part->enumValues) tableEnums.insert(protoName(row.enumeration));
+    tableFields += part->fields.size();
+  }
+  EXPECT_EQ(messages, tableMessages);
+  EXPECT_EQ(enums, tableEnums);
+  EXPECT_EQ(size_t(fields), tableFields);
+  EXPECT_EQ(messages.size(), 248u);
+  EXPECT_EQ(fields, 903);
+  EXPECT_EQ(enums.size(), 91u);
 }
 
 }  // namespace

@@ -3,13 +3,13 @@
 // what the decoded messages would allocate. It follows libprotobuf's own reading rules:
 // known message fields nest, packed lists must hold whole values, unknown groups nest too,
 // and a field whose wire type does not fit its declaration is an unknown field.
+#include "tivro_propresenter/src/gen/pp7_decode.h"
+
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
 
 #include <cstdint>
 #include <unordered_map>
-
-#include "tivro_propresenter/src/gen/pp7_decode.h"
 
 namespace tivro {
 
