@@ -50,29 +50,20 @@ function(tivro_add_library name)
   endif()
 endfunction()
 
-# The application library: everything registered as APP_PART, linked whole.
-# The parts are linked privately: a target linking `app` must not get a second copy of their
-# objects (it would hold its own singletons and statics apart from those inside libapp.so).
-# It gets their include folders and their public dependencies instead.
+# The application library: the objects of every part registered as APP_PART. The parts'
+# archives are linked too, only for their own dependencies; every symbol they hold is already
+# defined by the objects, so the linker takes nothing from them twice.
 function(tivro_finish_app)
   get_property(parts GLOBAL PROPERTY TIVRO_APP_PARTS)
   file(WRITE ${CMAKE_BINARY_DIR}/app_stub.cpp "// the app library is made of its parts\n")
-  add_library(app SHARED ${CMAKE_BINARY_DIR}/app_stub.cpp)
-  set(interface_deps "")
+  set(objects)
   foreach(part IN LISTS parts)
-    target_link_libraries(app PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${part}>")
-    target_include_directories(app INTERFACE $<TARGET_PROPERTY:${part},INTERFACE_INCLUDE_DIRECTORIES>)
-    target_compile_definitions(app INTERFACE $<TARGET_PROPERTY:${part},INTERFACE_COMPILE_DEFINITIONS>)
-    get_target_property(deps ${part} INTERFACE_LINK_LIBRARIES)
-    foreach(dep IN LISTS deps)
-      # Private dependencies of a static part ($<LINK_ONLY:...>) are already inside libapp.so.
-      if(dep AND NOT dep MATCHES "^\\$<LINK_ONLY:" AND NOT dep IN_LIST parts)
-        list(APPEND interface_deps ${dep})
-      endif()
-    endforeach()
+    list(APPEND objects $<TARGET_OBJECTS:${part}>)
   endforeach()
-  list(REMOVE_DUPLICATES interface_deps)
-  target_link_libraries(app INTERFACE ${interface_deps})
+  add_library(app SHARED ${CMAKE_BINARY_DIR}/app_stub.cpp ${objects})
+  target_link_libraries(app PRIVATE ${parts})
+  target_link_libraries(app INTERFACE Qt6::Widgets Qt6::Network QCoro6::Core nlohmann_json::nlohmann_json)
+  target_include_directories(app INTERFACE ${CMAKE_SOURCE_DIR}/src)
 endfunction()
 
 function(tivro_add_executable name)
