@@ -90,6 +90,29 @@ TEST(Runner, SubWindowGetsPluginsAndItsOwnTwoChannelsOnly) {
   EXPECT_FALSE(runner.mainWindow()->windowFlags() & Qt::WindowTransparentForInput);
 }
 
+std::vector<std::pair<QString, QString>> registered;  // window id, plug-in name
+
+void recordRegistration(PluginRegistrar* registrar) {
+  // The registrar's view is the engine's root view; its window tells main from further windows.
+  const bool main = qobject_cast<MainWindow*>(registrar->window()) != nullptr;
+  registered.emplace_back(main ? "main" : "further", registrar->pluginName());
+}
+
+TEST(Runner, EveryWindowRegistersThePluginsInTableOrder) {
+  std::vector<PluginEntry> recording = pluginTable();
+  for (PluginEntry& entry : recording) entry.registerWithRegistrar = recordRegistration;
+  registered.clear();
+  Runner runner(Project{}, {}, recording);
+  ASSERT_TRUE(runner.start());
+  ASSERT_TRUE(openOutputWindow(runner));
+
+  std::vector<std::pair<QString, QString>> expected;
+  for (const char* window : {"main", "further"}) {
+    for (const PluginEntry& entry : pluginTable()) expected.emplace_back(window, entry.registrationName);
+  }
+  EXPECT_EQ(registered, expected);
+}
+
 TEST(Runner, TheApplicationRunsInEveryWindowWithItsArguments) {
   std::vector<std::string> started;
   Runner runner(Project{}, [&](EngineInstance& engine) {
