@@ -20,6 +20,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <type_traits>
 
@@ -35,10 +36,9 @@ class SerialQueue {
   // `operation` is called when its turn comes and returns a QCoro::Task.
   template <class F>
   auto run(F operation) -> std::invoke_result_t<F&> {
-    auto state = state_;  // `this` may be gone once this coroutine has suspended
-    co_await acquire(state);
-    Turn turn{state};
-    co_return co_await operation();
+    using Task = std::invoke_result_t<F&>;
+    auto shared = std::make_shared<F>(std::move(operation));
+    return InTurn<typename Task::value_type>::run(state_, [shared] { return (*shared)(); });
   }
 
   bool isBusy() const { return state_->busy; }
@@ -57,6 +57,17 @@ class SerialQueue {
     ~Turn();
   };
   static QCoro::Task<> acquire(std::shared_ptr<State> state);
+
+  // The operation is type-erased and the coroutine is a member of a class template, so that no
+  // coroutine frame holds the caller's local types (GCC warns about those in headers).
+  template <class R>
+  struct InTurn {
+    static QCoro::Task<R> run(std::shared_ptr<State> state, std::function<QCoro::Task<R>()> operation) {
+      co_await acquire(state);
+      Turn turn{state};
+      co_return co_await operation();
+    }
+  };
 
   std::shared_ptr<State> state_;
 };
