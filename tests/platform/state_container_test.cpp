@@ -118,14 +118,15 @@ TEST(StateContainer, EqualValueStopsPropagation) {
     return QString(ref.watch(isPositive) ? "positive" : "not positive");
   });
   int opaqueNotifications = 0;
-  const auto opaque = Provider<Opaque>([&](Ref& ref) { return Opaque{ref.watch(source) > 0 ? 1 : 0}; });
+  const auto opaque = Provider<std::vector<Opaque>>([&](Ref& ref) { return std::vector{Opaque{ref.watch(source)}}; });
 
   ProviderContainer container;
   auto labelSub = container.listen(label, [](const QString&) {});
-  auto opaqueSub = container.listen(opaque, [&](const Opaque&) { ++opaqueNotifications; });
+  auto opaqueSub = container.listen(opaque, [&](const std::vector<Opaque>&) { ++opaqueNotifications; });
   container.read(source.controller()).setState(8);
+  container.invalidate(opaque);
   EXPECT_EQ(labelBuilds, 1);          // isPositive stayed true
-  EXPECT_EQ(opaqueNotifications, 1);  // no ==: a recomputation is a change
+  EXPECT_EQ(opaqueNotifications, 2);  // no ==: every recomputation is a change
 }
 
 TEST(StateContainer, SelectNotifiesOnlyWhenTheSelectedPartChanges) {

@@ -6,6 +6,7 @@
 //   const QList<Media> media = ref.watch(managedMediaProvider).valueOr({});
 //   deck.when([](const SlideDeck& d) { ... }, [] { /* loading */ }, [](const AsyncError& e) { e.message; });
 #include "platform/async/errors.h"
+#include "platform/state/detail/equality.h"
 
 #include <QString>
 #include <concepts>
@@ -51,7 +52,7 @@ class AsyncValue {
   }
 
   bool operator==(const AsyncValue& other) const
-    requires std::equality_comparable<T>
+    requires(detail::hasEquality<T>())
   {
     return state_ == other.state_;
   }

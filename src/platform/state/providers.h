@@ -31,6 +31,7 @@
 // that watches it. Values are compared with == where the type has it: an equal new value
 // notifies nobody.
 #include "platform/state/async_value.h"
+#include "platform/state/detail/equality.h"
 #include "platform/state/detail/graph.h"
 #include "platform/state/ref.h"
 #include "platform/state/state_controller.h"
@@ -64,7 +65,7 @@ class TypedElement : public ElementBase {
 
  protected:
   bool equalValues(const void* a, const void* b) const override {
-    if constexpr (std::equality_comparable<V>) {
+    if constexpr (detail::hasEquality<V>()) {
       return *static_cast<const V*>(a) == *static_cast<const V*>(b);
     } else {
       return false;
@@ -108,7 +109,7 @@ template <class P, class F>
 class Selection {
  public:
   using Value = std::decay_t<std::invoke_result_t<const F&, const typename P::Value&>>;
-  static_assert(std::equality_comparable<Value>, "select() needs a result that has ==");
+  static_assert(detail::hasEquality<Value>(), "select() needs a result that has ==");
 
   Selection(P provider, F selector) : provider_(std::move(provider)), selector_(std::move(selector)) {}
   const P& provider() const { return provider_; }
@@ -386,6 +387,8 @@ class StreamProvider<T>::Element : public detail::ProviderElement<StreamProvider
 // Providers keyed by an argument: family(arg) names one holder per distinct argument (by ==).
 template <class P, class Arg>
 class Family {
+  static_assert(detail::hasEquality<Arg>(), "a family argument needs ==");
+
  public:
   using Create = typename P::template FamilyCreate<Arg>;
 

@@ -24,6 +24,8 @@
 // When the holder is disposed, onDispose() runs, guard() turns false and setState() does
 // nothing; the object itself is destroyed on the next event-loop turn, so a method of it that is
 // still running can return safely.
+#include "platform/state/detail/equality.h"
+
 #include <concepts>
 #include <functional>
 #include <memory>
@@ -74,7 +76,7 @@ class StateController : public ControllerBase {
  protected:
   void setState(S next) {
     if (!mounted()) return;
-    if constexpr (std::equality_comparable<S>) {
+    if constexpr (detail::hasEquality<S>()) {
       if (next == *state_) return;
     }
     state_ = std::make_shared<const S>(std::move(next));
