@@ -165,8 +165,9 @@ TEST(StateContainer, ControllerPublishesEachNewStateToListeners) {
       [&disposals](Ref&) { return std::make_shared<LayoutController>(&disposals); });
   ProviderContainer container;
   std::vector<int> widths;
+  auto failing = container.listen(layout, [](const Layout&) { throw std::runtime_error("view bug"); });
   auto sub = container.listen(layout, [&](const Layout& l) { widths.push_back(l.width); }, {.fireImmediately = true});
-  auto& controller = container.read(layout.controller());
+  auto& controller = container.read(layout.controller());  // a failing listener is logged, the rest go on
   controller.setWidth(250);
   controller.setWidth(250);
   controller.setWidth(260);

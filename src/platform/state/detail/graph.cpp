@@ -78,19 +78,21 @@ void ElementBase::markDirty() {
 }
 
 void ElementBase::tearDown() {
-  auto disposers = std::move(disposers_);
-  disposers_.clear();
-  for (auto& disposer : disposers) {
+  // A failing clean-up step is logged and the others still run: a live show goes on.
+  const auto guarded = [this](const std::function<void()>& step) {
     try {
-      disposer();
+      step();
     } catch (...) {
       logError(u"state.disposeFailed", std::current_exception(), {{"provider", name()}});
     }
-  }
+  };
+  auto disposers = std::move(disposers_);
+  disposers_.clear();
+  for (const auto& disposer : disposers) guarded(disposer);
   auto subscriptions = std::move(subscriptions_);
   subscriptions_.clear();
   subscriptions.clear();
-  releaseState();
+  guarded([this] { releaseState(); });
 }
 
 void ElementBase::rebuild() {
