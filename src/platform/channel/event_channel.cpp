@@ -211,7 +211,11 @@ EventSubscription::~EventSubscription() {
   if (listen_ && listen_->active) listen_->stop({});
 }
 
-bool EventSubscription::isActive() const { return listen_ && listen_->active; }
+bool EventSubscription::isActive() const {
+  // A newer listen on the same channel and messenger takes the events over.
+  return listen_ && listen_->active && listen_->messenger &&
+         listen_->messenger->messageHandlerOwner(listen_->name) == listen_.get();
+}
 
 QCoro::Task<> EventSubscription::cancel() {
   const std::shared_ptr<Listen> listen = listen_;  // `this` may be gone once suspended
