@@ -263,10 +263,12 @@ TEST_F(EventChannelTest, ARefusedOrUnhandledListenArrivesAsAnError) {
 
 TEST_F(EventChannelTest, ANewListenRetiresTheOldSinkAndADroppedSubscriptionCancels) {
   {
-    EventSubscription first = listenRecording();
+    const EventSubscription first = listenRecording();
     ASSERT_TRUE(test::waitUntil([&] { return sinks.size() == 1; }));
-    first = listenRecording("second");
+    const EventSubscription second = listenRecording("second");
     ASSERT_TRUE(test::waitUntil([&] { return sinks.size() == 2; }));
+    EXPECT_FALSE(first.isActive());
+    EXPECT_TRUE(second.isActive());
     EXPECT_FALSE(sinks[0].isActive());
     EXPECT_TRUE(sinks[1].isActive());
     sinks[0].success("stale");

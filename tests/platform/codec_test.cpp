@@ -11,9 +11,9 @@
 namespace tivro {
 namespace {
 
-QByteArray hexBytes(const char* hex) { return QByteArray::fromHex(QByteArray(hex)); }
+QByteArray codecHex(const char* hex) { return QByteArray::fromHex(QByteArray(hex)); }
 
-EncodableValue nestedSample() {
+EncodableValue codecNestedSample() {
   return EncodableMap{
       {"zeta", EncodableList{std::int32_t(1), EncodableList{true, EncodableValue()}, "ü"}},
       {"alpha", EncodableMap{{"deeper", EncodableMap{{std::int32_t(7), 0.25}}}}},
@@ -55,7 +55,7 @@ TEST(StandardMessageCodec, RoundTripsEveryKindUnchanged) {
       std::vector<double>{0.1, 1e300},
       EncodableList{},
       EncodableList{0.5, std::int32_t(1), std::vector<double>{2.0}, "x", std::vector<float>{3.0f}},
-      nestedSample(),
+      codecNestedSample(),
   };
   for (const EncodableValue& value : cases) {
     const QByteArray bytes = StandardMessageCodec::encode(value);
@@ -80,7 +80,7 @@ TEST(StandardMessageCodec, KeepsIntegerKindsAndDoublesApart) {
 
 TEST(StandardMessageCodec, KeepsMapKeyOrderAndLetsARepeatedKeyTakeTheLaterValue) {
   const auto decoded = StandardMessageCodec::decode(
-      hexBytes("0d03"
+      codecHex("0d03"
                "07017a" "0301000000"    // "z": 1
                "070161" "0302000000"    // "a": 2
                "07017a" "0303000000"));  // "z": 3
@@ -130,7 +130,7 @@ TEST(StandardMessageCodec, WritesTheStandardBinaryLayout) {
 TEST(StandardMessageCodec, DecodesEveryTruncatedBufferToAnError) {
   const std::vector<EncodableValue> samples = {
       std::int32_t(5), std::int64_t(5), 0.1, "text", QByteArray("ab"), std::vector<double>{1.0, 2.0},
-      std::vector<std::int32_t>{3}, QString(300, 'x'), nestedSample(),
+      std::vector<std::int32_t>{3}, QString(300, 'x'), codecNestedSample(),
   };
   for (const EncodableValue& sample : samples) {
     const QByteArray bytes = StandardMessageCodec::encode(sample);
@@ -150,18 +150,18 @@ TEST(StandardMessageCodec, RefusesMalformedBuffersWithoutCrashingOrAllocatingThe
   for (int i = 0; i < 100000; ++i) deep.append("\x0c\x01", 2);
   deep.append('\0');
   const std::vector<Bad> cases = {
-      {"unknown type 15", hexBytes("0f")},
-      {"unknown type 16", hexBytes("10")},
-      {"unknown type 255", hexBytes("ff")},
-      {"unknown type inside a list", hexBytes("0c02" "00" "2a")},
-      {"list claims 2^32-1 items", hexBytes("0cffffffffff00")},
-      {"map claims 65535 entries", hexBytes("0dfeffff0000")},
-      {"string claims more bytes than remain", hexBytes("07feffff6162")},
-      {"int64 array claims 2^32-1 items", hexBytes("0affffffffff000000" "0000000000000000")},
-      {"double array cut in its padding", hexBytes("0b0100")},
-      {"size escape without its size", hexBytes("07fe01")},
-      {"string that is not UTF-8", hexBytes("0702c328")},
-      {"bytes after the value", hexBytes("0000")},
+      {"unknown type 15", codecHex("0f")},
+      {"unknown type 16", codecHex("10")},
+      {"unknown type 255", codecHex("ff")},
+      {"unknown type inside a list", codecHex("0c02" "00" "2a")},
+      {"list claims 2^32-1 items", codecHex("0cffffffffff00")},
+      {"map claims 65535 entries", codecHex("0dfeffff0000")},
+      {"string claims more bytes than remain", codecHex("07feffff6162")},
+      {"int64 array claims 2^32-1 items", codecHex("0affffffffff000000" "0000000000000000")},
+      {"double array cut in its padding", codecHex("0b0100")},
+      {"size escape without its size", codecHex("07fe01")},
+      {"string that is not UTF-8", codecHex("0702c328")},
+      {"bytes after the value", codecHex("0000")},
       {"nested a hundred thousand deep", deep},
   };
   for (const Bad& bad : cases) {
@@ -173,7 +173,7 @@ TEST(StandardMessageCodec, RefusesMalformedBuffersWithoutCrashingOrAllocatingThe
 
 TEST(StandardMessageCodec, SurvivesRandomAndMutatedBuffers) {
   std::mt19937 random(20240611);
-  const QByteArray valid = StandardMessageCodec::encode(nestedSample());
+  const QByteArray valid = StandardMessageCodec::encode(codecNestedSample());
   for (int round = 0; round < 20000; ++round) {
     QByteArray bytes;
     if (round % 2 == 0) {
@@ -204,7 +204,7 @@ TEST(StandardMethodCodec, EncodesCallsAndEnvelopesInTheStandardLayout) {
 }
 
 TEST(StandardMethodCodec, RoundTripsCallsAndResults) {
-  const MethodCall call{"setScene", EncodableMap{{"scene", nestedSample()}, {"preloadOnly", false}}};
+  const MethodCall call{"setScene", EncodableMap{{"scene", codecNestedSample()}, {"preloadOnly", false}}};
   const auto decodedCall = StandardMethodCodec::decodeMethodCall(StandardMethodCodec::encodeMethodCall(call));
   ASSERT_TRUE(decodedCall.ok()) << decodedCall.error().toStdString();
   EXPECT_EQ(decodedCall.value(), call);
@@ -225,20 +225,20 @@ TEST(StandardMethodCodec, RoundTripsCallsAndResults) {
 
 TEST(StandardMethodCodec, RefusesMalformedCallsAndEnvelopes) {
   EXPECT_FALSE(StandardMethodCodec::decodeMethodCall({}).ok());
-  EXPECT_FALSE(StandardMethodCodec::decodeMethodCall(hexBytes("030100000000")).ok()) << "name is not a string";
-  EXPECT_FALSE(StandardMethodCodec::decodeMethodCall(hexBytes("07016d")).ok()) << "no arguments";
-  EXPECT_FALSE(StandardMethodCodec::decodeMethodCall(hexBytes("07016d0000")).ok()) << "trailing bytes";
+  EXPECT_FALSE(StandardMethodCodec::decodeMethodCall(codecHex("030100000000")).ok()) << "name is not a string";
+  EXPECT_FALSE(StandardMethodCodec::decodeMethodCall(codecHex("07016d")).ok()) << "no arguments";
+  EXPECT_FALSE(StandardMethodCodec::decodeMethodCall(codecHex("07016d0000")).ok()) << "trailing bytes";
 
   EXPECT_FALSE(StandardMethodCodec::decodeEnvelope({}).ok());
-  EXPECT_FALSE(StandardMethodCodec::decodeEnvelope(hexBytes("00")).ok()) << "success without value";
-  EXPECT_FALSE(StandardMethodCodec::decodeEnvelope(hexBytes("000000")).ok()) << "trailing bytes";
-  EXPECT_FALSE(StandardMethodCodec::decodeEnvelope(hexBytes("0200")).ok()) << "unknown envelope";
-  EXPECT_FALSE(StandardMethodCodec::decodeEnvelope(hexBytes("01" "0301000000" "00" "00")).ok()) << "code not text";
-  EXPECT_FALSE(StandardMethodCodec::decodeEnvelope(hexBytes("01" "070163" "01" "00")).ok()) << "message not text";
-  EXPECT_FALSE(StandardMethodCodec::decodeEnvelope(hexBytes("01" "070163" "00")).ok()) << "no details";
+  EXPECT_FALSE(StandardMethodCodec::decodeEnvelope(codecHex("00")).ok()) << "success without value";
+  EXPECT_FALSE(StandardMethodCodec::decodeEnvelope(codecHex("000000")).ok()) << "trailing bytes";
+  EXPECT_FALSE(StandardMethodCodec::decodeEnvelope(codecHex("0200")).ok()) << "unknown envelope";
+  EXPECT_FALSE(StandardMethodCodec::decodeEnvelope(codecHex("01" "0301000000" "00" "00")).ok()) << "code not text";
+  EXPECT_FALSE(StandardMethodCodec::decodeEnvelope(codecHex("01" "070163" "01" "00")).ok()) << "message not text";
+  EXPECT_FALSE(StandardMethodCodec::decodeEnvelope(codecHex("01" "070163" "00")).ok()) << "no details";
 
   // A stack trace as a fourth value is accepted and dropped.
-  const auto withTrace = StandardMethodCodec::decodeEnvelope(hexBytes("01" "070163" "00" "00" "070174"));
+  const auto withTrace = StandardMethodCodec::decodeEnvelope(codecHex("01" "070163" "00" "00" "070174"));
   ASSERT_TRUE(withTrace.ok()) << withTrace.error().toStdString();
   EXPECT_EQ(withTrace->error.code, "c");
 }

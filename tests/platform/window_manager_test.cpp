@@ -137,13 +137,13 @@ TEST_F(WindowManagerTest, CallsToMissingSilentOrClosingWindowsFailCleanly) {
   heldReply = nullptr;
 
   // The same when the unanswered reply is let go during the window's own teardown.
-  struct HoldingPlugin : Plugin {
+  struct ReplyHoldingTestPlugin : Plugin {
     BinaryMessenger::Reply reply;
   };
   const WindowController holding = openOutput("stage");
   EngineInstance& engine = *manager.engine(holding.windowId());
-  auto plugin = std::make_unique<HoldingPlugin>();
-  HoldingPlugin* holder = plugin.get();
+  auto plugin = std::make_unique<ReplyHoldingTestPlugin>();
+  ReplyHoldingTestPlugin* holder = plugin.get();
   engine.registrarForPlugin("holder").addPlugin(std::move(plugin));
   engine.appMessenger().setMessageHandler(EngineInstance::windowChannelName(),
                                           [holder](const QByteArray&, const BinaryMessenger::Reply& reply) {
@@ -207,12 +207,12 @@ TEST_F(WindowManagerTest, OnlyAWindowItselfInstallsItsCallHandler) {
   EXPECT_FALSE(ran);
 }
 
-struct RecordingPlugin : Plugin {
-  RecordingPlugin(QString name, PluginRegistrar& registrar, QStringList& log)
+struct RecordingTestPlugin : Plugin {
+  RecordingTestPlugin(QString name, PluginRegistrar& registrar, QStringList& log)
       : name(std::move(name)), channel(registrar.messenger(), "tivro/" + this->name), log(log) {
     channel.setMethodCallHandler([this](const MethodCall&, const MethodReply& reply) { reply.success(this->name); });
   }
-  ~RecordingPlugin() override { log << name + (channel.messenger() ? " with messenger" : " without messenger"); }
+  ~RecordingTestPlugin() override { log << name + (channel.messenger() ? " with messenger" : " without messenger"); }
   QString name;
   MethodChannel channel;
   QStringList& log;
@@ -226,7 +226,7 @@ TEST_F(WindowManagerTest, EachEngineHasItsOwnMessengerRegistrarsAndPlugins) {
       EXPECT_EQ(&registrar.messenger(), &engine.platformMessenger());
       EXPECT_EQ(registrar.view(), engine.rootView());
       EXPECT_EQ(registrar.window(), engine.window());
-      registrar.addPlugin(std::make_unique<RecordingPlugin>(QString::fromLatin1(name), registrar, log));
+      registrar.addPlugin(std::make_unique<RecordingTestPlugin>(QString::fromLatin1(name), registrar, log));
     }
     EXPECT_EQ(&engine.registrarForPlugin("engine"), &engine.registrarForPlugin("engine"));
   };

@@ -99,4 +99,9 @@ bool BinaryMessenger::removeMessageHandler(const QString& channel, const void* o
 
 bool BinaryMessenger::hasMessageHandler(const QString& channel) const { return handlers_.contains(channel); }
 
+const void* BinaryMessenger::messageHandlerOwner(const QString& channel) const {
+  const auto it = handlers_.constFind(channel);
+  return it == handlers_.constEnd() ? nullptr : it->owner;
+}
+
 }  // namespace tivro

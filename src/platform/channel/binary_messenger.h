@@ -40,6 +40,8 @@ class BinaryMessenger final : public QObject {
   // Removes the handler of `channel` if `owner` set it; returns whether it did.
   bool removeMessageHandler(const QString& channel, const void* owner = nullptr);
   bool hasMessageHandler(const QString& channel) const;
+  // Who set the handler of `channel` (null when there is none or it was set without an owner).
+  const void* messageHandlerOwner(const QString& channel) const;
 
   BinaryMessenger* peer() const { return peer_; }
 

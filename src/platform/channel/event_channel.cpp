@@ -64,13 +64,15 @@ void EventSink::endOfStream() const {
 
 void EventChannel::Streaming::cancelForNewListen() {
   active.reset();
-  if (!handler.onCancel) return;
-  if (auto error = handler.onCancel({})) {
+  const auto onCancel = handler.onCancel;  // a copy: the handler may replace itself
+  if (!onCancel) return;
+  if (auto error = onCancel({})) {
     qWarning().noquote() << "event channel" << name << ": cancel before a new listen failed:" << error->message;
   }
 }
 
 void EventChannel::Streaming::handle(const MethodCall& call, const BinaryMessenger::Reply& reply) {
+  const StreamHandler current = handler;  // a copy: the handler may replace itself while it runs
   if (call.method == listenMethodName()) {
     // A second listen replaces the first stream, which is cancelled first.
     if (active) cancelForNewListen();
@@ -78,7 +80,7 @@ void EventChannel::Streaming::handle(const MethodCall& call, const BinaryMesseng
     stream->owner = weak_from_this();
     active = stream;
     std::optional<MethodError> error;
-    if (handler.onListen) error = handler.onListen(call.arguments, EventSink(stream));
+    if (current.onListen) error = current.onListen(call.arguments, EventSink(stream));
     if (error) {
       if (active == stream) active.reset();
       reply(StandardMethodCodec::encodeErrorEnvelope(*error));
@@ -95,7 +97,7 @@ void EventChannel::Streaming::handle(const MethodCall& call, const BinaryMesseng
     }
     active.reset();
     std::optional<MethodError> error;
-    if (handler.onCancel) error = handler.onCancel(call.arguments);
+    if (current.onCancel) error = current.onCancel(call.arguments);
     reply(error ? StandardMethodCodec::encodeErrorEnvelope(*error) : StandardMethodCodec::encodeSuccessEnvelope());
     return;
   }
@@ -209,7 +211,11 @@ EventSubscription::~EventSubscription() {
   if (listen_ && listen_->active) listen_->stop({});
 }
 
-bool EventSubscription::isActive() const { return listen_ && listen_->active; }
+bool EventSubscription::isActive() const {
+  // A newer listen on the same channel and messenger takes the events over.
+  return listen_ && listen_->active && listen_->messenger &&
+         listen_->messenger->messageHandlerOwner(listen_->name) == listen_.get();
+}
 
 QCoro::Task<> EventSubscription::cancel() {
   const std::shared_ptr<Listen> listen = listen_;  // `this` may be gone once suspended

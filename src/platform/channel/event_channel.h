@@ -78,7 +78,8 @@ class EventChannel {
   // Streaming end. A handler with no `onListen` removes it.
   void setStreamHandler(StreamHandler handler);
 
-  // Listening end. One listen per channel name and messenger: a new one replaces the old.
+  // Listening end. One listen per channel name and messenger: a new one replaces the old, which
+  // then receives nothing and is no longer active.
   EventSubscription listen(EventListener listener, EncodableValue arguments = {});
 
  private:

@@ -229,23 +229,29 @@ bool CodecReader::readMap(EncodableMap& map, int depth) {
   }
   auto& entries = map.entries_;
   entries.reserve(count);
-  // A repeated key keeps its first place and takes the later value.
+  // A repeated key keeps its first place and takes the later value. Small maps are searched
+  // directly; larger ones through a hash of their keys.
+  constexpr std::size_t directSearchLimit = 16;
   std::unordered_multimap<std::size_t, std::size_t> keySlots;
   for (std::size_t i = 0; i < count; ++i) {
     EncodableValue key;
     EncodableValue item;
     if (!readValueInto(key, depth + 1) || !readValueInto(item, depth + 1)) return false;
-    const std::size_t hash = codecKeyHash(key);
-    bool replaced = false;
-    for (auto [it, end] = keySlots.equal_range(hash); it != end; ++it) {
-      if (entries[it->second].first == key) {
-        entries[it->second].second = std::move(item);
-        replaced = true;
-        break;
+    EncodableValue* existing = nullptr;
+    if (count <= directSearchLimit) {
+      for (auto& entry : entries) {
+        if (entry.first == key) existing = &entry.second;
       }
+    } else {
+      const std::size_t hash = codecKeyHash(key);
+      for (auto [it, end] = keySlots.equal_range(hash); it != end && !existing; ++it) {
+        if (entries[it->second].first == key) existing = &entries[it->second].second;
+      }
+      if (!existing) keySlots.emplace(hash, entries.size());
     }
-    if (!replaced) {
-      keySlots.emplace(hash, entries.size());
+    if (existing) {
+      *existing = std::move(item);
+    } else {
       entries.emplace_back(std::move(key), std::move(item));
     }
   }
@@ -289,9 +295,15 @@ bool CodecReader::readValueInto(EncodableValue& out, int depth) {
       std::size_t size = 0;
       const char* data = nullptr;
       if (!readSize(size) || !readBytes(qsizetype(size), data)) return false;
+      const QByteArrayView bytes(data, qsizetype(size));
+      if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; })) {
+        out = QString::fromLatin1(bytes);  // plain ASCII, the common case
+        return true;
+      }
+      // Strict: ill-formed text is refused, never replaced; a leading byte-order mark is kept.
       QStringDecoder utf8(QStringDecoder::Utf8,
                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-      QString text = utf8(QByteArrayView(data, qsizetype(size)));
+      QString text = utf8(bytes);
       if (utf8.hasError()) return fail(QStringLiteral("string is not valid UTF-8"));
       out = std::move(text);
       return true;
