@@ -55,8 +55,17 @@ function(tivro_finish_app)
   get_property(parts GLOBAL PROPERTY TIVRO_APP_PARTS)
   file(WRITE ${CMAKE_BINARY_DIR}/app_stub.cpp "// the app library is made of its parts\n")
   add_library(app SHARED ${CMAKE_BINARY_DIR}/app_stub.cpp)
+  # Linked whole and once. Parts depend on each other, so a LINK_LIBRARY feature would see a
+  # part twice (with and without the feature); plain flags let the later plain mentions of an
+  # archive add nothing.
+  target_link_libraries(app PRIVATE "-Wl,--whole-archive" ${parts} "-Wl,--no-whole-archive")
+  list(JOIN parts "|" part_names)
+  set(part_regex "(^|[:<$<COMMA>])(${part_names})($<ANGLE-R>|$)")
   foreach(part IN LISTS parts)
-    target_link_libraries(app PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${part}>")
+    # Users of app get the parts' headers and outside libraries, never the archives again.
+    target_include_directories(app INTERFACE $<TARGET_PROPERTY:${part},INTERFACE_INCLUDE_DIRECTORIES>)
+    target_link_libraries(app INTERFACE
+      "$<FILTER:$<TARGET_PROPERTY:${part},INTERFACE_LINK_LIBRARIES>,EXCLUDE,${part_regex}>")
   endforeach()
 endfunction()
 

@@ -1,0 +1,71 @@
+#pragma once
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "features/presentation_runtime/models/presentation_runtime_state.h"
+
+namespace tivro {
+
+// The one record of what is selected, previewed and live per output channel. Every operation
+// computes the next state from the current one and publishes it once; none fails, and one whose
+// precondition is missing changes nothing. It does no I/O and stores the frames it is handed.
+// Thread: UI thread only.
+class PresentationRuntimeController {
+ public:
+  using Listener = std::function<void(const PresentationRuntimeState&)>;
+  // Epoch microseconds; activation tokens are read from it.
+  using MicrosClock = std::function<qint64()>;
+
+  explicit PresentationRuntimeController(MicrosClock nowMicros = {});
+
+  const PresentationRuntimeState& state() const { return state_; }
+  // Called with every published state.
+  void setListener(Listener listener) { listener_ = std::move(listener); }
+
+  void selectSlide(const QString& slideId, const std::optional<QString>& slotKey = std::nullopt);
+  void stagePreview(const PresentationFrame& frame, const QString& slideId,
+                    const std::optional<QString>& slotKey = std::nullopt);
+  // Takes the preview live on `channel` with a fresh token; nothing without a preview. A stage
+  // go-live clears the audience live cue fields (the audience scene entry stays).
+  void goLive(const PendingTransitionMetadata& transition,
+              PresentationOutputChannel channel = PresentationOutputChannel::audience);
+  // Keeps a non-empty token of `frame`; drops the channel's blackout.
+  void setLiveFrame(const PresentationFrame& frame, const std::optional<QString>& slideId = std::nullopt,
+                    const std::optional<QString>& slotKey = std::nullopt,
+                    const std::optional<PendingTransitionMetadata>& transition = std::nullopt,
+                    PresentationOutputChannel channel = PresentationOutputChannel::audience);
+  void markLiveSlot(const std::optional<QString>& slotKey);
+  void clearLive(PresentationOutputChannel channel);
+  void clearPreview();
+  void clearSelectedSlide();
+  void resetSelectionAndPreview();
+  void selectOutputChannel(PresentationOutputChannel channel);
+  // Shows the black frame; the first blackout of a channel stashes what it showed.
+  void blackOut(PresentationOutputChannel channel, const PresentationFrame& blackFrame,
+                const QString& blackSlideId);
+  // Restores the stashed scene with a fresh token and `transition`, or empties the channel when
+  // nothing was stashed; nothing when the channel is not blacked out.
+  void releaseBlack(PresentationOutputChannel channel, const PendingTransitionMetadata& transition);
+
+  // A switch of library (or of its whole content) drops selection and preview; the first key
+  // after none does not.
+  void librarySessionKeyChanged(const std::optional<QString>& previous,
+                                const std::optional<QString>& next);
+
+ private:
+  QString freshToken();
+  std::map<PresentationOutputChannel, BlackoutStash> withoutBlackout(PresentationOutputChannel channel) const;
+  void applyLiveFrame(std::map<PresentationOutputChannel, BlackoutStash> blackouts,
+                      PresentationOutputChannel channel, const PresentationFrame& frame,
+                      const std::optional<QString>& slideId, const std::optional<QString>& slotKey,
+                      const std::optional<PendingTransitionMetadata>& transition);
+  void publish(PresentationRuntimeState next);
+
+  MicrosClock nowMicros_;
+  qint64 lastToken_ = 0;
+  PresentationRuntimeState state_;
+  Listener listener_;
+};
+
+}  // namespace tivro
