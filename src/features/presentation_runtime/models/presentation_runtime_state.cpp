@@ -14,7 +14,8 @@ void applyRuntimeField(std::optional<T>& field, std::optional<T>& given, bool cl
 
 }  // namespace
 
-PresentationRuntimeState PresentationRuntimeState::copyWith(PresentationRuntimeStateChanges c) const {
+PresentationRuntimeState PresentationRuntimeState::copyWith(
+    PresentationRuntimeStateChanges c) const {
   PresentationRuntimeState s = *this;
   applyRuntimeField(s.selectedSlideId, c.selectedSlideId, c.clearSelectedSlideId);
   applyRuntimeField(s.previewSlideId, c.previewSlideId, c.clearPreviewSlideId);
@@ -26,7 +27,8 @@ PresentationRuntimeState PresentationRuntimeState::copyWith(PresentationRuntimeS
   applyRuntimeField(s.liveContent, c.liveContent, c.clearLiveContent);
   applyRuntimeField(s.pendingTransition, c.pendingTransition, c.clearPendingTransition);
   if (c.selectedOutputChannel) s.selectedOutputChannel = *c.selectedOutputChannel;
-  if (c.activeOutputSceneByChannel) s.activeOutputSceneByChannel = std::move(*c.activeOutputSceneByChannel);
+  if (c.activeOutputSceneByChannel)
+    s.activeOutputSceneByChannel = std::move(*c.activeOutputSceneByChannel);
   if (c.blackoutByChannel) s.blackoutByChannel = std::move(*c.blackoutByChannel);
   return s;
 }

@@ -12,16 +12,16 @@ enum class PresentationOutputChannel { audience, stage };
 
 // What one channel shows.
 struct ActiveOutputScene {
-  PresentationFrame frame;
+  PresentationFrame frame{};
 
   bool operator==(const ActiveOutputScene&) const = default;
 };
 
 // What a channel showed before its first blackout; the live ids only for the audience.
 struct BlackoutStash {
-  std::optional<ActiveOutputScene> previousScene;
-  std::optional<QString> liveSlideId;
-  std::optional<QString> liveSlotKey;
+  std::optional<ActiveOutputScene> previousScene{};
+  std::optional<QString> liveSlideId{};
+  std::optional<QString> liveSlotKey{};
 
   bool operator==(const BlackoutStash&) const = default;
 };
@@ -29,11 +29,12 @@ struct BlackoutStash {
 // Where an audience live change came from.
 inline const QString kTransitionSourceServiceTransport = QStringLiteral("service_transport");
 inline const QString kTransitionSourceToggleBlack = QStringLiteral("toggle_black");
-inline const QString kTransitionSourceOutputWindowActivate = QStringLiteral("output_window_activate");
+inline const QString kTransitionSourceOutputWindowActivate =
+    QStringLiteral("output_window_activate");
 
 struct PendingTransitionMetadata {
-  PresentationTransition transition;
-  QString source;
+  PresentationTransition transition{};
+  QString source{};
 
   bool operator==(const PendingTransitionMetadata&) const = default;
 
@@ -52,7 +53,8 @@ struct PresentationRuntimeStateChanges {
   std::optional<PresentationFrame> liveContent{};
   std::optional<PendingTransitionMetadata> pendingTransition{};
   std::optional<PresentationOutputChannel> selectedOutputChannel{};
-  std::optional<std::map<PresentationOutputChannel, ActiveOutputScene>> activeOutputSceneByChannel{};
+  std::optional<std::map<PresentationOutputChannel, ActiveOutputScene>>
+      activeOutputSceneByChannel{};
   std::optional<std::map<PresentationOutputChannel, BlackoutStash>> blackoutByChannel{};
   bool clearSelectedSlideId = false;
   bool clearPreviewSlideId = false;
@@ -68,18 +70,19 @@ struct PresentationRuntimeStateChanges {
 // Selection and preview belong to no channel; the live fields describe the audience channel;
 // the stage channel is only its entries in the two maps.
 struct PresentationRuntimeState {
-  std::optional<QString> selectedSlideId;
-  std::optional<QString> previewSlideId;
-  std::optional<QString> liveSlideId;
-  std::optional<QString> selectedSlotKey;
-  std::optional<QString> previewSlotKey;
-  std::optional<QString> liveSlotKey;
-  std::optional<PresentationFrame> previewContent;
-  std::optional<PresentationFrame> liveContent;
-  std::optional<PendingTransitionMetadata> pendingTransition;
+  std::optional<QString> selectedSlideId{};
+  std::optional<QString> previewSlideId{};
+  std::optional<QString> liveSlideId{};
+  std::optional<QString> selectedSlotKey{};
+  std::optional<QString> previewSlotKey{};
+  std::optional<QString> liveSlotKey{};
+  std::optional<PresentationFrame> previewContent{};
+  std::optional<PresentationFrame> liveContent{};
+  std::optional<PendingTransitionMetadata> pendingTransition{};
   PresentationOutputChannel selectedOutputChannel = PresentationOutputChannel::audience;
-  std::map<PresentationOutputChannel, ActiveOutputScene> activeOutputSceneByChannel;  // no entry: shows nothing
-  std::map<PresentationOutputChannel, BlackoutStash> blackoutByChannel;
+  std::map<PresentationOutputChannel, ActiveOutputScene>
+      activeOutputSceneByChannel{};  // no entry: shows nothing
+  std::map<PresentationOutputChannel, BlackoutStash> blackoutByChannel{};
 
   bool operator==(const PresentationRuntimeState&) const = default;
 

@@ -6,8 +6,8 @@ namespace tivro {
 namespace {
 
 qsizetype indexOfSlide(const QList<Slide>& slides, const QString& slideId) {
-  const auto it = std::find_if(slides.begin(), slides.end(),
-                               [&](const Slide& s) { return s.id == slideId; });
+  const auto it =
+      std::find_if(slides.begin(), slides.end(), [&](const Slide& s) { return s.id == slideId; });
   return it == slides.end() ? -1 : it - slides.begin();
 }
 
@@ -39,7 +39,8 @@ QList<Slide> buildPreloadSlides(const QString& slideId, const QList<Slide>& slid
 PresentationFrame buildPresentationFrame(const std::optional<QString>& deckId,
                                          const QList<Slide>& slidesInCueOrder,
                                          const std::optional<QString>& presentationId,
-                                         const Slide& slide, const PresentationFrameOptions& options) {
+                                         const Slide& slide,
+                                         const PresentationFrameOptions& options) {
   PresentationFrame frame;
   frame.title = slide.name;
   frame.body = slideBodySummary(slide);
@@ -48,8 +49,9 @@ PresentationFrame buildPresentationFrame(const std::optional<QString>& deckId,
   frame.presentationId = presentationId;
   frame.deckId = deckId;
   frame.slide = slide.toJson();
-  const QList<Slide> preload =
-      options.preloadSlides ? *options.preloadSlides : buildPreloadSlides(slide.id, slidesInCueOrder);
+  const QList<Slide> preload = options.preloadSlides
+                                   ? *options.preloadSlides
+                                   : buildPreloadSlides(slide.id, slidesInCueOrder);
   frame.preloadSlides.reserve(static_cast<size_t>(preload.size()));
   for (const Slide& next : preload) frame.preloadSlides.push_back(next.toJson());
   frame.activationToken = options.activationToken;

@@ -38,12 +38,12 @@ std::map<PresentationOutputChannel, BlackoutStash> PresentationRuntimeController
 
 void PresentationRuntimeController::selectSlide(const QString& slideId,
                                                 const std::optional<QString>& slotKey) {
-  publish(state_.copyWith({.selectedSlideId = slideId,
-                           .selectedSlotKey = slotKey,
-                           .clearSelectedSlotKey = !slotKey}));
+  publish(state_.copyWith(
+      {.selectedSlideId = slideId, .selectedSlotKey = slotKey, .clearSelectedSlotKey = !slotKey}));
 }
 
-void PresentationRuntimeController::stagePreview(const PresentationFrame& frame, const QString& slideId,
+void PresentationRuntimeController::stagePreview(const PresentationFrame& frame,
+                                                 const QString& slideId,
                                                  const std::optional<QString>& slotKey) {
   publish(state_.copyWith({.previewSlideId = slideId,
                            .previewSlotKey = slotKey,
@@ -76,10 +76,10 @@ void PresentationRuntimeController::goLive(const PendingTransitionMetadata& tran
 void PresentationRuntimeController::applyLiveFrame(
     std::map<PresentationOutputChannel, BlackoutStash> blackouts, PresentationOutputChannel channel,
     const PresentationFrame& frame, const std::optional<QString>& slideId,
-    const std::optional<QString>& slotKey, const std::optional<PendingTransitionMetadata>& transition) {
-  const PresentationFrame live = frame.activationToken.isEmpty()
-                                     ? frame.copyWith({.activationToken = freshToken()})
-                                     : frame;
+    const std::optional<QString>& slotKey,
+    const std::optional<PendingTransitionMetadata>& transition) {
+  const PresentationFrame live =
+      frame.activationToken.isEmpty() ? frame.copyWith({.activationToken = freshToken()}) : frame;
   auto scenes = state_.activeOutputSceneByChannel;
   scenes[channel] = ActiveOutputScene{live};
   PresentationRuntimeStateChanges changes{.activeOutputSceneByChannel = std::move(scenes),
@@ -99,11 +99,10 @@ void PresentationRuntimeController::applyLiveFrame(
   publish(state_.copyWith(std::move(changes)));
 }
 
-void PresentationRuntimeController::setLiveFrame(const PresentationFrame& frame,
-                                                 const std::optional<QString>& slideId,
-                                                 const std::optional<QString>& slotKey,
-                                                 const std::optional<PendingTransitionMetadata>& transition,
-                                                 PresentationOutputChannel channel) {
+void PresentationRuntimeController::setLiveFrame(
+    const PresentationFrame& frame, const std::optional<QString>& slideId,
+    const std::optional<QString>& slotKey,
+    const std::optional<PendingTransitionMetadata>& transition, PresentationOutputChannel channel) {
   applyLiveFrame(withoutBlackout(channel), channel, frame, slideId, slotKey, transition);
 }
 
@@ -158,7 +157,8 @@ void PresentationRuntimeController::blackOut(PresentationOutputChannel channel,
     }
     blackouts.emplace(channel, std::move(stash));
   }
-  applyLiveFrame(std::move(blackouts), channel, blackFrame, blackSlideId, std::nullopt, std::nullopt);
+  applyLiveFrame(std::move(blackouts), channel, blackFrame, blackSlideId, std::nullopt,
+                 std::nullopt);
 }
 
 void PresentationRuntimeController::releaseBlack(PresentationOutputChannel channel,

@@ -31,7 +31,8 @@ class PresentationRuntimeController {
   void goLive(const PendingTransitionMetadata& transition,
               PresentationOutputChannel channel = PresentationOutputChannel::audience);
   // Keeps a non-empty token of `frame`; drops the channel's blackout.
-  void setLiveFrame(const PresentationFrame& frame, const std::optional<QString>& slideId = std::nullopt,
+  void setLiveFrame(const PresentationFrame& frame,
+                    const std::optional<QString>& slideId = std::nullopt,
                     const std::optional<QString>& slotKey = std::nullopt,
                     const std::optional<PendingTransitionMetadata>& transition = std::nullopt,
                     PresentationOutputChannel channel = PresentationOutputChannel::audience);
@@ -55,7 +56,8 @@ class PresentationRuntimeController {
 
  private:
   QString freshToken();
-  std::map<PresentationOutputChannel, BlackoutStash> withoutBlackout(PresentationOutputChannel channel) const;
+  std::map<PresentationOutputChannel, BlackoutStash> withoutBlackout(
+      PresentationOutputChannel channel) const;
   void applyLiveFrame(std::map<PresentationOutputChannel, BlackoutStash> blackouts,
                       PresentationOutputChannel channel, const PresentationFrame& frame,
                       const std::optional<QString>& slideId, const std::optional<QString>& slotKey,

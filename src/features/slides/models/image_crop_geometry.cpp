@@ -1,8 +1,8 @@
 // Cropping geometry of pictures: the visible rect and the crop fractions describe one whole
 // picture box (the uncropped rect) that cropping never changes.
-#include "features/slides/models/slide_element_kinds.h"
-
 #include <algorithm>
+
+#include "features/slides/models/slide_element_kinds.h"
 
 namespace tivro {
 namespace {
@@ -54,7 +54,8 @@ ImageSlideElement ImageSlideElement::croppedTo(const SlideRect& visible) const {
       .right = (u.x + u.w - sx.hi) / u.w,
       .bottom = (u.y + u.h - sy.hi) / u.h,
   };
-  return copyWith({.rect = SlideRect{sx.lo, sy.lo, sx.hi - sx.lo, sy.hi - sy.lo}, .crop = nextCrop});
+  return copyWith(
+      {.rect = SlideRect{sx.lo, sy.lo, sx.hi - sx.lo, sy.hi - sy.lo}, .crop = nextCrop});
 }
 
 }  // namespace tivro

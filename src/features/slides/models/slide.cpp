@@ -150,7 +150,8 @@ SlideDeck SlideDeck::normalizedOrder() const {
 }
 
 SlideDeck SlideDeck::create(const QString& id, const QString& name) {
-  return SlideDeck{.id = id, .name = name, .slides = {}, .updatedAt = slideNowMs(), .templateId = {}};
+  return SlideDeck{
+      .id = id, .name = name, .slides = {}, .updatedAt = slideNowMs(), .templateId = {}};
 }
 
 Json SlideDeck::toJson() const {

@@ -26,22 +26,22 @@ struct SlideChanges {
   std::optional<QString> notes{};
   std::optional<QString> templateId{};
   std::optional<qint64> updatedAt{};  // wins over `touch`
-  bool touch = false;               // stamp updatedAt with now
-  bool clearNotes = false;          // wins over `notes`
-  bool clearTemplate = false;       // wins over `templateId`
+  bool touch = false;                 // stamp updatedAt with now
+  bool clearNotes = false;            // wins over `notes`
+  bool clearTemplate = false;         // wins over `templateId`
 };
 
 struct Slide {
-  QString id;
+  QString id{};
   qint64 order = 0;  // 0-based position in its deck
   QString name = QStringLiteral("Slide");
   double aspectRatio = kDefaultSlideAspectRatio;
-  SlideBackground background;
-  QList<SlideElement> elements;  // back to front
-  std::optional<SlideGroup> group;
+  SlideBackground background{};
+  QList<SlideElement> elements{};  // back to front
+  std::optional<SlideGroup> group{};
   qint64 updatedAt = 0;
-  std::optional<QString> templateId;
-  std::optional<QString> notes;
+  std::optional<QString> templateId{};
+  std::optional<QString> notes{};
 
   bool operator==(const Slide&) const = default;
 
@@ -70,11 +70,11 @@ struct SlideDeckChanges {
 };
 
 struct SlideDeck {
-  QString id;
-  QString name;
-  QList<Slide> slides;  // ascending order
+  QString id{};
+  QString name{};
+  QList<Slide> slides{};  // ascending order
   qint64 updatedAt = 0;
-  std::optional<QString> templateId;
+  std::optional<QString> templateId{};
 
   bool operator==(const SlideDeck&) const = default;
 

@@ -24,12 +24,12 @@ struct SlideBackgroundChanges {
 
 struct SlideBackground {
   qint64 colorValue = 0xFF000000;
-  std::optional<QString> imagePath;
-  std::optional<QString> imageMediaKey;
+  std::optional<QString> imagePath{};
+  std::optional<QString> imageMediaKey{};
   SlideBackgroundImageFit imageFit = SlideBackgroundImageFit::fill;
   double imageMargin = 0;  // 0..0.45 of the slide's width (left, right) and height (top, bottom)
-  std::optional<QString> videoPath;
-  std::optional<QString> videoMediaKey;
+  std::optional<QString> videoPath{};
+  std::optional<QString> videoMediaKey{};
   bool videoLoop = true;
   double videoVolume = 1;  // 0..1
   SlideBackgroundImageFit videoFit = SlideBackgroundImageFit::fill;

@@ -9,7 +9,8 @@ namespace tivro {
 // One element of any kind. Answers what every kind has; `as<T>()` reaches the kind's own fields.
 class SlideElement {
  public:
-  using Kind = std::variant<TextSlideElement, ImageSlideElement, VideoSlideElement, ShapeSlideElement>;
+  using Kind =
+      std::variant<TextSlideElement, ImageSlideElement, VideoSlideElement, ShapeSlideElement>;
 
   SlideElement() = default;  // an empty text box
   SlideElement(TextSlideElement e) : kind_(std::move(e)) {}
@@ -23,9 +24,13 @@ class SlideElement {
   const SlideRect& rect() const { return base().rect; }
 
   template <class T>
-  const T* as() const { return std::get_if<T>(&kind_); }
+  const T* as() const {
+    return std::get_if<T>(&kind_);
+  }
   template <class T>
-  bool is() const { return std::holds_alternative<T>(kind_); }
+  bool is() const {
+    return std::holds_alternative<T>(kind_);
+  }
   const Kind& kind() const { return kind_; }
 
   SlideElement withRect(const SlideRect& rect) const;

@@ -13,8 +13,8 @@ namespace tivro {
 
 // Fields every kind has.
 struct SlideElementBase {
-  QString id;
-  SlideRect rect;
+  QString id{};
+  SlideRect rect{};
   double rotation = 0;
   double opacity = 1;
   bool visible = true;
@@ -81,7 +81,7 @@ struct ShapeSlideElementChanges {
 struct TextSlideElement : SlideElementBase {
   static constexpr SlideElementType kType = SlideElementType::text;
 
-  QString text;  // line breaks are "\n"
+  QString text{};  // line breaks are "\n"
   QString fontFamily = QStringLiteral("VUV Ozor");
   double fontSize = 56;
   qint64 fontWeightValue = 600;  // 100..900
@@ -91,7 +91,7 @@ struct TextSlideElement : SlideElementBase {
   double letterSpacing = 0;
   qint64 backgroundColorValue = 0;
   double backgroundPadding = 8;
-  QString backgroundMediaPath;  // empty: none; a non-blank path wins over the colour fill
+  QString backgroundMediaPath{};  // empty: none; a non-blank path wins over the colour fill
   double blurSigma = 0;
   qint64 shadowColorValue = 0;
   double shadowOffsetX = 0;
@@ -99,7 +99,7 @@ struct TextSlideElement : SlideElementBase {
   bool italic = false;
   bool underline = false;
   bool autoFit = true;
-  std::optional<QString> templateBoxId;
+  std::optional<QString> templateBoxId{};
 
   bool operator==(const TextSlideElement&) const = default;
 
@@ -113,10 +113,10 @@ struct TextSlideElement : SlideElementBase {
 struct ImageSlideElement : SlideElementBase {
   static constexpr SlideElementType kType = SlideElementType::image;
 
-  QString filePath;
+  QString filePath{};
   SlideElementFit fit = SlideElementFit::contain;
   double cornerRadius = 0;
-  SlideCrop crop;  // `rect` is the visible part
+  SlideCrop crop{};  // `rect` is the visible part
 
   bool operator==(const ImageSlideElement&) const = default;
 
@@ -137,12 +137,12 @@ struct ImageSlideElement : SlideElementBase {
 struct VideoSlideElement : SlideElementBase {
   static constexpr SlideElementType kType = SlideElementType::video;
 
-  QString filePath;
+  QString filePath{};
   bool autoplay = true;
   bool loop = false;
   double volume = 1;  // 0..1
   SlideElementFit fit = SlideElementFit::contain;
-  std::optional<QString> thumbnailPath;
+  std::optional<QString> thumbnailPath{};
 
   bool operator==(const VideoSlideElement&) const = default;
 

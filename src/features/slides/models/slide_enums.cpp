@@ -5,7 +5,7 @@
 namespace tivro {
 namespace {
 
-const std::array<const char*, 6> kGroupNames = {"preShow", "music", "message",
+const std::array<const char*, 6> kGroupNames = {"preShow",  "music", "message",
                                                 "response", "media", "utility"};
 const std::array<const char*, 7> kElementFitNames = {"fill",      "contain", "cover",    "fitWidth",
                                                      "fitHeight", "none",    "scaleDown"};
@@ -14,19 +14,26 @@ const std::array<const char*, 7> kElementFitNames = {"fill",      "contain", "co
 
 QString slideElementTypeName(SlideElementType type) {
   switch (type) {
-    case SlideElementType::text: return QStringLiteral("text");
-    case SlideElementType::image: return QStringLiteral("image");
-    case SlideElementType::video: return QStringLiteral("video");
-    case SlideElementType::shape: return QStringLiteral("shape");
+    case SlideElementType::text:
+      return QStringLiteral("text");
+    case SlideElementType::image:
+      return QStringLiteral("image");
+    case SlideElementType::video:
+      return QStringLiteral("video");
+    case SlideElementType::shape:
+      return QStringLiteral("shape");
   }
   return QStringLiteral("text");
 }
 
 QString slideBackgroundImageFitName(SlideBackgroundImageFit fit) {
   switch (fit) {
-    case SlideBackgroundImageFit::fill: return QStringLiteral("fill");
-    case SlideBackgroundImageFit::fitToScreen: return QStringLiteral("fitToScreen");
-    case SlideBackgroundImageFit::stretch: return QStringLiteral("stretch");
+    case SlideBackgroundImageFit::fill:
+      return QStringLiteral("fill");
+    case SlideBackgroundImageFit::fitToScreen:
+      return QStringLiteral("fitToScreen");
+    case SlideBackgroundImageFit::stretch:
+      return QStringLiteral("stretch");
   }
   return QStringLiteral("fill");
 }
@@ -45,10 +52,14 @@ QString slideElementFitName(SlideElementFit fit) {
 
 QString slideTextAlignName(SlideTextAlign align) {
   switch (align) {
-    case SlideTextAlign::left: return QStringLiteral("left");
-    case SlideTextAlign::right: return QStringLiteral("right");
-    case SlideTextAlign::center: return QStringLiteral("center");
-    case SlideTextAlign::justify: return QStringLiteral("justify");
+    case SlideTextAlign::left:
+      return QStringLiteral("left");
+    case SlideTextAlign::right:
+      return QStringLiteral("right");
+    case SlideTextAlign::center:
+      return QStringLiteral("center");
+    case SlideTextAlign::justify:
+      return QStringLiteral("justify");
   }
   return QStringLiteral("center");
 }

@@ -43,17 +43,19 @@ std::chrono::milliseconds PresentationTransition::duration() const {
   return std::chrono::milliseconds(clampedDurationMs());
 }
 
-PresentationTransition PresentationTransition::copyWith(const PresentationTransitionChanges& c) const {
+PresentationTransition PresentationTransition::copyWith(
+    const PresentationTransitionChanges& c) const {
   return {c.type.value_or(type), c.durationMs.value_or(durationMs)};
 }
 
-PresentationTransition PresentationTransition::fromPersistence(const std::optional<QString>& storedType,
-                                                               std::optional<qint64> storedDurationMs) {
+PresentationTransition PresentationTransition::fromPersistence(
+    const std::optional<QString>& storedType, std::optional<qint64> storedDurationMs) {
   return {presentationTransitionTypeFromStorage(storedType),
           storedDurationMs.value_or(kDefaultTransitionDurationMs)};
 }
 
-PresentationTransitionType presentationTransitionTypeFromStorage(const std::optional<QString>& text) {
+PresentationTransitionType presentationTransitionTypeFromStorage(
+    const std::optional<QString>& text) {
   if (!text) return PresentationTransitionType::cut;
   const QString key = text->trimmed().toLower();
   if (key == u"fade") return PresentationTransitionType::fade;

@@ -39,7 +39,8 @@ struct PresentationTransition {
 
 // Trimmed, lower-cased; also takes the older forms without separator and with a hyphen.
 // Anything unknown is a cut.
-PresentationTransitionType presentationTransitionTypeFromStorage(const std::optional<QString>& text);
+PresentationTransitionType presentationTransitionTypeFromStorage(
+    const std::optional<QString>& text);
 QString presentationTransitionTypeLabel(PresentationTransitionType type);
 
 }  // namespace tivro
