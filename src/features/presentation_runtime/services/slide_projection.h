@@ -20,9 +20,9 @@ QString slideBodySummary(const Slide& slide);
 QList<Slide> buildPreloadSlides(const QString& slideId, const QList<Slide>& slidesInCueOrder);
 
 struct PresentationFrameOptions {
-  QString activationToken;
+  QString activationToken{};
   // When given (even empty) replaces the default: the slides after this one in the list.
-  std::optional<QList<Slide>> preloadSlides;
+  std::optional<QList<Slide>> preloadSlides{};
 };
 
 PresentationFrame buildPresentationFrame(const std::optional<QString>& deckId,
