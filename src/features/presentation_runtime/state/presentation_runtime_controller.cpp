@@ -1,76 +1,60 @@
 #include "features/presentation_runtime/state/presentation_runtime_controller.h"
 
-#include <chrono>
-
 namespace tivro {
-namespace {
 
-qint64 systemNowMicros() {
-  return std::chrono::duration_cast<std::chrono::microseconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
-
-}  // namespace
-
-PresentationRuntimeController::PresentationRuntimeController(MicrosClock nowMicros)
-    : nowMicros_(nowMicros ? std::move(nowMicros) : MicrosClock(systemNowMicros)) {}
+PresentationRuntimeController::PresentationRuntimeController(std::shared_ptr<const Clock> clock)
+    : StateController(PresentationRuntimeState{}), clock_(std::move(clock)) {}
 
 QString PresentationRuntimeController::freshToken() {
   // Two activations in one clock tick must still differ, or an output would take the second
   // for a repeat of the first.
-  lastToken_ = std::max(nowMicros_(), lastToken_ + 1);
+  lastToken_ = std::max(clock_->nowUs(), lastToken_ + 1);
   return QString::number(lastToken_);
-}
-
-void PresentationRuntimeController::publish(PresentationRuntimeState next) {
-  if (next == state_) return;
-  state_ = std::move(next);
-  if (listener_) listener_(state_);
 }
 
 std::map<PresentationOutputChannel, BlackoutStash> PresentationRuntimeController::withoutBlackout(
     PresentationOutputChannel channel) const {
-  auto blackouts = state_.blackoutByChannel;
+  auto blackouts = state().blackoutByChannel;
   blackouts.erase(channel);
   return blackouts;
 }
 
 void PresentationRuntimeController::selectSlide(const QString& slideId,
                                                 const std::optional<QString>& slotKey) {
-  publish(state_.copyWith(
+  setState(state().copyWith(
       {.selectedSlideId = slideId, .selectedSlotKey = slotKey, .clearSelectedSlotKey = !slotKey}));
 }
 
 void PresentationRuntimeController::stagePreview(const PresentationFrame& frame,
                                                  const QString& slideId,
                                                  const std::optional<QString>& slotKey) {
-  publish(state_.copyWith({.previewSlideId = slideId,
-                           .previewSlotKey = slotKey,
-                           .previewContent = frame,
-                           .clearPreviewSlotKey = !slotKey}));
+  setState(state().copyWith({.previewSlideId = slideId,
+                             .previewSlotKey = slotKey,
+                             .previewContent = frame,
+                             .clearPreviewSlotKey = !slotKey}));
 }
 
 void PresentationRuntimeController::goLive(const PendingTransitionMetadata& transition,
                                            PresentationOutputChannel channel) {
-  if (!state_.previewContent) return;
-  const PresentationFrame live = state_.previewContent->copyWith({.activationToken = freshToken()});
-  auto scenes = state_.activeOutputSceneByChannel;
+  if (!state().previewContent) return;
+  const PresentationFrame live =
+      state().previewContent->copyWith({.activationToken = freshToken()});
+  auto scenes = state().activeOutputSceneByChannel;
   scenes[channel] = ActiveOutputScene{live};
   PresentationRuntimeStateChanges changes{.activeOutputSceneByChannel = std::move(scenes),
                                           .blackoutByChannel = withoutBlackout(channel)};
   if (channel == PresentationOutputChannel::audience) {
-    changes.liveSlideId = state_.previewSlideId;
-    changes.clearLiveSlideId = !state_.previewSlideId;
-    changes.liveSlotKey = state_.previewSlotKey;
-    changes.clearLiveSlotKey = !state_.previewSlotKey;
+    changes.liveSlideId = state().previewSlideId;
+    changes.clearLiveSlideId = !state().previewSlideId;
+    changes.liveSlotKey = state().previewSlotKey;
+    changes.clearLiveSlotKey = !state().previewSlotKey;
     changes.liveContent = live;
     changes.pendingTransition = transition;
   } else {
     changes.clearLiveSlideId = changes.clearLiveSlotKey = true;
     changes.clearLiveContent = changes.clearPendingTransition = true;
   }
-  publish(state_.copyWith(std::move(changes)));
+  setState(state().copyWith(std::move(changes)));
 }
 
 void PresentationRuntimeController::applyLiveFrame(
@@ -80,7 +64,7 @@ void PresentationRuntimeController::applyLiveFrame(
     const std::optional<PendingTransitionMetadata>& transition) {
   const PresentationFrame live =
       frame.activationToken.isEmpty() ? frame.copyWith({.activationToken = freshToken()}) : frame;
-  auto scenes = state_.activeOutputSceneByChannel;
+  auto scenes = state().activeOutputSceneByChannel;
   scenes[channel] = ActiveOutputScene{live};
   PresentationRuntimeStateChanges changes{.activeOutputSceneByChannel = std::move(scenes),
                                           .blackoutByChannel = std::move(blackouts)};
@@ -96,7 +80,7 @@ void PresentationRuntimeController::applyLiveFrame(
     changes.clearLiveSlideId = changes.clearLiveSlotKey = true;
     changes.clearLiveContent = changes.clearPendingTransition = true;
   }
-  publish(state_.copyWith(std::move(changes)));
+  setState(state().copyWith(std::move(changes)));
 }
 
 void PresentationRuntimeController::setLiveFrame(
@@ -107,11 +91,11 @@ void PresentationRuntimeController::setLiveFrame(
 }
 
 void PresentationRuntimeController::markLiveSlot(const std::optional<QString>& slotKey) {
-  publish(state_.copyWith({.liveSlotKey = slotKey, .clearLiveSlotKey = !slotKey}));
+  setState(state().copyWith({.liveSlotKey = slotKey, .clearLiveSlotKey = !slotKey}));
 }
 
 void PresentationRuntimeController::clearLive(PresentationOutputChannel channel) {
-  auto scenes = state_.activeOutputSceneByChannel;
+  auto scenes = state().activeOutputSceneByChannel;
   scenes.erase(channel);
   PresentationRuntimeStateChanges changes{.activeOutputSceneByChannel = std::move(scenes),
                                           .blackoutByChannel = withoutBlackout(channel)};
@@ -119,41 +103,41 @@ void PresentationRuntimeController::clearLive(PresentationOutputChannel channel)
     changes.clearLiveSlideId = changes.clearLiveSlotKey = true;
     changes.clearLiveContent = changes.clearPendingTransition = true;
   }
-  publish(state_.copyWith(std::move(changes)));
+  setState(state().copyWith(std::move(changes)));
 }
 
 void PresentationRuntimeController::clearPreview() {
-  publish(state_.copyWith(
+  setState(state().copyWith(
       {.clearPreviewSlideId = true, .clearPreviewSlotKey = true, .clearPreviewContent = true}));
 }
 
 void PresentationRuntimeController::clearSelectedSlide() {
-  publish(state_.copyWith({.clearSelectedSlideId = true, .clearSelectedSlotKey = true}));
+  setState(state().copyWith({.clearSelectedSlideId = true, .clearSelectedSlotKey = true}));
 }
 
 void PresentationRuntimeController::resetSelectionAndPreview() {
-  publish(state_.copyWith({.clearSelectedSlideId = true,
-                           .clearPreviewSlideId = true,
-                           .clearSelectedSlotKey = true,
-                           .clearPreviewSlotKey = true,
-                           .clearPreviewContent = true}));
+  setState(state().copyWith({.clearSelectedSlideId = true,
+                             .clearPreviewSlideId = true,
+                             .clearSelectedSlotKey = true,
+                             .clearPreviewSlotKey = true,
+                             .clearPreviewContent = true}));
 }
 
 void PresentationRuntimeController::selectOutputChannel(PresentationOutputChannel channel) {
-  publish(state_.copyWith({.selectedOutputChannel = channel}));
+  setState(state().copyWith({.selectedOutputChannel = channel}));
 }
 
 void PresentationRuntimeController::blackOut(PresentationOutputChannel channel,
                                              const PresentationFrame& blackFrame,
                                              const QString& blackSlideId) {
-  auto blackouts = state_.blackoutByChannel;
+  auto blackouts = state().blackoutByChannel;
   if (!blackouts.contains(channel)) {
     BlackoutStash stash;
-    const auto scene = state_.activeOutputSceneByChannel.find(channel);
-    if (scene != state_.activeOutputSceneByChannel.end()) stash.previousScene = scene->second;
+    const auto scene = state().activeOutputSceneByChannel.find(channel);
+    if (scene != state().activeOutputSceneByChannel.end()) stash.previousScene = scene->second;
     if (channel == PresentationOutputChannel::audience) {
-      stash.liveSlideId = state_.liveSlideId;
-      stash.liveSlotKey = state_.liveSlotKey;
+      stash.liveSlideId = state().liveSlideId;
+      stash.liveSlotKey = state().liveSlotKey;
     }
     blackouts.emplace(channel, std::move(stash));
   }
@@ -163,8 +147,8 @@ void PresentationRuntimeController::blackOut(PresentationOutputChannel channel,
 
 void PresentationRuntimeController::releaseBlack(PresentationOutputChannel channel,
                                                  const PendingTransitionMetadata& transition) {
-  const auto it = state_.blackoutByChannel.find(channel);
-  if (it == state_.blackoutByChannel.end()) return;
+  const auto it = state().blackoutByChannel.find(channel);
+  if (it == state().blackoutByChannel.end()) return;
   const BlackoutStash stash = it->second;
   if (!stash.previousScene) {
     clearLive(channel);
@@ -174,9 +158,9 @@ void PresentationRuntimeController::releaseBlack(PresentationOutputChannel chann
                stash.liveSlideId, stash.liveSlotKey, transition, channel);
 }
 
-void PresentationRuntimeController::librarySessionKeyChanged(const std::optional<QString>& previous,
+void PresentationRuntimeController::librarySessionKeyChanged(const std::optional<QString>* previous,
                                                              const std::optional<QString>& next) {
-  if (previous && previous != next) resetSelectionAndPreview();
+  if (previous && *previous && *previous != next) resetSelectionAndPreview();
 }
 
 }  // namespace tivro

@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "features/presentation_runtime/models/presentation_runtime_state.h"
+#include "platform/async/clock.h"
+#include "platform/state/state_controller.h"
 
 namespace tivro {
 
@@ -11,17 +13,10 @@ namespace tivro {
 // computes the next state from the current one and publishes it once; none fails, and one whose
 // precondition is missing changes nothing. It does no I/O and stores the frames it is handed.
 // Thread: UI thread only.
-class PresentationRuntimeController {
+class PresentationRuntimeController : public StateController<PresentationRuntimeState> {
  public:
-  using Listener = std::function<void(const PresentationRuntimeState&)>;
-  // Epoch microseconds; activation tokens are read from it.
-  using MicrosClock = std::function<qint64()>;
-
-  explicit PresentationRuntimeController(MicrosClock nowMicros = {});
-
-  const PresentationRuntimeState& state() const { return state_; }
-  // Called with every published state.
-  void setListener(Listener listener) { listener_ = std::move(listener); }
+  // Activation tokens are read from `clock` (epoch microseconds).
+  explicit PresentationRuntimeController(std::shared_ptr<const Clock> clock = systemClock());
 
   void selectSlide(const QString& slideId, const std::optional<QString>& slotKey = std::nullopt);
   void stagePreview(const PresentationFrame& frame, const QString& slideId,
@@ -51,7 +46,7 @@ class PresentationRuntimeController {
 
   // A switch of library (or of its whole content) drops selection and preview; the first key
   // after none does not.
-  void librarySessionKeyChanged(const std::optional<QString>& previous,
+  void librarySessionKeyChanged(const std::optional<QString>* previous,
                                 const std::optional<QString>& next);
 
  private:
@@ -62,12 +57,9 @@ class PresentationRuntimeController {
                       PresentationOutputChannel channel, const PresentationFrame& frame,
                       const std::optional<QString>& slideId, const std::optional<QString>& slotKey,
                       const std::optional<PendingTransitionMetadata>& transition);
-  void publish(PresentationRuntimeState next);
 
-  MicrosClock nowMicros_;
+  std::shared_ptr<const Clock> clock_;
   qint64 lastToken_ = 0;
-  PresentationRuntimeState state_;
-  Listener listener_;
 };
 
 }  // namespace tivro
