@@ -47,8 +47,9 @@ void draw(QPainter& painter, const ResolvedPath& path, std::optional<quint32> fi
   if (path.fill && fill) painter.fillPath(shape, QColor::fromRgba(shadeFill(*fill, path.fillMode)));
   if (path.stroke && stroke) {
     QPen pen(QColor::fromRgba(*stroke), strokePx, Qt::SolidLine, Qt::FlatCap, Qt::SvgMiterJoin);
-    // Qt measures the limit from the join point, half of the usual tip-to-inner-corner ratio of 4.
-    pen.setMiterLimit(2);
+    // SvgMiterJoin bevels a corner whose mitre is longer than the limit (in outline widths)
+    // instead of clipping it, as the usual mitre limit does.
+    pen.setMiterLimit(4);
     painter.strokePath(shape, pen);
   }
 }
