@@ -16,10 +16,19 @@ def rels(*items):
 
 
 def shape(name, ph, text, rpr):
-    return (f'<p:sp><p:nvSpPr><p:cNvPr id="2" name="{name}"/><p:cNvSpPr/><p:nvPr>{ph}</p:nvPr></p:nvSpPr><p:spPr/>'
+    return (f'<p:sp><p:nvSpPr><p:cNvPr id="2" name="{name}"/><p:cNvSpPr/><p:nvPr>{ph}</p:nvPr></p:nvSpPr><p:spPr>'
+            '<a:prstGeom prst="cloud"><a:avLst/></a:prstGeom></p:spPr>'
             f'<p:txBody><a:bodyPr/><a:lstStyle><a:lvl1pPr><a:defRPr sz="2000"/></a:lvl1pPr></a:lstStyle>'
             f'<a:p><a:pPr lvl="0"/><a:r><a:rPr {rpr}><a:solidFill><a:schemeClr val="accent1"><a:lumMod val="75000"/>'
             f'</a:schemeClr></a:solidFill><a:latin typeface="+mn-lt"/></a:rPr><a:t>{text}</a:t></a:r></a:p></p:txBody></p:sp>')
+
+
+FREEFORM = ('<p:sp><p:nvSpPr><p:cNvPr id="3" name="f"/><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr><a:custGeom>'
+            '<a:avLst><a:gd name="adj" fmla="val 25000"/></a:avLst><a:gdLst><a:gd name="g" fmla="*/ w adj 100000"/>'
+            '<a:gd name="a" fmla="at2 w h"/></a:gdLst><a:pathLst><a:path w="100" h="100"><a:moveTo><a:pt x="0" y="g"/>'
+            '</a:moveTo><a:arcTo wR="50" hR="25" stAng="a" swAng="cd2"/><a:quadBezTo><a:pt x="1" y="2"/><a:pt x="3" y="4"/>'
+            '</a:quadBezTo><a:cubicBezTo><a:pt x="1" y="2"/><a:pt x="3" y="4"/><a:pt x="5" y="6"/></a:cubicBezTo>'
+            '<a:close/></a:path></a:pathLst></a:custGeom></p:spPr></p:sp>')
 
 
 def parts():
@@ -39,7 +48,7 @@ def parts():
         "ppt/_rels/presentation.xml.rels": rels(("rId2", "slide", "slides/slide1.xml", ""),
                                                 ("rId3", "hyperlink", "http://x", ' TargetMode="External"')),
         "ppt/slides/slide1.xml": (f'<p:sld {NS}><p:cSld><p:spTree>' + shape("t", '<p:ph type="ctrTitle"/>', "Hi", 'b="1" u="sng"')
-                                  + shape("b", '<p:ph idx="1"/>', "Body", 'sz="2400"') +
+                                  + shape("b", '<p:ph idx="1"/>', "Body", 'sz="2400"') + FREEFORM +
                                   '</p:spTree></p:cSld><p:clrMapOvr><a:overrideClrMapping tx1="lt1"/></p:clrMapOvr></p:sld>'),
         "ppt/slides/_rels/slide1.xml.rels": rels(("rId1", "slideLayout", "../slideLayouts/slideLayout1.xml", "")),
         "ppt/slideLayouts/slideLayout1.xml": (f'<p:sldLayout {NS}><p:cSld><p:spTree>' + shape("lt", '<p:ph type="title"/>', "", "")
