@@ -342,6 +342,49 @@ int Za4WrapLayout::arrange(const QRect& rect, bool apply, int* lineCountOut) con
   return za4Ceil(y - r.top()) + m.top() + m.bottom();
 }
 
+namespace {
+class Za4Overhang : public QObject {
+ public:
+  Za4Overhang(QWidget* widget, double px) : QObject(widget), widget_(widget), px_(px) {
+    widget->installEventFilter(this);
+  }
+  void setPx(double px) {
+    px_ = px;
+    last_ = QRect();
+    apply();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == widget_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) apply();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  void apply() {
+    const QRect g = widget_->geometry();
+    if (g == last_) return;  // our own widening
+    const int o = static_cast<int>(std::lround(Za4Theme::find(widget_).value_or(Za4Theme{}).px(px_)));
+    last_ = g.adjusted(-o, 0, o, 0);
+    widget_->setGeometry(last_);
+  }
+  QWidget* widget_;
+  double px_;
+  QRect last_;
+};
+}  // namespace
+
+void za4SetHorizontalOverhang(QWidget* widget, double px) {
+  if (!widget) return;
+  for (QObject* child : widget->children()) {
+    if (auto* existing = dynamic_cast<Za4Overhang*>(child)) {
+      existing->setPx(px);
+      return;
+    }
+  }
+  new Za4Overhang(widget, px);
+}
+
 void za4PaintCornerMask(QPainter& p, const QRectF& rect, double radius, const QColor& color) {
   if (radius <= 0 || color.alpha() == 0) return;
   QPainterPath outside, rounded;

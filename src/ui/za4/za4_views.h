@@ -134,6 +134,10 @@ class Za4WrapLayout : public QLayout {
 // antialiased stand-in for clipping child widgets (pictures, video) to rounded corners.
 void za4PaintCornerMask(QPainter& p, const QRectF& rect, double radius, const QColor& color);
 
+// Makes `widget` reach `px` (unscaled) beyond both sides of the width its layout gives it, for
+// cards and wells that stick out of their column. The parent must leave the room unclipped.
+void za4SetHorizontalOverhang(QWidget* widget, double px);
+
 // Integral size helpers for size hints.
 int za4Ceil(double v);
 
