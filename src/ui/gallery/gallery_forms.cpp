@@ -2,6 +2,7 @@
 #include "ui/za4/za4_choice_card.h"
 #include "ui/za4/za4_pop_up_button.h"
 #include "ui/za4/za4_segmented.h"
+#include "ui/za4/za4_settings_form.h"
 #include "ui/za4/za4_switch.h"
 #include "ui/za4/za4_views.h"
 
@@ -13,7 +14,7 @@ QCoro::Task<> noMenu(QWidget*) { co_return; }
 
 }  // namespace
 
-void buildFormsPage(QVBoxLayout* v, const Za4Theme&) {
+void buildFormsPage(QVBoxLayout* v, const Za4Theme& theme) {
   auto* choice = section(v, "Choice controls");
   auto* r1 = row(choice, 12);
   auto* seg = new Za4SegmentedControl({{0, "Slides", nullptr, std::nullopt, 24, false},
@@ -73,6 +74,30 @@ void buildFormsPage(QVBoxLayout* v, const Za4Theme&) {
   auto* off = new Za4ChoiceRow("Software", "Not available on this computer.", false);
   cardBox->addWidget(new Za4ChoiceCard({fast, power, perf, off}, "Graphics adapter"));
   choice->addLayout(cardBox);
+
+  // A settings page as the setup workspace lays it out.
+  auto* form = section(v, "Settings form");
+  auto* name = new Za4FormValue("Sunday Morning · Main hall", true);
+  auto* version = new Za4FormValue("1.0.4+5", false, theme.color(&Za4Colors::text2));
+  auto* live = new Za4FormToggle("Live on select", "Send a slide live as soon as it is clicked", true, [](bool) {},
+                                 "Otherwise clicking previews the slide and GO sends it.");
+  const QVariantList resolutions{1080, 720, 540};
+  auto* ndi = new Za4FormPicker("Resolution", 1080, resolutions,
+                                [](const QVariant& v) { return QStringLiteral("%1p").arg(v.toInt()); },
+                                [](const QVariant&) {}, "Frames sent to the network output.");
+  auto* general = new Za4SettingsSection(QString("General"), {new Za4FormRow("Library", name), live, ndi});
+  auto* add = new Za4Button("Add", Za4ButtonKind::plain, Za4ControlSize::small);
+  add->setOnTap([] {});
+  general->setTrailing(add);
+  general->setFooter(QString("Changes apply to the outputs at once."));
+  auto* about = new Za4SettingsSection(QString("About"), {new Za4FormRow("Version", version),
+                                                          new Za4FormPicker("Update channel", std::nullopt, {},
+                                                                            nullptr, nullptr)});
+  auto* panel = new Za4SettingsSection(std::nullopt, {new Za4ToggleRow("Show grid", "Snap layers to a 10 px grid", true, [](bool) {}),
+                                                      new Za4ToggleRow("Safe area", "Outline the title-safe area", false, [](bool) {})});
+  auto* page = new Za4SettingsPage({general, about, panel}, 720);
+  page->setMinimumHeight(560);
+  form->addWidget(page);
 }
 
 }  // namespace tivro::gallery
