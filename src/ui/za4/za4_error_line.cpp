@@ -51,7 +51,7 @@ int Za4ErrorLine::heightForWidth(int width) const {
   const Za4Theme t = themeForLayout();
   const Za4TextBlock block{message_, style(), maxLines_};
   const double text = block.heightFor(t, std::max(1.0, width - textX()));
-  return static_cast<int>(std::ceil(std::max(text, t.px(iconSize_) + t.px(1))));
+  return static_cast<int>(std::ceil(std::max(text, t.px(iconSize_))));
 }
 
 QSize Za4ErrorLine::sizeHint() const {
@@ -68,8 +68,8 @@ void Za4ErrorLine::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const QColor danger = t.color(&Za4Colors::danger);
   const double s = t.px(iconSize_);
-  // The glyph sits 1 px low so it lines up with the first line's letters.
-  za4PaintGlyph(p, QRectF(0, t.px(1) + std::max(0.0, (t.px(style().lineHeight) - s) / 2), s, s),
+  // The glyph sits 1 px low (drawn, not laid out) to line up with the first line's letters.
+  za4PaintGlyph(p, QRectF(0, t.px(1), s, s),
                 TivroIcons::warning, danger);
   Za4TextBlock{message_, style(), maxLines_}.paint(p, t, QPointF(textX(), 0), width() - textX(), danger);
 }

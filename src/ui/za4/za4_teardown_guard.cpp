@@ -6,7 +6,7 @@ void Za4TeardownGuard::capture(const QWidget* control) {
   control_ = control;
   entries_.clear();
   for (const QWidget* w = control ? control->parentWidget() : nullptr; w; w = w->parentWidget()) {
-    entries_.push_back({w, w->metaObject()});
+    entries_.push_back({w, &typeid(*w)});
   }
 }
 
@@ -15,7 +15,7 @@ bool Za4TeardownGuard::ancestorsIntact() const {
   // base class is in the middle of its destruction.
   for (const QWidget* w = control_ ? control_->parentWidget() : nullptr; w; w = w->parentWidget()) {
     for (const Entry& e : entries_) {
-      if (e.widget == w && e.meta != w->metaObject()) return false;
+      if (e.widget == w && *e.type != typeid(*w)) return false;
     }
   }
   return true;

@@ -86,7 +86,13 @@ void Za4Well::addRow(QWidget* row) {
 
 double Za4Well::overhang() const { return themeForLayout().px(8); }
 
-void Za4Well::addTo(QBoxLayout* layout) { layout->addItem(new WellItem(this)); }
+void Za4Well::addTo(QBoxLayout* layout) {
+  if (QWidget* host = layout->parentWidget(); host && parentWidget() != host) {
+    setParent(host);
+    if (host->isVisible()) show();
+  }
+  layout->addItem(new WellItem(this));
+}
 
 void Za4Well::ambientChanged() {
   const int pad = wellPx(themeForLayout(), 4);
