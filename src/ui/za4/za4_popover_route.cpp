@@ -20,8 +20,7 @@ class PopoverScroll : public QScrollArea {
   QSize sizeHint() const override {
     QWidget* c = widget();
     if (!c) return {};
-    const QSize hint = c->sizeHint().expandedTo(c->minimumSizeHint());
-    return {hint.width(), hint.height()};
+    return c->sizeHint().expandedTo(c->minimumSizeHint()).expandedTo(c->minimumSize());
   }
   bool hasHeightForWidth() const override { return widget() && widget()->hasHeightForWidth(); }
   int heightForWidth(int w) const override { return widget()->heightForWidth(w); }
