@@ -123,6 +123,9 @@ Za4Route* Za4Route::push(QWidget* context, QWidget* page, Za4RouteOptions option
 }
 
 Za4Route::~Za4Route() {
+  // The transition reads the route; it must not outlive it while the page goes.
+  if (page_) page_->setGraphicsEffect(nullptr);
+  if (host_) host_->removeEventFilter(this);
   // A window closing under an open route: the caller still gets its answer.
   completer_.complete(std::nullopt);
 }
@@ -200,7 +203,7 @@ void Za4Route::onProgress() {
 }
 
 void Za4Route::takeFocus() {
-  QWidget* target = page_->focusProxy() ? page_->focusProxy() : page_;
+  QWidget* target = page_->focusProxy() ? page_->focusProxy() : page_.data();
   if (!(target->focusPolicy() & Qt::StrongFocus) || !target->isEnabled()) {
     target = nullptr;
     for (QWidget* w = page_->nextInFocusChain(); w && w != page_; w = w->nextInFocusChain()) {

@@ -135,7 +135,7 @@ class Za4Route : public QWidget {
   void takeFocus();
 
   QPointer<QWidget> host_;
-  QWidget* page_;
+  QPointer<QWidget> page_;
   Za4RouteOptions options_;
   Za4RoutePlacement placement_;
   bool reduceMotion_;
