@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -160,6 +161,34 @@ TEST(Za4Menu, AnyCheckedActionReservesTheCheckColumn) {
   const Za4MenuItem* item = m->item(0);
   const double label = QFontMetricsF(Za4Theme::of(item).font(Za4Type::body)).horizontalAdvance("Show grid");
   EXPECT_NEAR(item->naturalWidth(), 6 + 16 + 6 + std::ceil(label) + 10, 0.5);
+}
+
+TEST(Za4Menu, ItemsAreButtonsForAssistiveTechnology) {
+  MenuFixture f;
+  Action checked = act("Grid");
+  checked.checked = true;
+  f.open({act("Rename"), checked, act("Off", false)});
+  Za4Menu* m = f.menu();
+  QAccessibleInterface* item = QAccessible::queryAccessibleInterface(m->item(1));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->role(), QAccessible::Button);
+  EXPECT_EQ(item->text(QAccessible::Name), "Grid");
+  EXPECT_TRUE(item->state().checkable);
+  EXPECT_TRUE(item->state().checked);
+  EXPECT_FALSE(QAccessible::queryAccessibleInterface(m->item(0))->state().checked);
+  EXPECT_TRUE(QAccessible::queryAccessibleInterface(m->item(2))->state().disabled);
+  EXPECT_EQ(m->accessibleName(), "Menu");
+  item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  f.w.settle();
+  EXPECT_EQ(f.result->value, QString("grid"));
+}
+
+TEST(Za4Menu, GlassBlursTheWindowBehindUnlessChromeIsSolid) {
+  for (auto appearance : {Za4Appearance::dark, Za4Appearance::booth}) {
+    OverlayWindow w(appearance);
+    Za4Route* r = za4OpenMenu(w.window.get(), w.global({50, 50}), {TivroMenuLine{.label = "A"}});
+    EXPECT_EQ(r->frostedBackdrop().isNull(), appearance == Za4Appearance::booth);
+  }
 }
 
 TEST(Za4Menu, ItemColoursByCase) {

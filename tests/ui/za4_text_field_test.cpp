@@ -77,6 +77,20 @@ TEST(Za4SearchField, TypingClearingAndEscape) {
   EXPECT_FALSE(s->isClearButtonShown());
 }
 
+TEST(Za4SearchField, CaretIsDrawnInAccent) {
+  FieldWindow f;
+  auto* s = f.add(new Za4SearchField("Filter", "abc"));
+  s->editor()->setFocus();
+  const QRectF caret = s->editor()->caretRect();
+  ASSERT_FALSE(caret.isEmpty());
+  EXPECT_EQ(caret.height(), 14);
+  const QImage img = s->editor()->grab().toImage();
+  const QPoint at = caret.center().toPoint();
+  EXPECT_TRUE(test::near(img.pixel(at), za4LightColors.accent, 30));
+  f.other->setFocus();
+  EXPECT_TRUE(s->editor()->caretRect().isEmpty());
+}
+
 TEST(Za4CommitField, ReportsOnlyCommittedChangesOnce) {
   FieldWindow f;
   QStringList commits;

@@ -121,8 +121,8 @@ QRectF Za4TextEditor::caretRect() const {
   const Za4Theme t = theme();
   const QRect r = cursorRect();
   const double h = cursorHeight_ ? t.px(*cursorHeight_) : QFontMetricsF(font()).height();
-  const double w = std::max(1.0, t.px(1.5));
-  return {std::round(r.center().x() - w / 2), r.center().y() - h / 2 + 0.5, w, h};
+  const double w = std::max(1.0, std::round(t.px(2)));
+  return {std::round(r.center().x() - w / 2), std::round(r.center().y() + 0.5 - h / 2), w, h};
 }
 
 void Za4TextEditor::paintEvent(QPaintEvent* e) {
