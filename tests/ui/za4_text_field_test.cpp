@@ -11,6 +11,7 @@
 #include "ui/za4/za4_error_line.h"
 #include "ui/za4/za4_number_field.h"
 #include "ui/za4/za4_search_field.h"
+#include "ui/za4/za4_text_block.h"
 #include "ui/za4/za4_well.h"
 #include "ui_test_support.h"
 
@@ -334,6 +335,13 @@ TEST(Za4ErrorLine, WrapsWithinItsLineLimitAndCounts) {
   EXPECT_GT(narrow, 2 * wide);
   line->setMaxLines(2);
   EXPECT_EQ(line->heightForWidth(160), 32);
+
+  // Text from users is never read as markup, tooltips included.
+  EXPECT_EQ(za4PlainToolTip("Verse 1"), "Verse 1");
+  const QString tip = za4PlainToolTip("<b>Loud</b> & <i>proud</i>");
+  EXPECT_TRUE(tip.contains("&lt;b&gt;Loud&lt;/b&gt; &amp; &lt;i&gt;"));
+  Za4IconButton button(TivroIcons::info, "<img src=x>");
+  EXPECT_TRUE(button.toolTip().contains("&lt;img"));
 
   struct Row { qint64 n; const char* text; };
   const Row rows[] = {{0, "0"}, {999, "999"}, {1000, "1,000"}, {12345, "12,345"}, {1234567, "1,234,567"}, {-3, "0"}};

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <cmath>
 
@@ -84,6 +85,11 @@ void Za4TextBlock::paint(QPainter& p, const Za4Theme& theme, const QPointF& topL
     y += lh;
   }
   p.restore();
+}
+
+QString za4PlainToolTip(const QString& text) {
+  if (!Qt::mightBeRichText(text)) return text;
+  return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 }  // namespace tivro

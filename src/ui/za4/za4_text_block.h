@@ -35,4 +35,8 @@ struct Za4TextBlock {
              const QColor& color) const;
 };
 
+// A tooltip text that shows `text` literally: the toolkit would read text that looks like
+// markup as rich text.
+QString za4PlainToolTip(const QString& text);
+
 }  // namespace tivro
