@@ -1,7 +1,8 @@
 # One helper per kind of target. Each rejects arguments it does not know, so a typo in a
 # folder's CMakeLists fails the configure step instead of silently dropping a source.
 
-set(TIVRO_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+# Designated initialisers that leave fields to their defaults are the house style for copyWith.
+set(TIVRO_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 if(TIVRO_WERROR)
   list(APPEND TIVRO_WARNINGS -Werror)
 endif()

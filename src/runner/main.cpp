@@ -1,13 +1,4 @@
-#include <QApplication>
-#include <QWidget>
+#include "runner/runner.h"
+#include "runner/standin_app.h"
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setOrganizationName("Tivro");
-  QApplication::setApplicationName("Tivro");
-  QWidget window;
-  window.setWindowTitle("Tivro");
-  window.resize(1280, 800);
-  window.show();
-  return QApplication::exec();
-}
+int main(int argc, char** argv) { return tivro::runner::runTivro(argc, argv, tivro::runner::runStandInApplication); }
