@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "ui/za4/za4_metrics.h"
+#include "ui/za4/za4_shared_style.h"
 
 namespace tivro {
 
@@ -105,20 +106,11 @@ class FallbackStyle : public QProxyStyle {
   }
 };
 
-QStyle* fallbackStyle() {
-  static QPointer<QStyle> style;
-  if (!style) {
-    style = new FallbackStyle;
-    style->setParent(qApp);
-  }
-  return style;
-}
-
 }  // namespace
 
 TivroFallbackMenu::TivroFallbackMenu(std::vector<TivroMenuLine> lines, QWidget* parent)
     : QMenu(parent), lines_(std::move(lines)) {
-  setStyle(fallbackStyle());
+  setStyle(za4SharedStyle<FallbackStyle>());
   setObjectName(QStringLiteral("tivro-context-menu"));
   for (const auto& l : lines_) reserveIcon_ = reserveIcon_ || (!l.divider && (l.icon || l.checked));
   for (int i = 0; i < static_cast<int>(lines_.size()); ++i) {

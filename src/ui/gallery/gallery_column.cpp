@@ -20,7 +20,6 @@ namespace tivro {
 namespace {
 
 using gallery::Card;
-using gallery::Column;
 using gallery::row;
 using gallery::section;
 using gallery::Text;
@@ -112,24 +111,12 @@ Za4Button* button(const QString& label, Za4ButtonKind kind, Za4ControlSize size 
 }  // namespace
 
 QWidget* buildGalleryColumn(Za4Appearance appearance, double scale, QWidget* parent) {
-  auto* column = new Column(parent);
-  za4ApplyTheme(column, buildZa4ThemeData(appearance, false, scale));
-  const Za4Theme theme = Za4Theme::of(column);
-  auto* v = new QVBoxLayout(column);
-  v->setContentsMargins(20, 18, 20, 18);
-  v->setSpacing(12);
-
-  static const char* names[] = {"Light", "Dark", "Booth"};
   static const char* notes[] = {"Rehearsal and daytime", "Evening service", "High contrast, opaque chrome"};
-  const int idx = static_cast<int>(appearance);
-  auto* head = row(v, 10);
-  head->addWidget(new TivroMark(theme.px(30), theme.color(&Za4Colors::accent)));
-  auto* titles = new QVBoxLayout;
-  titles->setSpacing(0);
-  titles->addWidget(new Text(names[idx], Za4Type::heading, &Za4Colors::text));
-  titles->addWidget(new Text(notes[idx], Za4Type::callout, &Za4Colors::text2));
-  head->addLayout(titles);
-  head->addStretch(1);
+  const auto page = gallery::pageColumn(appearance, scale, parent, notes[static_cast<int>(appearance)]);
+  auto* column = page.widget;
+  auto* v = page.layout;
+  auto* head = page.head;
+  const Za4Theme theme = Za4Theme::of(column);
   auto* zoom = new Za4ZoomControl("Zoom out", "Zoom in");
   zoom->setLabel(QString::number(static_cast<int>(scale * 100)) + "%");
   zoom->setOnZoomIn([] {});

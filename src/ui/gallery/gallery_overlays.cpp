@@ -3,7 +3,6 @@
 #include <QContextMenuEvent>
 #include <QPainter>
 
-#include "ui/brand/tivro_mark.h"
 #include "ui/components/tivro_context_menu.h"
 #include "ui/gallery/gallery_parts.h"
 #include "ui/za4/za4_button.h"
@@ -22,7 +21,6 @@ namespace tivro {
 
 namespace {
 
-using gallery::Column;
 using gallery::row;
 using gallery::section;
 using gallery::Text;
@@ -196,22 +194,10 @@ bool openGalleryOverlay(const QString& name, QWidget* column) {
 }
 
 QWidget* buildOverlaysColumn(Za4Appearance appearance, double scale, QWidget* parent) {
-  auto* column = new Column(parent);
-  za4ApplyTheme(column, buildZa4ThemeData(appearance, false, scale));
+  const auto page = gallery::pageColumn(appearance, scale, parent, "Fields, menus and dialogs");
+  auto* column = page.widget;
+  auto* v = page.layout;
   const Za4Theme theme = Za4Theme::of(column);
-  auto* v = new QVBoxLayout(column);
-  v->setContentsMargins(20, 18, 20, 18);
-  v->setSpacing(12);
-
-  static const char* names[] = {"Light", "Dark", "Booth"};
-  auto* head = row(v, 10);
-  head->addWidget(new TivroMark(theme.px(30), theme.color(&Za4Colors::accent)));
-  auto* titles = new QVBoxLayout;
-  titles->setSpacing(0);
-  titles->addWidget(new Text(names[static_cast<int>(appearance)], Za4Type::heading, &Za4Colors::text));
-  titles->addWidget(new Text("Fields, menus and dialogs", Za4Type::callout, &Za4Colors::text2));
-  head->addLayout(titles);
-  head->addStretch(1);
 
   // Text fields
   auto* fields = section(v, "Text fields");

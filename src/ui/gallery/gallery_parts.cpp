@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <cmath>
 
+#include "ui/brand/tivro_mark.h"
+
 namespace tivro::gallery {
 
 Text::Text(QString text, Za4TextStyle style, quint32 Za4Colors::*color, bool upper)
@@ -44,6 +46,25 @@ QHBoxLayout* row(QVBoxLayout* into, int spacing) {
   r->setContentsMargins(0, 0, 0, 0);
   into->addLayout(r);
   return r;
+}
+
+PageColumn pageColumn(Za4Appearance appearance, double scale, QWidget* parent, const QString& note) {
+  auto* column = new Column(parent);
+  za4ApplyTheme(column, buildZa4ThemeData(appearance, false, scale));
+  const Za4Theme theme = Za4Theme::of(column);
+  auto* v = new QVBoxLayout(column);
+  v->setContentsMargins(20, 18, 20, 18);
+  v->setSpacing(12);
+  static const char* names[] = {"Light", "Dark", "Booth"};
+  auto* head = row(v, 10);
+  head->addWidget(new TivroMark(theme.px(30), theme.color(&Za4Colors::accent)));
+  auto* titles = new QVBoxLayout;
+  titles->setSpacing(0);
+  titles->addWidget(new Text(names[static_cast<int>(appearance)], Za4Type::heading, &Za4Colors::text));
+  titles->addWidget(new Text(note, Za4Type::callout, &Za4Colors::text2));
+  head->addLayout(titles);
+  head->addStretch(1);
+  return {column, v, head};
 }
 
 QVBoxLayout* section(QVBoxLayout* column, const QString& title) {

@@ -40,6 +40,15 @@ class Card : public Za4Widget {
 };
 
 QHBoxLayout* row(QVBoxLayout* into, int spacing = 8);
+
+// A page column themed in one appearance, headed by the mark, the appearance's name and
+// `note`; `head` is the heading row, open for more at its right end.
+struct PageColumn {
+  Column* widget;
+  QVBoxLayout* layout;
+  QHBoxLayout* head;
+};
+PageColumn pageColumn(Za4Appearance appearance, double scale, QWidget* parent, const QString& note);
 // A card with a heading, added to `column`; returns the card's own column.
 QVBoxLayout* section(QVBoxLayout* column, const QString& title);
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ui/za4/za4_ambient.h"
+#include "ui/za4/za4_shared_style.h"
 #include "ui/za4/za4_theme.h"
 
 namespace tivro {
@@ -29,19 +30,10 @@ class EditorStyle : public QProxyStyle {
   }
 };
 
-QStyle* editorStyle() {
-  static QPointer<QStyle> style;
-  if (!style) {
-    style = new EditorStyle;
-    style->setParent(qApp);
-  }
-  return style;
-}
-
 }  // namespace
 
 Za4TextEditor::Za4TextEditor(QWidget* parent) : QLineEdit(parent) {
-  setStyle(editorStyle());
+  setStyle(za4SharedStyle<EditorStyle>());
   setFrame(false);
   setAutoFillBackground(false);
   setAttribute(Qt::WA_MacShowFocusRect, false);
