@@ -35,6 +35,8 @@ Json readJson(const QString& path) {
   return Json::parse(file.readAll().toStdString(), nullptr, false);
 }
 
+}  // namespace
+
 // A data folder, an install folder with a seed bundle the test writes, and the service over them.
 class BootstrapFixture : public ::testing::Test {
  protected:
@@ -63,7 +65,6 @@ class BootstrapFixture : public ::testing::Test {
   std::shared_ptr<FakeClock> clock_ = std::make_shared<FakeClock>(1'700'000'000'123);
 };
 
-}  // namespace
 
 TEST_F(BootstrapFixture, FirstStartWithoutBundleCreatesFoldersAndDefaultMarker) {
   const AppBootstrapResult result = run();
