@@ -19,18 +19,26 @@ constexpr int kErrorLineLimit = 4;
 QColor bootColor(quint32 argb) { return QColor::fromRgba(argb); }
 
 // Wraps `text` into lines of `width`, the last of at most `limit` lines cut with an ellipsis.
-QStringList wrapLines(const QString& text, const QFont& font, double width, int limit) {
+QStringList wrapLines(QString text, const QFont& font, double width, int limit) {
+  text.replace(QLatin1Char('\n'), QChar::LineSeparator);
   QStringList lines;
   QTextLayout layout(text, font);
   layout.beginLayout();
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
     line.setLineWidth(width);
+    QString own = text.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator).trimmed();
     if (lines.size() == limit - 1) {
-      const QString rest = text.mid(line.textStart()).simplified();
-      lines << QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width);
+      // The last line shown: cut it with an ellipsis when text is left over.
+      if (line.textStart() + line.textLength() < text.size()) {
+        const QFontMetricsF metrics(font);
+        const QString ellipsis(QChar(0x2026));
+        while (!own.isEmpty() && metrics.horizontalAdvance(own + ellipsis) > width) own.chop(1);
+        own += ellipsis;
+      }
+      lines << own;
       break;
     }
-    lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    lines << own;
   }
   layout.endLayout();
   return lines;
