@@ -1,4 +1,6 @@
+#include "app/entry/tivro_main.h"
 #include "runner/runner.h"
-#include "runner/standin_app.h"
 
-int main(int argc, char** argv) { return tivro::runner::runTivro(argc, argv, tivro::runner::runStandInApplication); }
+int main(int argc, char** argv) {
+  return tivro::runner::runTivro(argc, argv, [](tivro::EngineInstance& engine) { tivro::tivroMain(engine); });
+}

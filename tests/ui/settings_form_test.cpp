@@ -6,7 +6,8 @@
 #include "ui/za4/za4_pop_up_button.h"
 #include "ui/za4/za4_settings_form.h"
 #include "ui/za4/za4_views.h"
-#include "ui_test_support.h"
+#include "ui/za4/za4_menu.h"
+#include "za4_overlay_test_support.h"
 
 namespace tivro {
 namespace {
@@ -85,13 +86,7 @@ TEST(Za4SettingsBody, KeepsTheNamedCards) {
 }
 
 TEST(Za4FormPicker, MenuChoicesAndThePlaceholder) {
-  KitWindow w;
-  std::optional<Za4PopUpMenuRequest> asked;
-  std::optional<QVariant> answer;
-  Za4PopUpMenuPresenter::install(w.window.get(), {[&](Za4PopUpMenuRequest r) -> QCoro::Task<std::optional<QVariant>> {
-                                   asked = r;
-                                   co_return answer;
-                                 }});
+  test::OverlayWindow w;
   QVariantList changes;
   auto labelOf = [](const QVariant& v) { return QStringLiteral("%1p").arg(v.toInt()); };
   auto* picker = new Za4FormPicker("Resolution", 720, {1080, 720}, labelOf, [&](const QVariant& v) { changes << v; });
@@ -100,17 +95,49 @@ TEST(Za4FormPicker, MenuChoicesAndThePlaceholder) {
   picker->resize(420, picker->heightForWidth(420));
   EXPECT_EQ(picker->button()->label(), "720p");
   EXPECT_EQ(picker->button()->objectName(), "resolution");
-  QTest::mouseClick(picker->button(), Qt::LeftButton);
-  ASSERT_TRUE(asked.has_value());
-  EXPECT_TRUE(asked->items[1].checked);
-  EXPECT_TRUE(changes.isEmpty());  // dismissed
-  answer = 720;
-  QTest::mouseClick(picker->button(), Qt::LeftButton);
+  auto openMenu = [&]() -> Za4Menu* {
+    QTest::mouseClick(picker->button(), Qt::LeftButton);
+    w.settle();
+    Za4Route* route = w.top();
+    return route ? route->page()->findChild<Za4Menu*>() : nullptr;
+  };
+  Za4Menu* menu = openMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->lines().size(), 2u);
+  EXPECT_EQ(menu->lines()[0].label, "1080p");
+  EXPECT_TRUE(menu->lines()[1].checked);
+  EXPECT_FALSE(menu->hasFilter());
+  EXPECT_TRUE(picker->button()->isOpen());
+  w.top()->pop();  // dismissed
+  w.settle();
+  EXPECT_TRUE(changes.isEmpty());
+  EXPECT_FALSE(picker->button()->isOpen());
+  menu = openMenu();
+  ASSERT_NE(menu, nullptr);
+  menu->choose(1);
+  w.settle();
   EXPECT_EQ(changes, QVariantList{720});  // the checked entry reports again
   auto* empty = new Za4FormPicker("Channel", std::nullopt, {}, labelOf, [&](const QVariant& v) { changes << v; });
   w.place(empty, 20, 100);
   EXPECT_EQ(empty->button()->label(), "Choose…");
   EXPECT_FALSE(empty->button()->isEnabled());
+}
+
+TEST(Za4PopUpButton, NineValuesGetAFilter) {
+  test::OverlayWindow w;
+  auto* anchor = new Za4PopUpButton("Pick");
+  w.place(anchor);
+  QVariantList nine;
+  for (int i = 0; i < 9; ++i) nine << i;
+  auto result = test::capture(showZa4PopUpMenu(anchor, nine, 0, [](const QVariant& v) { return v.toString(); }));
+  w.settle();
+  Za4Menu* menu = w.top()->page()->findChild<Za4Menu*>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->hasFilter());
+  menu->choose(4);
+  w.settle();
+  ASSERT_TRUE(result->done);
+  EXPECT_EQ(result->value, QVariant(4));
 }
 
 TEST(Za4FormToggle, TheWholeRowToggles) {

@@ -1,13 +1,12 @@
 #include "ui/gallery/gallery_column.h"
 
-#include "ui/gallery/gallery_parts.h"
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include "ui/brand/tivro_mark.h"
+#include "ui/gallery/gallery_parts.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_buttons.h"
 #include "ui/za4/za4_dashed_border.h"
@@ -18,9 +17,44 @@
 
 namespace tivro {
 
-using namespace gallery;
-
 namespace {
+
+using gallery::Card;
+using gallery::row;
+using gallery::section;
+using gallery::Text;
+
+// A stand-in for a slide picture: the slide backdrop with a line of lyrics.
+class Slide : public Za4Widget {
+ public:
+  explicit Slide(QString text) : text_(std::move(text)) {}
+  QSize sizeHint() const override {
+    const Za4Theme t = themeForLayout();
+    return {static_cast<int>(t.px(112)), static_cast<int>(t.px(63))};
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const Za4Theme t = theme();
+    QLinearGradient g(0, 0, width(), height());
+    g.setColorAt(0, t.color(&Za4Colors::slideBg));
+    g.setColorAt(1, QColor(0x2A, 0x2F, 0x45));
+    p.setBrush(g);
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(rect()), t.px(12), t.px(12));
+    QFont f("VUV Ozor");
+    f.setPixelSize(static_cast<int>(t.px(10)));
+    f.setWeight(QFont::DemiBold);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(rect().adjusted(6, 6, -6, -6), Qt::AlignCenter | Qt::TextWordWrap, text_);
+  }
+
+ private:
+  QString text_;
+};
 
 // A placeholder tile outlined by the dashed border.
 class Placeholder : public Za4Widget {
@@ -67,27 +101,22 @@ class Swatches : public Za4Widget {
   }
 };
 
+Za4Button* button(const QString& label, Za4ButtonKind kind, Za4ControlSize size = Za4ControlSize::medium,
+                  bool enabled = true) {
+  auto* b = new Za4Button(label, kind, size);
+  if (enabled) b->setOnTap([] {});
+  return b;
+}
+
 }  // namespace
 
-QWidget* buildGalleryColumn(Za4Appearance appearance, double scale, GalleryPage page, QWidget* parent) {
-  auto* column = new Column(parent);
-  za4ApplyTheme(column, buildZa4ThemeData(appearance, false, scale));
-  const Za4Theme theme = Za4Theme::of(column);
-  auto* v = new QVBoxLayout(column);
-  v->setContentsMargins(20, 18, 20, 18);
-  v->setSpacing(12);
-
-  static const char* names[] = {"Light", "Dark", "Booth"};
+QWidget* buildGalleryColumn(Za4Appearance appearance, double scale, QWidget* parent) {
   static const char* notes[] = {"Rehearsal and daytime", "Evening service", "High contrast, opaque chrome"};
-  const int idx = static_cast<int>(appearance);
-  auto* head = row(v, 10);
-  head->addWidget(new TivroMark(theme.px(30), theme.color(&Za4Colors::accent)));
-  auto* titles = new QVBoxLayout;
-  titles->setSpacing(0);
-  titles->addWidget(new Text(names[idx], Za4Type::heading, &Za4Colors::text));
-  titles->addWidget(new Text(notes[idx], Za4Type::callout, &Za4Colors::text2));
-  head->addLayout(titles);
-  head->addStretch(1);
+  const auto page = gallery::pageColumn(appearance, scale, parent, notes[static_cast<int>(appearance)]);
+  auto* column = page.widget;
+  auto* v = page.layout;
+  auto* head = page.head;
+  const Za4Theme theme = Za4Theme::of(column);
   auto* zoom = new Za4ZoomControl("Zoom out", "Zoom in");
   zoom->setLabel(QString::number(static_cast<int>(scale * 100)) + "%");
   zoom->setOnZoomIn([] {});
@@ -95,20 +124,6 @@ QWidget* buildGalleryColumn(Za4Appearance appearance, double scale, GalleryPage 
   zoom->setOnReset([] {});
   head->addWidget(zoom);
 
-  switch (page) {
-    case GalleryPage::basics: gallery::buildBasicsPage(v, theme, scale); break;
-    case GalleryPage::live: gallery::buildLivePage(v, theme); break;
-    case GalleryPage::lists: gallery::buildListsPage(v, theme); break;
-    case GalleryPage::tiles: gallery::buildTilesPage(v, theme); break;
-    case GalleryPage::forms: gallery::buildFormsPage(v, theme); break;
-  }
-  v->addStretch(1);
-  return column;
-}
-
-namespace gallery {
-
-void buildBasicsPage(QVBoxLayout* v, const Za4Theme& theme, double) {
   auto* bar = new Za4OnAirBar;
   bar->setTitle("Amazing Grace");
   bar->setSubtitle("Verse 2");
@@ -228,26 +243,8 @@ void buildBasicsPage(QVBoxLayout* v, const Za4Theme& theme, double) {
   tokens->addWidget(new Swatches);
   tokens->addWidget(new Text("Title 22 · Heading 17 · Body 13", Za4Type::bodyStrong, &Za4Colors::text));
   tokens->addWidget(new Text("00:04:21.5  1920×1080  59.94 fps", Za4Type::mono, &Za4Colors::text2));
+  v->addStretch(1);
+  return column;
 }
-
-QImage slideImage(const QString& text, QSize size, QColor from, QColor to) {
-  QImage image(size, QImage::Format_ARGB32_Premultiplied);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  QLinearGradient g(0, 0, size.width(), size.height());
-  g.setColorAt(0, from);
-  g.setColorAt(1, to);
-  p.fillRect(image.rect(), g);
-  QFont f("VUV Ozor");
-  f.setPixelSize(std::max(8, size.height() / 7));
-  f.setWeight(QFont::DemiBold);
-  p.setFont(f);
-  p.setPen(Qt::white);
-  p.drawText(image.rect().adjusted(size.width() / 10, 0, -size.width() / 10, 0),
-             Qt::AlignCenter | Qt::TextWordWrap, text);
-  return image;
-}
-
-}  // namespace gallery
 
 }  // namespace tivro

@@ -5,10 +5,7 @@
 
 namespace tivro {
 
-enum class GalleryPage { basics, live, lists, tiles, forms };
-
-// One appearance's column of the gallery: the controls of one page of the kit.
-QWidget* buildGalleryColumn(Za4Appearance appearance, double scale, GalleryPage page,
-                            QWidget* parent);
+// One appearance's column of the gallery: every control of the kit.
+QWidget* buildGalleryColumn(Za4Appearance appearance, double scale, QWidget* parent);
 
 }  // namespace tivro

@@ -1,4 +1,6 @@
-#include "ui/gallery/gallery_parts.h"
+#include <QPointer>
+
+#include "ui/gallery/gallery_pages.h"
 #include "ui/za4/za4_choice_card.h"
 #include "ui/za4/za4_pop_up_button.h"
 #include "ui/za4/za4_segmented.h"
@@ -10,7 +12,14 @@ namespace tivro::gallery {
 
 namespace {
 
-QCoro::Task<> noMenu(QWidget*) { co_return; }
+// Opens the menu of values and shows the one chosen on the button.
+QCoro::Task<> pickInto(Za4PopUpButton* button, QStringList values) {
+  QVariantList list;
+  for (const QString& v : values) list << v;
+  QPointer<Za4PopUpButton> guard(button);
+  const auto chosen = co_await showZa4PopUpMenu(button, list, button->label(), [](const QVariant& v) { return v.toString(); });
+  if (guard && chosen) guard->setLabel(chosen->toString());
+}
 
 }  // namespace
 
@@ -46,17 +55,19 @@ void buildFormsPage(QVBoxLayout* v, const Za4Theme& theme) {
   r3->addStretch(1);
   auto* r4 = row(choice, 10);
   auto* pop = new Za4PopUpButton("Fade");
-  pop->setOnOpen(noMenu);
+  pop->setOnOpen([pop](QWidget*) { return pickInto(pop, {"Cut", "Fade", "Dissolve", "Slide left", "Slide right"}); });
   r4->addWidget(pop, 0, Qt::AlignVCenter);
   auto* popSmall = new Za4PopUpButton("1080p");
   popSmall->setSize(Za4ControlSize::small);
   popSmall->setIcon(TivroIcons::stage);
-  popSmall->setOnOpen(noMenu);
+  popSmall->setOnOpen([popSmall](QWidget*) { return pickInto(popSmall, {"1080p", "720p", "540p"}); });
   r4->addWidget(popSmall, 0, Qt::AlignVCenter);
   auto* popMini = new Za4PopUpButton("All");
   popMini->setSize(Za4ControlSize::mini);
   popMini->setCompact(true);
-  popMini->setOnOpen(noMenu);
+  popMini->setOnOpen([popMini](QWidget*) {
+    return pickInto(popMini, {"All", "Songs", "Scripture", "Slides", "Media", "Audio", "Countdowns", "Announcements", "Other"});
+  });
   r4->addWidget(popMini, 0, Qt::AlignVCenter);
   r4->addWidget(new Za4PopUpButton("Disabled"), 0, Qt::AlignVCenter);
   r4->addStretch(1);

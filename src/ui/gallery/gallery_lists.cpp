@@ -1,6 +1,6 @@
 #include <QScrollArea>
 
-#include "ui/gallery/gallery_parts.h"
+#include "ui/gallery/gallery_pages.h"
 #include "ui/za4/za4_buttons.h"
 #include "ui/za4/za4_empty_state.h"
 #include "ui/za4/za4_layer_stack.h"

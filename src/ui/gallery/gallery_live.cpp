@@ -1,4 +1,4 @@
-#include "ui/gallery/gallery_parts.h"
+#include "ui/gallery/gallery_pages.h"
 #include "ui/za4/za4_buttons.h"
 #include "ui/za4/za4_hold_button.h"
 #include "ui/za4/za4_preview_monitor.h"

@@ -2,7 +2,11 @@
 //   --scale S        zoom every column (0.7 .. 1.4)
 //   --screenshot F   render the window into the PNG file F and quit
 //   --reduce-motion  show what reduce motion changes
-//   --page P         basics, live, lists, tiles or forms
+//   --page P         "kit" (default), "overlays" (fields, menus, popovers, dialogs), "live"
+//                    (hold buttons, monitors, transport), "lists" (rows, layers, empty states),
+//                    "tiles" or "forms" (choices, settings, colour, slider, code, chrome)
+//   --open NAME      on the overlays page, open one overlay live (see openGalleryOverlay)
+//   --column N       the column (0 light, 1 dark, 2 booth) that --open opens from
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QHBoxLayout>
@@ -10,6 +14,8 @@
 #include <QTimer>
 
 #include "ui/gallery/gallery_column.h"
+#include "ui/gallery/gallery_overlays.h"
+#include "ui/gallery/gallery_pages.h"
 #include "ui/za4/motion/za4_reduce_motion.h"
 #include "ui/za4/za4_fonts.h"
 
@@ -23,12 +29,12 @@ int main(int argc, char** argv) {
   QCommandLineOption scaleOption("scale", "Zoom factor.", "S", "1.0");
   QCommandLineOption shotOption("screenshot", "Write a PNG and quit.", "file");
   QCommandLineOption reduceOption("reduce-motion", "Reduce motion.");
-  QCommandLineOption pageOption("page", "Page to show: basics, live, lists, tiles, forms.", "P", "basics");
-  parser.addOptions({scaleOption, shotOption, reduceOption, pageOption});
+  QCommandLineOption pageOption("page", "Page to show: kit, overlays, live, lists, tiles or forms.", "P", "kit");
+  QCommandLineOption openOption("open", "Overlay to open on the overlays page.", "NAME");
+  QCommandLineOption columnOption("column", "Column the overlay opens from.", "N", "0");
+  parser.addOptions({scaleOption, shotOption, reduceOption, pageOption, openOption, columnOption});
   parser.process(app);
   const double scale = std::clamp(parser.value(scaleOption).toDouble(), 0.7, 1.4);
-  const QStringList pages{"basics", "live", "lists", "tiles", "forms"};
-  const auto page = static_cast<tivro::GalleryPage>(std::max<qsizetype>(0, pages.indexOf(parser.value(pageOption))));
 
   QWidget window;
   window.setWindowTitle("Tivro design kit");
@@ -37,21 +43,41 @@ int main(int argc, char** argv) {
   auto* columns = new QHBoxLayout(&window);
   columns->setContentsMargins(0, 0, 0, 0);
   columns->setSpacing(0);
+  const bool overlays = parser.value(pageOption) == "overlays";
+  QList<QWidget*> built;
   for (auto a : {tivro::Za4Appearance::light, tivro::Za4Appearance::dark, tivro::Za4Appearance::booth}) {
+    QWidget* column = tivro::gallery::buildPageColumn(parser.value(pageOption), a, scale, &window);
+    if (!column) {
+      column = overlays ? tivro::buildOverlaysColumn(a, scale, &window) : tivro::buildGalleryColumn(a, scale, &window);
+    }
+    built << column;
     // Each column scrolls on its own when a page is taller than the window.
     auto* scroll = new QScrollArea(&window);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(tivro::buildGalleryColumn(a, scale, page, scroll));
+    scroll->setWidget(column);
     columns->addWidget(scroll, 1);
   }
   window.resize(1600, 1000);
   window.show();
+  window.activateWindow();
+  if (overlays && !parser.isSet(openOption)) {
+    // One field with the focus, to show the caret and the focus ring.
+    if (auto* search = built[0]->findChild<QWidget*>("gallery-search")) search->setFocus();
+  }
+
+  if (overlays && parser.isSet(openOption)) {
+    const int column = std::clamp(parser.value(columnOption).toInt(), 0, 2);
+    const QString name = parser.value(openOption);
+    QTimer::singleShot(100, &window, [built, column, name] {
+      if (!tivro::openGalleryOverlay(name, built[column])) qWarning("unknown overlay %s", qPrintable(name));
+    });
+  }
 
   if (parser.isSet(shotOption)) {
     const QString file = parser.value(shotOption);
-    QTimer::singleShot(400, &window, [&window, file] {
+    QTimer::singleShot(800, &window, [&window, file] {
       const bool ok = window.grab().save(file, "PNG");
       QApplication::exit(ok ? 0 : 1);
     });

@@ -6,7 +6,7 @@
 #include <QPointer>
 
 #include "ui/za4/za4_accessible.h"
-#include "ui/za4/za4_ambient.h"
+#include "ui/za4/za4_menu.h"
 #include "ui/za4/za4_views.h"
 
 namespace tivro {
@@ -176,30 +176,17 @@ void za4PaintPopUpChevron(QPainter& p, const QRectF& box, bool compact, const QC
   p.restore();
 }
 
-namespace {
-constexpr char kPresenterKey[] = "_za4_pop_up_menu";
-}
-
-void Za4PopUpMenuPresenter::install(QWidget* root, Za4PopUpMenuPresenter presenter) {
-  Za4Ambient::set(root, kPresenterKey, QVariant::fromValue(std::move(presenter)));
-}
-
-std::optional<Za4PopUpMenuPresenter> Za4PopUpMenuPresenter::of(const QWidget* widget) {
-  const QVariant v = Za4Ambient::find(widget, kPresenterKey);
-  if (!v.canConvert<Za4PopUpMenuPresenter>()) return std::nullopt;
-  auto presenter = v.value<Za4PopUpMenuPresenter>();
-  if (!presenter.show) return std::nullopt;
-  return presenter;
-}
-
 QCoro::Task<std::optional<QVariant>> showZa4PopUpMenu(QWidget* anchor, QVariantList values, QVariant current,
                                                       std::function<QString(const QVariant&)> labelOf) {
-  const auto presenter = Za4PopUpMenuPresenter::of(anchor);
-  if (!presenter) {
-    qWarning("showZa4PopUpMenu: no menu presenter above the anchor");
-    co_return std::nullopt;
+  const Za4PopUpMenuRequest request = za4PopUpMenuRequest(anchor, values, current, labelOf);
+  std::vector<TivroContextMenuEntry<QVariant>> entries;
+  entries.reserve(request.items.size());
+  for (const Za4PopUpMenuItem& item : request.items) {
+    entries.push_back(TivroContextMenuAction<QVariant>{.value = item.value, .label = item.label, .checked = item.checked});
   }
-  co_return co_await presenter->show(za4PopUpMenuRequest(anchor, values, current, labelOf));
+  Za4MenuOptions options;
+  if (request.filter) options.filterHint = request.filterHint;
+  co_return co_await showZa4Menu<QVariant>(anchor, request.position, std::move(entries), options);
 }
 
 Za4PopUpMenuRequest za4PopUpMenuRequest(const QWidget* anchor, const QVariantList& values, const QVariant& current,

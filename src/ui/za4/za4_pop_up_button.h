@@ -80,17 +80,8 @@ Za4PopUpMenuRequest za4PopUpMenuRequest(const QWidget* anchor, const QVariantLis
                                         const QVariant& current,
                                         const std::function<QString(const QVariant&)>& labelOf);
 
-// Shows a pop-up menu and completes with the chosen value, or nothing when it is dismissed. A
-// window installs the one that opens the kit menu; tests install their own.
-struct Za4PopUpMenuPresenter {
-  std::function<QCoro::Task<std::optional<QVariant>>(Za4PopUpMenuRequest request)> show;
-
-  static void install(QWidget* root, Za4PopUpMenuPresenter presenter);
-  static std::optional<Za4PopUpMenuPresenter> of(const QWidget* widget);
-};
-
-// Opens the menu of a pop-up button anchored to `anchor` and returns the chosen value (none when
-// dismissed, or when no menu presenter is installed above the anchor).
+// Opens the kit menu of a pop-up button anchored to `anchor` and returns the chosen value (none
+// when dismissed).
 QCoro::Task<std::optional<QVariant>> showZa4PopUpMenu(QWidget* anchor, QVariantList values, QVariant current,
                                                       std::function<QString(const QVariant&)> labelOf);
 
@@ -99,5 +90,3 @@ QCoro::Task<std::optional<QVariant>> showZa4PopUpMenu(QWidget* anchor, QVariantL
 void za4PaintPopUpChevron(QPainter& p, const QRectF& box, bool compact, const QColor& color);
 
 }  // namespace tivro
-
-Q_DECLARE_METATYPE(tivro::Za4PopUpMenuPresenter)
