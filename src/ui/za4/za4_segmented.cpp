@@ -1,21 +1,19 @@
 #include "ui/za4/za4_segmented.h"
 
 #include <QFontMetricsF>
-#include <QLocale>
 #include <QPainter>
 #include <QResizeEvent>
 
 #include "ui/za4/motion/za4_state_box.h"
 #include "ui/za4/za4_accessible.h"
 #include "ui/za4/za4_buttons.h"
+#include "ui/za4/za4_error_line.h"
 #include "ui/za4/za4_focus_ring.h"
 #include "ui/za4/za4_views.h"
 
 namespace tivro {
 
 namespace {
-// The thousands-separated form of a count ("1,234").
-QString segmentCountText(qint64 count) { return QLocale(QLocale::English).toString(count); }
 QColor tok(const Za4Theme& t, Za4Token token) { return t.color(token); }
 }  // namespace
 
@@ -124,7 +122,7 @@ class Za4SegmentButton : public Za4Pressable {
       // Only reserved: a transparent "00" keeps the room.
       p.setPen(s.count ? tok(t, &Za4Colors::text3) : QColor(0, 0, 0, 0));
       p.drawText(QRectF(x, cy - lh / 2, countWidth(t) + 1, lh), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                 s.count ? segmentCountText(*s.count) : QStringLiteral("00"));
+                 s.count ? za4CountLabel(*s.count) : QStringLiteral("00"));
     }
   }
 
@@ -135,7 +133,7 @@ class Za4SegmentButton : public Za4Pressable {
     const QFontMetricsF fm(countFont(t));
     const double reserved = std::ceil(fm.horizontalAdvance(QStringLiteral("00")));
     if (!segment().count) return reserved;
-    return std::ceil(fm.horizontalAdvance(segmentCountText(*segment().count)));
+    return std::ceil(fm.horizontalAdvance(za4CountLabel(*segment().count)));
   }
   void placeLeading() {
     const Za4Segment& s = segment();
