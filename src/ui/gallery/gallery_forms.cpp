@@ -112,3 +112,83 @@ void buildFormsPage(QVBoxLayout* v, const Za4Theme& theme) {
 }
 
 }  // namespace tivro::gallery
+
+#include "ui/za4/za4_code_field.h"
+#include "ui/za4/za4_color_well.h"
+#include "ui/za4/za4_slider.h"
+#include "ui/za4/za4_window_chrome.h"
+
+namespace tivro::gallery {
+
+void buildFieldsPage(QVBoxLayout* v, const Za4Theme&) {
+  auto* colours = section(v, "Colour wells");
+  auto* r1 = row(colours, 10);
+  auto wire = [](Za4ColorWell* well) {
+    well->setOnChanged([well](quint32 c) { well->setColor(c); });
+    return well;
+  };
+  auto* text = wire(new Za4ColorWell(0xFFFFFFFF, "Text colour"));
+  r1->addWidget(text, 1);
+  auto* background = wire(new Za4ColorWell(0x802196F3, "Background colour"));
+  background->setShowOpacity(true);
+  r1->addWidget(background, 2);
+  auto* r2 = row(colours, 8);
+  for (quint32 c : {0xFFE91E63u, 0xFF3F51B5u, 0xFFFFC107u}) {
+    auto* swatch = wire(new Za4ColorWell(c, "Chorus colour"));
+    swatch->setSwatchOnly(true);
+    swatch->setSwatches(sectionColorSwatches());
+    r2->addWidget(swatch);
+  }
+  auto* compact = wire(new Za4ColorWell(0xFF009688, "Timer colour"));
+  compact->setCompact(true);
+  compact->setShowOpacity(true);
+  r2->addWidget(compact, 1);
+  r2->addStretch(1);
+  auto* popover = new Za4ColorPopoverContent(0xFF2196F3, za4DefaultSwatches());
+  popover->setFixedWidth(220);
+  colours->addWidget(popover, 0, Qt::AlignLeft);
+
+  auto* sliders = section(v, "Sliders");
+  const std::pair<Za4SliderStyle, double> styles[] = {{Za4SliderStyle::kit, 0.62},
+                                                      {Za4SliderStyle::mediaScrub, 0.35},
+                                                      {Za4SliderStyle::mediaSize, 0.5},
+                                                      {Za4SliderStyle::transport, 0.8}};
+  for (const auto& [style, value] : styles) {
+    auto* s = new Za4Slider(value, 0, 1, style);
+    s->setOnChanged([s](double x) { s->setValue(x); });
+    sliders->addWidget(s);
+  }
+  auto* steps = new Za4Slider(320, 120, 2000);
+  steps->setDivisions(47);
+  steps->setOnChanged([steps](double x) { steps->setValue(x); });
+  sliders->addWidget(steps);
+  sliders->addWidget(new Za4Slider(0.4, 0, 1));  // disabled
+
+  auto* code = section(v, "Code field");
+  auto* codeBox = new QVBoxLayout;
+  codeBox->setContentsMargins(8, 0, 8, 0);
+  auto* field = new Za4CodeField;
+  codeBox->addWidget(field);
+  auto* wrong = new Za4CodeField;
+  wrong->setError(true);
+  codeBox->addWidget(wrong);
+  code->addLayout(codeBox);
+
+  auto* chrome = section(v, "Window chrome");
+  auto* title = new QWidget;
+  auto* titleRow = new QHBoxLayout(title);
+  titleRow->setContentsMargins(0, 0, 0, 0);
+  auto* name = new Za4TextView("Slide editor — Amazing Grace", Za4Type::bodyStrong, &Za4Colors::text);
+  name->setAttribute(Qt::WA_TransparentForMouseEvents);
+  titleRow->addWidget(name);
+  titleRow->addStretch(1);
+  auto* done = new Za4Button("Done", Za4ButtonKind::prominent, Za4ControlSize::small);
+  done->setOnTap([] {});
+  titleRow->addWidget(done);
+  title->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+  auto* bar = new Za4TopBar(title);
+  bar->setCaptionButtons(true);
+  chrome->addWidget(bar);
+}
+
+}  // namespace tivro::gallery

@@ -4,7 +4,8 @@
 //   --reduce-motion  show what reduce motion changes
 //   --page P         "kit" (default), "overlays" (fields, menus, popovers, dialogs), "live"
 //                    (hold buttons, monitors, transport), "lists" (rows, layers, empty states),
-//                    "tiles" or "forms" (choices, settings, colour, slider, code, chrome)
+//                    "tiles", "forms" (choices, settings) or "fields" (colour, slider, code,
+//                    window chrome)
 //   --open NAME      on the overlays page, open one overlay live (see openGalleryOverlay)
 //   --column N       the column (0 light, 1 dark, 2 booth) that --open opens from
 #include <QApplication>
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
   QCommandLineOption scaleOption("scale", "Zoom factor.", "S", "1.0");
   QCommandLineOption shotOption("screenshot", "Write a PNG and quit.", "file");
   QCommandLineOption reduceOption("reduce-motion", "Reduce motion.");
-  QCommandLineOption pageOption("page", "Page to show: kit, overlays, live, lists, tiles or forms.", "P", "kit");
+  QCommandLineOption pageOption("page", "Page to show: kit, overlays, live, lists, tiles, forms or fields.", "P", "kit");
   QCommandLineOption openOption("open", "Overlay to open on the overlays page.", "NAME");
   QCommandLineOption columnOption("column", "Column the overlay opens from.", "N", "0");
   parser.addOptions({scaleOption, shotOption, reduceOption, pageOption, openOption, columnOption});

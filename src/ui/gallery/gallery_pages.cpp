@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "ui/za4/za4_window_chrome.h"
+
 namespace tivro::gallery {
 
 QImage slideImage(const QString& text, QSize size, QColor from, QColor to) {
@@ -28,11 +30,14 @@ QWidget* buildPageColumn(const QString& page, Za4Appearance appearance, double s
       {"live", {buildLivePage, "Hold buttons, monitors, progress, transport"}},
       {"lists", {buildListsPage, "Rows, layer stack, empty states"}},
       {"tiles", {buildTilesPage, "Tiles, cards, grids, scroll indicator"}},
-      {"forms", {buildFormsPage, "Choice controls, settings, colour, slider, code, chrome"}},
+      {"forms", {buildFormsPage, "Choice controls and the settings form"}},
+      {"fields", {buildFieldsPage, "Colour, slider, code field, window chrome"}},
   };
   for (const auto& [name, entry] : pages) {
     if (page != QLatin1String(name)) continue;
     PageColumn column = pageColumn(appearance, scale, parent, QString::fromLatin1(entry.second));
+    // The window draws its own title area: bars get the drag area that moves it.
+    Za4WindowChrome::install(column.widget, Za4WindowChrome::forOwnTitleArea());
     entry.first(column.layout, Za4Theme::of(column.widget));
     column.layout->addStretch(1);
     return column.widget;

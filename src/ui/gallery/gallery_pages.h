@@ -14,8 +14,9 @@ void buildLivePage(QVBoxLayout* v, const Za4Theme& theme);
 void buildListsPage(QVBoxLayout* v, const Za4Theme& theme);
 void buildTilesPage(QVBoxLayout* v, const Za4Theme& theme);
 void buildFormsPage(QVBoxLayout* v, const Za4Theme& theme);
+void buildFieldsPage(QVBoxLayout* v, const Za4Theme& theme);
 
-// "live", "lists", "tiles" or "forms"; null for another name.
+// "live", "lists", "tiles", "forms" or "fields"; null for another name.
 QWidget* buildPageColumn(const QString& page, Za4Appearance appearance, double scale, QWidget* parent);
 
 }  // namespace tivro::gallery
