@@ -23,6 +23,7 @@ enum class Za4TreeItemStatus { none, current, live, next };
 
 struct Za4Sidebar {
   static constexpr double rowRadius = 4;
+  static constexpr double rowHeight = 28;
 };
 
 // The selection bar: 2 px wide at the left edge, 6 px from the top and the bottom.

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "ui/za4/motion/za4_state_box.h"
 #include "ui/za4/za4_accessible.h"
 #include "ui/za4/za4_views.h"
 
