@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "ui/gallery/gallery_parts.h"
+#include "ui/za4/za4_button.h"
 
 namespace tivro::gallery {
 

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include "ui/za4/motion/za4_state_box.h"
 #include "ui/za4/za4_accessible.h"
 #include "ui/za4/za4_text_editor.h"
 #include "ui/za4/za4_views.h"

@@ -1,5 +1,6 @@
 #include "ui/za4/motion/za4_motion.h"
 
+#include <QPointF>
 #include <cmath>
 #include <numbers>
 
