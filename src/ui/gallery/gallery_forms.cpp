@@ -55,6 +55,7 @@ void buildFormsPage(QVBoxLayout* v, const Za4Theme& theme) {
   r3->addStretch(1);
   auto* r4 = row(choice, 10);
   auto* pop = new Za4PopUpButton("Fade");
+  pop->setObjectName("gallery-pop-up");
   pop->setOnOpen([pop](QWidget*) { return pickInto(pop, {"Cut", "Fade", "Dissolve", "Slide left", "Slide right"}); });
   r4->addWidget(pop, 0, Qt::AlignVCenter);
   auto* popSmall = new Za4PopUpButton("1080p");
@@ -131,6 +132,7 @@ void buildFieldsPage(QVBoxLayout* v, const Za4Theme&) {
   r1->addWidget(text, 1);
   auto* background = wire(new Za4ColorWell(0x802196F3, "Background colour"));
   background->setShowOpacity(true);
+  background->button()->setObjectName("gallery-color-well");
   r1->addWidget(background, 2);
   auto* r2 = row(colours, 8);
   for (quint32 c : {0xFFE91E63u, 0xFF3F51B5u, 0xFFFFC107u}) {

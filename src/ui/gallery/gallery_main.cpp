@@ -6,11 +6,13 @@
 //                    (hold buttons, monitors, transport), "lists" (rows, layers, empty states),
 //                    "tiles", "forms" (choices, settings) or "fields" (colour, slider, code,
 //                    window chrome)
-//   --open NAME      on the overlays page, open one overlay live (see openGalleryOverlay)
+//   --open NAME      on the overlays page, open one overlay live (see openGalleryOverlay);
+//                    on the other pages, click the control named NAME
 //   --column N       the column (0 light, 1 dark, 2 booth) that --open opens from
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QTimer>
 
@@ -73,6 +75,23 @@ int main(int argc, char** argv) {
     const QString name = parser.value(openOption);
     QTimer::singleShot(100, &window, [built, column, name] {
       if (!tivro::openGalleryOverlay(name, built[column])) qWarning("unknown overlay %s", qPrintable(name));
+    });
+  }
+
+  if (!overlays && parser.isSet(openOption)) {
+    // On the other pages, --open clicks the control of that object name (a colour well's button,
+    // a pop-up button) in the chosen column.
+    const int column = std::clamp(parser.value(columnOption).toInt(), 0, 2);
+    const QString name = parser.value(openOption);
+    QTimer::singleShot(100, &window, [built, column, name] {
+      QWidget* target = built[column]->findChild<QWidget*>(name);
+      if (!target) return qWarning("no control named %s", qPrintable(name));
+      const QPointF at(target->width() / 2.0, target->height() / 2.0);
+      const QPointF global = target->mapToGlobal(at);
+      QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+      QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(target, &press);
+      QApplication::sendEvent(target, &release);
     });
   }
 
