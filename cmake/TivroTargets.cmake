@@ -1,7 +1,9 @@
 # One helper per kind of target. Each rejects arguments it does not know, so a typo in a
 # folder's CMakeLists fails the configure step instead of silently dropping a source.
 
-set(TIVRO_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+# -Wno-subobject-linkage: in unity batches GCC takes each .cpp for a header and then reports
+# every lambda held in a coroutine frame; the frame types never leave their translation unit.
+set(TIVRO_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-subobject-linkage)
 if(TIVRO_WERROR)
   list(APPEND TIVRO_WARNINGS -Werror)
 endif()
@@ -50,14 +52,20 @@ function(tivro_add_library name)
   endif()
 endfunction()
 
-# The application library: everything registered as APP_PART, linked whole.
+# The application library: the objects of every part registered as APP_PART. The parts'
+# archives are linked too, only for their own dependencies; every symbol they hold is already
+# defined by the objects, so the linker takes nothing from them twice.
 function(tivro_finish_app)
   get_property(parts GLOBAL PROPERTY TIVRO_APP_PARTS)
   file(WRITE ${CMAKE_BINARY_DIR}/app_stub.cpp "// the app library is made of its parts\n")
-  add_library(app SHARED ${CMAKE_BINARY_DIR}/app_stub.cpp)
+  set(objects)
   foreach(part IN LISTS parts)
-    target_link_libraries(app PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${part}>")
+    list(APPEND objects $<TARGET_OBJECTS:${part}>)
   endforeach()
+  add_library(app SHARED ${CMAKE_BINARY_DIR}/app_stub.cpp ${objects})
+  target_link_libraries(app PRIVATE ${parts})
+  target_link_libraries(app INTERFACE Qt6::Widgets Qt6::Network QCoro6::Core nlohmann_json::nlohmann_json)
+  target_include_directories(app INTERFACE ${CMAKE_SOURCE_DIR}/src)
 endfunction()
 
 function(tivro_add_executable name)
