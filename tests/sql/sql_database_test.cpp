@@ -234,6 +234,25 @@ TEST(SqlDatabase, ABatchRunsWhollyOrNotAtAll) {
   }));
   EXPECT_EQ(invalid.kind(), SqlErrorKind::invalidData);
   EXPECT_EQ(await(countNotes(db)), 3);
+
+  // Large batches run in parts while they are built; a failure in any part still undoes all.
+  const SqlError late = awaitError(db.batch([&](SqlBatch& b) {
+    for (int i = 0; i < 5000; ++i) b.insert(db.notes, {.title = QStringLiteral("bulk")});
+    b.insert(db.notes, {});
+  }));
+  EXPECT_EQ(late.kind(), SqlErrorKind::invalidData);
+  const SqlError early = awaitError(db.batch([&](SqlBatch& b) {
+    b.insert(db.tags, {.key = QStringLiteral("a"), .label = QStringLiteral("a")});
+    b.insert(db.tags, {.key = QStringLiteral("a"), .label = QStringLiteral("b")});
+    for (int i = 0; i < 5000; ++i) b.insert(db.notes, {.title = QStringLiteral("bulk")});
+  }));
+  EXPECT_EQ(early.kind(), SqlErrorKind::sqlite);
+  EXPECT_EQ(await(countNotes(db)), 3);
+  EXPECT_TRUE(await(db.selectRows(db.tags)).empty());
+  await(db.batch([&](SqlBatch& b) {
+    for (int i = 0; i < 5000; ++i) b.insert(db.notes, {.title = QStringLiteral("bulk")});
+  }));
+  EXPECT_EQ(await(countNotes(db)), 5003);
 }
 
 TEST(SqlDatabase, CloseLetsEarlierStatementsFinishAndRefusesLaterOnes) {

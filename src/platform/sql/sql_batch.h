@@ -3,9 +3,10 @@
 
 namespace tivro {
 
-// Statements collected to run together on the worker as one unit: all of them, or on a
-// failure none (a savepoint, inside a transaction as well). Every companion is checked while
-// it is added, so a batch with an invalid one sends nothing.
+// Statements collected to run together as one unit: all of them, or on a failure none (a
+// savepoint, inside a transaction as well). Every companion is checked while it is added; an
+// invalid one never runs and undoes what the batch ran before it. Large batches go to the
+// worker in chunks while they are still being built, so the two threads work side by side.
 class SqlBatch {
  public:
   template <class Table>
@@ -36,30 +37,44 @@ class SqlBatch {
   // A raw statement; only `changedTables` are reported changed.
   void execute(const QString& sql, const SqlParams& params = {}, const QStringList& changedTables = {});
 
-  bool isEmpty() const { return steps_.empty(); }
-  std::size_t size() const { return steps_.size(); }
+  std::size_t size() const { return reports_.empty() ? 0 : total_; }
 
- private:
-  friend class SqlExecutor;
-  explicit SqlBatch(SqlCore* core) : core_(core) {}
-
-  // What the worker runs, and apart from it, what is reported once it ran.
+  // The worker's view of a part of the batch.
   struct Step {
     int statement;
     std::size_t offset;
     std::size_t count;
   };
-  struct Report {
-    TableUpdate update;          // told when the statement changed rows
-    QStringList declaredTables;  // raw statements: told whatever happened
+  // One part of the batch as the worker runs it.
+  struct Chunk {
+    QStringList statements;
+    std::vector<Step> steps;
+    std::vector<SqlValue> values;
   };
+ private:
+  friend class SqlExecutor;
+
+  // What to report once the statements ran: consecutive statements of one shape share a run.
+  struct Report {
+    TableUpdate update;          // told when one of its statements changed rows
+    QStringList declaredTables;  // raw statements: told whatever happened
+    std::size_t count = 1;
+  };
+
+  SqlBatch(SqlCore* core, std::function<void(Chunk)> send) : core_(core), send_(std::move(send)) {}
   void add(const QString& sql, std::size_t offset, TableUpdate update, QStringList declared = {});
+  // Sends what was collected since the last chunk.
+  void flush();
+  bool sentAny() const { return sent_; }
 
   SqlCore* core_;
+  std::function<void(Chunk)> send_;
   QStringList statements_;
-  std::vector<SqlValue> values_;
   std::vector<Step> steps_;
+  std::vector<SqlValue> values_;
   std::vector<Report> reports_;
+  std::size_t total_ = 0;
+  bool sent_ = false;
 };
 
 }  // namespace tivro

@@ -106,33 +106,92 @@ QCoro::Task<SqlResult> SqlExecutor::select(QString sql, SqlParams params) const 
   return runOnWorker<SqlResult>(*this, std::move(work));
 }
 
+namespace {
+// One batch on the worker, across its chunks. Touched only on the worker.
+struct BatchRun {
+  bool started = false;
+  bool outermost = false;
+  std::optional<SqlError> error;
+  std::vector<qint64> changes;
+
+  void undo(SqliteConnection& c) {
+    if (!started) return;
+    c.rollbackQuietly("ROLLBACK TO tivro_batch");
+    c.rollbackQuietly(outermost ? "ROLLBACK" : "RELEASE tivro_batch");
+    started = false;
+  }
+};
+
+SqlWork<SqlDone> chunkWork(std::shared_ptr<BatchRun> run, SqlBatch::Chunk chunk) {
+  return [run, chunk = std::move(chunk)](SqliteConnection& c) {
+    if (run->error) return SqlDone{};  // an earlier chunk failed: the rest never runs
+    try {
+      if (!run->started) {
+        run->outermost = !c.inTransaction();
+        c.execute(QStringLiteral("SAVEPOINT tivro_batch"));
+        run->started = true;
+      }
+      std::vector<sqlite3_stmt*> prepared;
+      for (const QString& sql : chunk.statements) prepared.push_back(c.prepared(sql));
+      for (const SqlBatch::Step& s : chunk.steps)
+        run->changes.push_back(c.execute(prepared[std::size_t(s.statement)], chunk.values.data() + s.offset, s.count).changes);
+    } catch (const SqlError& e) {
+      run->error = e;
+      run->undo(c);
+    }
+    return SqlDone{};
+  };
+}
+
+SqlWork<std::vector<qint64>> finishBatch(std::shared_ptr<BatchRun> run) {
+  return [run](SqliteConnection& c) {
+    if (run->error) throw *run->error;
+    try {
+      c.execute(QStringLiteral("RELEASE tivro_batch"));
+    } catch (const SqlError&) {
+      run->undo(c);
+      throw;
+    }
+    return std::move(run->changes);
+  };
+}
+
+SqlWork<SqlDone> abandonBatch(std::shared_ptr<BatchRun> run) {
+  return [run](SqliteConnection& c) {
+    run->undo(c);
+    return SqlDone{};
+  };
+}
+}  // namespace
+
 QCoro::Task<void> SqlExecutor::batch(std::function<void(SqlBatch&)> build) const {
   const SqlExecutor self = *this;
-  SqlBatch batch(self.core_.get());
-  build(batch);
-  if (batch.isEmpty()) co_return;
-  SqlWork<std::vector<qint64>> work = [statements = std::move(batch.statements_), values = std::move(batch.values_),
-                                       steps = std::move(batch.steps_)](SqliteConnection& c) {
-        std::vector<qint64> changed;
-        changed.reserve(steps.size());
-        const bool outermost = !c.inTransaction();
-        c.execute(QStringLiteral("SAVEPOINT tivro_batch"));
-        try {
-          for (const SqlBatch::Step& step : steps)
-            changed.push_back(c.execute(statements[step.statement], values.data() + step.offset, step.count).changes);
-          c.execute(QStringLiteral("RELEASE tivro_batch"));
-        } catch (const SqlError&) {
-          c.rollbackQuietly("ROLLBACK TO tivro_batch");
-          c.rollbackQuietly(outermost ? "ROLLBACK" : "RELEASE tivro_batch");
-          throw;
-        }
-        return changed;
-      };
-  const std::vector<qint64> changes = co_await runOnWorker<std::vector<qint64>>(self, std::move(work));
+  self.checkUsable();
+  // The connection is ours before building starts: chunks go out while the batch is built,
+  // and nothing else can be queued between them.
+  if (self.mustWait()) co_await self.waitTurn();
+  auto run = std::make_shared<BatchRun>();
+  SqlCore* core = self.core_.get();
+  SqlBatch batch(core, [core, run](SqlBatch::Chunk chunk) { core->submit<SqlDone>(chunkWork(run, std::move(chunk))); });
+  std::exception_ptr buildFailure;
+  try {
+    build(batch);
+    batch.flush();
+  } catch (...) {
+    buildFailure = std::current_exception();
+  }
+  if (buildFailure) {
+    if (batch.sentAny()) co_await core->submit<SqlDone>(abandonBatch(run));
+    std::rethrow_exception(buildFailure);
+  }
+  if (!batch.sentAny()) co_return;
+  const std::vector<qint64> changes = co_await core->submit<std::vector<qint64>>(finishBatch(run));
   TableUpdates updates;
-  for (std::size_t i = 0; i < batch.reports_.size(); ++i) {
-    const SqlBatch::Report& r = batch.reports_[i];
-    if (!r.update.table.isEmpty() && changes[i] > 0) addUpdate(updates, r.update);
+  std::size_t step = 0;
+  for (const SqlBatch::Report& r : batch.reports_) {
+    bool changed = false;
+    for (std::size_t i = 0; i < r.count; ++i) changed = changed || changes[step++] > 0;
+    if (!r.update.table.isEmpty() && changed) addUpdate(updates, r.update);
     for (const QString& table : r.declaredTables) addUpdate(updates, {table, TableUpdateKind::unknown});
   }
   self.report(updates);

@@ -120,7 +120,10 @@ void SqliteConnection::bind(sqlite3_stmt* statement, const SqlValue* params, std
 }
 
 SqlExecResult SqliteConnection::execute(const QString& sql, const SqlValue* params, std::size_t count) {
-  sqlite3_stmt* statement = prepare(sql);
+  return execute(prepare(sql), params, count);
+}
+
+SqlExecResult SqliteConnection::execute(sqlite3_stmt* statement, const SqlValue* params, std::size_t count) {
   StatementUse use(statement);
   bind(statement, params, count);
   int rc;

@@ -40,6 +40,10 @@ class SqliteConnection {
   SqlResult query(const QString& sql, const SqlValue* params, std::size_t count);
   SqlResult query(const QString& sql, const SqlParams& params = {}) { return query(sql, params.data(), params.size()); }
 
+  // A prepared statement kept by the connection, to run many times (a batch).
+  sqlite3_stmt* prepared(const QString& sql) { return prepare(sql); }
+  SqlExecResult execute(sqlite3_stmt* statement, const SqlValue* params, std::size_t count);
+
   // Rolls back whatever transaction is open, ignoring errors (used after a failure).
   void rollbackQuietly(const char* sql = "ROLLBACK");
 
