@@ -147,3 +147,14 @@ TEST_F(DatabaseTest, OlderFilesStartTheUpgradeAndNewerOnesKeepTheirVersion) {
     EXPECT_EQ(upgrades, 1);
   }
 }
+
+TEST_F(DatabaseTest, CreationKeepsATableThatIsAlreadyThere) {
+  {
+    SqlDatabase raw({path(), 0, {}, {}});
+    await(raw.execute(AppSettingsTable::tableInfo().createTableStatement()));
+    await(raw.execute(QStringLiteral("INSERT INTO app_settings VALUES ('kept', 'v', 1)")));
+    await(raw.close());
+  }
+  EXPECT_EQ(column("SELECT key FROM app_settings"), QStringList{"kept"});
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"), 12);
+}
