@@ -1,9 +1,5 @@
 #include "shared/database/tivro_database.h"
 
-#include "platform/os/app_exit.h"
-
-#include <QCoreApplication>
-
 namespace tivro {
 
 std::unique_ptr<TivroDatabase> TivroDatabase::openAtPath(QString path, std::function<void()> onUpgradeStarted) {
@@ -25,12 +21,6 @@ MigrationStrategy TivroDatabase::migration() {
     co_await executor.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
   };
   return strategy;
-}
-
-void TivroDatabase::closeOnAppExit(std::function<QCoro::Task<void>()> closeCallback) {
-  AppExitRequest::of(QCoreApplication::instance()).addHook([closeCallback = std::move(closeCallback)] {
-    return runWithinLimit(closeCallback, kExitCloseLimit);
-  });
 }
 
 }  // namespace tivro

@@ -1,7 +1,6 @@
 #pragma once
 #include "shared/database/tivro_database_base.h"
 
-#include <chrono>
 #include <memory>
 
 namespace tivro {
@@ -13,7 +12,6 @@ namespace tivro {
 class TivroDatabase : public TivroDatabaseBase {
  public:
   static constexpr int kSchemaVersion = 12;
-  static constexpr std::chrono::milliseconds kExitCloseLimit{3000};
 
   // A database on a lazy connection to `path`. Cannot fail: an unusable path fails the first
   // statement. `onUpgradeStarted` is called when an older file starts its upgrade.
@@ -22,10 +20,6 @@ class TivroDatabase : public TivroDatabaseBase {
   int schemaVersion() const { return kSchemaVersion; }
   // The creation, upgrade and before-open steps, built around this object.
   MigrationStrategy migration();
-
-  // On the application's exit request: runs `closeCallback`, waits for it at most 3 seconds and
-  // lets the exit go on whatever it did. The hook stays registered until the process ends.
-  static void closeOnAppExit(std::function<QCoro::Task<void>()> closeCallback);
 
  private:
   TivroDatabase(QString path, std::function<void()> onUpgradeStarted);

@@ -1,0 +1,37 @@
+#pragma once
+// Failures the async helpers raise, and the text of any caught exception.
+//
+//   try { co_await withTimeout(call(), 3s, timers); }
+//   catch (const TimeoutError&) { /* gave up waiting */ }
+//   catch (...) { logError("placement.failed", std::current_exception()); }
+#include <QString>
+#include <exception>
+#include <stdexcept>
+
+namespace tivro {
+
+// The awaited operation did not finish within its time limit.
+class TimeoutError : public std::runtime_error {
+ public:
+  TimeoutError() : std::runtime_error("The operation timed out.") {}
+};
+
+// The operation never ran because its owner (a queue, a container) went away first.
+class OperationCancelled : public std::runtime_error {
+ public:
+  OperationCancelled() : std::runtime_error("The operation was cancelled.") {}
+};
+
+// The message of a caught exception, for logs and error cards.
+inline QString exceptionText(const std::exception_ptr& error) {
+  if (!error) return {};
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+    return QStringLiteral("Unknown error");
+  }
+}
+
+}  // namespace tivro

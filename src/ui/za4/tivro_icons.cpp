@@ -1,0 +1,205 @@
+#include "ui/za4/tivro_icons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace tivro {
+
+namespace {
+
+// Strokes are drawn with round caps at this width (grid units); fills as they are.
+constexpr double kStroke = 1.8;
+
+struct Glyph {
+  QPainterPath stroke;
+  QPainterPath fill;
+};
+
+QPainterPath polyline(std::initializer_list<QPointF> pts) {
+  QPainterPath p;
+  bool first = true;
+  for (const QPointF& pt : pts) {
+    if (first) p.moveTo(pt); else p.lineTo(pt);
+    first = false;
+  }
+  return p;
+}
+
+QPainterPath circle(QPointF c, double r) {
+  QPainterPath p;
+  p.addEllipse(c, r, r);
+  return p;
+}
+
+QPainterPath roundRect(QRectF r, double radius) {
+  QPainterPath p;
+  p.addRoundedRect(r, radius, radius);
+  return p;
+}
+
+Glyph build(TivroGlyph g) {
+  namespace I = TivroIcons;
+  Glyph out;
+  QPainterPath& s = out.stroke;
+  QPainterPath& f = out.fill;
+  switch (g) {
+    case I::plus:
+      s = polyline({{12, 5}, {12, 19}}); s.addPath(polyline({{5, 12}, {19, 12}})); break;
+    case I::minus: s = polyline({{5, 12}, {19, 12}}); break;
+    case I::close:
+      s = polyline({{6.5, 6.5}, {17.5, 17.5}}); s.addPath(polyline({{17.5, 6.5}, {6.5, 17.5}}));
+      break;
+    case I::check: s = polyline({{5, 12.5}, {10, 17.5}, {19, 7}}); break;
+    case I::chevronDown: s = polyline({{7, 9.5}, {12, 14.5}, {17, 9.5}}); break;
+    case I::chevronUp: s = polyline({{7, 14.5}, {12, 9.5}, {17, 14.5}}); break;
+    case I::chevronLeft: s = polyline({{14.5, 7}, {9.5, 12}, {14.5, 17}}); break;
+    case I::chevronRight: s = polyline({{9.5, 7}, {14.5, 12}, {9.5, 17}}); break;
+    case I::warning: {
+      QPainterPath tri = polyline({{12, 3.8}, {21, 19.5}, {3, 19.5}});
+      tri.closeSubpath();
+      s = tri;
+      s.addPath(polyline({{12, 9.5}, {12, 13.5}}));
+      f = circle({12, 16.6}, 1.1);
+      break;
+    }
+    case I::error:
+    case I::info: {
+      s = circle({12, 12}, 8.5);
+      if (g == I::error) {
+        s.addPath(polyline({{12, 7.5}, {12, 12.8}}));
+        f = circle({12, 16}, 1.1);
+      } else {
+        s.addPath(polyline({{12, 11}, {12, 16.5}}));
+        f = circle({12, 7.8}, 1.1);
+      }
+      break;
+    }
+    case I::play: {
+      f.moveTo(8, 5.5); f.lineTo(19, 12); f.lineTo(8, 18.5); f.closeSubpath();
+      break;
+    }
+    case I::pause:
+      f = roundRect({6.5, 5.5, 3.8, 13}, 1.2); f.addPath(roundRect({13.7, 5.5, 3.8, 13}, 1.2));
+      break;
+    case I::stop: f = roundRect({6.5, 6.5, 11, 11}, 2); break;
+    case I::next:
+    case I::previous: {
+      QPainterPath tri;
+      tri.moveTo(6, 6); tri.lineTo(15, 12); tri.lineTo(6, 18); tri.closeSubpath();
+      f = tri;
+      f.addPath(roundRect({15.5, 6, 2.6, 12}, 1));
+      if (g == I::previous) f = QTransform(-1, 0, 0, 1, 24, 0).map(f);
+      break;
+    }
+    case I::search:
+      s = circle({10.5, 10.5}, 6); s.addPath(polyline({{15, 15}, {19.5, 19.5}})); break;
+    case I::trash:
+      s = polyline({{4.5, 7}, {19.5, 7}});
+      s.addPath(polyline({{9.5, 7}, {9.5, 4.5}, {14.5, 4.5}, {14.5, 7}}));
+      s.addPath(polyline({{6.5, 7}, {7.5, 19.5}, {16.5, 19.5}, {17.5, 7}}));
+      s.addPath(polyline({{10.3, 10.5}, {10.3, 16}})); s.addPath(polyline({{13.7, 10.5}, {13.7, 16}}));
+      break;
+    case I::send:
+      s = polyline({{4, 11.5}, {20, 4}, {13, 20}, {11, 13}, {4, 11.5}});
+      s.addPath(polyline({{11, 13}, {20, 4}}));
+      break;
+    case I::layout:
+      s = roundRect({4, 4, 16, 16}, 2.5);
+      s.addPath(polyline({{4, 10}, {20, 10}})); s.addPath(polyline({{10, 10}, {10, 20}}));
+      break;
+    case I::stage:
+      s = roundRect({3, 5, 18, 12}, 2);
+      s.addPath(polyline({{9, 20}, {15, 20}})); s.addPath(polyline({{12, 17}, {12, 20}}));
+      break;
+    case I::image:
+      s = roundRect({3.5, 4.5, 17, 15}, 2.5);
+      s.addPath(polyline({{4, 17}, {9.5, 11.5}, {14, 16}, {16, 14}, {20, 18}}));
+      f = circle({15.5, 9}, 1.6);
+      break;
+    case I::video:
+      s = roundRect({3, 6, 12.5, 12}, 2.5);
+      s.addPath(polyline({{15.5, 10.5}, {21, 7.5}, {21, 16.5}, {15.5, 13.5}}));
+      break;
+    case I::audio:
+      s = polyline({{9, 17.5}, {9, 5.5}, {19, 4}, {19, 16}});
+      s.addPath(circle({7, 17.5}, 2.3)); s.addPath(circle({17, 16}, 2.3));
+      break;
+    case I::volume:
+      s = polyline({{4, 9.5}, {8, 9.5}, {12.5, 5.5}, {12.5, 18.5}, {8, 14.5}, {4, 14.5}, {4, 9.5}});
+      s.moveTo(16, 9); s.quadTo(18, 12, 16, 15);
+      s.moveTo(18.5, 6.5); s.quadTo(22.5, 12, 18.5, 17.5);
+      break;
+    case I::retry:
+    case I::loop: {
+      QPainterPath arc;
+      arc.arcMoveTo(QRectF(4.5, 4.5, 15, 15), 60);
+      arc.arcTo(QRectF(4.5, 4.5, 15, 15), 60, 300);
+      s = arc;
+      s.addPath(polyline({{15.8, 3.6}, {16.3, 6.9}, {13, 7.6}}));
+      break;
+    }
+    case I::recent:
+      s = circle({12, 12}, 8.5); s.addPath(polyline({{12, 7.5}, {12, 12}, {15.5, 14}})); break;
+    case I::more:
+      f = circle({6, 12}, 1.6); f.addPath(circle({12, 12}, 1.6)); f.addPath(circle({18, 12}, 1.6));
+      break;
+    case I::textBox:
+      s = roundRect({4, 4, 16, 16}, 2.5);
+      s.addPath(polyline({{8.5, 8.5}, {15.5, 8.5}})); s.addPath(polyline({{12, 8.5}, {12, 16}}));
+      break;
+    case I::eye:
+    case I::eyeOff:
+      s.moveTo(2.8, 12); s.cubicTo(6, 6, 18, 6, 21.2, 12); s.cubicTo(18, 18, 6, 18, 2.8, 12);
+      s.addPath(circle({12, 12}, 3));
+      if (g == I::eyeOff) s.addPath(polyline({{4.5, 4.5}, {19.5, 19.5}}));
+      break;
+    case I::book:
+      s = polyline({{12, 6.5}, {12, 19.5}});
+      s.addPath(polyline({{12, 6.5}, {8, 5}, {3.5, 5}, {3.5, 18}, {8, 18}, {12, 19.5}}));
+      s.addPath(polyline({{12, 6.5}, {16, 5}, {20.5, 5}, {20.5, 18}, {16, 18}, {12, 19.5}}));
+      break;
+    case I::download:
+      s = polyline({{12, 4}, {12, 15}}); s.addPath(polyline({{7.5, 10.5}, {12, 15}, {16.5, 10.5}}));
+      s.addPath(polyline({{5, 19.5}, {19, 19.5}}));
+      break;
+    case I::message:
+      s = polyline({{4, 6.5}, {20, 6.5}, {20, 16.5}, {11, 16.5}, {7, 20}, {7, 16.5}, {4, 16.5}, {4, 6.5}});
+      break;
+    default: break;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool tivroGlyphIsDrawn(TivroGlyph glyph) {
+  const Glyph g = build(glyph);
+  return !g.stroke.isEmpty() || !g.fill.isEmpty();
+}
+
+void za4PaintGlyph(QPainter& painter, const QRectF& box, TivroGlyph glyph, const QColor& color) {
+  Glyph g = build(glyph);
+  if (g.stroke.isEmpty() && g.fill.isEmpty()) g.stroke = roundRect({5, 5, 14, 14}, 3);
+  const double side = std::min(box.width(), box.height());
+  const double k = side / 24.0;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.translate(box.center().x() - side / 2, box.center().y() - side / 2);
+  painter.scale(k, k);
+  if (!g.stroke.isEmpty()) {
+    // Thin sizes get a slightly heavier line so small icons stay legible.
+    const double width = std::max(kStroke, 1.25 / k);
+    QPen pen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(g.stroke);
+  }
+  if (!g.fill.isEmpty()) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawPath(g.fill);
+  }
+  painter.restore();
+}
+
+}  // namespace tivro

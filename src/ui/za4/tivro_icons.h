@@ -1,0 +1,61 @@
+#pragma once
+// The program's own icon glyphs, addressed by private-use code points (U+E000..U+E0BD) as the
+// controls name them. Each glyph is drawn from vector paths on a 24-unit grid, so it stays sharp
+// at any zoom; a code point without a drawing shows a neutral placeholder.
+#include <QColor>
+#include <QRectF>
+
+class QPainter;
+class QPainterPath;
+
+namespace tivro {
+
+using TivroGlyph = char16_t;
+
+namespace TivroIcons {
+inline constexpr TivroGlyph plus = 0xE000;
+inline constexpr TivroGlyph warning = 0xE005;
+inline constexpr TivroGlyph error = 0xE006;
+inline constexpr TivroGlyph chevronDown = 0xE00F;
+inline constexpr TivroGlyph chevronLeft = 0xE011;
+inline constexpr TivroGlyph chevronRight = 0xE015;
+inline constexpr TivroGlyph chevronUp = 0xE018;
+inline constexpr TivroGlyph book = 0xE01C;
+inline constexpr TivroGlyph close = 0xE021;
+inline constexpr TivroGlyph recent = 0xE02D;
+inline constexpr TivroGlyph trash = 0xE041;
+inline constexpr TivroGlyph download = 0xE043;
+inline constexpr TivroGlyph video = 0xE051;
+inline constexpr TivroGlyph image = 0xE057;
+inline constexpr TivroGlyph info = 0xE05C;
+inline constexpr TivroGlyph send = 0xE060;
+inline constexpr TivroGlyph layout = 0xE061;
+inline constexpr TivroGlyph message = 0xE070;
+inline constexpr TivroGlyph minus = 0xE071;
+inline constexpr TivroGlyph stage = 0xE072;
+inline constexpr TivroGlyph more = 0xE076;
+inline constexpr TivroGlyph audio = 0xE077;
+inline constexpr TivroGlyph next = 0xE07A;
+inline constexpr TivroGlyph pause = 0xE07F;
+inline constexpr TivroGlyph play = 0xE083;
+inline constexpr TivroGlyph previous = 0xE088;
+inline constexpr TivroGlyph retry = 0xE08A;
+inline constexpr TivroGlyph loop = 0xE08C;
+inline constexpr TivroGlyph search = 0xE091;
+inline constexpr TivroGlyph stop = 0xE09F;
+inline constexpr TivroGlyph textBox = 0xE0A8;
+inline constexpr TivroGlyph check = 0xE0A9;
+inline constexpr TivroGlyph eye = 0xE0B7;
+inline constexpr TivroGlyph eyeOff = 0xE0B8;
+inline constexpr TivroGlyph volume = 0xE0B9;
+
+inline constexpr TivroGlyph first = 0xE000;
+inline constexpr TivroGlyph last = 0xE0BD;
+}  // namespace TivroIcons
+
+// Whether the glyph has a drawing of its own.
+bool tivroGlyphIsDrawn(TivroGlyph glyph);
+// Paints `glyph` centred in `box` (its size is the icon size) in `color`.
+void za4PaintGlyph(QPainter& painter, const QRectF& box, TivroGlyph glyph, const QColor& color);
+
+}  // namespace tivro

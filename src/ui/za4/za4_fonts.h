@@ -1,0 +1,17 @@
+#pragma once
+// Loads the fonts the program ships from its install folder and sets up the family
+// substitutions. Call once after the application object exists; a missing font folder only
+// means the system's families are used.
+#include <QStringList>
+
+namespace tivro {
+
+class Za4Fonts {
+ public:
+  // Folders searched, in order: the data folder beside the executable and the build's own.
+  static QStringList searchFolders();
+  // Registers every .ttf, .otf and .woff file found; returns the families added.
+  static QStringList loadBundled(const QStringList& folders = searchFolders());
+};
+
+}  // namespace tivro

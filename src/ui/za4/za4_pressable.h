@@ -1,0 +1,70 @@
+#pragma once
+// The one input primitive under every clickable control: pointer, hover and keyboard input
+// become a small state record and a tap. Drawing is left to the control (a subclass).
+#include <functional>
+
+#include "ui/za4/za4_widget.h"
+
+namespace tivro {
+
+struct Za4PressState {
+  bool hovered = false;
+  bool pressed = false;
+  bool focusVisible = false;  // keyboard focus with focus highlights showing
+  bool enabled = true;
+  bool operator==(const Za4PressState&) const = default;
+
+  // Resting look of an enabled control (busy controls draw with it).
+  static constexpr Za4PressState idleEnabled() { return {false, false, false, true}; }
+};
+
+class Za4Pressable : public Za4Widget {
+  Q_OBJECT
+ public:
+  explicit Za4Pressable(QWidget* parent = nullptr);
+
+  // The control is enabled exactly when a tap handler is set.
+  void setOnTap(std::function<void()> onTap);
+  bool hasOnTap() const { return static_cast<bool>(onTap_); }
+  // Take focus when first shown.
+  void setAutofocus(bool autofocus) { autofocus_ = autofocus; }
+
+  // Masked by `enabled`: a disabled control reports everything false.
+  Za4PressState pressState() const;
+
+  // Space, Enter and keypad Enter without Control, Shift, Alt or Meta (Num Lock ignored).
+  static bool isActivationKey(int key);
+  static bool activates(const QKeyEvent* event);
+
+ signals:
+  void tapped();
+
+ protected:
+  // Called after each change of the masked state; the default repaints.
+  virtual void pressStateChanged();
+  // Whether input reaches the tap handler (busy controls keep a handler but say no).
+  virtual bool acceptsTaps() const { return hasOnTap(); }
+  void refreshInteractivity();
+
+  bool event(QEvent* e) override;
+  void enterEvent(QEnterEvent* e) override;
+  void leaveEvent(QEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  void setTracked(bool Za4PressState::*field, bool value);
+  void tap();
+
+  std::function<void()> onTap_;
+  Za4PressState tracked_;
+  Za4PressState lastReported_;
+  bool autofocus_ = false;
+  bool autofocusDone_ = false;
+};
+
+}  // namespace tivro

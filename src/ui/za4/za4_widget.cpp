@@ -1,0 +1,28 @@
+#include "ui/za4/za4_widget.h"
+
+#include "ui/za4/za4_ambient.h"
+
+namespace tivro {
+
+Za4Widget::Za4Widget(QWidget* parent) : QWidget(parent) {}
+
+Za4Theme Za4Widget::themeForLayout() const {
+  return Za4Theme::find(this).value_or(Za4Theme::forAppearance(Za4Appearance::light));
+}
+
+bool Za4Widget::event(QEvent* e) {
+  if (e->type() == Za4Ambient::changeEventType()) {
+    ambientChanged();
+    return true;
+  }
+  // Polish comes once the widget sits in its final tree, just before it is first shown.
+  if (e->type() == QEvent::ParentChange || e->type() == QEvent::Polish) ambientChanged();
+  return QWidget::event(e);
+}
+
+void Za4Widget::ambientChanged() {
+  updateGeometry();
+  update();
+}
+
+}  // namespace tivro
