@@ -1,5 +1,6 @@
 #pragma once
 #include "shared/database/tivro_database.h"
+#include "support/sql_failure.h"
 #include "support/task_wait.h"
 #include "support/test_support.h"
 
@@ -13,17 +14,6 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace tivro::test {
 
-// The SqlError a task fails with; fails the test when it does not fail.
-template <class T>
-SqlError failureOf(QCoro::Task<T>&& task) {
-  try {
-    await(std::move(task));
-  } catch (const SqlError& e) {
-    return e;
-  }
-  ADD_FAILURE() << "the task did not fail";
-  return SqlError(SqlErrorKind::misuse, QStringLiteral("no error"));
-}
 
 // A database file in a fresh folder, opened by its first statement.
 class DatabaseTest : public ::testing::Test {

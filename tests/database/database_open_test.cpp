@@ -113,7 +113,7 @@ TEST_F(DatabaseTest, EachTableWritesItsCreateStatementInCreationOrder) {
 }
 
 TEST_F(DatabaseTest, AnIncompleteCompanionIsRefusedBeforeAnySqlRuns) {
-  const SqlError e = failureOf(db().insert(db().libraries(), {.id = QStringLiteral("l"), .name = QStringLiteral("L")}));
+  const SqlError e = awaitError(db().insert(db().libraries(), {.id = QStringLiteral("l"), .name = QStringLiteral("L")}));
   EXPECT_EQ(e.kind(), SqlErrorKind::invalidData);
   EXPECT_EQ(e.message(),
             QString::fromUtf8("Sorry, LibrariesCompanion(id: Value(l), name: Value(L), workspaceId: Value.absent(), "
@@ -126,7 +126,7 @@ TEST_F(DatabaseTest, AnIncompleteCompanionIsRefusedBeforeAnySqlRuns) {
 
   // The insert form always passes; a null for a NOT NULL column fails on update too.
   await(db().insert(db().libraries(), LibrariesCompanion::insert("l", "L", 1, 2)));
-  const SqlError update = failureOf(db().update(db().libraries(), {.name = std::nullopt}, db().libraries().id().equals("l")));
+  const SqlError update = awaitError(db().update(db().libraries(), {.name = std::nullopt}, db().libraries().id().equals("l")));
   EXPECT_EQ(update.kind(), SqlErrorKind::invalidData);
   EXPECT_EQ(column("SELECT name FROM libraries"), QStringList{"L"});
 }

@@ -79,7 +79,7 @@ TEST_F(DatabaseTest, MediaKeysAreUniquePerWorkspaceAndIdsAreNeverReused) {
   await(db().insert(db().mediaItems(), media("k", QStringLiteral("church.1"))));
   await(db().insert(db().mediaItems(), media("k", std::nullopt)));
   const qint64 last = await(db().insert(db().mediaItems(), media("k", std::nullopt)));
-  const SqlError duplicate = failureOf(db().insert(db().mediaItems(), media("k", QStringLiteral("org.default"))));
+  const SqlError duplicate = awaitError(db().insert(db().mediaItems(), media("k", QStringLiteral("org.default"))));
   EXPECT_EQ(duplicate.message(), "UNIQUE constraint failed: media_items.workspace_id, media_items.media_key");
 
   await(db().deleteWhere(db().mediaItems(), db().mediaItems().id().equals(last)));

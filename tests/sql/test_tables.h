@@ -2,6 +2,7 @@
 // Two small tables written with the layer's own machinery: `notes` (auto-numbered id, a
 // default, a boolean, a real) and `tags` (text key with a foreign key to notes).
 #include "platform/sql/sql_database.h"
+#include "support/sql_failure.h"
 #include "support/task_wait.h"
 
 #include <QTemporaryDir>
@@ -114,16 +115,5 @@ struct TempDatabasePath {
   QString path() const { return dir.filePath(QStringLiteral("test.db")); }
 };
 
-// The SqlError a task fails with; fails the test when it does not fail.
-template <class T>
-SqlError awaitError(QCoro::Task<T>&& task) {
-  try {
-    await(std::move(task));
-  } catch (const SqlError& e) {
-    return e;
-  }
-  ADD_FAILURE() << "the task did not fail";
-  return SqlError(SqlErrorKind::misuse, QStringLiteral("no error"));
-}
 
 }  // namespace tivro::test
