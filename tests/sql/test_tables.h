@@ -115,5 +115,4 @@ struct TempDatabasePath {
   QString path() const { return dir.filePath(QStringLiteral("test.db")); }
 };
 
-
 }  // namespace tivro::test
