@@ -8,13 +8,13 @@ namespace tivro {
 namespace {
 
 using test::OverlayWindow;
-using Action = TivroContextMenuAction<int>;
-using Entries = std::vector<TivroContextMenuEntry<int>>;
+using IntAction = TivroContextMenuAction<int>;
+using IntEntries = std::vector<TivroContextMenuEntry<int>>;
 
-Entries entries() {
-  return {Action{.value = 1, .label = "Cut"}, Action{.value = 2, .label = "Rock & Roll"},
+IntEntries intEntries() {
+  return {IntAction{.value = 1, .label = "Cut"}, IntAction{.value = 2, .label = "Rock & Roll"},
           TivroContextMenuDivider{},
-          Action{.value = 3, .label = "Delete", .tone = TivroContextMenuActionTone::danger}};
+          IntAction{.value = 3, .label = "Delete", .tone = TivroContextMenuActionTone::danger}};
 }
 
 TEST(TivroContextMenu, KitMenuInsideTheKitAndFallbackOutsideGiveTheSameValue) {
@@ -23,7 +23,7 @@ TEST(TivroContextMenu, KitMenuInsideTheKitAndFallbackOutsideGiveTheSameValue) {
     auto* place = new QWidget;
     if (kit) Za4Scope::install(place);
     w.place(place);
-    auto result = test::capture(showTivroContextMenu<int>(place, w.global({40, 40}), entries()));
+    auto result = test::capture(showTivroContextMenu<int>(place, w.global({40, 40}), intEntries()));
     w.settle();
     if (kit) {
       ASSERT_NE(w.top(), nullptr);
@@ -46,11 +46,11 @@ TEST(TivroContextMenu, KitMenuInsideTheKitAndFallbackOutsideGiveTheSameValue) {
 }
 
 TEST(TivroContextMenu, FallbackItemsColoursAndIconColumn) {
-  TivroFallbackMenu plain(tivroMenuLines(entries()));
+  TivroFallbackMenu plain(tivroMenuLines(intEntries()));
   EXPECT_FALSE(plain.reservesIcon());
   EXPECT_EQ(plain.actionAt(1)->text(), "Rock && Roll");  // an ampersand, not a mnemonic
   EXPECT_EQ(plain.actionAt(2)->isSeparator(), true);
-  auto lines = tivroMenuLines(entries());
+  auto lines = tivroMenuLines(intEntries());
   lines[0].checked = true;
   EXPECT_TRUE(TivroFallbackMenu(lines).reservesIcon());
   lines[0].checked = false;
@@ -78,7 +78,7 @@ TEST(TivroContextMenu, DismissedFallbackGivesNothing) {
   OverlayWindow w;
   auto* place = new QWidget;
   w.place(place);
-  auto result = test::capture(showTivroContextMenu<int>(place, w.global({40, 40}), entries()));
+  auto result = test::capture(showTivroContextMenu<int>(place, w.global({40, 40}), intEntries()));
   auto* menu = qobject_cast<TivroFallbackMenu*>(QApplication::activePopupWidget());
   ASSERT_NE(menu, nullptr);
   QTest::keyClick(menu, Qt::Key_Escape);

@@ -2,16 +2,20 @@
 //   --scale S        zoom every column (0.7 .. 1.4)
 //   --screenshot F   render the window into the PNG file F and quit
 //   --reduce-motion  show what reduce motion changes
-//   --page P         "kit" (default) or "overlays" (fields, menus, popovers, dialogs)
+//   --page P         "kit" (default), "overlays" (fields, menus, popovers, dialogs), "live"
+//                    (hold buttons, monitors, transport), "lists" (rows, layers, empty states),
+//                    "tiles" or "forms" (choices, settings, colour, slider, code, chrome)
 //   --open NAME      on the overlays page, open one overlay live (see openGalleryOverlay)
 //   --column N       the column (0 light, 1 dark, 2 booth) that --open opens from
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QTimer>
 
 #include "ui/gallery/gallery_column.h"
 #include "ui/gallery/gallery_overlays.h"
+#include "ui/gallery/gallery_pages.h"
 #include "ui/za4/motion/za4_reduce_motion.h"
 #include "ui/za4/za4_fonts.h"
 
@@ -25,7 +29,7 @@ int main(int argc, char** argv) {
   QCommandLineOption scaleOption("scale", "Zoom factor.", "S", "1.0");
   QCommandLineOption shotOption("screenshot", "Write a PNG and quit.", "file");
   QCommandLineOption reduceOption("reduce-motion", "Reduce motion.");
-  QCommandLineOption pageOption("page", "Page to show: kit or overlays.", "P", "kit");
+  QCommandLineOption pageOption("page", "Page to show: kit, overlays, live, lists, tiles or forms.", "P", "kit");
   QCommandLineOption openOption("open", "Overlay to open on the overlays page.", "NAME");
   QCommandLineOption columnOption("column", "Column the overlay opens from.", "N", "0");
   parser.addOptions({scaleOption, shotOption, reduceOption, pageOption, openOption, columnOption});
@@ -42,8 +46,18 @@ int main(int argc, char** argv) {
   const bool overlays = parser.value(pageOption) == "overlays";
   QList<QWidget*> built;
   for (auto a : {tivro::Za4Appearance::light, tivro::Za4Appearance::dark, tivro::Za4Appearance::booth}) {
-    built << (overlays ? tivro::buildOverlaysColumn(a, scale, &window) : tivro::buildGalleryColumn(a, scale, &window));
-    columns->addWidget(built.last(), 1);
+    QWidget* column = tivro::gallery::buildPageColumn(parser.value(pageOption), a, scale, &window);
+    if (!column) {
+      column = overlays ? tivro::buildOverlaysColumn(a, scale, &window) : tivro::buildGalleryColumn(a, scale, &window);
+    }
+    built << column;
+    // Each column scrolls on its own when a page is taller than the window.
+    auto* scroll = new QScrollArea(&window);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(column);
+    columns->addWidget(scroll, 1);
   }
   window.resize(1600, 1000);
   window.show();

@@ -162,6 +162,23 @@ Glyph build(TivroGlyph g) {
       s = polyline({{12, 4}, {12, 15}}); s.addPath(polyline({{7.5, 10.5}, {12, 15}, {16.5, 10.5}}));
       s.addPath(polyline({{5, 19.5}, {19, 19.5}}));
       break;
+    case I::radioOff: s = circle({12, 12}, 8); break;
+    case I::radioOn:
+      // Odd-even fill: a ring of 9 to 6, a gap, and a dot in the middle.
+      f = circle({12, 12}, 9);
+      f.addPath(circle({12, 12}, 6));
+      f.addPath(circle({12, 12}, 3.5));
+      break;
+    case I::film:
+      f.moveTo(9, 7); f.lineTo(17.5, 12); f.lineTo(9, 17); f.closeSubpath();
+      break;
+    case I::clearAll:
+      s = polyline({{3.5, 8}, {12, 4}, {20.5, 8}, {12, 12}, {3.5, 8}});
+      s.addPath(polyline({{3.5, 12.5}, {8, 14.6}}));
+      s.addPath(polyline({{3.5, 16.5}, {9, 19.1}}));
+      s.addPath(polyline({{13.5, 14.5}, {19.5, 20.5}}));
+      s.addPath(polyline({{19.5, 14.5}, {13.5, 20.5}}));
+      break;
     case I::message:
       s = polyline({{4, 6.5}, {20, 6.5}, {20, 16.5}, {11, 16.5}, {7, 20}, {7, 16.5}, {4, 16.5}, {4, 6.5}});
       break;

@@ -1,6 +1,7 @@
 #include "ui/za4/za4_ambient.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QWidget>
 
 namespace tivro {
@@ -28,8 +29,11 @@ void Za4Ambient::notifySubtree(QWidget* root) {
   if (!root) return;
   QEvent event(changeEventType());
   QCoreApplication::sendEvent(root, &event);
-  const auto children = root->findChildren<QWidget*>();
-  for (QWidget* child : children) {
+  // A widget may rebuild (and delete) parts of its subtree when told: skip what is gone.
+  QList<QPointer<QWidget>> children;
+  for (QWidget* child : root->findChildren<QWidget*>()) children.append(child);
+  for (const QPointer<QWidget>& child : std::as_const(children)) {
+    if (!child) continue;
     QEvent e(changeEventType());
     QCoreApplication::sendEvent(child, &e);
   }

@@ -1,5 +1,7 @@
 #include "ui/za4/za4_pressable.h"
 
+#include "ui/za4/za4_accessible.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -29,7 +31,8 @@ Za4PressState Za4Pressable::pressState() const {
 void Za4Pressable::refreshInteractivity() {
   const bool on = acceptsTaps();
   // Disabled for Qt too, so assistive technology reports it and no input reaches it.
-  setEnabled(on);
+  setEnabled(on || !disablesSubtree());
+  za4SetAccessibleEnabled(this, on);
   setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
   setCursor(on ? Qt::PointingHandCursor : Qt::ArrowCursor);
   if (!on && hasFocus()) clearFocus();

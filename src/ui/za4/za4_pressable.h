@@ -44,6 +44,10 @@ class Za4Pressable : public Za4Widget {
   virtual void pressStateChanged();
   // Whether input reaches the tap handler (busy controls keep a handler but say no).
   virtual bool acceptsTaps() const { return hasOnTap(); }
+  // Controls that hold other live controls (a row with its own expand button) stay enabled
+  // for Qt when they cannot be tapped, so their children keep working; they are still
+  // announced as disabled.
+  virtual bool disablesSubtree() const { return true; }
   void refreshInteractivity();
 
   bool event(QEvent* e) override;

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "ui/za4/za4_field_box.h"
+#include "ui/za4/za4_pressable.h"
 
 namespace tivro {
 

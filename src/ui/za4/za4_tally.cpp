@@ -222,11 +222,17 @@ void Za4TallyFrame::setSelected(bool selected) {
   refresh();
 }
 
+void Za4TallyFrame::setMarksShown(bool shown) {
+  shown_ = shown;
+  refresh();
+}
+
 void Za4TallyFrame::refresh() {
   const Za4TallyFrameLook l = look();
-  ringInside_->setVisible(l.selectionRing && !l.ringOutside);
+  frame_->setVisible(shown_);
+  ringInside_->setVisible(shown_ && l.selectionRing && !l.ringOutside);
   ringOutside_->setOutset(themeForLayout().px(1));
-  ringOutside_->setWanted(l.selectionRing && l.ringOutside);
+  ringOutside_->setWanted(shown_ && l.selectionRing && l.ringOutside);
   frame_->raise();
   ringInside_->raise();
   frame_->update();

@@ -78,7 +78,10 @@ class Za4TallyFrame : public Za4Widget {
                 QWidget* parent = nullptr);
   void setTally(Za4Tally tally);
   void setSelected(bool selected);
+  // Hides every mark (a picture with no tally that is not selected).
+  void setMarksShown(bool shown);
   Za4Tally tally() const { return tally_; }
+  bool marksShown() const { return shown_; }
   QWidget* child() const { return child_; }
   Za4TallyFrameLook look() const { return za4TallyFrameLook(themeForLayout(), tally_, selected_, radius_); }
   QSize sizeHint() const override;
@@ -94,6 +97,7 @@ class Za4TallyFrame : public Za4Widget {
   Za4Tally tally_;
   bool selected_;
   double radius_;
+  bool shown_ = true;
   QWidget* frame_;        // "za4-tally-frame"
   QWidget* ringInside_;   // "za4-selection-ring-inside"
   Za4Overlay* ringOutside_;  // "za4-selection-ring-outside"

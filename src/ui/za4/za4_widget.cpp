@@ -10,13 +10,26 @@ Za4Theme Za4Widget::themeForLayout() const {
   return Za4Theme::find(this).value_or(Za4Theme::forAppearance(Za4Appearance::light));
 }
 
+namespace {
+size_t themeKey(const QWidget* w) {
+  const auto theme = Za4Theme::find(w);
+  return theme ? qHash(*theme, 1) : 0;
+}
+}  // namespace
+
+void Za4Widget::refreshAmbient() {
+  seenTheme_ = themeKey(this);
+  ambientChanged();
+}
+
 bool Za4Widget::event(QEvent* e) {
   if (e->type() == Za4Ambient::changeEventType()) {
-    ambientChanged();
+    refreshAmbient();
     return true;
   }
   // Polish comes once the widget sits in its final tree, just before it is first shown.
-  if (e->type() == QEvent::ParentChange || e->type() == QEvent::Polish) ambientChanged();
+  if (e->type() == QEvent::ParentChange || e->type() == QEvent::Polish) refreshAmbient();
+  if (e->type() == QEvent::Show && themeKey(this) != seenTheme_) refreshAmbient();
   return QWidget::event(e);
 }
 

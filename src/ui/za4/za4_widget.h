@@ -20,6 +20,12 @@ class Za4Widget : public QWidget {
   bool event(QEvent* e) override;
   // The theme, zoom or reduce-motion setting above may have changed.
   virtual void ambientChanged();
+
+ private:
+  void refreshAmbient();
+  // The theme last handed to ambientChanged: a widget polished early (shown inside a subtree
+  // that was not yet placed) looks again when it is really shown.
+  size_t seenTheme_ = 0;
 };
 
 }  // namespace tivro

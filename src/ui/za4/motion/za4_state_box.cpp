@@ -6,6 +6,7 @@
 
 #include "ui/za4/motion/za4_reduce_motion.h"
 #include "ui/za4/za4_metrics.h"
+#include "ui/za4/za4_theme.h"
 
 namespace tivro {
 
@@ -65,8 +66,13 @@ Za4StateBox::Za4StateBox(QWidget* host)
                 1.0) {}
 
 void Za4StateBox::setTarget(const Za4Decoration& target) {
-  // Nothing to ease while nobody can see it (a control still being built or hidden).
-  if (!hasTarget_ || !host_ || !host_->isVisible()) {
+  const auto theme = Za4Theme::find(host_);
+  const size_t key = theme ? qHash(*theme, 1) : 0;
+  const bool themeChanged = key != themeKey_;
+  themeKey_ = key;
+  // Nothing to ease while nobody can see it (a control still being built or hidden), nor
+  // when the whole appearance changes.
+  if (!hasTarget_ || !host_ || !host_->isVisible() || themeChanged) {
     hasTarget_ = true;
     from_ = to_ = target;
     progress_.jumpTo(1);

@@ -40,6 +40,7 @@ class Za4StateBox {
   QPointer<QWidget> host_;
   Za4Decoration from_, to_;
   bool hasTarget_ = false;
+  size_t themeKey_ = 0;  // a new theme is shown at once, not eased
   Za4AnimatedValue progress_;
 };
 
