@@ -79,7 +79,7 @@ constexpr const char* kRequiredOptions[][2] = {
 constexpr const char* kOptionalOptions[][2] = {
     {"load-stats-overlay", "no"}, {"load-osd-console", "no"}, {"load-auto-profiles", "no"},
     {"sub-auto", "no"},           {"audio-file-auto", "no"},  {"cover-art-auto", "no"},
-    {"osd-level", "0"},           {"sw-fast", "yes"},         {"idle", "no"},
+    {"osd-level", "0"},           {"sw-fast", "yes"},
 };
 
 void destroyLater(mpv_handle* mpv, mpv_render_context* render,

@@ -22,8 +22,9 @@ struct VideoThumbnailService::Pending {
 
 VideoThumbnailGenerator ffmpegVideoThumbnailGenerator() {
   return [](QString videoPath, QString outputPath) -> QCoro::Task<ThumbnailResult> {
-    const bool written = co_await QtConcurrent::run(
-        [videoPath, outputPath] { return writeVideoThumbnailPng(videoPath, outputPath); });
+    // A named future: GCC 12 destroys some temporaries of a co_await operand twice.
+    QFuture<bool> job = QtConcurrent::run(&writeVideoThumbnailPng, videoPath, outputPath);
+    const bool written = co_await job;
     co_return written ? ThumbnailResult(outputPath) : std::nullopt;
   };
 }
@@ -81,7 +82,8 @@ QCoro::Task<ThumbnailResult> VideoThumbnailService::ensureThumbnailForVideo(QStr
   state->pendingByPath.insert(path, pending);
   ThumbnailResult result;
   try {
-    result = co_await state->generator(path, output);
+    QCoro::Task<ThumbnailResult> generation = state->generator(path, output);
+    result = co_await std::move(generation);
     if (result && result->trimmed().isEmpty()) result.reset();
     if (result) result = result->trimmed();
   } catch (...) {

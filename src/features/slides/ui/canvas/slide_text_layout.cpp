@@ -7,6 +7,8 @@
 #include <QTextLine>
 #include <QTextOption>
 #include <cmath>
+#include <atomic>
+#include <mutex>
 
 #include "features/slides/ui/canvas/slide_design_space.h"
 
@@ -21,6 +23,8 @@ const QPaintDevice* referenceDevice() {
   return &device;
 }
 constexpr double kPointsPerPixel = 72.0 / 96.0;
+
+std::atomic<quint64> layoutCount{0};
 
 // Guards against values no slide should carry: a glyph cache for a million-pixel font would
 // exhaust memory, NaN positions would draw nothing.
@@ -166,6 +170,9 @@ bool textElementOverflowsInDesignSpace(const TextSlideElement& element, const Sl
 }
 
 QFont slideTextFont(const SlideTextStyle& style) {
+  // Slides name their default family "VUV Ozor"; the bundled Inter draws it.
+  static std::once_flag substituted;
+  std::call_once(substituted, [] { QFont::insertSubstitution(QStringLiteral("VUV Ozor"), QStringLiteral("Inter")); });
   QFont font(style.fontFamily);
   const double size = std::clamp(finiteOr(style.fontSize, 0), 0.01, kMaxFontSize);
   font.setPointSizeF(size * kPointsPerPixel);
@@ -182,6 +189,7 @@ QFont slideTextFont(const SlideTextStyle& style) {
 SlideTextBlock::SlideTextBlock(const QString& text, const SlideTextStyle& style,
                                SlideTextAlign align, double wrapWidth)
     : wrapWidth_(std::max(finiteOr(wrapWidth, 1), 1.0)) {
+  ++layoutCount;
   QString paragraph = text;
   paragraph.replace(u'\n', QChar::LineSeparator);
   layout_ = std::make_unique<QTextLayout>(paragraph, slideTextFont(style), referenceDevice());
@@ -211,6 +219,8 @@ SlideTextBlock::SlideTextBlock(const QString& text, const SlideTextStyle& style,
 }
 
 SlideTextBlock::~SlideTextBlock() = default;
+
+quint64 slideTextLayoutCount() { return layoutCount.load(); }
 
 void SlideTextBlock::draw(QPainter& painter, QPointF topLeft, const QColor& color) const {
   if (color.alpha() == 0) return;

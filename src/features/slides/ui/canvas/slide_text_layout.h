@@ -53,6 +53,9 @@ bool textElementOverflowsInDesignSpace(const TextSlideElement& element, const Sl
 // The font of a style, sized for the reference device the layouts use.
 QFont slideTextFont(const SlideTextStyle& style);
 
+// How many paragraphs this process has laid out: a diagnostic for the autofit budget.
+quint64 slideTextLayoutCount();
+
 // A paragraph laid out for drawing: wrapped at word boundaries (a word longer than a line is
 // broken) at `wrapWidth`, aligned inside that width, left to right.
 class SlideTextBlock {
