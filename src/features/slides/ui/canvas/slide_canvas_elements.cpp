@@ -16,16 +16,21 @@ double finiteOr(double value, double fallback) { return std::isfinite(value) ? v
 QString elementSlot(const QString& id) { return QStringLiteral("slide-element-") + id; }
 
 // The text drawn into a picture of its own and blurred, for a shadow or a glow. `origin` is
-// where the block's top-left goes; lines are drawn at scale `s`.
+// where the block's top-left goes; lines are drawn at scale `s`. A blur takes out the fine
+// detail anyway, so the picture is made at a fraction of the device resolution (a few pixels
+// per blur sigma) and scaled up: that keeps a large soft shadow as cheap as a small one.
 void paintBlurredText(QPainter& painter, const SlideTextBlock& block, QPointF origin, double s,
                       const QColor& color, QPointF offset, double blur) {
   const QTransform t = painter.combinedTransform();
   const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-  const double device = std::max(std::hypot(t.m11(), t.m12()), 1e-6) * dpr;
-  const double margin = std::ceil(3 * blur * device) + 1;  // device pixels
+  const double deviceScale = std::max(std::hypot(t.m11(), t.m12()), 1e-6) * dpr;
+  const double reduce = std::clamp(std::floor(blur * deviceScale / 2), 1.0, 8.0);
+  const double scale = deviceScale / reduce;  // picture pixels per layout pixel
+  const double sigma = blur * scale;
+  const double margin = std::ceil(3 * sigma) + 1;  // picture pixels
   const QSizeF drawn(block.wrapWidth() * s, block.size().height() * s);
-  const QSize size(int(std::ceil(drawn.width() * device + 2 * margin)),
-                   int(std::ceil(drawn.height() * device + 2 * margin)));
+  const QSize size(int(std::ceil(drawn.width() * scale + 2 * margin)),
+                   int(std::ceil(drawn.height() * scale + 2 * margin)));
   if (size.isEmpty() || qint64(size.width()) * size.height() > 4096ll * 4096ll) return;
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
@@ -33,12 +38,12 @@ void paintBlurredText(QPainter& painter, const SlideTextBlock& block, QPointF or
     QPainter into(&image);
     into.setRenderHint(QPainter::TextAntialiasing);
     into.translate(margin, margin);
-    into.scale(s * device, s * device);
+    into.scale(s * scale, s * scale);
     block.draw(into, QPointF(0, 0), color);
   }
-  blurPicture(image, blur * device);
-  const QRectF target(origin.x() + offset.x() - margin / device, origin.y() + offset.y() - margin / device,
-                      size.width() / device, size.height() / device);
+  blurPicture(image, sigma);
+  const QRectF target(origin.x() + offset.x() - margin / scale, origin.y() + offset.y() - margin / scale,
+                      size.width() / scale, size.height() / scale);
   painter.save();
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawImage(target, image);
@@ -137,6 +142,64 @@ void paintVideoElement(Frame& frame, const VideoSlideElement& e, const QRectF& b
   painter.restore();
 }
 
+namespace {
+
+// The text block with its shadow or glow, in layout coordinates.
+void drawTextBlock(QPainter& painter, const TextSlideElement& e, const QRectF& box, double r, double s,
+                   const QColor& color) {
+  // Lines are laid out in design pixels and drawn scaled by s, so they wrap the same in a
+  // thumbnail as on an output.
+  const double pad = std::clamp(finiteOr(e.backgroundPadding, 0), 0.0, 64.0) * r * s;
+  const double wrap = std::max(box.width() - 2 * pad, 0.0) / s;
+  const SlideTextBlock block(e.text, slideTextElementStyle(e, r), e.textAlign, wrap);
+  const double blockHeight = block.size().height() * s + 2 * pad;
+  const QPointF origin(box.left() + pad, box.top() + (box.height() - blockHeight) / 2 + pad);
+
+  const double blur = std::clamp(finiteOr(e.blurSigma, 0), 0.0, 24.0) * r * s;
+  const QPointF offset(finiteOr(e.shadowOffsetX, 0) * r * s, finiteOr(e.shadowOffsetY, 0) * r * s);
+  const QColor shadow = argb(e.shadowColorValue);
+  if (shadow.alpha() > 0 && (blur > 0 || !offset.isNull())) {
+    if (blur > 0) {
+      paintBlurredText(painter, block, origin, s, shadow, offset, blur);
+    } else {
+      painter.save();
+      painter.translate(origin + offset);
+      painter.scale(s, s);
+      block.draw(painter, QPointF(0, 0), shadow);
+      painter.restore();
+    }
+  } else if (blur > 0 && color.alpha() > 0) {
+    QColor glow = color;
+    glow.setAlphaF(glow.alphaF() * 0.85);
+    paintBlurredText(painter, block, origin, s, glow, QPointF(0, 0), blur);
+  }
+  painter.save();
+  painter.translate(origin);
+  painter.scale(s, s);
+  block.draw(painter, QPointF(0, 0), color);
+  painter.restore();
+}
+
+// Everything the drawn text block depends on.
+QString textLayerKey(const TextSlideElement& e, const QRectF& box, double r, double s, QSizeF device,
+                     const QColor& color, QImage::Format format) {
+  const QChar sep(0x1F);
+  QString key = e.text;
+  for (double v : {e.fontSize, e.lineHeight, e.letterSpacing, e.backgroundPadding, e.blurSigma,
+                   e.shadowOffsetX, e.shadowOffsetY, box.width(), box.height(), r, s, device.width(),
+                   device.height()}) {
+    key += sep;
+    key += QString::number(v, 'g', 17);
+  }
+  key += sep + e.fontFamily + sep;
+  key += QString::number(e.fontWeightValue) + u'/' + QString::number(qint64(e.shadowColorValue)) + u'/' +
+         QString::number(color.rgba()) + u'/' + QString::number(int(e.textAlign)) + u'/' +
+         QString::number(int(e.italic)) + QString::number(int(e.underline)) + u'/' + QString::number(int(format));
+  return key;
+}
+
+}  // namespace
+
 void paintTextElement(Frame& frame, const TextSlideElement& e, const QRectF& box) {
   QPainter& painter = frame.painter;
   const SlideCanvasInputs& in = frame.inputs;
@@ -162,36 +225,31 @@ void paintTextElement(Frame& frame, const TextSlideElement& e, const QRectF& box
     painter.restore();
   }
 
-  // Lines are laid out in design pixels and drawn scaled by s, so they wrap the same in a
-  // thumbnail as on an output.
-  const double pad = std::clamp(finiteOr(e.backgroundPadding, 0), 0.0, 64.0) * r * s;
-  const double wrap = std::max(box.width() - 2 * pad, 0.0) / s;
-  const SlideTextBlock block(e.text, slideTextElementStyle(e, r), e.textAlign, wrap);
-  const double blockHeight = block.size().height() * s + 2 * pad;
-  const QPointF origin(box.left() + pad, box.top() + (box.height() - blockHeight) / 2 + pad);
-  painter.setClipRect(box, Qt::IntersectClip);
-
-  const double blur = std::clamp(finiteOr(e.blurSigma, 0), 0.0, 24.0) * r * s;
-  const QPointF offset(finiteOr(e.shadowOffsetX, 0) * r * s, finiteOr(e.shadowOffsetY, 0) * r * s);
-  const QColor shadow = argb(e.shadowColorValue);
-  if (shadow.alpha() > 0 && (blur > 0 || !offset.isNull())) {
-    if (blur > 0) {
-      paintBlurredText(painter, block, origin, s, shadow, offset, blur);
-    } else {
-      painter.save();
-      painter.translate(origin + offset);
-      painter.scale(s, s);
-      block.draw(painter, QPointF(0, 0), shadow);
-      painter.restore();
-    }
-  } else if (blur > 0 && color.alpha() > 0) {
-    QColor glow = color;
-    glow.setAlphaF(glow.alphaF() * 0.85);
-    paintBlurredText(painter, block, origin, s, glow, QPointF(0, 0), blur);
+  // The block is drawn once into a picture of the element box (which also clips it) and copied
+  // on later frames while nothing it depends on changes.
+  const QSizeF device = deviceScale(painter);
+  const QSize size(int(std::ceil(box.width() * device.width())), int(std::ceil(box.height() * device.height())));
+  if (size.isEmpty() || qint64(size.width()) * size.height() > 4096ll * 4096ll) {
+    painter.setClipRect(box, Qt::IntersectClip);
+    drawTextBlock(painter, e, box, r, s, color);
+    painter.restore();
+    return;
   }
-  painter.translate(origin);
-  painter.scale(s, s);
-  block.draw(painter, QPointF(0, 0), color);
+  const QImage::Format format = layerFormat(painter);
+  const QImage layer = frame.media.cachedLayer(
+      QStringLiteral("slide-text-") + e.id, textLayerKey(e, box, r, s, device, color, format), [&] {
+        QImage image(size, format);
+        image.fill(Qt::transparent);
+        QPainter into(&image);
+        into.setRenderHint(QPainter::Antialiasing);
+        into.scale(device.width(), device.height());
+        into.translate(-box.topLeft());
+        drawTextBlock(into, e, box, r, s, color);
+        return image;
+      });
+  drawDeviceImage(painter,
+                  QRectF(box.topLeft(), QSizeF(layer.width() / device.width(), layer.height() / device.height())),
+                  layer);
   painter.restore();
 }
 

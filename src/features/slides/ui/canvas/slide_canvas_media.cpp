@@ -27,6 +27,7 @@ QString awaitKey(const QString& slot) { return QStringLiteral("await:") + slot; 
 QString pictureKey(const QString& slot) { return QStringLiteral("picture:") + slot; }
 QString playerKey(const QString& slot) { return QStringLiteral("player:") + slot; }
 QString stillKey(const QString& slot) { return QStringLiteral("still:") + slot; }
+QString layerKey(const QString& slot) { return QStringLiteral("layer:") + slot; }
 
 template <class Map>
 void dropUntouched(Map& map, const QSet<QString>& touched) {
@@ -77,6 +78,7 @@ void SlideCanvasMedia::endFrame() {
   dropUntouched(pictures_, touched_);
   dropUntouched(stills_, touched_);
   dropUntouched(players_, touched_);
+  dropUntouched(layers_, touched_);
   touched_.clear();
   const bool waiting = std::any_of(awaited_.cbegin(), awaited_.cend(),
                                    [](const AwaitedState& s) { return s.seenAbsent && s.arrivedAtMs < 0; });
@@ -181,6 +183,15 @@ SlideCanvasMedia::Still SlideCanvasMedia::videoStill(const QString& slot, const 
                    });
   }
   return stills_.value(key).state;
+}
+
+QImage SlideCanvasMedia::cachedLayer(const QString& slot, const QString& key,
+                                     const std::function<QImage()>& draw) {
+  const QString name = layerKey(slot);
+  touch(name);
+  LayerSlot& layer = layers_[name];
+  if (layer.key != key || layer.image.isNull()) layer = LayerSlot{key, draw()};
+  return layer.image;
 }
 
 }  // namespace tivro

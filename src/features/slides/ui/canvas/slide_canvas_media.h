@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -51,7 +52,7 @@ struct SlideCanvasServices {
 struct SlideCanvasMediaOptions {
   PictureDecode decode = PictureDecode::asynchronous;
   bool fadeIn = true;  // media that arrive fade in over 400 ms
-  bool playVideo = true;  // false: video layers stay on their loading look (no players)
+  bool playVideo = true;  // false: no players; video layers show their fallback
 };
 
 class SlideCanvasMedia : public QObject {
@@ -95,6 +96,10 @@ class SlideCanvasMedia : public QObject {
   Still videoStill(const QString& slot, const QString& videoPath,
                    const std::optional<QString>& thumbnailPath);
 
+  // A picture the canvas drew and reuses while `key` stays the same: text blocks with their
+  // shadows, whose large glyphs cost far more to draw than to copy.
+  QImage cachedLayer(const QString& slot, const QString& key, const std::function<QImage()>& draw);
+
  signals:
   // Something the canvas draws has changed: draw it again.
   void changed();
@@ -108,6 +113,10 @@ class SlideCanvasMedia : public QObject {
   struct PictureSlot {
     QString path;
     std::shared_ptr<const SlidePicture> shown;
+  };
+  struct LayerSlot {
+    QString key;
+    QImage image;
   };
   struct StillSlot {
     QString videoPath;
@@ -127,6 +136,7 @@ class SlideCanvasMedia : public QObject {
   QHash<QString, PictureSlot> pictures_;
   QHash<QString, std::shared_ptr<VideoBackgroundPlayer>> players_;
   QHash<QString, StillSlot> stills_;
+  QHash<QString, LayerSlot> layers_;
   quint64 stillTokens_ = 0;
   QTimer presencePoll_;
   QTimer fadeTick_;

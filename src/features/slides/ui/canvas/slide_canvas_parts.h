@@ -29,6 +29,15 @@ struct Frame {
 };
 
 QColor argb(qint64 value);
+
+// How many device pixels one layout pixel covers along each axis (pixel ratio included).
+QSizeF deviceScale(const QPainter& painter);
+// The premultiplied format pictures are kept in for this painter's device, so drawing them is
+// a copy: the device's own when it is a premultiplied 32-bit image.
+QImage::Format layerFormat(const QPainter& painter);
+// Draws a picture made at device resolution into `target` (layout coordinates): a plain copy
+// at a whole device pixel when the painter only translates, else resampled.
+void drawDeviceImage(QPainter& painter, const QRectF& target, const QImage& image);
 QPainterPath roundedBox(const QRectF& box, double radius);
 
 // AwaitedMedia around `layers`: black while the file is absent (the missing marker instead in

@@ -12,13 +12,6 @@ namespace tivro::canvas_detail {
 
 namespace {
 
-// How many device pixels one layout pixel covers, along each axis.
-QSizeF deviceScale(const QPainter& painter) {
-  const QTransform t = painter.combinedTransform();
-  const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-  return {std::hypot(t.m11(), t.m12()) * dpr, std::hypot(t.m21(), t.m22()) * dpr};
-}
-
 void drawFitted(QPainter& painter, SlideImageCache& cache,
                 const std::shared_ptr<const SlidePicture>& picture, SlideElementFit fit,
                 const QRectF& box) {
@@ -27,25 +20,19 @@ void drawFitted(QPainter& painter, SlideImageCache& cache,
   const QSizeF scale = deviceScale(painter);
   const QSize device(std::max(1, int(std::lround(fitted.target.width() * scale.width()))),
                      std::max(1, int(std::lround(fitted.target.height() * scale.height()))));
-  const QImage image = cache.scaled(picture, fitted.source, device);
+  const QImage image = cache.scaled(picture, fitted.source, device, layerFormat(painter));
+  if (!image.isNull()) {
+    drawDeviceImage(painter, fitted.target, image);
+    return;
+  }
+  // Too large to keep a copy of: resample while drawing.
+  const double fx = double(picture->image.width()) / picture->naturalSize.width();
+  const double fy = double(picture->image.height()) / picture->naturalSize.height();
+  const QRectF stored(fitted.source.x() * fx, fitted.source.y() * fy, fitted.source.width() * fx,
+                      fitted.source.height() * fy);
   painter.save();
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  if (image.isNull()) {
-    // Too large to keep a copy of: resample while drawing.
-    const double fx = double(picture->image.width()) / picture->naturalSize.width();
-    const double fy = double(picture->image.height()) / picture->naturalSize.height();
-    const QRectF stored(fitted.source.x() * fx, fitted.source.y() * fy, fitted.source.width() * fx,
-                        fitted.source.height() * fy);
-    painter.drawImage(fitted.target, picture->image, stored);
-  } else if (painter.combinedTransform().type() <= QTransform::TxTranslate &&
-             painter.device()->devicePixelRatioF() == 1.0) {
-    // One device pixel per picture pixel: a plain copy at a whole-pixel position.
-    const QPointF at = painter.combinedTransform().map(fitted.target.topLeft());
-    painter.resetTransform();
-    painter.drawImage(QPoint(int(std::lround(at.x())), int(std::lround(at.y()))), image);
-  } else {
-    painter.drawImage(fitted.target, image);
-  }
+  painter.drawImage(fitted.target, picture->image, stored);
   painter.restore();
 }
 
@@ -70,6 +57,37 @@ void paintFrameCentred(QPainter& painter, const QImage& image, const QSizeF& siz
 SlideElementFit stillFitForBackground(SlideBackgroundImageFit fit) { return elementFitForBackground(fit); }
 
 }  // namespace
+
+QSizeF deviceScale(const QPainter& painter) {
+  const QTransform t = painter.combinedTransform();
+  const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+  return {std::hypot(t.m11(), t.m12()) * dpr, std::hypot(t.m21(), t.m22()) * dpr};
+}
+
+QImage::Format layerFormat(const QPainter& painter) {
+  const QPaintDevice* device = painter.device();
+  if (device && device->devType() == QInternal::Image) {
+    const QImage::Format format = static_cast<const QImage*>(device)->format();
+    if (format == QImage::Format_RGBA8888_Premultiplied) return format;
+  }
+  return QImage::Format_ARGB32_Premultiplied;
+}
+
+void drawDeviceImage(QPainter& painter, const QRectF& target, const QImage& image) {
+  painter.save();
+  const QTransform t = painter.combinedTransform();
+  const bool oneToOne = t.type() <= QTransform::TxTranslate && painter.device()->devicePixelRatioF() == 1.0 &&
+                        image.size() == target.size().toSize();
+  if (oneToOne) {
+    const QPointF at = t.map(target.topLeft());
+    painter.resetTransform();
+    painter.drawImage(QPoint(int(std::lround(at.x())), int(std::lround(at.y()))), image);
+  } else {
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, image);
+  }
+  painter.restore();
+}
 
 bool paintPicture(Frame& frame, const QString& slot, const QString& path, SlideElementFit fit,
                   const QRectF& box) {

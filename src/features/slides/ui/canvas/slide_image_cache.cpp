@@ -163,7 +163,7 @@ SlideImageCache::Lookup SlideImageCache::lookup(const QString& path, PictureDeco
 }
 
 QImage SlideImageCache::scaled(const std::shared_ptr<const SlidePicture>& picture,
-                               const QRectF& source, QSize size) {
+                               const QRectF& source, QSize size, QImage::Format format) {
   if (!picture || size.isEmpty() || qint64(size.width()) * size.height() > kMaxScaledPixels) return {};
   // Picture pixels to stored pixels (they differ only for pictures decoded smaller).
   const double fx = double(picture->image.width()) / picture->naturalSize.width();
@@ -174,7 +174,8 @@ QImage SlideImageCache::scaled(const std::shared_ptr<const SlidePicture>& pictur
   const QString key = QString::number(picture->serial) + u'|' +
                       QString::number(stored.x()) + u',' + QString::number(stored.y()) + u',' +
                       QString::number(stored.width()) + u',' + QString::number(stored.height()) +
-                      u'|' + QString::number(size.width()) + u'x' + QString::number(size.height());
+                      u'|' + QString::number(size.width()) + u'x' + QString::number(size.height()) + u'|' +
+                      QString::number(int(format));
   {
     QMutexLocker lock(&core_->mutex);
     if (QImage* known = core_->scaledImages.find(key)) return *known;
@@ -182,6 +183,7 @@ QImage SlideImageCache::scaled(const std::shared_ptr<const SlidePicture>& pictur
   const QImage part = stored == picture->image.rect() ? picture->image : picture->image.copy(stored);
   QImage result = part.size() == size ? part
                                       : part.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (result.format() != format) result = result.convertToFormat(format);
   QMutexLocker lock(&core_->mutex);
   core_->scaledImages.put(key, result, result.sizeInBytes());
   return result;

@@ -43,9 +43,11 @@ class SlideImageCache : public QObject {
   // failed. A file changed on disk (time or size) is decoded again.
   Lookup lookup(const QString& path, PictureDecode mode);
 
-  // `source` (in picture pixels) of the picture resampled to exactly `size`, remembered per
-  // picture, part and size. A null image when the size is empty or too large to keep.
-  QImage scaled(const std::shared_ptr<const SlidePicture>& picture, const QRectF& source, QSize size);
+  // `source` (in picture pixels) of the picture resampled to exactly `size` in `format` (the
+  // target's, so drawing it is a plain copy), remembered per picture, part, size and format.
+  // A null image when the size is empty or too large to keep.
+  QImage scaled(const std::shared_ptr<const SlidePicture>& picture, const QRectF& source, QSize size,
+                QImage::Format format = QImage::Format_ARGB32_Premultiplied);
 
  signals:
   void pictureReady(const QString& path);
