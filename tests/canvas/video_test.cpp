@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <qcoro/qcorotask.h>
@@ -61,6 +62,34 @@ TEST_F(VideoClip, OnlyExistingLocalRegularFilesAreMedia) {
     EXPECT_FALSE(localMediaFilePath(path)) << path.toStdString();
     EXPECT_FALSE(grabFirstVideoFrame(path)) << path.toStdString();
     EXPECT_EQ(MpvVideoPlayer::open(path), nullptr) << path.toStdString();
+  }
+}
+
+TEST_F(VideoClip, PlaylistsNeverReachTheNetwork) {
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+  const QString url = QString("http://127.0.0.1:%1/clip.mp4").arg(server.serverPort());
+  const struct {
+    const char* name;
+    QByteArray text;
+  } cases[] = {
+      {"list.m3u", "#EXTM3U\n" + url.toUtf8() + "\n"},
+      {"live.m3u8", "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" + url.toUtf8() + "\n#EXT-X-ENDLIST\n"},
+      {"list.pls", "[playlist]\nFile1=" + url.toUtf8() + "\nNumberOfEntries=1\n"},
+  };
+  for (const auto& c : cases) {
+    const QString path = QDir(folder()).filePath(c.name);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.text);
+    file.close();
+    EXPECT_FALSE(grabFirstVideoFrame(path)) << c.name;
+    VideoBackgroundPlayer player({.path = path, .volume = 0});
+    test::waitUntil([&] { return player.phase() != VideoBackgroundPlayer::Phase::loading; },
+                    std::chrono::seconds(10));
+    EXPECT_NE(player.phase(), VideoBackgroundPlayer::Phase::ready) << c.name;
+    test::drainEvents();
+    EXPECT_FALSE(server.hasPendingConnections()) << c.name;
   }
 }
 

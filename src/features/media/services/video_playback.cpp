@@ -71,7 +71,12 @@ constexpr const char* kRequiredOptions[][2] = {
     {"terminal", "no"},
     {"hwdec", "no"},
     {"access-references", "no"},
+    // FFmpeg's demuxers only: mpv's own would expand playlists, EDL and cue files into
+    // further (possibly remote) sources.
+    {"demuxer", "lavf"},
     {"demuxer-lavf-o", "protocol_whitelist=file"},
+    {"load-unsafe-playlists", "no"},
+    {"ordered-chapters", "no"},
     {"keep-open", "yes"},
     {"pause", "yes"},
 };
@@ -79,7 +84,7 @@ constexpr const char* kRequiredOptions[][2] = {
 constexpr const char* kOptionalOptions[][2] = {
     {"load-stats-overlay", "no"}, {"load-osd-console", "no"}, {"load-auto-profiles", "no"},
     {"sub-auto", "no"},           {"audio-file-auto", "no"},  {"cover-art-auto", "no"},
-    {"osd-level", "0"},           {"sw-fast", "yes"},
+    {"osd-level", "0"},           {"sw-fast", "yes"},         {"autoload-files", "no"},
 };
 
 void destroyLater(mpv_handle* mpv, mpv_render_context* render,
