@@ -1,13 +1,6 @@
-#include <QApplication>
-#include <QWidget>
+#include "app/entry/tivro_main.h"
+#include "runner/runner.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setOrganizationName("Tivro");
-  QApplication::setApplicationName("Tivro");
-  QWidget window;
-  window.setWindowTitle("Tivro");
-  window.resize(1280, 800);
-  window.show();
-  return QApplication::exec();
+  return tivro::runner::runTivro(argc, argv, [](tivro::EngineInstance& engine) { tivro::tivroMain(engine); });
 }

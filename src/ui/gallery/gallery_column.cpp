@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "ui/brand/tivro_mark.h"
+#include "ui/gallery/gallery_parts.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_buttons.h"
 #include "ui/za4/za4_dashed_border.h"
@@ -18,33 +19,10 @@ namespace tivro {
 
 namespace {
 
-// A line of text in one of the kit's type styles.
-class Text : public Za4Widget {
- public:
-  Text(QString text, Za4TextStyle style, quint32 Za4Colors::*color, bool upper = false)
-      : text_(upper ? text.toUpper() : text), style_(style), color_(color) {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  }
-  QSize sizeHint() const override {
-    const Za4Theme t = themeForLayout();
-    return {QFontMetrics(t.font(style_)).horizontalAdvance(text_) + 2,
-            static_cast<int>(std::ceil(t.px(style_.lineHeight)))};
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    const Za4Theme t = theme();
-    p.setFont(t.font(style_));
-    p.setPen(t.color(color_));
-    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text_);
-  }
-
- private:
-  QString text_;
-  Za4TextStyle style_;
-  quint32 Za4Colors::*color_;
-};
+using gallery::Card;
+using gallery::row;
+using gallery::section;
+using gallery::Text;
 
 // A stand-in for a slide picture: the slide backdrop with a line of lyrics.
 class Slide : public Za4Widget {
@@ -123,40 +101,6 @@ class Swatches : public Za4Widget {
   }
 };
 
-class Column : public Za4Widget {
- public:
-  using Za4Widget::Za4Widget;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.fillRect(rect(), theme().color(&Za4Colors::canvas));
-  }
-};
-
-class Card : public Za4Widget {
- public:
-  using Za4Widget::Za4Widget;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const Za4Theme t = theme();
-    p.setBrush(t.color(&Za4Colors::surface));
-    p.setPen(QPen(t.color(&Za4Colors::sep), 1));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), t.px(12), t.px(12));
-  }
-};
-
-QHBoxLayout* row(QVBoxLayout* into, int spacing = 8) {
-  auto* r = new QHBoxLayout;
-  r->setSpacing(spacing);
-  r->setContentsMargins(0, 0, 0, 0);
-  into->addLayout(r);
-  return r;
-}
-
 Za4Button* button(const QString& label, Za4ButtonKind kind, Za4ControlSize size = Za4ControlSize::medium,
                   bool enabled = true) {
   auto* b = new Za4Button(label, kind, size);
@@ -164,37 +108,15 @@ Za4Button* button(const QString& label, Za4ButtonKind kind, Za4ControlSize size 
   return b;
 }
 
-QVBoxLayout* section(QVBoxLayout* column, const QString& title) {
-  auto* card = new Card;
-  auto* v = new QVBoxLayout(card);
-  v->setContentsMargins(14, 12, 14, 14);
-  v->setSpacing(8);
-  v->addWidget(new Text(title, Za4Type::labelStrong, &Za4Colors::text3, true));
-  column->addWidget(card);
-  return v;
-}
-
 }  // namespace
 
 QWidget* buildGalleryColumn(Za4Appearance appearance, double scale, QWidget* parent) {
-  auto* column = new Column(parent);
-  za4ApplyTheme(column, buildZa4ThemeData(appearance, false, scale));
-  const Za4Theme theme = Za4Theme::of(column);
-  auto* v = new QVBoxLayout(column);
-  v->setContentsMargins(20, 18, 20, 18);
-  v->setSpacing(12);
-
-  static const char* names[] = {"Light", "Dark", "Booth"};
   static const char* notes[] = {"Rehearsal and daytime", "Evening service", "High contrast, opaque chrome"};
-  const int idx = static_cast<int>(appearance);
-  auto* head = row(v, 10);
-  head->addWidget(new TivroMark(theme.px(30), theme.color(&Za4Colors::accent)));
-  auto* titles = new QVBoxLayout;
-  titles->setSpacing(0);
-  titles->addWidget(new Text(names[idx], Za4Type::heading, &Za4Colors::text));
-  titles->addWidget(new Text(notes[idx], Za4Type::callout, &Za4Colors::text2));
-  head->addLayout(titles);
-  head->addStretch(1);
+  const auto page = gallery::pageColumn(appearance, scale, parent, notes[static_cast<int>(appearance)]);
+  auto* column = page.widget;
+  auto* v = page.layout;
+  auto* head = page.head;
+  const Za4Theme theme = Za4Theme::of(column);
   auto* zoom = new Za4ZoomControl("Zoom out", "Zoom in");
   zoom->setLabel(QString::number(static_cast<int>(scale * 100)) + "%");
   zoom->setOnZoomIn([] {});

@@ -2,12 +2,16 @@
 //   --scale S        zoom every column (0.7 .. 1.4)
 //   --screenshot F   render the window into the PNG file F and quit
 //   --reduce-motion  show what reduce motion changes
+//   --page P         "kit" (default) or "overlays" (fields, menus, popovers, dialogs)
+//   --open NAME      on the overlays page, open one overlay live (see openGalleryOverlay)
+//   --column N       the column (0 light, 1 dark, 2 booth) that --open opens from
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QHBoxLayout>
 #include <QTimer>
 
 #include "ui/gallery/gallery_column.h"
+#include "ui/gallery/gallery_overlays.h"
 #include "ui/za4/motion/za4_reduce_motion.h"
 #include "ui/za4/za4_fonts.h"
 
@@ -21,7 +25,10 @@ int main(int argc, char** argv) {
   QCommandLineOption scaleOption("scale", "Zoom factor.", "S", "1.0");
   QCommandLineOption shotOption("screenshot", "Write a PNG and quit.", "file");
   QCommandLineOption reduceOption("reduce-motion", "Reduce motion.");
-  parser.addOptions({scaleOption, shotOption, reduceOption});
+  QCommandLineOption pageOption("page", "Page to show: kit or overlays.", "P", "kit");
+  QCommandLineOption openOption("open", "Overlay to open on the overlays page.", "NAME");
+  QCommandLineOption columnOption("column", "Column the overlay opens from.", "N", "0");
+  parser.addOptions({scaleOption, shotOption, reduceOption, pageOption, openOption, columnOption});
   parser.process(app);
   const double scale = std::clamp(parser.value(scaleOption).toDouble(), 0.7, 1.4);
 
@@ -32,15 +39,31 @@ int main(int argc, char** argv) {
   auto* columns = new QHBoxLayout(&window);
   columns->setContentsMargins(0, 0, 0, 0);
   columns->setSpacing(0);
+  const bool overlays = parser.value(pageOption) == "overlays";
+  QList<QWidget*> built;
   for (auto a : {tivro::Za4Appearance::light, tivro::Za4Appearance::dark, tivro::Za4Appearance::booth}) {
-    columns->addWidget(tivro::buildGalleryColumn(a, scale, &window), 1);
+    built << (overlays ? tivro::buildOverlaysColumn(a, scale, &window) : tivro::buildGalleryColumn(a, scale, &window));
+    columns->addWidget(built.last(), 1);
   }
   window.resize(1600, 1000);
   window.show();
+  window.activateWindow();
+  if (overlays && !parser.isSet(openOption)) {
+    // One field with the focus, to show the caret and the focus ring.
+    if (auto* search = built[0]->findChild<QWidget*>("gallery-search")) search->setFocus();
+  }
+
+  if (overlays && parser.isSet(openOption)) {
+    const int column = std::clamp(parser.value(columnOption).toInt(), 0, 2);
+    const QString name = parser.value(openOption);
+    QTimer::singleShot(100, &window, [built, column, name] {
+      if (!tivro::openGalleryOverlay(name, built[column])) qWarning("unknown overlay %s", qPrintable(name));
+    });
+  }
 
   if (parser.isSet(shotOption)) {
     const QString file = parser.value(shotOption);
-    QTimer::singleShot(400, &window, [&window, file] {
+    QTimer::singleShot(800, &window, [&window, file] {
       const bool ok = window.grab().save(file, "PNG");
       QApplication::exit(ok ? 0 : 1);
     });

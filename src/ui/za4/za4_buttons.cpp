@@ -7,6 +7,7 @@
 
 #include "ui/za4/za4_accessible.h"
 #include "ui/za4/za4_keycaps.h"
+#include "ui/za4/za4_text_block.h"
 
 namespace tivro {
 
@@ -97,6 +98,8 @@ Za4DoneButton::Za4DoneButton(QWidget* parent) : Za4BodyPressable(za4Pill, parent
   sync();
 }
 
+void Za4DoneButton::setTooltip(const QString& tooltip) { setToolTip(za4PlainToolTip(tooltip)); }
+
 Za4Decoration Za4DoneButton::decorationFor(const Za4Theme& t) const {
   const Za4PressState s = pressState();
   if (!s.enabled) return {t.color(&Za4Colors::fill), za4Pill};
@@ -158,7 +161,7 @@ void Za4IconButton::setIcon(TivroGlyph icon) { icon_ = icon; update(); }
 
 void Za4IconButton::setLabel(const QString& label) {
   label_ = label;
-  setToolTip(label);
+  setToolTip(za4PlainToolTip(label));
   setAccessibleName(label);
 }
 

@@ -56,7 +56,7 @@ class Za4DoneButton : public Za4BodyPressable {
  public:
   explicit Za4DoneButton(QWidget* parent = nullptr);
   // Default "Done  ⌘↩" (two spaces).
-  void setTooltip(const QString& tooltip) { setToolTip(tooltip); }
+  void setTooltip(const QString& tooltip);
   QSize sizeHint() const override;
 
  protected:

@@ -1,0 +1,106 @@
+#pragma once
+// The boot card: product name and version, the current step (or the library update notice) with
+// a progress bar, or, after a failure, the error card with Quit. Drawn from the kit's light or
+// dark palette as the desktop reports it; the user's appearance is not loaded yet.
+#include "app/boot/boot_progress.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QVariantAnimation>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+namespace tivro {
+
+struct Za4Colors;
+
+// True when the size is within 4 px of the 560 by 340 launch window on both axes.
+bool bootCardFillsWindow(QSizeF size);
+
+struct BootCardShadow {
+  quint32 color;  // ARGB
+  QPointF offset;
+  double blur;
+};
+std::array<BootCardShadow, 2> bootCardShadow(bool dark);
+
+// The 4 px bar; its fill animates to the value in 240 ms, or jumps under reduce motion.
+class BootProgressBar : public QWidget {
+  Q_OBJECT
+ public:
+  explicit BootProgressBar(QWidget* parent = nullptr);
+  void setValue(double value);
+  double target() const { return target_; }
+  double shown() const { return shown_; }
+  void setColors(QColor track, QColor fill);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QVariantAnimation animation_;
+  double target_ = 0;
+  double shown_ = 0;
+  QColor track_;
+  QColor fill_;
+};
+
+class BootQuitButton : public QAbstractButton {
+  Q_OBJECT
+ public:
+  explicit BootQuitButton(QWidget* parent = nullptr);
+  QSize sizeHint() const override;
+  void setColors(QColor fill, QColor text);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor fill_;
+  QColor text_;
+};
+
+class BootScreen : public QWidget {
+  Q_OBJECT
+ public:
+  explicit BootScreen(bool dark, QWidget* parent = nullptr);
+
+  void setStep(BootStep step);
+  void setLibraryUpdating(bool updating);
+  void setError(std::optional<QString> error);
+  // Without an action the error card has no Quit button.
+  void setOnQuit(std::function<void()> onQuit);
+
+  // What is shown, for the views' own tests and accessibility.
+  QString statusLine() const;
+  QString detailLine() const;  // the update notice's second line, or empty
+  QString errorHeadline() const;
+  QStringList errorLines() const;  // the error text as drawn: at most 4 lines
+  bool showsError() const { return error_.has_value(); }
+  QRectF cardRect() const;
+  bool cardFilled() const;
+  BootProgressBar* progressBar() const { return bar_; }
+  BootQuitButton* quitButton() const { return quit_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void relayout();
+  QFont font(double px, int weight) const;
+  QFont monospaceFont() const;
+  double cardScale() const;
+
+  const Za4Colors* colors_;
+  bool dark_;
+  BootStep step_ = BootStep::preparing;
+  bool updating_ = false;
+  std::optional<QString> error_;
+  std::function<void()> onQuit_;
+  BootProgressBar* bar_;
+  BootQuitButton* quit_;
+};
+
+}  // namespace tivro

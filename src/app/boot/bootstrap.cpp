@@ -1,0 +1,68 @@
+#include "app/boot/bootstrap.h"
+
+#include "app/boot/startup_providers.h"
+#include "platform/log/log.h"
+#include "state/app_layout/app_layout_controller.h"
+
+namespace tivro {
+namespace {
+
+std::function<void()> markUpdating(QPointer<LibraryUpdating> updating) {
+  return [updating] {
+    if (updating) updating->set(true);
+  };
+}
+
+std::function<QCoro::Task<>()> closeLibraryAction(std::function<QCoro::Task<>()> flushPlacement,
+                                                  std::function<QCoro::Task<>()> close) {
+  return [flushPlacement, close]() -> QCoro::Task<> {
+    if (flushPlacement) co_await flushPlacement();
+    if (close) co_await close();
+  };
+}
+
+}  // namespace
+
+QCoro::Task<BootResult> bootstrap(WindowController window, BootProgress* progress, LibraryUpdating* libraryUpdating,
+                                  std::function<QCoro::Task<>()> flushPlacement, BootCollaborators with) {
+  progress->advance(BootStep::preparing);
+  AppBootstrapResult prepared;
+  if (with.prepare) {
+    prepared = co_await with.prepare();
+  } else {
+    const AppBootstrapService service;
+    prepared = co_await service.bootstrap();
+  }
+
+  progress->advance(BootStep::openingLibrary);
+  QPointer<LibraryUpdating> updating = libraryUpdating;
+  OpenedLibrary library = co_await with.openLibrary(prepared.paths.databasePath, markUpdating(updating));
+  if (with.registerExitHook) with.registerExitHook(closeLibraryAction(flushPlacement, library.close));
+  const GeneralSettings general = co_await getGeneralSettings(library.settings);
+  if (updating) updating->set(false);
+
+  progress->advance(BootStep::loadingLibraries);
+  if (with.loadLibraries) co_await with.loadLibraries(library.settings);
+
+  progress->advance(BootStep::loadingBibles);
+  if (with.installBibles) {
+    try {
+      co_await with.installBibles(library.settings);
+    } catch (...) {
+      logError(u"boot.biblesFailed", std::current_exception());
+    }
+  }
+
+  progress->advance(BootStep::starting);
+  std::vector<Override> overrides{
+      currentWindowControllerProvider.overrideWithValue(window),
+      appSettingsStoreProvider.overrideWithValue(library.settings),
+      usageCheckinLibraryExistedProvider.overrideWithValue(prepared.libraryExisted),
+  };
+  overrides.insert(overrides.end(), with.extraOverrides.begin(), with.extraOverrides.end());
+  auto container = std::make_shared<ProviderContainer>(std::move(overrides));
+  co_await container->read(appLayoutProvider.controller()).loaded();
+  co_return BootResult{container, general};
+}
+
+}  // namespace tivro

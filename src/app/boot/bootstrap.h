@@ -1,0 +1,39 @@
+#pragma once
+// The five boot steps of the main window, strictly one after the other. The first failure ends
+// them and is passed on (the boot gate shows it on its error card).
+#include "app/boot/boot_progress.h"
+#include "app/boot/library_opener.h"
+#include "platform/engine/window_manager.h"
+#include "platform/state/state.h"
+#include "shared/bootstrap/app_bootstrap_service.h"
+#include "state/settings/general_settings.h"
+
+#include <functional>
+#include <memory>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+namespace tivro {
+
+struct BootResult {
+  std::shared_ptr<ProviderContainer> container;
+  GeneralSettings generalSettings;
+};
+
+using StoreStep = std::function<QCoro::Task<>(std::shared_ptr<AppSettingsStore>)>;
+
+// Each step's implementation; the defaults are the real ones.
+struct BootCollaborators {
+  std::function<QCoro::Task<AppBootstrapResult>()> prepare;
+  LibraryOpener openLibrary = openLibraryFile;
+  StoreStep loadLibraries;  // the library registry, with a pending switch applied
+  StoreStep installBibles;  // never fails: errors are logged and swallowed
+  std::vector<Override> extraOverrides;  // tests: fake time and the like
+  // Runs `close` when the application exits; the default hooks the main window's close.
+  std::function<void(std::function<QCoro::Task<>()> close)> registerExitHook;
+};
+
+QCoro::Task<BootResult> bootstrap(WindowController window, BootProgress* progress, LibraryUpdating* libraryUpdating,
+                                  std::function<QCoro::Task<>()> flushPlacement, BootCollaborators collaborators = {});
+
+}  // namespace tivro

@@ -1,0 +1,16 @@
+#pragma once
+// What the main window's start-up puts into its state container.
+#include "platform/engine/window_manager.h"
+#include "platform/state/providers.h"
+
+namespace tivro {
+
+// The multi-window controller of this window; null unless start-up overrides it.
+inline const auto currentWindowControllerProvider =
+    Provider<WindowController>([](Ref&) { return WindowController(); }, {.name = "currentWindowController"});
+
+// Whether a library database existed before this start.
+inline const auto usageCheckinLibraryExistedProvider =
+    Provider<bool>([](Ref&) { return false; }, {.name = "usageCheckinLibraryExisted"});
+
+}  // namespace tivro

@@ -1,0 +1,209 @@
+#include "app/entry/tivro_main.h"
+
+#include "app/boot/boot_gate.h"
+#include "app/launch/main_window_placement_saver.h"
+#include "platform/async/deferred.h"
+#include "platform/async/timeout.h"
+#include "platform/engine/engine_instance.h"
+#include "platform/log/log.h"
+#include "platform/os/desktop_preferences.h"
+#include "platform/os/window_frame.h"
+#include "platform/state/state.h"
+#include "state/settings/one_shot_signal.h"
+#include "ui/za4/motion/za4_reduce_motion.h"
+#include "ui/za4/za4_fonts.h"
+#include "ui/za4/za4_theme.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QVBoxLayout>
+
+namespace tivro {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The main window's start-up wiring. It lives until the process ends: the exit hook and the
+// window's event filters may still use it while the window is torn down.
+struct MainWiring {
+  WindowController controller;
+  OneShotSignal ready;
+  BootProgress progress;
+  LibraryUpdating libraryUpdating;
+  std::shared_ptr<MainWindowPlacement> placement;
+  std::shared_ptr<MainWindowPlacementSaver> saver;
+
+  QCoro::Task<> flushPlacement() {
+    if (saver) co_await saver->flush();
+  }
+};
+
+// Runs the close action once, when the main window is asked to close or the application quits.
+class ExitHookFilter : public QObject {
+ public:
+  ExitHookFilter(QObject* window, std::function<QCoro::Task<>()> close) : QObject(window), close_(std::move(close)) {
+    window->installEventFilter(this);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { runOnce(); });
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Close) runOnce();
+    return false;
+  }
+
+ private:
+  void runOnce() {
+    if (auto close = std::exchange(close_, nullptr)) {
+      [](std::function<QCoro::Task<>()> action) -> QCoro::Task<> {
+        try {
+          co_await withTimeout(action(), 3s);
+        } catch (...) {
+          logError(u"app.exitHookFailed", std::current_exception());
+        }
+      }(std::move(close));
+    }
+  }
+
+  std::function<QCoro::Task<>()> close_;
+};
+
+void ensureFontsLoaded() {
+  static const bool loaded = [] {
+    Za4Fonts::loadBundled();
+    return true;
+  }();
+  (void)loaded;
+}
+
+QCoro::Task<> whenWindowReady(QPointer<QWidget> view, MainWiring* wiring) {
+  std::exception_ptr failure;
+  try {
+    if (view) view->window()->setWindowTitle(QStringLiteral("Tivro"));
+    co_await withTimeout(wiring->placement->setLaunchMode(true), 3s);
+  } catch (const TimeoutError&) {
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (view) {
+    if (WindowFrame* frame = WindowFrame::of(view)) {
+      frame->showWindow();
+    } else {
+      view->window()->show();
+    }
+  }
+  wiring->ready.complete();
+  if (failure) logError(u"app.windowReadyFailed", failure);
+}
+
+QCoro::Task<BootResult> bootAfterReady(MainWiring* wiring, BootCollaborators collaborators) {
+  co_await wiring->ready.wait();
+  co_return co_await bootstrap(
+      wiring->controller, &wiring->progress, &wiring->libraryUpdating,
+      [wiring]() -> QCoro::Task<> { co_await wiring->flushPlacement(); }, std::move(collaborators));
+}
+
+QCoro::Task<> handOver(QPointer<QWidget> window, MainWiring* wiring, TivroMainOptions options, BootResult result,
+                       BootGate::ShowApp showApp) {
+  if (!window) co_return;
+  std::shared_ptr<DesktopLaunchWindow> launch =
+      options.launchWindow ? options.launchWindow(window, wiring->placement)
+                           : std::make_shared<QtDesktopLaunchWindow>(window, wiring->placement);
+  const bool reduceMotion = options.reduceMotion.value_or(desktopAsksReducedMotion());
+  const bool placed = co_await runLaunchHandOver(reduceMotion, result.generalSettings, showApp, launch, options.time);
+  logEvent(u"startup.revealed", {{"epochMs", QDateTime::currentMSecsSinceEpoch()}, {"placedByRunner", placed}});
+  if (!placed || !window) co_return;
+  auto container = result.container;
+  QPointer<QWidget> watched = window;
+  auto placement = wiring->placement;
+  wiring->saver = std::make_shared<MainWindowPlacementSaver>(MainWindowPlacementSaver::Collaborators{
+      .readPlacement = [placement] { return placement->getPlacement(); },
+      .storePlacement = [container](QString text) -> QCoro::Task<> {
+        co_await container->read(generalSettingsProvider.controller()).setMainWindowPlacement(text);
+      },
+      .isFullScreen = [watched]() -> QCoro::Task<bool> { co_return watched && watched->isFullScreen(); },
+      .timers = options.time.timers,
+  });
+  wiring->saver->watch(window);
+}
+
+void runOutputWindow(EngineInstance& engine, VovazovorOutputWindowApp::Role role) {
+  engine.setProviderContainer(std::make_shared<ProviderContainer>());
+  QWidget* root = engine.rootView();
+  auto* layout = new QVBoxLayout(root);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(new VovazovorOutputWindowApp(role, root));
+}
+
+void runMainWindow(EngineInstance& engine, TivroMainOptions options) {
+  auto* wiring = new MainWiring{.controller = engine.windowController()};  // lives until exit
+  wiring->placement = std::make_shared<MainWindowPlacement>(engine.appMessenger());
+  QWidget* root = engine.rootView();
+  const bool dark = options.dark.value_or(desktopPrefersDarkAppearance());
+  za4ApplyTheme(root, Za4Theme::forAppearance(dark ? Za4Appearance::dark : Za4Appearance::light));
+  Za4ReduceMotion::set(root, options.reduceMotion.value_or(desktopAsksReducedMotion()));
+
+  if (!options.boot.registerExitHook) {
+    QPointer<QWidget> window = engine.window();
+    options.boot.registerExitHook = [window](std::function<QCoro::Task<>()> close) {
+      if (window) new ExitHookFilter(window, std::move(close));
+    };
+  }
+  auto exit = options.exit ? options.exit : [](int code) { QCoreApplication::exit(code); };
+  QPointer<QWidget> window = engine.window();
+  BootGate::Options gateOptions{
+      .appBuilder = [](const BootResult& result, QWidget* parent) -> QWidget* {
+        return new TivroApp(result.container, parent);
+      },
+      .progress = &wiring->progress,
+      .libraryUpdating = &wiring->libraryUpdating,
+      .onQuit = [exit] { exit(1); },
+      .onHandOver = [window, wiring, options](BootResult result, BootGate::ShowApp showApp) {
+        return handOver(window, wiring, options, std::move(result), std::move(showApp));
+      },
+      .hiddenAppSize = QSize(1280, 800),
+      .dark = dark,
+  };
+  auto* gate = new BootGate(std::move(gateOptions), root);
+  auto* layout = new QVBoxLayout(root);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(gate);
+  gate->start(bootAfterReady(wiring, options.boot));
+
+  QPointer<QWidget> view = root;
+  deferCall(root, [view, wiring] { whenWindowReady(view, wiring); });
+}
+
+}  // namespace
+
+nlohmann::ordered_json parseWindowArgs(const QString& text) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty()) return nlohmann::ordered_json::object();
+  auto json = nlohmann::ordered_json::parse(trimmed.toStdString(), nullptr, false);
+  if (json.is_discarded() || !json.is_object()) return nlohmann::ordered_json::object();
+  return json;
+}
+
+WindowDispatch dispatchWindow(const nlohmann::ordered_json& arguments) {
+  const auto text = [&](const char* key) {
+    const auto it = arguments.find(key);
+    return it != arguments.end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
+  const std::string type = text("type");
+  if (type != "vovazovor-output" && type != "external-output") return {};
+  return {true, text("role") == "stage" ? VovazovorOutputWindowApp::Role::stage : VovazovorOutputWindowApp::Role::audience};
+}
+
+bool shouldInitMpvAtStartup(const nlohmann::ordered_json& arguments) { return !dispatchWindow(arguments).outputWindow; }
+
+void tivroMain(EngineInstance& engine, TivroMainOptions options) {
+  ensureFontsLoaded();
+  const WindowDispatch dispatch = dispatchWindow(parseWindowArgs(engine.windowArgumentsText()));
+  if (dispatch.outputWindow) {
+    runOutputWindow(engine, dispatch.role);
+    return;
+  }
+  runMainWindow(engine, std::move(options));
+}
+
+}  // namespace tivro

@@ -1,0 +1,135 @@
+#include "runner/runner.h"
+
+#include "platform/channel/method_channel.h"
+#include "platform/engine/engine_instance.h"
+#include "platform/engine/window_manager.h"
+#include "platform/os/window_handles.h"
+#include "runner/desktop_geometry.h"
+#include "runner/main_window.h"
+#include "runner/process_setup.h"
+#include "runner/runner_channels.h"
+#include "runner/screens.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QScreen>
+#include <QTimer>
+
+namespace tivro::runner {
+namespace {
+
+// The `data` folder beside the executable.
+QString installDataFolder() {
+  const QFileInfo executable(QStringLiteral("/proc/self/exe"));
+  const QString path = executable.canonicalFilePath();
+  return path.isEmpty() ? QString() : QFileInfo(path).path() + QStringLiteral("/data");
+}
+
+}  // namespace
+
+Runner::Runner(Project project, AppEntry appEntry, std::vector<PluginEntry> plugins)
+    : project_(std::move(project)), appEntry_(std::move(appEntry)), plugins_(std::move(plugins)) {}
+
+Runner::~Runner() {
+  releaseMainWindowEngine();
+  windows_.reset();  // closes every further window
+  subWindowVovazovorChannels_.clear();
+  subWindowLifecycleChannels_.clear();
+  window_.reset();
+}
+
+bool Runner::start() {
+  QScreen* screen = screenUnderCursor();
+  if (!screen) return false;
+  const Monitor monitor = monitorOf(screen);
+  window_ = std::make_unique<MainWindow>(QStringLiteral("tivro"));
+  window_->setGeometry(toLogical(launchRect(monitor.workArea, monitor.dpi), screen));
+  const qint64 handle = WindowHandleRegistry::instance().handleFor(window_.get());
+
+  engine_ = std::make_unique<EngineInstance>(WindowManager::mainWindowId(), QString(), new QWidget);
+  if (!engine_->rootView()) return false;
+  window_->setContent(engine_->rootView());
+  registerPlugins([this](const QString& name) { return &engine_->registrarForPlugin(name); }, plugins_);
+  windows_ = std::make_unique<WindowManager>(
+      [this](const QString& id, const WindowConfiguration& configuration) { return createSubWindow(id, configuration); });
+  windows_->attachMainEngine(*engine_);
+
+  BinaryMessenger& messenger = engine_->platformMessenger();
+  gpuChannel_ = createGpuChannel(messenger);
+  lifecycleChannel_ = createLifecycleChannel(messenger, handle);
+  projectorChannel_ = createVovazovorChannel(messenger, handle);
+  placementChannel_ = createPlacementChannel(messenger, handle);
+
+  // Torn down on a later turn: the close may come from inside the engine's own view.
+  connect(window_.get(), &MainWindow::closed, this, &Runner::onMainWindowClosed, Qt::QueuedConnection);
+  // Shown once its first frame is drawn; the frame holds this back until the application
+  // shows the window itself.
+  QTimer::singleShot(0, window_.get(), [window = window_.get()] { window->requestShow(); });
+  window_->update();
+
+  if (appEntry_) appEntry_(*engine_);
+  return true;
+}
+
+int Runner::exec() {
+  if (closed_) return 0;
+  return QCoreApplication::exec();
+}
+
+std::unique_ptr<EngineInstance> Runner::createSubWindow(const QString& windowId,
+                                                        const WindowConfiguration& configuration) {
+  // The window is the engine's root view; closing it destroys it, and with it the engine.
+  auto* window = new QWidget(nullptr, Qt::Window);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  auto engine = std::make_unique<EngineInstance>(windowId, configuration.argumentsText(), window);
+  onSubWindowCreated(*engine);
+  if (appEntry_) {
+    // On a later turn, once the window manager has taken the engine in and shown the window.
+    QPointer<EngineInstance> created = engine.get();
+    QMetaObject::invokeMethod(
+        engine.get(), [this, created] { if (created) appEntry_(*created); }, Qt::QueuedConnection);
+  }
+  return engine;
+}
+
+void Runner::onSubWindowCreated(EngineInstance& engine) {
+  registerPlugins([&engine](const QString& name) { return &engine.registrarForPlugin(name); }, plugins_);
+  const qint64 handle = WindowHandleRegistry::instance().handleFor(engine.window());
+  subWindowLifecycleChannels_.push_back(createLifecycleChannel(engine.platformMessenger(), handle));
+  subWindowVovazovorChannels_.push_back(createVovazovorChannel(engine.platformMessenger(), handle));
+}
+
+void Runner::onMainWindowClosed() {
+  if (closed_) return;
+  closed_ = true;
+  releaseMainWindowEngine();
+  // Further windows do not keep the process alive.
+  QCoreApplication::exit(0);
+}
+
+void Runner::releaseMainWindowEngine() {
+  placementChannel_.reset();
+  projectorChannel_.reset();
+  lifecycleChannel_.reset();
+  gpuChannel_.reset();
+  engine_.reset();
+}
+
+int runTivro(int argc, char** argv, AppEntry appEntry) {
+  preferX11Platform();
+  Project project = prepareProcess(argc, argv, installDataFolder());
+
+  int qtArgc = argc;
+  QApplication application(qtArgc, argv);
+  QApplication::setOrganizationName(QStringLiteral("Tivro"));
+  QApplication::setApplicationName(QStringLiteral("Tivro"));
+  QApplication::setApplicationVersion(QStringLiteral("1.0.4+5"));
+  // The main window ends the process, whatever other windows are open.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  Runner runner(std::move(project), std::move(appEntry));
+  if (!runner.start()) return 1;
+  return runner.exec();
+}
+
+}  // namespace tivro::runner

@@ -1,0 +1,138 @@
+#include "state/app_layout/app_layout_controller.h"
+
+#include "platform/log/log.h"
+
+#include <algorithm>
+
+namespace tivro {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr double kZoomStep = 0.1;
+
+double clampZoom(double zoom) { return std::clamp(zoom, 0.7, 1.4); }
+double clampMediaBin(double height) { return std::clamp(height, 96.0, 320.0); }
+double clampInspectorWidth(double width) { return std::clamp(width, 260.0, 520.0); }
+double clampInspectorHeight(double height) { return std::clamp(height, 220.0, 520.0); }
+
+}  // namespace
+
+AppLayoutState restoreStateFromSettings(AppLayoutState state, const GeneralSettings& general,
+                                        const AppLayoutSettings& saved) {
+  if (general.restoreWorkspaceLayout) {
+    state.sideBarWidth = saved.sideBarWidth;
+    state.panelHeight = saved.panelHeight;
+    state.rightBarWidth = saved.rightBarWidth;
+    state.mediaBinHeight = clampMediaBin(saved.mediaBinHeight);
+    state.isSideBarVisible = saved.isSideBarVisible;
+    state.isPanelVisible = saved.isPanelVisible;
+    state.isRightBarVisible = saved.isRightBarVisible;
+    state.isMediaBinVisible = saved.isMediaBinVisible;
+    state.isAudioSectionOpen = saved.isAudioSectionOpen;
+    state.panelTab = panelTabFromStorage(saved.panelTab);
+    state.zoomLevel = clampZoom(saved.zoomLevel);
+    state.thumbnailZoom = std::clamp(saved.thumbnailZoom, 0.0, 1.0);
+    state.editorInspectorWidth = clampInspectorWidth(saved.editorInspectorWidth);
+    state.editorInspectorHeight = clampInspectorHeight(saved.editorInspectorHeight);
+  }
+  if (general.reopenLastActivity) state.selectedActivity = activityIdFromStorage(saved.selectedActivity);
+  return state;
+}
+
+AppLayoutController::AppLayoutController(Ref ref) : StateController(AppLayoutState{}), ref_(ref) { load(); }
+
+QCoro::Task<> AppLayoutController::load() {
+  auto alive = guard();
+  try {
+    if (auto store = ref_.read(appSettingsStoreProvider)) {
+      const GeneralSettings general = co_await getGeneralSettings(store);
+      const AppLayoutSettings saved = co_await getLayoutSettings(store);
+      if (alive) setState(restoreStateFromSettings(state(), general, saved));
+    }
+  } catch (...) {
+    loadFailure_ = std::current_exception();
+    logError(u"layout.loadFailed", loadFailure_);
+  }
+  loaded_.complete();
+  loadOperation_.complete();
+}
+
+void AppLayoutController::change(AppLayoutState next, bool persist) {
+  setState(std::move(next));
+  if (persist) schedulePersist();
+}
+
+void AppLayoutController::schedulePersist() {
+  if (!mounted() || !ref_.read(appSettingsStoreProvider)) return;
+  saveTimer_ = ref_.read(timerSourceProvider)->singleShot(180ms, [this] { persistLayout(); });
+}
+
+QCoro::Task<> AppLayoutController::persistLayout() {
+  auto alive = guard();
+  co_await loadOperation_.wait();
+  // After a failed load nothing is saved for the rest of the run, so a layout that could not be
+  // read is never overwritten by defaults.
+  if (!alive || loadFailure_) co_return;
+  auto store = ref_.read(appSettingsStoreProvider);
+  if (!store) co_return;
+  try {
+    co_await setLayoutSettings(store, AppLayoutSettings::fromState(state()));
+  } catch (...) {
+    logError(u"layout.saveFailed", std::current_exception());
+  }
+}
+
+void AppLayoutController::selectActivity(ActivityId id) {
+  AppLayoutState next = state();
+  next.selectedActivity = id;
+  next.isSideBarVisible = true;
+  change(next, true);
+}
+
+#define TIVRO_LAYOUT_SETTER(NAME, FIELD, VALUE, PERSIST) \
+  void AppLayoutController::NAME {                        \
+    AppLayoutState next = state();                        \
+    next.FIELD = VALUE;                                   \
+    change(std::move(next), PERSIST);                     \
+  }
+
+TIVRO_LAYOUT_SETTER(setSideBarWidth(double width), sideBarWidth, width, true)
+TIVRO_LAYOUT_SETTER(setRightBarWidth(double width), rightBarWidth, width, true)
+TIVRO_LAYOUT_SETTER(setMediaBinHeight(double height), mediaBinHeight, clampMediaBin(height), true)
+TIVRO_LAYOUT_SETTER(setEditorInspectorWidth(double width), editorInspectorWidth, clampInspectorWidth(width), true)
+TIVRO_LAYOUT_SETTER(setEditorInspectorHeight(double height), editorInspectorHeight, clampInspectorHeight(height), true)
+TIVRO_LAYOUT_SETTER(toggleSideBar(), isSideBarVisible, !state().isSideBarVisible, true)
+TIVRO_LAYOUT_SETTER(toggleRightBar(), isRightBarVisible, !state().isRightBarVisible, true)
+TIVRO_LAYOUT_SETTER(togglePanel(), isPanelVisible, !state().isPanelVisible, true)
+TIVRO_LAYOUT_SETTER(toggleMediaBin(), isMediaBinVisible, !state().isMediaBinVisible, true)
+TIVRO_LAYOUT_SETTER(toggleAudioSection(), isAudioSectionOpen, !state().isAudioSectionOpen, true)
+TIVRO_LAYOUT_SETTER(setSideBarVisible(), isSideBarVisible, true, true)
+TIVRO_LAYOUT_SETTER(setRightBarVisible(), isRightBarVisible, true, true)
+TIVRO_LAYOUT_SETTER(setPanelVisible(), isPanelVisible, true, true)
+TIVRO_LAYOUT_SETTER(zoomIn(), zoomLevel, clampZoom(state().zoomLevel + kZoomStep), true)
+TIVRO_LAYOUT_SETTER(zoomOut(), zoomLevel, clampZoom(state().zoomLevel - kZoomStep), true)
+TIVRO_LAYOUT_SETTER(resetZoom(), zoomLevel, 1.0, true)
+TIVRO_LAYOUT_SETTER(setThumbnailZoom(double zoom), thumbnailZoom, std::clamp(zoom, 0.0, 1.0), true)
+TIVRO_LAYOUT_SETTER(setWindowMaximized(bool maximized), windowMaximized, maximized, false)
+TIVRO_LAYOUT_SETTER(setWindowFullScreen(bool fullScreen), windowFullScreen, fullScreen, false)
+TIVRO_LAYOUT_SETTER(setQuickOpenQuery(QString query), quickOpenQuery, std::move(query), false)
+TIVRO_LAYOUT_SETTER(setCommandQuery(QString query), commandQuery, std::move(query), false)
+TIVRO_LAYOUT_SETTER(hideOverlay(), overlay, OverlayType::none, false)
+#undef TIVRO_LAYOUT_SETTER
+
+void AppLayoutController::showQuickOpen() {
+  AppLayoutState next = state();
+  next.overlay = OverlayType::quickOpen;
+  next.quickOpenQuery.clear();
+  change(next, false);
+}
+
+void AppLayoutController::showCommandPalette() {
+  AppLayoutState next = state();
+  next.overlay = OverlayType::commandPalette;
+  next.commandQuery.clear();
+  change(next, false);
+}
+
+}  // namespace tivro

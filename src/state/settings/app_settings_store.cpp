@@ -1,0 +1,21 @@
+#include "state/settings/app_settings_store.h"
+
+namespace tivro {
+
+QCoro::Task<std::optional<QString>> InMemorySettingsStore::getRawAppSetting(QString key) {
+  co_return value(key);
+}
+
+QCoro::Task<> InMemorySettingsStore::setRawAppSetting(QString key, QString value) {
+  rows_.insert(key, value);
+  ++writes_;
+  co_return;
+}
+
+std::optional<QString> InMemorySettingsStore::value(const QString& key) const {
+  const auto it = rows_.constFind(key);
+  if (it == rows_.constEnd()) return std::nullopt;
+  return *it;
+}
+
+}  // namespace tivro

@@ -1,0 +1,57 @@
+#pragma once
+// The entry point of the application's right-click menus. Inside the kit's look it opens the
+// kit menu; elsewhere (screens still drawn in the older dark look) the toolkit's standard
+// popup menu styled in that look. Both complete with the chosen action's value, or nothing.
+#include <QCoro/QCoroTask>
+#include <QMenu>
+
+#include "ui/components/tivro_context_menu_entries.h"
+#include "ui/za4/za4_menu.h"
+#include "ui/za4/za4_theme.h"
+
+namespace tivro {
+
+// The fallback popup: one item per action (28 px high, a 160 px row padded 12 px), dividers
+// 4 px high, a rounded 6 px shape with a 1 px 0xFF1D232B border.
+class TivroFallbackMenu : public QMenu {
+  Q_OBJECT
+ public:
+  TivroFallbackMenu(std::vector<TivroMenuLine> lines, QWidget* parent = nullptr);
+  ~TivroFallbackMenu() override;
+  const std::vector<TivroMenuLine>& lines() const { return lines_; }
+  bool reservesIcon() const { return reserveIcon_; }
+  // The chosen index, or nothing once the menu closed without a choice.
+  Za4RouteAwaiter result() const { return completer_.awaiter(); }
+  bool isCompleted() const { return completer_.isDone(); }
+  QAction* actionAt(int index) const;
+
+  static QColor labelColor(const TivroMenuLine& line);
+  static QFont labelFont();
+
+ protected:
+  void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  std::vector<TivroMenuLine> lines_;
+  bool reserveIcon_ = false;
+  Za4Completer completer_;
+  std::vector<QAction*> actions_;
+};
+
+// Opens the fallback popup at `globalPosition`; it deletes itself once closed.
+TivroFallbackMenu* tivroOpenFallbackMenu(QWidget* context, const QPoint& globalPosition,
+                                         std::vector<TivroMenuLine> lines);
+
+template <typename T>
+QCoro::Task<std::optional<T>> showTivroContextMenu(QWidget* context, QPoint globalPosition,
+                                                   std::vector<TivroContextMenuEntry<T>> entries) {
+  if (Za4Scope::contains(context)) {
+    co_return co_await showZa4Menu<T>(context, globalPosition, entries);
+  }
+  TivroFallbackMenu* menu = tivroOpenFallbackMenu(context, globalPosition, tivroMenuLines(entries));
+  const auto outcome = co_await menu->result();
+  co_return tivroMenuValueAt(entries, za4RouteValue<int>(outcome));
+}
+
+}  // namespace tivro

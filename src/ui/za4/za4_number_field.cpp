@@ -1,0 +1,190 @@
+#include "ui/za4/za4_number_field.h"
+
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPainter>
+#include <QTimer>
+#include <cmath>
+
+namespace tivro {
+
+namespace {
+int numberPx(const Za4Theme& t, double v) { return static_cast<int>(std::lround(t.px(v))); }
+const Za4TextStyle& labelStyle(bool compact) { return compact ? Za4Type::labelStrong : Za4Type::callout; }
+const Za4TextStyle& unitStyle(bool compact) { return compact ? Za4Type::label : Za4Type::callout; }
+}  // namespace
+
+QString za4FormatNumber(double x, int digits) { return QString::number(x, 'f', std::max(0, digits)); }
+
+double za4ClampNumber(double x, std::optional<double> min, std::optional<double> max) {
+  if (min && x < *min) x = *min;
+  if (max && x > *max) x = *max;
+  return x;
+}
+
+std::optional<double> za4ParseNumber(const QString& text) {
+  bool ok = false;
+  const double v = QLocale::c().toDouble(text.trimmed(), &ok);
+  if (!ok || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+Za4NumberField::Za4NumberField(Za4NumberFieldSpec spec, double value, QWidget* parent)
+    : Za4FieldBox(spec.radius.value_or(spec.compact ? 6 : 7), parent),
+      spec_(std::move(spec)),
+      value_(value),
+      shown_(value) {
+  editor_->setTextStyle(Za4Type::mono);
+  editor_->setAlignment(spec_.textAlign.value_or(Qt::AlignRight) | Qt::AlignVCenter);
+  editor_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  editor_->setAccessibleName(spec_.label);
+  editor_->setText(za4FormatNumber(value, spec_.fractionDigits));
+  connect(editor_, &QLineEdit::returnPressed, this, [this] { commitText(); });
+}
+
+void Za4NumberField::setEnabled(bool enabled) {
+  editor_->setEnabled(enabled);
+  update();
+}
+
+void Za4NumberField::setLeading(QWidget* leading) {
+  delete leading_;
+  leading_ = leading;
+  if (leading_) {
+    leading_->setParent(this);
+    leading_->show();
+  }
+  placeEditor();
+  update();
+}
+
+void Za4NumberField::setValue(double value) {
+  if (value == value_) return;
+  value_ = value;
+  shown_ = value;
+  if (!editor_->hasFocus()) editor_->setText(za4FormatNumber(value, spec_.fractionDigits));
+}
+
+void Za4NumberField::set(double x) {
+  const double c = za4ClampNumber(x, spec_.min, spec_.max);
+  editor_->setText(za4FormatNumber(c, spec_.fractionDigits));
+  if (c == shown_) return;
+  shown_ = c;
+  QPointer<Za4NumberField> self(this);
+  if (onChanged_) {
+    const auto report = onChanged_;
+    report(c);
+  }
+  if (!self) return;
+  // An owner that does not take the value gets its own back after this turn of the loop.
+  QTimer::singleShot(0, this, [self] {
+    if (!self || !self->isVisible() || self->value_ == self->shown_) return;
+    self->shown_ = self->value_;
+    self->editor_->setText(za4FormatNumber(self->value_, self->spec_.fractionDigits));
+  });
+}
+
+void Za4NumberField::commitText() {
+  const QString text = editor_->text().trimmed();
+  if (text == za4FormatNumber(shown_, spec_.fractionDigits)) return;
+  if (const auto v = za4ParseNumber(text)) {
+    set(*v);
+  } else {
+    editor_->setText(za4FormatNumber(shown_, spec_.fractionDigits));
+  }
+}
+
+void Za4NumberField::editorFocusChanged(bool focused) {
+  if (!focused && ownerIntact()) commitText();
+}
+
+bool Za4NumberField::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == editor_ && (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride)) {
+    auto* key = static_cast<QKeyEvent*>(e);
+    const int k = key->key();
+    if (k == Qt::Key_Escape || k == Qt::Key_Up || k == Qt::Key_Down) {
+      e->accept();
+      if (e->type() == QEvent::ShortcutOverride) return true;
+      if (k == Qt::Key_Escape) {
+        editor_->setText(za4FormatNumber(shown_, spec_.fractionDigits));
+      } else {
+        const double step = spec_.step * ((key->modifiers() & Qt::ShiftModifier) ? 10 : 1);
+        const double base = za4ParseNumber(editor_->text()).value_or(shown_);
+        set(k == Qt::Key_Up ? base + step : base - step);
+      }
+      return true;
+    }
+  }
+  return Za4FieldBox::eventFilter(watched, e);
+}
+
+QColor Za4NumberField::boxFill(const Za4Theme& t) const {
+  if (spec_.fillColor) return *spec_.fillColor;
+  return t.color(spec_.compact ? &Za4Colors::s2 : &Za4Colors::fill);
+}
+
+double Za4NumberField::boxRadius(const Za4Theme& t) const {
+  return t.px(spec_.radius.value_or(spec_.compact ? 6 : 7));
+}
+
+Za4NumberField::Parts Za4NumberField::parts() const {
+  const Za4Theme t = themeForLayout();
+  Parts parts;
+  const int padL = spec_.padding ? numberPx(t, spec_.padding->left()) : numberPx(t, spec_.compact ? 6 : 8);
+  const int padR = spec_.padding ? numberPx(t, spec_.padding->right()) : numberPx(t, spec_.compact ? 6 : 8);
+  int x = padL;
+  int right = width() - padR;
+  if (leading_) {
+    const QSize s = leading_->sizeHint();
+    parts.leading = QRect(x, (height() - s.height()) / 2, s.width(), s.height());
+    x += s.width() + numberPx(t, 4);
+  }
+  if (!spec_.unit.isEmpty()) {
+    const int w = static_cast<int>(std::ceil(QFontMetricsF(t.font(unitStyle(spec_.compact))).horizontalAdvance(spec_.unit)));
+    parts.unit = QRect(right - w, 0, w, height());
+    right -= w + numberPx(t, 4);
+  }
+  if (!spec_.label.isEmpty()) {
+    const QFontMetricsF fm(t.font(labelStyle(spec_.compact)));
+    const int limit = std::max(0, (right - x) / 2);
+    parts.labelText = fm.elidedText(spec_.label, Qt::ElideRight, limit);
+    const int w = std::min(limit, static_cast<int>(std::ceil(fm.horizontalAdvance(parts.labelText))));
+    parts.label = QRect(x, 0, w, height());
+    x += w + numberPx(t, spec_.compact ? 4 : 6);
+  }
+  parts.text = QRect(x, 0, std::max(0, right - x), height());
+  return parts;
+}
+
+QRect Za4NumberField::textRect() const { return parts().text; }
+
+void Za4NumberField::resizeEvent(QResizeEvent* e) {
+  Za4FieldBox::resizeEvent(e);
+  if (leading_) leading_->setGeometry(parts().leading);
+}
+
+void Za4NumberField::ambientChanged() {
+  Za4FieldBox::ambientChanged();
+  if (leading_) leading_->setGeometry(parts().leading);
+}
+
+void Za4NumberField::paintContent(QPainter& p, const Za4Theme& t) {
+  const Parts ps = parts();
+  if (!ps.labelText.isEmpty()) {
+    p.setFont(t.font(labelStyle(spec_.compact)));
+    p.setPen(t.color(spec_.compact ? &Za4Colors::text3 : &Za4Colors::text2));
+    p.drawText(ps.label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ps.labelText);
+  }
+  if (!spec_.unit.isEmpty()) {
+    p.setFont(t.font(unitStyle(spec_.compact)));
+    p.setPen(t.color(&Za4Colors::text3));
+    p.drawText(ps.unit, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, spec_.unit);
+  }
+}
+
+QSize Za4NumberField::sizeHint() const {
+  const Za4Theme t = themeForLayout();
+  return {numberPx(t, spec_.compact ? 96 : 140), numberPx(t, spec_.compact ? 24 : 28)};
+}
+
+}  // namespace tivro
