@@ -2,7 +2,9 @@
 # folder's CMakeLists fails the configure step instead of silently dropping a source.
 
 # Designated initialisers that leave fields to their defaults are the house style for copyWith.
-set(TIVRO_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+# -Wno-subobject-linkage: in unity batches GCC takes each .cpp for a header and then reports
+# every lambda held in a coroutine frame; the frame types never leave their translation unit.
+set(TIVRO_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers -Wno-subobject-linkage)
 if(TIVRO_WERROR)
   list(APPEND TIVRO_WARNINGS -Werror)
 endif()

@@ -160,13 +160,13 @@ TEST(Za4Theme, DerivedValues) {
     EXPECT_EQ(list[0].spread, 0);
   }
 
-  struct SpecRow { Za4ControlSize s; Za4ControlSpec spec; };
+  struct SpecRow { Za4ControlSize s; Za4ControlSpec params; };
   const SpecRow specs[] = {
       {Za4ControlSize::mini, {20, 5, 11, 14}},    {Za4ControlSize::small, {24, 6, 12, 14}},
       {Za4ControlSize::medium, {28, 7, 13, 16}},  {Za4ControlSize::large, {32, 9999, 13, 20}},
       {Za4ControlSize::xLarge, {44, 9999, 15, 24}},
   };
-  for (const auto& r : specs) EXPECT_EQ(za4ControlSpec(r.s), r.spec);
+  for (const auto& r : specs) EXPECT_EQ(za4ControlSpec(r.s), r.params);
 }
 
 TEST(Za4Theme, SnackBarTheme) {

@@ -63,7 +63,7 @@ TEST(Za4Confirm, ShortcutCapsAndWidth) {
     w.settle();
     Za4AlertDialog* card = cardOf(w);
     EXPECT_EQ(card->cardRect().width(), 320);
-    EXPECT_EQ(card->spec().iconColor.has_value(), destructive);
+    EXPECT_EQ(card->params().iconColor.has_value(), destructive);
     // The destructive confirm shows no key caps: it has no key.
     EXPECT_EQ(buttonOf(w, "Go live")->keycapsRect().isEmpty(), destructive);
     EXPECT_FALSE(buttonOf(w, "Cancel")->keycapsRect().isEmpty());
@@ -93,9 +93,9 @@ TEST(Za4Notice, ClosesOnEnterButNotOnKeypadEnter) {
 TEST(Za4AlertDialog, LayoutOfIconTextsAndActions) {
   OverlayWindow w;
   for (bool icon : {false, true}) {
-    Za4AlertDialogSpec spec{.title = "Rename library", .message = "Choose a new name."};
-    if (icon) spec.icon = TivroIcons::info;
-    za4OpenDialog(w.window.get(), new Za4AlertDialog(spec, nullptr, {new Za4Button("OK")}));
+    Za4AlertDialogSpec params{.title = "Rename library", .message = "Choose a new name."};
+    if (icon) params.icon = TivroIcons::info;
+    za4OpenDialog(w.window.get(), new Za4AlertDialog(params, nullptr, {new Za4Button("OK")}));
     w.settle();
     Za4AlertDialog* card = cardOf(w);
     const QPoint content = card->cardRect().topLeft() + QPoint(19, 19);
@@ -105,8 +105,8 @@ TEST(Za4AlertDialog, LayoutOfIconTextsAndActions) {
     w.settle();
   }
   // No actions: no row and no space for it.
-  Za4AlertDialogSpec spec{.title = "Working", .message = "Please wait."};
-  za4OpenDialog(w.window.get(), new Za4AlertDialog(spec));
+  Za4AlertDialogSpec params{.title = "Working", .message = "Please wait."};
+  za4OpenDialog(w.window.get(), new Za4AlertDialog(params));
   w.settle();
   Za4AlertDialog* card = cardOf(w);
   EXPECT_TRUE(card->actionsRect().isNull() || card->actionsRect().height() == 0);

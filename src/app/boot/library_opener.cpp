@@ -1,21 +1,26 @@
 #include "app/boot/library_opener.h"
 
+#include "shared/database/tivro_database.h"
+
 #include <QFile>
-#include <sqlite3.h>
-#include <stdexcept>
 
 namespace tivro {
 
-QCoro::Task<OpenedLibrary> openLibraryFile(QString databasePath, std::function<void()>) {
-  sqlite3* db = nullptr;
-  const QByteArray path = QFile::encodeName(databasePath);
-  int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA user_version;", nullptr, nullptr, nullptr);
-  const std::string message = rc == SQLITE_OK ? std::string() : (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-  sqlite3_close(db);
-  if (rc != SQLITE_OK) throw std::runtime_error("Could not open " + path.toStdString() + ": " + message);
+namespace {
+// Takes its own reference, so the database outlives the std::function that started the close.
+QCoro::Task<> closeLibraryDatabase(std::shared_ptr<TivroDatabase> db) { co_await db->close(); }
+}  // namespace
+
+QCoro::Task<OpenedLibrary> openLibraryFile(QString databasePath, std::function<void()> onUpgradeStarted) {
+  std::shared_ptr<TivroDatabase> db = TivroDatabase::openAtPath(databasePath, std::move(onUpgradeStarted));
+  // The first statement opens the file and creates or upgrades the schema; a failure throws
+  // SQLite's own message to the boot step.
+  const QString probe = QStringLiteral("PRAGMA user_version");
+  co_await db->select(probe);
   QFile::setPermissions(databasePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  co_return OpenedLibrary{std::make_shared<InMemorySettingsStore>(), {}};
+  OpenedLibrary opened{std::make_shared<InMemorySettingsStore>(), {}};
+  opened.close = [db] { return closeLibraryDatabase(db); };
+  co_return opened;
 }
 
 }  // namespace tivro

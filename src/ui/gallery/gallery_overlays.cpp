@@ -270,13 +270,13 @@ QWidget* buildOverlaysColumn(Za4Appearance appearance, double scale, QWidget* pa
   cancel->setOnTap([] {});
   auto* del = new Za4Button("Delete", Za4ButtonKind::destructive);
   del->setOnTap([] {});
-  Za4AlertDialogSpec spec{.title = "Delete “Sunday Morning”?",
+  Za4AlertDialogSpec params{.title = "Delete “Sunday Morning”?",
                           .message = "The playlist and its 14 entries are removed from this library.",
                           .icon = TivroIcons::trash,
                           .iconColor = theme.color(&Za4Colors::danger),
                           .maxWidth = 340};
   auto* d1 = row(dialogs, 10);
-  d1->addWidget(new Za4AlertDialog(spec, nullptr, {cancel, del}), 0, Qt::AlignTop);
+  d1->addWidget(new Za4AlertDialog(params, nullptr, {cancel, del}), 0, Qt::AlignTop);
   d1->addStretch(1);
   auto* d2 = new QVBoxLayout;
   d2->setSpacing(6);

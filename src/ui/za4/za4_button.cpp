@@ -182,13 +182,13 @@ QFont Za4Button::labelFont(const Za4Theme& t) const {
 
 Za4Button::Metrics Za4Button::metricsFor(const Za4Theme& t) const {
   const Za4ButtonStyle& style = Za4ButtonStyle::forSize(size_);
-  const Za4ControlSpec& spec = za4ControlSpec(size_);
+  const Za4ControlSpec& params = za4ControlSpec(size_);
   Metrics m;
   const double pad = t.px(padding_.value_or(style.horizontalPadding));
   m.padL = expand_ ? pad - t.px(2) : pad;
   m.padR = expand_ ? t.px(6) : pad;
   const double gap = t.px(style.gap);
-  m.leadSize = busy_ ? t.px(style.spinnerSize) : icon_ ? t.px(spec.iconSize) : 0;
+  m.leadSize = busy_ ? t.px(style.spinnerSize) : icon_ ? t.px(params.iconSize) : 0;
   m.leadGap = m.leadSize > 0 && !label_.isEmpty() ? gap : 0;
   if (!shortcut_.isEmpty()) {
     m.caps = za4ButtonKeycaps(t.c(), kind_, visualState(), selected_, {}, shortcut_, size_)

@@ -14,7 +14,7 @@ namespace tivro {
 
 enum class Za4ButtonKind { prominent, tinted, gray, plain, plainNeutral, destructive, destructiveQuiet };
 
-// Per-size metrics of the button beyond the control spec.
+// Per-size metrics of the button beyond the shared control metrics.
 struct Za4ButtonStyle {
   double horizontalPadding;
   double gap;  // between icon or spinner, label and key caps

@@ -342,14 +342,14 @@ void Za4ColorWell::rebuild() {
   delete opacity_;
   opacity_ = nullptr;
   if (showOpacity_ && !swatchOnly_) {
-    Za4NumberFieldSpec spec;
-    spec.unit = QStringLiteral("%");
-    spec.fractionDigits = 0;
-    spec.min = 0;
-    spec.max = 100;
-    spec.step = 1;
-    spec.compact = compact_;
-    opacity_ = new Za4NumberField(spec, std::round(((color_ >> 24) & 0xFF) / 255.0 * 100), this);
+    Za4NumberFieldSpec params;
+    params.unit = QStringLiteral("%");
+    params.fractionDigits = 0;
+    params.min = 0;
+    params.max = 100;
+    params.step = 1;
+    params.compact = compact_;
+    opacity_ = new Za4NumberField(params, std::round(((color_ >> 24) & 0xFF) / 255.0 * 100), this);
     opacity_->setObjectName(QStringLiteral("za4-color-opacity"));
     opacity_->setFixedWidth(compact_ ? 72 : 76);
     opacity_->setOnChanged([this](double p) {

@@ -22,8 +22,8 @@ int alertCeil(double v) { return static_cast<int>(std::ceil(v)); }
 // The column inside the alert card.
 class AlertContent : public Za4Widget {
  public:
-  AlertContent(const Za4AlertDialogSpec& spec, QWidget* body, QList<QWidget*> actions)
-      : spec_(spec), body_(body), actions_(std::move(actions)) {
+  AlertContent(const Za4AlertDialogSpec& params, QWidget* body, QList<QWidget*> actions)
+      : spec_(params), body_(body), actions_(std::move(actions)) {
     if (body_) body_->setParent(this);
     for (QWidget* a : actions_) a->setParent(this);
     setSizePolicy(za4HeightForWidthPolicy());
@@ -174,10 +174,10 @@ std::function<void()> popWith(QWidget* card, std::any value) {
 
 }  // namespace
 
-Za4AlertDialog::Za4AlertDialog(Za4AlertDialogSpec spec, QWidget* body, QList<QWidget*> actions, QWidget* parent)
-    : Za4Surface(new AlertContent(spec, body, std::move(actions)),
+Za4AlertDialog::Za4AlertDialog(Za4AlertDialogSpec params, QWidget* body, QList<QWidget*> actions, QWidget* parent)
+    : Za4Surface(new AlertContent(params, body, std::move(actions)),
                  Za4SurfaceStyle{20, 19, false, true, Za4Elevation::dialog}, parent),
-      spec_(std::move(spec)) {
+      spec_(std::move(params)) {
   setObjectName(QStringLiteral("za4-dialog"));
   setAccessibleName(spec_.title);
   setFocusPolicy(Qt::StrongFocus);  // the focus node the dialog's keys reach
@@ -229,18 +229,18 @@ Za4Route* za4OpenDialog(QWidget* context, QWidget* content, Za4DialogOptions opt
 
 Za4Route* za4OpenConfirm(QWidget* context, const QString& title, const QString& message,
                          const QString& confirmLabel, bool destructive, std::optional<TivroGlyph> icon) {
-  Za4AlertDialogSpec spec{.title = title, .message = message, .icon = icon};
+  Za4AlertDialogSpec params{.title = title, .message = message, .icon = icon};
   if (destructive) {
-    spec.iconColor = Za4Theme::find(context).value_or(Za4Theme{}).color(&Za4Colors::danger);
+    params.iconColor = Za4Theme::find(context).value_or(Za4Theme{}).color(&Za4Colors::danger);
   }
-  spec.maxWidth = 320;
+  params.maxWidth = 320;
   auto* cancel = dialogButton(QStringLiteral("Cancel"), Za4ButtonKind::gray, QStringLiteral("Esc"),
                               Za4ControlSize::medium);
   auto* confirm = dialogButton(confirmLabel, destructive ? Za4ButtonKind::destructive : Za4ButtonKind::prominent,
                                destructive ? QString() : QStringLiteral("Enter"), Za4ControlSize::medium);
   // It may shrink to the room left beside Cancel.
   confirm->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  auto* card = new Za4AlertDialog(spec, nullptr, {cancel, confirm});
+  auto* card = new Za4AlertDialog(params, nullptr, {cancel, confirm});
   cancel->setOnTap(popWith(card, false));
   confirm->setOnTap(popWith(card, true));
   auto* keys = new Za4KeyBindings(card);
@@ -263,11 +263,11 @@ QCoro::Task<bool> showZa4Confirm(QWidget* context, QString title, QString messag
 
 Za4Route* za4OpenNotice(QWidget* context, const QString& title, const QString& message,
                         std::optional<TivroGlyph> icon) {
-  Za4AlertDialogSpec spec{.title = title, .message = message, .icon = icon};
-  spec.maxWidth = 320;
+  Za4AlertDialogSpec params{.title = title, .message = message, .icon = icon};
+  params.maxWidth = 320;
   auto* close = dialogButton(QStringLiteral("Close"), Za4ButtonKind::gray, QStringLiteral("Enter"),
                              Za4ControlSize::medium);
-  auto* card = new Za4AlertDialog(spec, nullptr, {close});
+  auto* card = new Za4AlertDialog(params, nullptr, {close});
   close->setOnTap(popWith(card, {}));
   auto* keys = new Za4KeyBindings(card);
   keys->bind(Qt::Key_Escape, popWith(card, {}));

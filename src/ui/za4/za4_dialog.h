@@ -43,9 +43,9 @@ struct Za4AlertDialogSpec {
 class Za4AlertDialog : public Za4Surface {
   Q_OBJECT
  public:
-  Za4AlertDialog(Za4AlertDialogSpec spec, QWidget* body = nullptr, QList<QWidget*> actions = {},
+  Za4AlertDialog(Za4AlertDialogSpec params, QWidget* body = nullptr, QList<QWidget*> actions = {},
                  QWidget* parent = nullptr);
-  const Za4AlertDialogSpec& spec() const { return spec_; }
+  const Za4AlertDialogSpec& params() const { return spec_; }
   QSize cardSizeFor(const QSize& max) const override;
   // Where the title starts, in the card's content coordinates (for layout checks).
   QRectF titleRect() const;

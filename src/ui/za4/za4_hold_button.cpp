@@ -166,15 +166,15 @@ QColor Za4HoldButton::foregroundColor() const {
 }
 
 Za4HoldButton::Content Za4HoldButton::content(const Za4Theme& t) const {
-  const Za4ControlSpec& spec = za4ControlSpec(size_);
+  const Za4ControlSpec& params = za4ControlSpec(size_);
   Content c;
   c.compact = compact();
   const bool centre = centered_ && destructive_ && !active_;
-  c.labelFont = t.font(Za4Type::body, spec.fontSize, c.compact ? 500 : 600);
+  c.labelFont = t.font(Za4Type::body, params.fontSize, c.compact ? 500 : 600);
   c.detailFont = t.font(Za4Type::label, Za4Type::label.size, 500);
   c.glyph = isArmed() ? std::optional<TivroGlyph>(TivroIcons::warning) : icon_;
   if (c.glyph) {
-    c.iconSize = t.px(c.compact ? spec.iconSize : 16);
+    c.iconSize = t.px(c.compact ? params.iconSize : 16);
     c.iconGap = t.px(c.compact ? 4 : centre ? 8 : 6);
   }
   c.label = currentLabel();
@@ -346,10 +346,10 @@ void Za4HoldButton::focusOutEvent(QFocusEvent* e) {
 
 void Za4HoldButton::paintEvent(QPaintEvent*) {
   const Za4Theme t = theme();
-  const Za4ControlSpec& spec = za4ControlSpec(size_);
-  const double h = t.px(spec.height);
+  const Za4ControlSpec& params = za4ControlSpec(size_);
+  const double h = t.px(params.height);
   const QRectF body(0, (height() - h) / 2, width(), h);
-  const double r = std::min(t.px(spec.radius), h / 2);
+  const double r = std::min(t.px(params.radius), h / 2);
   const double v = std::clamp(progress(), 0.0, 1.0);
   const bool dangerPastHalf = destructive_ && !active_ && v >= 0.5;
   QPainter p(this);

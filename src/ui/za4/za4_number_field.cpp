@@ -29,9 +29,9 @@ std::optional<double> za4ParseNumber(const QString& text) {
   return v;
 }
 
-Za4NumberField::Za4NumberField(Za4NumberFieldSpec spec, double value, QWidget* parent)
-    : Za4FieldBox(spec.radius.value_or(spec.compact ? 6 : 7), parent),
-      spec_(std::move(spec)),
+Za4NumberField::Za4NumberField(Za4NumberFieldSpec params, double value, QWidget* parent)
+    : Za4FieldBox(params.radius.value_or(params.compact ? 6 : 7), parent),
+      spec_(std::move(params)),
       value_(value),
       shown_(value) {
   editor_->setTextStyle(Za4Type::mono);

@@ -111,8 +111,8 @@ void Za4Well::paintEvent(QPaintEvent*) {
 
 // Well field
 
-Za4WellField::Za4WellField(Za4WellFieldSpec spec, QWidget* parent)
-    : Za4Widget(parent), spec_(std::move(spec)), editor_(new Za4TextEditor(this)) {
+Za4WellField::Za4WellField(Za4WellFieldSpec params, QWidget* parent)
+    : Za4Widget(parent), spec_(std::move(params)), editor_(new Za4TextEditor(this)) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   editor_->setTextStyle(kFieldText);
   editor_->setAccessibleName(spec_.label);

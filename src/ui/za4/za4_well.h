@@ -53,7 +53,7 @@ struct Za4WellFieldSpec {
 class Za4WellField : public Za4Widget {
   Q_OBJECT
  public:
-  explicit Za4WellField(Za4WellFieldSpec spec, QWidget* parent = nullptr);
+  explicit Za4WellField(Za4WellFieldSpec params, QWidget* parent = nullptr);
   ~Za4WellField() override;
 
   Za4TextEditor* editor() const { return editor_; }
@@ -64,7 +64,7 @@ class Za4WellField : public Za4Widget {
   bool isRevealed() const { return revealed_; }
   // The show/hide button of a password field (null otherwise).
   Za4IconButton* revealButton() const { return reveal_; }
-  const Za4WellFieldSpec& spec() const { return spec_; }
+  const Za4WellFieldSpec& params() const { return spec_; }
   bool isActive() const;  // focused and enabled: filled and ringed
   QSize sizeHint() const override;
 

@@ -1,0 +1,156 @@
+// Drawing a typical lyrics slide (a background picture, two text boxes with a soft shadow) at
+// 1920 x 1080, as an output repaints it, and an offscreen BGRA frame of it, as the NDI output
+// asks for them. Run pinned to one core and read the median rows:
+//   taskset -c 0 build/relwithdebinfo/bench/canvas/canvas_bench
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include "features/slides/ui/canvas/slide_canvas.h"
+#include "features/slides/ui/canvas/slide_canvas_media.h"
+#include "features/slides/ui/offscreen/toolkit_managed_output_frame_renderer.h"
+
+namespace tivro {
+namespace {
+
+QTemporaryDir& folder() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
+// A photo-like 1920 x 1080 JPEG: gradients and noise, so it compresses like a picture.
+QString backgroundPicture() {
+  static const QString path = [] {
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 1920, 1080);
+    gradient.setColorAt(0, QColor(20, 40, 90));
+    gradient.setColorAt(1, QColor(160, 90, 40));
+    painter.fillRect(image.rect(), gradient);
+    for (int i = 0; i < 400; ++i) {
+      painter.setPen(QColor::fromHsv((i * 37) % 360, 120, 200, 60));
+      painter.drawEllipse(QPoint((i * 7919) % 1920, (i * 104729) % 1080), 40 + i % 90, 30 + i % 70);
+    }
+    painter.end();
+    const QString file = folder().filePath("background.jpg");
+    image.save(file, "JPEG", 85);
+    return file;
+  }();
+  return path;
+}
+
+TextSlideElement lyricBox(const QString& id, const QString& text, SlideRect rect, double size, bool shadow) {
+  TextSlideElement e;
+  e.id = id;
+  e.text = text;
+  e.rect = rect;
+  e.fontSize = size;
+  if (shadow) {
+    e.shadowColorValue = 0x80000000;
+    e.shadowOffsetX = 2;
+    e.shadowOffsetY = 3;
+    e.blurSigma = 6;
+  }
+  return e;
+}
+
+Slide lyricsSlide(bool shadow) {
+  Slide slide;
+  slide.id = "slide_bench";
+  slide.background.imagePath = backgroundPicture();
+  slide.elements = {
+      lyricBox("lyrics", "Amazing grace, how sweet the sound\nThat saved a wretch like me\n"
+                         "I once was lost, but now am found\nWas blind, but now I see",
+               {0.08, 0.2, 0.84, 0.55}, 72, shadow),
+      lyricBox("credit", "John Newton · Public domain", {0.2, 0.85, 0.6, 0.08}, 28, shadow),
+  };
+  return slide;
+}
+
+SlideCanvasServices services() {
+  return {std::make_shared<SlideImageCache>(), nullptr, fileSlideMediaPresence()};
+}
+
+void drawSlide(benchmark::State& state, QImage::Format format, bool shadow, QSize size) {
+  const SlideCanvasInputs inputs{.slide = lyricsSlide(shadow)};
+  SlideCanvasMedia media(services(), {.decode = PictureDecode::synchronous, .fadeIn = false});
+  QImage target(size, format);
+  for (auto _ : state) {
+    target.fill(Qt::black);
+    QPainter painter(&target);
+    SlideCanvas::paint(painter, QRectF(QPointF(0, 0), QSizeF(size)), inputs, media);
+    painter.end();
+    benchmark::DoNotOptimize(target.constBits());
+  }
+}
+
+void BM_LyricsSlide_Rgba8888(benchmark::State& state) {
+  drawSlide(state, QImage::Format_RGBA8888_Premultiplied, true, {1920, 1080});
+}
+void BM_LyricsSlide_Argb32(benchmark::State& state) {
+  drawSlide(state, QImage::Format_ARGB32_Premultiplied, true, {1920, 1080});
+}
+void BM_LyricsSlideNoShadow_Rgba8888(benchmark::State& state) {
+  drawSlide(state, QImage::Format_RGBA8888_Premultiplied, false, {1920, 1080});
+}
+void BM_LyricsSlideThumbnail(benchmark::State& state) {
+  drawSlide(state, QImage::Format_ARGB32_Premultiplied, true, {320, 180});
+}
+
+// A slide going live: its first frame lays out and rasterises its text (and blurs the shadow),
+// the background picture being decoded already.
+void firstFrame(benchmark::State& state, bool shadow) {
+  SlideCanvasServices shared = services();
+  QImage target(1920, 1080, QImage::Format_RGBA8888_Premultiplied);
+  int verse = 0;
+  for (auto _ : state) {
+    Slide slide = lyricsSlide(shadow);
+    slide.elements[0] = lyricBox("lyrics", QStringLiteral("Verse %1\nThrough many dangers, toils and snares\n"
+                                                          "I have already come").arg(++verse),
+                                 {0.08, 0.2, 0.84, 0.55}, 72, shadow);
+    SlideCanvasMedia media(shared, {.decode = PictureDecode::synchronous, .fadeIn = false});
+    target.fill(Qt::black);
+    QPainter painter(&target);
+    SlideCanvas::paint(painter, QRectF(0, 0, 1920, 1080), {.slide = slide}, media);
+    painter.end();
+    benchmark::DoNotOptimize(target.constBits());
+  }
+}
+void BM_LyricsSlideFirstFrame(benchmark::State& state) { firstFrame(state, true); }
+void BM_LyricsSlideFirstFrameNoShadow(benchmark::State& state) { firstFrame(state, false); }
+
+void BM_OffscreenFrameBgra(benchmark::State& state) {
+  const SlideCanvasInputs inputs{.slide = lyricsSlide(true)};
+  ToolkitManagedOutputFrameRenderer renderer(services());
+  const FrameContent content = [&inputs](QPainter& painter, const QRectF& box, SlideCanvasMedia& media) {
+    SlideCanvas::paint(painter, box, inputs, media);
+  };
+  for (auto _ : state) {
+    auto frame = QCoro::waitFor(renderer.renderSceneContent(content, ManagedOutputFrameFormat::bgra8888));
+    benchmark::DoNotOptimize(frame->bytes.constData());
+  }
+}
+
+constexpr int kRepetitions = 9;
+BENCHMARK(BM_LyricsSlide_Rgba8888)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LyricsSlide_Argb32)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LyricsSlideNoShadow_Rgba8888)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LyricsSlideThumbnail)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LyricsSlideFirstFrame)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LyricsSlideFirstFrameNoShadow)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OffscreenFrameBgra)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+
+}  // namespace
+}  // namespace tivro
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// A managed media item as the rest of the program sees it.
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+namespace tivro {
+
+enum class MediaItemType { image, video, audio };
+
+// The stored names ("image", "video", "audio").
+QString mediaItemTypeName(MediaItemType type);
+// None for a name that is not one of the three.
+std::optional<MediaItemType> mediaItemTypeFromName(const QString& name);
+
+struct MediaItemRecord {
+  qint64 id = 0;  // row id
+  QString mediaKey{};
+  MediaItemType type = MediaItemType::image;
+  QString filePath{};  // the managed copy
+  std::optional<QString> thumbnailPath{};
+
+  bool operator==(const MediaItemRecord&) const = default;
+};
+
+}  // namespace tivro

@@ -1,0 +1,61 @@
+#pragma once
+// Still pictures of video files, one PNG per video path in the media thumbnail folder.
+//
+//   auto path = co_await service->ensureThumbnailForVideo(videoPath);  // none: no picture
+//
+// A picture is made once (its file is then answered at once), and overlapping requests for one
+// video share one generation. UI thread only; the decoding runs on a worker thread.
+#include <QHash>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/state/providers.h"
+
+namespace tivro {
+
+// Makes the picture of `videoPath` at `outputPath`; answers the path written, or none.
+using VideoThumbnailGenerator =
+    std::function<QCoro::Task<std::optional<QString>>(QString videoPath, QString outputPath)>;
+
+// FFmpeg on the global thread pool.
+VideoThumbnailGenerator ffmpegVideoThumbnailGenerator();
+
+// The data folder's "media/thumbnails": TIVRO_DATA_DIR when set, else the per-user data folder.
+QString defaultVideoThumbnailFolder();
+
+class VideoThumbnailService {
+ public:
+  explicit VideoThumbnailService(QString thumbnailFolder = defaultVideoThumbnailFolder(),
+                                 VideoThumbnailGenerator generator = ffmpegVideoThumbnailGenerator());
+
+  // None for a blank path, a path that is not an existing local file, or a failed generation
+  // (the next request tries again).
+  QCoro::Task<std::optional<QString>> ensureThumbnailForVideo(QString videoPath);
+
+  QString thumbnailFolder() const { return state_->folder; }
+
+  // The picture's file name: the video's sanitised file stem (or "video"), "_", the path
+  // signature and ".png". It depends on the path only.
+  static QString thumbnailFileName(const QString& videoPath);
+  // 32-bit FNV-1a over the trimmed path's UTF-16 code units, lower-case hex.
+  static QString stablePathSignature(const QString& videoPath);
+
+ private:
+  struct Pending;
+  struct State {
+    QString folder;
+    VideoThumbnailGenerator generator;
+    QHash<QString, std::shared_ptr<Pending>> pendingByPath;
+  };
+  // Shared with running requests, so a request outliving the service stays valid.
+  std::shared_ptr<State> state_;
+};
+
+inline const auto videoThumbnailServiceProvider = Provider<std::shared_ptr<VideoThumbnailService>>(
+    [](Ref&) { return std::make_shared<VideoThumbnailService>(); }, {.name = "videoThumbnailService"});
+
+}  // namespace tivro

@@ -1,0 +1,60 @@
+#pragma once
+// Decoded pictures of slide media, shared by every canvas of a window (or of the process).
+// Pictures are decoded on the thread pool (or at once, for offscreen frames and workers),
+// kept within a memory budget, and handed out scaled to the size they are drawn at, so a
+// frame costs a copy, not a resample. Thread-safe; `pictureReady` is emitted on the thread
+// the cache was made on.
+#include <QImage>
+#include <QObject>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+#include <memory>
+
+namespace tivro {
+
+struct SlidePicture {
+  QImage image;      // premultiplied ARGB32; smaller than naturalSize for very large files
+  QSize naturalSize;  // the picture's own size
+  quint64 serial = 0;  // unique per decode, names its scaled copies
+};
+
+enum class PictureDecode { asynchronous, synchronous };
+
+struct SlideImageCacheBudget {
+  qint64 decodedBytes = 384ll << 20;
+  qint64 scaledBytes = 160ll << 20;
+};
+
+class SlideImageCache : public QObject {
+  Q_OBJECT
+
+ public:
+  enum class Status { decoding, ready, failed };
+  struct Lookup {
+    Status status = Status::failed;
+    std::shared_ptr<const SlidePicture> picture;  // set when ready
+  };
+
+  explicit SlideImageCache(SlideImageCacheBudget budget = {});
+  ~SlideImageCache() override;
+
+  // A path that is not an existing local regular file, or a file that does not decode, is
+  // failed. A file changed on disk (time or size) is decoded again.
+  Lookup lookup(const QString& path, PictureDecode mode);
+
+  // `source` (in picture pixels) of the picture resampled to exactly `size` in `format` (the
+  // target's, so drawing it is a plain copy), remembered per picture, part, size and format.
+  // A null image when the size is empty or too large to keep.
+  QImage scaled(const std::shared_ptr<const SlidePicture>& picture, const QRectF& source, QSize size,
+                QImage::Format format = QImage::Format_ARGB32_Premultiplied);
+
+ signals:
+  void pictureReady(const QString& path);
+
+ private:
+  struct Core;
+  std::shared_ptr<Core> core_;
+};
+
+}  // namespace tivro

@@ -1,0 +1,233 @@
+#include "features/slides/ui/canvas/slide_text_layout.h"
+
+#include <QHash>
+#include <QImage>
+#include <QMutex>
+#include <QPainter>
+#include <QTextLine>
+#include <QTextOption>
+#include <cmath>
+#include <atomic>
+#include <mutex>
+
+#include "features/slides/ui/canvas/slide_design_space.h"
+
+namespace tivro {
+
+namespace {
+
+// Pixels are laid out against this device so every thread and screen gets the same metrics:
+// a QImage reports 96 dpi, so a point is 96/72 pixels.
+const QPaintDevice* referenceDevice() {
+  static const QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+  return &device;
+}
+constexpr double kPointsPerPixel = 72.0 / 96.0;
+
+std::atomic<quint64> layoutCount{0};
+
+// Guards against values no slide should carry: a glyph cache for a million-pixel font would
+// exhaust memory, NaN positions would draw nothing.
+constexpr double kMaxFontSize = 4096;
+double finiteOr(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
+
+Qt::Alignment alignmentOf(SlideTextAlign align) {
+  switch (align) {
+    case SlideTextAlign::left: return Qt::AlignLeft;
+    case SlideTextAlign::right: return Qt::AlignRight;
+    case SlideTextAlign::center: return Qt::AlignHCenter;
+    case SlideTextAlign::justify: return Qt::AlignJustify;
+  }
+  return Qt::AlignHCenter;
+}
+
+// The fit test: does the text at scale k fit its design box?
+bool textFitsAt(const TextSlideElement& e, QSizeF box, double k) {
+  const double pad = std::clamp(finiteOr(e.backgroundPadding, 0) * k, 0.0, 256.0);
+  const double aw = std::max(box.width() - 2 * pad, 1.0);
+  const double ah = std::max(box.height() - 2 * pad, 1.0);
+  SlideTextStyle style = slideTextElementStyle(e, k);
+  const double f = e.fontSize > 0 ? e.fontSize : 1;
+  style.fontSize = std::clamp(f * k, 1.0, kMaxFontSize);
+  style.letterSpacing = std::clamp(finiteOr(e.letterSpacing, 0) * k, -128.0, 256.0);
+  const SlideTextBlock block(e.text, style, e.textAlign, aw);
+  return block.size().height() <= ah + 0.5 && block.size().width() <= aw + 0.5;
+}
+
+double searchFitScale(const TextSlideElement& e, QSizeF box) {
+  double lo = kMinTextFitScale;
+  double hi = 1;
+  if (textFitsAt(e, box, 1)) {
+    double k = 1;
+    while (k < kMaxTextFitScale && textFitsAt(e, box, k)) {
+      lo = k;
+      k *= 2;
+    }
+    hi = k;
+  }
+  for (int i = 0; i < 20; ++i) {
+    const double mid = (lo + hi) / 2;
+    if (textFitsAt(e, box, mid)) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
+// Everything the fit depends on, as one key.
+QString fitKey(const TextSlideElement& e, QSizeF box) {
+  const QChar sep(0x1F);
+  QString key;
+  key.reserve(e.text.size() + 96);
+  key += e.text;
+  for (double v : {e.fontSize, e.lineHeight, e.letterSpacing, e.backgroundPadding, box.width(),
+                   box.height()}) {
+    key += sep;
+    key += QString::number(v, 'g', 17);
+  }
+  key += sep;
+  key += e.fontFamily;
+  key += sep;
+  key += QString::number(e.fontWeightValue) + QChar(e.italic ? u'i' : u'n') +
+         QChar(e.underline ? u'u' : u'n') + QString::number(int(e.textAlign));
+  return key;
+}
+
+class FitMemo {
+ public:
+  std::optional<double> find(const QString& key) {
+    QMutexLocker lock(&mutex_);
+    const auto it = values_.constFind(key);
+    if (it == values_.constEnd()) return std::nullopt;
+    return *it;
+  }
+  void store(const QString& key, double value) {
+    QMutexLocker lock(&mutex_);
+    if (values_.size() >= kCapacity) values_.clear();  // rare: a plain reset is enough
+    values_.insert(key, value);
+  }
+
+ private:
+  static constexpr qsizetype kCapacity = 4096;
+  QMutex mutex_;
+  QHash<QString, double> values_;
+};
+
+FitMemo& fitMemo() {
+  static FitMemo memo;
+  return memo;
+}
+
+}  // namespace
+
+int slideFontWeight(qint64 fontWeightValue) {
+  return int(std::clamp<qint64>(fontWeightValue / 100, 1, 9) * 100);
+}
+
+double resolveTextCanvasScaleInDesignSpace(QSizeF box, const Slide& slide) {
+  const QSizeF design = slideDesignSize(slide);
+  const double scale = std::min(box.width() / design.width(), box.height() / design.height());
+  if (std::isnan(scale)) return kMinTextCanvasScale;
+  return std::clamp(scale, kMinTextCanvasScale, kMaxTextCanvasScale);
+}
+
+double resolveTextElementRenderScaleInDesignSpace(const TextSlideElement& element,
+                                                  SlideCanvasMode, const Slide& slide) {
+  if (!element.autoFit) return 1;
+  return std::min(fitTextElementScaleInDesignSpace(element, slide), 1.0);
+}
+
+double fitTextElementScaleInDesignSpace(const TextSlideElement& element, const Slide& slide) {
+  const QSizeF box = elementDesignBox(element.rect, slide);
+  const QString key = fitKey(element, box);
+  if (const auto known = fitMemo().find(key)) return *known;
+  const double scale = searchFitScale(element, box);
+  fitMemo().store(key, scale);
+  return scale;
+}
+
+SlideTextStyle slideTextElementStyle(const TextSlideElement& e, double scale) {
+  SlideTextStyle style;
+  style.fontFamily = e.fontFamily;
+  style.fontSize = e.fontSize * scale;
+  style.fontWeight = slideFontWeight(e.fontWeightValue);
+  style.italic = e.italic;
+  style.letterSpacing = e.letterSpacing * scale;
+  style.lineHeight = e.lineHeight;
+  style.underline = e.underline;
+  return style;
+}
+
+bool textElementOverflowsInDesignSpace(const TextSlideElement& element, const Slide& slide) {
+  const QSizeF box = elementDesignBox(element.rect, slide);
+  const double pad = std::clamp(finiteOr(element.backgroundPadding, 0), 0.0, 64.0);
+  const double aw = std::max(box.width() - 2 * pad, 1.0);
+  const double ah = std::max(box.height() - 2 * pad, 1.0);
+  const SlideTextBlock block(element.text, slideTextElementStyle(element, 1), element.textAlign, aw);
+  return block.size().height() > ah + 0.5 || block.size().width() > aw + 0.5;
+}
+
+QFont slideTextFont(const SlideTextStyle& style) {
+  // Slides name their default family "VUV Ozor"; the bundled Inter draws it.
+  static std::once_flag substituted;
+  std::call_once(substituted, [] { QFont::insertSubstitution(QStringLiteral("VUV Ozor"), QStringLiteral("Inter")); });
+  QFont font(style.fontFamily);
+  const double size = std::clamp(finiteOr(style.fontSize, 0), 0.01, kMaxFontSize);
+  font.setPointSizeF(size * kPointsPerPixel);
+  font.setWeight(QFont::Weight(std::clamp(style.fontWeight, 100, 900)));
+  font.setItalic(style.italic);
+  font.setUnderline(style.underline);
+  // Unhinted outlines keep the layout the same at every scale it is drawn at.
+  font.setHintingPreference(QFont::PreferNoHinting);
+  const double spacing = finiteOr(style.letterSpacing, 0);
+  if (spacing != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+  return font;
+}
+
+SlideTextBlock::SlideTextBlock(const QString& text, const SlideTextStyle& style,
+                               SlideTextAlign align, double wrapWidth)
+    : wrapWidth_(std::max(finiteOr(wrapWidth, 1), 1.0)) {
+  ++layoutCount;
+  QString paragraph = text;
+  paragraph.replace(u'\n', QChar::LineSeparator);
+  layout_ = std::make_unique<QTextLayout>(paragraph, slideTextFont(style), referenceDevice());
+  QTextOption option(alignmentOf(align));
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  option.setTextDirection(Qt::LeftToRight);
+  layout_->setTextOption(option);
+  layout_->setCacheEnabled(true);
+
+  // Each line gets lineHeight × size; the extra (or missing) room is shared between ascent and
+  // descent in proportion, so the baseline sits where a line-height multiplier puts it.
+  const double fontSize = std::clamp(finiteOr(style.fontSize, 0), 0.01, kMaxFontSize);
+  const double lineBox = std::max(finiteOr(style.lineHeight, 1.2), 0.0) * fontSize;
+  double y = 0;
+  double widest = 0;
+  layout_->beginLayout();
+  for (QTextLine line = layout_->createLine(); line.isValid(); line = layout_->createLine()) {
+    line.setLineWidth(wrapWidth_);
+    const double glyphs = line.ascent() + line.descent();
+    const double baseline = glyphs > 0 ? line.ascent() * lineBox / glyphs : 0;
+    line.setPosition(QPointF(0, y + baseline - line.ascent()));
+    y += lineBox;
+    widest = std::max(widest, line.naturalTextWidth());
+  }
+  layout_->endLayout();
+  size_ = QSizeF(widest, y);
+}
+
+SlideTextBlock::~SlideTextBlock() = default;
+
+quint64 slideTextLayoutCount() { return layoutCount.load(); }
+
+void SlideTextBlock::draw(QPainter& painter, QPointF topLeft, const QColor& color) const {
+  if (color.alpha() == 0) return;
+  painter.save();
+  painter.setPen(color);
+  layout_->draw(&painter, topLeft);
+  painter.restore();
+}
+
+}  // namespace tivro

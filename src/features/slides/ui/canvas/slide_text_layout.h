@@ -1,0 +1,81 @@
+#pragma once
+// Text of text elements, from the design space to what a view draws: the canvas scale, the
+// autofit scale, the text style at a scale and the overflow test behind the "Clipped" badge.
+// Every place that draws a slide lays text out through these, so it wraps and shrinks the same
+// everywhere. Thread-safe (text is laid out against a fixed 96-dpi reference device).
+#include <QColor>
+#include <QSizeF>
+#include <QString>
+#include <QTextLayout>
+#include <memory>
+
+#include "features/slides/models/slide.h"
+#include "features/slides/ui/canvas/slide_canvas_mode.h"
+
+class QPainter;
+
+namespace tivro {
+
+struct SlideTextStyle {
+  QString fontFamily{};
+  double fontSize = 0;   // pixels
+  int fontWeight = 400;  // 100..900
+  bool italic = false;
+  double letterSpacing = 0;  // pixels
+  double lineHeight = 1.2;   // multiple of the font size
+  bool underline = false;
+
+  bool operator==(const SlideTextStyle&) const = default;
+};
+
+// The stored weight to one of 100..900: hundreds rounded toward zero, at least 100.
+int slideFontWeight(qint64 fontWeightValue);
+
+// min(width / 1920, height / (1920 / aspect)), kept within 0.01..8.
+double resolveTextCanvasScaleInDesignSpace(QSizeF box, const Slide& slide);
+inline constexpr double kMinTextCanvasScale = 0.01;
+inline constexpr double kMaxTextCanvasScale = 8;
+
+// 1 without autofit, else the fit scale capped at 1: autofit only ever shrinks.
+double resolveTextElementRenderScaleInDesignSpace(const TextSlideElement& element,
+                                                  SlideCanvasMode mode, const Slide& slide);
+// The largest scale (0.01 up to below 256) at which the text fits its box. At most 30 layouts;
+// results are remembered per text, style and box.
+double fitTextElementScaleInDesignSpace(const TextSlideElement& element, const Slide& slide);
+inline constexpr double kMinTextFitScale = 0.01;
+inline constexpr double kMaxTextFitScale = 256;
+
+SlideTextStyle slideTextElementStyle(const TextSlideElement& element, double scale);
+
+// Whether the text at full size, inside its padding, is larger than its box.
+bool textElementOverflowsInDesignSpace(const TextSlideElement& element, const Slide& slide);
+
+// The font of a style, sized for the reference device the layouts use.
+QFont slideTextFont(const SlideTextStyle& style);
+
+// How many paragraphs this process has laid out: a diagnostic for the autofit budget.
+quint64 slideTextLayoutCount();
+
+// A paragraph laid out for drawing: wrapped at word boundaries (a word longer than a line is
+// broken) at `wrapWidth`, aligned inside that width, left to right.
+class SlideTextBlock {
+ public:
+  SlideTextBlock(const QString& text, const SlideTextStyle& style, SlideTextAlign align,
+                 double wrapWidth);
+  ~SlideTextBlock();
+  SlideTextBlock(const SlideTextBlock&) = delete;
+  SlideTextBlock& operator=(const SlideTextBlock&) = delete;
+
+  // Width of the widest line, height of all lines.
+  QSizeF size() const { return size_; }
+  double wrapWidth() const { return wrapWidth_; }
+  // Lines start at `topLeft`; each is placed inside `wrapWidth` by its alignment.
+  void draw(QPainter& painter, QPointF topLeft, const QColor& color) const;
+
+ private:
+  std::unique_ptr<QTextLayout> layout_;
+  double wrapWidth_ = 0;
+  QSizeF size_;
+};
+
+}  // namespace tivro

@@ -1,0 +1,49 @@
+#pragma once
+// A render tree kept alive between offscreen frames of one logical size: the canvas media it
+// holds (decoded pictures, playing videos, fades) carry over from frame to frame, and the
+// pixel buffer is reused. Frames render at pixel ratio 1 into premultiplied RGBA over opaque
+// black; raw BGRA is made from that with one in-place exchange. Nothing here touches a window.
+// UI thread.
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "features/slides/ui/canvas/slide_canvas_media.h"
+#include "features/slides/ui/offscreen/managed_output_frame.h"
+
+class QPainter;
+
+namespace tivro {
+
+// Draws one frame's content into `box` (the whole frame).
+using FrameContent = std::function<void(QPainter& painter, const QRectF& box, SlideCanvasMedia& media)>;
+
+class PersistentWidgetFrameSession {
+ public:
+  PersistentWidgetFrameSession(QSizeF logicalSize, SlideCanvasServices services,
+                               SlideCanvasMediaOptions options = {.decode = PictureDecode::synchronous});
+
+  QSizeF logicalSize() const { return logicalSize_; }
+  // Exactly this width and height (a NaN never matches).
+  bool matches(QSizeF size) const;
+
+  // None when the size holds no whole pixel or encoding fails. Width and height are the
+  // logical size truncated to whole pixels.
+  std::optional<ManagedOutputFrame> render(const FrameContent& content, ManagedOutputFrameFormat format);
+
+  SlideCanvasMedia& media() { return *media_; }
+
+ private:
+  QSizeF logicalSize_;
+  std::unique_ptr<SlideCanvasMedia> media_;
+  QImage buffer_;
+};
+
+// The one-shot form: a throw-away session of `size`, one PNG frame.
+std::optional<ManagedOutputFrame> renderWidgetFrame(const FrameContent& content, SlideCanvasServices services,
+                                                    QSizeF size = {1920, 1080});
+
+}  // namespace tivro

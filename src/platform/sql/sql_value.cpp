@@ -1,0 +1,20 @@
+#include "platform/sql/sql_value.h"
+
+#include <QLocale>
+
+namespace tivro {
+
+QString SqlValue::toString() const {
+  switch (v_.index()) {
+    case 1: return QString::number(integer());
+    case 2: return QString::number(real(), 'g', QLocale::FloatingPointShortest);
+    case 3: return text();
+    case 4: return QStringLiteral("x'%1'").arg(QString::fromLatin1(blob().toHex()));
+    default: return QStringLiteral("NULL");
+  }
+}
+
+SqlError::SqlError(SqlErrorKind kind, QString message, int sqliteCode)
+    : kind_(kind), message_(std::move(message)), sqliteCode_(sqliteCode), what_(message_.toUtf8()) {}
+
+}  // namespace tivro

@@ -1,0 +1,172 @@
+#include "platform/sql/sqlite_connection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace tivro {
+
+namespace {
+// Prepared statements are kept by text; the layer's texts are few and fixed, so the cap only
+// guards against a caller that builds many different texts.
+constexpr int kMaxCachedStatements = 256;
+}  // namespace
+
+// Resets the statement when it has been stepped, so it holds no lock between uses.
+class SqliteConnection::StatementUse {
+ public:
+  explicit StatementUse(sqlite3_stmt* s) : s_(s) {}
+  ~StatementUse() { sqlite3_reset(s_); }
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+
+ private:
+  sqlite3_stmt* s_;
+};
+
+SqliteConnection::~SqliteConnection() { close(); }
+
+void SqliteConnection::open(const QString& path) {
+  if (db_) return;
+  const QString folder = QFileInfo(path).absolutePath();
+  if (!QDir().mkpath(folder))
+    throw SqlError(SqlErrorKind::openFailed, QStringLiteral("Could not create the folder %1").arg(folder));
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const int code = db ? sqlite3_extended_errcode(db) : rc;
+    sqlite3_close(db);
+    throw SqlError(SqlErrorKind::openFailed, message, code);
+  }
+  sqlite3_extended_result_codes(db, 1);
+  db_ = db;
+}
+
+void SqliteConnection::close() {
+  for (sqlite3_stmt* s : std::as_const(statements_)) sqlite3_finalize(s);
+  statements_.clear();
+  if (db_) {
+    // An open transaction is rolled back by SQLite when the connection closes.
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+  }
+}
+
+int SqliteConnection::userVersion() {
+  const SqlResult r = query(QStringLiteral("PRAGMA user_version"));
+  return r.isEmpty() || !r.value(0, 0).isInteger() ? 0 : int(r.value(0, 0).integer());
+}
+
+bool SqliteConnection::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+
+void SqliteConnection::fail(int rc) const {
+  const int code = db_ ? sqlite3_extended_errcode(db_) : rc;
+  const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+  throw SqlError(SqlErrorKind::sqlite, message, code);
+}
+
+sqlite3_stmt* SqliteConnection::prepare(const QString& sql) {
+  if (!db_) throw SqlError(SqlErrorKind::closed, QStringLiteral("The database is not open"));
+  if (sqlite3_stmt* cached = statements_.value(sql)) return cached;
+  const QByteArray utf8 = sql.toUtf8();
+  sqlite3_stmt* statement = nullptr;
+  const char* tail = nullptr;
+  const int rc = sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                                    &statement, &tail);
+  if (rc != SQLITE_OK) fail(rc);
+  if (!statement)
+    throw SqlError(SqlErrorKind::misuse, QStringLiteral("The statement is empty: %1").arg(sql));
+  if (tail && !QByteArray(tail).trimmed().isEmpty() && QByteArray(tail).trimmed() != ";") {
+    sqlite3_finalize(statement);
+    throw SqlError(SqlErrorKind::misuse, QStringLiteral("Only one statement can be run at a time: %1").arg(sql));
+  }
+  if (statements_.size() >= kMaxCachedStatements) {
+    for (sqlite3_stmt* s : std::as_const(statements_)) sqlite3_finalize(s);
+    statements_.clear();
+  }
+  statements_.insert(sql, statement);
+  return statement;
+}
+
+void SqliteConnection::bind(sqlite3_stmt* statement, const SqlValue* params, std::size_t count) {
+  const int expected = sqlite3_bind_parameter_count(statement);
+  if (std::size_t(expected) != count)
+    throw SqlError(SqlErrorKind::misuse, QStringLiteral("The statement takes %1 parameters but was given %2: %3")
+                                             .arg(expected)
+                                             .arg(count)
+                                             .arg(QString::fromUtf8(sqlite3_sql(statement))));
+  for (std::size_t i = 0; i < count; ++i) {
+    const int index = int(i) + 1;
+    const SqlValue& v = params[i];
+    int rc = SQLITE_OK;
+    // The values outlive the step, so SQLite may read them in place.
+    switch (v.storage().index()) {
+      case 0: rc = sqlite3_bind_null(statement, index); break;
+      case 1: rc = sqlite3_bind_int64(statement, index, v.integer()); break;
+      case 2: rc = sqlite3_bind_double(statement, index, v.real()); break;
+      case 3:
+        rc = sqlite3_bind_text16(statement, index, v.text().utf16(), int(v.text().size() * 2), SQLITE_STATIC);
+        break;
+      case 4:
+        rc = sqlite3_bind_blob(statement, index, v.blob().constData(), int(v.blob().size()), SQLITE_STATIC);
+        break;
+    }
+    if (rc != SQLITE_OK) fail(rc);
+  }
+}
+
+SqlExecResult SqliteConnection::execute(const QString& sql, const SqlValue* params, std::size_t count) {
+  return execute(prepare(sql), params, count);
+}
+
+SqlExecResult SqliteConnection::execute(sqlite3_stmt* statement, const SqlValue* params, std::size_t count) {
+  StatementUse use(statement);
+  bind(statement, params, count);
+  int rc;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+  }
+  if (rc != SQLITE_DONE) fail(rc);
+  return {sqlite3_changes64(db_), sqlite3_last_insert_rowid(db_)};
+}
+
+SqlResult SqliteConnection::query(const QString& sql, const SqlValue* params, std::size_t count) {
+  sqlite3_stmt* statement = prepare(sql);
+  StatementUse use(statement);
+  bind(statement, params, count);
+  const int width = sqlite3_column_count(statement);
+  QStringList names;
+  for (int c = 0; c < width; ++c) names << QString::fromUtf8(sqlite3_column_name(statement, c));
+  std::vector<SqlValue> values;
+  int rc;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    for (int c = 0; c < width; ++c) {
+      switch (sqlite3_column_type(statement, c)) {
+        case SQLITE_INTEGER: values.emplace_back(qint64(sqlite3_column_int64(statement, c))); break;
+        case SQLITE_FLOAT: values.emplace_back(sqlite3_column_double(statement, c)); break;
+        case SQLITE_TEXT: {
+          const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+          values.emplace_back(QString::fromUtf8(text, sqlite3_column_bytes(statement, c)));
+          break;
+        }
+        case SQLITE_BLOB: {
+          const auto* blob = static_cast<const char*>(sqlite3_column_blob(statement, c));
+          values.emplace_back(QByteArray(blob, sqlite3_column_bytes(statement, c)));
+          break;
+        }
+        default: values.emplace_back(); break;
+      }
+    }
+  }
+  if (rc != SQLITE_DONE) fail(rc);
+  return SqlResult(std::move(names), std::move(values));
+}
+
+void SqliteConnection::rollbackQuietly(const char* sql) {
+  if (db_ && inTransaction()) sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+}
+
+}  // namespace tivro

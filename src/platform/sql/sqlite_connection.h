@@ -1,0 +1,60 @@
+#pragma once
+#include "platform/sql/sql_result.h"
+#include "platform/sql/sql_value.h"
+
+#include <QHash>
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tivro {
+
+struct SqlExecResult {
+  qint64 changes = 0;          // rows changed by the statement
+  qint64 lastInsertRowId = 0;  // SQLite's row id of the last inserted row
+};
+
+// The one SQLite connection and its prepared statements.
+// Thread affinity: the database worker only.
+class SqliteConnection {
+ public:
+  SqliteConnection() = default;
+  SqliteConnection(const SqliteConnection&) = delete;
+  SqliteConnection& operator=(const SqliteConnection&) = delete;
+  ~SqliteConnection();
+
+  bool isOpen() const { return db_ != nullptr; }
+  // Creates the parent folder chain and opens (or creates) the file; throws openFailed.
+  void open(const QString& path);
+  void close();
+
+  int userVersion();
+  bool inTransaction() const;
+
+  // Runs one statement with its positional parameters. The parameter count must match.
+  SqlExecResult execute(const QString& sql, const SqlValue* params, std::size_t count);
+  SqlExecResult execute(const QString& sql, const SqlParams& params = {}) {
+    return execute(sql, params.data(), params.size());
+  }
+  SqlResult query(const QString& sql, const SqlValue* params, std::size_t count);
+  SqlResult query(const QString& sql, const SqlParams& params = {}) { return query(sql, params.data(), params.size()); }
+
+  // A prepared statement kept by the connection, to run many times (a batch).
+  sqlite3_stmt* prepared(const QString& sql) { return prepare(sql); }
+  SqlExecResult execute(sqlite3_stmt* statement, const SqlValue* params, std::size_t count);
+
+  // Rolls back whatever transaction is open, ignoring errors (used after a failure).
+  void rollbackQuietly(const char* sql = "ROLLBACK");
+
+ private:
+  class StatementUse;
+  sqlite3_stmt* prepare(const QString& sql);
+  void bind(sqlite3_stmt* statement, const SqlValue* params, std::size_t count);
+  [[noreturn]] void fail(int rc) const;
+
+  sqlite3* db_ = nullptr;
+  QHash<QString, sqlite3_stmt*> statements_;
+};
+
+}  // namespace tivro

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <cmath>
+
+#include "canvas/canvas_test_support.h"
+#include "features/slides/ui/canvas/slide_design_space.h"
+#include "features/slides/ui/canvas/slide_text_layout.h"
+
+namespace tivro {
+namespace {
+
+using test::textBox;
+
+TEST(SlideTextStyle, FontWeightsRoundDownToHundredsWithinTheScale) {
+  const struct {
+    qint64 stored;
+    int weight;
+  } cases[] = {{650, 600}, {50, 100}, {1200, 900}, {600, 600}, {100, 100},
+               {999, 900}, {0, 100},  {-450, 100}, {899, 800}, {900, 900}};
+  for (const auto& c : cases) EXPECT_EQ(slideFontWeight(c.stored), c.weight) << c.stored;
+}
+
+TEST(SlideTextStyle, ScalesSizeAndSpacingButNotLineHeight) {
+  TextSlideElement e = textBox("t", "Hello", {0, 0, 0.5, 0.2}, 60);
+  e.letterSpacing = 4;
+  e.lineHeight = 1.4;
+  e.italic = true;
+  e.fontWeightValue = 650;
+  const SlideTextStyle style = slideTextElementStyle(e, 0.5);
+  EXPECT_EQ(style, (SlideTextStyle{"VUV Ozor", 30, 600, true, 2, 1.4, false}));
+}
+
+TEST(SlideTextStyle, TheDefaultFamilyIsDrawnWithInter) {
+  const QFont font = slideTextFont(slideTextElementStyle(textBox("t", "x", {}), 1));
+  EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Inter"));
+}
+
+TEST(TextCanvasScale, IsTheSmallerAxisRatioWithinItsLimits) {
+  const struct {
+    QSizeF box;
+    double aspect;
+    double scale;
+  } cases[] = {
+      {{960, 540}, 16.0 / 9, 0.5},    {{10, 10}, 16.0 / 9, 0.01},     {{40000, 22500}, 16.0 / 9, 8},
+      {{1920, 1080}, 0, 1},           {{960, 540}, std::nan(""), 0.5}, {{1920, 1440}, 4.0 / 3, 1},
+      {{1920, 2000}, 16.0 / 9, 1},    {{960, 1080}, 16.0 / 9, 0.5},   {{1440, 1080}, 4.0 / 3, 0.75},
+      {{0, 0}, 16.0 / 9, 0.01},
+  };
+  for (const auto& c : cases) {
+    Slide slide;
+    slide.aspectRatio = c.aspect;
+    EXPECT_DOUBLE_EQ(resolveTextCanvasScaleInDesignSpace(c.box, slide), c.scale)
+        << c.box.width() << "x" << c.box.height() << " aspect " << c.aspect;
+  }
+}
+
+// Whether the element's text, laid out at scale k as the fit test does, fits its box.
+bool fitsAt(const TextSlideElement& e, const Slide& slide, double k) {
+  const QSizeF box = elementDesignBox(e.rect, slide);
+  const double pad = std::clamp(e.backgroundPadding * k, 0.0, 256.0);
+  const double aw = std::max(box.width() - 2 * pad, 1.0);
+  const double ah = std::max(box.height() - 2 * pad, 1.0);
+  SlideTextStyle style = slideTextElementStyle(e, k);
+  style.fontSize = std::clamp(e.fontSize * k, 1.0, 4096.0);
+  const SlideTextBlock block(e.text, style, e.textAlign, aw);
+  return block.size().height() <= ah + 0.5 && block.size().width() <= aw + 0.5;
+}
+
+const QString kLyrics = QStringLiteral(
+    "Amazing grace how sweet the sound that saved a wretch like me\n"
+    "I once was lost but now am found was blind but now I see");
+
+TEST(TextAutofit, ShrinksAnOverflowingTextToTheLargestScaleThatFits) {
+  const Slide slide;
+  const TextSlideElement e = textBox("t", kLyrics, {0.1, 0.1, 0.4, 0.15}, 72);
+  ASSERT_TRUE(textElementOverflowsInDesignSpace(e, slide));
+  const double k = resolveTextElementRenderScaleInDesignSpace(e, SlideCanvasMode::preview, slide);
+  EXPECT_GT(k, kMinTextFitScale);
+  EXPECT_LT(k, 1);
+  EXPECT_TRUE(fitsAt(e, slide, k));
+  EXPECT_FALSE(fitsAt(e, slide, k * 1.02));
+  // The editor, previews and thumbnails all shrink it alike.
+  EXPECT_EQ(resolveTextElementRenderScaleInDesignSpace(e, SlideCanvasMode::editor, slide), k);
+  EXPECT_EQ(resolveTextElementRenderScaleInDesignSpace(e, SlideCanvasMode::thumbnail, slide), k);
+}
+
+TextSlideElement unpadded(TextSlideElement e) {
+  e.backgroundPadding = 0;
+  return e;
+}
+
+TEST(TextAutofit, StaysWithinItsBoundsAndLayoutBudget) {
+  const Slide slide;
+  const struct {
+    const char* name;
+    TextSlideElement element;
+    double lo;
+    double hi;
+  } cases[] = {
+      // Far too much text: the floor, never below.
+      {"floor", textBox("a", kLyrics.repeated(40), {0, 0, 0.05, 0.02}, 400), kMinTextFitScale,
+       kMinTextFitScale},
+      // One small letter in a whole slide: the doubling stops below 256.
+      {"ceiling", unpadded(textBox("b", "a", {0, 0, 1, 1}, 2)), 128, kMaxTextFitScale},
+      {"fits at full size", textBox("c", "Hi", {0, 0, 0.5, 0.3}, 56), 1, kMaxTextFitScale},
+  };
+  for (const auto& c : cases) {
+    const quint64 before = slideTextLayoutCount();
+    const double fit = fitTextElementScaleInDesignSpace(c.element, slide);
+    EXPECT_LE(slideTextLayoutCount() - before, 30u) << c.name;
+    EXPECT_GE(fit, c.lo) << c.name;
+    EXPECT_LE(fit, c.hi) << c.name;
+    EXPECT_LT(fit, kMaxTextFitScale) << c.name;
+    // A second canvas build of the same element does not lay it out again.
+    const quint64 again = slideTextLayoutCount();
+    EXPECT_EQ(fitTextElementScaleInDesignSpace(c.element, slide), fit) << c.name;
+    EXPECT_EQ(slideTextLayoutCount(), again) << c.name;
+  }
+}
+
+TEST(TextAutofit, RenderScaleIsOneWithoutAutofitOrWhenTheTextFits) {
+  const Slide slide;
+  TextSlideElement overflowing = textBox("t", kLyrics, {0.1, 0.1, 0.4, 0.15}, 72);
+  overflowing.autoFit = false;
+  EXPECT_EQ(resolveTextElementRenderScaleInDesignSpace(overflowing, SlideCanvasMode::preview, slide), 1);
+  EXPECT_TRUE(textElementOverflowsInDesignSpace(overflowing, slide));
+
+  const TextSlideElement small = textBox("s", "Hi", {0, 0, 0.5, 0.3}, 56);
+  EXPECT_GT(fitTextElementScaleInDesignSpace(small, slide), 1);
+  EXPECT_EQ(resolveTextElementRenderScaleInDesignSpace(small, SlideCanvasMode::preview, slide), 1);
+  EXPECT_FALSE(textElementOverflowsInDesignSpace(small, slide));
+}
+
+TEST(TextAutofit, ASlideWithoutAspectIsSixteenByNine) {
+  Slide wide;
+  Slide broken;
+  broken.aspectRatio = 0;
+  const TextSlideElement e = textBox("t", kLyrics, {0.1, 0.1, 0.3, 0.2}, 64);
+  EXPECT_EQ(fitTextElementScaleInDesignSpace(e, broken), fitTextElementScaleInDesignSpace(e, wide));
+  EXPECT_EQ(slideDesignSize(broken), QSizeF(1920, 1080));
+}
+
+TEST(TextAutofit, TheOverflowTestPadsByTheUnscaledPaddingUpToSixtyFour) {
+  const Slide slide;
+  // 200 design pixels of padding would leave no room; drawing and the badge cap it at 64.
+  TextSlideElement e = textBox("t", "Hi", {0, 0, 0.2, 0.2}, 40);
+  e.backgroundPadding = 200;
+  EXPECT_FALSE(textElementOverflowsInDesignSpace(e, slide));
+}
+
+TEST(SlideTextBlock, LinesTakeTheLineHeightMultipleAndWrapInsideTheWidth) {
+  SlideTextStyle style{"VUV Ozor", 50, 400, false, 0, 1.5, false};
+  const SlideTextBlock one("Hello", style, SlideTextAlign::left, 1000);
+  EXPECT_DOUBLE_EQ(one.size().height(), 75);
+  const SlideTextBlock two("Hello\nWorld", style, SlideTextAlign::left, 1000);
+  EXPECT_DOUBLE_EQ(two.size().height(), 150);
+  const SlideTextBlock wrapped("Hello there world again", style, SlideTextAlign::center, 200);
+  EXPECT_GT(wrapped.size().height(), 150);
+  EXPECT_LE(wrapped.size().width(), 200.5);
+  // A word longer than a line is broken rather than left sticking out.
+  const SlideTextBlock word("Supercalifragilistic", style, SlideTextAlign::left, 120);
+  EXPECT_LE(word.size().width(), 120.5);
+}
+
+}  // namespace
+}  // namespace tivro

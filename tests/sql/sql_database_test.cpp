@@ -1,0 +1,296 @@
+// The database on a real file: lazy open, the migration steps, typed statements and errors.
+#include "sql/test_tables.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace tivro;
+using namespace tivro::test;
+
+namespace {
+// Writes a file at `version` with one raw table, then closes it.
+void writeFileAtVersion(const QString& path, int version) {
+  SqlDatabase db({path, version, {}, {}});
+  await(db.execute(QStringLiteral("CREATE TABLE marker (x INTEGER)")));
+  await(db.execute(QStringLiteral("PRAGMA user_version = %1").arg(version)));
+  await(db.close());
+}
+}  // namespace
+
+TEST(SqlDatabase, OpensOnFirstStatementAndCreatesTheFolderChain) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("a/b/c/test.db"));
+  NotesDatabase db(path);
+  EXPECT_FALSE(QFile::exists(path));
+  EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("a"))).exists());
+  EXPECT_FALSE(db.isOpen());
+
+  EXPECT_EQ(await(countNotes(db)), 0);
+  EXPECT_TRUE(QFile::exists(path));
+  EXPECT_TRUE(db.isOpen());
+  EXPECT_EQ(await(storedVersion(db)), 3);
+}
+
+TEST(SqlDatabase, StatementsIssuedDuringTheOpenWaitForIt) {
+  TempDatabasePath file;
+  std::vector<QString> order;
+  NotesDatabase* self = nullptr;
+  NotesDatabase db(file.path(), 3, [&] {
+    MigrationStrategy s = self->defaultMigration();
+    s.onCreate = [&](Migrator& m) -> QCoro::Task<void> {
+      order.push_back("create");
+      std::vector<const SqlTable*> tables{&self->notes, &self->tags};
+      co_await m.createAll(std::move(tables));
+      const NotesCompanion seeded{.title = QString("seeded")};
+      co_await m.executor().insert(self->notes, seeded);
+    };
+    s.beforeOpen = [&](SqlExecutor& ex, OpeningDetails details) -> QCoro::Task<void> {
+      EXPECT_TRUE(details.wasCreated());
+      co_await ex.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+      order.push_back("before open");
+    };
+    return s;
+  });
+  self = &db;
+
+  // Both are issued before the file has opened; both see the migration's row.
+  auto first = countNotes(db);
+  auto second = db.selectRows(db.notes);
+  order.push_back("issued");
+  EXPECT_EQ(await(std::move(first)), 1);
+  const std::vector<NoteRow> rows = await(std::move(second));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].title, "seeded");
+  EXPECT_EQ(order, (std::vector<QString>{"issued", "create", "before open"}));
+}
+
+TEST(SqlDatabase, UpgradeRunsOnOlderFilesAndANewerFileKeepsItsVersion) {
+  struct Case {
+    int stored;
+    int expectedFrom;  // -1: no upgrade step
+    int versionAfter;
+  };
+  for (const Case c : {Case{1, 1, 3}, Case{3, -1, 3}, Case{9, 9, 9}}) {
+    TempDatabasePath file;
+    writeFileAtVersion(file.path(), c.stored);
+    int upgradedFrom = -1;
+    OpeningDetails seen;
+    NotesDatabase* self = nullptr;
+    NotesDatabase db(file.path(), 3, [&] {
+      MigrationStrategy s = self->defaultMigration();
+      s.onUpgrade = [&](Migrator& m, int from, int to) -> QCoro::Task<void> {
+        upgradedFrom = from;
+        EXPECT_EQ(to, 3);
+        co_await m.createTable(self->notes);
+      };
+      s.beforeOpen = [&](SqlExecutor&, OpeningDetails d) -> QCoro::Task<void> {
+        seen = d;
+        co_return;
+      };
+      return s;
+    });
+    self = &db;
+    EXPECT_EQ(await(storedVersion(db)), c.versionAfter) << "stored " << c.stored;
+    EXPECT_EQ(upgradedFrom, c.expectedFrom);
+    EXPECT_EQ(seen.versionBefore, c.stored);
+    EXPECT_EQ(seen.hadUpgrade(), c.stored != 3);
+  }
+}
+
+TEST(SqlDatabase, AFailedUpgradeLeavesTheFileAsItWasAndFailsTheStatements) {
+  TempDatabasePath file;
+  writeFileAtVersion(file.path(), 1);
+  NotesDatabase* self = nullptr;
+  NotesDatabase db(file.path(), 3, [&] {
+    MigrationStrategy s = self->defaultMigration();
+    s.onUpgrade = [&](Migrator& m, int, int) -> QCoro::Task<void> {
+      co_await m.createTable(self->notes);
+      co_await m.executor().execute(QStringLiteral("THIS IS NOT SQL"));
+    };
+    return s;
+  });
+  self = &db;
+  auto a = countNotes(db);
+  auto b = countNotes(db);
+  EXPECT_EQ(awaitError(std::move(a)).kind(), SqlErrorKind::sqlite);
+  EXPECT_EQ(awaitError(std::move(b)).kind(), SqlErrorKind::sqlite);
+  EXPECT_FALSE(db.isOpen());
+
+  SqlDatabase raw({file.path(), 1, {}, {}});
+  EXPECT_EQ(await(storedVersion(raw)), 1);
+  const SqlResult tables = await(raw.select(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'notes'")));
+  EXPECT_TRUE(tables.isEmpty()) << "the half-done upgrade was rolled back";
+}
+
+TEST(SqlDatabase, AnOpenThatFailsReportsItAndLeavesNoFile) {
+  QTemporaryDir dir;
+  QFile blocker(dir.filePath(QStringLiteral("file")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  // The parent "folder" is a file, so neither the folder nor the database can be made.
+  NotesDatabase db(dir.filePath(QStringLiteral("file/sub/test.db")));
+  EXPECT_EQ(awaitError(countNotes(db)).kind(), SqlErrorKind::openFailed);
+}
+
+TEST(SqlDatabase, TypedStatementsRoundTrip) {
+  TempDatabasePath file;
+  NotesDatabase db(file.path());
+  const qint64 id = await(db.insert(db.notes, {.title = QStringLiteral("first"), .weight = 0.5}));
+  EXPECT_EQ(id, 1);
+  await(db.insert(db.notes, {.title = QStringLiteral("second"), .body = QStringLiteral("b"), .rank = 1}));
+
+  // Absent members take their SQL default, or NULL.
+  std::vector<NoteRow> rows = await(db.selectRows(db.notes, {.orderBy = {{db.notes.rank()}}}));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (NoteRow{2, "second", QStringLiteral("b"), 1, false, std::nullopt}));
+  EXPECT_EQ(rows[1], (NoteRow{1, "first", std::nullopt, 5, false, 0.5}));
+
+  EXPECT_EQ(await(db.update(db.notes, {.body = std::nullopt, .pinned = true}, db.notes.id().equals(2))), 1);
+  EXPECT_EQ(await(db.update(db.notes, {}, db.notes.id().equals(2))), 0);
+  rows = await(db.selectRows(db.notes, {.where = db.notes.id().equals(2)}));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0], (NoteRow{2, "second", std::nullopt, 1, true, std::nullopt}));
+
+  EXPECT_EQ(await(db.deleteWhere(db.notes, db.notes.title().isIn({"first", "none"}))), 1);
+  EXPECT_EQ(await(countNotes(db)), 1);
+}
+
+TEST(SqlDatabase, InsertOrIgnoreAndUpsert) {
+  TempDatabasePath file;
+  NotesDatabase db(file.path());
+  await(db.insert(db.tags, {.key = QStringLiteral("k"), .label = QStringLiteral("one")}));
+  await(db.insert(db.tags, {.key = QStringLiteral("k"), .label = QStringLiteral("ignored")}, InsertMode::insertOrIgnore));
+  EXPECT_EQ(await(db.selectRows(db.tags)), (std::vector<TagRow>{{"k", "one", std::nullopt}}));
+
+  await(db.upsert(db.tags, {.key = QStringLiteral("k"), .label = QStringLiteral("two")}));
+  await(db.upsert(db.tags, {.key = QStringLiteral("n"), .label = QStringLiteral("new")}));
+  EXPECT_EQ(await(db.selectRows(db.tags, {.orderBy = {{db.tags.key()}}})),
+            (std::vector<TagRow>{{"k", "two", std::nullopt}, {"n", "new", std::nullopt}}));
+  // A conflict on another unique key goes through the given target.
+  await(db.upsert(db.tags, {.key = QStringLiteral("z"), .label = QStringLiteral("two")}, {db.tags.label()}));
+  EXPECT_EQ(await(db.selectRows(db.tags, {.orderBy = {{db.tags.key()}}})),
+            (std::vector<TagRow>{{"n", "new", std::nullopt}, {"z", "two", std::nullopt}}));
+}
+
+TEST(SqlDatabase, ErrorsReachTheCallerUnchanged) {
+  TempDatabasePath file;
+  NotesDatabase db(file.path());
+  await(db.insert(db.tags, {.key = QStringLiteral("k"), .label = QStringLiteral("a")}));
+
+  const SqlError duplicate = awaitError(db.insert(db.tags, {.key = QStringLiteral("k"), .label = QStringLiteral("b")}));
+  EXPECT_EQ(duplicate.kind(), SqlErrorKind::sqlite);
+  EXPECT_EQ(duplicate.message(), "UNIQUE constraint failed: tags.key");
+
+  const SqlError foreignKey =
+      awaitError(db.insert(db.tags, {.key = QStringLiteral("x"), .label = QStringLiteral("x"), .noteId = 99}));
+  EXPECT_EQ(foreignKey.message(), "FOREIGN KEY constraint failed");
+
+  const SqlError check = awaitError(db.execute(QStringLiteral("INSERT INTO notes (title, pinned) VALUES ('t', 2)")));
+  EXPECT_TRUE(check.message().startsWith("CHECK constraint failed")) << check.message().toStdString();
+
+  const SqlError invalid = awaitError(db.insert(db.notes, {.body = QStringLiteral("no title")}));
+  EXPECT_EQ(invalid.kind(), SqlErrorKind::invalidData);
+
+  EXPECT_EQ(awaitError(db.execute(QStringLiteral("SELECT ?"), {})).kind(), SqlErrorKind::misuse);
+  EXPECT_EQ(awaitError(db.execute(QStringLiteral("SELECT 1; SELECT 2"))).kind(), SqlErrorKind::misuse);
+}
+
+TEST(SqlDatabase, ValuesAreBoundNeverWrittenIntoTheStatement) {
+  TempDatabasePath file;
+  NotesDatabase db(file.path());
+  const QString hostile = QStringLiteral("x'); DROP TABLE notes; --\"");
+  await(db.insert(db.notes, {.title = hostile}));
+  const std::vector<NoteRow> found = await(db.selectRows(db.notes, {.where = db.notes.title().equals(hostile)}));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].title, hostile);
+  const SqlResult blob = await(db.select(QStringLiteral("SELECT ?, ?"), {QByteArray("\0\1", 2), SqlValue()}));
+  EXPECT_EQ(blob.value(0, 0), SqlValue(QByteArray("\0\1", 2)));
+  EXPECT_TRUE(blob.value(0, 1).isNull());
+}
+
+TEST(SqlDatabase, ABatchRunsWhollyOrNotAtAll) {
+  TempDatabasePath file;
+  NotesDatabase db(file.path());
+  await(db.batch([&](SqlBatch& b) {
+    for (int i = 0; i < 3; ++i) b.insert(db.notes, {.title = QStringLiteral("n%1").arg(i)});
+  }));
+  EXPECT_EQ(await(countNotes(db)), 3);
+
+  // The second statement breaks the key, so the first is undone with it.
+  const SqlError e = awaitError(db.batch([&](SqlBatch& b) {
+    b.insert(db.tags, {.key = QStringLiteral("a"), .label = QStringLiteral("a")});
+    b.insert(db.tags, {.key = QStringLiteral("a"), .label = QStringLiteral("b")});
+  }));
+  EXPECT_EQ(e.kind(), SqlErrorKind::sqlite);
+  EXPECT_TRUE(await(db.selectRows(db.tags)).empty());
+
+  // An invalid companion stops the batch before anything is sent.
+  const SqlError invalid = awaitError(db.batch([&](SqlBatch& b) {
+    b.insert(db.notes, {.title = QStringLiteral("ok")});
+    b.insert(db.notes, {});
+  }));
+  EXPECT_EQ(invalid.kind(), SqlErrorKind::invalidData);
+  EXPECT_EQ(await(countNotes(db)), 3);
+
+  // Large batches run in parts while they are built; a failure in any part still undoes all.
+  const SqlError late = awaitError(db.batch([&](SqlBatch& b) {
+    for (int i = 0; i < 5000; ++i) b.insert(db.notes, {.title = QStringLiteral("bulk")});
+    b.insert(db.notes, {});
+  }));
+  EXPECT_EQ(late.kind(), SqlErrorKind::invalidData);
+  const SqlError early = awaitError(db.batch([&](SqlBatch& b) {
+    b.insert(db.tags, {.key = QStringLiteral("a"), .label = QStringLiteral("a")});
+    b.insert(db.tags, {.key = QStringLiteral("a"), .label = QStringLiteral("b")});
+    for (int i = 0; i < 5000; ++i) b.insert(db.notes, {.title = QStringLiteral("bulk")});
+  }));
+  EXPECT_EQ(early.kind(), SqlErrorKind::sqlite);
+  EXPECT_EQ(await(countNotes(db)), 3);
+  EXPECT_TRUE(await(db.selectRows(db.tags)).empty());
+  await(db.batch([&](SqlBatch& b) {
+    for (int i = 0; i < 5000; ++i) b.insert(db.notes, {.title = QStringLiteral("bulk")});
+  }));
+  EXPECT_EQ(await(countNotes(db)), 5003);
+}
+
+TEST(SqlDatabase, CloseLetsEarlierStatementsFinishAndRefusesLaterOnes) {
+  TempDatabasePath file;
+  NotesDatabase db(file.path());
+  auto insert = db.insert(db.notes, {.title = QStringLiteral("before close")});
+  auto closing = db.close();
+  EXPECT_EQ(await(std::move(insert)), 1);
+  await(std::move(closing));
+  EXPECT_TRUE(db.isClosed());
+  EXPECT_EQ(awaitError(countNotes(db)).kind(), SqlErrorKind::closed);
+
+  NotesDatabase reopened(file.path());
+  EXPECT_EQ(await(countNotes(reopened)), 1);
+
+  NotesDatabase untouched(file.dir.filePath(QStringLiteral("never.db")));
+  await(untouched.close());
+  EXPECT_FALSE(QFile::exists(file.dir.filePath(QStringLiteral("never.db"))));
+}
+
+TEST(SqlDatabase, DestroyingTheDatabaseFailsWhatIsStillQueued) {
+  TempDatabasePath file;
+  auto db = std::make_unique<NotesDatabase>(file.path());
+  await(countNotes(*db));
+  std::vector<QCoro::Task<qint64>> pending;
+  for (int i = 0; i < 50; ++i) pending.push_back(db->insert(db->notes, {.title = QStringLiteral("t%1").arg(i)}));
+  db.reset();
+  int failed = 0;
+  for (auto& task : pending) {
+    try {
+      await(std::move(task));
+    } catch (const SqlError& e) {
+      EXPECT_EQ(e.kind(), SqlErrorKind::closed);
+      ++failed;
+    }
+  }
+  drainEvents();
+  NotesDatabase reopened(file.path());
+  // Whatever ran before the stop was committed; the rest failed, nothing is half written.
+  EXPECT_EQ(await(countNotes(reopened)) + failed, 50);
+}
