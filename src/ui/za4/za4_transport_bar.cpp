@@ -15,6 +15,13 @@ namespace tivro {
 
 namespace {
 QColor tc(const Za4Theme& t, quint32 Za4Colors::*token) { return t.color(token); }
+
+// The body fill of a transport control for its press state; disabled always rests on `fill`.
+quint32 Za4Colors::*transportBodyToken(const Za4PressState& s, quint32 Za4Colors::*rest,
+                                       quint32 Za4Colors::*hovered, quint32 Za4Colors::*pressed) {
+  if (!s.enabled) return &Za4Colors::fill;
+  return s.pressed ? pressed : s.hovered ? hovered : rest;
+}
 }  // namespace
 
 // A 44 px round button with a glyph and a tooltip.
@@ -54,10 +61,7 @@ class Za4TransportStepButton : public Za4Pressable {
   void sync() {
     const Za4Theme t = themeForLayout();
     const Za4PressState s = pressState();
-    const auto token = !s.enabled ? &Za4Colors::fill
-                       : s.pressed ? &Za4Colors::fillP
-                       : s.hovered ? &Za4Colors::fillH
-                                   : &Za4Colors::fill;
+    const auto token = transportBodyToken(s, &Za4Colors::fill, &Za4Colors::fillH, &Za4Colors::fillP);
     body_.setTarget({tc(t, token), za4Pill});
     ring_.setVisible(s.focusVisible);
     update();
@@ -147,10 +151,7 @@ class Za4TransportGoButton : public Za4Pressable {
   void sync() {
     const Za4Theme t = themeForLayout();
     const Za4PressState s = pressState();
-    const auto token = !s.enabled ? &Za4Colors::fill
-                       : s.pressed ? &Za4Colors::accentP
-                       : s.hovered ? &Za4Colors::accentH
-                                   : &Za4Colors::accent;
+    const auto token = transportBodyToken(s, &Za4Colors::accent, &Za4Colors::accentH, &Za4Colors::accentP);
     body_.setTarget({tc(t, token), za4Pill});
     ring_.setVisible(s.focusVisible);
     update();
