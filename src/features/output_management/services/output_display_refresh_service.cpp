@@ -13,13 +13,13 @@ using namespace std::chrono_literals;
 QCoro::Task<OutputDisplayRefreshResult> OutputDisplayRefreshService::refresh(
     std::shared_ptr<DisplayEnumerator> enumerator, std::shared_ptr<TimerSource> timers) {
   try {
-    QCoro::Task<QList<PlatformDisplay>> query = enumerator->getAllDisplays();
-    const QList<PlatformDisplay> displays = co_await withTimeout(std::move(query), 2s, *timers);
+    QCoro::Task<QList<PlatformDisplay>> query = withTimeout(enumerator->getAllDisplays(), 2s, *timers);
+    const QList<PlatformDisplay> displays = co_await std::move(query);
     std::optional<QString> primaryId;
     if (!displays.isEmpty()) {
-      QCoro::Task<std::optional<PlatformDisplay>> primaryQuery = enumerator->getPrimaryDisplay();
-      const std::optional<PlatformDisplay> primary =
-          co_await withTimeout(std::move(primaryQuery), 1s, *timers);
+      QCoro::Task<std::optional<PlatformDisplay>> primaryQuery =
+          withTimeout(enumerator->getPrimaryDisplay(), 1s, *timers);
+      std::optional<PlatformDisplay> primary = co_await std::move(primaryQuery);
       if (primary) primaryId = primary->id;
     }
     OutputDisplayRefreshResult result;
