@@ -175,6 +175,23 @@ TEST_F(DiscoveryTest, DisplaySettingsRememberOneDisplayPerRole) {
   EXPECT_FALSE(settings.state().preferences.audienceDisplay);
 }
 
+TEST(DiscoveryLifetime, ARefreshOutlivingItsContainerTouchesNothing) {
+  auto time = std::make_shared<FakeClock>();
+  auto enumerator = std::make_shared<test::FakeDisplayEnumerator>(time);
+  enumerator->displays = {platformDisplay("a")};
+  enumerator->listDelay = 500ms;
+  {
+    auto overrides = fakeTimeOverrides(time);
+    overrides.push_back(displayEnumeratorProvider.overrideWithValue(enumerator));
+    ProviderContainer container(overrides);
+    container.read(outputDisplayDiscoveryProvider.controller()).refreshDisplays();
+    container.read(displaySettingsProvider.controller()).refreshDisplays();
+  }
+  time->advance(3s);
+  test::drainEvents();
+  EXPECT_EQ(enumerator->listCalls, 2);
+}
+
 TEST(DisplayPreferences, ReadingRules) {
   EXPECT_EQ(DisplayAssignmentPreferences::fromJsonText(QStringLiteral(R"({"restoreOnLaunch":null,"showVovazovorDiagnosticsOverlay":1})")),
             DisplayAssignmentPreferences{});
