@@ -5,6 +5,8 @@
 
 namespace tivro {
 
+using namespace Qt::StringLiterals;
+
 QCoro::Task<> TivroDatabase::upsertBibleTranslationInstall(BibleTranslationInstall install) {
   return upsertBibleTranslationInstall(*this, std::move(install));
 }
@@ -18,7 +20,7 @@ QCoro::Task<> TivroDatabase::upsertBibleTranslationInstall(const SqlExecutor& on
 }
 
 QCoro::Task<std::vector<BibleTranslationInstall>> TivroDatabase::getBibleTranslationInstalls() {
-  const SqlQuery query{.where = {QStringLiteral("\"key\" LIKE ?"), {QString::fromLatin1(kBibleInstallKeyPrefix) + '%'}}};
+  const SqlQuery query{.where = {u"\"key\" LIKE ?"_s, {QString::fromLatin1(kBibleInstallKeyPrefix) + '%'}}};
   const std::vector<AppSettingRow> rows = co_await selectRows(appSettings(), query);
   std::vector<BibleTranslationInstall> installs;
   for (const AppSettingRow& row : rows) {
@@ -53,7 +55,8 @@ QCoro::Task<qint64> TivroDatabase::countBibleVersesForVersion(QString version) {
 
 QCoro::Task<qint64> TivroDatabase::countBibleVersesForVersion(const SqlExecutor& onRef, QString version) {
   const SqlExecutor on = onRef;
-  const SqlResult r = co_await on.select(QStringLiteral("SELECT COUNT(*) FROM bible_verses WHERE version = ?"), {version});
+  const SqlParams params{version};
+  const SqlResult r = co_await on.select(u"SELECT COUNT(*) FROM bible_verses WHERE version = ?"_s, params);
   co_return r.value(0, 0).integer();
 }
 

@@ -7,9 +7,11 @@
 #include <map>
 
 namespace tivro {
+
+using namespace Qt::StringLiterals;
 namespace {
 
-const QString kDefaultLibraryId = QStringLiteral("library_default");
+const QString kDefaultLibraryId = u"library_default"_s;
 
 // Decks that hold templates or the scripture being shown; they never get a presentation.
 bool isUnlistedDeck(const QString& deckId) {
@@ -69,30 +71,30 @@ QCoro::Task<QString> TivroDatabase::ensureDefaultLibrary(const SqlExecutor& onRe
 
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
   QString id = w ? kDefaultLibraryId + QLatin1Char('_') + *w : kDefaultLibraryId;
-  const SqlResult taken = co_await on.select(QStringLiteral("SELECT EXISTS (SELECT 1 FROM libraries WHERE id = ?)"), {id});
+  const SqlParams params{id};
+  const SqlResult taken = co_await on.select(u"SELECT EXISTS (SELECT 1 FROM libraries WHERE id = ?)"_s, params);
   if (taken.value(0, 0).integer() != 0) id += QLatin1Char('_') + QString::number(now);
   LibrariesCompanion optional;
   optional.workspaceId = w;
   optional.sortOrder = qint64(0);
   optional.colorValue = std::nullopt;
   optional.iconName = std::nullopt;
-  co_await on.insert(t, LibrariesCompanion::insert(id, QStringLiteral("Default"), now, now, optional));
+  co_await on.insert(t, LibrariesCompanion::insert(id, u"Default"_s, now, now, optional));
   co_return id;
 }
 
 QCoro::Task<> TivroDatabase::ensureContentDomainInitialized(const SqlExecutor& onRef) {
   const SqlExecutor on = onRef;
   DefaultLibraryCache cache;
-  const SqlResult any = co_await on.select(QStringLiteral("SELECT EXISTS (SELECT 1 FROM libraries)"));
+  const SqlResult any = co_await on.select(u"SELECT EXISTS (SELECT 1 FROM libraries)"_s);
   if (any.value(0, 0).integer() == 0) {
     QString legacy = co_await ensureDefaultLibrary(on, std::nullopt);
     cache.emplace(std::nullopt, std::move(legacy));
   }
 
   // One pass over the decks with their presentation (at most one: UNIQUE(deck_id)).
-  const SqlResult decks = co_await on.select(QStringLiteral(
-      "SELECT d.id, d.name, d.workspace_id, d.updated_at, p.id, p.library_id, p.workspace_id "
-      "FROM slide_decks d LEFT JOIN presentations p ON p.deck_id = d.id ORDER BY d.rowid"));
+  const SqlResult decks = co_await on.select(u"SELECT d.id, d.name, d.workspace_id, d.updated_at, p.id, p.library_id, p.workspace_id "
+      "FROM slide_decks d LEFT JOIN presentations p ON p.deck_id = d.id ORDER BY d.rowid"_s);
   for (int i = 0; i < decks.rowCount(); ++i) {
     const QString deckId = decks.value(i, 0).toString();
     if (isUnlistedDeck(deckId)) continue;
@@ -104,7 +106,7 @@ QCoro::Task<> TivroDatabase::ensureContentDomainInitialized(const SqlExecutor& o
       optional.libraryId = library;
       optional.workspaceId = workspace;
       const PresentationsCompanion row = PresentationsCompanion::insert(
-          deckId, deckId, decks.value(i, 1).toString(), QStringLiteral("presentation"), updatedAt, updatedAt, optional);
+          deckId, deckId, decks.value(i, 1).toString(), u"presentation"_s, updatedAt, updatedAt, optional);
       co_await on.insert(presentations(), row, InsertMode::insertOrIgnore);
     } else if (decks.value(i, 5).isNull()) {
       const QString library = co_await cachedDefaultLibrary(this, on, &cache, optionalText(decks.value(i, 6)));
@@ -123,13 +125,13 @@ QCoro::Task<> TivroDatabase::ensureSampleBibleDataInitialized(const SqlExecutor&
     const std::function<void(SqlBatch&)> build = [this, version](SqlBatch& batch) {
       for (const SampleVerse& v : kSampleVerses)
         batch.insert(bibleVerses(),
-                     BibleVersesCompanion::insert(version, QStringLiteral("John"), 3, v.verse, QString::fromUtf8(v.text)),
+                     BibleVersesCompanion::insert(version, u"John"_s, 3, v.verse, QString::fromUtf8(v.text)),
                      InsertMode::insertOrIgnore);
     };
     co_await on.batch(build);
   }
   const qint64 count = co_await countBibleVersesForVersion(on, version);
-  BibleTranslationInstall install{version, version, QStringLiteral("Built-in fallback sample"), true, true, count,
+  BibleTranslationInstall install{version, version, u"Built-in fallback sample"_s, true, true, count,
                                   QDateTime::currentMSecsSinceEpoch()};
   co_await upsertBibleTranslationInstall(on, std::move(install));
 }

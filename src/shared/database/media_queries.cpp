@@ -7,9 +7,13 @@
 #include <QSet>
 
 namespace tivro {
+
+using namespace Qt::StringLiterals;
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+constexpr const char* kBackgroundMediaEntries[] = {"imageMediaKey", "videoMediaKey"};
 
 // A background entry names a media key when its value, as text and trimmed, is not empty.
 std::optional<QString> mediaKeyOf(const Json& background, const char* entry) {
@@ -35,9 +39,9 @@ void addPath(const SqlValue& value, QStringList& into) {
 
 }  // namespace
 
-QCoro::Task<> TivroDatabase::rebuildMediaFtsIndex() { return rebuildFullTextIndex(*this, QStringLiteral("media_items_fts")); }
+QCoro::Task<> TivroDatabase::rebuildMediaFtsIndex() { return rebuildFullTextIndex(*this, u"media_items_fts"_s); }
 
-QCoro::Task<> TivroDatabase::rebuildBibleFtsIndex() { return rebuildFullTextIndex(*this, QStringLiteral("bible_verses_fts")); }
+QCoro::Task<> TivroDatabase::rebuildBibleFtsIndex() { return rebuildFullTextIndex(*this, u"bible_verses_fts"_s); }
 
 QCoro::Task<std::vector<MediaSearchHit>> TivroDatabase::searchMedia(QString query, int limit,
                                                                     std::optional<QString> workspaceId) {
@@ -48,13 +52,12 @@ QCoro::Task<std::vector<MediaSearchHit>> TivroDatabase::searchMedia(QString quer
   SqlParams params{*match};
   if (w) params.push_back(*w);
   params.push_back(limit);
-  const QString sql = QStringLiteral(
-                          "SELECT m.media_key, m.file_path, m.display_name, "
+  const QString sql = u"SELECT m.media_key, m.file_path, m.display_name, "
                           "snippet(media_items_fts, -1, '<b>', '</b>', ' ... ', 12) "
                           "FROM media_items_fts JOIN media_items m ON m.id = media_items_fts.rowid "
                           "WHERE media_items_fts MATCH ? AND %1 "
-                          "ORDER BY bm25(media_items_fts) LIMIT ?")
-                          .arg(w ? QStringLiteral("m.workspace_id = ?") : QStringLiteral("m.workspace_id IS NULL"));
+                          "ORDER BY bm25(media_items_fts) LIMIT ?"_s
+                          .arg(w ? u"m.workspace_id = ?"_s : u"m.workspace_id IS NULL"_s);
   const SqlResult rows = co_await select(sql, std::move(params));
   hits.reserve(std::size_t(rows.rowCount()));
   for (int i = 0; i < rows.rowCount(); ++i) hits.push_back({rows.value(i, 0).toString()});
@@ -68,10 +71,10 @@ QCoro::Task<MediaUsageByKey> TivroDatabase::summarizeMediaUsage(QStringList medi
   for (const QString& key : wanted) usage.push_back({key, {}});
   const std::optional<QString> w = normalizeWorkspaceId(workspaceId);
   SqlParams params;
-  QString sql = QStringLiteral("SELECT background_image FROM slides WHERE background_image IS NOT NULL");
+  QString sql = u"SELECT background_image FROM slides WHERE background_image IS NOT NULL"_s;
   if (w) {
-    sql = QStringLiteral("SELECT s.background_image FROM slides s JOIN slide_decks d ON d.id = s.deck_id "
-                         "WHERE d.workspace_id = ? AND s.background_image IS NOT NULL");
+    sql = u"SELECT s.background_image FROM slides s JOIN slide_decks d ON d.id = s.deck_id "
+                         "WHERE d.workspace_id = ? AND s.background_image IS NOT NULL"_s;
     params.push_back(*w);
   }
   const SqlResult backgrounds = co_await select(sql, std::move(params));
@@ -80,7 +83,7 @@ QCoro::Task<MediaUsageByKey> TivroDatabase::summarizeMediaUsage(QStringList medi
     if (text.isEmpty()) continue;
     const Json background = Json::parse(text.toStdString(), nullptr, false);
     if (!background.is_object()) continue;
-    for (const char* entry : {"imageMediaKey", "videoMediaKey"}) {
+    for (const char* entry : kBackgroundMediaEntries) {
       const std::optional<QString> key = mediaKeyOf(background, entry);
       if (!key) continue;
       const qsizetype at = wanted.indexOf(*key);
@@ -111,11 +114,11 @@ QCoro::Task<QStringList> TivroDatabase::mediaFilePathsOnlyIn(std::optional<QStri
   const std::optional<QString> w = normalizeWorkspaceId(workspaceId);
   QStringList paths;
   if (!w) co_return paths;
-  const SqlResult own = co_await select(
-      QStringLiteral("SELECT file_path, thumbnail_path FROM media_items WHERE workspace_id = ? ORDER BY id"), {*w});
+  const SqlParams params{*w};
+  const SqlResult own =
+      co_await select(u"SELECT file_path, thumbnail_path FROM media_items WHERE workspace_id = ? ORDER BY id"_s, params);
   const SqlResult others = co_await select(
-      QStringLiteral("SELECT file_path, thumbnail_path FROM media_items WHERE workspace_id IS NULL OR workspace_id <> ?"),
-      {*w});
+      u"SELECT file_path, thumbnail_path FROM media_items WHERE workspace_id IS NULL OR workspace_id <> ?"_s, params);
   QStringList sharedList;
   for (int i = 0; i < others.rowCount(); ++i) {
     addPath(others.value(i, 0), sharedList);

@@ -5,24 +5,26 @@
 #include <QDateTime>
 
 namespace tivro {
+
+using namespace Qt::StringLiterals;
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-const QString kPresentationSettings = QStringLiteral("presentation.settings");
-const QString kScriptureSettings = QStringLiteral("scripture.settings");
-const QString kLiveOnSelect = QStringLiteral("transport.live_on_select");
-const QString kRemoteControl = QStringLiteral("remote_control.settings");
-const QString kDisplayPreferences = QStringLiteral("outputs.display_preferences");
-const QString kStageDisplay = QStringLiteral("outputs.stage_display_settings");
-const QString kStageVideoDevice = QStringLiteral("outputs.stage_video_device");
-const QString kMacroStore = QStringLiteral("macro.store");
-const QString kMacroRunHistory = QStringLiteral("macro.run_history");
-const QString kMacroTemplatePacks = QStringLiteral("macro.template_pack_store");
-const QString kMacroRemoteIndex = QStringLiteral("macro.template_pack_remote_index_cache");
-const QString kShortcutOverrides = QStringLiteral("keyboard_shortcuts.overrides");
-const QString kShortcutPresets = QStringLiteral("keyboard_shortcuts.preset_store");
-const QString kRecentPresentations = QStringLiteral("library.recentPresentations");
+const QString kPresentationSettings = u"presentation.settings"_s;
+const QString kScriptureSettings = u"scripture.settings"_s;
+const QString kLiveOnSelect = u"transport.live_on_select"_s;
+const QString kRemoteControl = u"remote_control.settings"_s;
+const QString kDisplayPreferences = u"outputs.display_preferences"_s;
+const QString kStageDisplay = u"outputs.stage_display_settings"_s;
+const QString kStageVideoDevice = u"outputs.stage_video_device"_s;
+const QString kMacroStore = u"macro.store"_s;
+const QString kMacroRunHistory = u"macro.run_history"_s;
+const QString kMacroTemplatePacks = u"macro.template_pack_store"_s;
+const QString kMacroRemoteIndex = u"macro.template_pack_remote_index_cache"_s;
+const QString kShortcutOverrides = u"keyboard_shortcuts.overrides"_s;
+const QString kShortcutPresets = u"keyboard_shortcuts.preset_store"_s;
+const QString kRecentPresentations = u"library.recentPresentations"_s;
 
 // fromJson of a stored object, or the default when there is none or it cannot be read.
 template <class T>
@@ -150,7 +152,7 @@ QCoro::Task<bool> TivroDatabase::getLiveOnSelectEnabled() {
 }
 
 QCoro::Task<> TivroDatabase::setLiveOnSelectEnabled(bool enabled) {
-  return setRawAppSetting(kLiveOnSelect, enabled ? QStringLiteral("true") : QStringLiteral("false"));
+  return setRawAppSetting(kLiveOnSelect, enabled ? u"true"_s : u"false"_s);
 }
 
 QCoro::Task<RemoteControlSettings> TivroDatabase::getRemoteControlSettings() {

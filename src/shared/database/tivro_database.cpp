@@ -4,6 +4,8 @@
 
 namespace tivro {
 
+using namespace Qt::StringLiterals;
+
 std::unique_ptr<TivroDatabase> TivroDatabase::openAtPath(QString path, std::function<void()> onUpgradeStarted) {
   return std::unique_ptr<TivroDatabase>(new TivroDatabase(std::move(path), std::move(onUpgradeStarted)));
 }
@@ -85,15 +87,15 @@ QCoro::Task<> TivroDatabase::upgradeSchema(SqlExecutor on, int from) {
 }
 
 QCoro::Task<> TivroDatabase::prepareOnOpen(SqlExecutor on) {
-  co_await on.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+  co_await on.execute(u"PRAGMA foreign_keys = ON"_s);
   co_await createFullTextObjects(on);
   co_await ensureContentDomainInitialized(on);
   co_await ensureSampleBibleDataInitialized(on);
 }
 
 QCoro::Task<> TivroDatabase::addColumnIfMissing(SqlExecutor on, const SqlTable& table, ColumnRef column) {
-  const SqlResult names =
-      co_await on.select(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table.actualTableName()});
+  const SqlParams params{table.actualTableName()};
+  const SqlResult names = co_await on.select(u"SELECT name FROM pragma_table_info(?)"_s, params);
   for (int i = 0; i < names.rowCount(); ++i)
     if (names.value(i, 0).text() == column.name()) co_return;
   Migrator migrator(on);
@@ -103,20 +105,20 @@ QCoro::Task<> TivroDatabase::addColumnIfMissing(SqlExecutor on, const SqlTable& 
 // A copy of the current definition under a temporary name takes every row, column by column
 // of the same name; the new hash time stays NULL. The copy then replaces the table.
 QCoro::Task<> TivroDatabase::rebuildMediaItemsTable(SqlExecutor on) {
-  const QString temporary = QStringLiteral("media_items_rebuild");
+  const QString temporary = u"media_items_rebuild"_s;
   const MediaItemsTable copy = mediaItems().createAlias(temporary);
   co_await on.execute(copy.createTableStatement());
-  const SqlResult existing =
-      co_await on.select(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {mediaItems().actualTableName()});
+  const SqlParams params{mediaItems().actualTableName()};
+  const SqlResult existing = co_await on.select(u"SELECT name FROM pragma_table_info(?)"_s, params);
   QStringList old;
   for (int i = 0; i < existing.rowCount(); ++i) old << existing.value(i, 0).text();
   QStringList columns;
   for (const ColumnRef& c : copy.columns())
     if (c.name() != mediaItems().hashCheckedMtimeMs().name() && old.contains(c.name())) columns << c.sql();
-  const QString list = columns.join(QStringLiteral(", "));
-  co_await on.execute(QStringLiteral("INSERT INTO \"%1\" (%2) SELECT %2 FROM \"media_items\"").arg(temporary, list));
-  co_await on.execute(QStringLiteral("DROP TABLE \"media_items\""));
-  co_await on.execute(QStringLiteral("ALTER TABLE \"%1\" RENAME TO \"media_items\"").arg(temporary));
+  const QString list = columns.join(u", "_s);
+  co_await on.execute(u"INSERT INTO \"%1\" (%2) SELECT %2 FROM \"media_items\""_s.arg(temporary, list));
+  co_await on.execute(u"DROP TABLE \"media_items\""_s);
+  co_await on.execute(u"ALTER TABLE \"%1\" RENAME TO \"media_items\""_s.arg(temporary));
 }
 
 }  // namespace tivro

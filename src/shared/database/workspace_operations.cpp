@@ -7,28 +7,31 @@
 #include <algorithm>
 
 namespace tivro {
+
+using namespace Qt::StringLiterals;
 namespace {
 
 using Json = nlohmann::ordered_json;
 
 const QString kComputer = QString::fromLatin1(kComputerWorkspaceId);
-const QString kStageSettingsKey = QStringLiteral("outputs.stage_display_settings");
+const QString kStageSettingsKey = u"outputs.stage_display_settings"_s;
 
 // Content tables with their own workspace column, in the order they are claimed and deleted.
-const QStringList kClaimOrder{QStringLiteral("libraries"),        QStringLiteral("slide_decks"),
-                              QStringLiteral("presentations"),    QStringLiteral("playlists"),
-                              QStringLiteral("playlist_entries"), QStringLiteral("lyrics_documents")};
-const QStringList kDeleteOrder{QStringLiteral("playlist_entries"), QStringLiteral("playlists"),
-                               QStringLiteral("presentations"),    QStringLiteral("slide_decks"),
-                               QStringLiteral("lyrics_documents"), QStringLiteral("media_items"),
-                               QStringLiteral("libraries")};
-const QStringList kLegacySettings{QStringLiteral("presentation.settings"),
-                                  QStringLiteral("scripture.settings"),
-                                  QStringLiteral("macro.store"),
-                                  QStringLiteral("macro.template_pack_store"),
-                                  QStringLiteral("macro.run_history"),
-                                  QStringLiteral("keyboard_shortcuts.overrides"),
-                                  QStringLiteral("keyboard_shortcuts.preset_store")};
+const QStringList kClaimOrder{u"libraries"_s,        u"slide_decks"_s,
+                              u"presentations"_s,    u"playlists"_s,
+                              u"playlist_entries"_s, u"lyrics_documents"_s};
+const QStringList kDeleteOrder{u"playlist_entries"_s, u"playlists"_s,
+                               u"presentations"_s,    u"slide_decks"_s,
+                               u"lyrics_documents"_s, u"media_items"_s,
+                               u"libraries"_s};
+const QStringList kCountedForEmptiness{u"presentations"_s, u"playlists"_s, u"media_items"_s};
+const QStringList kLegacySettings{u"presentation.settings"_s,
+                                  u"scripture.settings"_s,
+                                  u"macro.store"_s,
+                                  u"macro.template_pack_store"_s,
+                                  u"macro.run_history"_s,
+                                  u"keyboard_shortcuts.overrides"_s,
+                                  u"keyboard_shortcuts.preset_store"_s};
 
 std::optional<QString> firstDeviceId(const Json& object) {
   const auto deviceOf = [](const Json& o) -> std::optional<QString> {
@@ -55,21 +58,24 @@ Json withoutDeviceIds(Json object) {
 }
 
 QCoro::Task<> deleteWorkspaceRows(SqlExecutor on, QString id, QString prefix, QStringList protectedPrefixes) {
+  const SqlParams workspace{id};
+  co_await on.execute(u"DELETE FROM slides WHERE deck_id IN (SELECT id FROM slide_decks WHERE workspace_id = ?)"_s,
+                      workspace);
   co_await on.execute(
-      QStringLiteral("DELETE FROM slides WHERE deck_id IN (SELECT id FROM slide_decks WHERE workspace_id = ?)"), {id});
-  co_await on.execute(
-      QStringLiteral("DELETE FROM lyrics_lines WHERE doc_id IN (SELECT id FROM lyrics_documents WHERE workspace_id = ?)"),
-      {id});
+      u"DELETE FROM lyrics_lines WHERE doc_id IN (SELECT id FROM lyrics_documents WHERE workspace_id = ?)"_s, workspace);
   for (const QString& table : kDeleteOrder)
-    co_await on.execute(QStringLiteral("DELETE FROM %1 WHERE workspace_id = ?").arg(table), {id});
+    co_await on.execute(u"DELETE FROM %1 WHERE workspace_id = ?"_s.arg(table), workspace);
   // Compared by their first characters, never with LIKE: ids may hold % or _.
+  const SqlParams prefixParams{prefix};
   const SqlResult keys =
-      co_await on.select(QStringLiteral("SELECT key FROM app_settings WHERE substr(key, 1, length(?1)) = ?1"), {prefix});
+      co_await on.select(u"SELECT key FROM app_settings WHERE substr(key, 1, length(?1)) = ?1"_s, prefixParams);
   for (int i = 0; i < keys.rowCount(); ++i) {
     const QString key = keys.value(i, 0).text();
     const bool kept = std::any_of(protectedPrefixes.begin(), protectedPrefixes.end(),
                                   [&](const QString& p) { return key.startsWith(p); });
-    if (!kept) co_await on.execute(QStringLiteral("DELETE FROM app_settings WHERE key = ?"), {key});
+    if (kept) continue;
+    const SqlParams keyParams{key};
+    co_await on.execute(u"DELETE FROM app_settings WHERE key = ?"_s, keyParams);
   }
 }
 
@@ -78,9 +84,10 @@ QCoro::Task<> deleteWorkspaceRows(SqlExecutor on, QString id, QString prefix, QS
 QCoro::Task<bool> TivroDatabase::isWorkspaceEmpty(std::optional<QString> workspaceId) {
   const std::optional<QString> w = normalizeWorkspaceId(workspaceId);
   if (!w) co_return true;
-  for (const char* table : {"presentations", "playlists", "media_items"}) {
-    const QString sql = QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE workspace_id = ?)").arg(QLatin1String(table));
-    const SqlResult r = co_await select(sql, {*w});
+  const SqlParams params{*w};
+  for (const QString& table : kCountedForEmptiness) {
+    const QString sql = u"SELECT EXISTS (SELECT 1 FROM %1 WHERE workspace_id = ?)"_s.arg(table);
+    const SqlResult r = co_await select(sql, params);
     if (r.value(0, 0).integer() != 0) co_return false;
   }
   co_return true;
@@ -92,8 +99,9 @@ QCoro::Task<> TivroDatabase::claimLegacyWorkspaceData() {
 }
 
 QCoro::Task<> TivroDatabase::claimLegacyIn(SqlExecutor on) {
+  const SqlParams computer{kComputer};
   for (const QString& table : kClaimOrder)
-    co_await on.execute(QStringLiteral("UPDATE %1 SET workspace_id = ? WHERE workspace_id IS NULL").arg(table), {kComputer});
+    co_await on.execute(u"UPDATE %1 SET workspace_id = ? WHERE workspace_id IS NULL"_s.arg(table), computer);
   co_await claimLegacyMediaItems(on);
   for (const QString& key : kLegacySettings) {
     const QString scoped = workspaceSettingKey(key, kComputer);
@@ -110,14 +118,14 @@ QCoro::Task<> TivroDatabase::claimLegacyIn(SqlExecutor on) {
 // among legacy rows sharing a key, only the first): moving the others would break the unique
 // key and fail the whole claim. They stay without workspace, kept for a later look.
 QCoro::Task<> TivroDatabase::claimLegacyMediaItems(SqlExecutor on) {
-  co_await on.execute(QStringLiteral(
-                          "UPDATE media_items SET workspace_id = ?1 WHERE workspace_id IS NULL "
+  const SqlParams computer{kComputer};
+  co_await on.execute(u"UPDATE media_items SET workspace_id = ?1 WHERE workspace_id IS NULL "
                           "AND NOT EXISTS (SELECT 1 FROM media_items o WHERE o.workspace_id = ?1 "
                           "AND o.media_key = media_items.media_key) "
                           "AND id = (SELECT MIN(l.id) FROM media_items l WHERE l.workspace_id IS NULL "
-                          "AND l.media_key = media_items.media_key)"),
-                      {kComputer});
-  const SqlResult kept = co_await on.select(QStringLiteral("SELECT COUNT(*) FROM media_items WHERE workspace_id IS NULL"));
+                          "AND l.media_key = media_items.media_key)"_s,
+                      computer);
+  const SqlResult kept = co_await on.select(u"SELECT COUNT(*) FROM media_items WHERE workspace_id IS NULL"_s);
   if (const qint64 count = kept.value(0, 0).integer(); count > 0)
     logWarning(u"database.legacyMediaKept", {{"rows", count}, {"reason", "media key already in the computer library"}});
 }
@@ -130,11 +138,11 @@ QCoro::Task<> TivroDatabase::claimLegacyStageDisplaySettings(SqlExecutor on) {
   const std::optional<QString> device = firstDeviceId(stored);
   const Json stripped = withoutDeviceIds(stored);
   if (device) {
-    const std::optional<QString> current = co_await getRawAppSetting(on, QStringLiteral("outputs.stage_video_device"));
+    const std::optional<QString> current = co_await getRawAppSetting(on, u"outputs.stage_video_device"_s);
     const Json currentJson = current ? Json::parse(current->toStdString(), nullptr, false) : Json();
     const bool hasDevice = currentJson.is_string() && !currentJson.get<std::string>().empty();
     if (!hasDevice)
-      co_await setRawAppSetting(on, QStringLiteral("outputs.stage_video_device"),
+      co_await setRawAppSetting(on, u"outputs.stage_video_device"_s,
                                 QString::fromStdString(Json(device->toStdString()).dump()));
   }
   const QString strippedText = QString::fromStdString(stripped.dump());
@@ -178,13 +186,13 @@ QCoro::Task<> TivroDatabase::deleteWorkspace(const SqlExecutor& onRef, std::opti
   const std::optional<QString> w = normalizeWorkspaceId(workspaceId);
   if (!w) co_return;
   if (*w == kComputer)
-    throw ArgumentError(QStringLiteral("workspaceId"), workspaceId.value_or(QString()),
-                        QStringLiteral("The computer library cannot be deleted"));
+    throw ArgumentError(u"workspaceId"_s, workspaceId.value_or(QString()),
+                        u"The computer library cannot be deleted"_s);
   co_await deleteWorkspaceContent(on, w, std::move(knownWorkspaceIds));
 }
 
 QCoro::Task<> TivroDatabase::deleteLegacyAuthSessionFallback() {
-  co_await deleteAppSetting(QStringLiteral("auth.session_fallback"));
+  co_await deleteAppSetting(u"auth.session_fallback"_s);
 }
 
 }  // namespace tivro
