@@ -165,8 +165,8 @@ QCoro::Task<> TivroDatabase::setRemoteControlSettings(RemoteControlSettings sett
 }
 
 QCoro::Task<DisplayAssignmentPreferences> TivroDatabase::getDisplayAssignmentPreferences() {
-  const std::optional<Json> json = co_await readJsonObject(kDisplayPreferences);
-  co_return readOr<DisplayAssignmentPreferences>(json);
+  const std::optional<QString> text = co_await getRawAppSetting(kDisplayPreferences);
+  co_return DisplayAssignmentPreferences::fromJsonText(text);
 }
 
 QCoro::Task<> TivroDatabase::setDisplayAssignmentPreferences(DisplayAssignmentPreferences preferences) {

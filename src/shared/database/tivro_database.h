@@ -2,7 +2,7 @@
 #include "features/output_management/models/stage_display_settings.h"
 #include "features/remote_control/models/remote_control_settings.h"
 #include "features/scripture/models/scripture_settings.h"
-#include "features/settings/models/display_assignment_preferences.h"
+#include "features/output_management/models/display_assignment_preferences.h"
 #include "features/settings/models/presentation_settings.h"
 #include "shared/database/bible_translation_install.h"
 #include "shared/database/media_records.h"
