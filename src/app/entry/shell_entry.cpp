@@ -6,6 +6,7 @@
 #include "features/shell/shell_scaffold.h"
 #include "features/update_check/ui/update_prompt_presenter.h"
 #include "platform/log/log.h"
+#include "shared/database/app_database_provider.h"
 #include "state/app_layout/app_layout_controller.h"
 #include "ui/za4/za4_ambient.h"
 #include "ui/za4/za4_theme.h"
@@ -29,7 +30,18 @@ void startQuietly(const std::function<void()>& start, QStringView what) {
   }
 }
 
+QCoro::Task<> deleteLegacyAuthFallback(std::shared_ptr<TivroDatabase> db) {
+  if (db) co_await db->deleteLegacyAuthSessionFallback();
+}
+
 }  // namespace
+
+ShellEntryServices defaultShellEntryServices(Ref& ref) {
+  ShellEntryServices services;
+  std::shared_ptr<TivroDatabase> db = ref.read(appDatabaseProvider);
+  services.removeLegacyAuthFallback = [db] { return deleteLegacyAuthFallback(db); };
+  return services;
+}
 
 ShellEntry::ShellEntry(ProviderContainer& container, QWidget* parent) : QWidget(parent), container_(container) {
   setObjectName(QStringLiteral("tivro-shell-entry"));

@@ -26,8 +26,10 @@ struct ShellEntryServices {
   std::function<void()> startUpdateCheck;
 };
 
+ShellEntryServices defaultShellEntryServices(Ref& ref);
+
 inline const auto shellEntryServicesProvider =
-    Provider<ShellEntryServices>([](Ref&) { return ShellEntryServices{}; }, {.name = "shellEntryServices"});
+    Provider<ShellEntryServices>([](Ref& ref) { return defaultShellEntryServices(ref); }, {.name = "shellEntryServices"});
 
 // Set once the start-up step has run in this container.
 inline const auto shellEntryStartedProvider =

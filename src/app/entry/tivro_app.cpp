@@ -4,7 +4,7 @@
 #include "app/entry/shell_entry.h"
 #include "platform/os/desktop_preferences.h"
 #include "platform/state/provider_scope.h"
-#include "shared/services/command_shortcut_listener.h"
+#include "shared/services/focus/command_shortcut_listener.h"
 #include "ui/za4/za4_views.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 // focus to the shortcut context. A pointer press anywhere in the region focuses it unless the
 // focus is already inside (a text field keeps its own); Tab never stops on the region itself.
 #include "platform/state/state.h"
-#include "shared/services/panel_focus.h"
+#include "shared/services/focus/panel_focus.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -3,6 +3,7 @@
 // shell starts and stops them. Until the backup itself exists the engine has no passes to run:
 // starting records the start and the flush on quit ends at once.
 #include "platform/state/state.h"
+#include "shared/database/app_database_provider.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -38,8 +39,11 @@ inline const auto restoreControllerProvider = Provider<std::shared_ptr<RestoreCo
     [](Ref&) { return std::make_shared<RestoreController>(); }, {.name = "restoreController"});
 
 // Claims the library data stored before libraries had ids, once per container. Without a
-// database there is nothing to claim and it is done at once.
-inline const auto workspaceDataMigrationProvider =
-    FutureProvider<bool>([](Ref) -> QCoro::Task<bool> { co_return true; }, {.name = "workspaceDataMigration"});
+// database there is nothing to claim and it is done at once; a failure is recorded and becomes
+// the holder's error.
+QCoro::Task<bool> claimLegacyWorkspaceData(std::shared_ptr<TivroDatabase> db);
+
+inline const auto workspaceDataMigrationProvider = FutureProvider<bool>(
+    [](Ref ref) { return claimLegacyWorkspaceData(ref.read(appDatabaseProvider)); }, {.name = "workspaceDataMigration"});
 
 }  // namespace tivro

@@ -1,4 +1,4 @@
-#include "shared/services/panel_focus.h"
+#include "shared/services/focus/panel_focus.h"
 
 #include <algorithm>
 
