@@ -13,7 +13,8 @@ TivroWindowButton::TivroWindowButton(TivroGlyph icon, quint32 hover, std::functi
                    .radius = 0,
                    .background = Qt::transparent,
                    .hoverBackground = za4Color(hover),
-                   .foreground = Qt::white},
+                   .foreground = Qt::white,
+                   .restingForegroundFromTheme = true},
                   parent) {}
 
 TivroWindowControls::TivroWindowControls(ProviderContainer& container, QWidget* parent)

@@ -28,6 +28,11 @@ void TivroButton::setIcon(TivroGlyph icon) {
 
 QColor TivroButton::currentFill() const { return za4LerpColor(spec_.background, spec_.hoverBackground, hover_.value()); }
 
+QColor TivroButton::currentForeground() const {
+  if (!spec_.restingForegroundFromTheme) return spec_.foreground;
+  return za4LerpColor(themeForLayout().color(&Za4Colors::text), spec_.foreground, hover_.value());
+}
+
 QSize TivroButton::sizeHint() const {
   const Za4Theme t = themeForLayout();
   return {qRound(t.px(spec_.width)), qRound(t.px(spec_.height))};
@@ -73,7 +78,7 @@ void TivroButton::paintEvent(QPaintEvent*) {
   p.fillPath(shape, currentFill());
   const double icon = t.px(iconSize);
   const QRectF iconBox(box.center().x() - icon / 2, box.center().y() - icon / 2, icon, icon);
-  za4PaintGlyph(p, iconBox, spec_.icon, spec_.foreground);
+  za4PaintGlyph(p, iconBox, spec_.icon, currentForeground());
 }
 
 }  // namespace tivro

@@ -23,6 +23,9 @@ struct TivroButtonSpec {
   QColor background = Qt::transparent;
   QColor hoverBackground;
   QColor foreground = Qt::white;
+  // At rest the icon takes the theme's text colour instead, so it reads on a light bar too;
+  // under the pointer it eases to `foreground` over the hover fill.
+  bool restingForegroundFromTheme = false;
 };
 
 class TivroButton : public Za4Widget {
@@ -38,8 +41,9 @@ class TivroButton : public Za4Widget {
   void setOnTap(std::function<void()> onTap) { spec_.onTap = std::move(onTap); }
   const TivroButtonSpec& spec() const { return spec_; }
   bool hovered() const { return hovered_; }
-  // The fill as drawn now.
+  // The fill and the icon colour as drawn now.
   QColor currentFill() const;
+  QColor currentForeground() const;
   QSize sizeHint() const override;
 
  protected:
