@@ -111,7 +111,7 @@ struct GateRig {
 
 QCoro::Task<OpenedLibrary> upgradingOpener(QString, std::function<void()> onUpgradeStarted) {
   onUpgradeStarted();
-  co_return OpenedLibrary{std::make_shared<InMemorySettingsStore>(), {}};
+  co_return OpenedLibrary{std::make_shared<InMemorySettingsStore>(), {}, {}};
 }
 
 QCoro::Task<OpenedLibrary> failingOpener(QString, std::function<void()>) {

@@ -2,6 +2,7 @@
 
 #include "app/boot/startup_providers.h"
 #include "platform/log/log.h"
+#include "shared/database/app_database_provider.h"
 #include "state/app_layout/app_layout_controller.h"
 
 namespace tivro {
@@ -23,6 +24,10 @@ std::function<QCoro::Task<>()> closeLibraryAction(std::function<QCoro::Task<>()>
 
 }  // namespace
 
+QCoro::Task<LibraryRegistryState> loadLibrariesAtBoot(std::shared_ptr<AppSettingsStore> settings) {
+  co_return co_await loadLibraryRegistryState(settings, true);
+}
+
 QCoro::Task<BootResult> bootstrap(WindowController window, BootProgress* progress, LibraryUpdating* libraryUpdating,
                                   std::function<QCoro::Task<>()> flushPlacement, BootCollaborators with) {
   progress->advance(BootStep::preparing);
@@ -42,7 +47,8 @@ QCoro::Task<BootResult> bootstrap(WindowController window, BootProgress* progres
   if (updating) updating->set(false);
 
   progress->advance(BootStep::loadingLibraries);
-  if (with.loadLibraries) co_await with.loadLibraries(library.settings);
+  std::optional<LibraryRegistryState> registry;
+  if (with.loadLibraries && library.settings) registry = co_await with.loadLibraries(library.settings);
 
   progress->advance(BootStep::loadingBibles);
   if (with.installBibles) {
@@ -57,7 +63,9 @@ QCoro::Task<BootResult> bootstrap(WindowController window, BootProgress* progres
   std::vector<Override> overrides{
       currentWindowControllerProvider.overrideWithValue(window),
       appSettingsStoreProvider.overrideWithValue(library.settings),
+      appDatabaseProvider.overrideWithValue(library.database),
       usageCheckinLibraryExistedProvider.overrideWithValue(prepared.libraryExisted),
+      libraryRegistryInitialStateProvider.overrideWithValue(registry),
   };
   overrides.insert(overrides.end(), with.extraOverrides.begin(), with.extraOverrides.end());
   auto container = std::make_shared<ProviderContainer>(std::move(overrides));

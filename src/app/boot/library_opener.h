@@ -1,6 +1,7 @@
 #pragma once
 // Opening the library file is one replaceable step of the boot: the database layer plugs in here,
 // tests put a fake (or a failure) in its place.
+#include "shared/database/tivro_database.h"
 #include "state/settings/app_settings_store.h"
 
 #include <functional>
@@ -11,6 +12,7 @@ namespace tivro {
 
 struct OpenedLibrary {
   std::shared_ptr<AppSettingsStore> settings;
+  std::shared_ptr<TivroDatabase> database;  // none in tests that fake the file
   std::function<QCoro::Task<>()> close;  // may be empty
 };
 

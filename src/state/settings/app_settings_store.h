@@ -17,12 +17,16 @@ class AppSettingsStore {
   virtual ~AppSettingsStore() = default;
   virtual QCoro::Task<std::optional<QString>> getRawAppSetting(QString key) = 0;
   virtual QCoro::Task<> setRawAppSetting(QString key, QString value) = 0;
+  // Deletes the row; a missing row is no error. Stores that cannot delete keep an empty value,
+  // which every reader of such keys takes for a missing row.
+  virtual QCoro::Task<> removeRawAppSetting(QString key);
 };
 
 class InMemorySettingsStore final : public AppSettingsStore {
  public:
   QCoro::Task<std::optional<QString>> getRawAppSetting(QString key) override;
   QCoro::Task<> setRawAppSetting(QString key, QString value) override;
+  QCoro::Task<> removeRawAppSetting(QString key) override;
 
   int writes() const { return writes_; }
   std::optional<QString> value(const QString& key) const;
