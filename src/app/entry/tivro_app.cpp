@@ -1,5 +1,6 @@
 #include "app/entry/tivro_app.h"
 
+#include "features/library_scope/services/library_selector.h"
 #include "ui/za4/za4_theme.h"
 
 #include <QPainter>
@@ -9,6 +10,8 @@ namespace tivro {
 TivroApp::TivroApp(std::shared_ptr<ProviderContainer> container, QWidget* parent)
     : QWidget(parent), container_(std::move(container)) {
   setObjectName(QStringLiteral("tivro-app"));
+  // Before any other app-wide service: a sign-in restored next must find the selector listening.
+  if (container_) container_->read(librarySelectorProvider)->start();
 }
 
 void TivroApp::paintEvent(QPaintEvent*) {

@@ -74,6 +74,8 @@ QCoro::Task<LibraryPresentationCounts> runLibraryCounts(ContentScope scope) {
   co_return counts;
 }
 
+// The slide side is one uncorrelated set of deck ids: the schema has no index on slides.deck_id,
+// so a per-presentation EXISTS would read every slide once for every presentation.
 QCoro::Task<QSet<QString>> runTextSearch(ContentScope scope, QString query) {
   const QString text = asciiLower(query.trimmed());
   if (text.toUcs4().size() < 2) co_return QSet<QString>();
@@ -85,9 +87,9 @@ QCoro::Task<QSet<QString>> runTextSearch(ContentScope scope, QString query) {
   const QString sql =
       QStringLiteral("SELECT p.id FROM presentations p WHERE ") + ws +
       QStringLiteral(" AND (EXISTS (SELECT 1 FROM json_each(CASE WHEN json_valid(p.song_json) THEN p.song_json ELSE "
-                     "'{}' END, '$.details') d WHERE LOWER(d.value) LIKE ? ESCAPE '\\') OR EXISTS (SELECT 1 FROM "
+                     "'{}' END, '$.details') d WHERE LOWER(d.value) LIKE ? ESCAPE '\\') OR p.deck_id IN (SELECT s.deck_id FROM "
                      "slides s, json_each(CASE WHEN json_valid(s.elements_json) THEN s.elements_json ELSE '[]' END) e "
-                     "WHERE s.deck_id = p.deck_id AND LOWER(json_extract(e.value, '$.text')) LIKE ? ESCAPE '\\'))");
+                     "WHERE LOWER(json_extract(e.value, '$.text')) LIKE ? ESCAPE '\\'))");
   const SqlResult result = co_await scope.db->select(sql, params);
   QSet<QString> ids;
   for (int r = 0; r < result.rowCount(); ++r) ids.insert(result.value(r, 0).text());
