@@ -1,36 +1,38 @@
 #pragma once
-#include <QHash>
+// The song data kept beside a song presentation's deck: credits, sections (named, coloured
+// groups of slide ids) and arrangements (orders of sections). Stored as one JSON text.
 #include <QList>
+#include <QSet>
 #include <QString>
-#include <QStringList>
+#include <QHash>
 #include <QtGlobal>
 #include <nlohmann/json.hpp>
 #include <optional>
 
 namespace tivro {
 
-inline constexpr qint64 kDefaultSongSectionColor = 0xFF5B6475;
-
 struct SongDetails {
   QString artist{};
   QString author{};
   QString publisher{};
-  QString copyrightYear{};
-  QString ccliNumber{};
+  QString copyrightYear{};  // free text
+  QString ccliNumber{};     // free text
   QString notes{};
 
   bool operator==(const SongDetails&) const = default;
 
   nlohmann::ordered_json toJson() const;
-  // Every member that is not a string reads as the empty text.
+  // A member that is not a string reads as empty.
   static SongDetails fromJson(const nlohmann::ordered_json& json);
 };
+
+inline constexpr qint64 kDefaultSongSectionColor = 0xFF5B6475;
 
 struct SongSection {
   QString id{};
   QString name{};
-  qint64 color = kDefaultSongSectionColor;
-  QStringList slideIds{};
+  qint64 color = kDefaultSongSectionColor;  // ARGB
+  QList<QString> slideIds{};                // as stored; duplicates kept
 
   bool operator==(const SongSection&) const = default;
 
@@ -42,7 +44,7 @@ struct SongSection {
 struct SongArrangement {
   QString id{};
   QString name{};
-  QStringList sectionIds{};
+  QList<QString> sectionIds{};  // playing order, repeats allowed
 
   bool operator==(const SongArrangement&) const = default;
 
@@ -54,18 +56,23 @@ struct Song {
   SongDetails details{};
   QList<SongSection> sections{};
   QList<SongArrangement> arrangements{};
-  std::optional<QString> defaultArrangementId{};
+  std::optional<QString> defaultArrangementId{};  // none: the master order
 
   bool operator==(const Song&) const = default;
 
-  // Compact JSON text with the keys "v", "details", "sections", "arrangements",
-  // "defaultArrangementId".
-  QString encode() const;
-  // None for absent, blank, non-JSON or non-object text; unreadable parts read as empty.
-  static std::optional<Song> decode(const std::optional<QString>& text);
+  bool hasSections() const { return !sections.isEmpty(); }
+  const SongArrangement* arrangementById(const std::optional<QString>& id) const;
 
-  // Section slide ids looked up in `mapping`; ids without an entry are dropped.
-  Song withSlideIdsMapped(const QHash<QString, QString>& mapping) const;
+  // Sections keep only the given slide ids, arrangements only ids of existing sections, and the
+  // default only when it names an arrangement.
+  Song pruned(const QSet<QString>& slideIds) const;
+  // Each section's slide ids looked up in `map`; ids without an entry are dropped.
+  Song withSlideIdsMapped(const QHash<QString, QString>& map) const;
+
+  // Compact JSON text, keys in their fixed order.
+  QString encode() const;
+  // None for an absent, blank, non-JSON or non-object text; unreadable parts give defaults.
+  static std::optional<Song> decode(const std::optional<QString>& text);
 };
 
 }  // namespace tivro
