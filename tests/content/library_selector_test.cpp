@@ -3,7 +3,7 @@
 #include "content_fixture.h"
 #include "features/content/state/content_providers.h"
 #include "features/library_scope/services/library_selector.h"
-#include "features/presentation_runtime/state/anything_on_air_provider.h"
+#include "features/output_management/state/anything_on_air_provider.h"
 #include "platform/async/errors.h"
 
 using namespace tivro;

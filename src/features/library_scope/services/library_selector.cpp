@@ -1,6 +1,6 @@
 #include "features/library_scope/services/library_selector.h"
 
-#include "features/presentation_runtime/state/anything_on_air_provider.h"
+#include "features/output_management/state/anything_on_air_provider.h"
 #include "platform/log/log.h"
 
 #include <qcoro/qcorotimer.h>
