@@ -15,18 +15,18 @@ bool isDefaultLibraryId(const QString& id) {
 QCoro::Task<QString> ensureDefaultLibraryId(ContentScope scope) {
   const LibrariesTable& t = scope.db->libraries();
   const SqlQuery query{.where = scope.in(t.workspaceId()), .orderBy = {{t.sortOrder()}, {t.createdAt()}}};
-  const std::vector<LibraryRow> rows = co_await scope.db->selectRows(t, query);
+  const std::vector<LibraryRow> rows = co_await scope.run().selectRows(t, query);
   for (const LibraryRow& row : rows)
     if (isDefaultLibraryId(row.id)) co_return row.id;
   if (!rows.empty()) co_return rows.front().id;
   const qint64 now = scope.now();
   QString id = scope.hasWorkspace() ? QStringLiteral("library_default_") + scope.workspaceId : QStringLiteral("library_default");
   const SqlQuery taken{.where = t.id().equals(id), .limit = 1};
-  const std::vector<LibraryRow> clash = co_await scope.db->selectRows(t, taken);
+  const std::vector<LibraryRow> clash = co_await scope.run().selectRows(t, taken);
   if (!clash.empty()) id += u'_' + QString::number(now);
   const LibrariesCompanion row =
       LibrariesCompanion::insert(id, QStringLiteral("Default"), now, now, {.workspaceId = scope.workspaceValue(), .sortOrder = 0});
-  co_await scope.db->insert(t, row);
+  co_await scope.run().insert(t, row);
   co_return id;
 }
 
@@ -35,7 +35,7 @@ QCoro::Task<PresentationTransition> defaultPresentationTransition(ContentScope s
                                            : QStringLiteral("presentation.settings");
   const AppSettingsTable& t = scope.db->appSettings();
   const SqlQuery query{.where = t.key().equals(key), .limit = 1};
-  const std::vector<AppSettingRow> rows = co_await scope.db->selectRows(t, query);
+  const std::vector<AppSettingRow> rows = co_await scope.run().selectRows(t, query);
   PresentationTransition transition;
   if (rows.empty()) co_return transition;
   const auto json = nlohmann::json::parse(rows.front().value.toStdString(), nullptr, false);

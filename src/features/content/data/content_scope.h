@@ -14,6 +14,14 @@ struct ContentScope {
   std::shared_ptr<TivroDatabase> db;
   QString workspaceId;  // trimmed; empty = rows without workspace
   std::shared_ptr<const Clock> clock;
+  std::optional<SqlExecutor> transaction{};  // set: statements join that transaction
+
+  // Where statements run: the transaction when one is set, else the database.
+  const SqlExecutor& run() const {
+    if (transaction) return *transaction;
+    return *db;
+  }
+  ContentScope inTransaction(const SqlExecutor& tx) const { return {db, workspaceId, clock, tx}; }
 
   bool hasWorkspace() const { return !workspaceId.isEmpty(); }
   // The workspace condition on a column.

@@ -18,7 +18,7 @@ QList<ContentLibrary> librariesFromRows(const std::vector<LibraryRow>& rows) {
 
 QCoro::Task<QList<ContentLibrary>> selectLibraries(ContentScope scope) {
   const SqlQuery query = librariesQuery(scope);
-  const std::vector<LibraryRow> rows = co_await scope.db->selectRows(scope.db->libraries(), query);
+  const std::vector<LibraryRow> rows = co_await scope.run().selectRows(scope.db->libraries(), query);
   co_return librariesFromRows(rows);
 }
 
@@ -33,14 +33,14 @@ QCoro::Task<ContentLibrary> insertLibrary(ContentScope scope, QString name, std:
   const LibrariesCompanion row = LibrariesCompanion::insert(
       id, unique, now, now,
       {.workspaceId = scope.workspaceValue(), .sortOrder = qint64(existing.size()), .iconName = iconName});
-  co_await scope.db->insert(scope.db->libraries(), row);
+  co_await scope.run().insert(scope.db->libraries(), row);
   co_return ContentLibrary{id, unique, std::nullopt, iconName};
 }
 
 QCoro::Task<> writeLibrary(ContentScope scope, QString libraryId, LibrariesCompanion changes) {
   const LibrariesTable& t = scope.db->libraries();
   const SqlWhere where = t.id().equals(libraryId) && scope.in(t.workspaceId());
-  co_await scope.db->update(t, changes, where);
+  co_await scope.run().update(t, changes, where);
 }
 
 QCoro::Task<QString> pickFallbackLibrary(ContentScope scope, QString deletedId) {
@@ -58,7 +58,7 @@ QCoro::Task<QString> pickFallbackLibrary(ContentScope scope, QString deletedId) 
 QCoro::Task<> removeLibrary(ContentScope scope, QString libraryId) {
   const LibrariesTable& libraries = scope.db->libraries();
   const SqlQuery own{.where = libraries.id().equals(libraryId) && scope.in(libraries.workspaceId()), .limit = 1};
-  const std::vector<LibraryRow> found = co_await scope.db->selectRows(libraries, own);
+  const std::vector<LibraryRow> found = co_await scope.run().selectRows(libraries, own);
   if (found.empty()) co_return;
   const QString fallback = co_await pickFallbackLibrary(scope, libraryId);
   const qint64 now = scope.now();
@@ -70,7 +70,7 @@ QCoro::Task<> removeLibrary(ContentScope scope, QString libraryId) {
     batch.update(presentations, refile, moved);
     batch.deleteWhere(libraries, gone);
   };
-  co_await scope.db->batch(build);
+  co_await scope.run().batch(build);
 }
 
 }  // namespace
@@ -114,7 +114,7 @@ QCoro::Task<> SqlContentRepository::setLibraryIcon(QString libraryId, std::optio
 
 QCoro::Task<> SqlContentRepository::reorderLibraries(QStringList libraryIds) const {
   const ContentScope scope = scope_;
-  return scope.db->batch([scope, libraryIds](SqlBatch& batch) {
+  return scope.run().batch([scope, libraryIds](SqlBatch& batch) {
     const LibrariesTable& t = scope.db->libraries();
     for (qsizetype i = 0; i < libraryIds.size(); ++i)
       batch.update(t, LibrariesCompanion{.sortOrder = qint64(i)}, t.id().equals(libraryIds[i]) && scope.in(t.workspaceId()));

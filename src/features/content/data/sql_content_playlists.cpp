@@ -20,7 +20,7 @@ QList<ContentPlaylist> playlistsFromRows(const std::vector<PlaylistRow>& rows) {
 
 QCoro::Task<QList<ContentPlaylist>> selectPlaylists(ContentScope scope) {
   const SqlQuery query = playlistsQuery(scope);
-  const std::vector<PlaylistRow> rows = co_await scope.db->selectRows(scope.db->playlists(), query);
+  const std::vector<PlaylistRow> rows = co_await scope.run().selectRows(scope.db->playlists(), query);
   co_return playlistsFromRows(rows);
 }
 
@@ -36,14 +36,14 @@ QCoro::Task<ContentPlaylist> insertPlaylist(ContentScope scope, std::optional<QS
   const QString id = generateContentId(QStringLiteral("playlist"));
   const PlaylistsCompanion row =
       PlaylistsCompanion::insert(id, unique, now, now, {.externalId = externalId, .workspaceId = scope.workspaceValue()});
-  co_await scope.db->insert(scope.db->playlists(), row);
+  co_await scope.run().insert(scope.db->playlists(), row);
   co_return ContentPlaylist{id, unique};
 }
 
 QCoro::Task<std::optional<ContentPlaylist>> selectPlaylistByExternalId(ContentScope scope, QString externalId) {
   const PlaylistsTable& t = scope.db->playlists();
   const SqlQuery query{.where = t.externalId().equals(externalId) && scope.in(t.workspaceId()), .limit = 1};
-  const std::vector<PlaylistRow> rows = co_await scope.db->selectRows(t, query);
+  const std::vector<PlaylistRow> rows = co_await scope.run().selectRows(t, query);
   if (rows.empty()) co_return std::nullopt;
   co_return ContentPlaylist{rows.front().id, rows.front().name};
 }
@@ -54,7 +54,7 @@ QCoro::Task<ContentPlaylistEntry> appendEntry(ContentScope scope, QString playli
   SqlParams params{playlistId};
   const QString ws = scope.inSql(QStringLiteral("workspace_id"), params);
   const QString countSql = QStringLiteral("SELECT COUNT(*) FROM playlist_entries WHERE playlist_id = ? AND ") + ws;
-  const SqlResult counted = co_await scope.db->select(countSql, params);
+  const SqlResult counted = co_await scope.run().select(countSql, params);
   const qint64 position = !counted.isEmpty() && counted.value(0, 0).isInteger() ? counted.value(0, 0).integer() : 0;
   const qint64 now = scope.now();
   const QString id = generateContentId(QStringLiteral("playlist_entry"));
@@ -67,7 +67,7 @@ QCoro::Task<ContentPlaylistEntry> appendEntry(ContentScope scope, QString playli
                                         .labelOverride = storedLabel,
                                         .snapshotJson = snapshotJson,
                                         .entryType = playlistEntryTypeToString(type)});
-  co_await scope.db->insert(scope.db->playlistEntries(), row);
+  co_await scope.run().insert(scope.db->playlistEntries(), row);
   co_return ContentPlaylistEntry{id,  playlistId,     position,    type,         now,
                                  now, presentationId, storedLabel, snapshotJson, std::nullopt};
 }
@@ -94,31 +94,31 @@ QCoro::Task<> removeEntryAndRenumber(SqlExecutor tx, ContentScope scope, QString
 QCoro::Task<> removeEntry(ContentScope scope, QString entryId) {
   const PlaylistEntriesTable& t = scope.db->playlistEntries();
   const SqlQuery own{.where = t.id().equals(entryId) && scope.in(t.workspaceId()), .limit = 1};
-  const std::vector<PlaylistEntryRow> found = co_await scope.db->selectRows(t, own);
+  const std::vector<PlaylistEntryRow> found = co_await scope.run().selectRows(t, own);
   if (found.empty()) co_return;
   const QString playlistId = found.front().playlistId;
   const std::function<QCoro::Task<void>(SqlExecutor&)> body = [scope, entryId, playlistId](SqlExecutor& tx) {
     return removeEntryAndRenumber(tx, scope, entryId, playlistId);
   };
-  co_await scope.db->transaction(body);
+  co_await scope.run().transaction(body);
 }
 
 QCoro::Task<> writeEntry(ContentScope scope, QString entryId, PlaylistEntriesCompanion changes) {
   const PlaylistEntriesTable& t = scope.db->playlistEntries();
   const SqlWhere where = t.id().equals(entryId) && scope.in(t.workspaceId());
-  co_await scope.db->update(t, changes, where);
+  co_await scope.run().update(t, changes, where);
 }
 
 QCoro::Task<> writePlaylist(ContentScope scope, QString playlistId, PlaylistsCompanion changes) {
   const PlaylistsTable& t = scope.db->playlists();
   const SqlWhere where = t.id().equals(playlistId) && scope.in(t.workspaceId());
-  co_await scope.db->update(t, changes, where);
+  co_await scope.run().update(t, changes, where);
 }
 
 QCoro::Task<> removePlaylist(ContentScope scope, QString playlistId) {
   const PlaylistsTable& t = scope.db->playlists();
   const SqlWhere where = t.id().equals(playlistId) && scope.in(t.workspaceId());
-  co_await scope.db->deleteWhere(t, where);
+  co_await scope.run().deleteWhere(t, where);
 }
 
 // The entries of a playlist with their presentations, loaded in one more query.
@@ -126,7 +126,7 @@ QCoro::Task<QList<ContentPlaylistEntryRecord>> selectEntryRecords(ContentScope s
   const PlaylistEntriesTable& entries = scope.db->playlistEntries();
   const SqlQuery query{.where = entries.playlistId().equals(playlistId) && scope.in(entries.workspaceId()),
                        .orderBy = {{entries.sortOrder()}}};
-  const std::vector<PlaylistEntryRow> rows = co_await scope.db->selectRows(entries, query);
+  const std::vector<PlaylistEntryRow> rows = co_await scope.run().selectRows(entries, query);
   SqlParams ids;
   for (const PlaylistEntryRow& row : rows)
     if (row.presentationId) ids.push_back(*row.presentationId);
@@ -134,7 +134,7 @@ QCoro::Task<QList<ContentPlaylistEntryRecord>> selectEntryRecords(ContentScope s
   if (!ids.empty()) {
     const PresentationsTable& t = scope.db->presentations();
     const SqlQuery byIds{.where = t.id().isIn(ids) && scope.in(t.workspaceId())};
-    const std::vector<PresentationRow> found = co_await scope.db->selectRows(t, byIds);
+    const std::vector<PresentationRow> found = co_await scope.run().selectRows(t, byIds);
     for (const PresentationRow& p : found) presentations.insert(p.id, contentPresentationFromRow(p));
   }
   QList<ContentPlaylistEntryRecord> records;

@@ -25,7 +25,7 @@ qint64 storedDuration(const PresentationTransition& t) {
 QCoro::Task<std::optional<ContentPresentation>> selectPresentation(ContentScope scope, SqlWhere where) {
   const PresentationsTable& t = scope.db->presentations();
   const SqlQuery query{.where = std::move(where) && scope.in(t.workspaceId()), .limit = 1};
-  const std::vector<PresentationRow> rows = co_await scope.db->selectRows(t, query);
+  const std::vector<PresentationRow> rows = co_await scope.run().selectRows(t, query);
   if (rows.empty()) co_return std::nullopt;
   co_return contentPresentationFromRow(rows.front());
 }
@@ -61,7 +61,7 @@ QCoro::Task<ContentPresentation> insertPresentation(ContentScope scope, NewPrese
     batch.insert(scope.db->slideDecks(), deck);
     batch.insert(scope.db->presentations(), row);
   };
-  co_await scope.db->batch(build);
+  co_await scope.run().batch(build);
   const SqlWhere byId = scope.db->presentations().id().equals(id);
   const std::optional<ContentPresentation> created = co_await selectPresentation(scope, byId);
   if (!created) throw StateError(QStringLiteral("Presentation was not created."));
@@ -89,7 +89,7 @@ QCoro::Task<> writePresentation(ContentScope scope, ContentPresentation p) {
     batch.update(presentations, changes, row);
     batch.update(decks, rename, deck);
   };
-  co_await scope.db->batch(build);
+  co_await scope.run().batch(build);
 }
 
 QCoro::Task<> removePresentation(ContentScope scope, QString presentationId) {
@@ -107,13 +107,13 @@ QCoro::Task<> removePresentation(ContentScope scope, QString presentationId) {
     batch.deleteWhere(presentations, row);
     batch.deleteWhere(decks, deck);
   };
-  co_await scope.db->batch(build);
+  co_await scope.run().batch(build);
 }
 
 QCoro::Task<std::optional<QString>> selectSongJson(ContentScope scope, QString presentationId) {
   const PresentationsTable& t = scope.db->presentations();
   const SqlQuery query{.where = t.id().equals(presentationId) && scope.in(t.workspaceId()), .limit = 1};
-  const std::vector<PresentationRow> rows = co_await scope.db->selectRows(t, query);
+  const std::vector<PresentationRow> rows = co_await scope.run().selectRows(t, query);
   if (rows.empty()) co_return std::nullopt;
   co_return rows.front().songJson;
 }
@@ -128,16 +128,16 @@ QCoro::Task<> writeSongJson(ContentScope scope, QString presentationId, std::opt
   SqlParams params{SqlValue(songJson), presentationId};
   params.insert(params.end(), own.params.begin(), own.params.end());
   const QStringList changed{QStringLiteral("presentations")};
-  co_await scope.db->execute(sql, params, changed);
+  co_await scope.run().execute(sql, params, changed);
 }
 
 QCoro::Task<> keepPresentationForDeck(ContentScope scope, QString deckId, QString title, qint64 timeMs) {
   const PresentationsTable& t = scope.db->presentations();
   const SqlQuery ownQuery{.where = t.deckId().equals(deckId) && scope.in(t.workspaceId()), .limit = 1};
-  const std::vector<PresentationRow> own = co_await scope.db->selectRows(t, ownQuery);
+  const std::vector<PresentationRow> own = co_await scope.run().selectRows(t, ownQuery);
   if (own.empty()) {
     const SqlQuery anyQuery{.where = t.id().equals(deckId), .limit = 1};
-    const std::vector<PresentationRow> other = co_await scope.db->selectRows(t, anyQuery);
+    const std::vector<PresentationRow> other = co_await scope.run().selectRows(t, anyQuery);
     if (!other.empty()) throw StateError(QStringLiteral("Presentation ") + deckId + QStringLiteral(" belongs to another library."));
   }
   QString libraryId;
@@ -153,12 +153,12 @@ QCoro::Task<> keepPresentationForDeck(ContentScope scope, QString deckId, QStrin
          .workspaceId = scope.workspaceValue(),
          .transitionType = QStringLiteral("cut"),
          .transitionDurationMs = kDefaultTransitionDurationMs});
-    co_await scope.db->insert(t, row);
+    co_await scope.run().insert(t, row);
     co_return;
   }
   const PresentationsCompanion changes{.libraryId = libraryId, .title = title, .updatedAt = timeMs};
   const SqlWhere where = t.id().equals(own.front().id) && scope.in(t.workspaceId());
-  co_await scope.db->update(t, changes, where);
+  co_await scope.run().update(t, changes, where);
 }
 
 }  // namespace
@@ -204,6 +204,11 @@ QCoro::Task<std::optional<ContentPresentation>> SqlContentRepository::findPresen
 
 QCoro::Task<> SqlContentRepository::ensurePresentationForDeck(QString deckId, QString title, qint64 timeMs) const {
   return keepPresentationForDeck(scope_, std::move(deckId), std::move(title), timeMs);
+}
+
+QCoro::Task<> SqlContentRepository::ensurePresentationIn(ContentScope scope, QString deckId, QString title,
+                                                         qint64 timeMs) {
+  return keepPresentationForDeck(std::move(scope), std::move(deckId), std::move(title), timeMs);
 }
 
 }  // namespace tivro

@@ -23,7 +23,7 @@ ListQuery presentationList(const ContentScope& scope, const QString& condition, 
 QCoro::Task<QList<ContentPresentation>> runPresentationList(ContentScope scope, ListQuery query) {
   const QString noPrefix;
   const std::vector<PresentationRow> rows =
-      co_await scope.db->selectMapped(scope.db->presentations(), query.sql, query.params, noPrefix);
+      co_await scope.run().selectMapped(scope.db->presentations(), query.sql, query.params, noPrefix);
   QList<ContentPresentation> out;
   out.reserve(qsizetype(rows.size()));
   for (auto it = rows.rbegin(); it != rows.rend(); ++it) out << contentPresentationFromRow(*it);
@@ -46,7 +46,7 @@ QCoro::Task<QList<QPair<QString, qint64>>> runGroupedCount(ContentScope scope, Q
   const QString sql = QStringLiteral("SELECT ") + groupColumn + QStringLiteral(", COUNT(id) FROM presentations WHERE ") +
                       listedPresentationSql(QStringLiteral("deck_id")) + QStringLiteral(" AND ") + ws + extra +
                       QStringLiteral(" GROUP BY ") + groupColumn;
-  const SqlResult result = co_await scope.db->select(sql, params);
+  const SqlResult result = co_await scope.run().select(sql, params);
   QList<QPair<QString, qint64>> groups;
   for (int r = 0; r < result.rowCount(); ++r) {
     const SqlValue& key = result.value(r, 0);
@@ -90,7 +90,7 @@ QCoro::Task<QSet<QString>> runTextSearch(ContentScope scope, QString query) {
                      "'{}' END, '$.details') d WHERE LOWER(d.value) LIKE ? ESCAPE '\\') OR p.deck_id IN (SELECT s.deck_id FROM "
                      "slides s, json_each(CASE WHEN json_valid(s.elements_json) THEN s.elements_json ELSE '[]' END) e "
                      "WHERE LOWER(json_extract(e.value, '$.text')) LIKE ? ESCAPE '\\'))");
-  const SqlResult result = co_await scope.db->select(sql, params);
+  const SqlResult result = co_await scope.run().select(sql, params);
   QSet<QString> ids;
   for (int r = 0; r < result.rowCount(); ++r) ids.insert(result.value(r, 0).text());
   co_return ids;

@@ -49,6 +49,8 @@ class SqlContentRepository final : public LibrariesRepository,
   // Keeps a presentation row for a listed deck; fails when the deck id is another workspace's
   // presentation.
   QCoro::Task<> ensurePresentationForDeck(QString deckId, QString title, qint64 timeMs) const;
+  // The same on a scope, which may carry the caller's transaction.
+  static QCoro::Task<> ensurePresentationIn(ContentScope scope, QString deckId, QString title, qint64 timeMs);
 
   // Lists, counts and search.
   SqlWatch watchPresentationsForLibrary(QString libraryId, ContentListener<QList<ContentPresentation>> onValue,
