@@ -1,0 +1,84 @@
+#include "features/settings/state/presentation_settings_controller.h"
+
+#include "platform/log/log.h"
+
+namespace tivro {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::optional<QString> scopeWorkspace(const CurrentWorkspaceScope& scope) {
+  return scope.isReady ? std::optional<QString>(scope.workspaceId) : std::nullopt;
+}
+
+}  // namespace
+
+QString workspaceSettingKey(const QString& key, const std::optional<QString>& workspaceId) {
+  if (!workspaceId || workspaceId->trimmed().isEmpty()) return key;
+  return QStringLiteral("workspace.") + *workspaceId + u'.' + key;
+}
+
+QStringList PresentationSettings::slideTemplateDeckIds() const {
+  QStringList ids;
+  const auto it = json.find("slideTemplateDeckIds");
+  if (it == json.end() || !it->is_array()) return ids;
+  for (const Json& item : *it)
+    if (item.is_string()) ids << QString::fromStdString(item.get<std::string>());
+  return ids;
+}
+
+PresentationSettings PresentationSettings::withSlideTemplateDeckIds(const QStringList& ids) const {
+  PresentationSettings copy = *this;
+  Json array = Json::array();
+  for (const QString& id : ids) array.push_back(id.toStdString());
+  copy.json["slideTemplateDeckIds"] = array;
+  return copy;
+}
+
+PresentationSettings PresentationSettings::fromText(const std::optional<QString>& text) {
+  if (!text) return {};
+  Json json = Json::parse(text->toStdString(), nullptr, false);
+  if (json.is_discarded() || !json.is_object()) return {};
+  return {std::move(json)};
+}
+
+PresentationSettingsController::PresentationSettingsController(std::shared_ptr<AppSettingsStore> store,
+                                                               std::optional<QString> workspaceId)
+    : StateController(PresentationSettingsState{}), store_(std::move(store)), workspaceId_(std::move(workspaceId)) {}
+
+QCoro::Task<> PresentationSettingsController::load(std::shared_ptr<PresentationSettingsController> self) {
+  std::shared_ptr<OneShotSignal> loaded = self->loaded_;
+  if (self->store_) {
+    try {
+      const QString key = workspaceSettingKey(kPresentationSettingsKey, self->workspaceId_);
+      const std::optional<QString> text = co_await self->store_->getRawAppSetting(key);
+      self->setState({PresentationSettings::fromText(text)});
+    } catch (...) {
+      logError(u"presentationSettings.loadFailed", std::current_exception());
+    }
+  }
+  loaded->complete();
+}
+
+QCoro::Task<> PresentationSettingsController::setSlideTemplates(QStringList templateDeckIds) {
+  std::shared_ptr<OneShotSignal> loaded = loaded_;
+  std::shared_ptr<AppSettingsStore> store = store_;
+  const QString key = workspaceSettingKey(kPresentationSettingsKey, workspaceId_);
+  auto alive = guard();
+  co_await loaded->wait();
+  if (!alive) co_return;
+  const PresentationSettings next = state().settings.withSlideTemplateDeckIds(templateDeckIds);
+  setState({next});
+  if (!store) co_return;
+  const QString text = QString::fromStdString(next.json.dump(-1, ' ', false, Json::error_handler_t::replace));
+  co_await store->setRawAppSetting(key, text);
+}
+
+std::shared_ptr<PresentationSettingsController> makePresentationSettingsController(Ref& ref) {
+  const std::optional<QString> workspace = ref.watch(currentWorkspaceScopeProvider.select(scopeWorkspace));
+  auto controller = std::make_shared<PresentationSettingsController>(ref.watch(appSettingsStoreProvider), workspace);
+  PresentationSettingsController::load(controller);
+  return controller;
+}
+
+}  // namespace tivro
