@@ -1,4 +1,5 @@
 #include "features/shell_state/right_panel/playback_progress.h"
+#include "features/shell_state/right_panel/slide_media.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,72 @@ TEST(PlaybackProgress, FractionOfTheDuration) {
   }
   EXPECT_EQ(computePlaybackProgress("-1000", true, 1000, false, start), 1.0);
   EXPECT_EQ(computePlaybackProgress("1:2", true, 1000, false, start), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tivro
+
+namespace tivro {
+namespace {
+
+MediaItemRecord media(const char* key, MediaItemType type, const char* file) {
+  return {.mediaKey = key, .type = type, .filePath = file};
+}
+
+TEST(SlideMedia, BackgroundPathsComeFromMediaKeysOfTheirOwnType) {
+  const MediaByKey byKey = mediaByKey({media("pic", MediaItemType::video, "/old.mp4"),
+                                       media("pic", MediaItemType::image, " /m/pic.png "),
+                                       media("vid", MediaItemType::video, "/m/vid.mp4"),
+                                       media("blank", MediaItemType::image, "  ")});
+  ASSERT_EQ(byKey.value("pic").type, MediaItemType::image);
+  auto withBackground = [](SlideBackground background) {
+    Slide slide;
+    slide.id = "s1";
+    slide.background = std::move(background);
+    return slide.toJson();
+  };
+  const auto resolved = [&](const nlohmann::ordered_json& json) {
+    return SlideBackground::fromJson(resolvePreviewSlideJsonMediaPaths(json, byKey)->at("background"));
+  };
+
+  const SlideBackground picture = resolved(withBackground({.imageMediaKey = "pic"}));
+  EXPECT_EQ(picture.imagePath, "/m/pic.png");
+  const SlideBackground both = resolved(withBackground({.imageMediaKey = "pic", .videoMediaKey = "vid"}));
+  EXPECT_EQ(both.imagePath, "/m/pic.png");
+  EXPECT_EQ(both.videoPath, "/m/vid.mp4");
+
+  const nlohmann::ordered_json unchanged[] = {
+      withBackground({.imageMediaKey = "vid"}),
+      withBackground({.imagePath = "/own.png", .imageMediaKey = "pic"}),
+      withBackground({.imageMediaKey = "blank"}),
+      withBackground({.videoMediaKey = "unknown"}),
+      nlohmann::ordered_json{{"elements", "not a list"}},
+  };
+  for (const auto& json : unchanged) EXPECT_EQ(resolvePreviewSlideJsonMediaPaths(json, byKey), json);
+  const auto json = withBackground({.imageMediaKey = "pic"});
+  EXPECT_EQ(resolvePreviewSlideJsonMediaPaths(json, {}), json);
+  EXPECT_EQ(resolvePreviewSlideJsonMediaPaths(std::nullopt, byKey), std::nullopt);
+}
+
+TEST(SlideMedia, VideoMayShow) {
+  VideoSlideElement hidden;
+  hidden.visible = false;
+  hidden.filePath = "/v.mp4";
+  VideoSlideElement withoutFile;
+  VideoSlideElement shown;
+  shown.filePath = "/v.mp4";
+  const struct {
+    Slide slide;
+    bool mayShow;
+  } cases[] = {
+      {Slide{}, false},
+      {Slide{.background = {.videoMediaKey = "k"}}, true},
+      {Slide{.background = {.videoPath = "/bg.mp4"}}, true},
+      {Slide{.background = {.videoPath = " "}}, false},
+      {Slide{.elements = {hidden, withoutFile}}, false},
+      {Slide{.elements = {TextSlideElement{}, shown}}, true},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(slideMayShowVideo(cases[i].slide), cases[i].mayShow) << i;
 }
 
 }  // namespace
