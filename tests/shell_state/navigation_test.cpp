@@ -1,31 +1,17 @@
 #include "features/shell_state/navigation/app_navigation_actions.h"
-#include "platform/async/fake_time.h"
-#include "state/app_layout/app_layout_controller.h"
-#include "support/task_wait.h"
-
-#include <gtest/gtest.h>
+#include "features/shell_state/top_bar/top_bar_context.h"
+#include "shell_fixture.h"
 
 namespace tivro {
 namespace {
 
 using namespace std::chrono_literals;
 
-class Navigation : public ::testing::Test {
+class Navigation : public test::ShellFixture {
  protected:
-  void SetUp() override {
-    auto overrides = fakeTimeOverrides(time_);
-    overrides.push_back(appSettingsStoreProvider.overrideWithValue(store_));
-    container_ = std::make_unique<ProviderContainer>(overrides);
-    test::await(layout().loaded());
-  }
-  AppLayoutController& layout() { return container_->read(appLayoutProvider.controller()); }
   AppNavigationActions& navigation() { return *container_->read(appNavigationProvider); }
   ActivityId activity() { return container_->read(appLayoutProvider).selectedActivity; }
   SettingsSection section() { return container_->read(settingsSectionProvider); }
-
-  std::shared_ptr<FakeClock> time_ = std::make_shared<FakeClock>();
-  std::shared_ptr<InMemorySettingsStore> store_ = std::make_shared<InMemorySettingsStore>();
-  std::unique_ptr<ProviderContainer> container_;
 };
 
 TEST_F(Navigation, EachOpenShowsItsActivity) {
@@ -68,6 +54,16 @@ TEST_F(Navigation, SettingsKeepTheSectionShownLast) {
   navigation().openSettings();
   EXPECT_EQ(activity(), ActivityId::settings);
   EXPECT_EQ(section(), SettingsSection::displays);
+}
+
+TEST_F(Navigation, TopBarFollowsTheActivityAndTheStagedPreview) {
+  auto& runtime = container_->read(presentationRuntimeProvider.controller());
+  EXPECT_EQ(read(tivroTopBarContextProvider), (TivroTopBarContextData{ActivityId::tivro, false}));
+  runtime.stagePreview(PresentationFrame{.slideId = "s1"}, "s1");
+  navigation().openAudio();
+  EXPECT_EQ(read(tivroTopBarContextProvider), (TivroTopBarContextData{ActivityId::audio, true}));
+  runtime.clearPreview();
+  EXPECT_FALSE(read(tivroTopBarContextProvider).canGoLive);
 }
 
 }  // namespace
