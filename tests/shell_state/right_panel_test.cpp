@@ -68,7 +68,7 @@ TEST(SlideMedia, BackgroundPathsComeFromMediaKeysOfTheirOwnType) {
                                        media("pic", MediaItemType::image, " /m/pic.png "),
                                        media("vid", MediaItemType::video, "/m/vid.mp4"),
                                        media("blank", MediaItemType::image, "  ")});
-  ASSERT_EQ(byKey.value("pic").type, MediaItemType::image);
+  ASSERT_EQ(byKey.find("pic")->type, MediaItemType::image);
   auto withBackground = [](SlideBackground background) {
     Slide slide;
     slide.id = "s1";

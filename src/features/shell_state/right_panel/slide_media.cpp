@@ -10,8 +10,8 @@ bool isBlank(const std::optional<QString>& text) { return !text || text->trimmed
 // The trimmed file of the item under `key` when it is of `type` and has one.
 std::optional<QString> fileOfKey(const MediaByKey& media, const std::optional<QString>& key, MediaItemType type) {
   if (isBlank(key)) return std::nullopt;
-  const auto found = media.constFind(key->trimmed());
-  if (found == media.constEnd() || found->type != type) return std::nullopt;
+  const MediaItemRecord* found = media.find(key->trimmed());
+  if (!found || found->type != type) return std::nullopt;
   const QString file = found->filePath.trimmed();
   if (file.isEmpty()) return std::nullopt;
   return file;
@@ -19,9 +19,27 @@ std::optional<QString> fileOfKey(const MediaByKey& media, const std::optional<QS
 
 }  // namespace
 
+const MediaItemRecord* MediaByKey::find(const QString& key) const {
+  const auto found = items_.constFind(key);
+  return found == items_.constEnd() ? nullptr : &*found;
+}
+
+const MediaItemRecord* MediaByKey::findByFilePath(const QString& trimmedPath) const {
+  for (const QString& key : keys_) {
+    const MediaItemRecord* item = find(key);
+    if (item && item->filePath.trimmed() == trimmedPath) return item;
+  }
+  return nullptr;
+}
+
+void MediaByKey::insert(const MediaItemRecord& item) {
+  if (!items_.contains(item.mediaKey)) keys_.append(item.mediaKey);
+  items_.insert(item.mediaKey, item);
+}
+
 MediaByKey mediaByKey(const QList<MediaItemRecord>& items) {
   MediaByKey byKey;
-  for (const MediaItemRecord& item : items) byKey.insert(item.mediaKey, item);
+  for (const MediaItemRecord& item : items) byKey.insert(item);
   return byKey;
 }
 

@@ -12,7 +12,21 @@
 
 namespace tivro {
 
-using MediaByKey = QHash<QString, MediaItemRecord>;
+// Media items by media key, in the order the keys first appeared.
+class MediaByKey {
+ public:
+  bool isEmpty() const { return items_.isEmpty(); }
+  const QHash<QString, MediaItemRecord>& items() const { return items_; }
+  const MediaItemRecord* find(const QString& key) const;
+  // The first item, in key order, whose trimmed file path is `trimmedPath`.
+  const MediaItemRecord* findByFilePath(const QString& trimmedPath) const;
+  // A later item with the same key replaces an earlier one and keeps its place.
+  void insert(const MediaItemRecord& item);
+
+ private:
+  QHash<QString, MediaItemRecord> items_;
+  QList<QString> keys_;
+};
 
 // In list order: a later item with the same key replaces an earlier one.
 MediaByKey mediaByKey(const QList<MediaItemRecord>& items);
