@@ -76,3 +76,29 @@ TEST(WorkspaceCards, LiveWinsOverPreviewAndPreviewOverSelected) {
 
 }  // namespace
 }  // namespace tivro
+
+#include "features/shell_state/workspace/deck_load_error.h"
+
+namespace tivro {
+namespace {
+
+TEST(WorkspaceDeck, LoadErrorOnlyWithoutEarlierData) {
+  using DeckValue = AsyncValue<std::optional<SlideDeck>>;
+  const auto diskFull = std::make_exception_ptr(std::runtime_error("Exception: Disk full"));
+  const auto opaque = std::make_exception_ptr(std::out_of_range("row 4"));
+  const SlideDeck earlier{.id = "d1"};
+  const struct {
+    HeldDeck deck;
+    std::optional<QString> error;
+  } cases[] = {
+      {{DeckValue::error(diskFull), std::nullopt}, "Disk full"},
+      {{DeckValue::error(opaque), std::nullopt}, "The slides could not be read."},
+      {{DeckValue::error(diskFull), std::optional<SlideDeck>(earlier)}, std::nullopt},
+      {{DeckValue::loading(), std::nullopt}, std::nullopt},
+      {{DeckValue::data(std::nullopt), std::nullopt}, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(workspaceDeckLoadError(c.deck), c.error);
+}
+
+}  // namespace
+}  // namespace tivro
