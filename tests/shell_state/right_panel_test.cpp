@@ -121,3 +121,40 @@ TEST(SlideMedia, VideoMayShow) {
 
 }  // namespace
 }  // namespace tivro
+
+#include "features/shell_state/sidebar/shell_media.h"
+
+namespace tivro {
+namespace {
+
+class ListedMedia final : public ProductionContentRepository {
+ public:
+  explicit ListedMedia(QList<MediaItemRecord> items) : items_(std::move(items)) {}
+  QCoro::Task<QList<MediaItemRecord>> getMediaItems(int limit) override {
+    co_return items_.mid(0, limit);
+  }
+
+ private:
+  QList<MediaItemRecord> items_;
+};
+
+TEST(ShellMedia, RecentMediaDropsAudioAfterTheLimit) {
+  QList<MediaItemRecord> updatedLast;
+  for (int i = 0; i < 14; ++i) {
+    const MediaItemType type = i % 3 == 0 ? MediaItemType::audio : i % 3 == 1 ? MediaItemType::image : MediaItemType::video;
+    updatedLast.append({.mediaKey = QString::number(i), .type = type, .createdAt = 1000 + (i * 7) % 5});
+  }
+  auto repository = std::make_shared<ListedMedia>(updatedLast);
+  ProviderContainer container({productionContentRepositoryProvider.overrideWithValue(repository)});
+  const QList<MediaItemRecord> recent = container.read(tivroRecentMediaProvider).valueOr({});
+  ASSERT_EQ(recent.size(), 8);  // 12 read, 4 of them audio
+  for (qsizetype i = 1; i < recent.size(); ++i) EXPECT_GE(recent[i - 1].createdAt, recent[i].createdAt);
+  for (const auto& item : recent) EXPECT_LT(item.mediaKey.toInt(), 12);
+
+  ProviderContainer noLibrary;
+  EXPECT_TRUE(noLibrary.read(tivroManagedMediaProvider).hasValue());
+  EXPECT_TRUE(noLibrary.read(tivroManagedMediaProvider).valueOr({{}}).isEmpty());
+}
+
+}  // namespace
+}  // namespace tivro
