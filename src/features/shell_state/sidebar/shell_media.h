@@ -25,15 +25,16 @@ inline const auto productionContentRepositoryProvider = Provider<std::shared_ptr
 inline constexpr int kRecentMediaLimit = 12;
 inline constexpr int kManagedMediaLimit = 2000;
 
+// An empty list without a repository.
+QCoro::Task<QList<MediaItemRecord>> readShellMedia(std::shared_ptr<ProductionContentRepository> repository, int limit);
+
 // Of the 12 most recently updated items only pictures and videos, newest import first.
 QList<MediaItemRecord> recentPicturesAndVideos(QList<MediaItemRecord> items);
 
 // Read once per repository (a change of library scope), not on every change of the media table.
 inline const auto tivroRecentMediaProvider = FutureProvider<QList<MediaItemRecord>>(
     [](Ref ref) -> QCoro::Task<QList<MediaItemRecord>> {
-      const auto repository = ref.watch(productionContentRepositoryProvider);
-      if (!repository) co_return QList<MediaItemRecord>();
-      auto reading = repository->getMediaItems(kRecentMediaLimit);
+      auto reading = readShellMedia(ref.watch(productionContentRepositoryProvider), kRecentMediaLimit);
       QList<MediaItemRecord> items = co_await std::move(reading);
       co_return recentPicturesAndVideos(std::move(items));
     },
@@ -41,9 +42,7 @@ inline const auto tivroRecentMediaProvider = FutureProvider<QList<MediaItemRecor
 
 inline const auto tivroManagedMediaProvider = FutureProvider<QList<MediaItemRecord>>(
     [](Ref ref) -> QCoro::Task<QList<MediaItemRecord>> {
-      const auto repository = ref.watch(productionContentRepositoryProvider);
-      if (!repository) co_return QList<MediaItemRecord>();
-      auto reading = repository->getMediaItems(kManagedMediaLimit);
+      auto reading = readShellMedia(ref.watch(productionContentRepositoryProvider), kManagedMediaLimit);
       QList<MediaItemRecord> items = co_await std::move(reading);
       co_return items;
     },
