@@ -21,6 +21,7 @@ struct MediaItemRecord {
   qint64 createdAt = 0;                // epoch milliseconds of the import
   QString filePath{};  // the managed copy
   std::optional<QString> thumbnailPath{};
+  QString displayName{};
 
   bool operator==(const MediaItemRecord&) const = default;
 };
