@@ -28,7 +28,7 @@ ManagedOutputScene layerScene(MediaItemType type, const char* key) {
 }
 
 MediaItemRecord video(const char* key, const char* file, std::optional<qint64> durationMs) {
-  return {.mediaKey = key, .type = MediaItemType::video, .durationMs = durationMs, .filePath = file};
+  return {.mediaKey = key, .type = MediaItemType::video, .filePath = file, .durationMs = durationMs};
 }
 
 TEST(MonitorScene, VideoScrubSources) {

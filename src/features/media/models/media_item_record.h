@@ -17,11 +17,11 @@ struct MediaItemRecord {
   qint64 id = 0;  // row id
   QString mediaKey{};
   MediaItemType type = MediaItemType::image;
-  std::optional<qint64> durationMs{};  // playing time, when known
-  qint64 createdAt = 0;                // epoch milliseconds of the import
   QString filePath{};  // the managed copy
   std::optional<QString> thumbnailPath{};
   QString displayName{};
+  std::optional<qint64> durationMs{};  // playing time, when known
+  qint64 createdAt = 0;                // epoch milliseconds of the import
 
   bool operator==(const MediaItemRecord&) const = default;
 };
