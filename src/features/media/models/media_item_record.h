@@ -19,6 +19,7 @@ struct MediaItemRecord {
   MediaItemType type = MediaItemType::image;
   QString filePath{};  // the managed copy
   std::optional<QString> thumbnailPath{};
+  QString displayName{};
 
   bool operator==(const MediaItemRecord&) const = default;
 };

@@ -1,0 +1,51 @@
+#pragma once
+// Which display each role had, remembered across starts (by id, and by name and resolution for
+// a display whose id changed).
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "features/output_management/models/output_management_state.h"
+
+namespace tivro {
+
+inline constexpr const char* kDisplayPreferencesKey = "outputs.display_preferences";
+
+struct SavedDisplayPreference {
+  QString id{};
+  QString name{};  // the screen name shown
+  QString resolutionLabel{};
+  bool isPrimary = false;
+
+  bool operator==(const SavedDisplayPreference&) const = default;
+
+  static SavedDisplayPreference fromDisplay(const OutputDisplayInfo& display);
+  nlohmann::ordered_json toJson() const;
+};
+
+struct DisplayAssignmentPreferences {
+  std::optional<SavedDisplayPreference> audienceDisplay{};
+  std::optional<SavedDisplayPreference> stageDisplay{};
+  bool restoreOnLaunch = true;
+  bool showVovazovorDiagnosticsOverlay = false;
+
+  bool operator==(const DisplayAssignmentPreferences&) const = default;
+
+  std::optional<SavedDisplayPreference>& displayFor(ManagedOutputRole role) {
+    return role == ManagedOutputRole::stage ? stageDisplay : audienceDisplay;
+  }
+  const std::optional<SavedDisplayPreference>& displayFor(ManagedOutputRole role) const {
+    return role == ManagedOutputRole::stage ? stageDisplay : audienceDisplay;
+  }
+
+  nlohmann::ordered_json toJson() const;
+  // The defaults for anything that is not a readable record (a saved display whose texts are
+  // of another type makes the whole record unreadable).
+  static DisplayAssignmentPreferences fromJsonText(const std::optional<QString>& text);
+};
+
+// The first display with the saved id, else the first with the saved name and resolution label.
+std::optional<OutputDisplayInfo> matchSavedDisplay(const QList<OutputDisplayInfo>& displays,
+                                                   const std::optional<SavedDisplayPreference>& saved);
+
+}  // namespace tivro

@@ -1,0 +1,55 @@
+#pragma once
+// Everything one output shows, derived for the audience and for the stage role.
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
+
+#include "features/output_management/models/audience_layer_models.h"
+#include "features/output_management/models/output_management_state.h"
+#include "features/output_management/models/stage_display_settings.h"
+#include "features/output_management/models/stage_look.h"
+#include "features/production_tools/models/production_runtime_state.h"
+#include "features/transitions/models/presentation_transition.h"
+
+namespace tivro {
+
+enum class ManagedOutputSceneKind { presentation, stageConfidence };
+
+struct ManagedOutputScene {
+  ManagedOutputRole role = ManagedOutputRole::audience;
+  ManagedOutputSceneKind kind = ManagedOutputSceneKind::presentation;
+  QString title{};
+  QString body{};
+  QString nextBody{};  // audience: the frame's subtitle; stage: the next slide's summary
+  QString statusLabel{};
+  std::optional<QString> slideId{};
+  std::optional<QString> presentationId{};
+  std::optional<QString> deckId{};
+  std::optional<nlohmann::ordered_json> slide{};
+  std::vector<nlohmann::ordered_json> preloadSlides{};
+  QString activationToken{};
+  QString clockLabel{};
+  QString timerLabel{};
+  QString overlayMessage{};
+  RuntimeMessageVariant overlayVariant = RuntimeMessageVariant::info;
+  bool overlayVisible = false;
+  std::optional<PresentationTransition> transition{};
+  std::optional<AudienceMediaLayerContent> mediaLayer{};
+  std::optional<AudiencePropsLayerContent> propsLayer{};
+  std::optional<AudienceMessageLayerContent> messageLayer{};
+  std::optional<AudienceAnnouncementLayerContent> announcementLayer{};
+  StageLayoutPreset stageLayoutPreset = StageLayoutPreset::presenter;
+  bool stageShowCurrentSlideText = true;
+  bool stageShowNextSlideText = true;
+  bool stageShowPresentationTitle = true;
+  bool stageShowClock = true;
+  bool stageShowTimer = true;
+  bool stageShowLabels = true;
+  StageDisplaySettings stageSettings{};
+  StageLook stageLook{};
+
+  bool operator==(const ManagedOutputScene&) const = default;
+};
+
+}  // namespace tivro

@@ -1,0 +1,44 @@
+#pragma once
+// The displays the system reports, behind an interface tests replace.
+#include <QList>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+#include "platform/state/providers.h"
+
+namespace tivro {
+
+struct PlatformDisplay {
+  QString id{};
+  std::optional<QString> name{};
+  QSizeF size{};                           // logical pixels
+  std::optional<QPointF> visiblePosition{};  // top-left in logical desktop coordinates
+  std::optional<double> scaleFactor{};
+
+  bool operator==(const PlatformDisplay&) const = default;
+};
+
+class DisplayEnumerator {
+ public:
+  virtual ~DisplayEnumerator() = default;
+  virtual QCoro::Task<QList<PlatformDisplay>> getAllDisplays() = 0;
+  virtual QCoro::Task<std::optional<PlatformDisplay>> getPrimaryDisplay() = 0;
+};
+
+// Qt's screens. A screen's id is its name and geometry, so it stays the same across runs while
+// the desktop is arranged the same way. Thread: UI thread only.
+class QtDisplayEnumerator final : public DisplayEnumerator {
+ public:
+  QCoro::Task<QList<PlatformDisplay>> getAllDisplays() override;
+  QCoro::Task<std::optional<PlatformDisplay>> getPrimaryDisplay() override;
+};
+
+inline const auto displayEnumeratorProvider = Provider<std::shared_ptr<DisplayEnumerator>>(
+    [](Ref&) -> std::shared_ptr<DisplayEnumerator> { return std::make_shared<QtDisplayEnumerator>(); },
+    {.name = "displayEnumerator"});
+
+}  // namespace tivro

@@ -1,0 +1,144 @@
+#include "features/output_management/services/stage_output_scene.h"
+
+#include <algorithm>
+
+#include "features/output_management/services/output_clock_labels.h"
+#include "features/presentation_runtime/services/slide_projection.h"
+
+namespace tivro {
+namespace {
+
+struct SlotLabel {
+  QString name{};
+  std::optional<qint64> color{};
+};
+
+SlotLabel labelOf(const SongSlot& slot) {
+  if (slot.section) return {slot.section->name, slot.section->color};
+  SlotLabel label{slot.slide.name};
+  if (slot.slide.group) label.color = slideGroupColor(*slot.slide.group);
+  return label;
+}
+
+QString audienceSceneToken(const PresentationRuntimeState& runtime) {
+  const ActiveOutputScene* scene = runtime.activeAudienceScene();
+  return scene ? scene->frame.activationToken : QString();
+}
+
+void applyStageFields(ManagedOutputScene& scene, const StageSceneInputs& in) {
+  scene.role = ManagedOutputRole::stage;
+  scene.kind = ManagedOutputSceneKind::stageConfidence;
+  scene.clockLabel = in.clockLabel;
+  scene.timerLabel = in.timerLabel;
+  scene.overlayMessage = in.messageText;
+  scene.overlayVariant = in.messageVariant;
+  scene.overlayVisible = in.messageVisible;
+  scene.stageLayoutPreset = in.settings.preset;
+  scene.stageShowCurrentSlideText = in.settings.showCurrentSlideText;
+  scene.stageShowNextSlideText = in.settings.showNextSlideText;
+  scene.stageShowPresentationTitle = in.settings.showPresentationTitle;
+  scene.stageShowClock = in.settings.showClock;
+  scene.stageShowTimer = in.settings.showTimer;
+  scene.stageShowLabels = in.settings.showLabels;
+  scene.stageSettings = in.settings;
+}
+
+}  // namespace
+
+qint64 slideGroupColor(SlideGroup group) {
+  switch (group) {
+    case SlideGroup::preShow: return 0xFF6C8CE8;
+    case SlideGroup::music: return 0xFF2DB9D4;
+    case SlideGroup::message: return 0xFFE1A93B;
+    case SlideGroup::response: return 0xFF0891B2;
+    case SlideGroup::media: return 0xFFB07BE8;
+    case SlideGroup::utility: break;
+  }
+  return 0xFF8792A0;
+}
+
+StageLook stageLookForSlides(const StageLook& look, const QList<SongSlot>& slotList,
+                             const std::optional<QString>& key) {
+  const qsizetype index = resolveSlotIndex(slotList, key);
+  if (index < 0) {
+    return look.copyWith({.clearCurrentColor = true,
+                          .clearNextColor = true,
+                          .slideCount = slotList.size(),
+                          .slideIndex = 0,
+                          .slideNotes = QString()});
+  }
+  const SongSlot& slot = slotList[index];
+  const SlotLabel current = labelOf(slot);
+  const SlotLabel next = index + 1 < slotList.size() ? labelOf(slotList[index + 1]) : SlotLabel{};
+  return look.copyWith({.clearCurrentColor = !current.color,
+                        .clearNextColor = !next.color,
+                        .currentName = current.name,
+                        .nextName = next.name,
+                        .slideCount = slotList.size(),
+                        .slideIndex = index + 1,
+                        .currentColor = current.color,
+                        .nextColor = next.color,
+                        .slideNotes = slot.slide.notes ? slot.slide.notes->trimmed() : QString()});
+}
+
+StageLook stageBaseLook(const ProductionRuntimeState& production, bool booth) {
+  StageLook look;
+  look.clockLabel = formatStageClock(production.nowMs);
+  look.timerName = QStringLiteral("Service");
+  look.timerEndsLabel = stageTimerEndsLabel(production.timer);
+  if (production.message.visible && production.message.shownAtMs) {
+    look.messageSentLabel = formatStageClock(*production.message.shownAtMs);
+  }
+  look.booth = booth;
+  return look;
+}
+
+ManagedOutputScene deriveStageOutputScene(const StageSceneInputs& in) {
+  ManagedOutputScene scene;
+  applyStageFields(scene, in);
+  const std::optional<QString>& liveSlideId = in.runtime.liveSlideId;
+  scene.title = in.presentation.title.trimmed().isEmpty() ? QStringLiteral("Stage display") : in.presentation.title;
+  scene.presentationId = in.presentation.id;
+  scene.deckId = in.presentation.deckId;
+
+  if (!in.deck || !liveSlideId) {
+    scene.body = QStringLiteral("Nothing live");
+    scene.statusLabel = QStringLiteral("Waiting for audience live output");
+    scene.activationToken = audienceSceneToken(in.runtime);
+    scene.stageLook = in.baseLook.copyWith({.clearCurrentColor = true, .clearNextColor = true});
+    return scene;
+  }
+
+  const QList<Slide> ordered = buildOrderedSlides(*in.deck);
+  QList<SongSlot> slotList = in.slotList ? *in.slotList : buildSongSlots(ordered);
+  const std::optional<QString> key = in.runtime.liveSlotKey ? in.runtime.liveSlotKey : liveSlideId;
+  qsizetype index = resolveSlotIndex(slotList, key);
+  if (index < 0) {
+    const bool inDeck =
+        std::any_of(ordered.begin(), ordered.end(), [&](const Slide& s) { return s.id == *liveSlideId; });
+    if (inDeck) {
+      slotList = buildSongSlots(ordered, {.song = in.song});
+      index = resolveSlotIndex(slotList, liveSlideId);
+    }
+  }
+  const Slide* current = index >= 0 ? &slotList[index].slide : nullptr;
+  const Slide* next = index >= 0 && index + 1 < slotList.size() ? &slotList[index + 1].slide : nullptr;
+
+  scene.body = current ? slideBodySummary(*current) : QStringLiteral("Current slide unavailable");
+  scene.nextBody = next ? slideBodySummary(*next) : QString();
+  scene.statusLabel = current ? QStringLiteral("%1/%2 \u2022 %3").arg(index + 1).arg(slotList.size()).arg(current->name)
+                              : QStringLiteral("Live slide unavailable");
+  if (current) {
+    scene.slideId = current->id;
+    scene.slide = current->toJson();
+  }
+  if (next) scene.preloadSlides.push_back(next->toJson());
+  scene.activationToken = audienceSceneToken(in.runtime);
+  if (scene.activationToken.isEmpty() && !in.runtime.activeAudienceScene() && in.runtime.liveContent) {
+    scene.activationToken = in.runtime.liveContent->activationToken;
+  }
+  scene.stageLook = stageLookForSlides(in.baseLook, slotList, key);
+  return scene;
+}
+
+}  // namespace tivro

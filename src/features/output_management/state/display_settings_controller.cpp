@@ -1,0 +1,125 @@
+#include "features/output_management/state/display_settings_controller.h"
+
+#include "features/output_management/services/output_display_refresh_service.h"
+#include "features/output_management/state/output_management_controller.h"
+#include "state/settings/app_settings_store.h"
+
+namespace tivro {
+
+DisplaySettingsController::DisplaySettingsController(Ref ref)
+    : StateController(DisplaySettingsState{}), ref_(ref) {
+  load();
+}
+
+QCoro::Task<> DisplaySettingsController::load() {
+  auto alive = guard();
+  std::shared_ptr<AppSettingsStore> store = ref_.read(appSettingsStoreProvider);
+  DisplayAssignmentPreferences preferences;
+  if (store) {
+    try {
+      QCoro::Task<std::optional<QString>> read = store->getRawAppSetting(QString::fromLatin1(kDisplayPreferencesKey));
+      const std::optional<QString> text = co_await std::move(read);
+      if (!alive) co_return;
+      preferences = DisplayAssignmentPreferences::fromJsonText(text);
+    } catch (...) {
+      if (!alive) co_return;
+      loadError_ = std::current_exception();
+      loaded_.complete();
+      co_return;
+    }
+  }
+  DisplaySettingsState next = state();
+  next.preferences = preferences;
+  next.isLoadingPreferences = false;
+  setState(next);
+  loaded_.complete();
+}
+
+QCoro::Task<> DisplaySettingsController::whenLoaded() {
+  auto alive = guard();
+  co_await loaded_.wait();
+  if (alive && loadError_) std::rethrow_exception(loadError_);
+}
+
+QCoro::Task<> DisplaySettingsController::save(DisplayAssignmentPreferences preferences) {
+  auto alive = guard();
+  DisplaySettingsState next = state();
+  next.preferences = preferences;
+  next.isLoadingPreferences = false;
+  setState(next);
+  std::shared_ptr<AppSettingsStore> store = ref_.read(appSettingsStoreProvider);
+  if (!store) co_return;
+  const QString text = QString::fromStdString(preferences.toJson().dump());
+  co_await store->setRawAppSetting(QString::fromLatin1(kDisplayPreferencesKey), text);
+}
+
+QCoro::Task<> DisplaySettingsController::restoreSavedAssignments(QList<OutputDisplayInfo> displays) {
+  auto alive = guard();
+  co_await whenLoaded();
+  if (!alive) co_return;
+  const DisplayAssignmentPreferences preferences = state().preferences;
+  if (!preferences.restoreOnLaunch) co_return;
+  auto& outputs = ref_.read(outputManagementProvider.controller());
+  for (ManagedOutputRole role : kManagedOutputRoles) {
+    const auto& saved = preferences.displayFor(role);
+    if (!saved) continue;
+    const auto match = matchSavedDisplay(displays, saved);
+    outputs.assignDisplay(role, match ? std::optional(match->displayId) : std::nullopt);
+  }
+}
+
+QCoro::Task<> DisplaySettingsController::assignDisplay(ManagedOutputRole role, OutputDisplayInfo display) {
+  auto alive = guard();
+  co_await whenLoaded();
+  if (!alive) co_return;
+  DisplayAssignmentPreferences preferences = state().preferences;
+  const ManagedOutputRole other = role == ManagedOutputRole::audience ? ManagedOutputRole::stage
+                                                                      : ManagedOutputRole::audience;
+  preferences.displayFor(role) = SavedDisplayPreference::fromDisplay(display);
+  if (preferences.displayFor(other) && preferences.displayFor(other)->id == display.displayId) {
+    preferences.displayFor(other).reset();
+  }
+  co_await save(preferences);
+  if (!alive) co_return;
+  ref_.read(outputManagementProvider.controller()).assignDisplay(role, display.displayId);
+}
+
+QCoro::Task<> DisplaySettingsController::clearAssignment(ManagedOutputRole role) {
+  auto alive = guard();
+  co_await whenLoaded();
+  if (!alive) co_return;
+  DisplayAssignmentPreferences preferences = state().preferences;
+  preferences.displayFor(role).reset();
+  co_await save(preferences);
+  if (!alive) co_return;
+  ref_.read(outputManagementProvider.controller()).assignDisplay(role, std::nullopt);
+}
+
+QCoro::Task<> DisplaySettingsController::refreshDisplays() {
+  if (state().isRefreshingDisplays) co_return;
+  auto alive = guard();
+  DisplaySettingsState refreshing = state();
+  refreshing.isRefreshingDisplays = true;
+  refreshing.refreshError.reset();
+  setState(refreshing);
+  QCoro::Task<OutputDisplayRefreshResult> read = OutputDisplayRefreshService::refresh(
+      ref_.read(displayEnumeratorProvider), ref_.read(timerSourceProvider));
+  const OutputDisplayRefreshResult result = co_await std::move(read);
+  if (!alive) co_return;
+  ref_.read(outputManagementProvider.controller()).setDiscoveredDisplays(result.displays, result.primaryDisplayId);
+  std::exception_ptr restoreError;
+  try {
+    co_await restoreSavedAssignments(result.displays);
+  } catch (...) {
+    restoreError = std::current_exception();
+  }
+  if (!alive) co_return;
+  DisplaySettingsState done = state();
+  done.isRefreshingDisplays = false;
+  done.refreshError = result.error;
+  setState(done);
+  // A failed load fails the restore; the refresh guard must not stay up because of it.
+  if (restoreError) std::rethrow_exception(restoreError);
+}
+
+}  // namespace tivro

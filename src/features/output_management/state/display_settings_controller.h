@@ -1,0 +1,54 @@
+#pragma once
+// Remembers the display each role was given, writes every change to the device-wide settings
+// and puts the saved roles back after a display refresh.
+#include <QList>
+#include <exception>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+#include "features/output_management/models/display_assignment_preferences.h"
+#include "platform/state/state.h"
+#include "state/settings/one_shot_signal.h"
+
+namespace tivro {
+
+struct DisplaySettingsState {
+  DisplayAssignmentPreferences preferences{};
+  bool isLoadingPreferences = true;
+  bool isRefreshingDisplays = false;
+  std::optional<QString> refreshError{};
+
+  bool operator==(const DisplaySettingsState&) const = default;
+};
+
+// Every operation but refreshDisplays first waits for the one load; a load that failed fails
+// them all. Without a settings store changes are published but not written.
+// Thread: UI thread only.
+class DisplaySettingsController : public StateController<DisplaySettingsState> {
+ public:
+  explicit DisplaySettingsController(Ref ref);
+
+  // Assigns each remembered role the display matching it (or clears it when none does), when
+  // restoring on launch is on; roles with nothing remembered are left alone.
+  QCoro::Task<> restoreSavedAssignments(QList<OutputDisplayInfo> displays);
+  // Saves first (one display is never remembered for both roles), then assigns.
+  QCoro::Task<> assignDisplay(ManagedOutputRole role, OutputDisplayInfo display);
+  QCoro::Task<> clearAssignment(ManagedOutputRole role);
+  // The settings page's own refresh: at most one at a time; restores after every refresh.
+  QCoro::Task<> refreshDisplays();
+
+  QCoro::Task<> whenLoaded();
+
+ private:
+  QCoro::Task<> load();
+  QCoro::Task<> save(DisplayAssignmentPreferences preferences);
+
+  Ref ref_;
+  OneShotSignal loaded_;
+  std::exception_ptr loadError_;
+};
+
+inline const auto displaySettingsProvider = ControllerProvider<DisplaySettingsController>(
+    [](Ref& ref) { return std::make_shared<DisplaySettingsController>(ref); }, {.name = "displaySettings"});
+
+}  // namespace tivro

@@ -1,0 +1,54 @@
+#include "features/output_management/state/output_display_discovery.h"
+
+#include "features/output_management/services/output_display_refresh_service.h"
+#include "features/output_management/state/display_settings_controller.h"
+#include "features/output_management/state/output_management_controller.h"
+
+namespace tivro {
+
+using namespace std::chrono_literals;
+
+QCoro::Task<> OutputDisplayDiscoveryController::refreshDisplays() {
+  if (state().isRefreshing) co_return;
+  auto alive = guard();
+  setState({.isRefreshing = true, .savedAssignmentsRestored = state().savedAssignmentsRestored});
+  QCoro::Task<OutputDisplayRefreshResult> read = OutputDisplayRefreshService::refresh(
+      ref_.read(displayEnumeratorProvider), ref_.read(timerSourceProvider));
+  const OutputDisplayRefreshResult result = co_await std::move(read);
+  if (!alive) co_return;
+  OutputDisplayDiscoveryState found = state();
+  found.displayDetectionError = result.error;
+  setState(found);
+  ref_.read(outputManagementProvider.controller()).setDiscoveredDisplays(result.displays, result.primaryDisplayId);
+  if (!state().savedAssignmentsRestored) {
+    // The first refresh uses up the restore whatever it found.
+    try {
+      QCoro::Task<> restore = ref_.read(displaySettingsProvider.controller()).restoreSavedAssignments(result.displays);
+      co_await std::move(restore);
+    } catch (...) {
+      // Unreadable preferences leave the roles as the refresh repaired them.
+    }
+    if (!alive) co_return;
+    OutputDisplayDiscoveryState restored = state();
+    restored.savedAssignmentsRestored = true;
+    setState(restored);
+  }
+  OutputDisplayDiscoveryState done = state();
+  done.isRefreshing = false;
+  setState(done);
+}
+
+void OutputDisplayDiscoveryController::scheduleStartupRefresh() {
+  startupTimer_.cancel();
+  startupTimer_ = ref_.read(timerSourceProvider)->singleShot(150ms, [this] {
+    if (mounted()) refreshDisplays();
+  });
+}
+
+void OutputDisplayDiscoveryController::setDisplayDetectionError(const std::optional<QString>& error) {
+  OutputDisplayDiscoveryState next = state();
+  next.displayDetectionError = error;
+  setState(next);
+}
+
+}  // namespace tivro

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include "fake_displays.h"
+#include "features/output_management/services/output_display_refresh_service.h"
+#include "features/output_management/state/display_settings_controller.h"
+#include "features/output_management/state/output_display_discovery.h"
+#include "features/output_management/state/output_management_controller.h"
+#include "state/settings/app_settings_store.h"
+#include "support/task_wait.h"
+#include "support/test_support.h"
+
+namespace tivro {
+namespace {
+
+using namespace std::chrono_literals;
+using test::platformDisplay;
+
+TEST(DisplayNaming, FollowsWhatTheSystemReports) {
+  struct Case {
+    PlatformDisplay display;
+    qsizetype position;
+    QString name;
+  };
+  const Case cases[] = {
+      {platformDisplay("id1", QStringLiteral("\\\\.\\DISPLAY3")), 0, "Display 3"},
+      {platformDisplay("monitor-display12"), 0, "Display 12"},
+      {platformDisplay("id2", QStringLiteral("  Vovazovor ")), 0, "Vovazovor"},
+      {platformDisplay("HDMI-1@0,0,1920x1080"), 2, "Display 3"},
+      {platformDisplay("id3", QStringLiteral("   ")), 1, "Display 2"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(OutputDisplayRefreshService::displayName(c.display, c.position), c.name) << c.display.id.toStdString();
+  }
+  EXPECT_EQ(OutputDisplayRefreshService::resolutionLabel(platformDisplay("a", std::nullopt, {1280, 720}, 1.5)),
+            QStringLiteral("1920 x 1080"));
+  EXPECT_EQ(OutputDisplayRefreshService::resolutionLabel(platformDisplay("a", std::nullopt, {1366, 768})),
+            QStringLiteral("1366 x 768"));
+
+  const auto built = OutputDisplayRefreshService::buildVovazovorDisplays(
+      {platformDisplay("a", QStringLiteral("Left")), platformDisplay("b", std::nullopt, {1280, 720}, 2.0)},
+      QStringLiteral("b"));
+  ASSERT_EQ(built.size(), 2);
+  EXPECT_EQ(built[0].screenName, QStringLiteral("Left"));
+  EXPECT_FALSE(built[0].isPrimary);
+  EXPECT_FALSE(built[0].displayScaleFactor);
+  EXPECT_EQ(built[1].screenName, QStringLiteral("Display 2 (Primary)"));
+  EXPECT_EQ(built[1].resolutionLabel, QStringLiteral("2560 x 1440"));
+  EXPECT_EQ(built[1].displayScaleFactor, 2.0);
+}
+
+class DiscoveryTest : public ::testing::Test {
+ protected:
+  DiscoveryTest()
+      : time(std::make_shared<FakeClock>()),
+        enumerator(std::make_shared<test::FakeDisplayEnumerator>(time)),
+        store(std::make_shared<InMemorySettingsStore>()),
+        container(overrides()) {}
+
+  std::vector<Override> overrides() {
+    auto all = fakeTimeOverrides(time);
+    all.push_back(displayEnumeratorProvider.overrideWithValue(enumerator));
+    all.push_back(appSettingsStoreProvider.overrideWithValue(store));
+    return all;
+  }
+
+  OutputDisplayRefreshResult refresh() {
+    auto task = OutputDisplayRefreshService::refresh(enumerator, time);
+    time->advance(3s);
+    return test::await(std::move(task));
+  }
+  OutputDisplayDiscoveryController& discovery() { return container.read(outputDisplayDiscoveryProvider.controller()); }
+  OutputManagementState outputs() { return container.read(outputManagementProvider); }
+  void saveSavedDisplays(const QString& json) {
+    test::await(store->setRawAppSetting(QString::fromLatin1(kDisplayPreferencesKey), json));
+  }
+
+  std::shared_ptr<FakeClock> time;
+  std::shared_ptr<test::FakeDisplayEnumerator> enumerator;
+  std::shared_ptr<InMemorySettingsStore> store;
+  ProviderContainer container;
+};
+
+TEST_F(DiscoveryTest, RefreshResults) {
+  // Nothing connected: no error, and the primary display is not asked for.
+  EXPECT_EQ(refresh(), OutputDisplayRefreshResult{});
+  EXPECT_EQ(enumerator->primaryCalls, 0);
+
+  // A primary id that is not among the displays is dropped.
+  enumerator->displays = {platformDisplay("a")};
+  enumerator->primaryId = QStringLiteral("gone");
+  OutputDisplayRefreshResult result = refresh();
+  ASSERT_EQ(result.displays.size(), 1);
+  EXPECT_FALSE(result.primaryDisplayId);
+  EXPECT_FALSE(result.displays[0].isPrimary);
+
+  enumerator->failList = true;
+  EXPECT_EQ(refresh().error, kDisplayDetectionFailed);
+}
+
+TEST_F(DiscoveryTest, SlowQueriesTimeOut) {
+  enumerator->displays = {platformDisplay("a")};
+  enumerator->primaryId = QStringLiteral("a");
+  enumerator->listDelay = 2001ms;
+  EXPECT_EQ(refresh(), OutputDisplayRefreshResult{.error = kDisplayDetectionTimedOut});
+
+  enumerator->listDelay = 0ms;
+  enumerator->primaryDelay = 1001ms;
+  EXPECT_EQ(refresh(), OutputDisplayRefreshResult{.error = kDisplayDetectionTimedOut});
+
+  enumerator->primaryDelay = 999ms;
+  EXPECT_EQ(refresh().primaryDisplayId, QStringLiteral("a"));
+}
+
+TEST_F(DiscoveryTest, StartUpRefreshRestoresSavedAssignmentsOnce) {
+  saveSavedDisplays(R"({"audienceDisplay":{"id":"old-id","name":"Projector","resolutionLabel":"1920 x 1080"},
+                        "stageDisplay":{"id":"b"}})");
+  enumerator->displays = {platformDisplay("a", QStringLiteral("Desk")), platformDisplay("b"),
+                          platformDisplay("c", QStringLiteral("Projector"))};
+  enumerator->primaryId = QStringLiteral("a");
+  enumerator->listDelay = 100ms;
+
+  discovery().scheduleStartupRefresh();
+  time->advance(149ms);
+  EXPECT_EQ(enumerator->listCalls, 0);
+  time->advance(1ms);
+  // A second request while one runs is dropped.
+  auto dropped = discovery().refreshDisplays();
+  time->advance(100ms);
+  test::await(std::move(dropped));
+  test::waitUntil([&] { return discovery().state().savedAssignmentsRestored; });
+  EXPECT_EQ(enumerator->listCalls, 1);
+  // The audience display changed its id but is found by name and resolution.
+  EXPECT_EQ(outputs().audienceOutput().displayId, QStringLiteral("c"));
+  EXPECT_EQ(outputs().stageOutput().displayId, QStringLiteral("b"));
+
+  // Later refreshes leave the operator's assignment alone.
+  container.read(outputManagementProvider.controller()).assignDisplay(ManagedOutputRole::stage, QStringLiteral("a"));
+  auto again = discovery().refreshDisplays();
+  time->advance(100ms);
+  test::await(std::move(again));
+  EXPECT_EQ(outputs().stageOutput().displayId, QStringLiteral("a"));
+  EXPECT_FALSE(discovery().state().isRefreshing);
+}
+
+TEST_F(DiscoveryTest, AFailedFirstRefreshStillUsesUpTheRestore) {
+  saveSavedDisplays(R"({"audienceDisplay":{"id":"b"}})");
+  enumerator->failList = true;
+  test::await(discovery().refreshDisplays());
+  EXPECT_EQ(discovery().state().displayDetectionError, kDisplayDetectionFailed);
+  EXPECT_TRUE(discovery().state().savedAssignmentsRestored);
+
+  enumerator->failList = false;
+  enumerator->displays = {platformDisplay("a"), platformDisplay("b")};
+  test::await(discovery().refreshDisplays());
+  EXPECT_FALSE(discovery().state().displayDetectionError);
+  EXPECT_EQ(outputs().audienceOutput().displayId, QStringLiteral("a"));  // the first display, not the saved one
+}
+
+TEST_F(DiscoveryTest, DisplaySettingsRememberOneDisplayPerRole) {
+  enumerator->displays = {platformDisplay("a"), platformDisplay("b")};
+  test::await(discovery().refreshDisplays());
+  auto& settings = container.read(displaySettingsProvider.controller());
+  const QList<OutputDisplayInfo> found = outputs().discoveredDisplays;
+
+  test::await(settings.assignDisplay(ManagedOutputRole::stage, found[1]));
+  test::await(settings.assignDisplay(ManagedOutputRole::audience, found[1]));
+  EXPECT_FALSE(settings.state().preferences.stageDisplay);
+  EXPECT_EQ(settings.state().preferences.audienceDisplay->id, QStringLiteral("b"));
+  EXPECT_EQ(outputs().audienceOutput().displayId, QStringLiteral("b"));
+  EXPECT_EQ(DisplayAssignmentPreferences::fromJsonText(store->value(QString::fromLatin1(kDisplayPreferencesKey))),
+            settings.state().preferences);
+
+  test::await(settings.clearAssignment(ManagedOutputRole::audience));
+  EXPECT_FALSE(outputs().audienceOutput().displayId);
+  EXPECT_FALSE(settings.state().preferences.audienceDisplay);
+}
+
+TEST(DiscoveryLifetime, ARefreshOutlivingItsContainerTouchesNothing) {
+  auto time = std::make_shared<FakeClock>();
+  auto enumerator = std::make_shared<test::FakeDisplayEnumerator>(time);
+  enumerator->displays = {platformDisplay("a")};
+  enumerator->listDelay = 500ms;
+  {
+    auto overrides = fakeTimeOverrides(time);
+    overrides.push_back(displayEnumeratorProvider.overrideWithValue(enumerator));
+    ProviderContainer container(overrides);
+    container.read(outputDisplayDiscoveryProvider.controller()).refreshDisplays();
+    container.read(displaySettingsProvider.controller()).refreshDisplays();
+  }
+  time->advance(3s);
+  test::drainEvents();
+  EXPECT_EQ(enumerator->listCalls, 2);
+}
+
+TEST(DisplayPreferences, ReadingRules) {
+  EXPECT_EQ(DisplayAssignmentPreferences::fromJsonText(QStringLiteral(R"({"restoreOnLaunch":null,"showVovazovorDiagnosticsOverlay":1})")),
+            DisplayAssignmentPreferences{});
+  EXPECT_EQ(DisplayAssignmentPreferences::fromJsonText(QStringLiteral(R"({"audienceDisplay":{"id":7}})")),
+            DisplayAssignmentPreferences{});
+  EXPECT_EQ(DisplayAssignmentPreferences::fromJsonText(QStringLiteral("[1]")), DisplayAssignmentPreferences{});
+  const auto read = DisplayAssignmentPreferences::fromJsonText(
+      QStringLiteral(R"({"stageDisplay":{"id":"x","isPrimary":true},"restoreOnLaunch":false})"));
+  EXPECT_FALSE(read.restoreOnLaunch);
+  EXPECT_EQ(read.stageDisplay, (SavedDisplayPreference{.id = "x", .isPrimary = true}));
+  EXPECT_EQ(DisplayAssignmentPreferences::fromJsonText(QString::fromStdString(read.toJson().dump())), read);
+}
+
+}  // namespace
+}  // namespace tivro
