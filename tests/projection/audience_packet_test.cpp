@@ -185,15 +185,16 @@ TEST(AudienceVideoDecisions, TheTableDecidesPerRolePlatformAvailabilityAndUse) {
 }
 
 TEST(AudienceVideoDecisions, ExpectedBackgroundDecisionWaitsForTheFile) {
-  test::FakeMediaPresence presence;
+  test::TestMedia media;
+  MediaPresence& presence = *media.presence;
   Slide slide = test::plainSlide(QStringLiteral("v"));
   slide.background.videoPath = QStringLiteral("/m/bg.mp4");
-  presence.mark(QStringLiteral("/m/bg.mp4"), MediaPresence::downloading);
+  media.markDownloading(QStringLiteral("/m/bg.mp4"));
   const auto waiting = expectedAudienceBackgroundVideoDecision(true, true, ManagedOutputRole::audience, slide, presence);
   EXPECT_EQ(waiting.renderPath, AudienceBackgroundVideoRenderPath::toolkitFallback);
   EXPECT_EQ(waiting.fallbackReason, QStringLiteral("nativeBackgroundVideoNotActivated"));
 
-  presence.arrive(QStringLiteral("/m/bg.mp4"));
+  media.arrive(QStringLiteral("/m/bg.mp4"));
   EXPECT_EQ(expectedAudienceBackgroundVideoDecision(true, true, ManagedOutputRole::audience, slide, presence).renderPath,
             AudienceBackgroundVideoRenderPath::native);
   EXPECT_EQ(expectedAudienceBackgroundVideoDecision(true, true, ManagedOutputRole::stage, slide, presence),

@@ -12,8 +12,8 @@ using test::await;
 
 struct EngineControllerTest : ::testing::Test {
   test::FakeEngineChannel engine;
-  std::shared_ptr<test::FakeMediaPresence> presence = std::make_shared<test::FakeMediaPresence>();
-  VovazovorSceneBuilder builder{presence};
+  test::TestMedia media;
+  VovazovorSceneBuilder builder{media.presence};
   std::unique_ptr<VovazovorEngineController> controller = std::make_unique<VovazovorEngineController>(
       std::make_shared<DefaultVovazovorEnginePlatform>(engine.appMessenger()), builder);
 
@@ -185,7 +185,7 @@ TEST_F(EngineControllerTest, APacketNamesTheSceneAndMissingMediaStillRenewIt) {
   Slide slide = test::plainSlide(QStringLiteral("a"));
   slide.background.colorValue = 0xFF336699;
   slide.background.videoPath = QStringLiteral("/m/bg.mp4");
-  presence->mark(QStringLiteral("/m/bg.mp4"), MediaPresence::downloading);
+  media.markDownloading(QStringLiteral("/m/bg.mp4"));
   VovazovorAudienceRenderPacket packet;
   packet.currentScene = packetScene(QStringLiteral("presentation:tok1"));
   packet.currentScene->usesNativeBackgroundVideo = true;
@@ -206,7 +206,7 @@ TEST_F(EngineControllerTest, APacketNamesTheSceneAndMissingMediaStillRenewIt) {
   EXPECT_EQ(shown.find(u"externalNativeBackgroundVideo")->asBool(), true);
   EXPECT_EQ(controller->lastSyncSnapshot().realization, input);
 
-  presence->arrive(QStringLiteral("/m/bg.mp4"));
+  media.arrive(QStringLiteral("/m/bg.mp4"));
   engine.calls.clear();
   await(controller->sync(request));
   ASSERT_EQ(engine.methods(), QStringList({"transitionTo"})) << "the arrived media give the scene a new id";

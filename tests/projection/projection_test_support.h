@@ -10,25 +10,25 @@
 #include <optional>
 
 #include "features/slides/models/slide.h"
-#include "features/slides/ui/canvas/slide_canvas_media.h"
 #include "platform/channel/binary_messenger.h"
 #include "platform/channel/event_channel.h"
 #include "platform/channel/method_channel.h"
+#include "shared/media/media_presence.h"
 
 namespace tivro::test {
 
-// Every path is present unless marked absent or downloading.
-class FakeMediaPresence final : public SlideMediaPresence {
- public:
-  MediaPresence presenceOf(const QString& path) const override {
-    asked.append(path);
-    return marks.value(path, MediaPresence::present);
-  }
-  void mark(const QString& path, MediaPresence presence) { marks.insert(path, presence); }
-  void arrive(const QString& path) { marks.remove(path); }
+// A media presence registry whose disk holds every path except those marked absent.
+struct TestMedia {
+  std::shared_ptr<QSet<QString>> absent = std::make_shared<QSet<QString>>();
+  std::shared_ptr<MediaPresence> presence = std::make_shared<MediaPresence>(MediaPresence::Probes{
+      .exists = [absent = absent](const QString& path) { return !absent->contains(path); }});
 
-  QHash<QString, MediaPresence> marks;
-  mutable QStringList asked;
+  void markAbsent(const QString& path) { absent->insert(path); }
+  void markDownloading(const QString& path) { presence->markPending({path}); }
+  void arrive(const QString& path) {
+    absent->remove(path);
+    presence->markArrived(path);
+  }
 };
 
 Slide plainSlide(const QString& id, qint64 updatedAt = 100);

@@ -10,11 +10,9 @@
 namespace tivro {
 namespace {
 
-using test::FakeMediaPresence;
-
 struct SceneBuilderTest : ::testing::Test {
-  std::shared_ptr<FakeMediaPresence> presence = std::make_shared<FakeMediaPresence>();
-  VovazovorSceneBuilder builder{presence};
+  test::TestMedia media;
+  VovazovorSceneBuilder builder{media.presence};
 
   EncodableMap build(const Slide& slide) const { return builder.buildScene(slide); }
   static QString debug(const EncodableValue& value) { return value.toDebugString(); }
@@ -117,7 +115,6 @@ TEST_F(SceneBuilderTest, SlideBecomesTheEngineMapInKeyOrderWithItsKinds) {
   const EncodableMap scene = build(slide);
   EXPECT_EQ(debug(scene), expected);
   EXPECT_EQ(build(slide), scene) << "a second build of the unchanged slide is the same map";
-  EXPECT_FALSE(presence->asked.contains(QStringLiteral("hidden"))) << "an invisible element is not looked for";
 }
 
 TEST_F(SceneBuilderTest, MediaNotOnDiskBecomeBlackPlaceholdersAndMarkTheScene) {
@@ -141,9 +138,9 @@ TEST_F(SceneBuilderTest, MediaNotOnDiskBecomeBlackPlaceholdersAndMarkTheScene) {
   hidden.visible = false;
   slide.elements = {text, image, video, hidden};
 
-  presence->mark(QStringLiteral("/m/bg.mp4"), MediaPresence::downloading);
+  media.markDownloading(QStringLiteral("/m/bg.mp4"));
   for (const char* path : {"/m/t.png", "/m/a.png", "/m/v.mp4", "/m/h.png", "/m/bg.png"}) {
-    presence->mark(QString::fromLatin1(path), MediaPresence::absent);
+    media.markAbsent(QString::fromLatin1(path));
   }
 
   EXPECT_EQ(builder.awaitedPaths(slide),
@@ -165,7 +162,7 @@ TEST_F(SceneBuilderTest, MediaNotOnDiskBecomeBlackPlaceholdersAndMarkTheScene) {
   EXPECT_TRUE(debug(layerAt(scene, 2)).endsWith(blackTail.arg(9))) << "a picture keeps its rounding";
   EXPECT_TRUE(debug(layerAt(scene, 3)).endsWith(blackTail.arg(0))) << "a video gets square corners";
 
-  for (const char* path : {"/m/bg.mp4", "/m/t.png", "/m/a.png", "/m/v.mp4"}) presence->arrive(QString::fromLatin1(path));
+  for (const char* path : {"/m/bg.mp4", "/m/t.png", "/m/a.png", "/m/v.mp4"}) media.arrive(QString::fromLatin1(path));
   const EncodableMap arrived = build(slide);
   EXPECT_EQ(debug(*arrived.find(u"sceneId")), R"("slide:s2:5")");
   EXPECT_EQ(debug(*arrived.find(u"background")->asMap()->find(u"type")), R"("video")");

@@ -65,10 +65,10 @@ AudienceMediaLayerVideoRenderDecision resolveAudienceMediaLayerVideoRenderDecisi
 AudienceBackgroundVideoRenderDecision expectedAudienceBackgroundVideoDecision(bool supported, bool available,
                                                                               ManagedOutputRole role,
                                                                               const std::optional<Slide>& slide,
-                                                                              const SlideMediaPresence& presence) {
+                                                                              MediaPresence& presence) {
   const QString path = backgroundVideoPath(slide);
   const bool used = shouldPreferNativeAudienceBackgroundVideo(supported, available, role, slide) &&
-                    presence.presenceOf(path) == MediaPresence::present;
+                    presence.isHere(path);
   return resolveAudienceBackgroundVideoRenderDecision(used, supported, available, role, slide);
 }
 

@@ -7,9 +7,9 @@
 #include "features/output_management/models/audience_layer_models.h"
 #include "features/output_management/models/output_management_state.h"
 #include "features/slides/models/slide.h"
-#include "features/slides/ui/canvas/slide_canvas_media.h"
 #include "features/transitions/models/presentation_transition.h"
 #include "platform/log/log.h"
+#include "shared/media/media_presence.h"
 
 namespace tivro {
 
@@ -60,7 +60,7 @@ AudienceMediaLayerVideoRenderDecision resolveAudienceMediaLayerVideoRenderDecisi
 // preferred and the background video file is on disk.
 AudienceBackgroundVideoRenderDecision expectedAudienceBackgroundVideoDecision(
     bool platformSupportsNativeVideo, bool nativeVideoAvailable, ManagedOutputRole role,
-    const std::optional<Slide>& slide, const SlideMediaPresence& presence);
+    const std::optional<Slide>& slide, MediaPresence& presence);
 
 // 0 for a cut, else the duration clamped to 120..2000 ms.
 qint64 backgroundVideoFadeMs(const PresentationTransition& transition);

@@ -222,8 +222,8 @@ EncodableMap textLayer(const TextSlideElement& text, const Slide& slide, const C
 
 }  // namespace
 
-VovazovorSceneBuilder::VovazovorSceneBuilder(std::shared_ptr<const SlideMediaPresence> presence)
-    : presence_(presence ? std::move(presence) : fileSlideMediaPresence()) {}
+VovazovorSceneBuilder::VovazovorSceneBuilder(std::shared_ptr<MediaPresence> presence)
+    : presence_(presence ? std::move(presence) : std::make_shared<MediaPresence>()) {}
 
 QString VovazovorSceneBuilder::argbHex(qint64 argb) {
   const quint32 low = quint32(quint64(argb) & 0xFFFFFFFFu);
@@ -251,7 +251,7 @@ QStringList VovazovorSceneBuilder::awaitedPaths(const Slide& slide) const {
   QStringList awaited;
   for (const QString& path : candidates) {
     if (path.isEmpty() || awaited.contains(path)) continue;
-    if (presence_->presenceOf(path) != MediaPresence::present) awaited.append(path);
+    if (!presence_->isHere(path)) awaited.append(path);
   }
   return awaited;
 }

@@ -13,15 +13,16 @@
 #include <memory>
 
 #include "features/slides/models/slide.h"
-#include "features/slides/ui/canvas/slide_canvas_media.h"
 #include "platform/channel/encodable_value.h"
+#include "shared/media/media_presence.h"
 
 namespace tivro {
 
 class VovazovorSceneBuilder {
  public:
-  // Asks `presence` whether media files are there; the file system when none is given.
-  explicit VovazovorSceneBuilder(std::shared_ptr<const SlideMediaPresence> presence = nullptr);
+  // Asks `presence` (the window's media presence registry) whether media files are there; a
+  // registry of its own when none is given.
+  explicit VovazovorSceneBuilder(std::shared_ptr<MediaPresence> presence = nullptr);
 
   EncodableMap buildScene(const Slide& slide) const;
   // What the engine shows when there is no slide.
@@ -37,7 +38,7 @@ class VovazovorSceneBuilder {
   static QString argbHex(qint64 argb);
 
  private:
-  std::shared_ptr<const SlideMediaPresence> presence_;
+  std::shared_ptr<MediaPresence> presence_;
 };
 
 }  // namespace tivro
