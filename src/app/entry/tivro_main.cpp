@@ -2,6 +2,7 @@
 
 #include "app/boot/boot_gate.h"
 #include "app/launch/main_window_placement_saver.h"
+#include "features/output_windows/ui/interim_output_window.h"
 #include "platform/async/deferred.h"
 #include "platform/async/timeout.h"
 #include "platform/engine/engine_instance.h"
@@ -129,10 +130,8 @@ QCoro::Task<> handOver(QPointer<QWidget> window, MainWiring* wiring, TivroMainOp
 
 void runOutputWindow(EngineInstance& engine, VovazovorOutputWindowApp::Role role) {
   engine.setProviderContainer(std::make_shared<ProviderContainer>());
-  QWidget* root = engine.rootView();
-  auto* layout = new QVBoxLayout(root);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new VovazovorOutputWindowApp(role, root));
+  runInterimOutputWindow(engine, role == VovazovorOutputWindowApp::Role::stage ? ManagedOutputRole::stage
+                                                                               : ManagedOutputRole::audience);
 }
 
 void runMainWindow(EngineInstance& engine, TivroMainOptions options) {
