@@ -2,6 +2,7 @@
 
 #include "features/live_inputs/live_inputs.h"
 #include "features/output_management/state/display_settings_controller.h"
+#include "output_window_test_support.h"
 
 namespace tivro {
 namespace {
@@ -161,12 +162,18 @@ TEST_F(CoordinatorTest, CloseRequestsAreHonouredOnlyFromTheCurrentWindow) {
   EXPECT_EQ(ask(EncodableMap{{"role", "monitor"}, {"windowId", stageId}}), MethodResult::success());
   EXPECT_TRUE(coordinator->isOutputActive(ManagedOutputRole::stage));
 
-  EXPECT_EQ(ask(outputCloseRequestArguments(ManagedOutputRole::stage, stageId)).value, outputCloseReply(true));
+  // Honoured, the window goes, and with it the caller of this request: asked directly.
+  const auto request = [&] {
+    return coordinator->handleHostWindowCall(
+        {kOutputRequestCloseMethod, outputCloseRequestArguments(ManagedOutputRole::stage, stageId)});
+  };
+  EXPECT_EQ(settle(request()).value, outputCloseReply(true));
   EXPECT_FALSE(coordinator->isOutputActive(ManagedOutputRole::stage));
   EXPECT_FALSE(outputs().assignmentFor(ManagedOutputRole::stage).enabled);
   EXPECT_EQ(window(0).script->closeCalls, 1);
+  EXPECT_FALSE(exists(stageId));
   // No longer active: refused.
-  EXPECT_EQ(ask(outputCloseRequestArguments(ManagedOutputRole::stage, stageId)).value, outputCloseReply(false));
+  EXPECT_EQ(settle(request()).value, outputCloseReply(false));
 }
 
 TEST_F(CoordinatorTest, ExitClosesTheWindowsButKeepsTheRolesOn) {

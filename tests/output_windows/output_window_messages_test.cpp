@@ -73,7 +73,7 @@ TEST(ConfigurePayload, SceneValuesKeepTheirKinds) {
   scene.messageLayer = AudienceMessageLayerContent{.text = QStringLiteral("Parking"), .activationToken = QStringLiteral("m")};
   EncodableMap payload = payloadFor(scene);
   ASSERT_EQ(payload.size(), 71);
-  EXPECT_EQ(payload.find(u"subtitle")->asString(), payload.find(u"nextBody")->asString());
+  EXPECT_EQ(*payload.find(u"subtitle"), *payload.find(u"nextBody"));
   EXPECT_EQ(*payload.find(u"subtitle")->asString(), "Next");
   EXPECT_EQ(*payload.find(u"transitionType"), EncodableValue("slide_left"));
   EXPECT_EQ(payload.find(u"transitionDurationMs")->asInteger(), 2000);

@@ -33,6 +33,12 @@ class SyncServiceTest : public ::testing::Test {
   ManagedOutputWindowState state(const char* token, double x = 0) {
     return {.role = ManagedOutputRole::stage, .display = outputDisplay("b", x), .scene = liveScene(token)};
   }
+  // The first sync of a role is always a display change; later ones are judged against it.
+  void synced(const char* token = "t0") {
+    request(state(token), true);
+    recorder.calls.clear();
+    recorder.flags.clear();
+  }
   void request(const ManagedOutputWindowState& s, bool force = false) {
     service.requestSync(service.assess(s, force), recorder.operation(), [this] { return disposed; },
                         [this](ManagedOutputRole) { return active; });
@@ -46,6 +52,7 @@ class SyncServiceTest : public ::testing::Test {
 };
 
 TEST_F(SyncServiceTest, ContentChangesAreDebouncedAndCoalesced) {
+  synced();
   request(state("t1"));
   time->advance(10ms);
   request(state("t2"));
@@ -60,7 +67,7 @@ TEST_F(SyncServiceTest, ContentChangesAreDebouncedAndCoalesced) {
   EXPECT_EQ(counts.debouncedRequests, 2);
   EXPECT_EQ(counts.coalescedRequests, 1);
   EXPECT_EQ(counts.flushes, 1);
-  EXPECT_EQ(counts.successfulSyncs, 1);
+  EXPECT_EQ(counts.successfulSyncs, 2);  // with the first, forced one
 
   // The same state again is dropped by its signature.
   request(state("t2"));
@@ -70,6 +77,7 @@ TEST_F(SyncServiceTest, ContentChangesAreDebouncedAndCoalesced) {
 }
 
 TEST_F(SyncServiceTest, ADisplayMoveSyncsAtOnceAndDropsTheWaitingChange) {
+  synced();
   request(state("t1"));
   time->advance(40ms);
   ASSERT_EQ(recorder.calls.size(), 1u);
@@ -102,6 +110,7 @@ TEST_F(SyncServiceTest, InactiveRolesAndDisposedOwnersSendNothing) {
   EXPECT_EQ(service.diagnostics().debouncedRequests, 0);
 
   active = true;
+  synced();
   request(state("t2"));
   disposed = true;  // asked only when the timer fires
   time->advance(40ms);
@@ -119,6 +128,7 @@ TEST_F(SyncServiceTest, AFailedSyncIsNotRecorded) {
 }
 
 TEST_F(SyncServiceTest, DisposingCancelsTheWait) {
+  synced();
   request(state("t1"));
   service.dispose();
   time->advance(100ms);
@@ -176,8 +186,10 @@ TEST(OutputSignatures, DynamicVideo) {
   ManagedOutputScene preloading;
   preloading.preloadSlides = {cases[0].slide};
   EXPECT_TRUE(managedOutputSceneHasDynamicVideo(preloading));
+  AudienceMediaLayerContent picture;
+  picture.path = QStringLiteral("/p.png");
   ManagedOutputScene media;
-  media.mediaLayer = AudienceMediaLayerContent{.type = MediaItemType::image, .path = QStringLiteral("/p.png")};
+  media.mediaLayer = picture;
   EXPECT_FALSE(managedOutputSceneHasDynamicVideo(media));
   media.mediaLayer->type = MediaItemType::video;
   EXPECT_TRUE(managedOutputSceneHasDynamicVideo(media));
