@@ -3,7 +3,9 @@
 #include "features/output_windows/services/output_window_messages.h"
 #include "platform/engine/engine_instance.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -61,8 +63,12 @@ void InterimOutputWindowView::applyConfigure(const EncodableMap& payload) {
       top->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
                           Qt::WindowTransparentForInput | Qt::NoDropShadowWindowHint);
     }
-    top->setGeometry(QRect(int(std::lround(*x)), int(std::lround(*y)), int(std::lround(*width)),
-                           int(std::lround(*height))));
+    const QRect bounds(int(std::lround(*x)), int(std::lround(*y)), int(std::lround(*width)), int(std::lround(*height)));
+    // Screens of separate X screens all start at 0, 0: the one of exactly these bounds is meant.
+    for (QScreen* screen : QGuiApplication::screens()) {
+      if (screen->geometry() == bounds && top->screen() != screen) top->setScreen(screen);
+    }
+    top->setGeometry(bounds);
     top->show();
   }
   body_ = textOf(payload, u"body");
