@@ -11,7 +11,7 @@
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "platform/async/timer_source.h"
 #include "platform/log/log.h"
-#include "shared/services/shortcuts_service.h"
+#include "shared/services/shortcuts/shortcuts_service.h"
 #include "state/settings/general_settings.h"
 
 #include <stdexcept>

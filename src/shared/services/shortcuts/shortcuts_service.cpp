@@ -1,4 +1,4 @@
-#include "shared/services/shortcuts_service.h"
+#include "shared/services/shortcuts/shortcuts_service.h"
 
 namespace tivro {
 
