@@ -130,8 +130,14 @@ QCoro::Task<> handOver(QPointer<QWidget> window, MainWiring* wiring, TivroMainOp
 
 void runOutputWindow(EngineInstance& engine, VovazovorOutputWindowApp::Role role) {
   engine.setProviderContainer(std::make_shared<ProviderContainer>());
-  runInterimOutputWindow(engine, role == VovazovorOutputWindowApp::Role::stage ? ManagedOutputRole::stage
-                                                                               : ManagedOutputRole::audience);
+  QWidget* root = engine.rootView();
+  auto* layout = new QVBoxLayout(root);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* app = new VovazovorOutputWindowApp(role, root);
+  layout->addWidget(app);
+  runInterimOutputWindow(engine, app,
+                         role == VovazovorOutputWindowApp::Role::stage ? ManagedOutputRole::stage
+                                                                       : ManagedOutputRole::audience);
 }
 
 void runMainWindow(EngineInstance& engine, TivroMainOptions options) {

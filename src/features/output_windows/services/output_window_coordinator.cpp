@@ -269,7 +269,10 @@ QCoro::Task<bool> OutputWindowCoordinator::waitForOutputWindowReady(WindowContro
     QCoro::Task<MethodResult> asking = window.invokeMethod(kVovazovorReadyMethod);
     const MethodResult reply = co_await std::move(asking);
     if (isOutputWindowReadyReply(reply, role)) co_return true;
-    if (attempt < kReadyAttempts && !disposed_) co_await timers->sleep(kReadyInterval);
+    if (attempt < kReadyAttempts && !disposed_) {
+      QCoro::Task<> pause = timers->sleep(kReadyInterval);
+      co_await std::move(pause);
+    }
   }
   co_return false;
 }

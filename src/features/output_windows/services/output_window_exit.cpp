@@ -69,7 +69,8 @@ QCoro::Task<> OutputWindowCoordinator::waitForManagedWindowsGone(QSet<QString> w
     const bool anyLeft = std::any_of(listed->begin(), listed->end(),
                                      [&](const QString& id) { return windowIds.contains(id); });
     if (!anyLeft) co_return;
-    co_await timers->sleep(kExitGonePoll);
+    QCoro::Task<> pause = timers->sleep(kExitGonePoll);
+    co_await std::move(pause);
   }
 }
 

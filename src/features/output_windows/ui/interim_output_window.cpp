@@ -42,7 +42,7 @@ QString textOf(const EncodableMap& payload, QStringView key) {
 
 InterimOutputWindowView::InterimOutputWindowView(ManagedOutputRole role, QWidget* parent)
     : QWidget(parent), role_(role) {
-  setObjectName(QStringLiteral("output-") + managedOutputRoleName(role));
+  setObjectName(QStringLiteral("output-picture"));
   canvas_ = new SlideCanvasWidget(SlideCanvasServices::createDefault(), this);
   canvas_->hide();
 }
@@ -95,11 +95,10 @@ void InterimOutputWindowView::paintEvent(QPaintEvent*) {
   painter.drawText(rect().adjusted(width() / 12, 0, -width() / 12, 0), Qt::AlignCenter | Qt::TextWordWrap, body_);
 }
 
-InterimOutputWindowView* runInterimOutputWindow(EngineInstance& engine, ManagedOutputRole role) {
-  QWidget* root = engine.rootView();
-  auto* layout = new QVBoxLayout(root);
+InterimOutputWindowView* runInterimOutputWindow(EngineInstance& engine, QWidget* host, ManagedOutputRole role) {
+  auto* layout = new QVBoxLayout(host);
   layout->setContentsMargins(0, 0, 0, 0);
-  auto* view = new InterimOutputWindowView(role, root);
+  auto* view = new InterimOutputWindowView(role, host);
   layout->addWidget(view);
   QPointer<InterimOutputWindowView> watched = view;
   engine.windowController().setMethodHandler(

@@ -36,7 +36,7 @@ class InterimOutputWindowView : public QWidget {
   int configureCount_ = 0;
 };
 
-// Makes the view the engine's content and answers the main window's calls for it.
-InterimOutputWindowView* runInterimOutputWindow(EngineInstance& engine, ManagedOutputRole role);
+// Puts the view into `host` (a view of the engine's window) and answers the main window's calls.
+InterimOutputWindowView* runInterimOutputWindow(EngineInstance& engine, QWidget* host, ManagedOutputRole role);
 
 }  // namespace tivro
