@@ -4,6 +4,7 @@
 // defaults. Members this build does not know are kept as they were stored.
 #include "platform/state/state.h"
 #include "state/settings/app_settings_store.h"
+#include "state/settings/appearance_settings.h"
 #include "state/settings/one_shot_signal.h"
 
 #include <QString>
@@ -27,6 +28,7 @@ struct GeneralSettings {
   bool reopenLastActivity = true;
   std::optional<QString> mainWindowPlacement;
   PerformanceProfile performanceProfile = PerformanceProfile::balanced;
+  AppearanceSettings appearance;
   nlohmann::ordered_json stored = nlohmann::ordered_json::object();  // as read, for members kept
 
   static std::optional<GeneralSettings> fromJson(const nlohmann::ordered_json& json);
@@ -35,7 +37,8 @@ struct GeneralSettings {
     return openWindowMaximized == other.openWindowMaximized && showTooltips == other.showTooltips &&
            restoreWorkspaceLayout == other.restoreWorkspaceLayout &&
            reopenLastActivity == other.reopenLastActivity && mainWindowPlacement == other.mainWindowPlacement &&
-           performanceProfile == other.performanceProfile;
+           performanceProfile == other.performanceProfile &&
+           appearance == other.appearance;
   }
 };
 
