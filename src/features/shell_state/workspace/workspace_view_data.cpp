@@ -1,0 +1,110 @@
+#include "features/shell_state/workspace/workspace_view_data.h"
+
+#include "features/live_inputs/active_song_providers.h"
+
+namespace tivro {
+namespace {
+
+struct EntryPlace {
+  std::optional<int> position{};
+  std::optional<int> count{};
+};
+
+// Header entries are neither counted nor numbered.
+EntryPlace entryPlace(const QList<ContentPlaylistEntryRecord>& entries, const QString& entryId) {
+  int count = 0;
+  std::optional<int> position;
+  for (const ContentPlaylistEntryRecord& record : entries) {
+    if (record.entry.entryType == PlaylistEntryType::header) continue;
+    ++count;
+    if (!position && record.entry.id == entryId) position = count;
+  }
+  if (!position) return {};
+  return {position, count};
+}
+
+}  // namespace
+
+QString presentationTitle(const ContentPresentation& presentation) {
+  const QString title = presentation.title.trimmed();
+  return title.isEmpty() ? QStringLiteral("Untitled item") : title;
+}
+
+std::optional<QString> showHeaderKindLabel(const std::optional<PresentationType>& type) {
+  if (!type || *type == PresentationType::countdown || *type == PresentationType::media) return std::nullopt;
+  for (LibraryCategory category : {LibraryCategory::songs, LibraryCategory::scripture, LibraryCategory::announcements,
+                                   LibraryCategory::presentations}) {
+    const std::optional<PresentationTypeSet> types = category.presentationTypes();
+    if (types && types->contains(*type)) return category.label();
+  }
+  return std::nullopt;
+}
+
+std::optional<PresentationType> presentationTypeOfKind(PresentationKind kind) {
+  switch (kind) {
+    case PresentationKind::none: return std::nullopt;
+    case PresentationKind::song: return PresentationType::song;
+    case PresentationKind::presentation: return PresentationType::presentation;
+    case PresentationKind::announcement: return PresentationType::announcement;
+    case PresentationKind::countdown: return PresentationType::countdown;
+    case PresentationKind::media: return PresentationType::media;
+  }
+  return std::nullopt;
+}
+
+TivroWorkspaceViewData buildWorkspaceViewData(const WorkspaceDataInputs& in) {
+  const PresentationRef& open = in.workflow.activePresentation;
+  const bool hasPresentation = open.kind != PresentationKind::none;
+  const std::optional<SlideDeck>* held = in.deck.data();
+  const SlideDeck* deck = held && *held ? &**held : nullptr;
+
+  TivroWorkspaceViewData data;
+  if (deck) data.cards = buildWorkspaceCards(in.slotList, deck->id, in.runtime, in.managedMedia);
+
+  ShowWorkspaceHeaderInput header;
+  const std::optional<WorkflowCollectionRef>& collection = in.workflow.activeCollection;
+  if (collection && collection->kind == WorkflowCollectionKind::playlist && in.workflow.activePlaylistEntryId) {
+    const EntryPlace place = entryPlace(in.playlistEntries.value_or(QList<ContentPlaylistEntryRecord>{}),
+                                        *in.workflow.activePlaylistEntryId);
+    header.entryPosition = place.position;
+    header.entryCount = place.count;
+  }
+  if (hasPresentation) header.presentationTitle = open.title.trimmed();
+  if (in.song) header.author = in.song->details.author;
+  header.kindLabel = showHeaderKindLabel(in.openType);
+  if (deck) header.slideCount = int(in.slotList.size());
+  if (collection) header.collectionTitle = collection->name.trimmed();
+  header.onAir = in.runtime.liveContent.has_value() || in.runtime.liveSlideId.has_value();
+  const ShowWorkspaceHeader lines = showWorkspaceHeader(header);
+
+  data.headerTitle = lines.title;
+  data.headerSubtitle = lines.subtitle;
+  data.isLoading = in.deck.isLoading();
+  data.hasPresentation = hasPresentation;
+  data.openItemTitle = open.title.trimmed();
+  data.loadError = workspaceDeckLoadError(in.deck);
+  return data;
+}
+
+TivroWorkspaceViewData readWorkspaceViewData(Ref& ref) {
+  WorkspaceDataInputs in;
+  in.workflow = ref.watch(serviceWorkflowProvider);
+  in.deck = ref.watch(heldActiveSlideDeckProvider);
+  in.runtime = ref.watch(presentationRuntimeProvider);
+  in.managedMedia = ref.watch(tivroManagedMediaProvider).valueOr({});
+  const std::optional<Song> songSource = ref.watch(activeSongSourceProvider);
+  in.song = ref.watch(activeSongProvider);
+  if (const std::optional<SlideDeck>* deck = in.deck.data(); deck && *deck) {
+    in.slotList = songSlotsFor(**deck, ref.watch(activeArrangementIdProvider), songSource);
+  }
+  // The sidebar's item list is not gathered yet; the open reference's kind names the type.
+  in.openType = presentationTypeOfKind(in.workflow.activePresentation.kind);
+  const auto& collection = in.workflow.activeCollection;
+  if (collection && collection->kind == WorkflowCollectionKind::playlist && in.workflow.activePlaylistEntryId) {
+    const AsyncValue<QList<ContentPlaylistEntryRecord>> entries = ref.watch(activePlaylistEntriesProvider);
+    in.playlistEntries = entries.valueOr({});
+  }
+  return buildWorkspaceViewData(in);
+}
+
+}  // namespace tivro

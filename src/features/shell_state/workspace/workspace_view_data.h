@@ -1,0 +1,70 @@
+#pragma once
+// What the show workspace draws for the open presentation, and the holder that gathers it from
+// the service workflow, the open deck, the runtime, the managed media and the song.
+#include "features/content/models/content_models.h"
+#include "features/presentation_runtime/state/presentation_runtime_provider.h"
+#include "features/service_workflow/state/service_workflow_controller.h"
+#include "features/shell_state/sidebar/shell_media.h"
+#include "features/shell_state/workspace/deck_load_error.h"
+#include "features/shell_state/workspace/show_workspace_header.h"
+#include "features/shell_state/workspace/workspace_card_data.h"
+
+#include <QList>
+#include <optional>
+
+namespace tivro {
+
+inline const QString kWorkspaceEmptyTitle = QStringLiteral("No presentation open");
+inline const QString kWorkspaceEmptyMessage = QStringLiteral(
+    "Pick an item in the playlist, open a presentation from the library, or start a new one. Nothing reaches the "
+    "audience until you go live.");
+
+struct TivroWorkspaceViewData {
+  QString headerTitle{};
+  QString headerSubtitle{};
+  QList<TivroWorkspaceCardData> cards{};
+  QString emptyTitle = kWorkspaceEmptyTitle;
+  QString emptyMessage = kWorkspaceEmptyMessage;
+  bool isLoading = false;
+  bool hasPresentation = false;
+  QString openItemTitle{};
+  std::optional<QString> loadError{};
+
+  bool operator==(const TivroWorkspaceViewData&) const = default;
+  bool hasPrimaryContent() const { return !cards.isEmpty(); }
+};
+
+// The title trimmed, or "Untitled item" when that is empty.
+QString presentationTitle(const ContentPresentation& presentation);
+
+// The label of the first category (other than all and recent) listing the type; none for no
+// type and for countdowns and media.
+std::optional<QString> showHeaderKindLabel(const std::optional<PresentationType>& type);
+
+// What the workspace holder reads; entries only matter while a playlist entry is open.
+struct WorkspaceDataInputs {
+  ServiceWorkflowState workflow{};
+  HeldDeck deck{};
+  QList<SongSlot> slotList{};  // of the held deck
+  PresentationRuntimeState runtime{};
+  QList<MediaItemRecord> managedMedia{};
+  std::optional<Song> song{};
+  std::optional<PresentationType> openType{};
+  std::optional<QList<ContentPlaylistEntryRecord>> playlistEntries{};
+};
+
+TivroWorkspaceViewData buildWorkspaceViewData(const WorkspaceDataInputs& inputs);
+
+// The type behind the open presentation's kind; none with nothing open.
+std::optional<PresentationType> presentationTypeOfKind(PresentationKind kind);
+
+inline const auto heldActiveSlideDeckProvider = heldAsyncProvider(activeSlideDeckProvider, "heldActiveSlideDeck");
+
+// The active song and its cue order are read here from the held deck, so the cards follow the
+// deck the workspace shows even while a reload runs.
+TivroWorkspaceViewData readWorkspaceViewData(Ref& ref);
+
+inline const auto tivroWorkspaceDataProvider =
+    Provider<TivroWorkspaceViewData>(readWorkspaceViewData, {.name = "tivroWorkspaceData"});
+
+}  // namespace tivro
