@@ -6,4 +6,6 @@ ShortcutsService::~ShortcutsService() = default;
 
 std::optional<QString> ShortcutsService::primaryLabelForCommand(const QString&) const { return std::nullopt; }
 
+CommandShortcutState ShortcutsService::commandState(const QString&) const { return {}; }
+
 }  // namespace tivro

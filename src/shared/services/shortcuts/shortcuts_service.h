@@ -1,6 +1,7 @@
 #pragma once
 // The keyboard shortcuts as other features show them. Until the command registry exists no
 // command has a binding.
+#include <QList>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -9,11 +10,30 @@
 
 namespace tivro {
 
+// One keystroke of a binding: a key id and its modifiers.
+struct ShortcutKeystroke {
+  QString keyId{};
+  bool control = false;
+  bool alt = false;
+  bool shift = false;
+  bool meta = false;
+
+  bool operator==(const ShortcutKeystroke&) const = default;
+};
+
+// A command's effective bindings, in order.
+struct CommandShortcutState {
+  QList<ShortcutKeystroke> bindings{};
+
+  bool operator==(const CommandShortcutState&) const = default;
+};
+
 class ShortcutsService {
  public:
   virtual ~ShortcutsService();
   // The label of the command's first effective binding on this platform; none without one.
   virtual std::optional<QString> primaryLabelForCommand(const QString& commandId) const;
+  virtual CommandShortcutState commandState(const QString& commandId) const;
 };
 
 inline const auto shortcutsServiceProvider = Provider<std::shared_ptr<const ShortcutsService>>(

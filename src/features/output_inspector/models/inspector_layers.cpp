@@ -1,0 +1,81 @@
+#include "features/output_inspector/models/inspector_layers.h"
+
+#include "features/shell_state/view_data/shell_slide_json.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace tivro {
+namespace {
+
+std::optional<QString> trimmedText(const std::optional<QString>& text) {
+  if (!text) return std::nullopt;
+  const QString trimmed = text->trimmed();
+  if (trimmed.isEmpty()) return std::nullopt;
+  return trimmed;
+}
+
+QString firstOf(std::initializer_list<std::optional<QString>> texts, const QString& fallback) {
+  for (const auto& text : texts)
+    if (auto t = trimmedText(text)) return *t;
+  return fallback;
+}
+
+QString slideLabel(const PresentationFrame& frame, const std::optional<PresentationRef>& presentation) {
+  std::optional<QString> presentationPart;
+  if (presentation && frame.presentationId && *frame.presentationId == presentation->id) {
+    presentationPart = trimmedText(presentation->title);
+  }
+  QList<std::optional<QString>> parts{presentationPart};
+  const std::optional<QString> title = trimmedText(frame.title);
+  if (title != presentationPart) parts << title;
+  if (!presentationPart) parts << trimmedText(frame.subtitle);
+  if (frameIsVideoSlide(frame)) parts << QStringLiteral("video slide");
+  QStringList shown;
+  for (const auto& part : parts)
+    if (part && !part->isEmpty()) shown << *part;
+  return shown.isEmpty() ? QStringLiteral("Live slide") : shown.join(QStringLiteral(" \u00B7 "));
+}
+
+}  // namespace
+
+bool frameIsVideoSlide(const PresentationFrame& frame) {
+  if (!frame.slide.is_object() || frame.slide.empty()) return false;
+  const std::optional<Slide> slide = safeShellSlideFromJson(frame.slide);
+  if (!slide) return false;
+  if (slide->background.videoPath && !slide->background.videoPath->trimmed().isEmpty()) return true;
+  return std::any_of(slide->elements.begin(), slide->elements.end(),
+                     [](const SlideElement& e) { return e.is<VideoSlideElement>() && e.base().visible; });
+}
+
+QList<InspectorLayer> inspectorLayers(const AudienceLayerState& layers, const PresentationRuntimeState& runtime,
+                                      const std::optional<PresentationRef>& presentation) {
+  InspectorLayer messages{.kind = InspectorLayerKind::messages};
+  if (layers.messageVisible && layers.message) {
+    messages.label = firstOf({layers.message->text, layers.message->displayName}, QStringLiteral("Message"));
+  }
+  InspectorLayer props{.kind = InspectorLayerKind::props};
+  if (layers.props) props.label = firstOf({layers.props->text, layers.props->displayName}, QStringLiteral("Prop"));
+  InspectorLayer slide{.kind = InspectorLayerKind::slide};
+  const ActiveOutputScene* scene = runtime.activeAudienceScene();
+  if (scene) {
+    slide.label = slideLabel(scene->frame, presentation);
+  } else if (runtime.liveContent) {
+    slide.label = slideLabel(*runtime.liveContent, presentation);
+  }
+  InspectorLayer media{.kind = InspectorLayerKind::media};
+  if (layers.media) {
+    media.label = firstOf({layers.media->displayName}, QStringLiteral("Media"));
+    media.isVideo = layers.media->type == MediaItemType::video;
+  }
+  return {messages, props, InspectorLayer{.kind = InspectorLayerKind::announcements}, slide, media};
+}
+
+bool anythingOnAir(const PresentationRuntimeState& runtime, const AudienceLayerState& layers) {
+  if (runtime.liveSlideId) return true;
+  if (!runtime.activeOutputSceneByChannel.empty()) return true;
+  const QList<InspectorLayer> rows = inspectorLayers(layers, runtime);
+  return std::any_of(rows.begin(), rows.end(), [](const InspectorLayer& row) { return row.label.has_value(); });
+}
+
+}  // namespace tivro

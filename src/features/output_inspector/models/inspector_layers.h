@@ -1,0 +1,39 @@
+#pragma once
+// The audience layers as the inspector lists them, and whether anything reaches an output.
+#include "features/output_management/state/audience_layer_controller.h"
+#include "features/presentation_runtime/state/presentation_runtime_provider.h"
+#include "features/service_workflow/models/service_workflow_state.h"
+
+#include <QList>
+#include <optional>
+
+namespace tivro {
+
+// Also the display order, top to bottom.
+enum class InspectorLayerKind { messages, props, announcements, slide, media };
+
+struct InspectorLayer {
+  InspectorLayerKind kind = InspectorLayerKind::slide;
+  std::optional<QString> label{};  // what the layer shows on air; none while it is empty
+  bool isVideo = false;            // only the media layer, for a video
+
+  bool operator==(const InspectorLayer&) const = default;
+};
+
+// A slide that plays a video: a background video path or a visible video element. A slide
+// JSON that cannot be read is no video slide.
+bool frameIsVideoSlide(const PresentationFrame& frame);
+
+// The slide layer names the presentation only when the frame belongs to `presentation`.
+QList<InspectorLayer> inspectorLayers(const AudienceLayerState& layers, const PresentationRuntimeState& runtime,
+                                      const std::optional<PresentationRef>& presentation = std::nullopt);
+
+// A live slide, an active scene on either channel (a black frame too), or any labelled layer.
+// A staged preview or a selection alone does not count.
+bool anythingOnAir(const PresentationRuntimeState& runtime, const AudienceLayerState& layers);
+
+inline const auto anythingOnAirProvider = Provider<bool>(
+    [](Ref& ref) { return anythingOnAir(ref.watch(presentationRuntimeProvider), ref.watch(audienceLayerProvider)); },
+    {.name = "anythingOnAir"});
+
+}  // namespace tivro
