@@ -1,0 +1,440 @@
+#include "features/show_workspace/ui/za4_show_workspace.h"
+
+#include "features/output_inspector/models/output_inspector_data.h"
+#include "features/service_transport/state/live_on_select_controller.h"
+#include "features/service_transport/state/service_transport_controller.h"
+#include "features/show_workspace/models/slide_badges.h"
+#include "features/show_workspace/models/workspace_tile.h"
+#include "state/app_layout/app_layout_controller.h"
+#include "ui/za4/za4_button.h"
+#include "ui/za4/za4_empty_state.h"
+#include "ui/za4/za4_segmented.h"
+#include "ui/za4/za4_spinner.h"
+#include "ui/za4/za4_text_block.h"
+#include "ui/za4/za4_tiles.h"
+
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStackedWidget>
+
+namespace tivro {
+namespace {
+
+// One line, cut with an ellipsis; library text is never read as markup.
+class WorkspaceElidedLabel : public QLabel {
+ public:
+  explicit WorkspaceElidedLabel(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  }
+  void setFullText(const QString& text) {
+    full_ = text;
+    elide();
+  }
+  const QString& fullText() const { return full_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QLabel::resizeEvent(e);
+    elide();
+  }
+
+ private:
+  void elide() { setText(fontMetrics().elidedText(full_, Qt::ElideRight, qMax(0, width()))); }
+  QString full_;
+};
+
+QCoro::Task<> runTransport(std::shared_ptr<ServiceTransportController> transport, int step) {
+  auto stepping = step > 0 ? transport->next() : transport->previous();
+  co_await std::move(stepping);
+}
+
+QCoro::Task<> selectSlideLive(std::shared_ptr<ServiceTransportController> transport, Slide slide, bool live) {
+  auto selecting = transport->selectAndPreviewSlide(std::move(slide), live);
+  co_await std::move(selecting);
+}
+
+QCoro::Task<> selectSlotLive(std::shared_ptr<ServiceTransportController> transport, SongSlot slot, bool live) {
+  auto selecting = transport->selectAndPreviewSlot(std::move(slot), live);
+  co_await std::move(selecting);
+}
+
+QString tileTooltip(bool liveOnSelect) {
+  return liveOnSelect ? QStringLiteral("Click to send live. Double-click to edit.")
+                      : QStringLiteral("Click to preview. Double-click to edit.");
+}
+
+}  // namespace
+
+ShowWorkspaceActions serviceTransportWorkspaceActions(ProviderContainer& container) {
+  ProviderContainer* c = &container;
+  ShowWorkspaceActions actions;
+  // Live on select is read at the moment of the click.
+  actions.selectSlide = [c](const Slide& slide) {
+    selectSlideLive(c->read(serviceTransportControllerProvider), slide, c->read(liveOnSelectProvider));
+  };
+  actions.selectSlot = [c](const SongSlot& slot) {
+    selectSlotLive(c->read(serviceTransportControllerProvider), slot, c->read(liveOnSelectProvider));
+  };
+  actions.next = [c] { runTransport(c->read(serviceTransportControllerProvider), 1); };
+  actions.previous = [c] { runTransport(c->read(serviceTransportControllerProvider), -1); };
+  return actions;
+}
+
+Za4ShowWorkspace::Za4ShowWorkspace(ProviderContainer& container, Za4ShowWorkspaceParams params,
+                                   ShowWorkspaceActions actions, QWidget* parent)
+    : Za4Widget(parent),
+      container_(container),
+      params_(std::move(params)),
+      actions_(std::move(actions)),
+      thumbnails_(std::make_shared<SlideThumbnailCache>(SlideCanvasServices::createDefault())) {
+  setObjectName(QStringLiteral("za4-show-workspace"));
+  setFocusPolicy(Qt::StrongFocus);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(buildHeader());
+  stack_ = new QStackedWidget(this);
+  column->addWidget(stack_, 1);
+
+  watches_.push_back(container_.listen(
+      tivroWorkspaceDataProvider,
+      [this](const TivroWorkspaceViewData& data) {
+        data_ = data;
+        refresh();
+      },
+      {.fireImmediately = true}));
+  watches_.push_back(container_.listen(
+      liveOnSelectProvider,
+      [this](const bool& on) {
+        liveOnSelect_ = on;
+        clickDoes_->setSelected(on);
+        refreshTiles();
+      },
+      {.fireImmediately = true}));
+  watches_.push_back(container_.listen(
+      appLayoutProvider.select(&AppLayoutState::thumbnailZoom),
+      [this](const double& zoom) {
+        if (zoom == thumbnailZoom_ && grid_) return;
+        thumbnailZoom_ = zoom;
+        grid_ = nullptr;  // a new minimum width needs a new grid
+        refresh();
+      },
+      {.fireImmediately = true}));
+  watches_.push_back(container_.listen(
+      tivroManagedMediaProvider,
+      [this](const AsyncValue<QList<MediaItemRecord>>& media) {
+        managedMedia_ = media.valueOr({});
+        refreshTiles();
+      },
+      {.fireImmediately = true}));
+  watches_.push_back(container_.listen(
+      za4OutputInspectorDataProvider.select(&Za4OutputInspectorData::audienceVideoProgress),
+      [this](const std::optional<double>& progress) {
+        liveProgress_ = progress;
+        refreshTiles();
+      },
+      {.fireImmediately = true}));
+}
+
+Za4ShowWorkspace::~Za4ShowWorkspace() { watches_.clear(); }
+
+QWidget* Za4ShowWorkspace::buildHeader() {
+  auto* header = new QWidget(this);
+  header->setObjectName(QStringLiteral("za4-show-header"));
+  header->setMinimumHeight(52);
+  auto* row = new QHBoxLayout(header);
+  row->setContentsMargins(16, 8, 16, 8);
+  auto* titles = new QVBoxLayout;
+  titles->setSpacing(2);
+  auto* title = new WorkspaceElidedLabel(header);
+  title->setObjectName(QStringLiteral("za4-show-title"));
+  QFont titleFont = title->font();
+  titleFont.setWeight(QFont::DemiBold);
+  titleFont.setPixelSize(15);
+  title->setFont(titleFont);
+  auto* subtitle = new WorkspaceElidedLabel(header);
+  subtitle->setObjectName(QStringLiteral("za4-show-subtitle"));
+  title_ = title;
+  subtitle_ = subtitle;
+  titles->addWidget(title);
+  titles->addWidget(subtitle);
+  row->addLayout(titles, 1);
+  row->setSpacing(12);
+
+  auto* caption = new QLabel(QStringLiteral("Click does"), header);
+  caption->setTextFormat(Qt::PlainText);
+  row->addWidget(caption);
+  clickDoes_ = new Za4SegmentedControl({{.value = true, .label = QStringLiteral("Live on select")},
+                                        {.value = false, .label = QStringLiteral("Preview \u2192 Take")}},
+                                       false, header);
+  clickDoes_->setObjectName(QStringLiteral("za4-show-click-does"));
+  clickDoes_->setOnChanged([this](const QVariant& value) {
+    container_.read(liveOnSelectProvider.controller()).setEnabled(value.toBool());
+  });
+  row->addWidget(clickDoes_);
+  auto* divider = new QFrame(header);
+  divider->setFrameShape(QFrame::VLine);
+  row->addWidget(divider);
+  viewModes_ = new Za4SegmentedControl({{.value = int(TivroWorkspaceViewMode::grid), .label = QStringLiteral("Deck")},
+                                        {.value = int(TivroWorkspaceViewMode::edit), .label = QStringLiteral("Edit")}},
+                                       int(params_.viewMode), header);
+  viewModes_->setObjectName(QStringLiteral("za4-show-view-mode"));
+  viewModes_->setOnChanged([this](const QVariant& value) {
+    const auto mode = TivroWorkspaceViewMode(value.toInt());
+    if (params_.onViewModeChanged) params_.onViewModeChanged(mode);
+    setViewMode(mode);
+  });
+  row->addWidget(viewModes_);
+  if (params_.onNewSlide) {
+    auto* add = new Za4Button(QStringLiteral("New slide"), Za4ButtonKind::gray, Za4ControlSize::large, header);
+    add->setIcon(TivroIcons::plus);
+    add->setObjectName(QStringLiteral("za4-show-new-slide"));
+    add->setOnTap(params_.onNewSlide);
+    row->addWidget(add);
+  }
+  return header;
+}
+
+void Za4ShowWorkspace::setViewMode(TivroWorkspaceViewMode mode) {
+  if (mode == params_.viewMode) return;
+  params_.viewMode = mode;
+  viewModes_->setSelected(int(mode));
+  refresh();
+}
+
+QList<Za4ThumbnailTile*> Za4ShowWorkspace::tiles() const {
+  QList<Za4ThumbnailTile*> ordered;
+  for (const TivroWorkspaceCardData& card : data_.cards)
+    if (auto* tile = tiles_.value(card.key)) ordered << tile;
+  return ordered;
+}
+
+const TivroWorkspaceCardData* Za4ShowWorkspace::cardForKey(const QString& key) const {
+  for (const TivroWorkspaceCardData& card : data_.cards)
+    if (card.key == key) return &card;
+  return nullptr;
+}
+
+void Za4ShowWorkspace::showBody(const QString& name, QWidget* body) {
+  bodyName_ = name;
+  if (body_ == body) return;
+  if (body_ && body_ != gridView_) body_->deleteLater();
+  body_ = body;
+  if (stack_->indexOf(body) < 0) stack_->addWidget(body);
+  stack_->setCurrentWidget(body);
+}
+
+void Za4ShowWorkspace::refresh() {
+  static_cast<WorkspaceElidedLabel*>(title_)->setFullText(data_.headerTitle);
+  static_cast<WorkspaceElidedLabel*>(subtitle_)->setFullText(data_.headerSubtitle);
+  subtitle_->setVisible(!data_.headerSubtitle.trimmed().isEmpty());
+  const QString name = data_.openItemTitle.isEmpty() ? data_.headerTitle : data_.openItemTitle;
+
+  if (data_.isLoading) {
+    if (bodyName_ == QStringLiteral("loading")) return;
+    auto* loading = new QWidget;
+    auto* line = new QHBoxLayout(loading);
+    const Za4Theme t = themeForLayout();
+    line->addWidget(new Za4Spinner(12, QColor::fromRgba(t.c().text2), QColor::fromRgba(t.c().text3), loading));
+    auto* text = new QLabel(QStringLiteral("Opening ") + name + QStringLiteral("\u2026"), loading);
+    text->setTextFormat(Qt::PlainText);
+    line->addWidget(text, 1);
+    line->setAlignment(Qt::AlignTop);
+    showBody(QStringLiteral("loading"), loading);
+    return;
+  }
+  if (data_.loadError) {
+    auto* error = new Za4EmptyState(Za4EmptyState::Variant::pane, TivroIcons::warning,
+                                    QStringLiteral("Couldn\u2019t open ") + name, *data_.loadError);
+    auto* retry = new Za4Button(QStringLiteral("Retry"), Za4ButtonKind::gray, Za4ControlSize::small);
+    retry->setObjectName(QStringLiteral("za4-show-retry"));
+    retry->setOnTap([this] { container_.invalidate(activeSlideDeckProvider); });
+    error->setActions({retry});
+    showBody(QStringLiteral("error"), error);
+    return;
+  }
+  if (!data_.cards.isEmpty()) {
+    if (params_.viewMode == TivroWorkspaceViewMode::edit) {
+      if (bodyName_ == QStringLiteral("edit")) return;  // the rows follow the deck themselves
+      auto* scroll = new QScrollArea;
+      scroll->setWidgetResizable(true);
+      scroll->setFrameShape(QFrame::NoFrame);
+      auto* holder = new QWidget;
+      auto* margins = new QVBoxLayout(holder);
+      margins->setContentsMargins(16, 16, 16, 16);
+      if (params_.editRows) margins->addWidget(params_.editRows(holder));
+      margins->addStretch(1);
+      scroll->setWidget(holder);
+      showBody(QStringLiteral("edit"), scroll);
+      return;
+    }
+    if (!grid_) {
+      if (gridView_) {
+        stack_->removeWidget(gridView_);
+        gridView_->deleteLater();
+        if (body_ == gridView_) body_ = nullptr;
+      }
+      tiles_.clear();
+      pictures_.clear();
+      grid_ = new Za4TileGrid(showGridMinTileWidth(thumbnailZoom_));
+      gridView_ = new Za4ScrollIndicatorView(grid_, QMargins(12, 12, 20, 12));
+      gridView_->setObjectName(QStringLiteral("za4-show-grid"));
+    }
+    refreshTiles();
+    showBody(QStringLiteral("grid"), gridView_);
+    return;
+  }
+  if (!data_.hasPresentation) {
+    showBody(QStringLiteral("empty"), emptyBody());
+    return;
+  }
+  showBody(QStringLiteral("empty"), noSlidesBody());
+}
+
+QWidget* Za4ShowWorkspace::emptyBody() {
+  auto* hero = new Za4EmptyState(Za4EmptyState::Variant::hero, TivroIcons::layout, data_.emptyTitle, data_.emptyMessage);
+  hero->setObjectName(QStringLiteral("za4-show-empty"));
+  QList<QWidget*> buttons;
+  auto* open = new Za4Button(QStringLiteral("Open presentation\u2026"), Za4ButtonKind::tinted);
+  if (params_.openShortcutLabel) open->setShortcut(*params_.openShortcutLabel);
+  open->setOnTap(params_.onOpenPresentation);
+  buttons << open;
+  if (params_.onNewPresentation) {
+    auto* create = new Za4Button(QStringLiteral("New presentation"), Za4ButtonKind::gray);
+    create->setOnTap(params_.onNewPresentation);
+    buttons << create;
+  }
+  if (params_.onNewSlide) {
+    auto* slide = new Za4Button(QStringLiteral("New slide"), Za4ButtonKind::tinted);
+    slide->setOnTap(params_.onNewSlide);
+    buttons << slide;
+  }
+  hero->setActions(buttons);
+  return hero;
+}
+
+QWidget* Za4ShowWorkspace::noSlidesBody() {
+  auto* pane = new Za4EmptyState(Za4EmptyState::Variant::pane, TivroIcons::layout, QStringLiteral("No slides yet"),
+                                 QStringLiteral("Add a slide, or paste lyrics and Tivro splits them into slides."));
+  pane->setObjectName(QStringLiteral("za4-show-no-slides"));
+  pane->setAxis(Qt::Horizontal);
+  QList<QWidget*> buttons;
+  if (params_.onNewSlide) {
+    auto* add = new Za4Button(QStringLiteral("Add slide"), Za4ButtonKind::tinted, Za4ControlSize::small);
+    add->setOnTap(params_.onNewSlide);
+    buttons << add;
+  }
+  if (params_.onPasteLyrics) {
+    auto* paste = new Za4Button(QStringLiteral("Paste lyrics"), Za4ButtonKind::gray, Za4ControlSize::small);
+    paste->setOnTap(params_.onPasteLyrics);
+    buttons << paste;
+  }
+  pane->setActions(buttons);
+  return pane;
+}
+
+void Za4ShowWorkspace::refreshTiles() {
+  if (!grid_ || params_.viewMode != TivroWorkspaceViewMode::grid) return;
+  QList<QWidget*> ordered;
+  QHash<QString, Za4ThumbnailTile*> kept;
+  for (int i = 0; i < data_.cards.size(); ++i) {
+    const TivroWorkspaceCardData& card = data_.cards[i];
+    Za4ThumbnailTile* tile = tiles_.take(card.key);
+    if (!tile) {
+      auto* picture = new Za4SlideThumbnail(thumbnails_, card);
+      tile = new Za4ThumbnailTile(picture, QString(), QString());
+      tile->setObjectName(QStringLiteral("za4-show-tile-") + card.key);
+      pictures_.insert(card.key, picture);
+      const QString key = card.key;
+      tile->setOnTap([this, key] { tapCard(key); });
+      tile->setOnDoubleTap([this, key] { doubleTapCard(key); });
+      tile->setOnContextMenu([this, key](const QPoint& pos) {
+        const TivroWorkspaceCardData* c = cardForKey(key);
+        if (c && c->slide && actions_.cardMenu) actions_.cardMenu(*c, pos);
+      });
+    }
+    refreshTile(tile, card, i);
+    kept.insert(card.key, tile);
+    ordered << tile;
+  }
+  for (auto* gone : std::as_const(tiles_)) gone->deleteLater();
+  for (auto it = pictures_.begin(); it != pictures_.end();) {
+    it = kept.contains(it.key()) ? std::next(it) : pictures_.erase(it);
+  }
+  tiles_ = kept;
+  if (grid_->tiles() != ordered) grid_->setTiles(ordered);
+}
+
+void Za4ShowWorkspace::refreshTile(Za4ThumbnailTile* tile, const TivroWorkspaceCardData& card, int index) {
+  const Za4WorkspaceTileData data = workspaceTileFor(card, index);
+  if (auto* picture = pictures_.value(card.key)) picture->setCard(card);
+  const Za4SlideBadges badges = za4SlideBadgesFor(card.slide, managedMedia_);
+  const std::optional<QString> caption = za4SlideMediaCaptionFor(card.slide, data.selected, {});
+  tile->setNumber(data.numberLabel);
+  tile->setLabel(caption ? data.title + QStringLiteral(" \u00B7 ") + *caption : data.title);
+  tile->setTally(data.tally);
+  tile->setSelected(data.selected);
+  tile->setAspectRatio(data.aspectRatio);
+  const Za4Theme theme = themeForLayout();
+  tile->setBarColor(data.accentColor ? std::optional<QColor>(QColor::fromRgba(themedGroupColor(*data.accentColor, theme.c().groups)))
+                                     : std::nullopt);
+  if (badges.duration) {
+    tile->setMeta(badges.duration, true);
+  } else {
+    tile->setMeta(data.selected ? std::optional<QString>(QStringLiteral("Selected")) : std::nullopt);
+  }
+  tile->setKindIcon(badges.kindIcon);
+  tile->setLoops(badges.kindIcon && badges.loops);
+  tile->setDuration(badges.duration);
+  const bool liveVideo = data.tally == Za4Tally::live && badges.kindIcon;
+  tile->setProgress(liveVideo ? liveProgress_ : std::nullopt);
+  QStringList spoken{data.semanticLabel};
+  if (caption) spoken << *caption;
+  if (badges.kindIcon) spoken << QStringLiteral("video");
+  if (badges.kindIcon && badges.loops) spoken << QStringLiteral("loops");
+  if (badges.duration) spoken << *badges.duration;
+  tile->setSemanticLabel(spoken.join(QStringLiteral(", ")));
+  // Cards without a slide are inert.
+  tile->setTooltip(card.slide ? tileTooltip(liveOnSelect_) : QString());
+  tile->setEnabled(card.slide.has_value());
+}
+
+void Za4ShowWorkspace::tapCard(const QString& key) {
+  const TivroWorkspaceCardData* card = cardForKey(key);
+  if (!card || !card->slide) return;
+  if (card->slot) {
+    if (actions_.selectSlot) actions_.selectSlot(*card->slot);
+  } else if (actions_.selectSlide) {
+    actions_.selectSlide(*card->slide);
+  }
+}
+
+void Za4ShowWorkspace::doubleTapCard(const QString& key) {
+  const TivroWorkspaceCardData* card = cardForKey(key);
+  if (!card || !card->slide || !actions_.openSlide) return;
+  actions_.openSlide(*card->slide, card->deckId.value_or(QString()));
+}
+
+void Za4ShowWorkspace::keyPressEvent(QKeyEvent* e) {
+  if (bodyName_ == QStringLiteral("grid")) {
+    switch (e->key()) {
+      case Qt::Key_Right:
+      case Qt::Key_Down:
+      case Qt::Key_PageDown:
+        if (actions_.next) actions_.next();
+        return;
+      case Qt::Key_Left:
+      case Qt::Key_Up:
+      case Qt::Key_PageUp:
+        if (actions_.previous) actions_.previous();
+        return;
+      default: break;
+    }
+  }
+  Za4Widget::keyPressEvent(e);
+}
+
+}  // namespace tivro

@@ -1,0 +1,106 @@
+#pragma once
+// The centre of the show activity: the open presentation's slides as a grid of tiles (or as
+// edit rows), a header with what a click does, and panels for loading, a failed load and for
+// when nothing is open. A click on a tile stages the slide, or with Live on select sends it live.
+#include "features/show_workspace/ui/za4_slide_thumbnail.h"
+#include "features/shell_state/workspace/workspace_view_data.h"
+#include "platform/state/state.h"
+#include "ui/za4/za4_widget.h"
+
+#include <QHash>
+#include <QPointer>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QStackedWidget;
+
+namespace tivro {
+
+class Za4ThumbnailTile;
+class Za4TileGrid;
+class Za4SegmentedControl;
+class Za4ScrollIndicatorView;
+
+// What the tiles and keys do with a slide. Every member may be empty (then it does nothing).
+struct ShowWorkspaceActions {
+  std::function<void(const Slide&)> selectSlide;
+  std::function<void(const SongSlot&)> selectSlot;
+  std::function<void(const Slide&, const QString& deckId)> openSlide;
+  std::function<void(const TivroWorkspaceCardData&, const QPoint& globalPos)> cardMenu;
+  std::function<void()> next;
+  std::function<void()> previous;
+};
+
+// Selecting, stepping through the service transport, which reads Live on select itself.
+ShowWorkspaceActions serviceTransportWorkspaceActions(ProviderContainer& container);
+
+struct Za4ShowWorkspaceParams {
+  std::function<void()> onOpenPresentation;
+  std::function<void()> onNewPresentation;  // empty: no "New presentation" button
+  std::optional<QString> openShortcutLabel{};
+  std::function<void()> onPasteLyrics;  // empty: no "Paste lyrics"
+  std::function<void()> onNewSlide;     // empty: no "New slide" / "Add slide"
+  TivroWorkspaceViewMode viewMode = TivroWorkspaceViewMode::grid;
+  std::function<void(TivroWorkspaceViewMode)> onViewModeChanged;
+  // Builds the edit rows while the "Edit" view shows; none: the view stays empty.
+  std::function<QWidget*(QWidget* parent)> editRows;
+};
+
+class Za4ShowWorkspace : public Za4Widget {
+  Q_OBJECT
+ public:
+  Za4ShowWorkspace(ProviderContainer& container, Za4ShowWorkspaceParams params, ShowWorkspaceActions actions,
+                   QWidget* parent = nullptr);
+  ~Za4ShowWorkspace() override;
+
+  void setViewMode(TivroWorkspaceViewMode mode);
+  // "loading", "error", "grid", "edit" or "empty".
+  QString bodyName() const { return bodyName_; }
+  QList<Za4ThumbnailTile*> tiles() const;
+  Za4ThumbnailTile* tileForKey(const QString& key) const { return tiles_.value(key); }
+  Za4TileGrid* grid() const { return grid_; }
+  QLabel* headerTitle() const { return title_; }
+  QLabel* headerSubtitle() const { return subtitle_; }
+  std::shared_ptr<SlideThumbnailCache> thumbnails() const { return thumbnails_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  void refresh();
+  void refreshTiles();
+  void refreshTile(Za4ThumbnailTile* tile, const TivroWorkspaceCardData& card, int index);
+  void showBody(const QString& name, QWidget* body);
+  QWidget* buildHeader();
+  QWidget* emptyBody();
+  QWidget* noSlidesBody();
+  void tapCard(const QString& key);
+  void doubleTapCard(const QString& key);
+  const TivroWorkspaceCardData* cardForKey(const QString& key) const;
+
+  ProviderContainer& container_;
+  Za4ShowWorkspaceParams params_;
+  ShowWorkspaceActions actions_;
+  std::shared_ptr<SlideThumbnailCache> thumbnails_;
+  TivroWorkspaceViewData data_;
+  bool liveOnSelect_ = false;
+  double thumbnailZoom_ = 0.18;
+  QList<MediaItemRecord> managedMedia_;
+  std::optional<double> liveProgress_;
+
+  QLabel* title_ = nullptr;
+  QLabel* subtitle_ = nullptr;
+  Za4SegmentedControl* clickDoes_ = nullptr;
+  Za4SegmentedControl* viewModes_ = nullptr;
+  QStackedWidget* stack_ = nullptr;
+  QString bodyName_;
+  QPointer<QWidget> body_;
+  Za4TileGrid* grid_ = nullptr;
+  Za4ScrollIndicatorView* gridView_ = nullptr;
+  QHash<QString, Za4ThumbnailTile*> tiles_;
+  QHash<QString, Za4SlideThumbnail*> pictures_;
+  std::vector<ProviderSubscription> watches_;
+};
+
+}  // namespace tivro

@@ -1,0 +1,152 @@
+#include "features/show_workspace/ui/za4_edit_rows.h"
+#include "features/show_workspace/ui/za4_show_workspace.h"
+#include "features/live_inputs/live_inputs.h"
+#include "features/service_transport/state/live_on_select_controller.h"
+#include "platform/async/fake_time.h"
+#include "state/settings/app_settings_store.h"
+#include "support/task_wait.h"
+#include "ui/za4/za4_tiles.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace tivro {
+namespace {
+
+using namespace std::chrono_literals;
+
+SlideDeck fourSlides() {
+  SlideDeck deck;
+  deck.id = "deck";
+  for (int i = 0; i < 4; ++i) {
+    deck.slides << Slide{.id = QStringLiteral("s%1").arg(i), .order = i, .name = QStringLiteral("Slide %1").arg(i + 1)};
+  }
+  deck.slides[2].background.videoPath = "/m/clip.mp4";
+  return deck;
+}
+
+class OneDeck : public DeckReader {
+ public:
+  QCoro::Task<std::optional<SlideDeck>> getDeck(QString) override { co_return fourSlides(); }
+};
+
+inline const auto testRuntimeCards = Provider<TivroWorkspaceViewData>(
+    [](Ref& ref) {
+      TivroWorkspaceViewData data;
+      data.hasPresentation = true;
+      data.headerTitle = "Sunday";
+      data.cards = buildWorkspaceCards(buildSongSlots(fourSlides().slides), "deck", ref.watch(presentationRuntimeProvider), {});
+      return data;
+    },
+    {.name = "testRuntimeCards"});
+
+class ShowWorkspaceWidget : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto overrides = fakeTimeOverrides(time_);
+    overrides.push_back(appSettingsStoreProvider.overrideWithValue(std::make_shared<InMemorySettingsStore>()));
+    overrides.push_back(deckReaderProvider.overrideWithValue(std::make_shared<OneDeck>()));
+    overrides.push_back(tivroWorkspaceDataProvider.overrideWith([](Ref& ref) { return ref.watch(testRuntimeCards); }));
+    container_ = std::make_unique<ProviderContainer>(overrides);
+    container_->read(openPresentationProvider.controller())
+        .setState(OpenPresentation{.isOpen = true, .id = "p", .deckId = "deck", .title = "Sunday"});
+  }
+  void TearDown() override {
+    workspace_.reset();
+    container_.reset();
+  }
+  Za4ShowWorkspace& open(ShowWorkspaceActions actions) {
+    workspace_ = std::make_unique<Za4ShowWorkspace>(*container_, Za4ShowWorkspaceParams{}, std::move(actions));
+    workspace_->resize(1000, 700);
+    workspace_->show();
+    QApplication::processEvents();
+    return *workspace_;
+  }
+  void click(Za4ThumbnailTile* tile) {
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  }
+  PresentationRuntimeState runtime() { return container_->read(presentationRuntimeProvider); }
+
+  std::shared_ptr<FakeClock> time_ = std::make_shared<FakeClock>();
+  std::unique_ptr<ProviderContainer> container_;
+  std::unique_ptr<Za4ShowWorkspace> workspace_;
+};
+
+TEST_F(ShowWorkspaceWidget, AClickStagesOrTakesLive) {
+  Za4ShowWorkspace& w = open(serviceTransportWorkspaceActions(*container_));
+  EXPECT_EQ(w.bodyName(), "grid");
+  ASSERT_EQ(w.tiles().size(), 4);
+  EXPECT_EQ(w.headerTitle()->text(), "Sunday");
+
+  EXPECT_EQ(Za4ToolTip::textOf(w.tiles()[0]), "Click to preview. Double-click to edit.");
+  click(w.tiles()[1]);
+  EXPECT_EQ(runtime().previewSlideId, "s1");
+  EXPECT_FALSE(runtime().liveSlideId);
+  EXPECT_EQ(w.tileForKey("s1")->tally(), Za4Tally::preview);
+  EXPECT_EQ(w.tileForKey("s1")->accessibleName(), "Slide 2, Slide 2, PREVIEW");
+
+  test::await(container_->read(liveOnSelectProvider.controller()).setEnabled(true));
+  EXPECT_EQ(Za4ToolTip::textOf(w.tiles()[3]), "Click to send live. Double-click to edit.");
+  click(w.tiles()[3]);
+  EXPECT_EQ(runtime().liveSlideId, "s3");
+  EXPECT_EQ(w.tileForKey("s3")->tally(), Za4Tally::live);
+  // The same tiles stay in place as the states move.
+  EXPECT_EQ(w.tiles().size(), 4);
+}
+
+TEST_F(ShowWorkspaceWidget, KeysStepAndTilesShowBadges) {
+  int next = 0, previous = 0;
+  QList<QString> selected;
+  ShowWorkspaceActions actions;
+  actions.next = [&] { ++next; };
+  actions.previous = [&] { ++previous; };
+  actions.selectSlot = [&](const SongSlot& slot) { selected << slot.key(); };
+  Za4ShowWorkspace& w = open(actions);
+  w.setFocus();
+  QTest::keyClick(&w, Qt::Key_Right);
+  QTest::keyClick(&w, Qt::Key_Down);
+  QTest::keyClick(&w, Qt::Key_Left);
+  EXPECT_EQ(next, 2);
+  EXPECT_EQ(previous, 1);
+  // A focused tile takes Space as a click.
+  w.tiles()[0]->setFocus();
+  QTest::keyClick(w.tiles()[0], Qt::Key_Space);
+  EXPECT_EQ(selected, QList<QString>{"s0"});
+  EXPECT_TRUE(w.tiles()[2]->accessibleName().contains("video"));
+  EXPECT_FALSE(w.tiles()[1]->accessibleName().contains("video"));
+}
+
+TEST_F(ShowWorkspaceWidget, EditRowWritesOnceAlsoWhenItGoesAway) {
+  std::vector<Slide> saved;
+  Slide slide{.id = "s", .name = "Verse"};
+  TextSlideElement text;
+  text.id = "t";
+  text.text = "Grace";
+  slide.elements = {text};
+  auto session = std::make_unique<SlideTextEditSession>(
+      [&saved](Slide s) -> QCoro::Task<> {
+        saved.push_back(std::move(s));
+        co_return;
+      },
+      [] {}, slide, time_, time_);
+  auto* row = new EditRow(std::move(session));
+  row->show();
+  EXPECT_EQ(row->nameField()->text(), "Verse");
+  EXPECT_EQ(row->textField()->toPlainText(), "Grace");
+  QTest::keyClicks(row->nameField(), " 1");
+  time_->advance(100ms);
+  EXPECT_TRUE(saved.empty());
+  delete row;
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].name, "Verse 1");
+  time_->advance(1s);
+  EXPECT_EQ(saved.size(), 1u);
+}
+
+}  // namespace
+}  // namespace tivro
