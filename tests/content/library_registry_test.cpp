@@ -1,6 +1,6 @@
 // The library registry in the settings, the workspace ids and the switch rules.
 #include "features/library_scope/data/library_registry_store.h"
-#include "platform/async/errors.h"
+#include "shared/database/workspace_scope.h"
 #include "platform/async/fake_time.h"
 #include "support/task_wait.h"
 
@@ -124,7 +124,7 @@ TEST(LibraryIds, OrganizationIdRules) {
     ADD_FAILURE() << "no error";
   } catch (const ArgumentError& e) {
     EXPECT_EQ(e.name(), "organizationId");
-    EXPECT_STREQ(e.what(), "Not an organization id");
+    EXPECT_EQ(e.message(), "Not an organization id");
     EXPECT_EQ(e.value(), "a..b");
   }
 }

@@ -51,9 +51,9 @@ QCoro::Task<BootResult> bootstrap(WindowController window, BootProgress* progres
   if (with.loadLibraries && library.settings) registry = co_await with.loadLibraries(library.settings);
 
   progress->advance(BootStep::loadingBibles);
-  if (with.installBibles) {
+  if (with.installBibles && library.database) {
     try {
-      co_await with.installBibles(library.settings);
+      co_await with.installBibles(library.database);
     } catch (...) {
       logError(u"boot.biblesFailed", std::current_exception());
     }

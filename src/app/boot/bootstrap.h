@@ -23,6 +23,8 @@ struct BootResult {
 
 using StoreStep = std::function<QCoro::Task<>(std::shared_ptr<AppSettingsStore>)>;
 using RegistryStep = std::function<QCoro::Task<LibraryRegistryState>(std::shared_ptr<AppSettingsStore>)>;
+// Runs only when a database was opened; it reads and writes the translation install records.
+using DatabaseStep = std::function<QCoro::Task<>(std::shared_ptr<TivroDatabase>)>;
 
 // The library registry as the boot step loads it: a pending switch applied first.
 QCoro::Task<LibraryRegistryState> loadLibrariesAtBoot(std::shared_ptr<AppSettingsStore> settings);
@@ -32,7 +34,7 @@ struct BootCollaborators {
   std::function<QCoro::Task<AppBootstrapResult>()> prepare;
   LibraryOpener openLibrary = openLibraryFile;
   RegistryStep loadLibraries = loadLibrariesAtBoot;
-  StoreStep installBibles;  // never fails: errors are logged and swallowed
+  DatabaseStep installBibles;  // never fails: errors are logged and swallowed
   std::vector<Override> extraOverrides;  // tests: fake time and the like
   // Runs `close` when the application exits; the default hooks the main window's close.
   std::function<void(std::function<QCoro::Task<>()> close)> registerExitHook;

@@ -22,19 +22,6 @@ class OperationCancelled : public std::runtime_error {
   OperationCancelled() : std::runtime_error("The operation was cancelled.") {}
 };
 
-// A caller passed a value the operation does not take; `name` is the argument, `value` what it got.
-class ArgumentError : public std::invalid_argument {
- public:
-  ArgumentError(QString name, QString message, QString value = {})
-      : std::invalid_argument(message.toStdString()), name_(std::move(name)), value_(std::move(value)) {}
-  const QString& name() const { return name_; }
-  const QString& value() const { return value_; }
-
- private:
-  QString name_;
-  QString value_;
-};
-
 // The operation cannot run in the present state of the data; the message says why.
 class StateError : public std::runtime_error {
  public:

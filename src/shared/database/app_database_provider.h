@@ -1,4 +1,5 @@
 #pragma once
+// The opened database of the main window's container: none unless start-up overrides it.
 #include "platform/state/providers.h"
 #include "shared/database/tivro_database.h"
 
@@ -6,7 +7,6 @@
 
 namespace tivro {
 
-// The one database; none until the start-up puts the opened one in its place.
 inline const auto appDatabaseProvider = Provider<std::shared_ptr<TivroDatabase>>(
     [](Ref&) { return std::shared_ptr<TivroDatabase>(); }, {.name = "appDatabase"});
 

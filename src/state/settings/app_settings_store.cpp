@@ -12,9 +12,7 @@ QCoro::Task<> InMemorySettingsStore::setRawAppSetting(QString key, QString value
   co_return;
 }
 
-QCoro::Task<> AppSettingsStore::removeRawAppSetting(QString key) { co_await setRawAppSetting(key, QString()); }
-
-QCoro::Task<> InMemorySettingsStore::removeRawAppSetting(QString key) {
+QCoro::Task<> InMemorySettingsStore::deleteAppSetting(QString key) {
   rows_.remove(key);
   ++writes_;
   co_return;

@@ -28,6 +28,11 @@ std::optional<GeneralSettings> GeneralSettings::fromJson(const Json& json) {
     if (!it->is_string()) return std::nullopt;
     s.mainWindowPlacement = QString::fromStdString(it->get<std::string>());
   }
+  if (const auto it = json.find("appearance"); it != json.end() && !it->is_null()) {
+    const auto appearance = AppearanceSettings::fromJson(*it);
+    if (!appearance) return std::nullopt;
+    s.appearance = *appearance;
+  }
   if (!ok) return std::nullopt;
   s.stored = json;
   return s;
@@ -40,6 +45,7 @@ Json GeneralSettings::toJson() const {
   json["restoreWorkspaceLayout"] = restoreWorkspaceLayout;
   json["reopenLastActivity"] = reopenLastActivity;
   json["mainWindowPlacement"] = mainWindowPlacement ? Json(mainWindowPlacement->toStdString()) : Json(nullptr);
+  json["appearance"] = appearance.toJson();
   return json;
 }
 

@@ -4,6 +4,7 @@
 // defaults. Members this build does not know are kept as they were stored.
 #include "platform/state/state.h"
 #include "state/settings/app_settings_store.h"
+#include "state/settings/appearance_settings.h"
 #include "state/settings/one_shot_signal.h"
 
 #include <QString>
@@ -20,6 +21,7 @@ struct GeneralSettings {
   bool restoreWorkspaceLayout = true;
   bool reopenLastActivity = true;
   std::optional<QString> mainWindowPlacement;
+  AppearanceSettings appearance;
   nlohmann::ordered_json stored = nlohmann::ordered_json::object();  // as read, for members kept
 
   static std::optional<GeneralSettings> fromJson(const nlohmann::ordered_json& json);
@@ -27,7 +29,8 @@ struct GeneralSettings {
   bool operator==(const GeneralSettings& other) const {
     return openWindowMaximized == other.openWindowMaximized && showTooltips == other.showTooltips &&
            restoreWorkspaceLayout == other.restoreWorkspaceLayout &&
-           reopenLastActivity == other.reopenLastActivity && mainWindowPlacement == other.mainWindowPlacement;
+           reopenLastActivity == other.reopenLastActivity && mainWindowPlacement == other.mainWindowPlacement &&
+           appearance == other.appearance;
   }
 };
 

@@ -1,6 +1,6 @@
 #include "features/library_scope/models/library_record.h"
 
-#include "platform/async/errors.h"
+#include "shared/database/workspace_scope.h"
 
 #include <QRegularExpression>
 
@@ -51,7 +51,7 @@ std::optional<LibraryRecord> LibraryRecord::tryFromJson(const Json& json) {
   } else if (kind == u"church") {
     record.kind = LibraryKind::church;
   } else {
-    record.kind = *workspace == kComputerWorkspaceId ? LibraryKind::computer : LibraryKind::church;
+    record.kind = *workspace == kComputerLibraryId ? LibraryKind::computer : LibraryKind::church;
   }
   if (const auto org = stringAt(json, "organizationId"); org && !org->isEmpty()) record.organizationId = org;
   if (const auto it = json.find("createdAtEpochMs"); it != json.end() && it->is_number_integer())
@@ -95,27 +95,27 @@ bool isValidOrganizationId(const QString& organizationId) {
 
 QString churchWorkspaceId(const QString& organizationId) {
   if (!isValidOrganizationId(organizationId))
-    throw ArgumentError(QStringLiteral("organizationId"), QStringLiteral("Not an organization id"), organizationId);
+    throw ArgumentError(QStringLiteral("organizationId"), organizationId, QStringLiteral("Not an organization id"));
   return QStringLiteral("church.") + organizationId;
 }
 
 ResolvedLibrarySwitch resolveLibrarySwitch(const QList<LibraryRecord>& records, const LibrarySwitch& request,
                                            qint64 nowMs) {
   const auto* church = request.asChurch();
-  if (!church) return {std::nullopt, kComputerWorkspaceId};
+  if (!church) return {std::nullopt, kComputerLibraryId};
   const QString workspace = churchWorkspaceId(church->organizationId);
   for (const LibraryRecord& r : records)
     if (r.workspaceId == workspace) return {std::nullopt, workspace};
   const LibraryRecord* computer = nullptr;
   for (const LibraryRecord& r : records) {
-    if (r.workspaceId == kComputerWorkspaceId) {
+    if (r.workspaceId == kComputerLibraryId) {
       computer = &r;
       break;
     }
   }
   if (!computer || !computer->organizationId || computer->organizationId->isEmpty() ||
       *computer->organizationId == church->organizationId)
-    return {std::nullopt, kComputerWorkspaceId};
+    return {std::nullopt, kComputerLibraryId};
   return {LibraryRecord{workspace, LibraryKind::church, church->organizationId, church->label, nowMs}, workspace};
 }
 

@@ -8,7 +8,7 @@
 
 namespace tivro {
 
-inline const QString kComputerWorkspaceId = QStringLiteral("org.default");
+inline const QString kComputerLibraryId = QStringLiteral("org.default");
 inline const QString kComputerLibraryLabel = QStringLiteral("This computer");
 
 enum class LibraryKind { computer, church };

@@ -11,7 +11,7 @@ namespace tivro {
 
 struct LibraryRegistryState {
   QList<LibraryRecord> libraries{};  // computer record first
-  QString activeWorkspaceId = kComputerWorkspaceId;
+  QString activeWorkspaceId = kComputerLibraryId;
   bool loaded = false;
 
   bool operator==(const LibraryRegistryState&) const = default;

@@ -1,46 +1,27 @@
 #include "features/settings/state/presentation_settings_controller.h"
 
 #include "platform/log/log.h"
+#include "shared/database/workspace_scope.h"
 
 namespace tivro {
 namespace {
 
 using Json = nlohmann::ordered_json;
+const QString kPresentationSettingsKey = QStringLiteral("presentation.settings");
 
 std::optional<QString> scopeWorkspace(const CurrentWorkspaceScope& scope) {
   return scope.isReady ? std::optional<QString>(scope.workspaceId) : std::nullopt;
 }
 
-}  // namespace
-
-QString workspaceSettingKey(const QString& key, const std::optional<QString>& workspaceId) {
-  if (!workspaceId || workspaceId->trimmed().isEmpty()) return key;
-  return QStringLiteral("workspace.") + *workspaceId + u'.' + key;
-}
-
-QStringList PresentationSettings::slideTemplateDeckIds() const {
-  QStringList ids;
-  const auto it = json.find("slideTemplateDeckIds");
-  if (it == json.end() || !it->is_array()) return ids;
-  for (const Json& item : *it)
-    if (item.is_string()) ids << QString::fromStdString(item.get<std::string>());
-  return ids;
-}
-
-PresentationSettings PresentationSettings::withSlideTemplateDeckIds(const QStringList& ids) const {
-  PresentationSettings copy = *this;
-  Json array = Json::array();
-  for (const QString& id : ids) array.push_back(id.toStdString());
-  copy.json["slideTemplateDeckIds"] = array;
-  return copy;
-}
-
-PresentationSettings PresentationSettings::fromText(const std::optional<QString>& text) {
+// Unreadable text, another JSON kind or a wrongly typed member gives the defaults.
+PresentationSettings presentationSettingsFromText(const std::optional<QString>& text) {
   if (!text) return {};
-  Json json = Json::parse(text->toStdString(), nullptr, false);
+  const Json json = Json::parse(text->toStdString(), nullptr, false);
   if (json.is_discarded() || !json.is_object()) return {};
-  return {std::move(json)};
+  return PresentationSettings::fromJson(json).value_or(PresentationSettings{});
 }
+
+}  // namespace
 
 PresentationSettingsController::PresentationSettingsController(std::shared_ptr<AppSettingsStore> store,
                                                                std::optional<QString> workspaceId)
@@ -52,7 +33,7 @@ QCoro::Task<> PresentationSettingsController::load(std::shared_ptr<PresentationS
     try {
       const QString key = workspaceSettingKey(kPresentationSettingsKey, self->workspaceId_);
       const std::optional<QString> text = co_await self->store_->getRawAppSetting(key);
-      self->setState({PresentationSettings::fromText(text)});
+      self->setState({presentationSettingsFromText(text)});
     } catch (...) {
       logError(u"presentationSettings.loadFailed", std::current_exception());
     }
@@ -67,10 +48,11 @@ QCoro::Task<> PresentationSettingsController::setSlideTemplates(QStringList temp
   auto alive = guard();
   co_await loaded->wait();
   if (!alive) co_return;
-  const PresentationSettings next = state().settings.withSlideTemplateDeckIds(templateDeckIds);
+  PresentationSettings next = state().settings;
+  next.slideTemplateDeckIds = templateDeckIds;
   setState({next});
   if (!store) co_return;
-  const QString text = QString::fromStdString(next.json.dump(-1, ' ', false, Json::error_handler_t::replace));
+  const QString text = QString::fromStdString(next.toJson().dump(-1, ' ', false, Json::error_handler_t::replace));
   co_await store->setRawAppSetting(key, text);
 }
 

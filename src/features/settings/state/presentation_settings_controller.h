@@ -1,36 +1,16 @@
 #pragma once
 #include <QStringList>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 #include "features/account/state/current_workspace_scope.h"
+#include "features/settings/models/presentation_settings.h"
 #include "platform/state/state.h"
 #include "state/settings/app_settings_store.h"
 #include "state/settings/one_shot_signal.h"
 
 namespace tivro {
-
-inline const QString kPresentationSettingsKey = QStringLiteral("presentation.settings");
-
-// "workspace." + id + "." + key; the plain key without a workspace.
-QString workspaceSettingKey(const QString& key, const std::optional<QString>& workspaceId);
-
-// The presentation defaults of a workspace as stored. Members this program does not read yet are
-// kept as they are, so a write never drops them.
-struct PresentationSettings {
-  nlohmann::ordered_json json = nlohmann::ordered_json::object();
-
-  bool operator==(const PresentationSettings&) const = default;
-
-  // The template decks in bin order; members that are not strings are skipped.
-  QStringList slideTemplateDeckIds() const;
-  PresentationSettings withSlideTemplateDeckIds(const QStringList& ids) const;
-
-  // Unreadable or non-object text gives the defaults.
-  static PresentationSettings fromText(const std::optional<QString>& text);
-};
 
 struct PresentationSettingsState {
   PresentationSettings settings{};

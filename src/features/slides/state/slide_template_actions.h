@@ -37,7 +37,7 @@ inline const auto slideTemplateActionsProvider = Provider<std::shared_ptr<SlideT
 inline const auto slideTemplateIdsProvider = Provider<QStringList>(
     [](Ref& ref) {
       return ref.watch(presentationSettingsProvider.select(
-          [](const PresentationSettingsState& s) { return s.settings.slideTemplateDeckIds(); }));
+          [](const PresentationSettingsState& s) { return s.settings.slideTemplateDeckIds; }));
     },
     {.name = "slideTemplateIds"});
 
