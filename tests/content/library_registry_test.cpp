@@ -1,6 +1,6 @@
 // The library registry in the settings, the workspace ids and the switch rules.
 #include "features/library_scope/data/library_registry_store.h"
-#include "shared/database/workspace_scope.h"
+#include "platform/async/errors.h"
 #include "platform/async/fake_time.h"
 #include "support/task_wait.h"
 

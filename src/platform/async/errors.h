@@ -22,6 +22,25 @@ class OperationCancelled : public std::runtime_error {
   OperationCancelled() : std::runtime_error("The operation was cancelled.") {}
 };
 
+// A call refused for one of its arguments; nothing was changed.
+class ArgumentError : public std::invalid_argument {
+ public:
+  ArgumentError(QString name, QString value, QString message)
+      : std::invalid_argument((message + QStringLiteral(" (") + name + QStringLiteral(": ") + value + QLatin1Char(')'))
+                                  .toStdString()),
+        name_(std::move(name)),
+        value_(std::move(value)),
+        message_(std::move(message)) {}
+  const QString& name() const { return name_; }
+  const QString& value() const { return value_; }
+  const QString& message() const { return message_; }
+
+ private:
+  QString name_;
+  QString value_;
+  QString message_;
+};
+
 // The operation cannot run in the present state of the data; the message says why.
 class StateError : public std::runtime_error {
  public:

@@ -22,11 +22,4 @@ SqlWhere inWorkspace(const ColumnRef& column, const std::optional<QString>& work
   return workspaceId ? column.equals(*workspaceId, qualified) : column.isNull(qualified);
 }
 
-ArgumentError::ArgumentError(QString name, QString value, QString message)
-    : std::invalid_argument((message + QStringLiteral(" (") + name + QStringLiteral(": ") + value + QLatin1Char(')'))
-                                .toStdString()),
-      name_(std::move(name)),
-      value_(std::move(value)),
-      message_(std::move(message)) {}
-
 }  // namespace tivro

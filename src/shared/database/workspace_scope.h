@@ -1,6 +1,7 @@
 #pragma once
 // How scoped operations read a workspace id: trimmed, and blank means no workspace (the legacy
 // rows whose workspace_id is NULL, or the plain settings key).
+#include "platform/async/errors.h"
 #include "platform/sql/column.h"
 
 #include <QString>
@@ -21,19 +22,5 @@ QString workspaceSettingsPrefix(const QString& workspaceId);
 
 // `column` = W, or `column` IS NULL without a workspace (W already normalised).
 SqlWhere inWorkspace(const ColumnRef& column, const std::optional<QString>& workspaceId, bool qualified = false);
-
-// A call refused for one of its arguments; nothing was changed.
-class ArgumentError : public std::invalid_argument {
- public:
-  ArgumentError(QString name, QString value, QString message);
-  const QString& name() const { return name_; }
-  const QString& value() const { return value_; }
-  const QString& message() const { return message_; }
-
- private:
-  QString name_;
-  QString value_;
-  QString message_;
-};
 
 }  // namespace tivro

@@ -1,6 +1,6 @@
 #include "features/library_scope/models/library_record.h"
 
-#include "shared/database/workspace_scope.h"
+#include "platform/async/errors.h"
 
 #include <QRegularExpression>
 
