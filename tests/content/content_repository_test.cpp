@@ -31,8 +31,7 @@ TEST_F(ContentTest, NewLibrariesGetUniqueDefaultNamesAndGoLast) {
   await(r.createLibrary(QStringLiteral("Songs ")));
   await(r.createLibrary(QString(), QStringLiteral("music")));
   EXPECT_EQ(names(await(r.getLibraries())), (QStringList{"Library", "Library 2", "Songs", "Library 3"}));
-  EXPECT_EQ(column("SELECT sort_order FROM libraries WHERE workspace_id = ? ORDER BY created_at, sort_order", {"org.default"}),
-            (QStringList{"0", "1", "2", "3"}));
+  EXPECT_EQ(column("SELECT sort_order FROM libraries WHERE workspace_id = 'org.default' ORDER BY created_at, sort_order"), (QStringList{"0", "1", "2", "3"}));
   EXPECT_EQ(await(r.getLibraries()).last().iconName, "music");
   EXPECT_TRUE(first.id.startsWith("library_"));
 

@@ -124,7 +124,7 @@ TEST(LibraryIds, OrganizationIdRules) {
     ADD_FAILURE() << "no error";
   } catch (const ArgumentError& e) {
     EXPECT_EQ(e.name(), "organizationId");
-    EXPECT_EQ(e.message(), "Not an organization id");
+    EXPECT_STREQ(e.what(), "Not an organization id");
     EXPECT_EQ(e.value(), "a..b");
   }
 }

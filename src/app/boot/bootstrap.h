@@ -22,9 +22,9 @@ struct BootResult {
 };
 
 using StoreStep = std::function<QCoro::Task<>(std::shared_ptr<AppSettingsStore>)>;
-using RegistryStep = std::function<QCoro::Task<LibraryRegistryState>(std::shared_ptr<AppSettingsStore>)>;
 // Runs only when a database was opened; it reads and writes the translation install records.
 using DatabaseStep = std::function<QCoro::Task<>(std::shared_ptr<TivroDatabase>)>;
+using RegistryStep = std::function<QCoro::Task<LibraryRegistryState>(std::shared_ptr<AppSettingsStore>)>;
 
 // The library registry as the boot step loads it: a pending switch applied first.
 QCoro::Task<LibraryRegistryState> loadLibrariesAtBoot(std::shared_ptr<AppSettingsStore> settings);

@@ -42,6 +42,7 @@ ShellEntryServices defaultShellEntryServices(Ref& ref) {
   std::shared_ptr<TivroDatabase> db = ref.read(appDatabaseProvider);
   services.removeLegacyAuthFallback = [db] { return deleteLegacyAuthFallback(db); };
   std::shared_ptr<LibrarySelector> selector = ref.read(librarySelectorProvider);
+  // First of the services: a sign-in restored next must find the selector listening.
   services.startLibrarySelector = [selector] { selector->start(); };
   return services;
 }

@@ -2,6 +2,7 @@
 
 #include "app/boot/boot_gate.h"
 #include "app/launch/main_window_placement_saver.h"
+#include "features/output_windows/ui/interim_output_window.h"
 #include "platform/async/deferred.h"
 #include "platform/async/timeout.h"
 #include "platform/engine/engine_instance.h"
@@ -132,7 +133,11 @@ void runOutputWindow(EngineInstance& engine, VovazovorOutputWindowApp::Role role
   QWidget* root = engine.rootView();
   auto* layout = new QVBoxLayout(root);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new VovazovorOutputWindowApp(role, root));
+  auto* app = new VovazovorOutputWindowApp(role, root);
+  layout->addWidget(app);
+  runInterimOutputWindow(engine, app,
+                         role == VovazovorOutputWindowApp::Role::stage ? ManagedOutputRole::stage
+                                                                       : ManagedOutputRole::audience);
 }
 
 void runMainWindow(EngineInstance& engine, TivroMainOptions options) {

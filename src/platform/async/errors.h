@@ -22,12 +22,11 @@ class OperationCancelled : public std::runtime_error {
   OperationCancelled() : std::runtime_error("The operation was cancelled.") {}
 };
 
-// A call refused for one of its arguments; nothing was changed.
+// A caller passed a value the operation does not take; `name` is the argument, `value` what it got.
 class ArgumentError : public std::invalid_argument {
  public:
-  ArgumentError(QString name, QString value, QString message)
-      : std::invalid_argument((message + QStringLiteral(" (") + name + QStringLiteral(": ") + value + QLatin1Char(')'))
-                                  .toStdString()),
+  ArgumentError(QString name, QString message, QString value = {})
+      : std::invalid_argument(message.toStdString()),
         name_(std::move(name)),
         value_(std::move(value)),
         message_(std::move(message)) {}

@@ -15,12 +15,19 @@ namespace tivro {
 
 inline constexpr const char* kGeneralSettingsKey = "general.settings";
 
+// How much the outputs may spend on rendering.
+enum class PerformanceProfile { quality, balanced, lowSpec };
+QString performanceProfileName(PerformanceProfile profile);
+// Any other name, or none, is balanced.
+PerformanceProfile performanceProfileFromName(const QString& name);
+
 struct GeneralSettings {
   bool openWindowMaximized = true;
   bool showTooltips = true;
   bool restoreWorkspaceLayout = true;
   bool reopenLastActivity = true;
   std::optional<QString> mainWindowPlacement;
+  PerformanceProfile performanceProfile = PerformanceProfile::balanced;
   AppearanceSettings appearance;
   nlohmann::ordered_json stored = nlohmann::ordered_json::object();  // as read, for members kept
 
@@ -30,6 +37,7 @@ struct GeneralSettings {
     return openWindowMaximized == other.openWindowMaximized && showTooltips == other.showTooltips &&
            restoreWorkspaceLayout == other.restoreWorkspaceLayout &&
            reopenLastActivity == other.reopenLastActivity && mainWindowPlacement == other.mainWindowPlacement &&
+           performanceProfile == other.performanceProfile &&
            appearance == other.appearance;
   }
 };

@@ -14,7 +14,7 @@ LibraryRegistryStore::LibraryRegistryStore(std::shared_ptr<AppSettingsStore> set
     : settings_(std::move(settings)), clock_(std::move(clock)) {}
 
 LibraryRecord LibraryRegistryStore::computerRecord() const {
-  return {kComputerLibraryId, LibraryKind::computer, std::nullopt, kComputerLibraryLabel, clock_->nowMs()};
+  return {kComputerWorkspaceId, LibraryKind::computer, std::nullopt, kComputerLibraryLabel, clock_->nowMs()};
 }
 
 QCoro::Task<LibraryRegistryStore::ReadRecords> LibraryRegistryStore::read() const {
@@ -48,7 +48,7 @@ QCoro::Task<QList<LibraryRecord>> LibraryRegistryStore::list() const {
   QList<LibraryRecord>& records = read.records;
   qsizetype computer = -1;
   for (qsizetype i = 0; i < records.size(); ++i) {
-    if (records[i].workspaceId == kComputerLibraryId) {
+    if (records[i].workspaceId == kComputerWorkspaceId) {
       computer = i;
       break;
     }
@@ -65,11 +65,11 @@ QCoro::Task<QList<LibraryRecord>> LibraryRegistryStore::list() const {
 QCoro::Task<QString> LibraryRegistryStore::activeWorkspaceId() const {
   const std::optional<QString> raw = co_await settings_->getRawAppSetting(kLibrariesActiveKey);
   const QString stored = trimmedOrEmpty(raw);
-  if (stored.isEmpty()) co_return kComputerLibraryId;
+  if (stored.isEmpty()) co_return kComputerWorkspaceId;
   const QList<LibraryRecord> records = co_await list();
   for (const LibraryRecord& r : records)
     if (r.workspaceId == stored) co_return stored;
-  co_return kComputerLibraryId;
+  co_return kComputerWorkspaceId;
 }
 
 QCoro::Task<> LibraryRegistryStore::setActive(QString workspaceId) const {
@@ -97,13 +97,13 @@ QCoro::Task<> LibraryRegistryStore::upsert(LibraryRecord record) const {
 }
 
 QCoro::Task<> LibraryRegistryStore::remove(QString workspaceId) const {
-  if (workspaceId == kComputerLibraryId) co_return;
+  if (workspaceId == kComputerWorkspaceId) co_return;
   const std::optional<QString> active = co_await settings_->getRawAppSetting(kLibrariesActiveKey);
   QList<LibraryRecord> records = co_await list();
   records.removeIf([&](const LibraryRecord& r) { return r.workspaceId == workspaceId; });
   co_await write(records);
   if (active && active->trimmed() == workspaceId)
-    co_await settings_->setRawAppSetting(kLibrariesActiveKey, kComputerLibraryId);
+    co_await settings_->setRawAppSetting(kLibrariesActiveKey, kComputerWorkspaceId);
 }
 
 QCoro::Task<std::optional<LibrarySwitch>> LibraryRegistryStore::pendingSwitch() const {

@@ -51,7 +51,7 @@ std::optional<LibraryRecord> LibraryRecord::tryFromJson(const Json& json) {
   } else if (kind == u"church") {
     record.kind = LibraryKind::church;
   } else {
-    record.kind = *workspace == kComputerLibraryId ? LibraryKind::computer : LibraryKind::church;
+    record.kind = *workspace == kComputerWorkspaceId ? LibraryKind::computer : LibraryKind::church;
   }
   if (const auto org = stringAt(json, "organizationId"); org && !org->isEmpty()) record.organizationId = org;
   if (const auto it = json.find("createdAtEpochMs"); it != json.end() && it->is_number_integer())
@@ -95,27 +95,27 @@ bool isValidOrganizationId(const QString& organizationId) {
 
 QString churchWorkspaceId(const QString& organizationId) {
   if (!isValidOrganizationId(organizationId))
-    throw ArgumentError(QStringLiteral("organizationId"), organizationId, QStringLiteral("Not an organization id"));
+    throw ArgumentError(QStringLiteral("organizationId"), QStringLiteral("Not an organization id"), organizationId);
   return QStringLiteral("church.") + organizationId;
 }
 
 ResolvedLibrarySwitch resolveLibrarySwitch(const QList<LibraryRecord>& records, const LibrarySwitch& request,
                                            qint64 nowMs) {
   const auto* church = request.asChurch();
-  if (!church) return {std::nullopt, kComputerLibraryId};
+  if (!church) return {std::nullopt, kComputerWorkspaceId};
   const QString workspace = churchWorkspaceId(church->organizationId);
   for (const LibraryRecord& r : records)
     if (r.workspaceId == workspace) return {std::nullopt, workspace};
   const LibraryRecord* computer = nullptr;
   for (const LibraryRecord& r : records) {
-    if (r.workspaceId == kComputerLibraryId) {
+    if (r.workspaceId == kComputerWorkspaceId) {
       computer = &r;
       break;
     }
   }
   if (!computer || !computer->organizationId || computer->organizationId->isEmpty() ||
       *computer->organizationId == church->organizationId)
-    return {std::nullopt, kComputerLibraryId};
+    return {std::nullopt, kComputerWorkspaceId};
   return {LibraryRecord{workspace, LibraryKind::church, church->organizationId, church->label, nowMs}, workspace};
 }
 

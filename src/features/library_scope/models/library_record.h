@@ -1,4 +1,5 @@
 #pragma once
+#include "state/settings/workspace_setting_key.h"
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -8,7 +9,6 @@
 
 namespace tivro {
 
-inline const QString kComputerLibraryId = QStringLiteral("org.default");
 inline const QString kComputerLibraryLabel = QStringLiteral("This computer");
 
 enum class LibraryKind { computer, church };

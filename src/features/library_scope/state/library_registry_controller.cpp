@@ -23,8 +23,8 @@ std::optional<LibraryRecord> LibraryRegistryState::active() const {
 }
 
 LibraryRegistryState LibraryRegistryState::computerOnly() {
-  return {{LibraryRecord{kComputerLibraryId, LibraryKind::computer, std::nullopt, kComputerLibraryLabel, 0}},
-          kComputerLibraryId,
+  return {{LibraryRecord{kComputerWorkspaceId, LibraryKind::computer, std::nullopt, kComputerLibraryLabel, 0}},
+          kComputerWorkspaceId,
           true};
 }
 

@@ -11,7 +11,7 @@ namespace tivro {
 
 struct LibraryRegistryState {
   QList<LibraryRecord> libraries{};  // computer record first
-  QString activeWorkspaceId = kComputerLibraryId;
+  QString activeWorkspaceId = kComputerWorkspaceId;
   bool loaded = false;
 
   bool operator==(const LibraryRegistryState&) const = default;

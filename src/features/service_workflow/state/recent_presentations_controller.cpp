@@ -2,7 +2,6 @@
 
 #include "features/content/models/content_ids.h"
 #include "features/settings/state/presentation_settings_controller.h"
-#include "shared/database/workspace_scope.h"
 #include "platform/log/log.h"
 
 namespace tivro {

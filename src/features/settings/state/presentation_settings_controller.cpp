@@ -1,27 +1,27 @@
 #include "features/settings/state/presentation_settings_controller.h"
 
 #include "platform/log/log.h"
-#include "shared/database/workspace_scope.h"
 
 namespace tivro {
 namespace {
 
 using Json = nlohmann::ordered_json;
-const QString kPresentationSettingsKey = QStringLiteral("presentation.settings");
 
 std::optional<QString> scopeWorkspace(const CurrentWorkspaceScope& scope) {
   return scope.isReady ? std::optional<QString>(scope.workspaceId) : std::nullopt;
 }
 
-// Unreadable text, another JSON kind or a wrongly typed member gives the defaults.
-PresentationSettings presentationSettingsFromText(const std::optional<QString>& text) {
-  if (!text) return {};
-  const Json json = Json::parse(text->toStdString(), nullptr, false);
-  if (json.is_discarded() || !json.is_object()) return {};
-  return PresentationSettings::fromJson(json).value_or(PresentationSettings{});
-}
-
 }  // namespace
+
+PresentationSettingsState presentationSettingsFromText(const std::optional<QString>& text) {
+  if (!text) return {};
+  Json json = Json::parse(text->toStdString(), nullptr, false);
+  if (json.is_discarded() || !json.is_object()) return {};
+  PresentationSettingsState state;
+  state.settings = PresentationSettings::fromJson(json).value_or(PresentationSettings{});
+  state.stored = std::move(json);
+  return state;
+}
 
 PresentationSettingsController::PresentationSettingsController(std::shared_ptr<AppSettingsStore> store,
                                                                std::optional<QString> workspaceId)
@@ -33,7 +33,7 @@ QCoro::Task<> PresentationSettingsController::load(std::shared_ptr<PresentationS
     try {
       const QString key = workspaceSettingKey(kPresentationSettingsKey, self->workspaceId_);
       const std::optional<QString> text = co_await self->store_->getRawAppSetting(key);
-      self->setState({presentationSettingsFromText(text)});
+      self->setState(presentationSettingsFromText(text));
     } catch (...) {
       logError(u"presentationSettings.loadFailed", std::current_exception());
     }
@@ -48,11 +48,12 @@ QCoro::Task<> PresentationSettingsController::setSlideTemplates(QStringList temp
   auto alive = guard();
   co_await loaded->wait();
   if (!alive) co_return;
-  PresentationSettings next = state().settings;
-  next.slideTemplateDeckIds = templateDeckIds;
-  setState({next});
+  PresentationSettingsState next = state();
+  next.settings.slideTemplateDeckIds = templateDeckIds;
+  for (auto& [name, value] : next.settings.toJson().items()) next.stored[name] = value;
+  setState(next);
   if (!store) co_return;
-  const QString text = QString::fromStdString(next.toJson().dump(-1, ' ', false, Json::error_handler_t::replace));
+  const QString text = QString::fromStdString(next.stored.dump(-1, ' ', false, Json::error_handler_t::replace));
   co_await store->setRawAppSetting(key, text);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QStringList>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -9,13 +10,21 @@
 #include "platform/state/state.h"
 #include "state/settings/app_settings_store.h"
 #include "state/settings/one_shot_signal.h"
+#include "state/settings/workspace_setting_key.h"
 
 namespace tivro {
 
+inline const QString kPresentationSettingsKey = QStringLiteral("presentation.settings");
+
 struct PresentationSettingsState {
   PresentationSettings settings{};
+  // The row as stored: a write keeps the members this program does not read.
+  nlohmann::ordered_json stored = nlohmann::ordered_json::object();
   bool operator==(const PresentationSettingsState&) const = default;
 };
+
+// Unreadable text, or members of the wrong kind, give the defaults.
+PresentationSettingsState presentationSettingsFromText(const std::optional<QString>& text);
 
 // The presentation settings of one workspace. Thread affinity: the UI thread.
 class PresentationSettingsController : public StateController<PresentationSettingsState> {
