@@ -2,7 +2,6 @@
 // upsertDeck and read back with getDeck, on a database file. Reported as the median of runs.
 #include "features/slides/data/sql_slides_repository.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -59,11 +58,3 @@ void BM_ReadDeck(benchmark::State& state) {
 
 BENCHMARK(BM_UpsertAndReadDeck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ReadDeck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
