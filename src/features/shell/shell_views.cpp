@@ -1,6 +1,7 @@
 #include "features/shell/shell_views.h"
 
 #include "features/shell/shell_placeholders.h"
+#include "features/show_workspace/ui/show_workspace_view.h"
 
 namespace tivro {
 namespace {
@@ -24,8 +25,7 @@ ShellViews defaultShellViews() {
       pane(TivroIcons::book, QStringLiteral("Scripture"), QStringLiteral("Translations appear here."), &Za4Colors::panel);
   v.setupSidebar =
       pane(TivroIcons::layout, QStringLiteral("Settings"), QStringLiteral("Settings sections appear here."), &Za4Colors::panel);
-  v.showWorkspace = pane(TivroIcons::layout, QStringLiteral("Show"), QStringLiteral("Open a presentation to see its slides."),
-                         &Za4Colors::canvas);
+  v.showWorkspace = makeShowWorkspaceView;
   v.scriptureWorkspace =
       pane(TivroIcons::book, QStringLiteral("Scripture"), QStringLiteral("Look up a passage to show it."), &Za4Colors::canvas);
   v.mediaWorkspace =

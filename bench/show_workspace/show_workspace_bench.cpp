@@ -1,0 +1,106 @@
+// The show workspace with a 300-slide presentation: opening it until every visible tile is
+// painted, and scrolling the grid from top to bottom one wheel step (120 px) per frame, counting
+// frames that take longer than 16.7 ms. Run on the offscreen platform, pinned to one core:
+//   QT_QPA_PLATFORM=offscreen taskset -c 0 build/relwithdebinfo/bench/show_workspace/show_workspace_bench
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "features/show_workspace/ui/za4_show_workspace.h"
+#include "state/settings/app_settings_store.h"
+#include "ui/za4/za4_empty_state.h"
+
+namespace tivro {
+namespace {
+
+QList<Slide> lyricSlides(int count) {
+  QList<Slide> slides;
+  for (int i = 0; i < count; ++i) {
+    TextSlideElement text;
+    text.id = QStringLiteral("t%1").arg(i);
+    text.text = QStringLiteral("Amazing grace, how sweet the sound\nThat saved a wretch like me %1").arg(i);
+    text.rect = {0.1, 0.3, 0.8, 0.4};
+    text.fontSize = 64;
+    Slide slide{.id = QStringLiteral("s%1").arg(i), .order = i, .name = QStringLiteral("Verse %1").arg(i + 1)};
+    slide.background.colorValue = 0xFF203060 + i;
+    slide.elements = {text};
+    slides << slide;
+  }
+  return slides;
+}
+
+inline const auto benchDeckCards = Provider<TivroWorkspaceViewData>(
+    [](Ref&) {
+      TivroWorkspaceViewData data;
+      data.hasPresentation = true;
+      data.headerTitle = QStringLiteral("Scripture reading");
+      data.cards = buildWorkspaceCards(buildSongSlots(lyricSlides(300)), QStringLiteral("deck"), {}, {});
+      return data;
+    },
+    {.name = "benchDeckCards"});
+
+std::unique_ptr<ProviderContainer> benchContainer() {
+  return std::make_unique<ProviderContainer>(std::vector<Override>{
+      appSettingsStoreProvider.overrideWithValue(std::make_shared<InMemorySettingsStore>()),
+      tivroWorkspaceDataProvider.overrideWith([](Ref& ref) { return ref.watch(benchDeckCards); }),
+  });
+}
+
+QScrollBar* gridScrollBar(Za4ShowWorkspace& workspace) {
+  auto* view = workspace.findChild<Za4ScrollIndicatorView*>();
+  return view ? view->scrollArea()->verticalScrollBar() : nullptr;
+}
+
+void BM_OpenUntilVisibleTilesPainted(benchmark::State& state) {
+  auto container = benchContainer();
+  container->read(benchDeckCards);  // the deck itself is read before the view opens
+  for (auto _ : state) {
+    Za4ShowWorkspace workspace(*container, {}, {});
+    workspace.resize(1600, 900);
+    workspace.show();
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(workspace.grab());
+  }
+}
+BENCHMARK(BM_OpenUntilVisibleTilesPainted)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
+
+void BM_ScrollEndToEnd(benchmark::State& state) {
+  auto container = benchContainer();
+  Za4ShowWorkspace workspace(*container, {}, {});
+  workspace.resize(1600, 900);
+  workspace.show();
+  QApplication::processEvents();
+  workspace.grab();
+  QScrollBar* bar = gridScrollBar(workspace);
+  qint64 frames = 0, slow = 0;
+  for (auto _ : state) {
+    bar->setValue(0);
+    QApplication::processEvents();
+    while (bar->value() < bar->maximum()) {
+      QElapsedTimer frame;
+      frame.start();
+      bar->setValue(bar->value() + 120);
+      QApplication::processEvents();
+      benchmark::DoNotOptimize(workspace.grab());
+      ++frames;
+      if (frame.nsecsElapsed() > 16'700'000) ++slow;
+    }
+  }
+  state.counters["frames"] = double(frames);
+  state.counters["frames_over_16_7ms"] = double(slow);
+}
+BENCHMARK(BM_ScrollEndToEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace tivro
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

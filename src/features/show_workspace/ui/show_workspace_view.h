@@ -1,0 +1,12 @@
+#pragma once
+// The show workspace as the shell frame places it: clicks and keys through the service
+// transport, "Open presentation…" through quick open, and the edit rows for the "Edit" view.
+#include "platform/state/state.h"
+
+#include <QWidget>
+
+namespace tivro {
+
+QWidget* makeShowWorkspaceView(ProviderContainer& container, QWidget* parent);
+
+}  // namespace tivro
