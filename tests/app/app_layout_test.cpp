@@ -17,6 +17,10 @@ class FailingStore final : public AppSettingsStore {
     ++writes;
     co_return;
   }
+  QCoro::Task<> deleteAppSetting(QString) override {
+    ++writes;
+    co_return;
+  }
   int writes = 0;
 };
 

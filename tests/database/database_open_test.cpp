@@ -1,6 +1,7 @@
 // The database file: made on the first statement at schema version 12 with its twelve tables
 // in creation order and their exact definitions.
 #include "database/database_fixture.h"
+#include "database/legacy_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,14 +67,6 @@ const std::vector<std::pair<QString, QString>> kTables{
      R"("duration_ms" INTEGER NULL, "thumbnail_path" TEXT NULL, "created_at" INTEGER NOT NULL, )"
      R"("updated_at" INTEGER NOT NULL, "hash_checked_mtime_ms" INTEGER NULL, UNIQUE ("workspace_id", "media_key")))"},
 };
-
-// Writes a file at `version` holding only the settings table, as an older or newer program would.
-void writeFileAtVersion(const QString& path, int version) {
-  SqlDatabase raw({path, version, {}, {}});
-  await(raw.execute(AppSettingsTable::tableInfo().createTableStatement()));
-  await(raw.execute(QStringLiteral("PRAGMA user_version = %1").arg(version)));
-  await(raw.close());
-}
 }  // namespace
 
 TEST_F(DatabaseTest, AFreshPathIsTouchedOnlyByTheFirstStatement) {
@@ -89,7 +82,8 @@ TEST_F(DatabaseTest, AFreshPathIsTouchedOnlyByTheFirstStatement) {
   EXPECT_FALSE(upgraded);
 
   const SqlResult tables = await(database->select(QStringLiteral(
-      "SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid")));
+      "SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+      "AND name NOT LIKE '%fts%' ORDER BY rowid")));
   ASSERT_EQ(tables.rowCount(), int(kTables.size()));
   for (int i = 0; i < tables.rowCount(); ++i) {
     EXPECT_EQ(tables.value(i, 0).text(), kTables[std::size_t(i)].first);
@@ -128,7 +122,7 @@ TEST_F(DatabaseTest, AnIncompleteCompanionIsRefusedBeforeAnySqlRuns) {
   await(db().insert(db().libraries(), LibrariesCompanion::insert("l", "L", 1, 2)));
   const SqlError update = awaitError(db().update(db().libraries(), {.name = std::nullopt}, db().libraries().id().equals("l")));
   EXPECT_EQ(update.kind(), SqlErrorKind::invalidData);
-  EXPECT_EQ(column("SELECT name FROM libraries"), QStringList{"L"});
+  EXPECT_EQ(column("SELECT name FROM libraries WHERE id = 'l'"), QStringList{"L"});
 }
 
 TEST_F(DatabaseTest, OlderFilesStartTheUpgradeAndNewerOnesKeepTheirVersion) {
@@ -139,7 +133,7 @@ TEST_F(DatabaseTest, OlderFilesStartTheUpgradeAndNewerOnesKeepTheirVersion) {
   for (const Case c : {Case{5, 12}, Case{15, 15}}) {
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("tivro.db"));
-    writeFileAtVersion(file, c.stored);
+    writeLegacyFile(file, c.stored);
     int upgrades = 0;
     auto database = TivroDatabase::openAtPath(file, [&] { ++upgrades; });
     const SqlResult version = await(database->select(QStringLiteral("PRAGMA user_version")));
@@ -155,6 +149,8 @@ TEST_F(DatabaseTest, CreationKeepsATableThatIsAlreadyThere) {
     await(raw.execute(QStringLiteral("INSERT INTO app_settings VALUES ('kept', 'v', 1)")));
     await(raw.close());
   }
-  EXPECT_EQ(column("SELECT key FROM app_settings"), QStringList{"kept"});
-  EXPECT_EQ(scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"), 12);
+  EXPECT_EQ(column("SELECT value FROM app_settings WHERE key = 'kept'"), QStringList{"v"});
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+                   "AND name NOT LIKE '%fts%'"),
+            12);
 }

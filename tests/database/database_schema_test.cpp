@@ -101,7 +101,7 @@ TEST_F(DatabaseTest, AVerseIsHeldOncePerTranslation) {
   await(db().insert(db().bibleVerses(), BibleVersesCompanion::insert("KJV", "John", 3, 16, "second"),
                     InsertMode::insertOrIgnore));
   await(db().insert(db().bibleVerses(), BibleVersesCompanion::insert("WEB", "John", 3, 16, "other version")));
-  EXPECT_EQ(column("SELECT verse_text FROM bible_verses ORDER BY id"), (QStringList{"first", "other version"}));
+  EXPECT_EQ(column("SELECT verse_text FROM bible_verses WHERE book = 'John' AND version <> 'Tivro Sample' ORDER BY id"), (QStringList{"first", "other version"}));
 }
 
 TEST_F(DatabaseTest, SettingsUpsertRewritesTheRow) {
@@ -112,7 +112,7 @@ TEST_F(DatabaseTest, SettingsUpsertRewritesTheRow) {
   await(db().upsert(db().appSettings(), first));
   await(db().upsert(db().appSettings(),
                     AppSettingsCompanion::insert("general.settings", R"({"a":1})", 2)));
-  EXPECT_EQ(column("SELECT value || updated_at FROM app_settings"), QStringList{R"({"a":1}2)"});
+  EXPECT_EQ(column("SELECT value || updated_at FROM app_settings WHERE key = 'general.settings'"), QStringList{R"({"a":1}2)"});
 }
 
 TEST_F(DatabaseTest, RowValueForms) {

@@ -2,6 +2,7 @@
 
 #include "app/boot/startup_providers.h"
 #include "platform/log/log.h"
+#include "shared/database/app_database_provider.h"
 #include "state/app_layout/app_layout_controller.h"
 
 namespace tivro {
@@ -45,9 +46,9 @@ QCoro::Task<BootResult> bootstrap(WindowController window, BootProgress* progres
   if (with.loadLibraries) co_await with.loadLibraries(library.settings);
 
   progress->advance(BootStep::loadingBibles);
-  if (with.installBibles) {
+  if (with.installBibles && library.database) {
     try {
-      co_await with.installBibles(library.settings);
+      co_await with.installBibles(library.database);
     } catch (...) {
       logError(u"boot.biblesFailed", std::current_exception());
     }
@@ -57,6 +58,7 @@ QCoro::Task<BootResult> bootstrap(WindowController window, BootProgress* progres
   std::vector<Override> overrides{
       currentWindowControllerProvider.overrideWithValue(window),
       appSettingsStoreProvider.overrideWithValue(library.settings),
+      appDatabaseProvider.overrideWithValue(library.database),
       usageCheckinLibraryExistedProvider.overrideWithValue(prepared.libraryExisted),
   };
   overrides.insert(overrides.end(), with.extraOverrides.begin(), with.extraOverrides.end());

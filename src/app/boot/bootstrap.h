@@ -21,13 +21,15 @@ struct BootResult {
 };
 
 using StoreStep = std::function<QCoro::Task<>(std::shared_ptr<AppSettingsStore>)>;
+// Runs only when a database was opened; it reads and writes the translation install records.
+using DatabaseStep = std::function<QCoro::Task<>(std::shared_ptr<TivroDatabase>)>;
 
 // Each step's implementation; the defaults are the real ones.
 struct BootCollaborators {
   std::function<QCoro::Task<AppBootstrapResult>()> prepare;
   LibraryOpener openLibrary = openLibraryFile;
   StoreStep loadLibraries;  // the library registry, with a pending switch applied
-  StoreStep installBibles;  // never fails: errors are logged and swallowed
+  DatabaseStep installBibles;  // never fails: errors are logged and swallowed
   std::vector<Override> extraOverrides;  // tests: fake time and the like
   // Runs `close` when the application exits; the default hooks the main window's close.
   std::function<void(std::function<QCoro::Task<>()> close)> registerExitHook;

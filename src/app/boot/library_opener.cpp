@@ -18,7 +18,7 @@ QCoro::Task<OpenedLibrary> openLibraryFile(QString databasePath, std::function<v
   const QString probe = QStringLiteral("PRAGMA user_version");
   co_await db->select(probe);
   QFile::setPermissions(databasePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  OpenedLibrary opened{std::make_shared<InMemorySettingsStore>(), {}};
+  OpenedLibrary opened{db, {}, db};
   opened.close = [db] { return closeLibraryDatabase(db); };
   co_return opened;
 }

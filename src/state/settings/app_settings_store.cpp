@@ -12,6 +12,12 @@ QCoro::Task<> InMemorySettingsStore::setRawAppSetting(QString key, QString value
   co_return;
 }
 
+QCoro::Task<> InMemorySettingsStore::deleteAppSetting(QString key) {
+  rows_.remove(key);
+  ++writes_;
+  co_return;
+}
+
 std::optional<QString> InMemorySettingsStore::value(const QString& key) const {
   const auto it = rows_.constFind(key);
   if (it == rows_.constEnd()) return std::nullopt;

@@ -1,7 +1,6 @@
 #pragma once
-// The device-wide settings rows the start-up code reads and writes, as raw JSON text per key.
-// The library database answers these once it is open; the in-memory store stands in where
-// there is no file (tests, and until the settings table exists).
+// The settings rows as raw text per key (JSON for most keys). The library database is the store
+// once start-up has opened it; the in-memory store stands in for it in tests.
 #include "platform/state/providers.h"
 
 #include <QHash>
@@ -17,12 +16,14 @@ class AppSettingsStore {
   virtual ~AppSettingsStore() = default;
   virtual QCoro::Task<std::optional<QString>> getRawAppSetting(QString key) = 0;
   virtual QCoro::Task<> setRawAppSetting(QString key, QString value) = 0;
+  virtual QCoro::Task<> deleteAppSetting(QString key) = 0;
 };
 
 class InMemorySettingsStore final : public AppSettingsStore {
  public:
   QCoro::Task<std::optional<QString>> getRawAppSetting(QString key) override;
   QCoro::Task<> setRawAppSetting(QString key, QString value) override;
+  QCoro::Task<> deleteAppSetting(QString key) override;
 
   int writes() const { return writes_; }
   std::optional<QString> value(const QString& key) const;

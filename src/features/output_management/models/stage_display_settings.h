@@ -1,9 +1,13 @@
 #pragma once
 // The stage layout in force, as far as the stage scene reads it. The stage display carries the
-// rest of a layout (regions, boxes, fonts) in this same value.
+// rest of a layout (regions, boxes, fonts) in this same value. The stored root also holds the
+// other layouts of the layout library; members not read here are kept as they were stored.
 #include <QString>
 #include <QtGlobal>
 #include <nlohmann/json.hpp>
+
+#include <optional>
+#include <vector>
 
 namespace tivro {
 
@@ -31,10 +35,16 @@ struct StageDisplaySettings {
   qint64 backgroundStartColorValue = 0xFF000000;
   qint64 backgroundEndColorValue = 0xFF000000;
   bool backgroundUseGradient = false;
+  std::optional<QString> videoDeviceId{};           // the stage camera; kept per computer
+  std::vector<StageDisplaySettings> otherLayouts{};  // on the root only
+  nlohmann::ordered_json stored = nlohmann::ordered_json::object();  // as read, for members kept
 
-  bool operator==(const StageDisplaySettings&) const = default;
+  // Every member but `stored`.
+  bool operator==(const StageDisplaySettings& other) const;
 
   nlohmann::ordered_json toJson() const;
+  // None when a member has the wrong kind; missing members take their defaults.
+  static std::optional<StageDisplaySettings> fromJson(const nlohmann::ordered_json& json);
 };
 
 }  // namespace tivro

@@ -1,0 +1,20 @@
+#pragma once
+// The FTS5 tables over lyrics lines, Bible verses and media items. They are external-content
+// tables kept current by triggers on their content tables.
+#include "platform/sql/sql_executor.h"
+
+#include <optional>
+
+namespace tivro {
+
+// Creates whatever full-text table or trigger is missing. A table created here over a
+// content table that already holds rows is rebuilt at once: an empty index over existing rows
+// would miss them in searches and be damaged by their later deletes.
+QCoro::Task<> createFullTextObjects(SqlExecutor on);
+QCoro::Task<> dropMediaFullTextObjects(SqlExecutor on);
+QCoro::Task<> rebuildFullTextIndex(SqlExecutor on, QString ftsTable);
+
+// Every word of the query as a quoted prefix term, all required; none for a blank query.
+std::optional<QString> mediaMatchExpression(const QString& query);
+
+}  // namespace tivro
