@@ -22,10 +22,4 @@ void TivroApp::paintEvent(QPaintEvent*) {
   p.drawText(rect(), Qt::AlignCenter, QStringLiteral("Tivro"));
 }
 
-VovazovorOutputWindowApp::VovazovorOutputWindowApp(Role role, QWidget* parent) : QWidget(parent), role_(role) {
-  setObjectName(role == Role::stage ? QStringLiteral("output-stage") : QStringLiteral("output-audience"));
-}
-
-void VovazovorOutputWindowApp::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), Qt::black); }
-
 }  // namespace tivro

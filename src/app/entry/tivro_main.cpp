@@ -128,11 +128,7 @@ QCoro::Task<> handOver(QPointer<QWidget> window, MainWiring* wiring, TivroMainOp
 }
 
 void runOutputWindow(EngineInstance& engine, VovazovorOutputWindowApp::Role role) {
-  engine.setProviderContainer(std::make_shared<ProviderContainer>());
-  QWidget* root = engine.rootView();
-  auto* layout = new QVBoxLayout(root);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new VovazovorOutputWindowApp(role, root));
+  runVovazovorOutputWindow(engine, role);
 }
 
 void runMainWindow(EngineInstance& engine, TivroMainOptions options) {

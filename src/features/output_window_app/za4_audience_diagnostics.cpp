@@ -1,4 +1,4 @@
-#include "features/output_window/za4_audience_diagnostics.h"
+#include "features/output_window_app/za4_audience_diagnostics.h"
 
 #include <QPainter>
 #include <QPainterPath>
