@@ -111,7 +111,7 @@ struct GateRig {
 
 QCoro::Task<OpenedLibrary> upgradingOpener(QString, std::function<void()> onUpgradeStarted) {
   onUpgradeStarted();
-  co_return OpenedLibrary{std::make_shared<InMemorySettingsStore>(), {}};
+  co_return OpenedLibrary{std::make_shared<InMemorySettingsStore>(), {}, {}};
 }
 
 QCoro::Task<OpenedLibrary> failingOpener(QString, std::function<void()>) {
@@ -162,4 +162,36 @@ TEST(BootGate, ScreenWithoutQuitActionHasNoButton) {
   BootScreen screen(true);
   screen.setError(QString("broken"));
   EXPECT_FALSE(screen.quitButton()->isVisibleTo(&screen));
+}
+
+namespace {
+
+QCoro::Task<OpenedLibrary> openWith(std::shared_ptr<InMemorySettingsStore> settings) {
+  co_return OpenedLibrary{settings, {}, {}};
+}
+
+QCoro::Task<AppBootstrapResult> preparedIn(QString folder) {
+  co_return AppBootstrapResult{AppInstallPaths::inFolder(folder), false};
+}
+
+}  // namespace
+
+TEST(Boot, LoadsTheLibraryRegistryWithAStoredSwitchApplied) {
+  QTemporaryDir data;
+  auto settings = std::make_shared<InMemorySettingsStore>();
+  const LibraryRegistryStore store(settings);
+  test::awaitTask(store.upsert({"org.default", LibraryKind::computer, QStringLiteral("other"), "This computer", 1}));
+  test::awaitTask(store.setPendingSwitch(LibrarySwitch::church("grace", "Grace")));
+
+  BootProgress progress;
+  LibraryUpdating updating;
+  BootCollaborators with;
+  const QString folder = data.path();
+  with.prepare = [folder] { return preparedIn(folder); };
+  with.openLibrary = [settings](QString, std::function<void()>) { return openWith(settings); };
+  const BootResult result = test::awaitTask(bootstrap({}, &progress, &updating, nullptr, std::move(with)));
+  const LibraryRegistryState registry = result.container->read(libraryRegistryProvider);
+  EXPECT_TRUE(registry.loaded);
+  EXPECT_EQ(registry.activeWorkspaceId, "church.grace");
+  EXPECT_EQ(settings->value(kLibrariesPendingKey), std::nullopt);
 }

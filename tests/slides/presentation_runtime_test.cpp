@@ -37,8 +37,8 @@ class PresentationRuntimeTest : public ::testing::Test {
     return it == scenes.end() ? std::nullopt : std::optional(it->second.frame);
   }
   QString nowToken() const { return QString::number(time->nowUs()); }
-  void setSessionKey(const QString& key) {
-    container.read(librarySessionKeyProvider.controller()).setState(key);
+  void setContentGeneration(qint64 generation) {
+    container.read(libraryContentGenerationProvider.controller()).setState(generation);
   }
   void stageAndGoLive(const QString& slideId, const std::optional<QString>& slotKey,
                       Channel channel = Channel::audience) {
@@ -224,19 +224,15 @@ TEST_F(PresentationRuntimeTest, SlotKeysAreClearedWhenNotGiven) {
   EXPECT_EQ(state().liveSlideId, "c");
 }
 
-TEST_F(PresentationRuntimeTest, SessionKeyChangeBetweenTwoValuesResetsSelectionAndPreviewOnly) {
+TEST_F(PresentationRuntimeTest, SessionKeyChangeResetsSelectionAndPreviewOnly) {
   runtime().selectSlide("a", "a");
   stageAndGoLive("a", "a");
   runtime().selectOutputChannel(Channel::stage);
-
-  setSessionKey(librarySessionKey("org.default", 1));
-  EXPECT_EQ(state().selectedSlideId, "a");
-  setSessionKey("org.default#1");
-  EXPECT_EQ(state().previewSlideId, "a");
+  EXPECT_EQ(container.read(librarySessionKeyProvider), "org.default#0");
 
   const PresentationRuntimeState before = state();
   const int count = published;
-  setSessionKey(librarySessionKey("church.x", 1));
+  setContentGeneration(1);
   EXPECT_EQ(published, count + 1);
   EXPECT_EQ(container.read(presentationRuntimeProvider),
             before.copyWith({.clearSelectedSlideId = true,

@@ -24,6 +24,10 @@ std::function<QCoro::Task<>()> closeLibraryAction(std::function<QCoro::Task<>()>
 
 }  // namespace
 
+QCoro::Task<LibraryRegistryState> loadLibrariesAtBoot(std::shared_ptr<AppSettingsStore> settings) {
+  co_return co_await loadLibraryRegistryState(settings, true);
+}
+
 QCoro::Task<BootResult> bootstrap(WindowController window, BootProgress* progress, LibraryUpdating* libraryUpdating,
                                   std::function<QCoro::Task<>()> flushPlacement, BootCollaborators with) {
   progress->advance(BootStep::preparing);
@@ -43,7 +47,8 @@ QCoro::Task<BootResult> bootstrap(WindowController window, BootProgress* progres
   if (updating) updating->set(false);
 
   progress->advance(BootStep::loadingLibraries);
-  if (with.loadLibraries) co_await with.loadLibraries(library.settings);
+  std::optional<LibraryRegistryState> registry;
+  if (with.loadLibraries && library.settings) registry = co_await with.loadLibraries(library.settings);
 
   progress->advance(BootStep::loadingBibles);
   if (with.installBibles && library.database) {
@@ -60,6 +65,7 @@ QCoro::Task<BootResult> bootstrap(WindowController window, BootProgress* progres
       appSettingsStoreProvider.overrideWithValue(library.settings),
       appDatabaseProvider.overrideWithValue(library.database),
       usageCheckinLibraryExistedProvider.overrideWithValue(prepared.libraryExisted),
+      libraryRegistryInitialStateProvider.overrideWithValue(registry),
   };
   overrides.insert(overrides.end(), with.extraOverrides.begin(), with.extraOverrides.end());
   auto container = std::make_shared<ProviderContainer>(std::move(overrides));

@@ -3,6 +3,7 @@
 // them and is passed on (the boot gate shows it on its error card).
 #include "app/boot/boot_progress.h"
 #include "app/boot/library_opener.h"
+#include "features/library_scope/state/library_registry_controller.h"
 #include "platform/engine/window_manager.h"
 #include "platform/state/state.h"
 #include "shared/bootstrap/app_bootstrap_service.h"
@@ -23,12 +24,16 @@ struct BootResult {
 using StoreStep = std::function<QCoro::Task<>(std::shared_ptr<AppSettingsStore>)>;
 // Runs only when a database was opened; it reads and writes the translation install records.
 using DatabaseStep = std::function<QCoro::Task<>(std::shared_ptr<TivroDatabase>)>;
+using RegistryStep = std::function<QCoro::Task<LibraryRegistryState>(std::shared_ptr<AppSettingsStore>)>;
+
+// The library registry as the boot step loads it: a pending switch applied first.
+QCoro::Task<LibraryRegistryState> loadLibrariesAtBoot(std::shared_ptr<AppSettingsStore> settings);
 
 // Each step's implementation; the defaults are the real ones.
 struct BootCollaborators {
   std::function<QCoro::Task<AppBootstrapResult>()> prepare;
   LibraryOpener openLibrary = openLibraryFile;
-  StoreStep loadLibraries;  // the library registry, with a pending switch applied
+  RegistryStep loadLibraries = loadLibrariesAtBoot;
   DatabaseStep installBibles;  // never fails: errors are logged and swallowed
   std::vector<Override> extraOverrides;  // tests: fake time and the like
   // Runs `close` when the application exits; the default hooks the main window's close.

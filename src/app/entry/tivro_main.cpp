@@ -6,7 +6,9 @@
 #include "platform/async/timeout.h"
 #include "platform/engine/engine_instance.h"
 #include "platform/log/log.h"
+#include "features/shell/shell_inputs.h"
 #include "platform/os/desktop_preferences.h"
+#include "platform/os/main_window_manager.h"
 #include "platform/os/window_frame.h"
 #include "platform/state/state.h"
 #include "state/settings/one_shot_signal.h"
@@ -23,6 +25,33 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Runs the close action once (placement flush and database close, at most 3 s): the shell's
+// close sequence awaits it once the window has gone; a quit that did not come through the
+// shell (the boot card's Quit) runs it as the application ends.
+class ExitHook : public QObject {
+ public:
+  ExitHook() {
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { run(); });
+  }
+  void setAction(std::function<QCoro::Task<>()> close) { close_ = std::move(close); }
+
+  QCoro::Task<> run() {
+    if (auto close = std::exchange(close_, nullptr)) {
+      try {
+        co_await withTimeout(close(), 3s);
+      } catch (...) {
+        logError(u"app.exitHookFailed", std::current_exception());
+      }
+      done_.complete();
+    }
+    co_await done_.wait();
+  }
+
+ private:
+  std::function<QCoro::Task<>()> close_;
+  OneShotSignal done_;
+};
+
 // The main window's start-up wiring. It lives until the process ends: the exit hook and the
 // window's event filters may still use it while the window is torn down.
 struct MainWiring {
@@ -32,40 +61,11 @@ struct MainWiring {
   LibraryUpdating libraryUpdating;
   std::shared_ptr<MainWindowPlacement> placement;
   std::shared_ptr<MainWindowPlacementSaver> saver;
+  ExitHook exitHook;
 
   QCoro::Task<> flushPlacement() {
     if (saver) co_await saver->flush();
   }
-};
-
-// Runs the close action once, when the main window is asked to close or the application quits.
-class ExitHookFilter : public QObject {
- public:
-  ExitHookFilter(QObject* window, std::function<QCoro::Task<>()> close) : QObject(window), close_(std::move(close)) {
-    window->installEventFilter(this);
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { runOnce(); });
-  }
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Close) runOnce();
-    return false;
-  }
-
- private:
-  void runOnce() {
-    if (auto close = std::exchange(close_, nullptr)) {
-      [](std::function<QCoro::Task<>()> action) -> QCoro::Task<> {
-        try {
-          co_await withTimeout(action(), 3s);
-        } catch (...) {
-          logError(u"app.exitHookFailed", std::current_exception());
-        }
-      }(std::move(close));
-    }
-  }
-
-  std::function<QCoro::Task<>()> close_;
 };
 
 void ensureFontsLoaded() {
@@ -140,10 +140,15 @@ void runMainWindow(EngineInstance& engine, TivroMainOptions options) {
   Za4ReduceMotion::set(root, options.reduceMotion.value_or(desktopAsksReducedMotion()));
 
   if (!options.boot.registerExitHook) {
-    QPointer<QWidget> window = engine.window();
-    options.boot.registerExitHook = [window](std::function<QCoro::Task<>()> close) {
-      if (window) new ExitHookFilter(window, std::move(close));
+    options.boot.registerExitHook = [wiring](std::function<QCoro::Task<>()> close) {
+      wiring->exitHook.setAction(std::move(close));
     };
+  }
+  options.boot.extraOverrides.push_back(
+      appExitHookProvider.overrideWithValue([wiring] { return wiring->exitHook.run(); }));
+  if (QWidget* top = engine.window()) {
+    options.boot.extraOverrides.push_back(
+        mainWindowManagerProvider.overrideWithValue(std::make_shared<QtMainWindowManager>(top)));
   }
   auto exit = options.exit ? options.exit : [](int code) { QCoreApplication::exit(code); };
   QPointer<QWidget> window = engine.window();

@@ -2,6 +2,7 @@
 // Keeps the main window's placement in the general settings: every move, resize, maximise or
 // restore saves it 500 ms after the last one; the exit hook flushes a pending save.
 #include "platform/async/timer_source.h"
+#include "platform/os/main_window_manager.h"
 
 #include <QObject>
 #include <QString>
@@ -11,9 +12,6 @@
 #include <qcoro/qcorotask.h>
 
 namespace tivro {
-
-enum class MainWindowEvent { move, moved, resize, resized, maximize, unmaximize, restore, minimize, focus,
-                             enterFullScreen, leaveFullScreen, close };
 
 class MainWindowPlacementSaver : public std::enable_shared_from_this<MainWindowPlacementSaver> {
  public:

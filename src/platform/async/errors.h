@@ -22,6 +22,36 @@ class OperationCancelled : public std::runtime_error {
   OperationCancelled() : std::runtime_error("The operation was cancelled.") {}
 };
 
+// A caller passed a value the operation does not take; `name` is the argument, `value` what it got.
+class ArgumentError : public std::invalid_argument {
+ public:
+  ArgumentError(QString name, QString message, QString value = {})
+      : std::invalid_argument(message.toStdString()),
+        name_(std::move(name)),
+        value_(std::move(value)),
+        message_(std::move(message)) {}
+  const QString& name() const { return name_; }
+  const QString& value() const { return value_; }
+  const QString& message() const { return message_; }
+
+ private:
+  QString name_;
+  QString value_;
+  QString message_;
+};
+
+// The operation cannot run in the present state of the data; the message says why.
+class StateError : public std::runtime_error {
+ public:
+  explicit StateError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// The operation needs something the container does not provide (a missing override).
+class UnimplementedError : public std::logic_error {
+ public:
+  explicit UnimplementedError(const QString& message) : std::logic_error(message.toStdString()) {}
+};
+
 // The message of a caught exception, for logs and error cards.
 inline QString exceptionText(const std::exception_ptr& error) {
   if (!error) return {};

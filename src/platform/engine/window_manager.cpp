@@ -57,6 +57,18 @@ bool WindowController::close() const {
   return windows && windows->closeWindow(windowId_);
 }
 
+std::optional<WindowController> WindowController::createWindow(const WindowConfiguration& configuration) const {
+  WindowManager* windows = manager();
+  if (!windows) return std::nullopt;
+  return windows->createWindow(configuration, callerId_);
+}
+
+std::optional<QStringList> WindowController::allWindowIds() const {
+  WindowManager* windows = manager();
+  if (!windows) return std::nullopt;
+  return windows->windowIds();
+}
+
 bool WindowController::operator==(const WindowController& other) const {
   return caller_ == other.caller_ && callerId_ == other.callerId_ && windowId_ == other.windowId_;
 }

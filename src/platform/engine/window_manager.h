@@ -46,6 +46,11 @@ class WindowController {
   void setMethodHandler(WindowMethodHandler handler) const;
   bool close() const;
 
+  // On behalf of the controller's own window: a further window, and the ids of all windows
+  // (main window first). None when that window belongs to no window manager.
+  std::optional<WindowController> createWindow(const WindowConfiguration& configuration) const;
+  std::optional<QStringList> allWindowIds() const;
+
   bool operator==(const WindowController& other) const;
 
  private:

@@ -40,6 +40,7 @@ class ControllerBase {
   // True while the controller is live; check it after every co_await in its coroutines.
   class Guard {
    public:
+    Guard() = default;  // never live
     explicit operator bool() const { return !token_.expired(); }
 
    private:

@@ -13,7 +13,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const QString kComputer = QString::fromLatin1(kComputerWorkspaceId);
+const QString kComputer = kComputerWorkspaceId;
 const QString kStageSettingsKey = u"outputs.stage_display_settings"_s;
 
 // Content tables with their own workspace column, in the order they are claimed and deleted.
@@ -186,8 +186,8 @@ QCoro::Task<> TivroDatabase::deleteWorkspace(const SqlExecutor& onRef, std::opti
   const std::optional<QString> w = normalizeWorkspaceId(workspaceId);
   if (!w) co_return;
   if (*w == kComputer)
-    throw ArgumentError(u"workspaceId"_s, workspaceId.value_or(QString()),
-                        u"The computer library cannot be deleted"_s);
+    throw ArgumentError(u"workspaceId"_s, u"The computer library cannot be deleted"_s,
+                        workspaceId.value_or(QString()));
   co_await deleteWorkspaceContent(on, w, std::move(knownWorkspaceIds));
 }
 

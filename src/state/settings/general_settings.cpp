@@ -16,6 +16,22 @@ bool readFlag(const Json& json, const char* key, bool fallback, bool& ok) {
 
 }  // namespace
 
+QString performanceProfileName(PerformanceProfile profile) {
+  switch (profile) {
+    case PerformanceProfile::quality: return QStringLiteral("quality");
+    case PerformanceProfile::balanced: return QStringLiteral("balanced");
+    case PerformanceProfile::lowSpec: return QStringLiteral("lowSpec");
+  }
+  return QStringLiteral("balanced");
+}
+
+PerformanceProfile performanceProfileFromName(const QString& name) {
+  for (const PerformanceProfile profile : {PerformanceProfile::quality, PerformanceProfile::lowSpec}) {
+    if (name == performanceProfileName(profile)) return profile;
+  }
+  return PerformanceProfile::balanced;
+}
+
 std::optional<GeneralSettings> GeneralSettings::fromJson(const Json& json) {
   if (!json.is_object()) return std::nullopt;
   bool ok = true;
@@ -27,6 +43,15 @@ std::optional<GeneralSettings> GeneralSettings::fromJson(const Json& json) {
   if (const auto it = json.find("mainWindowPlacement"); it != json.end() && !it->is_null()) {
     if (!it->is_string()) return std::nullopt;
     s.mainWindowPlacement = QString::fromStdString(it->get<std::string>());
+  }
+  if (const auto it = json.find("performanceProfile"); it != json.end() && !it->is_null()) {
+    if (!it->is_string()) return std::nullopt;
+    s.performanceProfile = performanceProfileFromName(QString::fromStdString(it->get<std::string>()));
+  }
+  if (const auto it = json.find("appearance"); it != json.end() && !it->is_null()) {
+    const auto appearance = AppearanceSettings::fromJson(*it);
+    if (!appearance) return std::nullopt;
+    s.appearance = *appearance;
   }
   if (!ok) return std::nullopt;
   s.stored = json;
@@ -40,6 +65,8 @@ Json GeneralSettings::toJson() const {
   json["restoreWorkspaceLayout"] = restoreWorkspaceLayout;
   json["reopenLastActivity"] = reopenLastActivity;
   json["mainWindowPlacement"] = mainWindowPlacement ? Json(mainWindowPlacement->toStdString()) : Json(nullptr);
+  json["performanceProfile"] = performanceProfileName(performanceProfile).toStdString();
+  json["appearance"] = appearance.toJson();
   return json;
 }
 

@@ -4,6 +4,7 @@
 // defaults. Members this build does not know are kept as they were stored.
 #include "platform/state/state.h"
 #include "state/settings/app_settings_store.h"
+#include "state/settings/appearance_settings.h"
 #include "state/settings/one_shot_signal.h"
 
 #include <QString>
@@ -14,12 +15,20 @@ namespace tivro {
 
 inline constexpr const char* kGeneralSettingsKey = "general.settings";
 
+// How much the outputs may spend on rendering.
+enum class PerformanceProfile { quality, balanced, lowSpec };
+QString performanceProfileName(PerformanceProfile profile);
+// Any other name, or none, is balanced.
+PerformanceProfile performanceProfileFromName(const QString& name);
+
 struct GeneralSettings {
   bool openWindowMaximized = true;
   bool showTooltips = true;
   bool restoreWorkspaceLayout = true;
   bool reopenLastActivity = true;
   std::optional<QString> mainWindowPlacement;
+  PerformanceProfile performanceProfile = PerformanceProfile::balanced;
+  AppearanceSettings appearance;
   nlohmann::ordered_json stored = nlohmann::ordered_json::object();  // as read, for members kept
 
   static std::optional<GeneralSettings> fromJson(const nlohmann::ordered_json& json);
@@ -27,7 +36,9 @@ struct GeneralSettings {
   bool operator==(const GeneralSettings& other) const {
     return openWindowMaximized == other.openWindowMaximized && showTooltips == other.showTooltips &&
            restoreWorkspaceLayout == other.restoreWorkspaceLayout &&
-           reopenLastActivity == other.reopenLastActivity && mainWindowPlacement == other.mainWindowPlacement;
+           reopenLastActivity == other.reopenLastActivity && mainWindowPlacement == other.mainWindowPlacement &&
+           performanceProfile == other.performanceProfile &&
+           appearance == other.appearance;
   }
 };
 

@@ -46,6 +46,11 @@ Glyph build(TivroGlyph g) {
     case I::plus:
       s = polyline({{12, 5}, {12, 19}}); s.addPath(polyline({{5, 12}, {19, 12}})); break;
     case I::minus: s = polyline({{5, 12}, {19, 12}}); break;
+    case I::maximize: s = roundRect({6, 6, 12, 12}, 1); break;
+    case I::restore:
+      s = roundRect({5.5, 8.5, 10, 10}, 1);
+      s.addPath(polyline({{8.5, 8.5}, {8.5, 5.5}, {18.5, 5.5}, {18.5, 15.5}, {15.5, 15.5}}));
+      break;
     case I::close:
       s = polyline({{6.5, 6.5}, {17.5, 17.5}}); s.addPath(polyline({{17.5, 6.5}, {6.5, 17.5}}));
       break;

@@ -1,5 +1,7 @@
 #include "ui/za4/za4_views.h"
 
+#include "ui/za4/za4_ambient.h"
+
 #include <QCursor>
 #include <QEvent>
 #include <QFontMetricsF>
@@ -200,7 +202,7 @@ Za4ToolTip::Za4ToolTip(QWidget* widget) : QObject(widget), widget_(widget), time
   timer_->setSingleShot(true);
   timer_->setInterval(delayMs);
   connect(timer_, &QTimer::timeout, this, [this] {
-    if (widget_ && widget_->underMouse() && !text_.isEmpty()) {
+    if (widget_ && widget_->underMouse() && !text_.isEmpty() && shownAt(widget_)) {
       QToolTip::showText(QCursor::pos(), Qt::convertFromPlainText(text_, Qt::WhiteSpaceNormal),
                          widget_);
     }
@@ -215,6 +217,16 @@ void Za4ToolTip::set(QWidget* widget, const QString& text) {
   tip->text_ = text;
   widget->setProperty(kToolTipKey, text.isEmpty() ? QVariant() : QVariant(text));
   if (text.isEmpty()) tip->timer_->stop();
+}
+
+void Za4ToolTip::setShown(QWidget* root, bool shown) {
+  Za4Ambient::set(root, "za4.tooltipsShown", shown);
+  if (!shown && QToolTip::isVisible()) QToolTip::hideText();
+}
+
+bool Za4ToolTip::shownAt(const QWidget* widget) {
+  const QVariant v = Za4Ambient::find(widget, "za4.tooltipsShown");
+  return !v.isValid() || v.toBool();
 }
 
 QString Za4ToolTip::textOf(const QWidget* widget) {

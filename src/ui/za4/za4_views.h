@@ -90,6 +90,9 @@ class Za4ToolTip : public QObject {
   // An empty text removes the tooltip.
   static void set(QWidget* widget, const QString& text);
   static QString textOf(const QWidget* widget);
+  // Whether tooltips show anywhere below `root` (on unless switched off above a widget).
+  static void setShown(QWidget* root, bool shown);
+  static bool shownAt(const QWidget* widget);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -20,6 +20,8 @@ struct MediaItemRecord {
   QString filePath{};  // the managed copy
   std::optional<QString> thumbnailPath{};
   QString displayName{};
+  std::optional<qint64> durationMs{};  // playing time, when known
+  qint64 createdAt = 0;                // epoch milliseconds of the import
 
   bool operator==(const MediaItemRecord&) const = default;
 };

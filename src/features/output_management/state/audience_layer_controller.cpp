@@ -1,5 +1,7 @@
 #include "features/output_management/state/audience_layer_controller.h"
 
+#include <algorithm>
+
 namespace tivro {
 
 AudienceLayerState AudienceLayerState::copyWith(const AudienceLayerStateChanges& changes) const {
@@ -11,6 +13,36 @@ AudienceLayerState AudienceLayerState::copyWith(const AudienceLayerStateChanges&
   copy.propsVisible = changes.propsVisible.value_or(propsVisible);
   copy.messageVisible = changes.messageVisible.value_or(messageVisible);
   return copy;
+}
+
+AudienceLayerController::AudienceLayerController(std::shared_ptr<Clock> clock)
+    : StateController(AudienceLayerState{}), tokens_(std::move(clock)) {}
+
+qint64 AudienceLayerController::TokenClock::nowUs() const {
+  lastUs_ = std::max(clock_->nowUs(), lastUs_ + 1);
+  return lastUs_;
+}
+
+void AudienceLayerController::sendMediaItem(const MediaItemRecord& item) {
+  setState(state().copyWith({.media = AudienceMediaLayerContent::fromMediaItem(item, tokens_)}));
+}
+
+bool AudienceLayerController::sendPropsImageItem(const MediaItemRecord& item) {
+  if (item.type != MediaItemType::image) return false;
+  setState(state().copyWith({.props = AudiencePropsLayerContent::imageFromMediaItem(item, tokens_)}));
+  return true;
+}
+
+void AudienceLayerController::showMessage(const QString& text, AudienceMessageStylePreset style) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty()) return;
+  const auto message = AudienceMessageLayerContent::fromText(trimmed, AudienceMessagePositionPreset::bottomCenter,
+                                                             style, std::nullopt, tokens_);
+  setState(state().copyWith({.message = message, .messageVisible = true}));
+}
+
+void AudienceLayerController::setMessageVisible(bool visible) {
+  setState(state().copyWith({.messageVisible = visible}));
 }
 
 }  // namespace tivro

@@ -158,9 +158,8 @@ void PresentationRuntimeController::releaseBlack(PresentationOutputChannel chann
                stash.liveSlideId, stash.liveSlotKey, transition, channel);
 }
 
-void PresentationRuntimeController::librarySessionKeyChanged(const std::optional<QString>* previous,
-                                                             const std::optional<QString>& next) {
-  if (previous && *previous && *previous != next) resetSelectionAndPreview();
+void PresentationRuntimeController::librarySessionKeyChanged(const QString* previous, const QString& next) {
+  if (previous && *previous != next) resetSelectionAndPreview();
 }
 
 }  // namespace tivro

@@ -44,10 +44,8 @@ class PresentationRuntimeController : public StateController<PresentationRuntime
   // nothing was stashed; nothing when the channel is not blacked out.
   void releaseBlack(PresentationOutputChannel channel, const PendingTransitionMetadata& transition);
 
-  // A switch of library (or of its whole content) drops selection and preview; the first key
-  // after none does not.
-  void librarySessionKeyChanged(const std::optional<QString>* previous,
-                                const std::optional<QString>& next);
+  // A switch of library (or of its whole content) drops selection and preview.
+  void librarySessionKeyChanged(const QString* previous, const QString& next);
 
  private:
   QString freshToken();

@@ -1,5 +1,5 @@
 #pragma once
-#include "features/account/state/library_session_key_provider.h"
+#include "features/account/state/current_workspace_scope.h"
 #include "features/presentation_runtime/state/presentation_runtime_controller.h"
 #include "platform/async/clock.h"
 #include "platform/state/state.h"
@@ -12,8 +12,7 @@ inline const auto presentationRuntimeProvider = ControllerProvider<PresentationR
     [](Ref& ref) {
       auto controller = std::make_shared<PresentationRuntimeController>(ref.read(clockProvider));
       ref.listen(librarySessionKeyProvider,
-                 [weak = std::weak_ptr(controller)](const std::optional<QString>* previous,
-                                                    const std::optional<QString>& next) {
+                 [weak = std::weak_ptr(controller)](const QString* previous, const QString& next) {
                    if (auto runtime = weak.lock())
                      runtime->librarySessionKeyChanged(previous, next);
                  });

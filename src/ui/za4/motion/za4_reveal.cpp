@@ -109,6 +109,12 @@ void Za4RailReveal::setOpen(bool open) {
   apply();
 }
 
+void Za4RailReveal::setWidth(double width) {
+  if (width == width_) return;
+  width_ = width;
+  apply();
+}
+
 double Za4RailReveal::visibleWidth() const {
   const double w = width_ * std::clamp(spring_.value(), 0.0, 1.0);
   return (!open_ && w < 0.5) ? 0 : w;

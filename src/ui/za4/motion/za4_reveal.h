@@ -46,6 +46,9 @@ class Za4RailReveal : public QWidget {
                 QWidget* parent = nullptr);
   void setOpen(bool open);
   bool isOpen() const { return open_; }
+  // The open width; the content follows at once (a resize handle drags it).
+  void setWidth(double width);
+  double fullWidth() const { return width_; }
   double visibleWidth() const;
   // Closed and narrower than half a pixel: the content is not painted and not hit.
   bool isOffstage() const;

@@ -1,0 +1,102 @@
+// The library views' reading side on a large library: the text search run per query over
+// 20,000 presentations (30 words of slide text each, every third one a song with details), and
+// the first answer of the list stream of one library holding 5,000 of them. Reported as the
+// median of repeated runs.
+#include "features/content/data/sql_content_repository.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace tivro;
+
+namespace {
+
+constexpr int kPresentations = 20000;
+constexpr int kInBigLibrary = 5000;
+const QString kWorkspace = QStringLiteral("org.default");
+
+struct Library {
+  QTemporaryDir dir;
+  std::shared_ptr<TivroDatabase> db;
+};
+
+QString slideText(int i) {
+  return QStringLiteral("Verse %1 of song number %2: amazing grace how sweet the sound that saved a wretch like me "
+                        "I once was lost but now am found was blind but now I see")
+      .arg(i % 7)
+      .arg(i);
+}
+
+Library& library() {
+  static Library* lib = [] {
+    auto* l = new Library;
+    l->db = TivroDatabase::openAtPath(l->dir.filePath(QStringLiteral("bench.db")), [] {});
+    TivroDatabase& db = *l->db;
+    QCoro::waitFor(db.batch([&](SqlBatch& b) {
+      for (int lib = 0; lib < 4; ++lib)
+        b.insert(db.libraries(), LibrariesCompanion::insert(QStringLiteral("lib_%1").arg(lib), "Library", 1, 1,
+                                                            {.workspaceId = kWorkspace, .sortOrder = lib}));
+      for (int i = 0; i < kPresentations; ++i) {
+        const QString id = QStringLiteral("presentation_%1").arg(i);
+        const QString libraryId = QStringLiteral("lib_%1").arg(i < kInBigLibrary ? 0 : 1 + i % 3);
+        std::optional<QString> song;
+        if (i % 3 == 0)
+          song = QStringLiteral(R"({"v":1,"details":{"artist":"Choir %1","author":"Author %1","publisher":"Hymnal",)"
+                                R"("copyrightYear":"1990","ccliNumber":"%1","notes":""},"sections":[],)"
+                                R"("arrangements":[],"defaultArrangementId":null})")
+                     .arg(i);
+        b.insert(db.slideDecks(), SlideDecksCompanion::insert(id, id, i, {.workspaceId = kWorkspace}));
+        b.insert(db.presentations(),
+                 PresentationsCompanion::insert(id, id, QStringLiteral("Hymn %1").arg(i), i % 3 ? "presentation" : "song",
+                                                i, i, {.libraryId = libraryId, .workspaceId = kWorkspace, .songJson = song}));
+        const QString elements =
+            QStringLiteral(R"([{"id":"t","type":"text","text":"%1","rect":{"x":0.1,"y":0.1,"w":0.8,"h":0.3}}])")
+                .arg(slideText(i));
+        b.insert(db.slides(), SlidesCompanion::insert(id + "_s", id, 0, "Slide", 16.0 / 9, 0xff000000, elements, i));
+      }
+    }));
+    return l;
+  }();
+  return *lib;
+}
+
+void BM_SearchText(benchmark::State& state) {
+  const SqlContentRepository repo(library().db, kWorkspace);
+  int n = 0;
+  for (auto _ : state) {
+    const QString query = QStringLiteral("song number %1:").arg(12345 + n++ % 100);
+    const QSet<QString> ids = QCoro::waitFor(repo.searchPresentationIdsByText(query));
+    if (ids.size() != 1) state.SkipWithError("expected one match");
+  }
+}
+
+void BM_ListLibrary(benchmark::State& state) {
+  const SqlContentRepository repo(library().db, kWorkspace);
+  for (auto _ : state) {
+    QEventLoop loop;
+    qsizetype count = -1;
+    SqlWatch watch = repo.watchPresentationsForLibrary(QStringLiteral("lib_0"), [&](QList<ContentPresentation> list) {
+      count = list.size();
+      loop.quit();
+    });
+    if (count < 0) loop.exec();
+    if (count != kInBigLibrary) state.SkipWithError("wrong list size");
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_SearchText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ListLibrary)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  library();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

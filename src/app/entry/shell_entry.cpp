@@ -1,0 +1,132 @@
+#include "app/entry/shell_entry.h"
+
+#include "app/boot/boot_screen.h"
+#include "features/backup/state/backup_engine.h"
+#include "features/propresenter_import/ui/pp_import_host.h"
+#include "features/shell/shell_scaffold.h"
+#include "features/update_check/ui/update_prompt_presenter.h"
+#include "platform/log/log.h"
+#include "shared/database/app_database_provider.h"
+#include "state/app_layout/app_layout_controller.h"
+#include "ui/za4/za4_ambient.h"
+#include "ui/za4/za4_theme.h"
+
+namespace tivro {
+namespace {
+
+QCoro::Task<> removeQuietly(std::function<QCoro::Task<>()> remove) {
+  try {
+    if (remove) co_await remove();
+  } catch (...) {
+    logError(u"shell.legacyAuthFallbackRemovalFailed", std::current_exception());
+  }
+}
+
+void startQuietly(const std::function<void()>& start, QStringView what) {
+  try {
+    if (start) start();
+  } catch (...) {
+    logError(what, std::current_exception());
+  }
+}
+
+QCoro::Task<> deleteLegacyAuthFallback(std::shared_ptr<TivroDatabase> db) {
+  if (db) co_await db->deleteLegacyAuthSessionFallback();
+}
+
+}  // namespace
+
+ShellEntryServices defaultShellEntryServices(Ref& ref) {
+  ShellEntryServices services;
+  std::shared_ptr<TivroDatabase> db = ref.read(appDatabaseProvider);
+  services.removeLegacyAuthFallback = [db] { return deleteLegacyAuthFallback(db); };
+  return services;
+}
+
+ShellEntry::ShellEntry(ProviderContainer& container, QWidget* parent) : QWidget(parent), container_(container) {
+  setObjectName(QStringLiteral("tivro-shell-entry"));
+  startServices();
+  zoom_ = container.read(appLayoutProvider).zoomLevel;
+  zoomWatch_ = container.listen(appLayoutProvider.select(&AppLayoutState::zoomLevel), [this](const double& zoom) {
+    zoom_ = zoom;
+    applyZoom();
+  });
+  const AsyncValue<bool> migration = container.read(workspaceDataMigrationProvider);
+  if (migration.isLoading()) {
+    const std::optional<Za4Theme> theme = parent ? Za4Theme::find(parent) : std::nullopt;
+    boot_ = new BootScreen(!theme || theme->appearance != Za4Appearance::light, this);
+    boot_->setStep(BootStep::starting);
+    boot_->setLibraryUpdating(true);
+    boot_->setGeometry(rect());
+    migrationWatch_ = container.listen(workspaceDataMigrationProvider, [this](const AsyncValue<bool>& state) {
+      // Done or failed, the shell shows: a failed claim is already recorded.
+      if (!state.isLoading()) showShell();
+    });
+  } else {
+    showShell();
+  }
+}
+
+void ShellEntry::startServices() {
+  auto& started = container_.read(shellEntryStartedProvider.controller());
+  if (started.state()) return;
+  started.setState(true);
+  const ShellEntryServices services = container_.read(shellEntryServicesProvider);
+  startQuietly(services.startLibrarySelector, u"shell.librarySelectorFailed");
+  startQuietly(services.restoreAccount, u"shell.accountRestoreFailed");
+  removeQuietly(services.removeLegacyAuthFallback);
+  startQuietly(services.startUsageCheckin, u"shell.usageCheckinFailed");
+  startQuietly(services.startUpdateCheck, u"shell.updateCheckFailed");
+}
+
+void ShellEntry::showShell() {
+  if (scaffold_) return;
+  migrationWatch_.close();
+  if (boot_) {
+    boot_->deleteLater();
+    boot_->hide();
+    boot_ = nullptr;
+  }
+  zoomBox_ = new QWidget(this);
+  zoomBox_->setObjectName(QStringLiteral("tivro-shell-zoom"));
+  scaffold_ = new ShellScaffold(container_);
+  auto* host = new UpdatePromptPresenter(new PpImportHost(scaffold_), zoomBox_);
+  host->setObjectName(QStringLiteral("tivro-shell-hosts"));
+  applyZoom();
+  zoomBox_->setGeometry(rect());
+  host->setGeometry(zoomBox_->rect());
+  zoomBox_->show();
+}
+
+void ShellEntry::applyZoom() {
+  if (!zoomBox_) return;
+  // Every kit control scales its metrics and type by the theme's scale, so the shell lays out
+  // as if the window were `zoom` times smaller and draws that much larger.
+  const std::optional<Za4Theme> above = Za4Theme::find(this);
+  const Za4Theme base = above.value_or(Za4Theme::forAppearance(Za4Appearance::dark));
+  Za4ThemeData data{zoomBox_->parentWidget()->palette(), base.withScale(zoom_)};
+  za4ApplyTheme(zoomBox_, data);
+}
+
+bool ShellEntry::event(QEvent* e) {
+  // The appearance above changed: carry it into the zoomed box.
+  if (e->type() == Za4Ambient::changeEventType() && zoomBox_) {
+    const std::optional<Za4Theme> above = Za4Theme::find(this);
+    const std::optional<Za4Theme> inside = Za4Theme::find(zoomBox_);
+    if (above && inside && !(above->withScale(zoom_) == *inside)) applyZoom();
+  }
+  return QWidget::event(e);
+}
+
+void ShellEntry::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (boot_) boot_->setGeometry(rect());
+  if (zoomBox_) {
+    zoomBox_->setGeometry(rect());
+    for (QWidget* child : zoomBox_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      child->setGeometry(zoomBox_->rect());
+    }
+  }
+}
+
+}  // namespace tivro

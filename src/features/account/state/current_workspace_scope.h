@@ -1,0 +1,55 @@
+#pragma once
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+#include "features/library_scope/state/library_registry_controller.h"
+#include "platform/state/state.h"
+
+namespace tivro {
+
+// Which workspace every scoped repository and setting reads now.
+struct CurrentWorkspaceScope {
+  QString workspaceId{};    // "" until the registry has loaded
+  QString workspaceName{};  // for display only
+  bool isReady = false;
+
+  bool operator==(const CurrentWorkspaceScope&) const = default;
+};
+size_t qHash(const CurrentWorkspaceScope& scope, size_t seed = 0);
+
+CurrentWorkspaceScope workspaceScopeOf(const LibraryRegistryState& registry);
+
+inline const auto currentWorkspaceScopeProvider = Provider<CurrentWorkspaceScope>(
+    [](Ref& ref) { return workspaceScopeOf(ref.watch(libraryRegistryProvider)); }, {.name = "currentWorkspaceScope"});
+
+// The registry's active id as it stands, also before it has loaded.
+inline const auto activeWorkspaceIdProvider = Provider<QString>(
+    [](Ref& ref) { return ref.watch(libraryRegistryProvider.select(&LibraryRegistryState::activeWorkspaceId)); },
+    {.name = "activeWorkspaceId"});
+
+// Raised by one each time a restore replaces the active library's whole content.
+inline const auto libraryContentGenerationProvider =
+    StateProvider<qint64>([](Ref&) { return qint64(0); }, {.name = "libraryContentGeneration"});
+
+// The workspace id, "#" and the library content generation number.
+QString librarySessionKey(const QString& workspaceId, qint64 contentGeneration);
+
+// Changes on every library switch and whole-content replacement: state that belongs to one
+// library's content watches it and starts afresh.
+inline const auto librarySessionKeyProvider = Provider<QString>(
+    [](Ref& ref) {
+      return librarySessionKey(ref.watch(activeWorkspaceIdProvider), ref.watch(libraryContentGenerationProvider));
+    },
+    {.name = "librarySessionKey"});
+
+// The scope's workspace id once ready, else none (settings then use their plain keys). Reads
+// once; it does not subscribe.
+template <class Reader>
+std::optional<QString> settingsWorkspaceIdOf(Reader& reader) {
+  const CurrentWorkspaceScope scope = reader.read(currentWorkspaceScopeProvider);
+  if (!scope.isReady) return std::nullopt;
+  return scope.workspaceId;
+}
+
+}  // namespace tivro

@@ -1,0 +1,155 @@
+#include "features/library_scope/data/library_registry_store.h"
+
+namespace tivro {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+QString trimmedOrEmpty(const std::optional<QString>& value) { return value ? value->trimmed() : QString(); }
+
+}  // namespace
+
+LibraryRegistryStore::LibraryRegistryStore(std::shared_ptr<AppSettingsStore> settings,
+                                           std::shared_ptr<const Clock> clock)
+    : settings_(std::move(settings)), clock_(std::move(clock)) {}
+
+LibraryRecord LibraryRegistryStore::computerRecord() const {
+  return {kComputerWorkspaceId, LibraryKind::computer, std::nullopt, kComputerLibraryLabel, clock_->nowMs()};
+}
+
+QCoro::Task<LibraryRegistryStore::ReadRecords> LibraryRegistryStore::read() const {
+  const std::optional<QString> stored = co_await settings_->getRawAppSetting(kLibrariesRegistryKey);
+  ReadRecords result;
+  if (!stored || stored->isEmpty()) co_return result;
+  const Json json = Json::parse(stored->toStdString(), nullptr, false);
+  if (json.is_discarded() || !json.is_array()) {
+    result.writable = false;
+    co_return result;
+  }
+  QSet<QString> seen;
+  for (const Json& item : json) {
+    auto record = LibraryRecord::tryFromJson(item);
+    if (!record || seen.contains(record->workspaceId)) continue;
+    seen.insert(record->workspaceId);
+    result.records << *record;
+  }
+  co_return result;
+}
+
+QCoro::Task<> LibraryRegistryStore::write(QList<LibraryRecord> records) const {
+  Json array = Json::array();
+  for (const LibraryRecord& r : records) array.push_back(r.toJson());
+  const QString text = QString::fromStdString(array.dump(-1, ' ', false, Json::error_handler_t::replace));
+  co_await settings_->setRawAppSetting(kLibrariesRegistryKey, text);
+}
+
+QCoro::Task<QList<LibraryRecord>> LibraryRegistryStore::list() const {
+  ReadRecords read = co_await this->read();
+  QList<LibraryRecord>& records = read.records;
+  qsizetype computer = -1;
+  for (qsizetype i = 0; i < records.size(); ++i) {
+    if (records[i].workspaceId == kComputerWorkspaceId) {
+      computer = i;
+      break;
+    }
+  }
+  if (computer < 0) {
+    records.prepend(computerRecord());
+    if (read.writable) co_await write(records);
+  } else if (computer > 0) {
+    records.move(computer, 0);
+  }
+  co_return records;
+}
+
+QCoro::Task<QString> LibraryRegistryStore::activeWorkspaceId() const {
+  const std::optional<QString> raw = co_await settings_->getRawAppSetting(kLibrariesActiveKey);
+  const QString stored = trimmedOrEmpty(raw);
+  if (stored.isEmpty()) co_return kComputerWorkspaceId;
+  const QList<LibraryRecord> records = co_await list();
+  for (const LibraryRecord& r : records)
+    if (r.workspaceId == stored) co_return stored;
+  co_return kComputerWorkspaceId;
+}
+
+QCoro::Task<> LibraryRegistryStore::setActive(QString workspaceId) const {
+  const QList<LibraryRecord> records = co_await list();
+  for (const LibraryRecord& r : records) {
+    if (r.workspaceId == workspaceId) {
+      co_await settings_->setRawAppSetting(kLibrariesActiveKey, workspaceId);
+      co_return;
+    }
+  }
+}
+
+QCoro::Task<> LibraryRegistryStore::upsert(LibraryRecord record) const {
+  QList<LibraryRecord> records = co_await list();
+  bool replaced = false;
+  for (LibraryRecord& r : records) {
+    if (r.workspaceId == record.workspaceId) {
+      r = record;
+      replaced = true;
+      break;
+    }
+  }
+  if (!replaced) records << record;
+  co_await write(records);
+}
+
+QCoro::Task<> LibraryRegistryStore::remove(QString workspaceId) const {
+  if (workspaceId == kComputerWorkspaceId) co_return;
+  const std::optional<QString> active = co_await settings_->getRawAppSetting(kLibrariesActiveKey);
+  QList<LibraryRecord> records = co_await list();
+  records.removeIf([&](const LibraryRecord& r) { return r.workspaceId == workspaceId; });
+  co_await write(records);
+  if (active && active->trimmed() == workspaceId)
+    co_await settings_->setRawAppSetting(kLibrariesActiveKey, kComputerWorkspaceId);
+}
+
+QCoro::Task<std::optional<LibrarySwitch>> LibraryRegistryStore::pendingSwitch() const {
+  const std::optional<QString> stored = co_await settings_->getRawAppSetting(kLibrariesPendingKey);
+  if (!stored || stored->isEmpty()) co_return std::nullopt;
+  const Json json = Json::parse(stored->toStdString(), nullptr, false);
+  if (json.is_discarded()) co_return std::nullopt;
+  co_return LibrarySwitch::tryFromJson(json);
+}
+
+QCoro::Task<> LibraryRegistryStore::setPendingSwitch(std::optional<LibrarySwitch> request) const {
+  if (!request) {
+    co_await settings_->deleteAppSetting(kLibrariesPendingKey);
+    co_return;
+  }
+  const QString text = QString::fromStdString(request->toJson().dump());
+  co_await settings_->setRawAppSetting(kLibrariesPendingKey, text);
+}
+
+QCoro::Task<> LibraryRegistryStore::applyPendingSwitch() const {
+  const std::optional<LibrarySwitch> pending = co_await pendingSwitch();
+  if (pending) {
+    std::exception_ptr failure;
+    try {
+      const QList<LibraryRecord> records = co_await list();
+      const ResolvedLibrarySwitch resolved = resolveLibrarySwitch(records, *pending, clock_->nowMs());
+      if (resolved.recordToAdd) co_await upsert(*resolved.recordToAdd);
+      co_await setActive(resolved.workspaceId);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (failure) {
+      const std::optional<LibrarySwitch> none;
+      co_await setPendingSwitch(none);
+      std::rethrow_exception(failure);
+    }
+  }
+  const std::optional<LibrarySwitch> none;
+  co_await setPendingSwitch(none);
+}
+
+QCoro::Task<QStringList> LibraryRegistryStore::storedWorkspaceIds() const {
+  const ReadRecords read = co_await this->read();
+  QStringList ids;
+  for (const LibraryRecord& r : read.records) ids << r.workspaceId;
+  co_return ids;
+}
+
+}  // namespace tivro

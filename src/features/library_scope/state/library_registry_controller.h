@@ -1,0 +1,60 @@
+#pragma once
+#include <QList>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+#include "features/library_scope/data/library_registry_store.h"
+#include "platform/state/state.h"
+
+namespace tivro {
+
+struct LibraryRegistryState {
+  QList<LibraryRecord> libraries{};  // computer record first
+  QString activeWorkspaceId = kComputerWorkspaceId;
+  bool loaded = false;
+
+  bool operator==(const LibraryRegistryState&) const = default;
+
+  // The record of the active library, or none.
+  std::optional<LibraryRecord> active() const;
+  // Without a database: the computer library alone, loaded.
+  static LibraryRegistryState computerOnly();
+};
+
+// The registry as it is stored; with `applyPendingSwitch` a stored switch is applied first (its
+// failure is swallowed).
+QCoro::Task<LibraryRegistryState> loadLibraryRegistryState(std::shared_ptr<AppSettingsStore> settings,
+                                                           bool applyPendingSwitch = false,
+                                                           std::shared_ptr<const Clock> clock = systemClock());
+
+// Holds the registry as live state; every change is written first and then read back whole.
+// Thread affinity: the UI thread.
+class LibraryRegistryController : public StateController<LibraryRegistryState> {
+ public:
+  LibraryRegistryController(std::shared_ptr<AppSettingsStore> settings, LibraryRegistryState initial,
+                            std::shared_ptr<const Clock> clock = systemClock());
+
+  QCoro::Task<> load();
+  // Only a registered workspace becomes active.
+  QCoro::Task<> activate(QString workspaceId);
+  QCoro::Task<> add(LibraryRecord record);
+  // Records an organisation on the computer library; false when that organisation already has
+  // a library of its own here, or without a database.
+  QCoro::Task<bool> linkComputerLibrary(QString organizationId);
+
+ private:
+  std::shared_ptr<AppSettingsStore> settings_;
+  std::shared_ptr<const Clock> clock_;
+};
+
+// The state the start-up loaded, when it ran the boot step.
+inline const auto libraryRegistryInitialStateProvider = Provider<std::optional<LibraryRegistryState>>(
+    [](Ref&) { return std::optional<LibraryRegistryState>(); }, {.name = "libraryRegistryInitialState"});
+
+std::shared_ptr<LibraryRegistryController> makeLibraryRegistryController(Ref& ref);
+
+inline const auto libraryRegistryProvider =
+    ControllerProvider<LibraryRegistryController>(makeLibraryRegistryController, {.name = "libraryRegistry"});
+
+}  // namespace tivro

@@ -1,0 +1,368 @@
+#include "features/output_windows/services/output_window_coordinator.h"
+
+#include "app/boot/startup_providers.h"
+#include "features/live_inputs/live_inputs.h"
+#include "features/output_management/state/display_settings_controller.h"
+#include "features/output_management/state/output_display_discovery.h"
+#include "features/output_management/state/output_management_controller.h"
+#include "features/output_management/state/output_scene_providers.h"
+#include "features/output_windows/services/output_window_messages.h"
+#include "features/output_windows/services/vovazovor_configure_payload.h"
+#include "features/presentation_runtime/state/presentation_runtime_provider.h"
+#include "platform/async/timer_source.h"
+#include "platform/log/log.h"
+#include "shared/services/shortcuts/shortcuts_service.h"
+#include "state/settings/general_settings.h"
+
+#include <stdexcept>
+
+namespace tivro {
+
+std::shared_ptr<OutputWindowCoordinator> OutputWindowCoordinator::create(std::shared_ptr<ProviderContainer> container,
+                                                                         std::function<void()> onChanged) {
+  return std::shared_ptr<OutputWindowCoordinator>(new OutputWindowCoordinator(std::move(container), std::move(onChanged)));
+}
+
+OutputWindowCoordinator::OutputWindowCoordinator(std::shared_ptr<ProviderContainer> container,
+                                                 std::function<void()> onChanged)
+    : container_(std::move(container)),
+      onChanged_(std::move(onChanged)),
+      sync_(std::make_unique<OutputWindowSyncService>(container_->read(timerSourceProvider))) {}
+
+OutputWindowCoordinator::~OutputWindowCoordinator() { dispose(); }
+
+void OutputWindowCoordinator::init() {
+  if (initialised_) throw std::logic_error("The output window coordinator was initialised twice.");
+  initialised_ = true;
+  std::weak_ptr<OutputWindowCoordinator> weak = weak_from_this();
+  const auto onStateChange = [weak](const auto&) {
+    if (auto self = weak.lock()) self->handleOutputStateChange();
+  };
+  subscriptions_.push_back(container_->listen(outputManagementProvider, onStateChange));
+  subscriptions_.push_back(container_->listen(audienceOutputSceneProvider, onStateChange));
+  subscriptions_.push_back(container_->listen(stageOutputSceneProvider, onStateChange));
+  subscriptions_.push_back(container_->listen(
+      displaySettingsProvider.select(
+          [](const DisplaySettingsState& state) { return state.preferences.showVovazovorDiagnosticsOverlay; }),
+      [weak](const bool* previous, const bool& next) {
+        if (previous && *previous == next) return;
+        if (auto self = weak.lock()) self->handleVovazovorDiagnosticsSettingChange();
+      }));
+
+  if (const WindowController host = hostWindow(); !host.isNull()) {
+    host.setMethodHandler([weak](MethodCall call) -> QCoro::Task<MethodResult> {
+      if (auto self = weak.lock()) return self->handleHostWindowCall(std::move(call));
+      return []() -> QCoro::Task<MethodResult> { co_return MethodResult::success(); }();
+    });
+  }
+
+  lifecycle_ = container_->read(mainWindowLifecycleProvider);
+  if (lifecycle_) {
+    lifecycle_->setExitHook([weak]() -> QCoro::Task<AppExitResponse> {
+      if (auto self = weak.lock()) return self->closeOutputWindowsBeforeExit();
+      return []() -> QCoro::Task<AppExitResponse> { co_return AppExitResponse::exit; }();
+    });
+    lifecycle_->setCloseListener([weak] {
+      if (auto self = weak.lock()) self->onWindowClose();
+    });
+    lifecycle_->setPreventClose(true);
+  }
+  container_->read(outputDisplayDiscoveryProvider.controller()).scheduleStartupRefresh();
+}
+
+void OutputWindowCoordinator::dispose() {
+  if (disposed_) return;
+  disposed_ = true;
+  if (lifecycle_) {
+    lifecycle_->setExitHook(nullptr);
+    lifecycle_->setCloseListener(nullptr);
+    lifecycle_->setPreventClose(false);
+  }
+  if (initialised_ && container_->exists(outputDisplayDiscoveryProvider)) {
+    container_->read(outputDisplayDiscoveryProvider.controller()).cancelStartupRefresh();
+  }
+  subscriptions_.clear();
+  sync_->dispose();
+}
+
+// ---- state
+
+OutputManagementState OutputWindowCoordinator::outputState() const { return container_->read(outputManagementProvider); }
+
+WindowController OutputWindowCoordinator::hostWindow() const { return container_->read(currentWindowControllerProvider); }
+
+ManagedOutputWindowState OutputWindowCoordinator::currentOutputWindowState(ManagedOutputRole role) const {
+  ManagedOutputWindowState state{.role = role, .display = outputState().displayForRole(role)};
+  if (role == ManagedOutputRole::audience) {
+    state.scene = container_->read(audienceOutputSceneProvider);
+  } else {
+    state.scene = container_->read(stageOutputSceneProvider);
+  }
+  return state;
+}
+
+bool OutputWindowCoordinator::showVovazovorDiagnosticsOverlay() const {
+  return container_->read(displaySettingsProvider).preferences.showVovazovorDiagnosticsOverlay;
+}
+
+std::optional<QString> OutputWindowCoordinator::displayDetectionError() const {
+  std::optional<QString> error = container_->read(outputDisplayDiscoveryProvider).displayDetectionError;
+  if (error == kChooseDisplayFirst) return std::nullopt;
+  return error;
+}
+
+void OutputWindowCoordinator::setDisplayDetectionError(const std::optional<QString>& error) {
+  container_->read(outputDisplayDiscoveryProvider.controller()).setDisplayDetectionError(error);
+}
+
+void OutputWindowCoordinator::setOutputEnabled(ManagedOutputRole role, bool enabled) {
+  container_->read(outputManagementProvider.controller()).setOutputEnabled(role, enabled);
+}
+
+void OutputWindowCoordinator::notifyHost() {
+  if (!disposed_ && onChanged_) onChanged_();
+}
+
+QCoro::Task<> OutputWindowCoordinator::refreshDisplays() {
+  if (disposed_) co_return;
+  auto self = shared_from_this();
+  QCoro::Task<> refresh = container_->read(outputDisplayDiscoveryProvider.controller()).refreshDisplays();
+  notifyHost();
+  co_await std::move(refresh);
+  notifyHost();
+}
+
+// ---- state changes
+
+void OutputWindowCoordinator::handleOutputStateChange() {
+  if (disposed_) return;
+  const OutputManagementState output = outputState();
+  for (const ManagedOutputRole role : kManagedOutputRoles) {
+    const bool enabled = output.assignmentFor(role).enabled;
+    const bool hasDisplay = output.displayForRole(role).has_value();
+    if (registry_.isActive(role)) {
+      syncActiveRole(role);
+      continue;
+    }
+    if (!enabled) waitingRoles_.erase(role);
+    if (!enabled || !hasDisplay) continue;
+    if (role == ManagedOutputRole::audience) {
+      // The audience opens as soon as it is on with a display, one opening at a time.
+      if (!switching_ && !registry_.isRecovering(role)) activateFromStateChange(role);
+    } else if (!registry_.controllerFor(role)) {
+      // The stage waits for the operator's toggle.
+      waitingRoles_.insert(role);
+    }
+  }
+}
+
+QCoro::Task<> OutputWindowCoordinator::activateFromStateChange(ManagedOutputRole role) {
+  auto self = shared_from_this();
+  switching_ = true;
+  QCoro::Task<bool> opening = activateOutputWindow(role, QStringLiteral("state_enabled"), true, false);
+  co_await std::move(opening);
+  switching_ = false;
+  if (!disposed_) handleOutputStateChange();
+}
+
+void OutputWindowCoordinator::syncActiveRole(ManagedOutputRole role) {
+  const OutputManagementState output = outputState();
+  const bool enabled = output.assignmentFor(role).enabled;
+  const bool hasDisplay = output.displayForRole(role).has_value();
+  if (enabled && hasDisplay && !registry_.controllerFor(role)) {
+    recoverOutputWindow(currentOutputWindowState(role), QStringLiteral("controller missing during sync"));
+    return;
+  }
+  if (!enabled || !hasDisplay) {
+    stopOutputWindow(role, false);
+    return;
+  }
+  const OutputWindowSyncAssessment assessment = sync_->assess(currentOutputWindowState(role), false);
+  if (assessment.hasRelevantChange()) requestRoleSync(assessment);
+}
+
+void OutputWindowCoordinator::requestRoleSync(const OutputWindowSyncAssessment& assessment) {
+  std::weak_ptr<OutputWindowCoordinator> weak = weak_from_this();
+  OutputWindowSyncOperation sync = [weak](OutputWindowSyncAssessment judged,
+                                          OutputWindowSyncFlags flags) -> QCoro::Task<bool> {
+    if (auto self = weak.lock()) return self->trySyncOutputWindow(std::move(judged), flags);
+    return []() -> QCoro::Task<bool> { co_return false; }();
+  };
+  sync_->requestSync(
+      assessment, std::move(sync),
+      [weak] {
+        auto self = weak.lock();
+        return !self || self->isDisposed();
+      },
+      [weak](ManagedOutputRole role) {
+        auto self = weak.lock();
+        return self && self->isOutputActive(role);
+      });
+}
+
+// ---- one output window's life
+
+QCoro::Task<bool> OutputWindowCoordinator::activateOutputWindow(ManagedOutputRole role, QString reason,
+                                                                bool reportErrors, bool enableOnSuccess) {
+  auto self = shared_from_this();
+  if (!outputState().displayForRole(role)) {
+    if (reportErrors && !disposed_) {
+      setDisplayDetectionError(kChooseDisplayFirst);
+      notifyHost();
+    }
+    co_return false;
+  }
+  if (role == ManagedOutputRole::audience) {
+    // Opening the audience shows the previewed slide at once.
+    const PresentationRuntimeState runtime = container_->read(presentationRuntimeProvider);
+    if (!runtime.liveContent && runtime.previewContent) {
+      const PresentationTransition transition = container_->read(openPresentationProvider).transition;
+      container_->read(presentationRuntimeProvider.controller())
+          .goLive({.transition = transition, .source = kTransitionSourceOutputWindowActivate});
+    }
+  }
+
+  QString failure;
+  std::optional<WindowController> window = registry_.controllerFor(role);
+  if (!window) window = hostWindow().createWindow(outputWindowConfiguration(role));
+  if (!window) {
+    failure = QStringLiteral("Vovazovor output window could not be created.");
+  } else {
+    registry_.setController(role, *window);
+    QCoro::Task<bool> waiting = waitForOutputWindowReady(*window, role);
+    const bool ready = co_await std::move(waiting);
+    if (!ready) {
+      failure = QStringLiteral("Vovazovor output window did not become ready.");
+    } else {
+      const OutputWindowSyncAssessment assessment = sync_->assess(currentOutputWindowState(role), true);
+      QCoro::Task<bool> configuring =
+          trySyncOutputWindow(assessment, {.force = true, .requestFocus = false, .reportErrors = false});
+      const bool configured = co_await std::move(configuring);
+      if (!configured) {
+        failure = QStringLiteral("Vovazovor output window could not be configured.");
+      } else {
+        sync_->recordSyncedAssessment(assessment);
+        if (disposed_) co_return true;
+        if (enableOnSuccess) setOutputEnabled(role, true);
+        setDisplayDetectionError(std::nullopt);
+        registry_.markActive(role, true);
+        registry_.setError(role, std::nullopt);
+        logEvent(u"outputs.windowOpened", {{"role", managedOutputRoleName(role)}, {"reason", reason}});
+        notifyHost();
+        co_return true;
+      }
+    }
+  }
+  logEvent(u"outputs.windowOpenFailed",
+           {{"role", managedOutputRoleName(role)}, {"reason", reason}, {"failure", failure}});
+  if (reportErrors && !disposed_) {
+    registry_.setError(role, kFailedToOpenOutputWindow);
+    notifyHost();
+  }
+  co_return false;
+}
+
+QCoro::Task<bool> OutputWindowCoordinator::waitForOutputWindowReady(WindowController window, ManagedOutputRole role) {
+  auto self = shared_from_this();
+  std::shared_ptr<TimerSource> timers = container_->read(timerSourceProvider);
+  for (int attempt = 1; attempt <= kReadyAttempts && !disposed_; ++attempt) {
+    QCoro::Task<MethodResult> asking = window.invokeMethod(kVovazovorReadyMethod);
+    const MethodResult reply = co_await std::move(asking);
+    if (isOutputWindowReadyReply(reply, role)) co_return true;
+    if (attempt < kReadyAttempts && !disposed_) {
+      QCoro::Task<> pause = timers->sleep(kReadyInterval);
+      co_await std::move(pause);
+    }
+  }
+  co_return false;
+}
+
+QCoro::Task<bool> OutputWindowCoordinator::trySyncOutputWindow(OutputWindowSyncAssessment assessment,
+                                                               OutputWindowSyncFlags flags) {
+  auto self = shared_from_this();
+  const ManagedOutputWindowState state = assessment.state;
+  if (!flags.force && !registry_.isActive(state.role)) co_return false;
+  const std::optional<WindowController> window = registry_.controllerFor(state.role);
+  if (!window || !state.display) co_return false;
+
+  const WindowController host = hostWindow();
+  VovazovorConfigureInputs inputs{
+      .applyDisplay = flags.force,
+      .activateWindow = flags.requestFocus,
+      .hostWindowId = host.isNull() ? std::nullopt : std::optional<QString>(host.windowId()),
+      .performanceProfile = container_->read(generalSettingsProvider).performanceProfile,
+      .diagnosticsOverlayEnabled = showVovazovorDiagnosticsOverlay(),
+      .diagnosticsShortcut =
+          container_->read(shortcutsServiceProvider)->primaryLabelForCommand(kToggleDiagnosticsCommandId).value_or(QString()),
+  };
+  QCoro::Task<MethodResult> sending =
+      window->invokeMethod(kVovazovorConfigureMethod, buildVovazovorConfigurePayload(state, inputs));
+  const MethodResult reply = co_await std::move(sending);
+  if (reply.isSuccess()) co_return true;
+  logEvent(u"outputs.configureFailed", {{"role", managedOutputRoleName(state.role)}, {"reply", reply.toDebugString()}});
+  if (flags.reportErrors && !disposed_) {
+    registry_.setError(state.role, kRebindingOutputWindow);
+    notifyHost();
+    recoverOutputWindow(state, QStringLiteral("vovazovor.configure failed"));
+  }
+  co_return false;
+}
+
+QCoro::Task<> OutputWindowCoordinator::recoverOutputWindow(ManagedOutputWindowState state, QString reason) {
+  auto self = shared_from_this();
+  const ManagedOutputRole role = state.role;
+  if (!registry_.beginRecovery(role)) co_return;
+  sync_->clearRole(role);
+  if (const std::optional<WindowController> old = registry_.removeController(role)) {
+    QCoro::Task<MethodResult> closing = old->invokeMethod(kVovazovorCloseMethod);
+    co_await std::move(closing);
+  }
+  const OutputManagementState output = outputState();
+  if (output.assignmentFor(role).enabled && output.displayForRole(role)) {
+    QCoro::Task<bool> reopening = activateOutputWindow(role, QStringLiteral("recovery:") + reason, false, false);
+    const bool reopened = co_await std::move(reopening);
+    if (!reopened && !disposed_) {
+      setOutputEnabled(role, false);
+      registry_.markActive(role, false);
+      registry_.setError(role, kFailedToRecoverOutputWindow);
+      notifyHost();
+    }
+  } else if (!disposed_) {
+    registry_.markActive(role, false);
+    notifyHost();
+  }
+  registry_.endRecovery(role);
+}
+
+QCoro::Task<> OutputWindowCoordinator::stopOutputWindow(ManagedOutputRole role, bool syncProvider) {
+  auto self = shared_from_this();
+  sync_->clearRole(role);
+  const std::optional<WindowController> window = registry_.removeController(role);
+  if (syncProvider) setOutputEnabled(role, false);
+  if (!disposed_) {
+    registry_.clearRoleState(role);
+    notifyHost();
+  }
+  if (window) {
+    QCoro::Task<MethodResult> closing = window->invokeMethod(kVovazovorCloseMethod);
+    co_await std::move(closing);
+  }
+}
+
+QCoro::Task<> OutputWindowCoordinator::toggleOutputWindow(ManagedOutputRole role) {
+  auto self = shared_from_this();
+  if (registry_.isActive(role)) {
+    QCoro::Task<> stopping = stopOutputWindow(role);
+    co_await std::move(stopping);
+    co_return;
+  }
+  waitingRoles_.erase(role);
+  QCoro::Task<bool> opening = activateOutputWindow(role, QStringLiteral("operator_toggle"), true, true);
+  const bool opened = co_await std::move(opening);
+  if (!opened && !disposed_ && !registry_.errorFor(role)) {
+    registry_.setError(role, kFailedToOpenOutputWindow);
+    notifyHost();
+  }
+}
+
+}  // namespace tivro

@@ -1,0 +1,111 @@
+#pragma once
+// Gives each output role its picture on its display. Every output is an output window: a
+// separate top-level window with its own engine instance, fed only with "vovazovor.configure"
+// messages. The coordinator opens a window on demand (the audience as soon as its role is on
+// with a display, the stage by the operator's toggle), keeps it fed with the role's scene
+// through the sync service, reopens it when it stops answering, closes it when the role is
+// switched off or loses its display, and closes every output window before the program exits.
+//
+// Made by the main window's output panel, which calls init() at once and dispose() with itself.
+// Thread: UI thread only; operations interleave at their awaits and check `isDisposed()` after.
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <set>
+
+#include "features/output_windows/models/output_window_sync_models.h"
+#include "features/output_windows/services/main_window_lifecycle.h"
+#include "features/output_windows/services/output_window_registry.h"
+#include "features/output_windows/services/output_window_sync_service.h"
+#include "platform/channel/standard_method_codec.h"
+#include "platform/state/state.h"
+
+namespace tivro {
+
+class ProviderContainer;
+
+inline const QString kChooseDisplayFirst = QStringLiteral("Choose a display first.");
+inline const QString kFailedToOpenOutputWindow = QStringLiteral("Failed to open output window.");
+inline const QString kRebindingOutputWindow = QStringLiteral("Rebinding output window...");
+inline const QString kFailedToRecoverOutputWindow = QStringLiteral("Failed to recover output window.");
+
+class OutputWindowCoordinator : public std::enable_shared_from_this<OutputWindowCoordinator> {
+ public:
+  static constexpr int kReadyAttempts = 12;
+  static constexpr std::chrono::milliseconds kReadyInterval{50};
+  static constexpr std::chrono::milliseconds kExitStopLimit{1500};
+  static constexpr std::chrono::milliseconds kExitGoneLimit{1500};
+  static constexpr std::chrono::milliseconds kExitGonePoll{25};
+
+  // `onChanged` is the host view's rebuild, called by notifyHost().
+  static std::shared_ptr<OutputWindowCoordinator> create(std::shared_ptr<ProviderContainer> container,
+                                                         std::function<void()> onChanged);
+  ~OutputWindowCoordinator();
+
+  // Once; a second call throws std::logic_error.
+  void init();
+  void dispose();
+  bool isDisposed() const { return disposed_; }
+
+  bool isOutputActive(ManagedOutputRole role) const { return registry_.isActive(role); }
+  ManagedOutputWindowState currentOutputWindowState(ManagedOutputRole role) const;
+  bool showVovazovorDiagnosticsOverlay() const;
+  // None while the hint "Choose a display first." is all there is.
+  std::optional<QString> displayDetectionError() const;
+  std::optional<QString> outputErrorFor(ManagedOutputRole role) const { return registry_.errorFor(role); }
+  // Switched on with a display, waiting for the operator to open them.
+  const std::set<ManagedOutputRole>& waitingRoles() const { return waitingRoles_; }
+  const OutputWindowRegistry& registry() const { return registry_; }
+  OutputWindowSyncService& syncService() { return *sync_; }
+
+  // Runs on every change of the output model and of either scene.
+  void handleOutputStateChange();
+  QCoro::Task<bool> activateOutputWindow(ManagedOutputRole role, QString reason, bool reportErrors,
+                                         bool enableOnSuccess);
+  QCoro::Task<bool> waitForOutputWindowReady(WindowController window, ManagedOutputRole role);
+  // True when the payload was delivered.
+  QCoro::Task<bool> trySyncOutputWindow(OutputWindowSyncAssessment assessment, OutputWindowSyncFlags flags);
+  QCoro::Task<> recoverOutputWindow(ManagedOutputWindowState state, QString reason);
+  // `syncProvider`: also switch the role off in the output model.
+  QCoro::Task<> stopOutputWindow(ManagedOutputRole role, bool syncProvider = true);
+  // The operator's on/off switch of a role.
+  QCoro::Task<> toggleOutputWindow(ManagedOutputRole role);
+  QCoro::Task<> refreshDisplays();
+  void notifyHost();
+
+  // Always answers exit: no output window ever keeps the program from ending.
+  QCoro::Task<AppExitResponse> closeOutputWindowsBeforeExit();
+  QCoro::Task<> waitForManagedWindowsGone(QSet<QString> windowIds);
+  // Calls other windows make to the main window: only "output.requestClose".
+  QCoro::Task<MethodResult> handleHostWindowCall(MethodCall call);
+  void handleVovazovorDiagnosticsSettingChange();
+  // The main window's held-back close: the outputs first, then the window.
+  QCoro::Task<> onWindowClose();
+
+ private:
+  OutputWindowCoordinator(std::shared_ptr<ProviderContainer> container, std::function<void()> onChanged);
+
+  OutputManagementState outputState() const;
+  WindowController hostWindow() const;
+  void syncActiveRole(ManagedOutputRole role);
+  void requestRoleSync(const OutputWindowSyncAssessment& assessment);
+  void setDisplayDetectionError(const std::optional<QString>& error);
+  void setOutputEnabled(ManagedOutputRole role, bool enabled);
+  QCoro::Task<> activateFromStateChange(ManagedOutputRole role);
+
+  std::shared_ptr<ProviderContainer> container_;
+  std::function<void()> onChanged_;
+  std::shared_ptr<MainWindowLifecycle> lifecycle_;
+  OutputWindowRegistry registry_;
+  std::unique_ptr<OutputWindowSyncService> sync_;
+  std::vector<ProviderSubscription> subscriptions_;
+  std::set<ManagedOutputRole> waitingRoles_;
+  bool initialised_ = false;
+  bool disposed_ = false;
+  bool switching_ = false;
+};
+
+}  // namespace tivro

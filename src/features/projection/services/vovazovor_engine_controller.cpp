@@ -1,0 +1,408 @@
+#include "features/projection/services/vovazovor_engine_controller.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <charconv>
+#include <cmath>
+#include <deque>
+
+#include "platform/async/errors.h"
+#include "platform/log/log.h"
+
+namespace tivro {
+
+struct VovazovorEngineController::State {
+  std::shared_ptr<VovazovorEnginePlatform> platform;
+  VovazovorSceneBuilder builder;
+
+  bool ready = false;
+  std::optional<qint64> windowId;
+  std::optional<QString> standaloneKey;
+  EventSubscription events;
+  // Advanced by shutdown and destruction: a call that resumes under a newer generation stops.
+  quint64 generation = 0;
+
+  std::optional<QString> lastSceneId;
+  std::optional<QString> lastOverlayText;
+  std::optional<QString> lastSizeKey;
+  std::optional<std::pair<bool, int>> lastPreloadMode;
+  std::optional<QString> lastPerformanceMode;
+  std::deque<QString> preloadedIds;
+  QHash<QString, EncodableMap> sceneCache;
+  std::deque<QString> sceneCacheOrder;
+  EncodableMap lastStats;
+  VovazovorEngineSyncSnapshot lastSnapshot;
+};
+
+using State = VovazovorEngineController::State;
+
+namespace {
+
+const QString kEmptySceneId = QStringLiteral("empty");
+const QString kAwaitingSuffix = QStringLiteral(":awaiting");
+
+void forgetRemembered(State& s) {
+  s.lastSceneId.reset();
+  s.lastOverlayText.reset();
+  s.lastSizeKey.reset();
+  s.lastPreloadMode.reset();
+  s.lastPerformanceMode.reset();
+  s.lastStats = {};
+  s.lastSnapshot = {};
+  s.preloadedIds.clear();
+  s.sceneCache.clear();
+  s.sceneCacheOrder.clear();
+}
+
+void storeScene(State& s, const QString& id, const EncodableMap& scene) {
+  if (s.sceneCache.contains(id)) return;
+  s.sceneCache.insert(id, scene);
+  s.sceneCacheOrder.push_back(id);
+  while (qsizetype(s.sceneCacheOrder.size()) > kVovazovorSceneCacheLimit) {
+    s.sceneCache.remove(s.sceneCacheOrder.front());
+    s.sceneCacheOrder.pop_front();
+  }
+}
+
+EncodableMap resolveScene(State& s, const std::optional<Slide>& slide) {
+  if (!slide) {
+    if (const auto cached = s.sceneCache.constFind(kEmptySceneId); cached != s.sceneCache.cend()) return *cached;
+    EncodableMap empty = VovazovorSceneBuilder::buildEmptyScene();
+    storeScene(s, kEmptySceneId, empty);
+    return empty;
+  }
+  const QString id = VovazovorSceneBuilder::sceneIdFor(*slide, !s.builder.awaitedPaths(*slide).isEmpty());
+  if (const auto cached = s.sceneCache.constFind(id); cached != s.sceneCache.cend()) return *cached;
+  EncodableMap scene = s.builder.buildScene(*slide);
+  storeScene(s, id, scene);
+  return scene;
+}
+
+QString sceneIdOf(const EncodableMap& scene) {
+  const EncodableValue* id = scene.find(u"sceneId");
+  const QString* text = id ? id->asString() : nullptr;
+  return text ? *text : QString();
+}
+
+VovazovorSceneRealizationInput realizationFor(const std::optional<VovazovorAudienceRenderPacket>& packet,
+                                              const QString& resolvedId) {
+  VovazovorSceneRealizationInput input;
+  if (packet) {
+    input.currentScene = packet->currentScene;
+    input.previousScene = packet->previousScene;
+  }
+  const QString packetId = packet && packet->currentScene ? packet->currentScene->sceneId : QString();
+  if (!packetId.trimmed().isEmpty()) {
+    // The packet names the scene; the slide's missing media still give it a new id on arrival.
+    input.effectiveSceneId = packetId + (resolvedId.endsWith(kAwaitingSuffix) ? kAwaitingSuffix : QString());
+    input.packetDriven = true;
+  } else {
+    input.effectiveSceneId = resolvedId;
+  }
+  return input;
+}
+
+EncodableMap backgroundWithoutVideo(const EncodableMap& scene) {
+  const EncodableValue* background = scene.find(u"background");
+  if (const EncodableMap* map = background ? background->asMap() : nullptr) {
+    EncodableMap copy = *map;
+    copy.set("type", "color");
+    copy.set("videoPath", QString());
+    return copy;
+  }
+  return EncodableMap{{"type", "color"}, {"color", "#010001"}, {"fit", "cover"}, {"margin", 0.0}};
+}
+
+// The cached scene is never changed: anything added goes into a copy.
+EncodableMap decorate(const EncodableMap& scene, const std::optional<VovazovorAudienceRenderPacket>& packet,
+                      const VovazovorSceneRealizationInput& input, const QStringList& overlayLines) {
+  if (!packet && !input.packetDriven && overlayLines.isEmpty()) return scene;
+  EncodableMap decorated = scene;
+  if (!overlayLines.isEmpty()) {
+    EncodableList lines;
+    lines.reserve(std::size_t(overlayLines.size()));
+    for (const QString& line : overlayLines) lines.emplace_back(line);
+    decorated.set("diagnosticsOverlayLines", std::move(lines));
+  }
+  if (packet) decorated.set("audienceRenderPacket", packet->toPayload());
+  if (input.packetDriven) {
+    decorated.set("audienceSceneRealization", input.toPayload());
+    decorated.set("sceneId", input.effectiveSceneId);
+    if (packet && packet->currentScene && packet->currentScene->usesNativeBackgroundVideo) {
+      // The background video plays in a native player behind the engine's host.
+      decorated.set("externalNativeBackgroundVideo", true);
+      decorated.set("background", backgroundWithoutVideo(scene));
+    }
+  }
+  return decorated;
+}
+
+VovazovorTransitionInstruction instructionFor(const VovazovorEngineSyncRequest& request) {
+  const auto& packet = request.packet;
+  if (packet && !packet->transitionType.trimmed().isEmpty()) {
+    return {packet->transitionType, packet->transitionDurationMs, true,
+            packet->currentScene ? std::optional(packet->currentScene->sceneId) : std::nullopt,
+            packet->previousScene ? std::optional(packet->previousScene->sceneId) : std::nullopt};
+  }
+  return {request.transitionType, request.transitionDurationMs, false, std::nullopt, std::nullopt};
+}
+
+// The upcoming scenes not sent for preloading among the last few; remembers them as sent.
+EncodableList takeScenesToPreload(State& s, const QList<Slide>& slides) {
+  EncodableList batch;
+  for (const Slide& slide : slides) {
+    EncodableMap scene = resolveScene(s, slide);
+    const QString id = sceneIdOf(scene);
+    if (id.isEmpty() || std::find(s.preloadedIds.begin(), s.preloadedIds.end(), id) != s.preloadedIds.end()) continue;
+    batch.emplace_back(std::move(scene));
+    s.preloadedIds.push_back(id);
+    while (qsizetype(s.preloadedIds.size()) > kVovazovorPreloadedIdLimit) s.preloadedIds.pop_front();
+  }
+  return batch;
+}
+
+QCoro::Task<> shutdownState(std::shared_ptr<State> s) {
+  ++s->generation;
+  forgetRemembered(*s);
+  EventSubscription events = std::move(s->events);
+  co_await events.cancel();
+  if (s->ready) {
+    try {
+      auto sent = s->platform->shutdown();
+      co_await sent;
+    } catch (...) {
+      logWarning(u"vovazovor.shutdown.failed", {{"error", exceptionText(std::current_exception())}});
+    }
+  }
+  s->windowId.reset();
+  s->standaloneKey.reset();
+  s->ready = false;
+}
+
+void listenToEvents(const std::shared_ptr<State>& s) {
+  std::weak_ptr<State> weak = s;
+  s->events = s->platform->listen({.onEvent = [weak](const EncodableValue& event) {
+    const auto state = weak.lock();
+    const EncodableMap* map = event.asMap();
+    if (!state || !map) return;
+    const QString* type = event.value(u"type").asString();
+    if (type && *type == u"stats") state->lastStats = *map;
+  }});
+}
+
+// Shuts the previous host down, then starts one with `start`. `start` is called on the
+// platform and may throw: the controller is then not ready.
+template <class Start, class Record>
+QCoro::Task<> initHost(std::shared_ptr<State> s, Start start, Record record) {
+  auto previous = shutdownState(s);
+  co_await previous;
+  const quint64 generation = s->generation;
+  try {
+    auto started = start(*s->platform);
+    co_await started;
+  } catch (...) {
+    logWarning(u"vovazovor.init.failed", {{"error", exceptionText(std::current_exception())}});
+    if (s->generation != generation) co_return;
+    s->ready = false;
+    s->windowId.reset();
+    s->standaloneKey.reset();
+    co_return;
+  }
+  // A shutdown while the engine started: that one decides.
+  if (s->generation != generation) co_return;
+  listenToEvents(s);
+  record(*s);
+  s->ready = true;
+}
+
+QCoro::Task<> initChild(std::shared_ptr<State> s, qint64 windowId, double dpr) {
+  if (s->ready && s->windowId == windowId) co_return;
+  auto started = initHost(
+      s, [windowId, dpr](VovazovorEnginePlatform& p) { return p.init(windowId, dpr); },
+      [windowId](State& state) {
+        state.windowId = windowId;
+        state.standaloneKey.reset();
+      });
+  co_await started;
+}
+
+QCoro::Task<> initStandaloneHost(std::shared_ptr<State> s, int x, int y, int w, int h, double dpr) {
+  const QString key = QStringLiteral("%1,%2,%3,%4,%5").arg(x).arg(y).arg(w).arg(h).arg(decimalWithFraction(dpr));
+  if (s->ready && s->standaloneKey == key) co_return;
+  auto started = initHost(
+      s, [x, y, w, h, dpr](VovazovorEnginePlatform& p) { return p.initStandalone(x, y, w, h, dpr); },
+      [key](State& state) {
+        state.windowId.reset();
+        state.standaloneKey = key;
+      });
+  co_await started;
+}
+
+qint64 elapsedMs(const QElapsedTimer& timer) { return timer.isValid() ? timer.elapsed() : 0; }
+
+QCoro::Task<> syncState(std::shared_ptr<State> s, VovazovorEngineSyncRequest request) {
+  if (!s->ready) co_return;
+  const quint64 generation = s->generation;
+  VovazovorEngineSyncSnapshot snapshot;
+
+  QElapsedTimer phase;
+  phase.start();
+  const int widthPx = int(std::round(request.logicalSize.width() * request.devicePixelRatio));
+  const int heightPx = int(std::round(request.logicalSize.height() * request.devicePixelRatio));
+  const QString sizeKey =
+      QStringLiteral("%1:%2:%3").arg(widthPx).arg(heightPx).arg(decimalWithFraction(request.devicePixelRatio));
+  if (widthPx > 0 && heightPx > 0 && s->lastSizeKey != sizeKey) {
+    auto resized = s->platform->resize(widthPx, heightPx, request.devicePixelRatio);
+    co_await resized;
+    if (s->generation != generation) co_return;
+    s->lastSizeKey = sizeKey;
+  }
+  snapshot.resizeMs = elapsedMs(phase);
+
+  const bool fallback = request.packet && request.packet->isToolkitFallback();
+  const EncodableMap scene = resolveScene(*s, fallback ? std::nullopt : request.slide);
+  const VovazovorSceneRealizationInput input = realizationFor(request.packet, sceneIdOf(scene));
+  EncodableMap decorated = decorate(scene, request.packet, input, request.overlayLines);
+  const QString overlayText = request.overlayLines.join(QLatin1Char('\n'));
+  const VovazovorTransitionInstruction instruction = instructionFor(request);
+
+  phase.restart();
+  if (!fallback) {
+    EncodableList batch = takeScenesToPreload(*s, request.upcomingSlides);
+    if (!batch.empty()) {
+      auto preloaded = s->platform->preloadScenes(std::move(batch));
+      co_await preloaded;
+      if (s->generation != generation) co_return;
+    }
+  }
+  snapshot.preloadMs = elapsedMs(phase);
+
+  const std::optional<QString>& last = s->lastSceneId;
+  const bool onScreen = last && !last->isEmpty() && *last != kEmptySceneId;
+  const bool unchanged = onScreen && *last == input.effectiveSceneId && s->lastOverlayText == overlayText;
+  phase.invalidate();
+  if (!unchanged) {
+    phase.start();
+    if (onScreen && *last != input.effectiveSceneId) {
+      auto sent = s->platform->transitionTo(std::move(decorated), instruction.type, int(instruction.durationMs));
+      co_await sent;
+    } else {
+      auto sent = s->platform->setScene(std::move(decorated));
+      co_await sent;
+    }
+    if (s->generation != generation) co_return;
+    s->lastSceneId = input.effectiveSceneId;
+    s->lastOverlayText = overlayText;
+  }
+  snapshot.applyMs = elapsedMs(phase);
+
+  snapshot.effectiveSceneId = input.effectiveSceneId;
+  snapshot.packet = request.packet;
+  snapshot.transition = instruction;
+  snapshot.realization = input;
+  s->lastSnapshot = std::move(snapshot);
+}
+
+QCoro::Task<> setPreloadModeState(std::shared_ptr<State> s, int budgetMs) {
+  const std::pair<bool, int> mode{true, budgetMs};
+  if (!s->ready || s->lastPreloadMode == mode) co_return;
+  const quint64 generation = s->generation;
+  auto sent = s->platform->setPreloadMode(true, budgetMs);
+  co_await sent;
+  if (s->generation == generation) s->lastPreloadMode = mode;
+}
+
+QCoro::Task<> setPerformanceModeState(std::shared_ptr<State> s, QString mode) {
+  if (!s->ready || s->lastPerformanceMode == mode) co_return;
+  const quint64 generation = s->generation;
+  auto sent = s->platform->setPerformanceMode(mode);
+  co_await sent;
+  if (s->generation == generation) s->lastPerformanceMode = mode;
+}
+
+QCoro::Task<> setDebugState(std::shared_ptr<State> s, bool show) {
+  if (!s->ready) co_return;
+  auto sent = s->platform->setDebug(show);
+  co_await sent;
+}
+
+QCoro::Task<EncodableMap> getStatsState(std::shared_ptr<State> s) {
+  if (!s->ready) co_return s->lastStats;
+  const quint64 generation = s->generation;
+  auto asked = s->platform->getStats();
+  EncodableMap stats = co_await asked;
+  if (s->generation == generation) s->lastStats = stats;
+  co_return stats;
+}
+
+QCoro::Task<> bringToFrontState(std::shared_ptr<State> s) {
+  if (!s->ready) co_return;
+  auto sent = s->platform->bringToFront();
+  co_await sent;
+}
+
+QCoro::Task<std::optional<qint64>> hostWindowHandleState(std::shared_ptr<State> s) {
+  if (!s->ready) co_return std::nullopt;
+  auto asked = s->platform->getHostWindowHandle();
+  co_return co_await asked;
+}
+
+}  // namespace
+
+QString decimalWithFraction(double value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  QString text = QString::fromLatin1(buffer, int(result.ptr - buffer));
+  if (std::isfinite(value) && !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) {
+    text += QStringLiteral(".0");
+  }
+  return text;
+}
+
+VovazovorEngineController::VovazovorEngineController(std::shared_ptr<VovazovorEnginePlatform> platform,
+                                                     VovazovorSceneBuilder builder)
+    : state_(std::make_shared<State>(State{.platform = std::move(platform), .builder = std::move(builder)})) {}
+
+VovazovorEngineController::~VovazovorEngineController() {
+  // Calls still waiting for the engine hold the state; they stop when they resume.
+  ++state_->generation;
+  state_->events = {};
+}
+
+bool VovazovorEngineController::isReady() const { return state_->ready; }
+std::optional<qint64> VovazovorEngineController::windowId() const { return state_->windowId; }
+std::optional<QString> VovazovorEngineController::standaloneKey() const { return state_->standaloneKey; }
+EncodableMap VovazovorEngineController::lastStats() const { return state_->lastStats; }
+VovazovorEngineSyncSnapshot VovazovorEngineController::lastSyncSnapshot() const { return state_->lastSnapshot; }
+const VovazovorSceneBuilder& VovazovorEngineController::sceneBuilder() const { return state_->builder; }
+
+QCoro::Task<> VovazovorEngineController::init(qint64 windowId, double devicePixelRatio) {
+  return initChild(state_, windowId, devicePixelRatio);
+}
+
+QCoro::Task<> VovazovorEngineController::initStandalone(int x, int y, int widthPx, int heightPx,
+                                                        double devicePixelRatio) {
+  return initStandaloneHost(state_, x, y, widthPx, heightPx, devicePixelRatio);
+}
+
+QCoro::Task<> VovazovorEngineController::sync(VovazovorEngineSyncRequest request) {
+  return syncState(state_, std::move(request));
+}
+
+QCoro::Task<> VovazovorEngineController::setPreloadMode(int budgetMs) { return setPreloadModeState(state_, budgetMs); }
+
+QCoro::Task<> VovazovorEngineController::setPerformanceMode(QString mode) {
+  return setPerformanceModeState(state_, std::move(mode));
+}
+
+QCoro::Task<> VovazovorEngineController::setDebug(bool showFpsOverlay) { return setDebugState(state_, showFpsOverlay); }
+QCoro::Task<EncodableMap> VovazovorEngineController::getStats() { return getStatsState(state_); }
+QCoro::Task<> VovazovorEngineController::bringToFront() { return bringToFrontState(state_); }
+
+QCoro::Task<std::optional<qint64>> VovazovorEngineController::getHostWindowHandle() {
+  return hostWindowHandleState(state_);
+}
+
+QCoro::Task<> VovazovorEngineController::shutdown() { return shutdownState(state_); }
+
+}  // namespace tivro

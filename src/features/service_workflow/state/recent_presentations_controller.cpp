@@ -1,0 +1,129 @@
+#include "features/service_workflow/state/recent_presentations_controller.h"
+
+#include "features/content/models/content_ids.h"
+#include "features/settings/state/presentation_settings_controller.h"
+#include "platform/log/log.h"
+
+namespace tivro {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::optional<QString> recentWorkspaceOf(const CurrentWorkspaceScope& scope) {
+  return scope.isReady ? std::optional<QString>(scope.workspaceId) : std::nullopt;
+}
+
+QStringList storedIds(const std::optional<QString>& text) {
+  QStringList ids;
+  if (!text) return ids;
+  const Json json = Json::parse(text->toStdString(), nullptr, false);
+  if (json.is_discarded() || !json.is_array()) return ids;
+  for (const Json& item : json)
+    if (item.is_string() && !item.get<std::string>().empty()) ids << QString::fromStdString(item.get<std::string>());
+  return ids;
+}
+
+bool opensFromRecent(const ServiceWorkflowState& workflow) {
+  return workflow.activeCollection && workflow.activeCollection->kind == WorkflowCollectionKind::category &&
+         workflow.activeCollection->id == u"recent";
+}
+
+}  // namespace
+
+QStringList withRecentFirst(const QStringList& ids, const QString& id) {
+  QStringList out{id};
+  for (const QString& other : ids) {
+    if (out.size() >= kRecentPresentationsLimit) break;
+    if (other != id) out << other;
+  }
+  return out;
+}
+
+RecentPresentationsController::RecentPresentationsController(Ref ref, std::optional<QString> workspaceId,
+                                                             std::shared_ptr<AppSettingsStore> store)
+    : StateController(QStringList{}), ref_(ref), workspaceId_(std::move(workspaceId)), store_(std::move(store)) {}
+
+QCoro::Task<> RecentPresentationsController::load(std::shared_ptr<RecentPresentationsController> self) {
+  std::shared_ptr<OneShotSignal> loaded = self->loaded_;
+  if (self->store_) {
+    try {
+      const QString key = workspaceSettingKey(kRecentPresentationsKey, self->workspaceId_);
+      const std::optional<QString> text = co_await self->store_->getRawAppSetting(key);
+      if (self->mounted()) {
+        QStringList merged = self->state();
+        for (const QString& id : storedIds(text))
+          if (!merged.contains(id)) merged << id;
+        self->setState(merged.mid(0, kRecentPresentationsLimit));
+      }
+    } catch (...) {
+      logError(u"recentPresentations.loadFailed", std::current_exception());
+    }
+  }
+  loaded->complete();
+}
+
+void RecentPresentationsController::record(const QString& presentationId) {
+  const QString id = presentationId.trimmed();
+  if (id.isEmpty() || !mounted()) return;
+  QStringList present = state();
+  const AsyncValue<QList<ContentPresentation>> listed = ref_.read(presentationsOfTypesProvider(allPresentationTypes()));
+  if (const QList<ContentPresentation>* all = listed.value()) {
+    QSet<QString> ids;
+    for (const ContentPresentation& p : *all) ids.insert(p.id);
+    present.removeIf([&](const QString& known) { return !ids.contains(known); });
+  }
+  setState(withRecentFirst(present, id));
+  persist(shared_from_this());
+}
+
+QCoro::Task<> RecentPresentationsController::persist(std::shared_ptr<RecentPresentationsController> self) {
+  if (!self) co_return;
+  std::shared_ptr<OneShotSignal> loaded = self->loaded_;
+  co_await loaded->wait();
+  if (!self->mounted() || !self->store_) co_return;
+  Json array = Json::array();
+  for (const QString& id : self->state()) array.push_back(id.toStdString());
+  const QString key = workspaceSettingKey(kRecentPresentationsKey, self->workspaceId_);
+  const QString text = QString::fromStdString(array.dump());
+  try {
+    co_await self->store_->setRawAppSetting(key, text);
+  } catch (...) {
+    logError(u"recentPresentations.saveFailed", std::current_exception());
+  }
+}
+
+std::shared_ptr<RecentPresentationsController> makeRecentPresentationsController(Ref& ref) {
+  const std::optional<QString> workspace = ref.watch(currentWorkspaceScopeProvider.select(recentWorkspaceOf));
+  auto controller =
+      std::make_shared<RecentPresentationsController>(ref, workspace, ref.read(appSettingsStoreProvider));
+  std::weak_ptr<RecentPresentationsController> weak = controller;
+  ref.listen(serviceWorkflowProvider, [weak](const ServiceWorkflowState* previous, const ServiceWorkflowState& next) {
+    auto self = weak.lock();
+    if (!self || !previous) return;
+    const PresentationRef& open = next.activePresentation;
+    if (open.kind == PresentationKind::none || previous->activePresentation.id == open.id) return;
+    if (isUnlistedDeckId(open.deckId) || opensFromRecent(next)) return;
+    self->record(open.id);
+  });
+  RecentPresentationsController::load(controller);
+  return controller;
+}
+
+AsyncValue<QList<ContentPresentation>> recentPresentationsOf(Ref& ref) {
+  using Result = AsyncValue<QList<ContentPresentation>>;
+  const AsyncValue<bool> ready = ref.watch(recentReadyProvider);
+  if (ready.isLoading()) return Result::loading();
+  const QStringList ids = ref.watch(recentPresentationIdsProvider);
+  const AsyncValue<QList<ContentPresentation>> listed = ref.watch(presentationsOfTypesProvider(allPresentationTypes()));
+  if (const AsyncError* error = listed.error()) return Result::error(error->exception);
+  const QList<ContentPresentation>* all = listed.value();
+  if (!all) return Result::loading();
+  QHash<QString, ContentPresentation> byId;
+  for (const ContentPresentation& p : *all) byId.insert(p.id, p);
+  QList<ContentPresentation> out;
+  for (const QString& id : ids)
+    if (const auto it = byId.constFind(id); it != byId.constEnd()) out << *it;
+  return Result::data(out);
+}
+
+}  // namespace tivro

@@ -1,0 +1,62 @@
+#pragma once
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+#include "features/content/state/content_providers.h"
+#include "features/service_workflow/state/service_workflow_controller.h"
+#include "state/settings/app_settings_store.h"
+#include "state/settings/one_shot_signal.h"
+
+namespace tivro {
+
+inline const QString kRecentPresentationsKey = QStringLiteral("library.recentPresentations");
+inline constexpr qsizetype kRecentPresentationsLimit = 10;
+
+// The id first, then the others without it, at most ten.
+QStringList withRecentFirst(const QStringList& ids, const QString& id);
+
+// The ten presentations opened last in one workspace, most recent first, kept in its settings.
+// Read and write failures are swallowed; the list in memory stays.
+// Thread affinity: the UI thread.
+class RecentPresentationsController : public StateController<QStringList>,
+                                      public std::enable_shared_from_this<RecentPresentationsController> {
+ public:
+  RecentPresentationsController(Ref ref, std::optional<QString> workspaceId, std::shared_ptr<AppSettingsStore> store);
+
+  const std::optional<QString>& workspaceId() const { return workspaceId_; }
+  QCoro::Task<> loaded() const { return loaded_->wait(); }
+  void record(const QString& presentationId);
+
+ private:
+  static QCoro::Task<> load(std::shared_ptr<RecentPresentationsController> self);
+  static QCoro::Task<> persist(std::shared_ptr<RecentPresentationsController> self);
+  friend std::shared_ptr<RecentPresentationsController> makeRecentPresentationsController(Ref& ref);
+
+  Ref ref_;
+  std::optional<QString> workspaceId_;
+  std::shared_ptr<AppSettingsStore> store_;
+  std::shared_ptr<OneShotSignal> loaded_ = std::make_shared<OneShotSignal>();
+};
+
+std::shared_ptr<RecentPresentationsController> makeRecentPresentationsController(Ref& ref);
+
+inline const auto recentPresentationIdsProvider =
+    ControllerProvider<RecentPresentationsController>(makeRecentPresentationsController, {.name = "recentPresentationIds"});
+
+// Completes once the stored list has been read.
+inline const auto recentReadyProvider = FutureProvider<bool>(
+    [](Ref ref) -> QCoro::Task<bool> {
+      co_await ref.read(recentPresentationIdsProvider.controller()).loaded();
+      co_return true;
+    },
+    {.name = "recentReady"});
+
+AsyncValue<QList<ContentPresentation>> recentPresentationsOf(Ref& ref);
+
+// The recent presentations that are still listed, in recent order.
+inline const auto recentPresentationsProvider =
+    Provider<AsyncValue<QList<ContentPresentation>>>(recentPresentationsOf, {.name = "recentPresentations"});
+
+}  // namespace tivro

@@ -1,0 +1,190 @@
+#include "features/shell/shell_placeholders.h"
+
+#include "features/shell/shell_inputs.h"
+#include "features/shell/tivro_window_controls.h"
+#include "state/app_layout/app_layout_controller.h"
+#include "ui/za4/za4_buttons.h"
+#include "ui/za4/za4_tally.h"
+#include "ui/za4/za4_views.h"
+#include "ui/za4/za4_window_chrome.h"
+
+#include <QPainter>
+
+namespace tivro {
+namespace {
+
+QString activityTitle(ActivityId id) {
+  switch (id) {
+    case ActivityId::tivro: return QStringLiteral("Show");
+    case ActivityId::scripture: return QStringLiteral("Scripture");
+    case ActivityId::media: return QStringLiteral("Media");
+    case ActivityId::settings: return QStringLiteral("Settings");
+    case ActivityId::account: return QStringLiteral("Account");
+    case ActivityId::audio: return QStringLiteral("Audio");
+  }
+  return {};
+}
+
+QString zoomLabel(double zoom) { return QString::number(qRound(zoom * 100)) + QLatin1Char('%'); }
+
+}  // namespace
+
+ShellSurface::ShellSurface(quint32 Za4Colors::*fill, Qt::Edges hairlines, QWidget* parent)
+    : Za4Widget(parent), fill_(fill), hairlines_(hairlines) {}
+
+void ShellSurface::paintEvent(QPaintEvent*) {
+  const Za4Theme t = theme();
+  QPainter p(this);
+  p.fillRect(rect(), t.color(fill_));
+  const QColor line = t.color(&Za4Colors::sep);
+  const QRect r = rect();
+  if (hairlines_ & Qt::TopEdge) p.fillRect(QRect(0, 0, r.width(), 1), line);
+  if (hairlines_ & Qt::BottomEdge) p.fillRect(QRect(0, r.height() - 1, r.width(), 1), line);
+  if (hairlines_ & Qt::LeftEdge) p.fillRect(QRect(0, 0, 1, r.height()), line);
+  if (hairlines_ & Qt::RightEdge) p.fillRect(QRect(r.width() - 1, 0, 1, r.height()), line);
+}
+
+// Toolbar
+
+ShellPlaceholderToolbar::ShellPlaceholderToolbar(ProviderContainer& container, QWidget* parent)
+    : ShellSurface(&Za4Colors::panel, Qt::BottomEdge, parent),
+      drag_(new Za4WindowDragArea(this)),
+      title_(new Za4TextView(QString(), Za4Type::bodyStrong, &Za4Colors::text, this)),
+      controls_(new TivroWindowControls(container, this)) {
+  setObjectName(QStringLiteral("tivro-toolbar"));
+  title_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  activityWatch_ = container.listen(appLayoutProvider.select(&AppLayoutState::selectedActivity),
+                                    [this](const ActivityId& id) { title_->setText(activityTitle(id)); },
+                                    {.fireImmediately = true});
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize ShellPlaceholderToolbar::sizeHint() const { return {400, controls_->sizeHint().height()}; }
+
+void ShellPlaceholderToolbar::ambientChanged() {
+  ShellSurface::ambientChanged();
+  updateGeometry();
+  relayout();
+}
+
+void ShellPlaceholderToolbar::resizeEvent(QResizeEvent* e) {
+  ShellSurface::resizeEvent(e);
+  relayout();
+}
+
+void ShellPlaceholderToolbar::relayout() {
+  const Za4Theme t = themeForLayout();
+  drag_->setGeometry(rect());
+  const QSize c = controls_->sizeHint();
+  controls_->setGeometry(width() - c.width(), 0, c.width(), height());
+  const QSize s = title_->sizeHint();
+  const int inset = qRound(t.px(20));
+  title_->setGeometry(inset, (height() - s.height()) / 2, std::max(0, width() - c.width() - 2 * inset), s.height());
+}
+
+// Status bar
+
+ShellPlaceholderStatusBar::ShellPlaceholderStatusBar(ProviderContainer& container, QWidget* parent)
+    : ShellSurface(&Za4Colors::panel, Qt::TopEdge, parent),
+      zoom_(new Za4ZoomControl(QStringLiteral("Zoom out"), QStringLiteral("Zoom in"), this)) {
+  setObjectName(QStringLiteral("tivro-status-bar"));
+  ProviderContainer* c = &container;
+  zoom_->setOnZoomOut([c] { c->read(appLayoutProvider.controller()).zoomOut(); });
+  zoom_->setOnZoomIn([c] { c->read(appLayoutProvider.controller()).zoomIn(); });
+  zoom_->setOnReset([c] { c->read(appLayoutProvider.controller()).resetZoom(); });
+  zoomWatch_ = container.listen(appLayoutProvider.select(&AppLayoutState::zoomLevel),
+                                [this](const double& zoom) { zoom_->setLabel(zoomLabel(zoom)); },
+                                {.fireImmediately = true});
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize ShellPlaceholderStatusBar::sizeHint() const {
+  return {400, std::max(qRound(themeForLayout().px(28)), zoom_->sizeHint().height() + 4)};
+}
+
+void ShellPlaceholderStatusBar::resizeEvent(QResizeEvent* e) {
+  ShellSurface::resizeEvent(e);
+  const QSize z = zoom_->sizeHint();
+  zoom_->setGeometry(width() - z.width() - qRound(themeForLayout().px(12)), (height() - z.height()) / 2, z.width(),
+                     z.height());
+}
+
+// On-air strip
+
+ShellPlaceholderOnAirStrip::ShellPlaceholderOnAirStrip(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), container_(container), bar_(new Za4OnAirBar(this)) {
+  setObjectName(QStringLiteral("tivro-on-air-strip"));
+  bar_->setTitle(QStringLiteral("On air"));
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  liveWatch_ = container.listen(shellLiveProvider, [this](const bool& live) { setLive(live); }, {.fireImmediately = true});
+}
+
+void ShellPlaceholderOnAirStrip::setLive(bool live) {
+  bar_->setVisible(live);
+  updateGeometry();
+}
+
+QSize ShellPlaceholderOnAirStrip::sizeHint() const { return {400, bar_->isVisibleTo(this) ? bar_->sizeHint().height() : 0}; }
+
+void ShellPlaceholderOnAirStrip::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  bar_->setGeometry(rect());
+  if (height() != reportedHeight_) {
+    reportedHeight_ = height();
+    if (auto report = container_.read(windowTopInsetProvider)) report(reportedHeight_);
+  }
+}
+
+// Panes
+
+ShellPlaceholderPane::ShellPlaceholderPane(TivroGlyph icon, const QString& title, const QString& message,
+                                           quint32 Za4Colors::*fill, QWidget* parent)
+    : ShellSurface(fill, {}, parent), icon_(icon), title_(title), message_(message) {}
+
+void ShellPlaceholderPane::paintEvent(QPaintEvent* e) {
+  ShellSurface::paintEvent(e);
+  const Za4Theme t = theme();
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QFont titleFont = t.font(Za4Type::bodyStrong);
+  const QFont messageFont = t.font(Za4Type::callout);
+  const double badge = t.px(36);
+  const double gap = t.px(10);
+  const double titleH = t.px(Za4Type::bodyStrong.lineHeight);
+  const double messageH = message_.isEmpty() ? 0 : t.px(Za4Type::callout.lineHeight);
+  double y = (height() - (badge + gap + titleH + messageH)) / 2;
+  const QRectF circle(width() / 2.0 - badge / 2, y, badge, badge);
+  p.setPen(Qt::NoPen);
+  p.setBrush(t.color(&Za4Colors::s2));
+  p.drawEllipse(circle);
+  const double icon = t.px(16);
+  za4PaintGlyph(p, QRectF(circle.center() - QPointF(icon / 2, icon / 2), QSizeF(icon, icon)), icon_,
+                t.color(&Za4Colors::text2));
+  y += badge + gap;
+  const QRectF line(t.px(12), y, width() - t.px(24), titleH);
+  p.setFont(titleFont);
+  p.setPen(t.color(&Za4Colors::text));
+  p.drawText(line, Qt::AlignCenter, QFontMetricsF(titleFont).elidedText(title_, Qt::ElideRight, line.width()));
+  if (!message_.isEmpty()) {
+    const QRectF below = line.translated(0, titleH);
+    p.setFont(messageFont);
+    p.setPen(t.color(&Za4Colors::text2));
+    p.drawText(below, Qt::AlignCenter, QFontMetricsF(messageFont).elidedText(message_, Qt::ElideRight, below.width()));
+  }
+}
+
+ShellPlaceholderInspector::ShellPlaceholderInspector(QWidget* parent)
+    : OutputInspectorView(parent),
+      pane_(new ShellPlaceholderPane(TivroIcons::info, QStringLiteral("Outputs"),
+                                     QStringLiteral("The output inspector appears here."), &Za4Colors::panel, this)) {
+  setObjectName(QStringLiteral("tivro-output-inspector"));
+}
+
+void ShellPlaceholderInspector::setInputs(const OutputInspectorInputs& inputs) { inputs_ = inputs; }
+
+void ShellPlaceholderInspector::resizeEvent(QResizeEvent* e) {
+  OutputInspectorView::resizeEvent(e);
+  pane_->setGeometry(rect());
+}
+
+}  // namespace tivro

@@ -1,0 +1,54 @@
+#include "features/shell/shell_views.h"
+
+#include "features/shell/shell_placeholders.h"
+
+namespace tivro {
+namespace {
+
+ShellViewBuilder pane(TivroGlyph icon, QString title, QString message, quint32 Za4Colors::*fill) {
+  return [=](ProviderContainer&, QWidget* parent) -> QWidget* {
+    return new ShellPlaceholderPane(icon, title, message, fill, parent);
+  };
+}
+
+}  // namespace
+
+ShellViews defaultShellViews() {
+  ShellViews v;
+  v.onAirStrip = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new ShellPlaceholderOnAirStrip(c, parent); };
+  v.toolbar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new ShellPlaceholderToolbar(c, parent); };
+  v.statusBar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new ShellPlaceholderStatusBar(c, parent); };
+  v.leftSidebar = pane(TivroIcons::book, QStringLiteral("Library"), QStringLiteral("Libraries and playlists appear here."),
+                       &Za4Colors::panel);
+  v.scriptureSidebar =
+      pane(TivroIcons::book, QStringLiteral("Scripture"), QStringLiteral("Translations appear here."), &Za4Colors::panel);
+  v.setupSidebar =
+      pane(TivroIcons::layout, QStringLiteral("Settings"), QStringLiteral("Settings sections appear here."), &Za4Colors::panel);
+  v.showWorkspace = pane(TivroIcons::layout, QStringLiteral("Show"), QStringLiteral("Open a presentation to see its slides."),
+                         &Za4Colors::canvas);
+  v.scriptureWorkspace =
+      pane(TivroIcons::book, QStringLiteral("Scripture"), QStringLiteral("Look up a passage to show it."), &Za4Colors::canvas);
+  v.mediaWorkspace =
+      pane(TivroIcons::image, QStringLiteral("Media"), QStringLiteral("Images and videos appear here."), &Za4Colors::canvas);
+  v.audioLibrary =
+      pane(TivroIcons::audio, QStringLiteral("Audio"), QStringLiteral("Audio tracks appear here."), &Za4Colors::canvas);
+  v.setupWorkspace =
+      pane(TivroIcons::layout, QStringLiteral("Settings"), QStringLiteral("Settings appear here."), &Za4Colors::canvas);
+  v.accountRedirect =
+      pane(TivroIcons::info, QStringLiteral("Account"), QStringLiteral("Account settings appear here."), &Za4Colors::canvas);
+  v.mediaBin = pane(TivroIcons::film, QStringLiteral("Media bin"), QString(), &Za4Colors::panel);
+  v.outputInspector = [](ProviderContainer&, QWidget* parent) -> OutputInspectorView* {
+    return new ShellPlaceholderInspector(parent);
+  };
+  v.slideEditorBody = [](ProviderContainer&, std::function<void()>, QWidget* parent) -> QWidget* {
+    return new ShellPlaceholderPane(TivroIcons::textBox, QStringLiteral("Slide editor"), QString(), &Za4Colors::canvas,
+                                    parent);
+  };
+  v.stageEditorBody = [](ProviderContainer&, std::function<void()>, QWidget* parent) -> QWidget* {
+    return new ShellPlaceholderPane(TivroIcons::stage, QStringLiteral("Stage layout editor"), QString(),
+                                    &Za4Colors::canvas, parent);
+  };
+  return v;
+}
+
+}  // namespace tivro

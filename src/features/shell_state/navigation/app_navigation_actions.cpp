@@ -1,0 +1,16 @@
+#include "features/shell_state/navigation/app_navigation_actions.h"
+
+#include "state/app_layout/app_layout_controller.h"
+
+namespace tivro {
+
+void AppNavigationActions::openActivity(ActivityId activity) {
+  ref_.read(appLayoutProvider.controller()).selectActivity(activity);
+}
+
+void AppNavigationActions::openSettings(std::optional<SettingsSection> section) {
+  openActivity(ActivityId::settings);
+  if (section) ref_.read(settingsSectionProvider.controller()).setState(*section);
+}
+
+}  // namespace tivro

@@ -1,0 +1,18 @@
+#pragma once
+// How a card of the show workspace looks and which cue state it shows.
+#include "features/slides/models/slide.h"
+
+namespace tivro {
+
+enum class TivroWorkspaceCardState { live, preview, selected, neutral };
+// media: the slide shows a picture or a video; black: an empty slide on opaque black.
+enum class TivroWorkspaceCardStyle { standard, media, black };
+enum class TivroWorkspaceViewMode { grid, edit };
+
+TivroWorkspaceCardStyle workspaceCardStyle(const Slide& slide);
+
+// Live wins over preview, preview over selected. A position of -1 matches no slot.
+TivroWorkspaceCardState workspaceCardState(int slotIndex, int livePosition, int previewPosition,
+                                           int selectedPosition);
+
+}  // namespace tivro

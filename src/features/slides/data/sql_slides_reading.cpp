@@ -1,0 +1,214 @@
+// Reading decks and slides, and the ownership and touch steps every write uses.
+#include "features/content/data/sql_content_repository.h"
+#include "features/content/models/content_ids.h"
+#include "features/slides/data/sql_slides_repository.h"
+#include "features/slides/data/sql_slides_steps.h"
+#include "features/slides/data/stored_background_image.h"
+#include "platform/async/errors.h"
+
+namespace tivro {
+namespace slides_steps {
+namespace {
+
+QList<SlideElement> decodeElements(const QString& text) {
+  const nlohmann::ordered_json json = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
+  QList<SlideElement> out;
+  if (json.is_discarded() || !json.is_array()) return out;
+  try {
+    for (const auto& item : json)
+      if (item.is_object()) out << SlideElement::fromJson(item);
+  } catch (const std::exception&) {
+    return {};
+  }
+  return out;
+}
+
+std::optional<QString> resolveMediaPath(const std::optional<QString>& key, const std::optional<QString>& stored,
+                                        const QHash<QString, QString>& paths) {
+  if (key) {
+    const auto it = paths.constFind(key->trimmed());
+    if (it != paths.constEnd() && !it->isEmpty()) return *it;
+  }
+  if (stored && !stored->trimmed().isEmpty()) return stored->trimmed();
+  return std::nullopt;
+}
+
+QCoro::Task<QHash<QString, QString>> loadMediaPathMap(ContentScope scope, QList<StoredBackgroundImage> backgrounds) {
+  QSet<QString> keys;
+  for (const StoredBackgroundImage& b : backgrounds) {
+    if (b.imageMediaKey) keys.insert(b.imageMediaKey->trimmed());
+    if (b.videoMediaKey) keys.insert(b.videoMediaKey->trimmed());
+  }
+  keys.remove(QString());
+  QHash<QString, QString> paths;
+  if (keys.isEmpty()) co_return paths;
+  const MediaItemsTable& t = scope.db->mediaItems();
+  SqlParams values;
+  for (const QString& k : keys) values.push_back(k);
+  const SqlQuery query{.where = t.mediaKey().isIn(values) && scope.in(t.workspaceId())};
+  const std::vector<MediaItemRow> rows = co_await scope.run().selectRows(t, query);
+  for (const MediaItemRow& row : rows)
+    if (!row.filePath.trimmed().isEmpty()) paths.insert(row.mediaKey, row.filePath.trimmed());
+  co_return paths;
+}
+
+}  // namespace
+
+SqlWhere slideInWorkspace(const ContentScope& scope) {
+  SqlWhere where;
+  where.sql = QStringLiteral("\"deck_id\" IN (SELECT \"id\" FROM \"slide_decks\" WHERE ") +
+              scope.inSql(QStringLiteral("\"workspace_id\""), where.params) + u')';
+  return where;
+}
+
+SlidesCompanion slideCompanion(const QString& deckId, const Slide& slide) {
+  nlohmann::ordered_json elements = nlohmann::ordered_json::array();
+  for (const SlideElement& e : slide.elements) elements.push_back(e.toJson());
+  return SlidesCompanion::insert(
+      slide.id, deckId, slide.order, slide.name, slide.aspectRatio, slide.background.colorValue,
+      QString::fromStdString(elements.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)),
+      slide.updatedAt,
+      {.backgroundImage = encodeBackgroundColumn(slide.background), .templateId = slide.templateId, .notes = slide.notes});
+}
+
+QCoro::Task<bool> deckIsOwn(ContentScope scope, QString deckId, bool claimTransient) {
+  const SlideDecksTable& t = scope.db->slideDecks();
+  const SqlQuery byId{.where = t.id().equals(deckId), .limit = 1};
+  const std::vector<SlideDeckRow> rows = co_await scope.run().selectRows(t, byId);
+  if (rows.empty()) co_return false;
+  if (rows.front().workspaceId == scope.workspaceValue()) co_return true;
+  if (claimTransient && deckId == kTransientScriptureDeckId) co_return false;
+  throw StateError(QStringLiteral("Deck ") + deckId + QStringLiteral(" belongs to another library."));
+}
+
+QCoro::Task<bool> deckIsOwnQuietly(ContentScope scope, QString deckId) {
+  bool own = false;
+  try {
+    own = co_await deckIsOwn(scope, deckId, false);
+  } catch (const StateError&) {
+    own = false;
+  }
+  co_return own;
+}
+
+QCoro::Task<> touchDeck(ContentScope scope, QString deckId) {
+  const SlideDecksTable& t = scope.db->slideDecks();
+  const SqlQuery own{.where = t.id().equals(deckId) && scope.in(t.workspaceId()), .limit = 1};
+  const std::vector<SlideDeckRow> rows = co_await scope.run().selectRows(t, own);
+  if (rows.empty()) co_return;
+  const qint64 now = scope.clock->nowUs() / 1000;
+  const qint64 next = rows.front().updatedAt < now ? now : rows.front().updatedAt + 1;
+  const SlideDecksCompanion changes{.updatedAt = next};
+  co_await scope.run().update(t, changes, own.where);
+  if (isUnlistedDeckId(deckId)) co_return;
+  const QString name = rows.front().name;
+  co_await SqlContentRepository::ensurePresentationIn(scope, deckId, name, next);
+}
+
+QCoro::Task<QList<Slide>> slidesFromRows(ContentScope scope, std::vector<SlideRow> rows) {
+  QList<StoredBackgroundImage> backgrounds;
+  for (const SlideRow& row : rows) backgrounds << decodeBackgroundMedia(row.backgroundImage);
+  const QHash<QString, QString> paths = co_await loadMediaPathMap(scope, backgrounds);
+  QList<Slide> slides;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const SlideRow& row = rows[i];
+    StoredBackgroundImage b = backgrounds[qsizetype(i)];
+    b.imagePath = resolveMediaPath(b.imageMediaKey, b.imagePath, paths);
+    b.videoPath = resolveMediaPath(b.videoMediaKey, b.videoPath, paths);
+    Slide slide;
+    slide.id = row.id;
+    slide.order = row.sortOrder;
+    slide.name = row.name;
+    slide.aspectRatio = row.aspectRatio;
+    slide.background = b.toBackground(row.backgroundColor);
+    slide.elements = decodeElements(row.elementsJson);
+    slide.updatedAt = row.updatedAt;
+    slide.templateId = row.templateId;
+    slide.notes = row.notes;
+    slides << slide;
+  }
+  co_return slides;
+}
+
+QCoro::Task<std::optional<SlideDeck>> readDeck(ContentScope scope, QString deckId) {
+  const SlideDecksTable& decks = scope.db->slideDecks();
+  const SqlQuery own{.where = decks.id().equals(deckId) && scope.in(decks.workspaceId()), .limit = 1};
+  const std::vector<SlideDeckRow> found = co_await scope.run().selectRows(decks, own);
+  if (found.empty()) co_return std::nullopt;
+  const SlidesTable& t = scope.db->slides();
+  const SqlQuery slidesOf{.where = t.deckId().equals(deckId), .orderBy = {{t.sortOrder()}}};
+  std::vector<SlideRow> rows = co_await scope.run().selectRows(t, slidesOf);
+  const QList<Slide> slides = co_await slidesFromRows(scope, std::move(rows));
+  const SlideDeckRow& row = found.front();
+  co_return SlideDeck{row.id, row.name, slides, row.updatedAt, row.templateId};
+}
+
+QCoro::Task<std::optional<SlideRow>> ownSlideRow(ContentScope scope, QString slideId) {
+  const SlidesTable& t = scope.db->slides();
+  const SqlQuery query{.where = t.id().equals(slideId) && slideInWorkspace(scope), .limit = 1};
+  const std::vector<SlideRow> rows = co_await scope.run().selectRows(t, query);
+  if (rows.empty()) co_return std::nullopt;
+  co_return rows.front();
+}
+
+}  // namespace slides_steps
+
+namespace {
+
+QCoro::Task<std::optional<Slide>> readSlide(ContentScope scope, QString slideId) {
+  std::optional<SlideRow> row = co_await slides_steps::ownSlideRow(scope, slideId);
+  if (!row) co_return std::nullopt;
+  std::vector<SlideRow> rows{*row};
+  const QList<Slide> slides = co_await slides_steps::slidesFromRows(scope, std::move(rows));
+  co_return slides.front();
+}
+
+QCoro::Task<QList<DeckSlide>> readSlidesUsingTemplate(ContentScope scope, QString templateId) {
+  const SlidesTable& t = scope.db->slides();
+  const SqlQuery query{.where = t.templateId().equals(templateId) && slides_steps::slideInWorkspace(scope)};
+  std::vector<SlideRow> rows = co_await scope.run().selectRows(t, query);
+  QStringList decks;
+  for (const SlideRow& r : rows) decks << r.deckId;
+  const QList<Slide> slides = co_await slides_steps::slidesFromRows(scope, std::move(rows));
+  QList<DeckSlide> out;
+  for (qsizetype i = 0; i < slides.size(); ++i) out << DeckSlide{decks[i], slides[i]};
+  co_return out;
+}
+
+// The deck whenever a deck changes; results that come back none are dropped.
+QCoro::Task<std::optional<SlideDeck>> readWatchedDeck(ContentScope scope, QString deckId) {
+  co_return co_await slides_steps::readDeck(scope, deckId);
+}
+
+}  // namespace
+
+SqlSlidesRepository::SqlSlidesRepository(std::shared_ptr<TivroDatabase> db, const QString& workspaceId,
+                                         std::shared_ptr<const Clock> clock)
+    : scope_{std::move(db), workspaceId.trimmed(), std::move(clock)} {}
+
+QCoro::Task<std::optional<SlideDeck>> SqlSlidesRepository::getDeck(QString deckId) const {
+  return slides_steps::readDeck(scope_, std::move(deckId));
+}
+
+SqlWatch SqlSlidesRepository::watchDeck(QString deckId, ContentListener<SlideDeck> onValue,
+                                        ContentErrorListener onError) const {
+  const ContentScope scope = scope_;
+  std::function<QCoro::Task<std::optional<SlideDeck>>(SqlExecutor)> query = [scope, deckId](SqlExecutor) {
+    return readWatchedDeck(scope, deckId);
+  };
+  std::function<void(std::optional<SlideDeck>)> deliver = [onValue = std::move(onValue)](std::optional<SlideDeck> deck) {
+    if (deck) onValue(std::move(*deck));
+  };
+  return scope_.db->watch<std::optional<SlideDeck>>({QStringLiteral("slide_decks")}, std::move(query),
+                                                    std::move(deliver), std::move(onError));
+}
+
+QCoro::Task<std::optional<Slide>> SqlSlidesRepository::getSlide(QString slideId) const {
+  return readSlide(scope_, std::move(slideId));
+}
+
+QCoro::Task<QList<DeckSlide>> SqlSlidesRepository::slidesUsingTemplate(QString templateDeckId) const {
+  return readSlidesUsingTemplate(scope_, std::move(templateDeckId));
+}
+
+}  // namespace tivro

@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+#include "features/slides/models/slide_background.h"
+
+namespace tivro {
+
+// The slide row's background column: pictures, videos and their settings (the colour has a
+// column of its own).
+struct StoredBackgroundImage {
+  std::optional<QString> imagePath{};
+  std::optional<QString> imageMediaKey{};
+  SlideBackgroundImageFit imageFit = SlideBackgroundImageFit::fill;
+  double margin = 0;
+  std::optional<QString> videoPath{};
+  std::optional<QString> videoMediaKey{};
+  bool videoLoop = true;
+  double videoVolume = 1;
+  SlideBackgroundImageFit videoFit = SlideBackgroundImageFit::fill;
+  bool videoAutoplay = true;
+
+  bool operator==(const StoredBackgroundImage&) const = default;
+
+  static StoredBackgroundImage of(const SlideBackground& background);
+  // The background with these values; paths as given (the caller resolves media keys first).
+  SlideBackground toBackground(qint64 colorValue) const;
+};
+
+// The column text: a ten-key object, or none when the background has neither picture nor video.
+std::optional<QString> encodeBackgroundColumn(const SlideBackground& background);
+// Reads every stored form: the ten-key object, the slide model's own keys ("imagePath",
+// "imageFit", "imageMargin") where the short ones are absent, and a bare path.
+StoredBackgroundImage decodeBackgroundMedia(const std::optional<QString>& column);
+
+}  // namespace tivro

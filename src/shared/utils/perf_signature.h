@@ -1,0 +1,45 @@
+#pragma once
+// Change-detection signatures: the fields that decide whether something must be redrawn, joined
+// into one text that is compared instead of the values.
+//
+//   const QString signature = composePerfSignature({scene.kind, frame.slideId, token, std::nullopt});
+#include <QList>
+#include <QString>
+#include <concepts>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+namespace tivro {
+
+// One field of a signature: its text form, or none for an absent value.
+class PerfSignatureValue {
+ public:
+  PerfSignatureValue(std::nullopt_t) {}
+  PerfSignatureValue(const QString& text) : text_(text) {}
+  PerfSignatureValue(const char* text) : text_(QString::fromUtf8(text)) {}
+  PerfSignatureValue(bool value) : text_(value ? QStringLiteral("true") : QStringLiteral("false")) {}
+  template <std::integral T>
+    requires(!std::same_as<T, bool>)
+  PerfSignatureValue(T value) : text_(QString::number(value)) {}
+  template <std::floating_point T>
+  PerfSignatureValue(T value) : text_(numberText(double(value))) {}
+  PerfSignatureValue(const nlohmann::ordered_json& value);
+  template <class T>
+  PerfSignatureValue(const std::optional<T>& value)
+      : PerfSignatureValue(value ? PerfSignatureValue(*value) : PerfSignatureValue(std::nullopt)) {}
+
+  const std::optional<QString>& text() const { return text_; }
+
+ private:
+  static QString numberText(double value);
+  std::optional<QString> text_;
+};
+
+// The fields' texts (empty for an absent one) joined by U+0001, nothing at the ends.
+QString composePerfSignature(const QList<PerfSignatureValue>& values);
+
+// The text form of map[key]; empty when the map is absent or not an object, or the key is
+// missing or null. Strings are themselves, other values their JSON text.
+QString readSignatureField(const nlohmann::ordered_json* map, const char* key);
+
+}  // namespace tivro

@@ -1,0 +1,276 @@
+#include "coordinator_fixture.h"
+
+#include "features/live_inputs/live_inputs.h"
+#include "features/output_management/state/display_settings_controller.h"
+#include "output_window_test_support.h"
+
+namespace tivro {
+namespace {
+
+using namespace std::chrono_literals;
+using test::CoordinatorTest;
+
+const EncodableValue* key(const EncodableMap& payload, QStringView name) { return payload.find(name); }
+
+TEST_F(CoordinatorTest, TheAudienceOpensOnceWhenSwitchedOnAndFollowsTheLiveSlide) {
+  start();
+  enable(ManagedOutputRole::audience, "a");
+  goLive("slide_1");  // more changes while the window opens
+  pump(200ms);
+  ASSERT_EQ(created.size(), 1u);
+  EXPECT_EQ(window(0).arguments, (nlohmann::ordered_json{{"type", "external-output"}, {"role", "audience"}}));
+  EXPECT_FALSE(windows.engine(window(0).id)->window()->isVisible());  // hidden until it places itself
+  EXPECT_TRUE(coordinator->isOutputActive(ManagedOutputRole::audience));
+
+  const std::vector<EncodableMap>& sent = window(0).script->configures;
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(*key(sent[0], u"applyDisplay"), EncodableValue(true));
+  EXPECT_EQ(*key(sent[0], u"width"), EncodableValue(1920.0));
+  EXPECT_EQ(*key(sent[0], u"hostWindowId"), EncodableValue("0"));
+  EXPECT_EQ(key(sent.back(), u"slide")->value(u"id"), EncodableValue("slide_1"));
+
+  // A new live slide is one more configure, 40 ms later, without placement.
+  const std::size_t before = sent.size();
+  goLive("slide_2");
+  pump(35ms);
+  EXPECT_EQ(sent.size(), before);
+  pump(10ms);
+  ASSERT_EQ(sent.size(), before + 1);
+  EXPECT_EQ(*key(sent.back(), u"applyDisplay"), EncodableValue(false));
+  EXPECT_EQ(key(sent.back(), u"slide")->value(u"id"), EncodableValue("slide_2"));
+
+  // Switching the role off closes the window and keeps the setting as the operator left it.
+  container->read(outputManagementProvider.controller()).setOutputEnabled(ManagedOutputRole::audience, false);
+  pump(50ms);
+  EXPECT_EQ(window(0).script->closeCalls, 1);
+  EXPECT_FALSE(exists(window(0).id));
+  EXPECT_FALSE(coordinator->isOutputActive(ManagedOutputRole::audience));
+}
+
+TEST_F(CoordinatorTest, TheStageWaitsForTheOperatorsToggle) {
+  start();
+  enable(ManagedOutputRole::stage, "b");
+  pump(100ms);
+  EXPECT_TRUE(created.empty());
+  EXPECT_TRUE(coordinator->waitingRoles().contains(ManagedOutputRole::stage));
+
+  settle(coordinator->toggleOutputWindow(ManagedOutputRole::stage));
+  ASSERT_EQ(created.size(), 1u);
+  EXPECT_TRUE(coordinator->isOutputActive(ManagedOutputRole::stage));
+  EXPECT_FALSE(coordinator->waitingRoles().contains(ManagedOutputRole::stage));
+  EXPECT_EQ(*key(window(0).script->configures.front(), u"x"), EncodableValue(1920.0));
+
+  settle(coordinator->toggleOutputWindow(ManagedOutputRole::stage));
+  EXPECT_EQ(window(0).script->closeCalls, 1);
+  EXPECT_FALSE(outputs().assignmentFor(ManagedOutputRole::stage).enabled);
+  EXPECT_FALSE(coordinator->isOutputActive(ManagedOutputRole::stage));
+}
+
+TEST_F(CoordinatorTest, OpeningWithoutADisplay) {
+  start();
+  EXPECT_FALSE(settle(coordinator->activateOutputWindow(ManagedOutputRole::stage, QStringLiteral("t"), false, false)));
+  EXPECT_FALSE(container->read(outputDisplayDiscoveryProvider).displayDetectionError);
+
+  settle(coordinator->toggleOutputWindow(ManagedOutputRole::stage));
+  EXPECT_EQ(container->read(outputDisplayDiscoveryProvider).displayDetectionError, kChooseDisplayFirst);
+  EXPECT_EQ(coordinator->displayDetectionError(), std::nullopt);  // a hint, not a detection error
+  EXPECT_EQ(coordinator->outputErrorFor(ManagedOutputRole::stage), kFailedToOpenOutputWindow);
+  EXPECT_TRUE(created.empty());
+}
+
+TEST_F(CoordinatorTest, AWindowThatNeverAnswersStaysForTheNextAttempt) {
+  nextScript.readyFromCall = 0;
+  start();
+  container->read(outputManagementProvider.controller()).assignDisplay(ManagedOutputRole::stage, QStringLiteral("b"));
+  const qint64 began = time->nowMs();
+  settle(coordinator->toggleOutputWindow(ManagedOutputRole::stage));
+  EXPECT_EQ(window(0).script->readyCalls, 12);
+  EXPECT_EQ(time->nowMs() - began, 11 * 50);
+  EXPECT_EQ(coordinator->outputErrorFor(ManagedOutputRole::stage), kFailedToOpenOutputWindow);
+  EXPECT_FALSE(coordinator->isOutputActive(ManagedOutputRole::stage));
+  EXPECT_TRUE(exists(window(0).id));
+
+  window(0).script->readyFromCall = 13;
+  settle(coordinator->toggleOutputWindow(ManagedOutputRole::stage));
+  EXPECT_EQ(created.size(), 1u);
+  EXPECT_TRUE(coordinator->isOutputActive(ManagedOutputRole::stage));
+  EXPECT_EQ(coordinator->outputErrorFor(ManagedOutputRole::stage), std::nullopt);
+}
+
+TEST_F(CoordinatorTest, OpeningTheAudienceTakesThePreviewLive) {
+  start();
+  container->read(openPresentationProvider.controller())
+      .setState(OpenPresentation{.isOpen = true, .transition = {PresentationTransitionType::fade, 500}});
+  PresentationFrame frame;
+  frame.slideId = QStringLiteral("slide_9");
+  frame.slide = test::slideJson("slide_9");
+  container->read(presentationRuntimeProvider.controller()).stagePreview(frame, frame.slideId);
+  container->read(outputManagementProvider.controller()).assignDisplay(ManagedOutputRole::audience, QStringLiteral("a"));
+
+  EXPECT_TRUE(settle(coordinator->activateOutputWindow(ManagedOutputRole::audience, QStringLiteral("operator_toggle"),
+                                                       true, true)));
+  const PresentationRuntimeState runtime = container->read(presentationRuntimeProvider);
+  ASSERT_TRUE(runtime.liveContent);
+  EXPECT_EQ(runtime.liveContent->slideId, "slide_9");
+  EXPECT_EQ(runtime.pendingTransition->source, kTransitionSourceOutputWindowActivate);
+  EXPECT_EQ(runtime.pendingTransition->transition.type, PresentationTransitionType::fade);
+  EXPECT_TRUE(outputs().assignmentFor(ManagedOutputRole::audience).enabled);
+  EXPECT_EQ(key(window(0).script->configures.front(), u"slide")->value(u"id"), EncodableValue("slide_9"));
+}
+
+TEST_F(CoordinatorTest, AWindowThatStopsAnsweringIsReopened) {
+  start();
+  enable(ManagedOutputRole::stage, "b");
+  settle(coordinator->toggleOutputWindow(ManagedOutputRole::stage));
+  ASSERT_TRUE(coordinator->isOutputActive(ManagedOutputRole::stage));
+
+  // A second recovery while one runs does nothing.
+  coordinator->recoverOutputWindow(coordinator->currentOutputWindowState(ManagedOutputRole::stage), QStringLiteral("x"));
+  coordinator->recoverOutputWindow(coordinator->currentOutputWindowState(ManagedOutputRole::stage), QStringLiteral("y"));
+  pump(300ms);
+  ASSERT_EQ(created.size(), 2u);
+  EXPECT_EQ(window(0).script->closeCalls, 1);
+  EXPECT_TRUE(coordinator->isOutputActive(ManagedOutputRole::stage));
+  EXPECT_EQ(coordinator->outputErrorFor(ManagedOutputRole::stage), std::nullopt);
+
+  // A failed sync of the new window: "Rebinding...", then a reopening that never gets ready.
+  window(1).script->failConfigure = true;
+  nextScript.readyFromCall = 0;
+  const OutputWindowSyncAssessment assessment =
+      coordinator->syncService().assess(coordinator->currentOutputWindowState(ManagedOutputRole::stage), false);
+  EXPECT_FALSE(settle(coordinator->trySyncOutputWindow(assessment, {.reportErrors = true})));
+  EXPECT_EQ(coordinator->outputErrorFor(ManagedOutputRole::stage), kRebindingOutputWindow);
+  pump(1000ms);
+  ASSERT_EQ(created.size(), 3u);
+  EXPECT_EQ(coordinator->outputErrorFor(ManagedOutputRole::stage), kFailedToRecoverOutputWindow);
+  EXPECT_FALSE(coordinator->isOutputActive(ManagedOutputRole::stage));
+  EXPECT_FALSE(outputs().assignmentFor(ManagedOutputRole::stage).enabled);
+}
+
+TEST_F(CoordinatorTest, CloseRequestsAreHonouredOnlyFromTheCurrentWindow) {
+  start();
+  enable(ManagedOutputRole::stage, "b");
+  settle(coordinator->toggleOutputWindow(ManagedOutputRole::stage));
+  const QString stageId = window(0).id;
+  const auto ask = [&](EncodableValue arguments) {
+    return settle(windows.controller(WindowManager::mainWindowId(), stageId)
+                      .invokeMethod(kOutputRequestCloseMethod, std::move(arguments)));
+  };
+  EXPECT_EQ(ask(outputCloseRequestArguments(ManagedOutputRole::stage, QStringLiteral("99"))).value,
+            outputCloseReply(false));
+  EXPECT_EQ(ask(outputCloseRequestArguments(ManagedOutputRole::audience, stageId)).value, outputCloseReply(false));
+  EXPECT_EQ(ask(EncodableMap{{"role", "monitor"}, {"windowId", stageId}}), MethodResult::success());
+  EXPECT_TRUE(coordinator->isOutputActive(ManagedOutputRole::stage));
+
+  // Honoured, the window goes, and with it the caller of this request: asked directly.
+  const auto request = [&] {
+    return coordinator->handleHostWindowCall(
+        {kOutputRequestCloseMethod, outputCloseRequestArguments(ManagedOutputRole::stage, stageId)});
+  };
+  EXPECT_EQ(settle(request()).value, outputCloseReply(true));
+  EXPECT_FALSE(coordinator->isOutputActive(ManagedOutputRole::stage));
+  EXPECT_FALSE(outputs().assignmentFor(ManagedOutputRole::stage).enabled);
+  EXPECT_EQ(window(0).script->closeCalls, 1);
+  EXPECT_FALSE(exists(stageId));
+  // No longer active: refused.
+  EXPECT_EQ(settle(request()).value, outputCloseReply(false));
+}
+
+TEST_F(CoordinatorTest, ExitClosesTheWindowsButKeepsTheRolesOn) {
+  start();
+  EXPECT_EQ(settle(coordinator->closeOutputWindowsBeforeExit()), AppExitResponse::exit);
+
+  enable(ManagedOutputRole::stage, "b");
+  settle(coordinator->toggleOutputWindow(ManagedOutputRole::stage));
+  const qint64 began = time->nowMs();
+  EXPECT_EQ(settle(coordinator->closeOutputWindowsBeforeExit()), AppExitResponse::exit);
+  EXPECT_EQ(window(0).script->closeCalls, 1);
+  EXPECT_FALSE(exists(window(0).id));
+  EXPECT_TRUE(outputs().assignmentFor(ManagedOutputRole::stage).enabled);
+  EXPECT_LT(time->nowMs() - began, 100);
+}
+
+TEST_F(CoordinatorTest, AWindowThatIgnoresCloseHoldsTheExitAtMostTheLimit) {
+  nextScript.closeOnRequest = false;
+  start();
+  enable(ManagedOutputRole::audience, "a");
+  pump(100ms);
+  ASSERT_TRUE(coordinator->isOutputActive(ManagedOutputRole::audience));
+  const qint64 began = time->nowMs();
+  EXPECT_EQ(settle(coordinator->closeOutputWindowsBeforeExit()), AppExitResponse::exit);
+  const qint64 waited = time->nowMs() - began;
+  EXPECT_GE(waited, 1500);
+  EXPECT_LE(waited, 3000);
+}
+
+TEST_F(CoordinatorTest, TheDiagnosticsSwitchResyncsOnlyAnActiveAudience) {
+  start();
+  coordinator->handleVovazovorDiagnosticsSettingChange();
+  pump(50ms);
+  EXPECT_TRUE(created.empty());
+
+  enable(ManagedOutputRole::audience, "a");
+  enable(ManagedOutputRole::stage, "b");
+  settle(coordinator->toggleOutputWindow(ManagedOutputRole::stage));
+  pump(100ms);
+  ASSERT_EQ(created.size(), 2u);
+  const std::size_t audienceBefore = window(0).script->configures.size();
+  const std::size_t stageBefore = window(1).script->configures.size();
+  coordinator->handleVovazovorDiagnosticsSettingChange();
+  pump(10ms);
+  ASSERT_EQ(window(0).script->configures.size(), audienceBefore + 1);
+  EXPECT_EQ(*key(window(0).script->configures.back(), u"applyDisplay"), EncodableValue(true));
+  EXPECT_EQ(window(1).script->configures.size(), stageBefore);
+}
+
+TEST_F(CoordinatorTest, DisposingWhileAWindowOpensTouchesNothingAfterwards) {
+  nextScript.readyFromCall = 5;
+  start();
+  enable(ManagedOutputRole::audience, "a");
+  pump(60ms);
+  ASSERT_EQ(created.size(), 1u);
+  const int notified = notifications;
+  coordinator->dispose();
+  std::weak_ptr<OutputWindowCoordinator> weak = coordinator;
+  coordinator.reset();
+  pump(1000ms);
+  EXPECT_TRUE(window(0).script->configures.empty());
+  EXPECT_EQ(notifications, notified);
+  EXPECT_TRUE(weak.expired());
+}
+
+// The main window's close waits for the outputs, then goes through.
+class RecordingLifecycle final : public MainWindowLifecycle {
+ public:
+  void setCloseListener(CloseListener listener) override { closeListener = std::move(listener); }
+  void setPreventClose(bool on) override { prevent = on; }
+  void destroyWindow() override { ++destroyed; }
+  void setExitHook(ExitHook hook) override { exitHook = std::move(hook); }
+
+  CloseListener closeListener;
+  ExitHook exitHook;
+  bool prevent = false;
+  int destroyed = 0;
+};
+
+TEST_F(CoordinatorTest, TheMainWindowClosesAfterItsOutputs) {
+  auto lifecycle = std::make_shared<RecordingLifecycle>();
+  extraOverrides.push_back(mainWindowLifecycleProvider.overrideWithValue(std::shared_ptr<MainWindowLifecycle>(lifecycle)));
+  start();
+  EXPECT_TRUE(lifecycle->prevent);
+  ASSERT_TRUE(lifecycle->closeListener && lifecycle->exitHook);
+  enable(ManagedOutputRole::audience, "a");
+  pump(100ms);
+  lifecycle->closeListener();
+  pump(100ms);
+  EXPECT_EQ(window(0).script->closeCalls, 1);
+  EXPECT_EQ(lifecycle->destroyed, 1);
+  EXPECT_FALSE(lifecycle->prevent);
+
+  coordinator->dispose();
+  EXPECT_FALSE(lifecycle->closeListener || lifecycle->exitHook);
+  EXPECT_THROW(coordinator->init(), std::logic_error);
+}
+
+}  // namespace
+}  // namespace tivro

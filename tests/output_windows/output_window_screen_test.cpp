@@ -1,0 +1,186 @@
+// End to end on a virtual X server with two screens: the program's own window manager, output
+// window entry and display discovery, with real timers. The outer test starts the server and
+// runs the inner one in a child process on it; the inner one is skipped anywhere else.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include "app/boot/startup_providers.h"
+#include "app/entry/tivro_main.h"
+#include "features/output_management/state/output_display_discovery.h"
+#include "features/output_management/state/output_management_controller.h"
+#include "features/output_windows/services/output_window_coordinator.h"
+#include "features/presentation_runtime/state/presentation_runtime_provider.h"
+#include "features/slides/models/slide.h"
+#include "platform/engine/window_manager.h"
+#include "platform/state/provider_container.h"
+#include "support/test_support.h"
+
+namespace tivro {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kChildFlag = "TIVRO_OUTPUT_SCREEN_CHILD";
+constexpr const char* kShotsFolder = "TIVRO_OUTPUT_SCREENSHOTS";
+
+constexpr quint32 kBlue = 0xFF1E40B0;
+constexpr quint32 kRed = 0xFFB01E2E;
+
+// The share of pixels of about this colour.
+double share(const QImage& image, quint32 argb) {
+  const QImage small = image.scaled(192, 108).convertToFormat(QImage::Format_RGB32);
+  const QColor wanted = QColor::fromRgba(argb);
+  qsizetype near = 0;
+  for (int y = 0; y < small.height(); ++y) {
+    for (int x = 0; x < small.width(); ++x) {
+      const QColor c = small.pixelColor(x, y);
+      if (std::abs(c.red() - wanted.red()) + std::abs(c.green() - wanted.green()) + std::abs(c.blue() - wanted.blue()) < 30) {
+        ++near;
+      }
+    }
+  }
+  return double(near) / double(small.width() * small.height());
+}
+
+void takeLive(ProviderContainer& container, const char* id, quint32 color) {
+  Slide slide = Slide::create(QStringLiteral("Welcome"));
+  slide.id = QString::fromLatin1(id);
+  slide.background.colorValue = color;
+  PresentationFrame frame{.title = QStringLiteral("Welcome"), .body = QStringLiteral("New Slide"),
+                          .slideId = slide.id, .slide = slide.toJson()};
+  auto& runtime = container.read(presentationRuntimeProvider.controller());
+  runtime.stagePreview(frame, slide.id);
+  runtime.goLive({});
+}
+
+QImage grab(QScreen* screen, const QString& folder, const QString& name) {
+  const QImage shot = screen->grabWindow(0).toImage();
+  if (!folder.isEmpty()) shot.save(folder + QLatin1Char('/') + name);
+  return shot;
+}
+
+TEST(OutputWindowsOnXvfb, TheAudienceCoversItsDisplayAndShowsTheLiveSlide) {
+  if (qEnvironmentVariable(kChildFlag) != u"1") GTEST_SKIP() << "runs inside the virtual screen test";
+  ASSERT_EQ(QGuiApplication::platformName(), u"xcb");
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  ASSERT_EQ(screens.size(), 2) << "the server should offer two screens";
+  const QString shots = qEnvironmentVariable(kShotsFolder);
+
+  // The program's own parts: a window manager whose further windows run the application entry.
+  auto mainEngine = std::make_unique<EngineInstance>(WindowManager::mainWindowId(), QString(), new QWidget);
+  WindowManager windows([](const QString& id, const WindowConfiguration& configuration) {
+    auto* window = new QWidget(nullptr, Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    auto engine = std::make_unique<EngineInstance>(id, configuration.argumentsText(), window);
+    QPointer<EngineInstance> created = engine.get();
+    QMetaObject::invokeMethod(
+        engine.get(), [created] { if (created) tivroMain(*created); }, Qt::QueuedConnection);
+    return engine;
+  });
+  windows.attachMainEngine(*mainEngine);
+  auto container = std::make_shared<ProviderContainer>(
+      std::vector<Override>{currentWindowControllerProvider.overrideWithValue(mainEngine->windowController())});
+  auto coordinator = OutputWindowCoordinator::create(container, [] {});
+  coordinator->init();
+
+  // The start-up refresh finds both screens; the audience goes to the large one.
+  ASSERT_TRUE(test::waitUntil([&] { return container->read(outputManagementProvider).discoveredDisplays.size() == 2; }));
+  QScreen* target = screens[0]->size().width() == 1920 ? screens[0] : screens[1];
+  QScreen* other = target == screens[0] ? screens[1] : screens[0];
+  std::optional<QString> targetId;
+  for (const OutputDisplayInfo& display : container->read(outputManagementProvider).discoveredDisplays) {
+    if (display.width == 1920) targetId = display.displayId;
+  }
+  ASSERT_TRUE(targetId);
+  takeLive(*container, "slide_blue", kBlue);
+  auto& outputs = container->read(outputManagementProvider.controller());
+  outputs.assignDisplay(ManagedOutputRole::audience, targetId);
+  outputs.setOutputEnabled(ManagedOutputRole::audience, true);
+
+  ASSERT_TRUE(test::waitUntil([&] { return coordinator->isOutputActive(ManagedOutputRole::audience); }, 10s));
+  ASSERT_EQ(windows.windowIds().size(), 2);  // the main window and one output window
+  QWidget* output = windows.engine(windows.windowIds().last())->window();
+  ASSERT_TRUE(test::waitUntil([&] { return output->isVisible() && output->geometry() == target->geometry(); }));
+  EXPECT_TRUE(output->windowFlags() & Qt::FramelessWindowHint);
+  // The live slide covers the whole display (but its text).
+  QImage before;
+  EXPECT_TRUE(test::waitUntil([&] {
+    before = grab(target, {}, {});
+    return share(before, kBlue) > 0.9;
+  }, 10s));
+  grab(target, shots, QStringLiteral("audience-before.png"));
+
+  takeLive(*container, "slide_red", kRed);
+  QImage after;
+  EXPECT_TRUE(test::waitUntil([&] {
+    after = grab(target, {}, {});
+    return share(after, kRed) > 0.9;
+  }, 10s));
+  grab(target, shots, QStringLiteral("audience-after.png"));
+  EXPECT_NE(before, after);
+  EXPECT_LT(share(after, kBlue), 0.01);
+  const QImage uncovered = grab(other, shots, QStringLiteral("other-screen.png"));
+  EXPECT_LT(share(uncovered, kBlue) + share(uncovered, kRed), 0.01) << "the other display stays uncovered";
+  EXPECT_EQ(windows.windowIds().size(), 2);
+
+  coordinator->dispose();
+  coordinator.reset();
+  test::drainEvents();
+}
+
+// Starts "Xvfb" with two screens and runs the test above on it.
+TEST(OutputWindowsOnScreen, AudienceWindowOnASecondDisplay) {
+  if (qEnvironmentVariable(kChildFlag) == u"1") GTEST_SKIP();
+  const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+  if (server.isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+
+  QProcess xvfb;
+  xvfb.setProgram(server);
+  xvfb.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                     QStringLiteral("-screen"), QStringLiteral("0"),
+                     QStringLiteral("1280x800x24"), QStringLiteral("-screen"), QStringLiteral("1"),
+                     QStringLiteral("1920x1080x24")});
+  xvfb.start();
+  ASSERT_TRUE(xvfb.waitForStarted(10000));
+  QByteArray number;
+  ASSERT_TRUE(test::waitUntil([&] {
+    xvfb.waitForReadyRead(50);
+    number += xvfb.readAllStandardOutput();
+    return number.contains('\n');
+  }, 15s)) << "the server did not report its display";
+  const QString display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+
+  QString shots = qEnvironmentVariable(kShotsFolder);
+  QTemporaryDir scratch;
+  if (shots.isEmpty()) shots = scratch.path();
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DISPLAY"), display);
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  environment.insert(QString::fromLatin1(kChildFlag), QStringLiteral("1"));
+  environment.insert(QString::fromLatin1(kShotsFolder), shots);
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=OutputWindowsOnXvfb.*")});
+  ASSERT_TRUE(child.waitForStarted(10000));
+  const bool finished = child.waitForFinished(90000);
+  const QByteArray log = child.readAll();
+  xvfb.terminate();
+  xvfb.waitForFinished(5000);
+  ASSERT_TRUE(finished) << log.toStdString();
+  EXPECT_EQ(child.exitCode(), 0) << log.toStdString();
+  EXPECT_TRUE(log.contains("[  PASSED  ] 1 test")) << log.toStdString();
+}
+
+}  // namespace
+}  // namespace tivro

@@ -1,0 +1,160 @@
+#include "app/boot/boot_screen.h"
+#include "app/entry/app_appearance.h"
+#include "app/entry/shell_entry.h"
+#include "app/entry/tivro_app.h"
+#include "app/modules/module_registry.h"
+#include "features/backup/state/backup_engine.h"
+#include "features/shell/shell_scaffold.h"
+#include "features/shell/tivro_shell_view.h"
+#include "shell_test_support.h"
+#include "state/settings/one_shot_signal.h"
+#include "ui/za4/za4_views.h"
+
+#include <QCoreApplication>
+#include <QHelpEvent>
+#include <gtest/gtest.h>
+
+using namespace tivro;
+
+namespace {
+
+const auto testAppearance = StateProvider<AppearanceSettings>([](Ref&) { return AppearanceSettings{}; });
+
+QCoro::Task<bool> migrationAfter(std::shared_ptr<OneShotSignal> done) {
+  co_await done->wait();
+  co_return true;
+}
+
+// Counts the toolkit's own tooltip events that reach it.
+class TipCounter : public QWidget {
+ public:
+  int tips = 0;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::ToolTip) ++tips;
+    return QWidget::event(e);
+  }
+};
+
+}  // namespace
+
+TEST(TivroTheme, ModeAndPalettesFromTheAppearance) {
+  struct Case {
+    AppearanceTheme theme;
+    bool booth;
+    TivroThemeMode mode;
+    Za4Appearance dark;
+  };
+  for (const Case& c : {Case{AppearanceTheme::light, false, TivroThemeMode::light, Za4Appearance::dark},
+                        Case{AppearanceTheme::dark, false, TivroThemeMode::dark, Za4Appearance::dark},
+                        Case{AppearanceTheme::system, false, TivroThemeMode::system, Za4Appearance::dark},
+                        Case{AppearanceTheme::light, true, TivroThemeMode::dark, Za4Appearance::booth},
+                        Case{AppearanceTheme::system, true, TivroThemeMode::dark, Za4Appearance::booth}}) {
+    const auto config = TivroThemeConfig::fromAppearance({c.theme, c.booth});
+    EXPECT_EQ(config.themeMode, c.mode);
+    EXPECT_EQ(config.theme.extension.appearance, Za4Appearance::light);
+    EXPECT_EQ(config.darkTheme.extension.appearance, c.dark);
+  }
+  // The system mode swaps only the attached palette; the base look stays.
+  const auto system = TivroThemeConfig::fromAppearance({AppearanceTheme::system, false});
+  const TivroThemeData& light = system.resolve(false);
+  const TivroThemeData& dark = system.resolve(true);
+  EXPECT_EQ(light.extension.appearance, Za4Appearance::light);
+  EXPECT_EQ(dark.extension.appearance, Za4Appearance::dark);
+  EXPECT_EQ(light.canvas, dark.canvas);
+  EXPECT_EQ(light.bodyText, dark.bodyText);
+  EXPECT_EQ(light.canvas, 0xFF101317u);
+  EXPECT_EQ(light.fontFamily, "IBMPlexSans");
+}
+
+TEST(TivroApp, AppearanceChangesTheThemeAtOnce) {
+  test::ShellRig rig({effectiveAppearanceProvider.overrideWith([](Ref& ref) { return ref.watch(testAppearance); })});
+  TivroApp app(rig.container);
+  EXPECT_EQ(Za4Theme::of(&app).appearance, Za4Appearance::dark);
+  rig.container->read(testAppearance.controller()).setState({AppearanceTheme::light, false});
+  EXPECT_EQ(Za4Theme::of(&app).appearance, Za4Appearance::light);
+  rig.container->read(testAppearance.controller()).setState({AppearanceTheme::light, true});
+  EXPECT_EQ(Za4Theme::of(&app).appearance, Za4Appearance::booth);
+  EXPECT_EQ(Za4Theme::of(&app).tallyWidth, 4);
+  // The shell inside the zoom box follows too.
+  ASSERT_NE(app.shellEntry()->zoomBox(), nullptr);
+  EXPECT_EQ(Za4Theme::of(app.shellEntry()->zoomBox()).appearance, Za4Appearance::booth);
+}
+
+TEST(TivroApp, TooltipsOffHidesEveryTooltipBelowTheChrome) {
+  test::ShellRig rig;
+  test::await(rig.settings->setRawAppSetting(QString::fromLatin1(kGeneralSettingsKey), R"({"showTooltips":false})"));
+  test::await(rig.container->read(generalSettingsProvider.controller()).whenLoaded());
+  TivroApp app(rig.container);
+  EXPECT_FALSE(app.chrome()->tooltipsShown());
+  EXPECT_FALSE(Za4ToolTip::shownAt(app.shellEntry()));
+
+  auto* plain = new TipCounter;
+  TivroAppChrome chrome(false, plain);
+  QHelpEvent tip(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
+  QCoreApplication::sendEvent(plain, &tip);
+  EXPECT_EQ(plain->tips, 0);
+  EXPECT_FALSE(Za4ToolTip::shownAt(plain));
+  chrome.setTooltipsShown(true);  // no restart needed
+  QCoreApplication::sendEvent(plain, &tip);
+  EXPECT_EQ(plain->tips, 1);
+  EXPECT_TRUE(Za4ToolTip::shownAt(plain));
+}
+
+TEST(ShellEntry, ServicesStartOnceInOrderAndALegacyRemovalFailureIsSwallowed) {
+  std::vector<QString> calls;
+  ShellEntryServices services{
+      .startLibrarySelector = [&] { calls.push_back("library"); },
+      .restoreAccount = [&] { calls.push_back("account"); },
+      .removeLegacyAuthFallback = [&]() -> QCoro::Task<> {
+        calls.push_back("legacy");
+        throw std::runtime_error("no such row");
+      },
+      .startUsageCheckin = [&] { calls.push_back("checkin"); },
+      .startUpdateCheck = [&] { calls.push_back("update"); },
+  };
+  test::ShellRig rig({shellEntryServicesProvider.overrideWithValue(services)});
+  auto* first = new ShellEntry(*rig.container, rig.host.get());
+  EXPECT_EQ(calls, (std::vector<QString>{"library", "account", "legacy", "checkin", "update"}));
+  delete first;
+  new ShellEntry(*rig.container, rig.host.get());
+  EXPECT_EQ(calls.size(), 5u);
+}
+
+TEST(ShellEntry, BootScreenWhileTheLibraryDataMigrationRuns) {
+  auto done = std::make_shared<OneShotSignal>();
+  test::ShellRig rig({workspaceDataMigrationProvider.overrideWith([done](Ref) { return migrationAfter(done); })});
+  auto* entry = new ShellEntry(*rig.container, rig.host.get());
+  ASSERT_NE(entry->bootScreen(), nullptr);
+  EXPECT_EQ(entry->bootScreen()->statusLine(), QStringLiteral("Updating your library…"));
+  EXPECT_EQ(entry->bootScreen()->detailLine(), "This happens once after an update.");
+  EXPECT_EQ(entry->bootScreen()->progressBar()->target(), 0.8);
+  EXPECT_EQ(entry->scaffold(), nullptr);
+  done->complete();
+  test::drainEvents();
+  EXPECT_EQ(entry->bootScreen(), nullptr);
+  EXPECT_NE(entry->scaffold(), nullptr);
+}
+
+TEST(ShellEntry, ZoomLaysTheShellOutSmallerAndDrawsItLarger) {
+  test::ShellRig rig;
+  auto* entry = new ShellEntry(*rig.container, rig.host.get());
+  entry->resize(1200, 800);
+  rig.host->show();
+  rig.layout().zoomIn();
+  rig.layout().zoomIn();
+  EXPECT_DOUBLE_EQ(Za4Theme::of(entry->zoomBox()).scale, rig.state().zoomLevel);
+  auto* view = entry->scaffold()->shellView();
+  EXPECT_NEAR(view->shellWidth(), (1200 - 2) / rig.state().zoomLevel, 0.01);
+}
+
+TEST(ModuleRegistry, CommandsAreACopyInRegistrationOrder) {
+  ModuleRegistry registry;
+  registry.registerCommand({"palette.show", "Show palette"});
+  const auto before = registry.commands();
+  registry.registerCommand({"audio.play", "Play"});
+  EXPECT_EQ(before.size(), 1u);
+  EXPECT_EQ(registry.commands().back().id, "audio.play");
+  static_assert(std::is_const_v<decltype(registry.commands())>);
+}

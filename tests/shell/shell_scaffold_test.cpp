@@ -1,0 +1,177 @@
+#include "features/backup/state/backup_engine.h"
+#include "features/command_palette/ui/palette_overlay.h"
+#include "features/shell/shell_scaffold.h"
+#include "features/shell/shortcut_panel_focus_region.h"
+#include "features/shell/tivro_right_control_panel.h"
+#include "features/shell/tivro_shell_view.h"
+#include "shell_test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace tivro;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A backup whose pass takes as long as the test says, on fake time.
+class SlowBackup : public BackupEngine {
+ public:
+  explicit SlowBackup(std::shared_ptr<FakeClock> time) : time_(std::move(time)) {}
+  QCoro::Task<> flushOnQuit() override {
+    ++flushes;
+    co_await time_->sleep(passLength);
+  }
+  std::chrono::milliseconds passLength{20000};
+  int flushes = 0;
+
+ private:
+  std::shared_ptr<FakeClock> time_;
+};
+
+class CountingRestore : public RestoreController {};
+
+// Outputs that take a while to close.
+class SlowOutputs : public ShellOutputCoordinator {
+ public:
+  SlowOutputs(std::shared_ptr<FakeClock> time, int* closes) : time_(std::move(time)), closes_(closes) {}
+  QCoro::Task<> closeOutputWindows() override {
+    ++*closes_;
+    co_await time_->sleep(1s);
+  }
+
+ private:
+  std::shared_ptr<FakeClock> time_;
+  int* closes_;
+};
+
+struct ScaffoldRig {
+  explicit ScaffoldRig(std::chrono::milliseconds exitHookLength = 200ms)
+      : backup(std::make_shared<SlowBackup>(time())), rig(overrides(exitHookLength), time()) {
+    scaffold = new ShellScaffold(*rig.container, rig.host.get());
+    scaffold->resize(1280, 800);
+    rig.host->show();
+  }
+
+  std::shared_ptr<FakeClock> time() {
+    if (!time_) time_ = std::make_shared<FakeClock>();
+    return time_;
+  }
+
+  std::vector<Override> overrides(std::chrono::milliseconds exitHookLength) {
+    std::vector<Override> o;
+    o.push_back(backupEngineProvider.overrideWithValue(backup));
+    o.push_back(restoreControllerProvider.overrideWithValue(restore));
+    auto clock = time();
+    int* exits = &exitHookRuns;
+    int* closes = &outputCloses;
+    o.push_back(appExitHookProvider.overrideWithValue([clock, exits, exitHookLength]() -> QCoro::Task<> {
+      return [](std::shared_ptr<FakeClock> c, int* runs, std::chrono::milliseconds length) -> QCoro::Task<> {
+        ++*runs;
+        co_await c->sleep(length);
+      }(clock, exits, exitHookLength);
+    }));
+    o.push_back(shellOutputCoordinatorFactoryProvider.overrideWithValue(
+        [clock, closes](ProviderContainer&, std::function<void()>) -> std::unique_ptr<ShellOutputCoordinator> {
+          return std::make_unique<SlowOutputs>(clock, closes);
+        }));
+    return o;
+  }
+
+  std::shared_ptr<FakeClock> time_;
+  std::shared_ptr<SlowBackup> backup;
+  std::shared_ptr<CountingRestore> restore = std::make_shared<CountingRestore>();
+  int exitHookRuns = 0;
+  int outputCloses = 0;
+  test::ShellRig rig;
+  ShellScaffold* scaffold;
+};
+
+}  // namespace
+
+TEST(ShellScaffold, StartsItsServicesAfterStartUpAndKeepsCloseForItself) {
+  ScaffoldRig s;
+  EXPECT_TRUE(s.rig.window->prevent);
+  EXPECT_FALSE(s.backup->started());
+  test::drainEvents();
+  EXPECT_TRUE(s.backup->started());
+  EXPECT_TRUE(s.restore->started());
+}
+
+TEST(ShellScaffold, RemovedBeforeTheBackupStartStartsNothing) {
+  ScaffoldRig s;
+  delete s.scaffold;
+  test::drainEvents();
+  EXPECT_FALSE(s.backup->started());
+  EXPECT_FALSE(s.restore->started());
+}
+
+TEST(ShellScaffold, WindowFlagsFollowTheWindow) {
+  test::ShellRig rig;
+  rig.window->maximized = true;
+  auto* scaffold = new ShellScaffold(*rig.container, rig.host.get());
+  test::drainEvents();
+  EXPECT_TRUE(rig.state().windowMaximized);  // a window that starts maximised
+  rig.window->send(MainWindowEvent::unmaximize);
+  EXPECT_FALSE(rig.state().windowMaximized);
+  rig.window->send(MainWindowEvent::maximize);
+  EXPECT_TRUE(rig.state().windowMaximized);
+  rig.window->send(MainWindowEvent::enterFullScreen);
+  EXPECT_TRUE(rig.state().windowFullScreen);
+  rig.window->send(MainWindowEvent::leaveFullScreen);
+  EXPECT_FALSE(rig.state().windowFullScreen);
+  rig.window->send(MainWindowEvent::moved);  // ignored
+  delete scaffold;
+  rig.window->send(MainWindowEvent::maximize);  // no listener any more
+}
+
+TEST(ShellScaffold, CloseWaitsForOutputsAndBackupThenTheWindowGoesThenTheExitWork) {
+  ScaffoldRig s;
+  s.backup->passLength = 2s;
+  s.rig.window->close();
+  s.rig.window->close();  // a second click while closing
+  EXPECT_EQ(s.backup->flushes, 1);
+  EXPECT_EQ(s.outputCloses, 1);
+  EXPECT_TRUE(s.scaffold->closing());
+  s.time()->advance(1999ms);
+  EXPECT_FALSE(s.rig.window->hidden);
+  EXPECT_EQ(s.exitHookRuns, 0);
+  s.time()->advance(1ms);
+  test::drainEvents();
+  EXPECT_TRUE(s.rig.window->hidden);
+  EXPECT_FALSE(s.rig.window->prevent);
+  EXPECT_EQ(s.exitHookRuns, 1);
+  EXPECT_FALSE(s.rig.window->closed);  // the exit work runs first
+  s.time()->advance(200ms);
+  test::drainEvents();
+  EXPECT_TRUE(s.rig.window->closed);
+  EXPECT_EQ(s.backup->flushes, 1);
+}
+
+TEST(ShellScaffold, ALongBackupPassIsCutAtFiveSecondsAndASlowExitAtThree) {
+  ScaffoldRig s(10s);
+  s.rig.window->close();
+  s.time()->advance(4999ms);
+  EXPECT_FALSE(s.rig.window->hidden);
+  s.time()->advance(1ms);
+  test::drainEvents();
+  EXPECT_TRUE(s.rig.window->hidden);
+  EXPECT_FALSE(s.rig.window->closed);
+  s.time()->advance(3s);
+  test::drainEvents();
+  EXPECT_TRUE(s.rig.window->closed);
+}
+
+TEST(ShellScaffold, PaletteOverlayExactlyWhileOneIsAsked) {
+  ScaffoldRig s;
+  auto* host = s.scaffold->overlayHost();
+  EXPECT_EQ(host->overlay(), nullptr);
+  s.rig.layout().showQuickOpen();
+  auto* overlay = qobject_cast<PaletteOverlay*>(host->overlay());
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_EQ(overlay->title(), "Quick open");
+  s.rig.layout().showCommandPalette();
+  EXPECT_EQ(host->overlay(), overlay);  // one view serves both
+  EXPECT_EQ(overlay->title(), "Command palette");
+  s.rig.layout().hideOverlay();
+  EXPECT_EQ(host->overlay(), nullptr);
+}
