@@ -5,6 +5,7 @@
 //   const QString signature = composePerfSignature({scene.kind, frame.slideId, token, std::nullopt});
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <concepts>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -37,6 +38,8 @@ class PerfSignatureValue {
 
 // The fields' texts (empty for an absent one) joined by U+0001, nothing at the ends.
 QString composePerfSignature(const QList<PerfSignatureValue>& values);
+// Texts already made, joined the same way.
+inline QString joinPerfSignature(const QStringList& parts) { return parts.join(QChar(0x0001)); }
 
 // The text form of map[key]; empty when the map is absent or not an object, or the key is
 // missing or null. Strings are themselves, other values their JSON text.

@@ -16,22 +16,6 @@ bool readFlag(const Json& json, const char* key, bool fallback, bool& ok) {
 
 }  // namespace
 
-QString performanceProfileName(PerformanceProfile profile) {
-  switch (profile) {
-    case PerformanceProfile::quality: return QStringLiteral("quality");
-    case PerformanceProfile::balanced: return QStringLiteral("balanced");
-    case PerformanceProfile::lowSpec: return QStringLiteral("lowSpec");
-  }
-  return QStringLiteral("balanced");
-}
-
-PerformanceProfile performanceProfileFromName(const QString& name) {
-  for (const PerformanceProfile profile : {PerformanceProfile::quality, PerformanceProfile::lowSpec}) {
-    if (name == performanceProfileName(profile)) return profile;
-  }
-  return PerformanceProfile::balanced;
-}
-
 std::optional<GeneralSettings> GeneralSettings::fromJson(const Json& json) {
   if (!json.is_object()) return std::nullopt;
   bool ok = true;

@@ -2,6 +2,7 @@
 // The members of the general settings that start-up uses. A typed read never fails on stored
 // data: a missing row, text that is not a JSON object or a member of the wrong type gives the
 // defaults. Members this build does not know are kept as they were stored.
+#include "state/settings/performance_profile.h"
 #include "platform/state/state.h"
 #include "state/settings/app_settings_store.h"
 #include "state/settings/appearance_settings.h"
@@ -14,12 +15,6 @@
 namespace tivro {
 
 inline constexpr const char* kGeneralSettingsKey = "general.settings";
-
-// How much the outputs may spend on rendering.
-enum class PerformanceProfile { quality, balanced, lowSpec };
-QString performanceProfileName(PerformanceProfile profile);
-// Any other name, or none, is balanced.
-PerformanceProfile performanceProfileFromName(const QString& name);
 
 struct GeneralSettings {
   bool openWindowMaximized = true;

@@ -12,12 +12,6 @@ QString flagText(bool value) { return value ? QStringLiteral("true") : QStringLi
 
 QString optionalText(const std::optional<QString>& text) { return text.value_or(QString()); }
 
-QString jsonText(const Json& value) {
-  if (value.is_null()) return {};
-  if (value.is_string()) return QString::fromStdString(value.get<std::string>());
-  return QString::fromStdString(value.dump());
-}
-
 // The trimmed text of a string member; empty for anything else.
 QString trimmedString(const Json& map, const char* key) {
   const auto it = map.find(key);
@@ -61,14 +55,6 @@ void appendMessageLayer(QStringList& parts, const std::optional<AudienceMessageL
 }
 
 }  // namespace
-
-QString composePerfSignature(const QStringList& parts) { return parts.join(QChar(0x0001)); }
-
-QString readSignatureField(const Json* map, const char* key) {
-  if (!map || !map->is_object()) return {};
-  const auto it = map->find(key);
-  return it == map->end() ? QString() : jsonText(*it);
-}
 
 QString managedOutputSceneKindName(ManagedOutputSceneKind kind) {
   return kind == ManagedOutputSceneKind::stageConfidence ? QStringLiteral("stageConfidence")
@@ -127,7 +113,7 @@ QString managedOutputSceneContentSignature(const std::optional<ManagedOutputScen
   QStringList preloadIds;
   for (const Json& preload : scene->preloadSlides) preloadIds << readSignatureField(&preload, "id");
   parts << preloadIds.join(QLatin1Char('|'));
-  return composePerfSignature(parts);
+  return joinPerfSignature(parts);
 }
 
 bool slideJsonPlaysVideo(const Json& slide) {

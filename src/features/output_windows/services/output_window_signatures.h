@@ -9,13 +9,9 @@
 
 #include "features/output_management/models/managed_output_scene.h"
 #include "features/output_management/models/output_management_state.h"
+#include "shared/utils/perf_signature.h"
 
 namespace tivro {
-
-// Each part as given, joined with U+0001.
-QString composePerfSignature(const QStringList& parts);
-// The text of `map[key]`: strings as they are, other values as JSON; empty when absent.
-QString readSignatureField(const nlohmann::ordered_json* map, const char* key);
 
 QString managedOutputSceneKindName(ManagedOutputSceneKind kind);
 

@@ -3,7 +3,7 @@
 // preloading budget and how many upcoming videos wait in paused players.
 #include <QString>
 
-#include "features/settings/models/performance_profile.h"
+#include "state/settings/performance_profile.h"
 #include "platform/channel/encodable_value.h"
 
 namespace tivro {

@@ -12,5 +12,6 @@ inline constexpr PerformanceProfile kDefaultPerformanceProfile = PerformanceProf
 QString performanceProfileName(PerformanceProfile profile);
 // The profile whose name equals `key` exactly; balanced for anything else and for none.
 PerformanceProfile performanceProfileFromKey(const std::optional<QString>& key);
+inline PerformanceProfile performanceProfileFromName(const QString& name) { return performanceProfileFromKey(name); }
 
 }  // namespace tivro

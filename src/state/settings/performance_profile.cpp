@@ -1,4 +1,4 @@
-#include "features/settings/models/performance_profile.h"
+#include "state/settings/performance_profile.h"
 
 namespace tivro {
 
