@@ -54,15 +54,6 @@ TEST(AudienceDiagnostics, ChipsShowWhatIsOnScreen) {
             QStringLiteral("Visible on this output until the operator hides it with Ctrl+Shift+D"));
 }
 
-TEST(AudienceDiagnostics, DashedFrameDashesAndLineWidth) {
-  using Dashes = std::vector<std::pair<double, double>>;
-  EXPECT_EQ(dashedFrameDashes(25), (Dashes{{0, 6}, {10, 16}, {20, 25}}));
-  EXPECT_EQ(dashedFrameDashes(0), Dashes{});
-  EXPECT_EQ(dashedFrameLineWidth(2), 2);
-  EXPECT_EQ(dashedFrameLineWidth(0.5), 1);
-  EXPECT_EQ(dashedFrameLineWidth(9), 4);
-}
-
 TEST(AudienceDiagnostics, TheCardDrawsItsSurfaceTopLeft) {
   QImage image(960, 540, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::black);

@@ -13,7 +13,7 @@
 #include "features/output_management/models/stage_display_settings.h"
 #include "features/output_management/models/stage_look.h"
 #include "features/production_tools/models/production_runtime_state.h"
-#include "features/settings/models/performance_profile.h"
+#include "state/settings/performance_profile.h"
 #include "features/slides/models/slide.h"
 #include "features/transitions/models/presentation_transition.h"
 #include "platform/async/clock.h"

@@ -10,16 +10,21 @@ namespace {
 
 const QString kRunnerChannel = QStringLiteral("tivro/vovazovor_window");
 
-// Physical pixels to the logical rectangle of the screen the rectangle's centre is on.
-QRect logicalOf(const QRectF& physical) {
-  QScreen* screen = nullptr;
-  for (QScreen* candidate : QGuiApplication::screens()) {
-    const double dpr = candidate->devicePixelRatio();
-    const QRectF native(QPointF(candidate->geometry().topLeft()) * 1.0,
-                        QSizeF(candidate->geometry().size()) * dpr);
-    if (native.contains(physical.center())) screen = candidate;
+// The screen a physical rectangle is meant for: the one it covers with its one-pixel margin
+// (screens of separate X screens all start at 0, 0), else the one holding its centre.
+QScreen* screenFor(const QRectF& physical) {
+  QScreen* holding = nullptr;
+  for (QScreen* screen : QGuiApplication::screens()) {
+    const double dpr = screen->devicePixelRatio();
+    const QRectF native(QPointF(screen->geometry().topLeft()), QSizeF(screen->geometry().size()) * dpr);
+    if (native.adjusted(-1, -1, 1, 1).toAlignedRect() == physical.toAlignedRect()) return screen;
+    if (!holding && native.contains(physical.center())) holding = screen;
   }
-  if (!screen) screen = QGuiApplication::primaryScreen();
+  return holding ? holding : QGuiApplication::primaryScreen();
+}
+
+// Physical pixels to logical ones on `screen`.
+QRect logicalOn(QScreen* screen, const QRectF& physical) {
   const double dpr = screen ? screen->devicePixelRatio() : 1.0;
   const QPointF origin = screen ? QPointF(screen->geometry().topLeft()) : QPointF();
   const QPointF topLeft = origin + (physical.topLeft() - origin) / dpr;
@@ -81,7 +86,9 @@ void WidgetOutputWindowHost::leaveFullScreen() {
 
 void WidgetOutputWindowHost::setBounds(const QRectF& physical) {
   if (!window_) return;
-  const QRect logical = logicalOf(physical);
+  QScreen* screen = screenFor(physical);
+  if (screen && window_->screen() != screen) window_->setScreen(screen);
+  const QRect logical = logicalOn(screen, physical);
   window_->setGeometry(logical);
   window_->setFixedSize(logical.size());
 }

@@ -138,7 +138,7 @@ QCoro::Task<> VovazovorOutputWindowApp::configure(QPointer<VovazovorOutputWindow
   state.configured = true;
   if (app->role_ == Role::audience) {
     state.backgroundDecision = expectedAudienceBackgroundVideoDecision(
-        app->options_.nativeVideoPlatformSupported, false, app->role_, content.slide, *app->options_.services.presence);
+        app->options_.nativeVideoPlatformSupported, false, app->role_, content.slide, *app->options_.mediaPresence);
   }
   if (!content.diagnosticsEnabled) state.diagnosticsData.reset();
   state.content = std::move(content);
@@ -345,12 +345,35 @@ void VovazovorOutputWindowApp::paintEvent(QPaintEvent*) {
   emit framePainted(state_.content.activationToken);
 }
 
+namespace {
+
+class RegistryMediaPresence final : public SlideMediaPresence {
+ public:
+  explicit RegistryMediaPresence(std::shared_ptr<MediaPresence> registry) : registry_(std::move(registry)) {}
+  SlideMediaAvailability presenceOf(const QString& path) const override {
+    if (registry_->isPending(path)) return SlideMediaAvailability::downloading;
+    return registry_->isHere(path) ? SlideMediaAvailability::present : SlideMediaAvailability::absent;
+  }
+
+ private:
+  std::shared_ptr<MediaPresence> registry_;
+};
+
+}  // namespace
+
+std::shared_ptr<SlideMediaPresence> slideMediaPresenceOf(std::shared_ptr<MediaPresence> registry) {
+  return std::make_shared<RegistryMediaPresence>(std::move(registry));
+}
+
 VovazovorOutputWindowApp* runVovazovorOutputWindow(EngineInstance& engine, ManagedOutputRole role) {
-  engine.setProviderContainer(std::make_shared<ProviderContainer>());
+  auto container = std::make_shared<ProviderContainer>();
+  engine.setProviderContainer(container);
   QWidget* root = engine.rootView();
   auto* layout = new QVBoxLayout(root);
   layout->setContentsMargins(0, 0, 0, 0);
   VovazovorOutputWindowApp::Options options;
+  options.mediaPresence = container->read(mediaPresenceProvider);
+  options.services.presence = slideMediaPresenceOf(options.mediaPresence);
   options.host = std::make_shared<WidgetOutputWindowHost>(root->window(), engine.appMessenger());
   auto* app = new VovazovorOutputWindowApp(role, std::move(options), root);
   layout->addWidget(app);

@@ -20,6 +20,7 @@
 #include "features/output_window_app/output_window_native_projection.h"
 #include "features/output_window_app/projected_content.h"
 #include "platform/async/timer_source.h"
+#include "shared/media/media_presence.h"
 #include "platform/channel/standard_method_codec.h"
 #include "state/settings/one_shot_signal.h"
 
@@ -57,6 +58,8 @@ class VovazovorOutputWindowApp : public QWidget {
   struct Options {
     std::shared_ptr<OutputWindowHost> host;
     SlideCanvasServices services = SlideCanvasServices::createDefault();
+    // The window's own registry of media files on disk.
+    std::shared_ptr<MediaPresence> mediaPresence = std::make_shared<MediaPresence>();
     std::shared_ptr<Clock> clock = systemClock();
     std::shared_ptr<TimerSource> timers = systemTimers();
     SlideCanvasMediaOptions media{};
@@ -111,6 +114,9 @@ class VovazovorOutputWindowApp : public QWidget {
   quint64 contentSerial_ = 0;  // which configure the content came from
   TimerHandle diagnosticsTimer_;
 };
+
+// The canvases' view of a window's media registry: pending paths are downloading.
+std::shared_ptr<SlideMediaPresence> slideMediaPresenceOf(std::shared_ptr<MediaPresence> registry);
 
 // Makes the application the engine's content and answers the main window's calls with it.
 VovazovorOutputWindowApp* runVovazovorOutputWindow(EngineInstance& engine, ManagedOutputRole role);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "features/output_management/ui/output_text.h"
+#include "features/output_windows/ui/dashed_frame.h"
 #include "ui/za4/tivro_icons.h"
 #include "ui/za4/za4_colors.h"
 #include "ui/za4/za4_keycaps.h"
@@ -100,31 +101,7 @@ QString audienceDiagnosticsFooter(const QString& shortcut) {
   return QStringLiteral("Visible on this output until the operator hides it with ") + shortcut;
 }
 
-std::vector<std::pair<double, double>> dashedFrameDashes(double length) {
-  std::vector<std::pair<double, double>> dashes;
-  if (!std::isfinite(length)) return dashes;
-  for (double start = 0; start < length; start += 10) dashes.emplace_back(start, std::min(start + 6, length));
-  return dashes;
-}
-
-double dashedFrameLineWidth(double s) { return std::clamp(std::isfinite(s) ? s : 1.0, 1.0, 4.0); }
-
 namespace {
-
-void paintDashedFrame(QPainter& painter, const QRectF& frame, double s) {
-  painter.save();
-  painter.setPen(QPen(QColor::fromRgba(0x8CFFFFFF), dashedFrameLineWidth(s), Qt::SolidLine, Qt::FlatCap));
-  const QPointF corners[4] = {frame.topLeft(), frame.topRight(), frame.bottomRight(), frame.bottomLeft()};
-  for (int edge = 0; edge < 4; ++edge) {
-    const QPointF from = corners[edge];
-    const QPointF to = corners[(edge + 1) % 4];
-    const double length = QLineF(from, to).length();
-    if (length <= 0) continue;
-    const QPointF unit = (to - from) / length;
-    for (const auto& [a, b] : dashedFrameDashes(length)) painter.drawLine(from + unit * a, from + unit * b);
-  }
-  painter.restore();
-}
 
 // Draws a chip of `height` whose right edge is at `right`; answers its box.
 QRectF chipAt(CardPainter& card, double right, double top, double height, const QString& label, double size,
@@ -160,7 +137,10 @@ void Za4AudienceDiagnostics::paint(QPainter& painter, const QRectF& box, const A
 
   // "za4-audience-title-safe": 80 % of the area, centred.
   const QRectF safe = box.adjusted(box.width() * 0.1, box.height() * 0.1, -box.width() * 0.1, -box.height() * 0.1);
-  paintDashedFrame(painter, safe, s);
+  painter.save();
+  painter.translate(safe.topLeft());
+  DashedFrame(s).paint(painter, safe.size());
+  painter.restore();
 
   painter.save();
   painter.translate(box.topLeft());

@@ -60,11 +60,6 @@ std::vector<AudienceDiagnosticsRow> audienceDiagnosticsRows(const AudienceDiagno
 std::vector<std::pair<QString, bool>> audienceDiagnosticsChips(const AudienceDiagnosticsData& data);
 QString audienceDiagnosticsFooter(const QString& shortcut);
 
-// The dashes along one edge of `length`: 6 drawn every 10, the last one cut at the corner.
-std::vector<std::pair<double, double>> dashedFrameDashes(double length);
-// Line width of the dashed frame at scale `s`: s clamped to 1..4.
-double dashedFrameLineWidth(double s);
-
 struct Za4AudienceDiagnostics {
   // `colors`: the window's theme palette (the light one when the window has none).
   static void paint(QPainter& painter, const QRectF& box, const AudienceDiagnosticsData& data,
