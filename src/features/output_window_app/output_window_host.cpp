@@ -33,8 +33,11 @@ QRect logicalOn(QScreen* screen, const QRectF& physical) {
 
 }  // namespace
 
-WidgetOutputWindowHost::WidgetOutputWindowHost(QWidget* window, BinaryMessenger& messenger)
-    : window_(window), runner_(std::make_shared<MethodChannel>(messenger, kRunnerChannel)) {}
+WidgetOutputWindowHost::WidgetOutputWindowHost(QWidget* window, BinaryMessenger& messenger,
+                                               std::function<void()> closeWindow)
+    : window_(window),
+      runner_(std::make_shared<MethodChannel>(messenger, kRunnerChannel)),
+      closeWindow_(std::move(closeWindow)) {}
 
 QCoro::Task<> WidgetOutputWindowHost::waitUntilReadyToShow() {
   if (window_) window_->setWindowState(Qt::WindowNoState);
@@ -100,7 +103,11 @@ void WidgetOutputWindowHost::setSkipTaskbar(bool skip) { setFlag(Qt::Tool, skip)
 void WidgetOutputWindowHost::setIgnoreMouseEvents(bool ignore) { setFlag(Qt::WindowTransparentForInput, ignore); }
 
 void WidgetOutputWindowHost::close() {
-  if (window_) window_->close();
+  if (closeWindow_) {
+    closeWindow_();
+  } else if (window_) {
+    window_->close();
+  }
 }
 
 QCoro::Task<bool> WidgetOutputWindowHost::applyNonInteractiveStyle() {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -40,10 +41,11 @@ class OutputWindowHost {
   virtual QCoro::Task<bool> coverDisplay(qint64 x, qint64 y, qint64 width, qint64 height) = 0;
 };
 
-// The host of a real top-level widget, calling the runner through `messenger`.
+// The host of a real top-level widget, calling the runner through `messenger`. `closeWindow`
+// closes it through the window manager (so the engine goes too); without it the widget closes.
 class WidgetOutputWindowHost final : public OutputWindowHost {
  public:
-  WidgetOutputWindowHost(QWidget* window, BinaryMessenger& messenger);
+  WidgetOutputWindowHost(QWidget* window, BinaryMessenger& messenger, std::function<void()> closeWindow = {});
 
   QCoro::Task<> waitUntilReadyToShow() override;
   void hide() override;
@@ -67,6 +69,7 @@ class WidgetOutputWindowHost final : public OutputWindowHost {
 
   QPointer<QWidget> window_;
   std::shared_ptr<MethodChannel> runner_;
+  std::function<void()> closeWindow_;
 };
 
 }  // namespace tivro

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/engine/engine_instance.h"
+#include "platform/engine/window_manager.h"
 #include "platform/log/log.h"
 #include "platform/state/state.h"
 
@@ -374,7 +375,8 @@ VovazovorOutputWindowApp* runVovazovorOutputWindow(EngineInstance& engine, Manag
   VovazovorOutputWindowApp::Options options;
   options.mediaPresence = container->read(mediaPresenceProvider);
   options.services.presence = slideMediaPresenceOf(options.mediaPresence);
-  options.host = std::make_shared<WidgetOutputWindowHost>(root->window(), engine.appMessenger());
+  options.host = std::make_shared<WidgetOutputWindowHost>(
+      root->window(), engine.appMessenger(), [controller = engine.windowController()] { controller.close(); });
   auto* app = new VovazovorOutputWindowApp(role, std::move(options), root);
   layout->addWidget(app);
   engine.setWindowMethodHandler([guard = QPointer(app)](MethodCall call) {
