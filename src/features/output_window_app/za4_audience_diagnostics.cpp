@@ -168,7 +168,10 @@ void Za4AudienceDiagnostics::paint(QPainter& painter, const QRectF& box, const A
   const double headerHeight = 32;
   double height = padding + headerHeight + 16;
   for (const auto& row : rows) height += (row.label == QStringLiteral("Layers on screen") ? chipsHeight * 2 : rowHeight) + 6;
-  height += 16 + 16 * 1.3 * 2 + padding;
+  const OutputTextStyle footerStyle{.size = 16, .color = token(colors.text2), .maxLines = 2};
+  const QString footer = audienceDiagnosticsFooter(data.diagnosticsShortcut);
+  const double footerHeight = measureOutputText(footer, footerStyle, width - 2 * padding).height;
+  height += 10 + footerHeight + padding;
   const QRectF panel(32, 32, width, height);
   card.panel(panel, 16, true);
 
@@ -237,8 +240,7 @@ void Za4AudienceDiagnostics::paint(QPainter& painter, const QRectF& box, const A
     card.text(QRectF(valueLeft, top, inner.right() - valueLeft, rowHeight), row.value, value);
     top += rowHeight + 6;
   }
-  card.text(QRectF(inner.left(), top + 10, inner.width(), 16 * 1.3 * 2), audienceDiagnosticsFooter(data.diagnosticsShortcut),
-            {.size = 16, .color = token(colors.text2), .maxLines = 2});
+  card.text(QRectF(inner.left(), top + 10, inner.width(), footerHeight), footer, footerStyle);
   painter.restore();
 }
 
