@@ -6,6 +6,7 @@
 
 #include "features/output_management/ui/audience_layer_media.h"
 #include "features/output_management/ui/managed_output_scene_canvas.h"
+#include "features/output_management/widgets/managed_output_scene_canvas_widget.h"
 #include "output_scene/scene_test_support.h"
 
 namespace tivro {
@@ -89,6 +90,14 @@ TEST(SceneCanvas, StageScenesKeepSixteenByNineLetterboxedInBlack) {
   EXPECT_TRUE(isBlack(image.pixelColor(200, 10)));   // above the 400 x 225 frame
   EXPECT_TRUE(isBlack(image.pixelColor(200, 390)));  // below it
   EXPECT_EQ(image.pixelColor(2, 100), QColor(Qt::white));
+}
+
+TEST(SceneCanvas, TheWidgetShowsItsScene) {
+  ManagedOutputSceneCanvasWidget widget(test::sceneServices());
+  widget.resize(160, 90);
+  EXPECT_EQ(widget.grab().toImage().pixelColor(80, 45), QColor(Qt::black));
+  widget.setInputs({.scene = test::colouredScene(0xFF00FF00)});
+  EXPECT_EQ(widget.grab().toImage().pixelColor(80, 45), QColor(Qt::green));
 }
 
 TEST(PropsLayer, CardsAreBoundedByTheirPosition) {

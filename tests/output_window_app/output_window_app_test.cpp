@@ -62,6 +62,20 @@ TEST(OutputWindowApp, AnswersReadyOnlyOnceSetUpHasFinished) {
                                         "frameless"}));
 }
 
+TEST(OutputWindowApp, AWindowGoneDuringSetUpOrPlacementTouchesNothing) {
+  AppFixture f(ManagedOutputRole::audience, true);
+  std::optional<MethodResult> reply;
+  QCoro::connect(VovazovorOutputWindowApp::handleWindowMethodCall(f.app.get(), {QStringLiteral("vovazovor.configure"),
+                                                                                EncodableValue(test::mapOf(kOnDisplay))}),
+                 QCoreApplication::instance(), [&](MethodResult result) { reply = std::move(result); });
+  f.app.reset();
+  f.host->setUpReleased.complete();
+  f.time->advance(3000ms);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.host->count("coverDisplay"), 0);
+  EXPECT_EQ(f.host->count("show"), 0);
+}
+
 TEST(OutputWindowApp, PlacesItselfOnlyWhenAskedWithUsableBounds) {
   AppFixture f;
   EXPECT_TRUE(f.configure({{"applyDisplay", EncodableValue(false)}, {"x", EncodableValue(std::int32_t(0))},
