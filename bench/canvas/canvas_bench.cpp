@@ -1,6 +1,7 @@
 // Drawing a typical lyrics slide (a background picture, two text boxes with a soft shadow) at
 // 1920 x 1080, as an output repaints it, and offscreen BGRA frames of it and of its audience
-// scene, as the NDI output asks for them. Run pinned to one core and read the median rows:
+// scene, as the NDI output asks for them, and the stage display. Run pinned to one core and read
+// the median rows:
 //   taskset -c 0 build/relwithdebinfo/bench/canvas/canvas_bench
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include "features/slides/ui/canvas/slide_canvas.h"
 #include "features/slides/ui/canvas/slide_canvas_media.h"
 #include "features/output_management/ui/offscreen/toolkit_managed_output_frame_renderer.h"
+#include "features/output_management/ui/stage_confidence_layout.h"
 
 namespace tivro {
 namespace {
@@ -151,6 +153,28 @@ void BM_OffscreenSceneFrameBgra(benchmark::State& state) {
   }
 }
 
+// The stage output repaints at least once a second (each clock tick is a new scene): one paint
+// of a long current text, which is fitted to its region.
+void BM_StageDisplayPaint(benchmark::State& state) {
+  ManagedOutputScene scene;
+  scene.kind = ManagedOutputSceneKind::stageConfidence;
+  scene.title = QStringLiteral("Amazing Grace");
+  scene.body = QStringLiteral("Amazing grace, how sweet the sound that saved a wretch like me. I once was lost, but "
+                              "now am found, was blind, but now I see. 'Twas grace that taught my heart to fear");
+  scene.nextBody = QStringLiteral("Through many dangers, toils and snares I have already come");
+  scene.clockLabel = QStringLiteral("7:30 AM");
+  scene.timerLabel = QStringLiteral("04:59");
+  scene.stageLook.slideIndex = 2;
+  scene.stageLook.slideCount = 6;
+  QImage target(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    QPainter painter(&target);
+    StageConfidenceLayout::paint(painter, QRectF(0, 0, 1920, 1080), scene);
+    painter.end();
+    benchmark::DoNotOptimize(target.constBits());
+  }
+}
+
 constexpr int kRepetitions = 9;
 BENCHMARK(BM_LyricsSlide_Rgba8888)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LyricsSlide_Argb32)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
@@ -158,6 +182,7 @@ BENCHMARK(BM_LyricsSlideNoShadow_Rgba8888)->Unit(benchmark::kMillisecond)->Repet
 BENCHMARK(BM_LyricsSlideThumbnail)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LyricsSlideFirstFrame)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LyricsSlideFirstFrameNoShadow)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StageDisplayPaint)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OffscreenSceneFrameBgra)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OffscreenFrameBgra)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
