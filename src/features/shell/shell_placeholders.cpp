@@ -4,7 +4,6 @@
 #include "features/shell/tivro_window_controls.h"
 #include "state/app_layout/app_layout_controller.h"
 #include "ui/za4/za4_buttons.h"
-#include "ui/za4/za4_tally.h"
 #include "ui/za4/za4_views.h"
 #include "ui/za4/za4_window_chrome.h"
 
@@ -25,7 +24,6 @@ QString activityTitle(ActivityId id) {
   return {};
 }
 
-QString zoomLabel(double zoom) { return QString::number(qRound(zoom * 100)) + QLatin1Char('%'); }
 
 }  // namespace
 
@@ -80,59 +78,6 @@ void ShellPlaceholderToolbar::relayout() {
   const QSize s = title_->sizeHint();
   const int inset = qRound(t.px(20));
   title_->setGeometry(inset, (height() - s.height()) / 2, std::max(0, width() - c.width() - 2 * inset), s.height());
-}
-
-// Status bar
-
-ShellPlaceholderStatusBar::ShellPlaceholderStatusBar(ProviderContainer& container, QWidget* parent)
-    : ShellSurface(&Za4Colors::panel, Qt::TopEdge, parent),
-      zoom_(new Za4ZoomControl(QStringLiteral("Zoom out"), QStringLiteral("Zoom in"), this)) {
-  setObjectName(QStringLiteral("tivro-status-bar"));
-  ProviderContainer* c = &container;
-  zoom_->setOnZoomOut([c] { c->read(appLayoutProvider.controller()).zoomOut(); });
-  zoom_->setOnZoomIn([c] { c->read(appLayoutProvider.controller()).zoomIn(); });
-  zoom_->setOnReset([c] { c->read(appLayoutProvider.controller()).resetZoom(); });
-  zoomWatch_ = container.listen(appLayoutProvider.select(&AppLayoutState::zoomLevel),
-                                [this](const double& zoom) { zoom_->setLabel(zoomLabel(zoom)); },
-                                {.fireImmediately = true});
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-QSize ShellPlaceholderStatusBar::sizeHint() const {
-  return {400, std::max(qRound(themeForLayout().px(28)), zoom_->sizeHint().height() + 4)};
-}
-
-void ShellPlaceholderStatusBar::resizeEvent(QResizeEvent* e) {
-  ShellSurface::resizeEvent(e);
-  const QSize z = zoom_->sizeHint();
-  zoom_->setGeometry(width() - z.width() - qRound(themeForLayout().px(12)), (height() - z.height()) / 2, z.width(),
-                     z.height());
-}
-
-// On-air strip
-
-ShellPlaceholderOnAirStrip::ShellPlaceholderOnAirStrip(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), container_(container), bar_(new Za4OnAirBar(this)) {
-  setObjectName(QStringLiteral("tivro-on-air-strip"));
-  bar_->setTitle(QStringLiteral("On air"));
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  liveWatch_ = container.listen(shellLiveProvider, [this](const bool& live) { setLive(live); }, {.fireImmediately = true});
-}
-
-void ShellPlaceholderOnAirStrip::setLive(bool live) {
-  bar_->setVisible(live);
-  updateGeometry();
-}
-
-QSize ShellPlaceholderOnAirStrip::sizeHint() const { return {400, bar_->isVisibleTo(this) ? bar_->sizeHint().height() : 0}; }
-
-void ShellPlaceholderOnAirStrip::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  bar_->setGeometry(rect());
-  if (height() != reportedHeight_) {
-    reportedHeight_ = height();
-    if (auto report = container_.read(windowTopInsetProvider)) report(reportedHeight_);
-  }
 }
 
 // Panes

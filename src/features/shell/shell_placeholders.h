@@ -1,7 +1,6 @@
 #pragma once
 // What the shell's regions show until their own views exist: a toolbar that moves the window and
-// ends with the caption buttons, a status bar with the zoom control, the on-air band while
-// something is live, and plain panes naming what will appear in each region.
+// ends with the caption buttons, and plain panes naming what will appear in each region.
 #include "features/shell/shell_views.h"
 #include "platform/state/state.h"
 #include "ui/za4/tivro_icons.h"
@@ -9,9 +8,7 @@
 
 namespace tivro {
 
-class Za4OnAirBar;
 class Za4TextView;
-class Za4ZoomControl;
 class TivroWindowControls;
 
 // A region's background: a colour of the kit palette, with a hairline along the given edges.
@@ -45,39 +42,6 @@ class ShellPlaceholderToolbar : public ShellSurface {
   Za4TextView* title_;
   TivroWindowControls* controls_;
   ProviderSubscription activityWatch_;
-};
-
-class ShellPlaceholderStatusBar : public ShellSurface {
-  Q_OBJECT
- public:
-  explicit ShellPlaceholderStatusBar(ProviderContainer& container, QWidget* parent = nullptr);
-  Za4ZoomControl* zoomControl() const { return zoom_; }
-  QSize sizeHint() const override;
-
- protected:
-  void resizeEvent(QResizeEvent* e) override;
-
- private:
-  Za4ZoomControl* zoom_;
-  ProviderSubscription zoomWatch_;
-};
-
-// The on-air band, shown only while something is live; it tells the window its top inset.
-class ShellPlaceholderOnAirStrip : public QWidget {
-  Q_OBJECT
- public:
-  explicit ShellPlaceholderOnAirStrip(ProviderContainer& container, QWidget* parent = nullptr);
-  QSize sizeHint() const override;
-
- protected:
-  void resizeEvent(QResizeEvent* e) override;
-
- private:
-  void setLive(bool live);
-  ProviderContainer& container_;
-  Za4OnAirBar* bar_;
-  ProviderSubscription liveWatch_;
-  double reportedHeight_ = -1;
 };
 
 // A region's placeholder: an icon, a title and a line saying what comes here.

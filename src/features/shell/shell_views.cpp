@@ -1,6 +1,8 @@
 #include "features/shell/shell_views.h"
 
 #include "features/shell/shell_placeholders.h"
+#include "features/shell/ui/za4_on_air_strip.h"
+#include "features/shell/ui/za4_status_bar.h"
 
 namespace tivro {
 namespace {
@@ -15,9 +17,9 @@ ShellViewBuilder pane(TivroGlyph icon, QString title, QString message, quint32 Z
 
 ShellViews defaultShellViews() {
   ShellViews v;
-  v.onAirStrip = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new ShellPlaceholderOnAirStrip(c, parent); };
+  v.onAirStrip = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4OnAirStrip(c, parent); };
   v.toolbar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new ShellPlaceholderToolbar(c, parent); };
-  v.statusBar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new ShellPlaceholderStatusBar(c, parent); };
+  v.statusBar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4StatusBar(c, parent); };
   v.leftSidebar = pane(TivroIcons::book, QStringLiteral("Library"), QStringLiteral("Libraries and playlists appear here."),
                        &Za4Colors::panel);
   v.scriptureSidebar =
