@@ -1,31 +1,10 @@
 #include "features/shell/shell_placeholders.h"
 
-#include "features/shell/shell_inputs.h"
-#include "features/shell/tivro_window_controls.h"
-#include "state/app_layout/app_layout_controller.h"
-#include "ui/za4/za4_buttons.h"
 #include "ui/za4/za4_views.h"
-#include "ui/za4/za4_window_chrome.h"
 
 #include <QPainter>
 
 namespace tivro {
-namespace {
-
-QString activityTitle(ActivityId id) {
-  switch (id) {
-    case ActivityId::tivro: return QStringLiteral("Show");
-    case ActivityId::scripture: return QStringLiteral("Scripture");
-    case ActivityId::media: return QStringLiteral("Media");
-    case ActivityId::settings: return QStringLiteral("Settings");
-    case ActivityId::account: return QStringLiteral("Account");
-    case ActivityId::audio: return QStringLiteral("Audio");
-  }
-  return {};
-}
-
-
-}  // namespace
 
 ShellSurface::ShellSurface(quint32 Za4Colors::*fill, Qt::Edges hairlines, QWidget* parent)
     : Za4Widget(parent), fill_(fill), hairlines_(hairlines) {}
@@ -40,44 +19,6 @@ void ShellSurface::paintEvent(QPaintEvent*) {
   if (hairlines_ & Qt::BottomEdge) p.fillRect(QRect(0, r.height() - 1, r.width(), 1), line);
   if (hairlines_ & Qt::LeftEdge) p.fillRect(QRect(0, 0, 1, r.height()), line);
   if (hairlines_ & Qt::RightEdge) p.fillRect(QRect(r.width() - 1, 0, 1, r.height()), line);
-}
-
-// Toolbar
-
-ShellPlaceholderToolbar::ShellPlaceholderToolbar(ProviderContainer& container, QWidget* parent)
-    : ShellSurface(&Za4Colors::panel, Qt::BottomEdge, parent),
-      drag_(new Za4WindowDragArea(this)),
-      title_(new Za4TextView(QString(), Za4Type::bodyStrong, &Za4Colors::text, this)),
-      controls_(new TivroWindowControls(container, this)) {
-  setObjectName(QStringLiteral("tivro-toolbar"));
-  title_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  activityWatch_ = container.listen(appLayoutProvider.select(&AppLayoutState::selectedActivity),
-                                    [this](const ActivityId& id) { title_->setText(activityTitle(id)); },
-                                    {.fireImmediately = true});
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-QSize ShellPlaceholderToolbar::sizeHint() const { return {400, controls_->sizeHint().height()}; }
-
-void ShellPlaceholderToolbar::ambientChanged() {
-  ShellSurface::ambientChanged();
-  updateGeometry();
-  relayout();
-}
-
-void ShellPlaceholderToolbar::resizeEvent(QResizeEvent* e) {
-  ShellSurface::resizeEvent(e);
-  relayout();
-}
-
-void ShellPlaceholderToolbar::relayout() {
-  const Za4Theme t = themeForLayout();
-  drag_->setGeometry(rect());
-  const QSize c = controls_->sizeHint();
-  controls_->setGeometry(width() - c.width(), 0, c.width(), height());
-  const QSize s = title_->sizeHint();
-  const int inset = qRound(t.px(20));
-  title_->setGeometry(inset, (height() - s.height()) / 2, std::max(0, width() - c.width() - 2 * inset), s.height());
 }
 
 // Panes

@@ -1,15 +1,12 @@
 #pragma once
-// What the shell's regions show until their own views exist: a toolbar that moves the window and
-// ends with the caption buttons, and plain panes naming what will appear in each region.
+// What the shell's regions show until their own views exist: plain panes naming what will
+// appear in each region.
 #include "features/shell/shell_views.h"
 #include "platform/state/state.h"
 #include "ui/za4/tivro_icons.h"
 #include "ui/za4/za4_widget.h"
 
 namespace tivro {
-
-class Za4TextView;
-class TivroWindowControls;
 
 // A region's background: a colour of the kit palette, with a hairline along the given edges.
 class ShellSurface : public Za4Widget {
@@ -23,25 +20,6 @@ class ShellSurface : public Za4Widget {
  private:
   quint32 Za4Colors::*fill_;
   Qt::Edges hairlines_;
-};
-
-class ShellPlaceholderToolbar : public ShellSurface {
-  Q_OBJECT
- public:
-  explicit ShellPlaceholderToolbar(ProviderContainer& container, QWidget* parent = nullptr);
-  TivroWindowControls* windowControls() const { return controls_; }
-  QSize sizeHint() const override;
-
- protected:
-  void resizeEvent(QResizeEvent* e) override;
-  void ambientChanged() override;
-
- private:
-  void relayout();
-  QWidget* drag_;
-  Za4TextView* title_;
-  TivroWindowControls* controls_;
-  ProviderSubscription activityWatch_;
 };
 
 // A region's placeholder: an icon, a title and a line saying what comes here.

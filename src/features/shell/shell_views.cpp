@@ -3,6 +3,7 @@
 #include "features/shell/shell_placeholders.h"
 #include "features/shell/ui/za4_on_air_strip.h"
 #include "features/shell/ui/za4_status_bar.h"
+#include "features/shell/ui/za4_toolbar.h"
 
 namespace tivro {
 namespace {
@@ -18,7 +19,7 @@ ShellViewBuilder pane(TivroGlyph icon, QString title, QString message, quint32 Z
 ShellViews defaultShellViews() {
   ShellViews v;
   v.onAirStrip = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4OnAirStrip(c, parent); };
-  v.toolbar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new ShellPlaceholderToolbar(c, parent); };
+  v.toolbar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4Toolbar(c, parent); };
   v.statusBar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4StatusBar(c, parent); };
   v.leftSidebar = pane(TivroIcons::book, QStringLiteral("Library"), QStringLiteral("Libraries and playlists appear here."),
                        &Za4Colors::panel);

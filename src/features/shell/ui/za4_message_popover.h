@@ -32,6 +32,7 @@ class Za4MessagePopover : public Za4Widget {
   Za4MessagePopover(ProviderContainer& container, std::function<void()> close, QWidget* parent = nullptr);
   ~Za4MessagePopover() override;
 
+  void setClose(std::function<void()> close) { close_ = std::move(close); }
   bool canShow() const;
   void show();
   void hide();
