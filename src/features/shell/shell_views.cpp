@@ -2,6 +2,7 @@
 
 #include "features/shell/shell_placeholders.h"
 #include "features/shell/ui/za4_on_air_strip.h"
+#include "features/shell/ui/za4_setup_views.h"
 #include "features/shell/ui/za4_status_bar.h"
 #include "features/shell/ui/za4_toolbar.h"
 
@@ -25,8 +26,7 @@ ShellViews defaultShellViews() {
                        &Za4Colors::panel);
   v.scriptureSidebar =
       pane(TivroIcons::book, QStringLiteral("Scripture"), QStringLiteral("Translations appear here."), &Za4Colors::panel);
-  v.setupSidebar =
-      pane(TivroIcons::layout, QStringLiteral("Settings"), QStringLiteral("Settings sections appear here."), &Za4Colors::panel);
+  v.setupSidebar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4SetupSidebar(c, parent); };
   v.showWorkspace = pane(TivroIcons::layout, QStringLiteral("Show"), QStringLiteral("Open a presentation to see its slides."),
                          &Za4Colors::canvas);
   v.scriptureWorkspace =
@@ -35,8 +35,7 @@ ShellViews defaultShellViews() {
       pane(TivroIcons::image, QStringLiteral("Media"), QStringLiteral("Images and videos appear here."), &Za4Colors::canvas);
   v.audioLibrary =
       pane(TivroIcons::audio, QStringLiteral("Audio"), QStringLiteral("Audio tracks appear here."), &Za4Colors::canvas);
-  v.setupWorkspace =
-      pane(TivroIcons::layout, QStringLiteral("Settings"), QStringLiteral("Settings appear here."), &Za4Colors::canvas);
+  v.setupWorkspace = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4SetupWorkspace(c, parent); };
   v.accountRedirect =
       pane(TivroIcons::info, QStringLiteral("Account"), QStringLiteral("Account settings appear here."), &Za4Colors::canvas);
   v.mediaBin = pane(TivroIcons::film, QStringLiteral("Media bin"), QString(), &Za4Colors::panel);

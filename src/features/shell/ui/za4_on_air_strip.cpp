@@ -131,15 +131,15 @@ void Za4OnAirStrip::rebuild() {
 
   const std::optional<PresentationFrame>& frame = runtime.liveContent;
   const PresentationRef open = container_.read(serviceWorkflowProvider).activePresentation;
-  const QList<SongSlot> slots = container_.read(activeSongSlotsProvider);
+  const QList<SongSlot> cueSlots = container_.read(activeSongSlotsProvider);
   const std::optional<QString> key = runtime.liveSlotKey ? runtime.liveSlotKey : runtime.liveSlideId;
-  const qsizetype index = resolveSlotIndex(slots, key);
+  const qsizetype index = resolveSlotIndex(cueSlots, key);
   const bool ofOpen = open.kind != PresentationKind::none && frame && frame->presentationId == open.id;
   std::optional<qsizetype> position;
   if (ofOpen && index >= 0) position = index + 1;
   // The video line needs the slide's media durations, which the slide badges give; none yet.
   const std::optional<OnAirVideoInfo> video;
-  labels_ = onAirLabels(slots.size(), frame, position, open.title, video);
+  labels_ = onAirLabels(cueSlots.size(), frame, position, open.title, video);
   elapsed_ = formatOnAirElapsed(elapsed.value_or(0));
   outputs_ = onAirOutputsLabel(runtime.activeOutputSceneByChannel);
   bar_->setTitle(labels_.title);

@@ -3,6 +3,7 @@
 // capsule, the stage tools (new presentation, message, timer), Go Live or the guarded End show,
 // settings, the account and the window buttons. Behind the controls the bar moves the window.
 #include "platform/state/state.h"
+#include "ui/za4/tivro_icons.h"
 #include "ui/za4/za4_pressable.h"
 #include "ui/za4/za4_widget.h"
 
