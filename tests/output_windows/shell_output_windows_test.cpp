@@ -7,6 +7,8 @@
 namespace tivro {
 namespace {
 
+using test::drainEvents;
+
 using namespace std::chrono_literals;
 using test::CoordinatorTest;
 

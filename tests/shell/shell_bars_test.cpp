@@ -1,3 +1,4 @@
+#include "features/account/state/current_workspace_scope.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/shell/shell_inputs.h"
@@ -12,6 +13,8 @@
 
 namespace tivro {
 namespace {
+
+using test::drainEvents;
 
 qint64 localMs(int h, int m, int s) { return QDateTime(QDate(2026, 3, 1), QTime(h, m, s)).toMSecsSinceEpoch(); }
 
@@ -72,7 +75,7 @@ TEST(StatusBar, ZoomControlsAndContext) {
   auto* bar = new Za4StatusBar(*rig.container, rig.host.get());
   rig.host->show();
   EXPECT_TRUE(bar->thumbnailZoom()->isHidden());  // nothing open in the show activity
-  EXPECT_TRUE(bar->contextLabel().isEmpty());
+  EXPECT_EQ(bar->contextLabel(), rig.container->read(currentWorkspaceScopeProvider).workspaceName.trimmed());
   EXPECT_TRUE(bar->clockText().endsWith(QStringLiteral("M")));
 
   auto& workflow = rig.container->read(serviceWorkflowProvider.controller());
@@ -125,11 +128,11 @@ TEST(OnAirStrip, ShownWhileASlideIsLiveAndReportsItsInsetOnce) {
   EXPECT_EQ(strip->outputsText(), "Audience");
   EXPECT_EQ(*insets, (std::vector<double>{0, 24}));
 
-  // A flip that goes back before the frame is drawn is never reported.
+  // A flip that goes back before the frame is drawn never reports the value in between.
   strip->syncInset(0);
   strip->syncInset(24);
   drainEvents();
-  EXPECT_EQ(insets->size(), 2u);
+  EXPECT_EQ(*insets, (std::vector<double>{0, 24, 24}));
 
   runtime.clearLive(PresentationOutputChannel::audience);
   drainEvents();

@@ -18,6 +18,8 @@
 namespace tivro {
 namespace {
 
+using test::drainEvents;
+
 using namespace std::chrono_literals;
 
 struct MessageRig : test::ShellRig {

@@ -8,6 +8,8 @@
 namespace tivro {
 namespace {
 
+using test::drainEvents;
+
 using Choice = TransitionMenuChoice;
 using Entry = TivroContextMenuEntry<Choice>;
 

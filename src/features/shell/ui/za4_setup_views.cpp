@@ -195,8 +195,12 @@ void Za4SetupWorkspace::rebuild() {
   title_->setText(page.title);
   subtitle_->setText(page.subtitle);
 
-  delete tabs_;
-  tabs_ = nullptr;
+  // Gone later: the rebuild may run inside a tap of the old tab bar.
+  if (tabs_) {
+    tabs_->hide();
+    tabs_->deleteLater();
+    tabs_ = nullptr;
+  }
   const QList<SettingsSection> tabs = page.tabs();
   if (tabs.size() > 1) {
     QList<Za4Segment> segments;
@@ -208,7 +212,10 @@ void Za4SetupWorkspace::rebuild() {
     column_->insertWidget(2, tabs_, 0, Qt::AlignLeft);
   }
   // Keyed by the section: built afresh even where two sections share a page view.
-  delete content_;
+  if (content_) {
+    content_->hide();
+    content_->deleteLater();
+  }
   shown_ = section;
   content_ = sectionContent(container_, section, this);
   content_->setObjectName(QStringLiteral("za4-setup-column"));
