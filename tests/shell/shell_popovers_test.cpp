@@ -12,6 +12,7 @@
 #include "ui/za4/za4_switch.h"
 #include "ui/za4/za4_text_editor.h"
 
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -207,6 +208,31 @@ TEST(Toolbar, GoLiveEndShowTabsAndDots) {
   rig.layout().setRightBarWidth(600);
   const QRect bounds = bar->popoverBounds();
   EXPECT_EQ(bounds.width(), bar->window()->width() - 520);
+}
+
+TEST(Toolbar, TheMessageToolsPopoverClosesItselfAfterShowing) {
+  test::ShellRig rig;
+  auto* bar = new Za4Toolbar(*rig.container, rig.host.get());
+  bar->resize(1280, 52);
+  rig.host->show();
+  drainEvents();
+  QTest::mouseClick(bar->messageTool()->button(), Qt::LeftButton);
+  drainEvents();
+  auto* popover = rig.host->window()->findChild<Za4MessagePopover*>();
+  ASSERT_NE(popover, nullptr);
+  QPointer<Za4MessagePopover> watched = popover;
+  popover->field()->setText(QStringLiteral("Five minutes"));
+  popover->show();
+  EXPECT_TRUE(rig.container->read(productionRuntimeProvider).message.visible);
+  for (int i = 0; i < 100 && watched && watched->isVisible(); ++i) {
+    rig.time->advance(10ms);
+    drainEvents();
+  }
+  EXPECT_TRUE(!watched || !watched->isVisible());
+
+  QTest::mouseClick(bar->timerTool()->button(), Qt::LeftButton);
+  drainEvents();
+  EXPECT_NE(rig.host->window()->findChild<Za4TimerPopover*>(), nullptr);
 }
 
 }  // namespace
