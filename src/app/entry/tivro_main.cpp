@@ -1,6 +1,7 @@
 #include "app/entry/tivro_main.h"
 
 #include "app/boot/boot_gate.h"
+#include "app/entry/shell_output_windows.h"
 #include "app/launch/main_window_placement_saver.h"
 #include "platform/async/deferred.h"
 #include "platform/async/timeout.h"
@@ -146,6 +147,8 @@ void runMainWindow(EngineInstance& engine, TivroMainOptions options) {
   }
   options.boot.extraOverrides.push_back(
       appExitHookProvider.overrideWithValue([wiring] { return wiring->exitHook.run(); }));
+  // The outputs close inside the shell's close sequence; no main window lifecycle is installed.
+  options.boot.extraOverrides.push_back(shellOutputWindowsOverride());
   if (QWidget* top = engine.window()) {
     options.boot.extraOverrides.push_back(
         mainWindowManagerProvider.overrideWithValue(std::make_shared<QtMainWindowManager>(top)));
