@@ -88,7 +88,7 @@ TEST(SlideBadges, MediaCaptions) {
   Slide slide;
   slide.background.videoPath = " /m/v.mp4 ";
   slide.background.imagePath = "/m/p.png";
-  SlideMediaAvailability availability{.downloading = {"/m/v.mp4"}};
+  SlideRestoreAvailability availability{.downloading = {"/m/v.mp4"}};
   EXPECT_EQ(za4SlideMediaCaptionFor(slide, true, availability), "Downloading next");
   EXPECT_EQ(za4SlideMediaCaptionFor(slide, false, availability), "Background downloading");
   // Only the video path counts when both are set.

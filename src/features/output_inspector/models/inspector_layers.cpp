@@ -71,11 +71,4 @@ QList<InspectorLayer> inspectorLayers(const AudienceLayerState& layers, const Pr
   return {messages, props, InspectorLayer{.kind = InspectorLayerKind::announcements}, slide, media};
 }
 
-bool anythingOnAir(const PresentationRuntimeState& runtime, const AudienceLayerState& layers) {
-  if (runtime.liveSlideId) return true;
-  if (!runtime.activeOutputSceneByChannel.empty()) return true;
-  const QList<InspectorLayer> rows = inspectorLayers(layers, runtime);
-  return std::any_of(rows.begin(), rows.end(), [](const InspectorLayer& row) { return row.label.has_value(); });
-}
-
 }  // namespace tivro

@@ -1,5 +1,6 @@
 #pragma once
 // The audience layers as the inspector lists them, and whether anything reaches an output.
+#include "features/output_management/state/anything_on_air_provider.h"
 #include "features/output_management/state/audience_layer_controller.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/service_workflow/models/service_workflow_state.h"
@@ -28,12 +29,6 @@ bool frameIsVideoSlide(const PresentationFrame& frame);
 QList<InspectorLayer> inspectorLayers(const AudienceLayerState& layers, const PresentationRuntimeState& runtime,
                                       const std::optional<PresentationRef>& presentation = std::nullopt);
 
-// A live slide, an active scene on either channel (a black frame too), or any labelled layer.
-// A staged preview or a selection alone does not count.
-bool anythingOnAir(const PresentationRuntimeState& runtime, const AudienceLayerState& layers);
-
-inline const auto anythingOnAirProvider = Provider<bool>(
-    [](Ref& ref) { return anythingOnAir(ref.watch(presentationRuntimeProvider), ref.watch(audienceLayerProvider)); },
-    {.name = "anythingOnAir"});
-
+// `anythingOnAir` agrees with these rows: it is true when one of them has a label, a slide is
+// live, or a scene shows on either channel.
 }  // namespace tivro

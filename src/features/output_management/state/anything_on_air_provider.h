@@ -4,16 +4,17 @@
 
 namespace tivro {
 
-// True while a slide is live, any output channel shows a scene or an audience layer has content.
+// A live slide, a scene on either channel (a black frame too), live content, a shown message, a
+// prop or media. A staged preview or a selection alone does not count; a hidden message neither.
+inline bool anythingOnAir(const PresentationRuntimeState& runtime, const AudienceLayerState& layers) {
+  return runtime.liveSlideId.has_value() || !runtime.activeOutputSceneByChannel.empty() ||
+         runtime.liveContent.has_value() || (layers.message.has_value() && layers.messageVisible) ||
+         layers.props.has_value() || layers.media.has_value();
+}
+
 // Library switches and deletions wait while it is true.
 inline const auto anythingOnAirProvider = Provider<bool>(
-    [](Ref& ref) {
-      const PresentationRuntimeState& runtime = ref.watch(presentationRuntimeProvider);
-      const AudienceLayerState& layers = ref.watch(audienceLayerProvider);
-      return runtime.liveSlideId.has_value() || !runtime.activeOutputSceneByChannel.empty() ||
-             layers.media.has_value() || layers.props.has_value() || layers.message.has_value() ||
-             layers.announcement.has_value();
-    },
+    [](Ref& ref) { return anythingOnAir(ref.watch(presentationRuntimeProvider), ref.watch(audienceLayerProvider)); },
     {.name = "anythingOnAir"});
 
 }  // namespace tivro

@@ -59,7 +59,7 @@ Za4SlideBadges za4SlideBadgesFor(const std::optional<Slide>& slide, const QList<
 }
 
 std::optional<QString> za4SlideMediaCaptionFor(const std::optional<Slide>& slide, bool selected,
-                                               const SlideMediaAvailability& availability) {
+                                               const SlideRestoreAvailability& availability) {
   if (!slide) return std::nullopt;
   QString path = trimmedOrEmpty(slide->background.videoPath);
   if (path.isEmpty()) path = trimmedOrEmpty(slide->background.imagePath);

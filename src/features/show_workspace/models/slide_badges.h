@@ -31,7 +31,7 @@ Za4SlideBadges za4SlideBadgesFor(const std::optional<Slide>& slide, const QList<
 
 // Where a restore stands for the slide tiles: files still downloading, files the restored backup
 // lacks, and whether a file is on disk.
-struct SlideMediaAvailability {
+struct SlideRestoreAvailability {
   QSet<QString> downloading{};
   QSet<QString> notInBackup{};
   std::function<bool(const QString&)> isHere{};
@@ -39,6 +39,6 @@ struct SlideMediaAvailability {
 
 // The background's video path, else its picture path, decides.
 std::optional<QString> za4SlideMediaCaptionFor(const std::optional<Slide>& slide, bool selected,
-                                               const SlideMediaAvailability& availability);
+                                               const SlideRestoreAvailability& availability);
 
 }  // namespace tivro
