@@ -1,5 +1,6 @@
 #include "features/shell/shell_views.h"
 
+#include "features/library_sidebar/ui/library_sidebar_host.h"
 #include "features/shell/shell_placeholders.h"
 
 namespace tivro {
@@ -18,8 +19,7 @@ ShellViews defaultShellViews() {
   v.onAirStrip = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new ShellPlaceholderOnAirStrip(c, parent); };
   v.toolbar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new ShellPlaceholderToolbar(c, parent); };
   v.statusBar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new ShellPlaceholderStatusBar(c, parent); };
-  v.leftSidebar = pane(TivroIcons::book, QStringLiteral("Library"), QStringLiteral("Libraries and playlists appear here."),
-                       &Za4Colors::panel);
+  v.leftSidebar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return makeLibrarySidebar(c, parent); };
   v.scriptureSidebar =
       pane(TivroIcons::book, QStringLiteral("Scripture"), QStringLiteral("Translations appear here."), &Za4Colors::panel);
   v.setupSidebar =
