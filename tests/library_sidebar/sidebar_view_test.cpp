@@ -50,8 +50,9 @@ class SidebarViewTest : public SidebarDataTest {
   }
   // Lets the streams deliver and the rows rebuild.
   void settle() {
-    for (int i = 0; i < 5; ++i) drainEvents();
+    for (int i = 0; i < 3; ++i) drainEvents();
     sidebar_->rebuildNow();
+    drainEvents();
   }
   bool has(const QString& key) { return sidebar_->row(key) && !sidebar_->row(key)->isHidden(); }
 

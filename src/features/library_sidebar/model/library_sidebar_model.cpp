@@ -30,16 +30,16 @@ TivroGlyph libraryIconGlyph(const std::optional<QString>& iconName) {
 const QList<SidebarCategoryRow>& sidebarCategoryRows() {
   using G = SidebarCategoryGroup;
   static const QList<SidebarCategoryRow> rows = {
-      {LibraryCategory::all, SidebarGlyph::allItems, G::browse},
-      {LibraryCategory::recent, SidebarGlyph::recent, G::browse},
-      {LibraryCategory::songs, SidebarGlyph::music, G::browse},
-      {LibraryCategory::scripture, SidebarGlyph::bible, G::browse},
-      {LibraryCategory::announcements, SidebarGlyph::announcement, G::browse},
-      {LibraryCategory::presentations, SidebarGlyph::slideshow, G::browse},
-      {LibraryCategory::media, SidebarGlyph::media, G::goTo},
-      {LibraryCategory::props, SidebarGlyph::props, G::goTo},
-      {LibraryCategory::stageLayouts, SidebarGlyph::stageLayouts, G::goTo},
-      {LibraryCategory::audio, SidebarGlyph::music, G::goTo},
+      {LibraryCategory::all, SidebarGlyph::allItems, G::browse, QStringLiteral("All items")},
+      {LibraryCategory::recent, SidebarGlyph::recent, G::browse, QStringLiteral("Recent")},
+      {LibraryCategory::songs, SidebarGlyph::music, G::browse, QStringLiteral("Songs")},
+      {LibraryCategory::scripture, SidebarGlyph::bible, G::browse, QStringLiteral("Scripture")},
+      {LibraryCategory::announcements, SidebarGlyph::announcement, G::browse, QStringLiteral("Announcements")},
+      {LibraryCategory::presentations, SidebarGlyph::slideshow, G::browse, QStringLiteral("Presentations")},
+      {LibraryCategory::media, SidebarGlyph::media, G::goTo, QStringLiteral("Media")},
+      {LibraryCategory::props, SidebarGlyph::props, G::goTo, QStringLiteral("Props")},
+      {LibraryCategory::stageLayouts, SidebarGlyph::stageLayouts, G::goTo, QStringLiteral("Stage layouts")},
+      {LibraryCategory::audio, SidebarGlyph::music, G::goTo, QStringLiteral("Audio")},
   };
   return rows;
 }

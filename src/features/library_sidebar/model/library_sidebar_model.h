@@ -66,6 +66,7 @@ struct SidebarCategoryRow {
   LibraryCategory category = LibraryCategory::all;
   TivroGlyph glyph = 0;
   SidebarCategoryGroup group = SidebarCategoryGroup::browse;
+  QString label{};  // the sidebar's own wording ("All items", "Stage layouts")
 };
 // The ten categories in enum order.
 const QList<SidebarCategoryRow>& sidebarCategoryRows();

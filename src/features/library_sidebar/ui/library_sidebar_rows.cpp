@@ -102,10 +102,10 @@ void Za4LibrarySidebar::addCategories(const Inputs& in, SidebarCategoryGroup gro
     const LibraryCategory category = entry.category;
     const std::optional<qint64> count = in.categoryCounts.value(category.value());
     if (group == SidebarCategoryGroup::goTo) {
-      if (!category.label().toLower().contains(searchText())) continue;
+      if (!entry.label.toLower().contains(searchText())) continue;
       if (!headed) addSectionHeader(QStringLiteral("Go to"));
       headed = true;
-      auto* rowWidget = new Za4TreeRow(entry.glyph, category.label());
+      auto* rowWidget = new Za4TreeRow(entry.glyph, entry.label);
       rowWidget->setExpandable(false);
       rowWidget->setTrailingText(count ? std::optional(za4CountLabel(*count)) : std::nullopt);
       rowWidget->setTrailingIcon(SidebarGlyph::goTo);
@@ -118,10 +118,10 @@ void Za4LibrarySidebar::addCategories(const Inputs& in, SidebarCategoryGroup gro
       rows_->addWidget(rowWidget);
       continue;
     }
-    auto* rowWidget = new Za4TreeRow(entry.glyph, category.label());
+    auto* rowWidget = new Za4TreeRow(entry.glyph, entry.label);
     if (count) rowWidget->setTrailingText(za4CountLabel(*count));
-    addCollection(in, {.id = category.id(), .name = category.label(), .kind = WorkflowCollectionKind::category},
-                  category.label(), rowWidget, category);
+    addCollection(in, {.id = category.id(), .name = entry.label, .kind = WorkflowCollectionKind::category}, entry.label,
+                  rowWidget, category);
   }
 }
 
