@@ -5,6 +5,7 @@
 #include "features/library_sidebar/ui/library_icon_grid.h"
 #include "features/library_sidebar/ui/library_sidebar.h"
 #include "features/library_sidebar/ui/library_sidebar_parts.h"
+#include "features/library_sidebar/ui/name_dialogs.h"
 #include "sidebar_fixture.h"
 #include "ui/za4/za4_theme.h"
 #include "ui/za4/za4_views.h"
@@ -244,4 +245,31 @@ TEST(SidebarDialogs, NewFolderDialogAndIconGrid) {
   EXPECT_EQ(selected, 0);
   Za4LibraryIconGrid none(std::nullopt, {}, &window);
   EXPECT_TRUE(none.tile("library")->isSelected());
+}
+
+TEST(SidebarDialogs, NameDialogTrimsAndPdfHintAnswers) {
+  QWidget window;
+  za4ApplyTheme(&window, buildZa4ThemeData(Za4Appearance::light, false, 1.0));
+  std::optional<std::optional<QString>> name;
+  QWidget* dialog = makeNameDialog({"Rename template", "The name shows in the Templates tab.", "Lower third", "Rename"},
+                                   [&](std::optional<QString> n) { name = n; });
+  dialog->setParent(&window);
+  auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("za4-name-field"));
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->text(), "Lower third");
+  field->setText(QStringLiteral("   "));
+  QTest::keyClick(field, Qt::Key_Return);
+  ASSERT_TRUE(name.has_value());
+  EXPECT_EQ(*name, QString());  // only spaces: an empty name, which callers ignore
+  window.show();
+  QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("za4-name-cancel")), Qt::LeftButton);
+  EXPECT_EQ(*name, QString());  // answered once
+
+  std::vector<bool> answers;
+  QWidget* hint = makeSavePdfFirstDialog([&](bool choose) { answers.push_back(choose); });
+  hint->setParent(&window);
+  hint->show();
+  QTest::keyClick(hint, Qt::Key_Escape);
+  QTest::keyClick(hint, Qt::Key_Return);
+  EXPECT_EQ(answers, (std::vector<bool>{false}));
 }

@@ -135,8 +135,8 @@ void Za4LibrarySidebar::addFolders(const Inputs& in) {
   for (const ContentLibrary& library : in.libraries) {
     const bool isDefault = defaultFolder && defaultFolder->id == library.id;
     const QString key = QStringLiteral("library:") + library.id;
-    const std::optional<qint64> count =
-        in.folderCounts ? std::optional(in.folderCounts->value(library.id, 0)) : std::nullopt;
+    std::optional<qint64> count;
+    if (in.folderCounts) count = in.folderCounts->value(library.id, 0);
     const QString title = isDefault ? QStringLiteral("Unsorted") : library.name;
     auto* rowWidget = new Za4TreeRow(isDefault ? SidebarGlyph::unsorted : libraryIconGlyph(library.iconName), title);
     if (!isDefault && library.colorValue) rowWidget->setIconColor(QColor::fromRgba(QRgb(*library.colorValue)));
@@ -156,7 +156,7 @@ void Za4LibrarySidebar::addFolders(const Inputs& in) {
       defaultFolderRow_ = rowWidget;
       defaultFolderShownAnyway_ = (in.active && in.active->kind == WorkflowCollectionKind::library &&
                                    in.active->id == library.id) ||
-                                  !count || *count > 0;
+                                  count.value_or(1) > 0;  // also while the counts load
       rowWidget->setVisible(state_.draggingItem || defaultFolderShownAnyway_);
       if (!defaultFolderShownAnyway_) continue;
     }
