@@ -1,5 +1,7 @@
 // The sidebar's rows, renaming, menus, drops and folder controls over a real database.
 #include <QKeyEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "features/library_sidebar/ui/library_icon_grid.h"
@@ -272,4 +274,25 @@ TEST(SidebarDialogs, NameDialogTrimsAndPdfHintAnswers) {
   QTest::keyClick(hint, Qt::Key_Escape);
   QTest::keyClick(hint, Qt::Key_Return);
   EXPECT_EQ(answers, (std::vector<bool>{false}));
+}
+
+TEST_F(SidebarViewTest, LongFoldersBuildTheirRowsAsTheyScrollIntoView) {
+  await(repo()->createLibrary(QStringLiteral("Default")));
+  const ContentLibrary big = await(repo()->createLibrary(QStringLiteral("Big")));
+  QString last;
+  for (int i = 0; i < 150; ++i)
+    last = await(repo()->createPresentation({.title = QStringLiteral("Item %1").arg(i), .libraryId = big.id})).id;
+  focus(Kind::library, big.id);
+  show();
+  ASSERT_TRUE(waitUntil([&] { settle(); return sidebar_->findChildren<Za4TreeChildRow*>().size() >= kSidebarRowChunk; }));
+  int built = 0;
+  for (auto* row : sidebar_->findChildren<Za4TreeChildRow*>()) built += !row->isHidden() && row->parent();
+  EXPECT_LT(built, 150);
+  auto* scroll = sidebar_->findChild<QScrollArea*>();
+  scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+  drainEvents();
+  EXPECT_TRUE(waitUntil([&] {
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    return sidebar_->row("item:" + last) != nullptr;
+  }));
 }

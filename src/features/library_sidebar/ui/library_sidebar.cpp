@@ -33,13 +33,8 @@ Za4LibrarySidebar::Za4LibrarySidebar(ProviderContainer& container, Za4LibrarySid
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  list_ = new Za4Widget;
-  rows_ = new QVBoxLayout(list_);
-  rows_->setContentsMargins(0, 0, 0, 0);
-  rows_->setSpacing(1);
-  scroll_->setWidget(list_);
   scroll_->viewport()->setAutoFillBackground(false);
-  list_->setAutoFillBackground(false);
+  connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fillPendingRows(); });
   column->addWidget(scroll_, 1);
 
   auto* footer = new QHBoxLayout;
@@ -127,13 +122,18 @@ void Za4LibrarySidebar::rebuild() {
   const int scrollAt = scroll_->verticalScrollBar() ? scroll_->verticalScrollBar()->value() : 0;
   byKey_.clear();
   defaultFolderRow_.clear();
-  while (QLayoutItem* item = rows_->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      w->hide();
-      w->deleteLater();
-    }
-    delete item;
+  pending_.reset();
+  // Rows go into a fresh list that is laid out once when it is shown; the old list may hold
+  // the row whose handler asked for this rebuild, so it goes on the next turn.
+  if (QWidget* old = scroll_->takeWidget()) {
+    old->hide();
+    old->deleteLater();
   }
+  list_ = new Za4Widget;
+  list_->setAutoFillBackground(false);
+  rows_ = new QVBoxLayout(list_);
+  rows_->setContentsMargins(0, 0, 0, 0);
+  rows_->setSpacing(1);
   const Inputs in = readSidebarInputs(container_, searching() ? std::optional(searchText()) : std::nullopt);
   if (searching()) addMatches(in);
   addCategories(in, SidebarCategoryGroup::browse);
@@ -141,8 +141,10 @@ void Za4LibrarySidebar::rebuild() {
   addFolders(in);
   addPlaylists(in);
   rows_->addStretch(1);
-  QTimer::singleShot(0, scroll_, [bar = QPointer(scroll_->verticalScrollBar()), scrollAt] {
-    if (bar) bar->setValue(scrollAt);
+  scroll_->setWidget(list_);
+  QTimer::singleShot(0, this, [this, scrollAt] {
+    scroll_->verticalScrollBar()->setValue(scrollAt);
+    fillPendingRows();
   });
 }
 

@@ -37,6 +37,8 @@ struct SidebarDragPayload {
 };
 
 inline constexpr int kSidebarMatchLimit = 20;
+// Long item lists are built a chunk at a time, as they scroll into view.
+inline constexpr int kSidebarRowChunk = 120;
 
 class Za4LibrarySidebar : public Za4Widget {
   Q_OBJECT
@@ -96,6 +98,7 @@ class Za4LibrarySidebar : public Za4Widget {
   void selectCollection(const WorkflowCollectionRef& ref);
   void makeDraggable(QWidget* rowWidget, SidebarDragPayload payload, TivroGlyph glyph, const QString& title);
   void makeDropTarget(QWidget* rowWidget, const QString& rowKey);
+  void fillPendingRows();
   QString searchText() const { return state_.query.trimmed().toLower(); }
   bool searching() const { return !searchText().isEmpty(); }
 
@@ -123,6 +126,13 @@ class Za4LibrarySidebar : public Za4Widget {
   QPointer<SidebarRenameField> renameField_;
   QString renameText_;
   QPointer<QWidget> defaultFolderRow_;
+  struct PendingRows {
+    QList<SidebarItem> items;
+    QList<Za4TreeItemStatus> statuses;
+    bool isFolder = false;
+    QPointer<QWidget> marker;  // stands in for the rows not built yet, at their height
+  };
+  std::optional<PendingRows> pending_;
   bool defaultFolderShownAnyway_ = false;
 };
 

@@ -288,8 +288,37 @@ void Za4LibrarySidebar::addItemRows(const Inputs& in, const QString& collectionK
   const QList<Za4TreeItemStatus> statuses = sidebarItemStatuses(all, in.activeEntryId, in.onAir);
   QHash<QString, Za4TreeItemStatus> statusOf;
   for (qsizetype i = 0; i < all.size(); ++i) statusOf.insert(all[i].id, statuses[i]);
-  for (const SidebarItem& item : items)
-    rows_->addWidget(makeItemRow(in, item, statusOf.value(item.id, Za4TreeItemStatus::none), isFolder));
+  QList<Za4TreeItemStatus> shown;
+  for (const SidebarItem& item : items) shown << statusOf.value(item.id, Za4TreeItemStatus::none);
+  const qsizetype now = std::min<qsizetype>(items.size(), kSidebarRowChunk);
+  for (qsizetype i = 0; i < now; ++i) rows_->addWidget(makeItemRow(in, items[i], shown[i], isFolder));
+  if (now == items.size()) return;
+  auto* marker = new Za4Widget;
+  marker->setObjectName(QStringLiteral("za4-sidebar-more-rows"));
+  marker->setFixedHeight(int((items.size() - now) * (Za4Sidebar::rowHeight + 1)));
+  rows_->addWidget(marker);
+  pending_ = PendingRows{items.mid(now), shown.mid(now), isFolder, marker};
+}
+
+void Za4LibrarySidebar::fillPendingRows() {
+  while (pending_ && pending_->marker && !pending_->items.isEmpty()) {
+    QWidget* marker = pending_->marker;
+    const int viewportBottom = scroll_->verticalScrollBar()->value() + scroll_->viewport()->height();
+    if (marker->isVisible() && marker->y() > viewportBottom + 400) return;
+    const int at = rows_->indexOf(marker);
+    const qsizetype next = std::min<qsizetype>(pending_->items.size(), kSidebarRowChunk);
+    const Inputs none;
+    for (qsizetype i = 0; i < next; ++i)
+      rows_->insertWidget(at + int(i), makeItemRow(none, pending_->items[i], pending_->statuses[i], pending_->isFolder));
+    pending_->items.remove(0, next);
+    pending_->statuses.remove(0, next);
+    marker->setFixedHeight(int(pending_->items.size() * (Za4Sidebar::rowHeight + 1)));
+    if (pending_->items.isEmpty()) {
+      marker->hide();
+      pending_.reset();
+    }
+    rows_->activate();
+  }
 }
 
 QWidget* Za4LibrarySidebar::makeItemRow(const Inputs&, const SidebarItem& item, Za4TreeItemStatus status, bool isFolder) {
