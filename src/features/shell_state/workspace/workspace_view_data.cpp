@@ -25,21 +25,6 @@ EntryPlace entryPlace(const QList<ContentPlaylistEntryRecord>& entries, const QS
 
 }  // namespace
 
-QString presentationTitle(const ContentPresentation& presentation) {
-  const QString title = presentation.title.trimmed();
-  return title.isEmpty() ? QStringLiteral("Untitled item") : title;
-}
-
-std::optional<QString> showHeaderKindLabel(const std::optional<PresentationType>& type) {
-  if (!type || *type == PresentationType::countdown || *type == PresentationType::media) return std::nullopt;
-  for (LibraryCategory category : {LibraryCategory::songs, LibraryCategory::scripture, LibraryCategory::announcements,
-                                   LibraryCategory::presentations}) {
-    const std::optional<PresentationTypeSet> types = category.presentationTypes();
-    if (types && types->contains(*type)) return category.label();
-  }
-  return std::nullopt;
-}
-
 std::optional<PresentationType> presentationTypeOfKind(PresentationKind kind) {
   switch (kind) {
     case PresentationKind::none: return std::nullopt;

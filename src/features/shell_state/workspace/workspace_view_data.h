@@ -1,6 +1,7 @@
 #pragma once
 // What the show workspace draws for the open presentation, and the holder that gathers it from
 // the service workflow, the open deck, the runtime, the managed media and the song.
+#include "features/shell_state/sidebar/sidebar_collection_data.h"
 #include "features/content/models/content_models.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
@@ -33,13 +34,6 @@ struct TivroWorkspaceViewData {
   bool operator==(const TivroWorkspaceViewData&) const = default;
   bool hasPrimaryContent() const { return !cards.isEmpty(); }
 };
-
-// The title trimmed, or "Untitled item" when that is empty.
-QString presentationTitle(const ContentPresentation& presentation);
-
-// The label of the first category (other than all and recent) listing the type; none for no
-// type and for countdowns and media.
-std::optional<QString> showHeaderKindLabel(const std::optional<PresentationType>& type);
 
 // What the workspace holder reads; entries only matter while a playlist entry is open.
 struct WorkspaceDataInputs {

@@ -1,0 +1,186 @@
+#include "features/library_sidebar/model/library_sidebar_model.h"
+
+#include <algorithm>
+
+namespace tivro {
+
+const QList<Za4LibraryIcon>& za4LibraryIcons() {
+  static const QList<Za4LibraryIcon> icons = {
+      {"library", 0xE065}, {"music", 0xE077},     {"song", 0xE078},     {"bible", 0xE01D},  {"book", 0xE01C},
+      {"notes", 0xE07B},   {"announcement", 0xE06F}, {"event", 0xE020}, {"image", 0xE057},  {"photos", 0xE003},
+      {"video", 0xE0B5},   {"film", 0xE04B},      {"slideshow", 0xE086}, {"document", 0xE046}, {"folder", 0xE04F},
+      {"people", 0xE0B2},  {"person", 0xE0AF},    {"chat", 0xE01E},     {"clock", 0xE02D},  {"timer", 0xE0AB},
+      {"tv", 0xE0AD},      {"magic", 0xE06D},     {"palette", 0xE07C},  {"rocket", 0xE08F},
+  };
+  return icons;
+}
+
+bool isLibraryIconName(const QString& name) {
+  const auto& icons = za4LibraryIcons();
+  return std::any_of(icons.begin(), icons.end(), [&](const Za4LibraryIcon& icon) { return icon.name == name; });
+}
+
+TivroGlyph libraryIconGlyph(const std::optional<QString>& iconName) {
+  if (iconName)
+    for (const Za4LibraryIcon& icon : za4LibraryIcons())
+      if (icon.name == *iconName) return icon.glyph;
+  return SidebarGlyph::library;
+}
+
+const QList<SidebarCategoryRow>& sidebarCategoryRows() {
+  using G = SidebarCategoryGroup;
+  static const QList<SidebarCategoryRow> rows = {
+      {LibraryCategory::all, SidebarGlyph::allItems, G::browse, QStringLiteral("All items")},
+      {LibraryCategory::recent, SidebarGlyph::recent, G::browse, QStringLiteral("Recent")},
+      {LibraryCategory::songs, SidebarGlyph::music, G::browse, QStringLiteral("Songs")},
+      {LibraryCategory::scripture, SidebarGlyph::bible, G::browse, QStringLiteral("Scripture")},
+      {LibraryCategory::announcements, SidebarGlyph::announcement, G::browse, QStringLiteral("Announcements")},
+      {LibraryCategory::presentations, SidebarGlyph::slideshow, G::browse, QStringLiteral("Presentations")},
+      {LibraryCategory::media, SidebarGlyph::media, G::goTo, QStringLiteral("Media")},
+      {LibraryCategory::props, SidebarGlyph::props, G::goTo, QStringLiteral("Props")},
+      {LibraryCategory::stageLayouts, SidebarGlyph::stageLayouts, G::goTo, QStringLiteral("Stage layouts")},
+      {LibraryCategory::audio, SidebarGlyph::music, G::goTo, QStringLiteral("Audio")},
+  };
+  return rows;
+}
+
+TivroGlyph presentationTypeIcon(std::optional<PresentationType> type) {
+  if (!type) return SidebarGlyph::slideshow;
+  switch (*type) {
+    case PresentationType::song:
+    case PresentationType::lyrics: return SidebarGlyph::song;
+    case PresentationType::scripture: return SidebarGlyph::book;
+    case PresentationType::announcement: return SidebarGlyph::announcement;
+    case PresentationType::countdown: return SidebarGlyph::timer;
+    case PresentationType::media: return SidebarGlyph::media;
+    case PresentationType::presentation: break;
+  }
+  return SidebarGlyph::slideshow;
+}
+
+quint32 presentationTypeColor(std::optional<PresentationType> type, const Za4GroupColors& colors) {
+  if (!type) return colors.gray;
+  switch (*type) {
+    case PresentationType::song:
+    case PresentationType::lyrics: return colors.blue;
+    case PresentationType::scripture: return colors.purple;
+    case PresentationType::announcement: return colors.yellow;
+    case PresentationType::media: return colors.teal;
+    case PresentationType::countdown:
+    case PresentationType::presentation: break;
+  }
+  return colors.gray;
+}
+
+bool sidebarMatches(const QString& text, const QString& query) {
+  const QString q = query.trimmed().toLower();
+  return q.isEmpty() || text.toLower().contains(q);
+}
+
+int sidebarCurrentIndex(const QList<TivroSidebarUpcomingItemData>& items, const std::optional<QString>& activeEntryId) {
+  if (activeEntryId)
+    for (int i = 0; i < items.size(); ++i)
+      if (items[i].id == *activeEntryId) return i;
+  for (int i = 0; i < items.size(); ++i)
+    if (items[i].isCurrent) return i;
+  return -1;
+}
+
+QList<Za4TreeItemStatus> sidebarItemStatuses(const QList<TivroSidebarUpcomingItemData>& items,
+                                             const std::optional<QString>& activeEntryId, bool onAir) {
+  QList<Za4TreeItemStatus> statuses(items.size(), Za4TreeItemStatus::none);
+  const int k = sidebarCurrentIndex(items, activeEntryId);
+  if (k < 0) return statuses;
+  statuses[k] = onAir ? Za4TreeItemStatus::live : Za4TreeItemStatus::current;
+  if (k + 1 < items.size() && items[k + 1].collectionKind == WorkflowCollectionKind::playlist)
+    statuses[k + 1] = Za4TreeItemStatus::next;
+  return statuses;
+}
+
+bool isPlaylistHeaderItem(const TivroSidebarUpcomingItemData& item) {
+  return item.playlistEntry && item.playlistEntry->entry.entryType == PlaylistEntryType::header;
+}
+
+std::optional<QString> upNextLabel(const QList<TivroSidebarUpcomingItemData>& items,
+                                   const std::optional<QString>& activeEntryId, bool isPlaylist) {
+  if (!isPlaylist) return std::nullopt;
+  QList<TivroSidebarUpcomingItemData> rest;
+  for (const auto& item : items)
+    if (!isPlaylistHeaderItem(item)) rest << item;
+  if (rest.isEmpty()) return QStringLiteral("Nothing, playlist is empty");
+  const int k = sidebarCurrentIndex(rest, activeEntryId);
+  if (k < 0) return rest.first().title;
+  if (k == rest.size() - 1) return QStringLiteral("End of playlist");
+  return rest[k + 1].title;
+}
+
+std::optional<PresentationType> upcomingItemType(const TivroSidebarUpcomingItemData& item) {
+  if (item.presentation) return item.presentation->type;
+  if (item.playlistEntry && item.playlistEntry->presentation) return item.playlistEntry->presentation->type;
+  return std::nullopt;
+}
+
+std::optional<QString> itemPresentationId(const TivroSidebarUpcomingItemData& item) {
+  if (item.presentation) return item.presentation->id;
+  if (item.playlistEntry && item.playlistEntry->presentation) return item.playlistEntry->presentation->id;
+  return std::nullopt;
+}
+
+std::optional<ContentLibrary> defaultLibraryOf(const QList<ContentLibrary>& libraries) {
+  for (const ContentLibrary& library : libraries)
+    if (library.id == QLatin1String("library_default") || library.id.startsWith(QLatin1String("library_default_")))
+      return library;
+  if (libraries.isEmpty()) return std::nullopt;
+  return libraries.first();
+}
+
+QStringList reorderedFolderIds(const QStringList& ids, const std::optional<QString>& defaultId,
+                               const QString& draggedId, const QString& targetId) {
+  QStringList rest;
+  for (const QString& id : ids)
+    if (id != draggedId && (!defaultId || id != *defaultId)) rest << id;
+  const qsizetype a = ids.indexOf(draggedId);
+  const qsizetype b = ids.indexOf(targetId);
+  qsizetype at = 0;
+  if (!defaultId || targetId != *defaultId) at = rest.indexOf(targetId) + (a < b ? 1 : 0);
+  rest.insert(std::clamp<qsizetype>(at, 0, rest.size()), draggedId);
+  if (defaultId) rest.prepend(*defaultId);
+  return rest;
+}
+
+SidebarCategoryCounts sidebarCategoryCounts(const std::optional<PresentationTypeCounts>& typeCounts,
+                                            std::optional<qint64> mediaCount, std::optional<qint64> stageLayoutCount,
+                                            std::optional<qint64> audioCount) {
+  SidebarCategoryCounts counts;
+  for (LibraryCategory category : LibraryCategory::values()) {
+    std::optional<qint64> count;
+    switch (category.value()) {
+      case LibraryCategory::media: count = mediaCount; break;
+      case LibraryCategory::props:
+      case LibraryCategory::recent: break;
+      case LibraryCategory::stageLayouts: count = stageLayoutCount; break;
+      case LibraryCategory::audio: count = audioCount; break;
+      default:
+        if (typeCounts) {
+          qint64 sum = 0;
+          for (PresentationType type : category.presentationTypes().value_or(PresentationTypeSet{}))
+            sum += typeCounts->value(type, 0);
+          count = sum;
+        }
+    }
+    counts.insert(category.value(), count);
+  }
+  return counts;
+}
+
+bool openItemOnAirOf(Ref& ref) {
+  const auto live = ref.watch(presentationRuntimeProvider.select(&PresentationRuntimeState::liveSlideId));
+  if (!live) return false;
+  const auto deck = ref.watch(activeSlideDeckProvider);
+  const auto* held = deck.value();
+  if (!held || !*held) return false;
+  const auto& slides = (*held)->slides;
+  return std::any_of(slides.begin(), slides.end(), [&](const Slide& s) { return s.id == *live; });
+}
+
+}  // namespace tivro

@@ -1,0 +1,23 @@
+#pragma once
+// One reading of everything the sidebar shows, taken when its rows are built.
+#include "features/library_sidebar/ui/library_sidebar.h"
+
+namespace tivro {
+
+struct Za4LibrarySidebar::Inputs {
+  QList<ContentLibrary> libraries;
+  QList<ContentPlaylist> playlists;
+  std::optional<WorkflowCollectionRef> active;
+  std::optional<QString> activeEntryId;
+  std::optional<QString> openPresentationId;
+  bool onAir = false;
+  SidebarCategoryCounts categoryCounts;
+  std::optional<LibraryPresentationCounts> folderCounts;
+  AsyncValue<QList<SidebarItem>> items;
+  QList<ContentPresentation> searchSource;
+  QSet<QString> textMatches;
+};
+
+Za4LibrarySidebar::Inputs readSidebarInputs(ProviderContainer& container, const std::optional<QString>& searchText);
+
+}  // namespace tivro
