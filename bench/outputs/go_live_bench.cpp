@@ -85,11 +85,3 @@ BENCHMARK(BM_GoLiveToAudienceScene)->Iterations(1000)->UseManualTime()->Unit(ben
 
 }  // namespace
 }  // namespace tivro
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -2,6 +2,7 @@
 
 #include "app/boot/boot_screen.h"
 #include "features/backup/state/backup_engine.h"
+#include "features/library_scope/services/library_selector.h"
 #include "features/propresenter_import/ui/pp_import_host.h"
 #include "features/shell/shell_scaffold.h"
 #include "features/update_check/ui/update_prompt_presenter.h"
@@ -40,6 +41,9 @@ ShellEntryServices defaultShellEntryServices(Ref& ref) {
   ShellEntryServices services;
   std::shared_ptr<TivroDatabase> db = ref.read(appDatabaseProvider);
   services.removeLegacyAuthFallback = [db] { return deleteLegacyAuthFallback(db); };
+  std::shared_ptr<LibrarySelector> selector = ref.read(librarySelectorProvider);
+  // First of the services: a sign-in restored next must find the selector listening.
+  services.startLibrarySelector = [selector] { selector->start(); };
   return services;
 }
 

@@ -6,7 +6,6 @@
 #include "platform/state/provider_scope.h"
 #include "shared/services/focus/command_shortcut_listener.h"
 #include "ui/za4/za4_views.h"
-#include "features/library_scope/services/library_selector.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -39,8 +38,6 @@ bool TivroAppChrome::eventFilter(QObject* watched, QEvent* event) {
 TivroApp::TivroApp(std::shared_ptr<ProviderContainer> container, QWidget* parent)
     : QWidget(parent), container_(std::move(container)) {
   setObjectName(QStringLiteral("tivro-app"));
-  // Before any other app-wide service: a sign-in restored next must find the selector listening.
-  if (container_) container_->read(librarySelectorProvider)->start();
   setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
   ProviderScope::install(this, container_);
   applyAppearance(container_->read(effectiveAppearanceProvider));

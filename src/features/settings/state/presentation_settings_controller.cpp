@@ -50,7 +50,9 @@ QCoro::Task<> PresentationSettingsController::setSlideTemplates(QStringList temp
   if (!alive) co_return;
   PresentationSettingsState next = state();
   next.settings.slideTemplateDeckIds = templateDeckIds;
-  for (auto& [name, value] : next.settings.toJson().items()) next.stored[name] = value;
+  // Named: a range over the items of a temporary would outlive the temporary.
+  const Json known = next.settings.toJson();
+  for (const auto& [name, value] : known.items()) next.stored[name] = value;
   setState(next);
   if (!store) co_return;
   const QString text = QString::fromStdString(next.stored.dump(-1, ' ', false, Json::error_handler_t::replace));

@@ -1,0 +1,192 @@
+// Decks and slides on a real database file: order, times, ownership and the background column.
+#include "features/slides/data/sql_slides_repository.h"
+#include "features/slides/data/stored_background_image.h"
+#include "features/slides/models/slide_templates.h"
+#include "platform/async/errors.h"
+#include "platform/async/fake_time.h"
+#include "support/sql_failure.h"
+#include "support/task_wait.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tivro;
+using namespace tivro::test;
+
+namespace {
+
+class SlidesRepoTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<TivroDatabase> db() {
+    if (!db_) db_ = TivroDatabase::openAtPath(dir.filePath(QStringLiteral("tivro.db")), [] {});
+    return db_;
+  }
+  SqlSlidesRepository repo(const QString& workspace = QStringLiteral("org.default")) { return {db(), workspace}; }
+  QStringList column(const QString& sql, SqlParams params = {}) {
+    const SqlResult r = await(db()->select(sql, std::move(params)));
+    QStringList values;
+    for (int i = 0; i < r.rowCount(); ++i) values << r.value(i, 0).toString();
+    return values;
+  }
+  static Slide named(const QString& id, qint64 order) {
+    Slide s = Slide::create(id, order);
+    s.id = id;
+    return s;
+  }
+  QString stateError(QCoro::Task<> task) {
+    try {
+      await(std::move(task));
+    } catch (const StateError& e) {
+      return QString::fromUtf8(e.what());
+    }
+    return QStringLiteral("no error");
+  }
+
+  QTemporaryDir dir;
+  std::shared_ptr<TivroDatabase> db_;
+};
+
+QStringList ids(const SlideDeck& deck) {
+  QStringList out;
+  for (const Slide& s : deck.slides) out << s.id + ":" + QString::number(s.order);
+  return out;
+}
+
+}  // namespace
+
+TEST_F(SlidesRepoTest, DeckOrdersAreRenumberedOnUpsertAndDelete) {
+  const SqlSlidesRepository r = repo();
+  await(r.upsertDeck({"d", "Deck", {named("a", 5), named("b", 2), named("c", 9)}, 1, std::nullopt}));
+  EXPECT_EQ(ids(*await(r.getDeck("d"))), (QStringList{"a:0", "b:1", "c:2"}));
+  EXPECT_EQ(column("SELECT title || ':' || type FROM presentations WHERE id = 'd'"), QStringList{"Deck:presentation"});
+
+  const qint64 before = await(r.getDeck("d"))->updatedAt;
+  await(r.deleteSlide("d", "nope"));
+  EXPECT_EQ(await(r.getDeck("d"))->updatedAt, before);
+  await(r.deleteSlide("d", "b"));
+  EXPECT_EQ(ids(*await(r.getDeck("d"))), (QStringList{"a:0", "c:1"}));
+
+  // updateSlide keeps the stored position whatever the slide says.
+  Slide moved = named("c", 40);
+  moved.name = "Renamed";
+  await(r.updateSlide("d", moved));
+  EXPECT_EQ(ids(*await(r.getDeck("d"))), (QStringList{"a:0", "c:1"}));
+  EXPECT_EQ(await(r.getSlide("c"))->name, "Renamed");
+}
+
+TEST_F(SlidesRepoTest, DuplicatesLandAfterTheirSourceWithNewIds) {
+  const SqlSlidesRepository r = repo();
+  await(r.upsertDeck({"d", "Deck", {named("a", 0), named("b", 1), named("c", 2)}, 1, std::nullopt}));
+  const Slide copy = await(r.duplicateSlide("d", "b"));
+  const SlideDeck deck = *await(r.getDeck("d"));
+  EXPECT_EQ(ids(deck), (QStringList{"a:0", "b:1", copy.id + ":2", "c:3"}));
+  EXPECT_EQ(copy.name, "b (Copy)");
+  EXPECT_TRUE(copy.id.startsWith("slide_"));
+  EXPECT_TRUE(copy.elements.first().id().startsWith("element_"));
+  EXPECT_NE(copy.elements.first().id(), deck.slides[1].elements.first().id());
+  EXPECT_EQ(stateError([&]() -> QCoro::Task<> { co_await r.duplicateSlide("d", "missing"); }()),
+            "Slide not found for duplicate operation.");
+}
+
+TEST_F(SlidesRepoTest, TouchingADeckAlwaysMovesItsTimeForward) {
+  auto clock = std::make_shared<FakeClock>(5000);
+  const SqlSlidesRepository r(db(), QStringLiteral("org.default"), clock);
+  await(r.upsertDeck({"d", "Deck", {named("a", 0)}, 1, std::nullopt}));
+  await(db()->execute(QStringLiteral("UPDATE slide_decks SET updated_at = 5000")));
+  // The clock stands at the stored millisecond.
+  await(r.updateSlide("d", named("a", 0)));
+  await(r.updateSlide("d", named("a", 0)));
+  EXPECT_EQ(column("SELECT updated_at FROM slide_decks"), QStringList{"5002"});
+  EXPECT_EQ(column("SELECT updated_at FROM presentations WHERE id = 'd'"), QStringList{"5002"});
+}
+
+TEST_F(SlidesRepoTest, CreatingASlideOnAMissingDeckMakesTheDeckAndItsPresentation) {
+  const SqlSlidesRepository r = repo();
+  const Slide s = await(r.createSlide("fresh", QStringLiteral("Item 1")));
+  EXPECT_EQ(s.order, 0);
+  EXPECT_EQ(column("SELECT name FROM slide_decks WHERE id = 'fresh'"), QStringList{"Untitled Deck"});
+  EXPECT_EQ(column("SELECT title FROM presentations WHERE id = 'fresh'"), QStringList{"Untitled Deck"});
+  EXPECT_EQ(await(r.createSlide("fresh")).order, 1);
+
+  // An unlisted deck gets no presentation; a deck following an empty template gets a plain slide.
+  await(r.createSlide("slide_template_x"));
+  EXPECT_TRUE(column("SELECT id FROM presentations WHERE id = 'slide_template_x'").isEmpty());
+  await(r.upsertDeck({"t", "Uses", {}, 1, QStringLiteral("slide_template_empty")}));
+  EXPECT_EQ(await(r.createSlide("t")).templateId, std::nullopt);
+}
+
+TEST_F(SlidesRepoTest, ForeignDecksAreRefusedOrInvisible) {
+  await(repo("church.a").upsertDeck({"theirs", "Theirs", {named("x", 0)}, 1, std::nullopt}));
+  await(repo("church.a").upsertDeck({"transient_scripture_deck", "Scripture", {named("v", 0)}, 1, std::nullopt}));
+  const SqlSlidesRepository mine = repo();
+  EXPECT_EQ(await(mine.getDeck("theirs")), std::nullopt);
+  EXPECT_EQ(await(mine.getSlide("x")), std::nullopt);
+  const QString message = "Deck theirs belongs to another library.";
+  EXPECT_EQ(stateError(mine.upsertDeck({"theirs", "Mine now", {}, 1, std::nullopt})), message);
+  EXPECT_EQ(stateError([&]() -> QCoro::Task<> { co_await mine.createSlide("theirs"); }()), message);
+  await(mine.deleteSlide("theirs", "x"));
+  await(mine.updateSlide("theirs", named("x", 0)));
+  EXPECT_EQ(column("SELECT name FROM slide_decks WHERE id = 'theirs'"), QStringList{"Theirs"});
+  EXPECT_EQ(column("SELECT COUNT(*) FROM slides WHERE deck_id = 'theirs'"), QStringList{"1"});
+
+  await(mine.upsertDeck({"transient_scripture_deck", "Scripture", {named("w", 0)}, 1, std::nullopt}));
+  EXPECT_EQ(column("SELECT workspace_id FROM slide_decks WHERE id = 'transient_scripture_deck'"), QStringList{"org.default"});
+}
+
+TEST(BackgroundColumn, EveryStoredFormReadsBackWhole) {
+  SlideBackground videoOnly;
+  videoOnly.videoPath = " /v.mp4 ";
+  const auto written = nlohmann::ordered_json::parse(encodeBackgroundColumn(videoOnly)->toStdString());
+  EXPECT_TRUE(written["path"].is_null());
+  EXPECT_TRUE(written["imageMediaKey"].is_null());
+  EXPECT_EQ(written["fit"], "fill");
+  EXPECT_EQ(written["videoPath"], "/v.mp4");
+  EXPECT_EQ(written.size(), 10u);
+  EXPECT_EQ(encodeBackgroundColumn(SlideBackground{}), std::nullopt);
+
+  SlideBackground image;
+  image.imagePath = "/a.png";
+  image.imageFit = SlideBackgroundImageFit::stretch;
+  image.imageMargin = 0.2;
+  EXPECT_EQ(decodeBackgroundMedia(encodeBackgroundColumn(image)).toBackground(image.colorValue), image);
+
+  struct Case {
+    const char* column;
+    std::optional<QString> path;
+    SlideBackgroundImageFit fit;
+    double margin;
+  };
+  for (const Case& c : {Case{R"({"imagePath":"/b.png","imageFit":"stretch","imageMargin":0.9})", "/b.png",
+                             SlideBackgroundImageFit::stretch, 0.45},
+                        Case{R"({"path":"/c.png","imagePath":"/d.png","fit":"fitToScreen","margin":0.1})", "/c.png",
+                             SlideBackgroundImageFit::fitToScreen, 0.1},
+                        Case{"media/old.png", "media/old.png", SlideBackgroundImageFit::fill, 0},
+                        Case{R"({"path":"/e.png","margin":"wide"})", R"({"path":"/e.png","margin":"wide"})",
+                             SlideBackgroundImageFit::fill, 0},
+                        Case{"  ", std::nullopt, SlideBackgroundImageFit::fill, 0}}) {
+    const StoredBackgroundImage read = decodeBackgroundMedia(QString::fromUtf8(c.column));
+    EXPECT_EQ(read.imagePath, c.path) << c.column;
+    EXPECT_EQ(read.imageFit, c.fit) << c.column;
+    EXPECT_EQ(read.margin, c.margin) << c.column;
+  }
+}
+
+TEST_F(SlidesRepoTest, MediaKeysWinOverStoredPaths) {
+  await(db()->insert(db()->mediaItems(), MediaItemsCompanion{.mediaKey = QStringLiteral("k1"),
+                                                             .workspaceId = QStringLiteral("org.default"),
+                                                             .filePath = QStringLiteral("media/images/b.png"),
+                                                             .displayName = QStringLiteral("b"),
+                                                             .createdAt = 1,
+                                                             .updatedAt = 1}));
+  Slide keyed = named("k", 0);
+  keyed.background.imagePath = "a.png";
+  keyed.background.imageMediaKey = "k1";
+  Slide unknown = named("u", 1);
+  unknown.background.imagePath = "a.png";
+  unknown.background.imageMediaKey = "k2";
+  await(repo().upsertDeck({"d", "Deck", {keyed, unknown}, 1, std::nullopt}));
+  const SlideDeck deck = *await(repo().getDeck("d"));
+  EXPECT_EQ(deck.slides[0].background.imagePath, "media/images/b.png");
+  EXPECT_EQ(deck.slides[0].background.imageMediaKey, "k1");
+  EXPECT_EQ(deck.slides[1].background.imagePath, "a.png");
+}
