@@ -26,6 +26,8 @@ class LiveInputsTest : public ::testing::Test {
     EXPECT_TRUE(test::waitUntil([&] { return container.read(currentWorkspaceScopeProvider).isReady; }));
   }
 
+  ~LiveInputsTest() override { test::await(db->close()); }
+
   QTemporaryDir dir;
   std::shared_ptr<TivroDatabase> db;
   ProviderContainer container;

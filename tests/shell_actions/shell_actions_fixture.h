@@ -17,14 +17,21 @@ namespace tivro::test {
 
 class ShellActionsFixture : public ::testing::Test {
  protected:
-  ShellActionsFixture()
+  explicit ShellActionsFixture(std::vector<Override> extra = {})
       : db_(TivroDatabase::openAtPath(dir_.filePath(QStringLiteral("tivro.db")), [] {})),
-        container_({appDatabaseProvider.overrideWithValue(db_),
-                    appSettingsStoreProvider.overrideWithValue(std::shared_ptr<AppSettingsStore>(db_))}) {
+        container_(overridesWith(db_, std::move(extra))) {
     EXPECT_TRUE(waitUntil([&] { return container_.read(currentWorkspaceScopeProvider).isReady; }));
     await(container_.read(appLayoutProvider.controller()).loaded());
   }
 
+  // Lets the statements still queued run before the worker stops, so none outlives the test.
+  ~ShellActionsFixture() override { await(db_->close()); }
+
+  static std::vector<Override> overridesWith(const std::shared_ptr<TivroDatabase>& db, std::vector<Override> extra) {
+    extra.push_back(appDatabaseProvider.overrideWithValue(db));
+    extra.push_back(appSettingsStoreProvider.overrideWithValue(std::shared_ptr<AppSettingsStore>(db)));
+    return extra;
+  }
   TivroShellActions& actions() { return *container_.read(tivroShellActionsProvider); }
   ServiceWorkflowState workflow() { return container_.read(serviceWorkflowProvider); }
   std::shared_ptr<SqlContentRepository> content() { return container_.read(sqlContentRepositoryProvider); }

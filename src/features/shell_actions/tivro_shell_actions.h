@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "features/content/models/content_models.h"
+#include "features/document_import/document_import.h"
 #include "features/output_management/models/output_management_state.h"
 #include "features/presentation_runtime/models/presentation_frame.h"
 #include "features/slides/models/slide.h"
@@ -67,6 +68,19 @@ class TivroShellActions {
   QCoro::Task<> removeLibraryItem(ContentPresentation presentation);
   QCoro::Task<> removePlaylistItem(ContentPlaylistEntryRecord record);
 
+  // --- text and document import, into a target from `targetCollection` ---
+  // None (and nothing read) without a target; a blank clipboard fails before any preview.
+  QCoro::Task<std::optional<TextImportPreview>> prepareUpcomingTextImportFromClipboard(
+      std::optional<WorkflowCollectionRef> target);
+  QCoro::Task<std::optional<TextImportPreview>> prepareUpcomingTextImportFromFile(std::optional<WorkflowCollectionRef> target,
+                                                                                 QString filePath);
+  // Import, then open the result within the target.
+  QCoro::Task<std::optional<DocumentImportResult>> importUpcomingPreparedText(std::optional<WorkflowCollectionRef> target,
+                                                                              DocumentImportProgressCallback onProgress,
+                                                                              TextImportPreview preview, QString title);
+  QCoro::Task<std::optional<DocumentImportResult>> importUpcomingDocumentFromFile(
+      std::optional<WorkflowCollectionRef> target, DocumentImportProgressCallback onProgress, QString filePath);
+
   // --- slides, outputs and editors ---
   // Selects and previews; goes live on the audience too when Live on select is on.
   QCoro::Task<> selectSlide(Slide slide);
@@ -92,6 +106,7 @@ class TivroShellActions {
   QCoro::Task<> setActivePresentationTransitionDuration(qint64 durationMs);
 
  private:
+  void openImported(const WorkflowCollectionRef& target, const DocumentImportResult& result);
   void rememberEditorOrigin();
   void returnFromEditor();
   std::optional<QString> resolveDeck(const std::optional<QString>& deckId) const;
