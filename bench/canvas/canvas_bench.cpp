@@ -1,6 +1,7 @@
 // Drawing a typical lyrics slide (a background picture, two text boxes with a soft shadow) at
-// 1920 x 1080, as an output repaints it, and an offscreen BGRA frame of it, as the NDI output
-// asks for them. Run pinned to one core and read the median rows:
+// 1920 x 1080, as an output repaints it, and offscreen BGRA frames of it and of its audience
+// scene, as the NDI output asks for them, and the stage display. Run pinned to one core and read
+// the median rows:
 //   taskset -c 0 build/relwithdebinfo/bench/canvas/canvas_bench
 #include <benchmark/benchmark.h>
 
@@ -11,7 +12,8 @@
 
 #include "features/slides/ui/canvas/slide_canvas.h"
 #include "features/slides/ui/canvas/slide_canvas_media.h"
-#include "features/slides/ui/offscreen/toolkit_managed_output_frame_renderer.h"
+#include "features/output_management/ui/offscreen/toolkit_managed_output_frame_renderer.h"
+#include "features/output_management/ui/stage_confidence_layout.h"
 
 namespace tivro {
 namespace {
@@ -134,6 +136,45 @@ void BM_OffscreenFrameBgra(benchmark::State& state) {
   }
 }
 
+// The audience scene of that slide with a message over it, as the NDI output renders it.
+void BM_OffscreenSceneFrameBgra(benchmark::State& state) {
+  ManagedOutputScene scene;
+  const Slide slide = lyricsSlide(true);
+  scene.slideId = slide.id;
+  scene.slide = slide.toJson();
+  scene.messageLayer = AudienceMessageLayerContent::fromText(QStringLiteral("Welcome! Please silence your phones."),
+                                                             AudienceMessagePositionPreset::bottomCenter,
+                                                             AudienceMessageStylePreset::standard);
+  ToolkitManagedOutputFrameRenderer renderer(services());
+  const SceneFrameOptions options{.format = ManagedOutputFrameFormat::bgra8888, .preferNativeVideoPaths = false};
+  for (auto _ : state) {
+    auto frame = QCoro::waitFor(renderer.renderSceneFrame(scene, options));
+    benchmark::DoNotOptimize(frame->bytes.constData());
+  }
+}
+
+// The stage output repaints at least once a second (each clock tick is a new scene): one paint
+// of a long current text, which is fitted to its region.
+void BM_StageDisplayPaint(benchmark::State& state) {
+  ManagedOutputScene scene;
+  scene.kind = ManagedOutputSceneKind::stageConfidence;
+  scene.title = QStringLiteral("Amazing Grace");
+  scene.body = QStringLiteral("Amazing grace, how sweet the sound that saved a wretch like me. I once was lost, but "
+                              "now am found, was blind, but now I see. 'Twas grace that taught my heart to fear");
+  scene.nextBody = QStringLiteral("Through many dangers, toils and snares I have already come");
+  scene.clockLabel = QStringLiteral("7:30 AM");
+  scene.timerLabel = QStringLiteral("04:59");
+  scene.stageLook.slideIndex = 2;
+  scene.stageLook.slideCount = 6;
+  QImage target(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    QPainter painter(&target);
+    StageConfidenceLayout::paint(painter, QRectF(0, 0, 1920, 1080), scene);
+    painter.end();
+    benchmark::DoNotOptimize(target.constBits());
+  }
+}
+
 constexpr int kRepetitions = 9;
 BENCHMARK(BM_LyricsSlide_Rgba8888)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LyricsSlide_Argb32)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
@@ -141,6 +182,8 @@ BENCHMARK(BM_LyricsSlideNoShadow_Rgba8888)->Unit(benchmark::kMillisecond)->Repet
 BENCHMARK(BM_LyricsSlideThumbnail)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LyricsSlideFirstFrame)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LyricsSlideFirstFrameNoShadow)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StageDisplayPaint)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OffscreenSceneFrameBgra)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OffscreenFrameBgra)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 }  // namespace

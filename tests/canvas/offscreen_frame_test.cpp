@@ -6,7 +6,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "canvas/canvas_test_support.h"
-#include "features/slides/ui/offscreen/toolkit_managed_output_frame_renderer.h"
+#include "features/output_management/ui/offscreen/toolkit_managed_output_frame_renderer.h"
 
 namespace tivro {
 namespace {

@@ -109,7 +109,11 @@ TEST(OutputWindowsOnXvfb, TheAudienceCoversItsDisplayAndShowsTheLiveSlide) {
   ASSERT_TRUE(test::waitUntil([&] { return coordinator->isOutputActive(ManagedOutputRole::audience); }, 10s));
   ASSERT_EQ(windows.windowIds().size(), 2);  // the main window and one output window
   QWidget* output = windows.engine(windows.windowIds().last())->window();
-  ASSERT_TRUE(test::waitUntil([&] { return output->isVisible() && output->geometry() == target->geometry(); }));
+  // It covers the display with one pixel to spare on every side.
+  ASSERT_TRUE(test::waitUntil([&] {
+    return output->isVisible() && output->screen() == target &&
+           output->geometry() == target->geometry().adjusted(-1, -1, 1, 1);
+  }));
   EXPECT_TRUE(output->windowFlags() & Qt::FramelessWindowHint);
   // The live slide covers the whole display (but its text).
   QImage before;

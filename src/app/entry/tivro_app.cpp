@@ -81,10 +81,4 @@ void TivroApp::resizeEvent(QResizeEvent* e) {
   if (chrome_) chrome_->setGeometry(rect());
 }
 
-VovazovorOutputWindowApp::VovazovorOutputWindowApp(Role role, QWidget* parent) : QWidget(parent), role_(role) {
-  setObjectName(role == Role::stage ? QStringLiteral("output-stage") : QStringLiteral("output-audience"));
-}
-
-void VovazovorOutputWindowApp::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), Qt::black); }
-
 }  // namespace tivro

@@ -55,19 +55,4 @@ class TivroApp : public QWidget {
   ProviderSubscription appearanceWatch_;
 };
 
-// The root view of an output window; it receives everything it shows in messages.
-class VovazovorOutputWindowApp : public QWidget {
-  Q_OBJECT
- public:
-  enum class Role { audience, stage };
-  VovazovorOutputWindowApp(Role role, QWidget* parent = nullptr);
-  Role role() const { return role_; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  Role role_;
-};
-
 }  // namespace tivro

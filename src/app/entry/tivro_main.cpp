@@ -1,8 +1,8 @@
 #include "app/entry/tivro_main.h"
 
 #include "app/boot/boot_gate.h"
+#include "app/entry/shell_output_windows.h"
 #include "app/launch/main_window_placement_saver.h"
-#include "features/output_windows/ui/interim_output_window.h"
 #include "platform/async/deferred.h"
 #include "platform/async/timeout.h"
 #include "platform/engine/engine_instance.h"
@@ -129,15 +129,7 @@ QCoro::Task<> handOver(QPointer<QWidget> window, MainWiring* wiring, TivroMainOp
 }
 
 void runOutputWindow(EngineInstance& engine, VovazovorOutputWindowApp::Role role) {
-  engine.setProviderContainer(std::make_shared<ProviderContainer>());
-  QWidget* root = engine.rootView();
-  auto* layout = new QVBoxLayout(root);
-  layout->setContentsMargins(0, 0, 0, 0);
-  auto* app = new VovazovorOutputWindowApp(role, root);
-  layout->addWidget(app);
-  runInterimOutputWindow(engine, app,
-                         role == VovazovorOutputWindowApp::Role::stage ? ManagedOutputRole::stage
-                                                                       : ManagedOutputRole::audience);
+  runVovazovorOutputWindow(engine, role);
 }
 
 void runMainWindow(EngineInstance& engine, TivroMainOptions options) {
@@ -155,6 +147,8 @@ void runMainWindow(EngineInstance& engine, TivroMainOptions options) {
   }
   options.boot.extraOverrides.push_back(
       appExitHookProvider.overrideWithValue([wiring] { return wiring->exitHook.run(); }));
+  // The outputs close inside the shell's close sequence; no main window lifecycle is installed.
+  options.boot.extraOverrides.push_back(shellOutputWindowsOverride());
   if (QWidget* top = engine.window()) {
     options.boot.extraOverrides.push_back(
         mainWindowManagerProvider.overrideWithValue(std::make_shared<QtMainWindowManager>(top)));

@@ -1,33 +1,10 @@
 #include "features/shell/shell_placeholders.h"
 
-#include "features/shell/shell_inputs.h"
-#include "features/shell/tivro_window_controls.h"
-#include "state/app_layout/app_layout_controller.h"
-#include "ui/za4/za4_buttons.h"
-#include "ui/za4/za4_tally.h"
 #include "ui/za4/za4_views.h"
-#include "ui/za4/za4_window_chrome.h"
 
 #include <QPainter>
 
 namespace tivro {
-namespace {
-
-QString activityTitle(ActivityId id) {
-  switch (id) {
-    case ActivityId::tivro: return QStringLiteral("Show");
-    case ActivityId::scripture: return QStringLiteral("Scripture");
-    case ActivityId::media: return QStringLiteral("Media");
-    case ActivityId::settings: return QStringLiteral("Settings");
-    case ActivityId::account: return QStringLiteral("Account");
-    case ActivityId::audio: return QStringLiteral("Audio");
-  }
-  return {};
-}
-
-QString zoomLabel(double zoom) { return QString::number(qRound(zoom * 100)) + QLatin1Char('%'); }
-
-}  // namespace
 
 ShellSurface::ShellSurface(quint32 Za4Colors::*fill, Qt::Edges hairlines, QWidget* parent)
     : Za4Widget(parent), fill_(fill), hairlines_(hairlines) {}
@@ -42,97 +19,6 @@ void ShellSurface::paintEvent(QPaintEvent*) {
   if (hairlines_ & Qt::BottomEdge) p.fillRect(QRect(0, r.height() - 1, r.width(), 1), line);
   if (hairlines_ & Qt::LeftEdge) p.fillRect(QRect(0, 0, 1, r.height()), line);
   if (hairlines_ & Qt::RightEdge) p.fillRect(QRect(r.width() - 1, 0, 1, r.height()), line);
-}
-
-// Toolbar
-
-ShellPlaceholderToolbar::ShellPlaceholderToolbar(ProviderContainer& container, QWidget* parent)
-    : ShellSurface(&Za4Colors::panel, Qt::BottomEdge, parent),
-      drag_(new Za4WindowDragArea(this)),
-      title_(new Za4TextView(QString(), Za4Type::bodyStrong, &Za4Colors::text, this)),
-      controls_(new TivroWindowControls(container, this)) {
-  setObjectName(QStringLiteral("tivro-toolbar"));
-  title_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  activityWatch_ = container.listen(appLayoutProvider.select(&AppLayoutState::selectedActivity),
-                                    [this](const ActivityId& id) { title_->setText(activityTitle(id)); },
-                                    {.fireImmediately = true});
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-QSize ShellPlaceholderToolbar::sizeHint() const { return {400, controls_->sizeHint().height()}; }
-
-void ShellPlaceholderToolbar::ambientChanged() {
-  ShellSurface::ambientChanged();
-  updateGeometry();
-  relayout();
-}
-
-void ShellPlaceholderToolbar::resizeEvent(QResizeEvent* e) {
-  ShellSurface::resizeEvent(e);
-  relayout();
-}
-
-void ShellPlaceholderToolbar::relayout() {
-  const Za4Theme t = themeForLayout();
-  drag_->setGeometry(rect());
-  const QSize c = controls_->sizeHint();
-  controls_->setGeometry(width() - c.width(), 0, c.width(), height());
-  const QSize s = title_->sizeHint();
-  const int inset = qRound(t.px(20));
-  title_->setGeometry(inset, (height() - s.height()) / 2, std::max(0, width() - c.width() - 2 * inset), s.height());
-}
-
-// Status bar
-
-ShellPlaceholderStatusBar::ShellPlaceholderStatusBar(ProviderContainer& container, QWidget* parent)
-    : ShellSurface(&Za4Colors::panel, Qt::TopEdge, parent),
-      zoom_(new Za4ZoomControl(QStringLiteral("Zoom out"), QStringLiteral("Zoom in"), this)) {
-  setObjectName(QStringLiteral("tivro-status-bar"));
-  ProviderContainer* c = &container;
-  zoom_->setOnZoomOut([c] { c->read(appLayoutProvider.controller()).zoomOut(); });
-  zoom_->setOnZoomIn([c] { c->read(appLayoutProvider.controller()).zoomIn(); });
-  zoom_->setOnReset([c] { c->read(appLayoutProvider.controller()).resetZoom(); });
-  zoomWatch_ = container.listen(appLayoutProvider.select(&AppLayoutState::zoomLevel),
-                                [this](const double& zoom) { zoom_->setLabel(zoomLabel(zoom)); },
-                                {.fireImmediately = true});
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-QSize ShellPlaceholderStatusBar::sizeHint() const {
-  return {400, std::max(qRound(themeForLayout().px(28)), zoom_->sizeHint().height() + 4)};
-}
-
-void ShellPlaceholderStatusBar::resizeEvent(QResizeEvent* e) {
-  ShellSurface::resizeEvent(e);
-  const QSize z = zoom_->sizeHint();
-  zoom_->setGeometry(width() - z.width() - qRound(themeForLayout().px(12)), (height() - z.height()) / 2, z.width(),
-                     z.height());
-}
-
-// On-air strip
-
-ShellPlaceholderOnAirStrip::ShellPlaceholderOnAirStrip(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), container_(container), bar_(new Za4OnAirBar(this)) {
-  setObjectName(QStringLiteral("tivro-on-air-strip"));
-  bar_->setTitle(QStringLiteral("On air"));
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  liveWatch_ = container.listen(shellLiveProvider, [this](const bool& live) { setLive(live); }, {.fireImmediately = true});
-}
-
-void ShellPlaceholderOnAirStrip::setLive(bool live) {
-  bar_->setVisible(live);
-  updateGeometry();
-}
-
-QSize ShellPlaceholderOnAirStrip::sizeHint() const { return {400, bar_->isVisibleTo(this) ? bar_->sizeHint().height() : 0}; }
-
-void ShellPlaceholderOnAirStrip::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  bar_->setGeometry(rect());
-  if (height() != reportedHeight_) {
-    reportedHeight_ = height();
-    if (auto report = container_.read(windowTopInsetProvider)) report(reportedHeight_);
-  }
 }
 
 // Panes

@@ -1,18 +1,12 @@
 #pragma once
-// What the shell's regions show until their own views exist: a toolbar that moves the window and
-// ends with the caption buttons, a status bar with the zoom control, the on-air band while
-// something is live, and plain panes naming what will appear in each region.
+// What the shell's regions show until their own views exist: plain panes naming what will
+// appear in each region.
 #include "features/shell/shell_views.h"
 #include "platform/state/state.h"
 #include "ui/za4/tivro_icons.h"
 #include "ui/za4/za4_widget.h"
 
 namespace tivro {
-
-class Za4OnAirBar;
-class Za4TextView;
-class Za4ZoomControl;
-class TivroWindowControls;
 
 // A region's background: a colour of the kit palette, with a hairline along the given edges.
 class ShellSurface : public Za4Widget {
@@ -26,58 +20,6 @@ class ShellSurface : public Za4Widget {
  private:
   quint32 Za4Colors::*fill_;
   Qt::Edges hairlines_;
-};
-
-class ShellPlaceholderToolbar : public ShellSurface {
-  Q_OBJECT
- public:
-  explicit ShellPlaceholderToolbar(ProviderContainer& container, QWidget* parent = nullptr);
-  TivroWindowControls* windowControls() const { return controls_; }
-  QSize sizeHint() const override;
-
- protected:
-  void resizeEvent(QResizeEvent* e) override;
-  void ambientChanged() override;
-
- private:
-  void relayout();
-  QWidget* drag_;
-  Za4TextView* title_;
-  TivroWindowControls* controls_;
-  ProviderSubscription activityWatch_;
-};
-
-class ShellPlaceholderStatusBar : public ShellSurface {
-  Q_OBJECT
- public:
-  explicit ShellPlaceholderStatusBar(ProviderContainer& container, QWidget* parent = nullptr);
-  Za4ZoomControl* zoomControl() const { return zoom_; }
-  QSize sizeHint() const override;
-
- protected:
-  void resizeEvent(QResizeEvent* e) override;
-
- private:
-  Za4ZoomControl* zoom_;
-  ProviderSubscription zoomWatch_;
-};
-
-// The on-air band, shown only while something is live; it tells the window its top inset.
-class ShellPlaceholderOnAirStrip : public QWidget {
-  Q_OBJECT
- public:
-  explicit ShellPlaceholderOnAirStrip(ProviderContainer& container, QWidget* parent = nullptr);
-  QSize sizeHint() const override;
-
- protected:
-  void resizeEvent(QResizeEvent* e) override;
-
- private:
-  void setLive(bool live);
-  ProviderContainer& container_;
-  Za4OnAirBar* bar_;
-  ProviderSubscription liveWatch_;
-  double reportedHeight_ = -1;
 };
 
 // A region's placeholder: an icon, a title and a line saying what comes here.

@@ -1,6 +1,10 @@
 #include "features/shell/shell_views.h"
 
 #include "features/shell/shell_placeholders.h"
+#include "features/shell/ui/za4_on_air_strip.h"
+#include "features/shell/ui/za4_setup_views.h"
+#include "features/shell/ui/za4_status_bar.h"
+#include "features/shell/ui/za4_toolbar.h"
 
 namespace tivro {
 namespace {
@@ -15,15 +19,14 @@ ShellViewBuilder pane(TivroGlyph icon, QString title, QString message, quint32 Z
 
 ShellViews defaultShellViews() {
   ShellViews v;
-  v.onAirStrip = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new ShellPlaceholderOnAirStrip(c, parent); };
-  v.toolbar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new ShellPlaceholderToolbar(c, parent); };
-  v.statusBar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new ShellPlaceholderStatusBar(c, parent); };
+  v.onAirStrip = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4OnAirStrip(c, parent); };
+  v.toolbar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4Toolbar(c, parent); };
+  v.statusBar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4StatusBar(c, parent); };
   v.leftSidebar = pane(TivroIcons::book, QStringLiteral("Library"), QStringLiteral("Libraries and playlists appear here."),
                        &Za4Colors::panel);
   v.scriptureSidebar =
       pane(TivroIcons::book, QStringLiteral("Scripture"), QStringLiteral("Translations appear here."), &Za4Colors::panel);
-  v.setupSidebar =
-      pane(TivroIcons::layout, QStringLiteral("Settings"), QStringLiteral("Settings sections appear here."), &Za4Colors::panel);
+  v.setupSidebar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4SetupSidebar(c, parent); };
   v.showWorkspace = pane(TivroIcons::layout, QStringLiteral("Show"), QStringLiteral("Open a presentation to see its slides."),
                          &Za4Colors::canvas);
   v.scriptureWorkspace =
@@ -32,8 +35,7 @@ ShellViews defaultShellViews() {
       pane(TivroIcons::image, QStringLiteral("Media"), QStringLiteral("Images and videos appear here."), &Za4Colors::canvas);
   v.audioLibrary =
       pane(TivroIcons::audio, QStringLiteral("Audio"), QStringLiteral("Audio tracks appear here."), &Za4Colors::canvas);
-  v.setupWorkspace =
-      pane(TivroIcons::layout, QStringLiteral("Settings"), QStringLiteral("Settings appear here."), &Za4Colors::canvas);
+  v.setupWorkspace = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4SetupWorkspace(c, parent); };
   v.accountRedirect =
       pane(TivroIcons::info, QStringLiteral("Account"), QStringLiteral("Account settings appear here."), &Za4Colors::canvas);
   v.mediaBin = pane(TivroIcons::film, QStringLiteral("Media bin"), QString(), &Za4Colors::panel);

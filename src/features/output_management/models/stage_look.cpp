@@ -32,4 +32,39 @@ nlohmann::ordered_json StageLook::toJson() const {
   return json;
 }
 
+namespace {
+
+std::optional<qint64> lookNumber(const nlohmann::ordered_json& json, const char* key) {
+  const auto it = json.find(key);
+  if (it == json.end() || !it->is_number()) return std::nullopt;
+  return it->is_number_integer() ? it->get<qint64>() : qint64(it->get<double>());
+}
+
+QString lookText(const nlohmann::ordered_json& json, const char* key) {
+  const auto it = json.find(key);
+  if (it == json.end() || it->is_null()) return {};
+  return QString::fromStdString(it->is_string() ? it->get<std::string>() : it->dump());
+}
+
+}  // namespace
+
+StageLook StageLook::fromJson(const nlohmann::ordered_json& json) {
+  StageLook look;
+  if (!json.is_object()) return look;
+  look.currentName = lookText(json, "currentName");
+  look.currentColor = lookNumber(json, "currentColor");
+  look.nextName = lookText(json, "nextName");
+  look.nextColor = lookNumber(json, "nextColor");
+  look.slideIndex = lookNumber(json, "slideIndex").value_or(0);
+  look.slideCount = lookNumber(json, "slideCount").value_or(0);
+  look.clockLabel = lookText(json, "clockLabel");
+  look.timerName = lookText(json, "timerName");
+  look.timerEndsLabel = lookText(json, "timerEndsLabel");
+  look.messageSentLabel = lookText(json, "messageSentLabel");
+  const auto booth = json.find("booth");
+  look.booth = booth != json.end() && booth->is_boolean() && booth->get<bool>();
+  look.slideNotes = lookText(json, "slideNotes");
+  return look;
+}
+
 }  // namespace tivro

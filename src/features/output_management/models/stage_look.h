@@ -38,6 +38,9 @@ struct StageLook {
   // Clock, timer, message-sent and booth labels are kept.
   StageLook copyWith(const StageLookChanges& changes) const;
   nlohmann::ordered_json toJson() const;
+  // Anything but an object gives the empty look; numbers are truncated, missing ones are 0 or
+  // none; "booth" is true only when true.
+  static StageLook fromJson(const nlohmann::ordered_json& json);
 };
 
 }  // namespace tivro

@@ -6,16 +6,30 @@
 
 namespace tivro {
 
-// Renews the wall clock every second, so everything derived from it (the output scenes)
-// follows. Thread: UI thread only.
+// Renews the wall clock every second (advancing a running countdown with it), so everything
+// derived from it (the output scenes) follows. Holds the stage message and the countdown. Thread: UI thread only.
 class ProductionRuntimeController : public StateController<ProductionRuntimeState> {
  public:
   ProductionRuntimeController(std::shared_ptr<Clock> clock, std::shared_ptr<TimerSource> timers);
+
+  // The stage message: a blank text changes nothing; hiding keeps the text.
+  void showMessage(const QString& text, RuntimeMessageVariant variant);
+  void hideMessage();
+
+  // The countdown. Minutes are clamped to 1..180 and stop the timer.
+  void setTimerDurationMinutes(int minutes);
+  // Nothing while running, or at zero and below unless it counts up past zero.
+  void startTimer();
+  void pauseTimer();
+  void resetTimer();
 
  protected:
   void onDispose() override { ticker_.cancel(); }
 
  private:
+  // Running: the remaining time follows the end time; without count-up it stops at zero.
+  static void advanceCountdown(CountdownTimerState& timer, qint64 nowMs);
+
   std::shared_ptr<Clock> clock_;
   TimerHandle ticker_;
 };

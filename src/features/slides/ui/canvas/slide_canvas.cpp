@@ -187,6 +187,27 @@ std::optional<QString> SlideCanvas::elementAt(QPointF point, const QRectF& box,
   return std::nullopt;
 }
 
+SlideCanvas::LayerPicture SlideCanvas::paintLayerPicture(QPainter& painter, const QRectF& box, const QString& path,
+                                                        SlideElementFit fit, SlideCanvasMedia& media) {
+  const SlideCanvasInputs inputs{.mode = SlideCanvasMode::preview};
+  Frame frame{painter, media, inputs, box.size(), 1};
+  bool decoded = true;
+  media.beginFrame();
+  paintAwaited(frame, QStringLiteral("layer"), path, box,
+               [&] { decoded = paintPicture(frame, QStringLiteral("layer"), path, fit, box); });
+  media.endFrame();
+  return decoded ? LayerPicture::shown : LayerPicture::failed;
+}
+
+void SlideCanvas::paintLayerVideo(QPainter& painter, const QRectF& box, const VideoBackgroundInputs& inputs,
+                                  SlideCanvasMedia& media) {
+  const SlideCanvasInputs canvas{.mode = SlideCanvasMode::preview};
+  Frame frame{painter, media, canvas, box.size(), 1};
+  media.beginFrame();
+  paintVideoLayer(frame, QStringLiteral("layer-video"), box, inputs);
+  media.endFrame();
+}
+
 QString SlideCanvas::videoFileName(const QString& path) {
   if (path.trimmed().isEmpty()) return QStringLiteral("Video");
   QString normalized = path;

@@ -18,6 +18,7 @@
 
 #include "features/slides/models/slide.h"
 #include "features/slides/ui/canvas/slide_canvas_mode.h"
+#include "features/slides/ui/canvas/video_background_player.h"
 
 class QPainter;
 
@@ -78,6 +79,16 @@ class SlideCanvas {
   // only outside the editor; hidden elements take none.
   static std::optional<QString> elementAt(QPointF point, const QRectF& box,
                                           const SlideCanvasInputs& inputs);
+
+  // A picture or a video filling `box` outside any slide (an output's media and prop layers),
+  // with the canvas's awaited media, decoding and playback: black until the file is there, then
+  // fading in. Each layer needs a media object of its own, since a call ends the media's frame.
+  // `failed`: the picture cannot be decoded and nothing was drawn.
+  enum class LayerPicture { shown, failed };
+  static LayerPicture paintLayerPicture(QPainter& painter, const QRectF& box, const QString& path,
+                                        SlideElementFit fit, SlideCanvasMedia& media);
+  static void paintLayerVideo(QPainter& painter, const QRectF& box, const VideoBackgroundInputs& inputs,
+                              SlideCanvasMedia& media);
 
   // "Video" for a blank path, else the part after the last slash (backslashes count as slashes).
   static QString videoFileName(const QString& path);

@@ -17,8 +17,8 @@ constexpr int kFadeTickMs = 16;
 
 class FileMediaPresence final : public SlideMediaPresence {
  public:
-  MediaPresence presenceOf(const QString& path) const override {
-    return isLocalMediaFile(path) ? MediaPresence::present : MediaPresence::absent;
+  SlideMediaAvailability presenceOf(const QString& path) const override {
+    return isLocalMediaFile(path) ? SlideMediaAvailability::present : SlideMediaAvailability::absent;
   }
 };
 
@@ -94,8 +94,8 @@ SlideCanvasMedia::Awaited SlideCanvasMedia::awaitMedia(const QString& slot, cons
   touch(key);
   AwaitedState& state = awaited_[key];
   if (state.path != trimmed) state = AwaitedState{trimmed};
-  const MediaPresence presence = services_.presence->presenceOf(trimmed);
-  if (presence == MediaPresence::present) {
+  const SlideMediaAvailability presence = services_.presence->presenceOf(trimmed);
+  if (presence == SlideMediaAvailability::present) {
     const qint64 now = clock_.elapsed();
     if (state.seenAbsent && state.arrivedAtMs < 0) state.arrivedAtMs = now;
     double opacity = 1;
@@ -107,14 +107,14 @@ SlideCanvasMedia::Awaited SlideCanvasMedia::awaitMedia(const QString& slot, cons
   }
   state.seenAbsent = true;
   state.arrivedAtMs = -1;
-  const bool marker = missingMarker && presence == MediaPresence::absent;
+  const bool marker = missingMarker && presence == SlideMediaAvailability::absent;
   return {marker ? Awaited::Show::missing : Awaited::Show::placeholder, 1};
 }
 
 void SlideCanvasMedia::pollPresence() {
   for (const AwaitedState& state : std::as_const(awaited_)) {
     if (state.seenAbsent && state.arrivedAtMs < 0 &&
-        services_.presence->presenceOf(state.path) == MediaPresence::present) {
+        services_.presence->presenceOf(state.path) == SlideMediaAvailability::present) {
       emit changed();
       return;
     }

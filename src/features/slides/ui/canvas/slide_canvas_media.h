@@ -25,7 +25,7 @@ namespace tivro {
 
 class VideoThumbnailService;
 
-enum class MediaPresence { present, absent, downloading };
+enum class SlideMediaAvailability { present, absent, downloading };
 
 // Which media files are on disk. The program's media presence registry stands behind this;
 // the default looks at the file system.
@@ -33,7 +33,7 @@ class SlideMediaPresence {
  public:
   virtual ~SlideMediaPresence() = default;
   // `path` is trimmed and not empty.
-  virtual MediaPresence presenceOf(const QString& path) const = 0;
+  virtual SlideMediaAvailability presenceOf(const QString& path) const = 0;
 };
 
 // Present when the path names an existing local regular file.

@@ -11,8 +11,8 @@
 #include <memory>
 #include <optional>
 
-#include "features/slides/ui/canvas/slide_canvas_media.h"
-#include "features/slides/ui/offscreen/managed_output_frame.h"
+#include "features/output_management/ui/audience_layer_media.h"
+#include "features/output_management/ui/offscreen/managed_output_frame.h"
 
 class QPainter;
 
@@ -34,11 +34,13 @@ class PersistentWidgetFrameSession {
   // logical size truncated to whole pixels.
   std::optional<ManagedOutputFrame> render(const FrameContent& content, ManagedOutputFrameFormat format);
 
-  SlideCanvasMedia& media() { return *media_; }
+  // What the frames' content keeps between frames: `media()` is the slide's.
+  SlideCanvasMedia& media() { return media_->slide(); }
+  AudienceLayerMedia& layerMedia() { return *media_; }
 
  private:
   QSizeF logicalSize_;
-  std::unique_ptr<SlideCanvasMedia> media_;
+  std::unique_ptr<AudienceLayerMedia> media_;
   QImage buffer_;
 };
 

@@ -1,4 +1,4 @@
-#include "features/slides/ui/offscreen/persistent_widget_frame_session.h"
+#include "features/output_management/ui/offscreen/persistent_widget_frame_session.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -17,7 +17,7 @@ int wholePixels(double logical) {
 
 PersistentWidgetFrameSession::PersistentWidgetFrameSession(QSizeF logicalSize, SlideCanvasServices services,
                                                            SlideCanvasMediaOptions options)
-    : logicalSize_(logicalSize), media_(std::make_unique<SlideCanvasMedia>(std::move(services), options)) {}
+    : logicalSize_(logicalSize), media_(std::make_unique<AudienceLayerMedia>(services, options)) {}
 
 bool PersistentWidgetFrameSession::matches(QSizeF size) const {
   return size.width() == logicalSize_.width() && size.height() == logicalSize_.height();
@@ -37,7 +37,7 @@ std::optional<ManagedOutputFrame> PersistentWidgetFrameSession::render(const Fra
   buffer_.fill(Qt::black);
   {
     QPainter painter(&buffer_);
-    content(painter, QRectF(0, 0, logicalSize_.width(), logicalSize_.height()), *media_);
+    content(painter, QRectF(0, 0, logicalSize_.width(), logicalSize_.height()), media_->slide());
   }
 
   ManagedOutputFrame frame;

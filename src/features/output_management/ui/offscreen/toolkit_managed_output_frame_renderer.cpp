@@ -1,5 +1,8 @@
-#include "features/slides/ui/offscreen/toolkit_managed_output_frame_renderer.h"
+#include "features/output_management/ui/offscreen/toolkit_managed_output_frame_renderer.h"
 
+#include <QPainter>
+
+#include "features/output_management/ui/managed_output_scene_canvas.h"
 #include "features/slides/ui/canvas/slide_canvas.h"
 
 namespace tivro {
@@ -7,21 +10,38 @@ namespace tivro {
 ToolkitManagedOutputFrameRenderer::ToolkitManagedOutputFrameRenderer(SlideCanvasServices services)
     : services_(std::move(services)) {}
 
+QCoro::Task<std::optional<ManagedOutputFrame>> ToolkitManagedOutputFrameRenderer::renderSceneFrame(
+    std::optional<ManagedOutputScene> scene, SceneFrameOptions options) {
+  if (!scene) co_return std::nullopt;
+  PersistentWidgetFrameSession& session = resolveSceneSession(options.logicalSize.value_or(kDefaultOutputFrameSize));
+  AudienceLayerMedia& media = session.layerMedia();
+  const bool preferNative = options.preferNativeVideoPaths;
+  const ManagedOutputScene& shown = *scene;
+  const FrameContent content = [&shown, &media, preferNative](QPainter& painter, const QRectF& box, SlideCanvasMedia&) {
+    painter.fillRect(box, Qt::black);
+    OffscreenManagedOutputSceneCanvas::paint(painter, box, shown, preferNative, media);
+  };
+  std::optional<ManagedOutputFrame> frame = session.render(content, options.format);
+  co_return frame;
+}
+
 QCoro::Task<std::optional<ManagedOutputFrame>> ToolkitManagedOutputFrameRenderer::renderSlideFrame(
     std::optional<Slide> slide) {
   if (!slide) co_return std::nullopt;
   const SlideCanvasInputs inputs{.slide = std::move(*slide), .mode = SlideCanvasMode::thumbnail};
-  co_return renderWidgetFrame(
+  std::optional<ManagedOutputFrame> frame = renderWidgetFrame(
       [&inputs](QPainter& painter, const QRectF& box, SlideCanvasMedia& media) {
         SlideCanvas::paint(painter, box, inputs, media);
       },
       services_, kDefaultOutputFrameSize);
+  co_return frame;
 }
 
 QCoro::Task<std::optional<ManagedOutputFrame>> ToolkitManagedOutputFrameRenderer::renderSceneContent(
     FrameContent content, ManagedOutputFrameFormat format, std::optional<QSizeF> logicalSize) {
   PersistentWidgetFrameSession& session = resolveSceneSession(logicalSize.value_or(kDefaultOutputFrameSize));
-  co_return session.render(content, format);
+  std::optional<ManagedOutputFrame> frame = session.render(content, format);
+  co_return frame;
 }
 
 PersistentWidgetFrameSession& ToolkitManagedOutputFrameRenderer::resolveSceneSession(QSizeF size) {

@@ -1,0 +1,327 @@
+// From the main window's go-live to the audience output window having painted the new frame:
+// a real window manager, the output window coordinator, and two output windows that run the
+// output window application, on two displays side by side. Run under Xvfb with one screen wide
+// enough for both:
+//   Xvfb :7 -screen 0 3200x1080x24 & DISPLAY=:7 build/relwithdebinfo/bench/output_window_app/output_window_bench
+// With --shots=<folder> it instead takes the live slide to both outputs with a fade, then
+// blackout and clear, and saves a screenshot of the desktop after each step.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <vector>
+
+#include "app/boot/startup_providers.h"
+#include "features/live_inputs/live_inputs.h"
+#include "features/output_management/services/display_enumerator.h"
+#include "features/output_management/state/output_management_controller.h"
+#include "features/output_window_app/vovazovor_output_window_app.h"
+#include "features/output_windows/services/output_window_coordinator.h"
+#include "features/output_windows/services/vovazovor_configure_payload.h"
+#include "features/presentation_runtime/state/presentation_runtime_provider.h"
+#include "features/service_transport/state/service_transport_controller.h"
+#include "platform/engine/window_manager.h"
+#include "platform/state/provider_container.h"
+#include "ui/za4/za4_fonts.h"
+
+namespace tivro {
+namespace {
+
+using namespace std::chrono_literals;
+
+class SideBySideDisplays final : public DisplayEnumerator {
+ public:
+  QCoro::Task<QList<PlatformDisplay>> getAllDisplays() override {
+    QList<PlatformDisplay> displays = all();
+    co_return displays;
+  }
+  QCoro::Task<std::optional<PlatformDisplay>> getPrimaryDisplay() override {
+    std::optional<PlatformDisplay> primary = all().front();
+    co_return primary;
+  }
+
+ private:
+  static QList<PlatformDisplay> all() {
+    return {{.id = QStringLiteral("audience"), .name = QStringLiteral("Audience display"), .size = QSizeF(1920, 1080),
+             .visiblePosition = QPointF(0, 0), .scaleFactor = 1.0},
+            {.id = QStringLiteral("stage"), .name = QStringLiteral("Stage display"), .size = QSizeF(1280, 720),
+             .visiblePosition = QPointF(1920, 0), .scaleFactor = 1.0}};
+  }
+};
+
+class BenchDeckReader final : public DeckReader {
+ public:
+  explicit BenchDeckReader(SlideDeck deck) : deck_(std::move(deck)) {}
+  QCoro::Task<std::optional<SlideDeck>> getDeck(QString) override {
+    std::optional<SlideDeck> deck = deck_;
+    co_return deck;
+  }
+
+ private:
+  SlideDeck deck_;
+};
+
+// Runs the event loop until `done` holds or `limit` passes.
+bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > limit.count()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  }
+  return true;
+}
+
+void wait(std::chrono::milliseconds duration) {
+  QElapsedTimer clock;
+  clock.start();
+  runUntil([&] { return clock.elapsed() >= duration.count(); }, duration + 1s);
+}
+
+TextSlideElement lyricLine(const QString& id, const QString& text, SlideRect rect, double size) {
+  TextSlideElement element;
+  element.id = id;
+  element.text = text;
+  element.rect = rect;
+  element.fontSize = size;
+  return element;
+}
+
+Slide lyricSlide(int verse) {
+  Slide slide;
+  slide.id = QStringLiteral("slide_%1").arg(verse);
+  slide.order = verse;
+  slide.name = QStringLiteral("Verse %1").arg(verse + 1);
+  slide.background.colorValue = 0xFF14203A;
+  slide.elements = {lyricLine(slide.id + "_lyrics",
+                              QStringLiteral("Verse %1\nAmazing grace, how sweet the sound\nThat saved a wretch like me")
+                                  .arg(verse + 1),
+                              {0.08, 0.22, 0.84, 0.5}, 72),
+                    lyricLine(slide.id + "_credit", QStringLiteral("John Newton \u00B7 Public domain"),
+                              {0.2, 0.85, 0.6, 0.08}, 28)};
+  return slide;
+}
+
+struct OutputRig {
+  OutputRig()
+      : deck(benchDeck()),
+        windows([this](const QString& id, const WindowConfiguration& configuration) {
+          auto engine = std::make_unique<EngineInstance>(id, configuration.argumentsText(), new QWidget);
+          const bool stage = configuration.arguments.value("role", "") == "stage";
+          VovazovorOutputWindowApp* app =
+              runVovazovorOutputWindow(*engine, stage ? ManagedOutputRole::stage : ManagedOutputRole::audience);
+          (stage ? this->stage : audience) = app;
+          (stage ? stageWindowId : audienceWindowId) = id;
+          QObject::connect(app, &VovazovorOutputWindowApp::framePainted, app, [this, stage](const QString& token) {
+            (stage ? stageToken : audienceToken) = token;
+            ++(stage ? stageFrames : audienceFrames);
+          });
+          return engine;
+        }) {
+    mainEngine = std::make_unique<EngineInstance>(WindowManager::mainWindowId(), QString(), new QWidget);
+    windows.attachMainEngine(*mainEngine);
+    container = std::make_shared<ProviderContainer>(std::vector<Override>{
+        currentWindowControllerProvider.overrideWithValue(mainEngine->windowController()),
+        displayEnumeratorProvider.overrideWithValue(std::shared_ptr<DisplayEnumerator>(std::make_shared<SideBySideDisplays>())),
+        deckReaderProvider.overrideWithValue(std::shared_ptr<DeckReader>(std::make_shared<BenchDeckReader>(deck))),
+    });
+    container->read(openPresentationProvider.controller())
+        .setState({.isOpen = true, .id = "p_bench", .deckId = deck.id, .title = "Amazing Grace"});
+    container->read(openDeckProvider.controller()).setState(deck);
+    coordinator = OutputWindowCoordinator::create(container, [] {});
+    coordinator->init();
+    wait(300ms);
+  }
+  ~OutputRig() {
+    coordinator->dispose();
+    coordinator.reset();
+  }
+
+  void enable(ManagedOutputRole role, const char* displayId) {
+    auto& outputs = container->read(outputManagementProvider.controller());
+    outputs.assignDisplay(role, QString::fromLatin1(displayId));
+    outputs.setOutputEnabled(role, true);
+  }
+
+  void openBoth() {
+    enable(ManagedOutputRole::audience, "audience");
+    enable(ManagedOutputRole::stage, "stage");
+    runUntil([&] { return audience != nullptr; });
+    // The stage window opens by the operator's switch only.
+    coordinator->toggleOutputWindow(ManagedOutputRole::stage);
+    runUntil([&] { return stage != nullptr && stage->state().shown; });
+  }
+
+  static SlideDeck benchDeck() {
+    SlideDeck deck = SlideDeck::create(QStringLiteral("deck_bench"), QStringLiteral("Amazing Grace"));
+    for (int i = 0; i < 200; ++i) deck.slides.push_back(lyricSlide(i));
+    return deck;
+  }
+
+  QString liveToken() {
+    const ActiveOutputScene* live = container->read(presentationRuntimeProvider).activeAudienceScene();
+    return live ? live->frame.activationToken : QString();
+  }
+
+  // Through the runtime, with a transition of the caller's choice.
+  QString goLive(int verse, PresentationTransition transition = {}) {
+    const Slide& slide = deck.slides[verse];
+    PresentationFrame frame;
+    frame.title = slide.name;
+    frame.body = QStringLiteral("Amazing grace, how sweet the sound");
+    frame.subtitle = QStringLiteral("Slide %1").arg(verse);
+    frame.slideId = slide.id;
+    frame.slide = slide.toJson();
+    auto& runtime = container->read(presentationRuntimeProvider.controller());
+    runtime.stagePreview(frame, frame.slideId);
+    runtime.goLive({.transition = transition, .source = QStringLiteral("bench")});
+    return liveToken();
+  }
+
+  SlideDeck deck;
+  WindowManager windows;
+  std::unique_ptr<EngineInstance> mainEngine;
+  std::shared_ptr<ProviderContainer> container;
+  std::shared_ptr<OutputWindowCoordinator> coordinator;
+  QString audienceWindowId;
+  QString stageWindowId;
+  VovazovorOutputWindowApp* audience = nullptr;
+  VovazovorOutputWindowApp* stage = nullptr;
+  QString audienceToken;
+  QString stageToken;
+  int audienceFrames = 0;
+  int stageFrames = 0;
+};
+
+void BM_GoLiveToAudienceFramePainted(benchmark::State& state) {
+  OutputRig rig;
+  rig.openBoth();
+  auto& transport = *rig.container->read(serviceTransportControllerProvider);
+  std::vector<double> samples;
+  int verse = 0;
+  for (auto _ : state) {
+    transport.previewSlide(rig.deck.slides[++verse % rig.deck.slides.size()]);  // staged outside the measure
+    QElapsedTimer clock;
+    clock.start();
+    transport.goLive();  // completes at once: the preview is staged
+    const QString token = rig.liveToken();
+    const bool painted = runUntil([&] { return rig.audienceToken == token; });
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    state.SetIterationTime(seconds);
+    if (!painted) {
+      state.SkipWithError("the audience window never painted the slide");
+      break;
+    }
+    samples.push_back(seconds * 1000);
+  }
+  if (samples.empty()) return;
+  std::sort(samples.begin(), samples.end());
+  state.counters["median_ms"] = samples[samples.size() / 2];
+  state.counters["p90_ms"] = samples[samples.size() * 9 / 10];
+}
+BENCHMARK(BM_GoLiveToAudienceFramePainted)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// The output window's own share: from the configure message leaving the main window (encoded,
+// delivered, read, drawn) to the audience window's painted frame.
+void BM_ConfigureToAudienceFramePainted(benchmark::State& state) {
+  OutputRig rig;
+  rig.openBoth();
+  wait(300ms);
+  ManagedOutputWindowState output = rig.coordinator->currentOutputWindowState(ManagedOutputRole::audience);
+  std::vector<double> samples;
+  int verse = 0;
+  for (auto _ : state) {
+    const Slide& slide = rig.deck.slides[++verse % rig.deck.slides.size()];
+    ManagedOutputScene scene;
+    scene.title = slide.name;
+    scene.body = QStringLiteral("Amazing grace, how sweet the sound");
+    scene.slideId = slide.id;
+    scene.slide = slide.toJson();
+    scene.activationToken = QStringLiteral("bench-%1").arg(verse);
+    output.scene = scene;
+    const EncodableMap payload = buildVovazovorConfigurePayload(output, {});
+    QElapsedTimer clock;
+    clock.start();
+    rig.windows.invokeMethod(WindowManager::mainWindowId(), rig.audienceWindowId, QStringLiteral("vovazovor.configure"),
+                             EncodableValue(payload));
+    const bool painted = runUntil([&] { return rig.audienceToken == scene.activationToken; });
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    state.SetIterationTime(seconds);
+    if (!painted) {
+      state.SkipWithError("the audience window never painted the slide");
+      break;
+    }
+    samples.push_back(seconds * 1000);
+  }
+  if (samples.empty()) return;
+  std::sort(samples.begin(), samples.end());
+  state.counters["median_ms"] = samples[samples.size() / 2];
+  state.counters["p90_ms"] = samples[samples.size() * 9 / 10];
+}
+BENCHMARK(BM_ConfigureToAudienceFramePainted)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+
+void saveShot(const QString& folder, const QString& name) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  screen->grabWindow(0).save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+int takeScreenshots(const QString& folder) {
+  QDir().mkpath(folder);
+  OutputRig rig;
+  rig.openBoth();
+  wait(500ms);
+  const QString token = rig.goLive(0, {PresentationTransitionType::fade, 1000});
+  runUntil([&] { return rig.audienceToken == token; });
+  wait(400ms);
+  saveShot(folder, QStringLiteral("1-fading-in"));
+  wait(900ms);
+  saveShot(folder, QStringLiteral("2-live"));
+  const QString second = rig.goLive(1, {PresentationTransitionType::slideLeft, 1200});
+  runUntil([&] { return rig.audienceToken == second; });
+  wait(300ms);
+  saveShot(folder, QStringLiteral("3-sliding-left"));
+  wait(1200ms);
+
+  auto& runtime = rig.container->read(presentationRuntimeProvider.controller());
+  PresentationFrame black;
+  black.title = QStringLiteral("Black");
+  black.subtitle = QStringLiteral("Black frame");
+  black.slideId = QStringLiteral("black_1");
+  Slide blackSlide;
+  blackSlide.id = black.slideId;
+  black.slide = blackSlide.toJson();
+  runtime.blackOut(PresentationOutputChannel::audience, black, black.slideId);
+  wait(600ms);
+  saveShot(folder, QStringLiteral("4-blackout"));
+  runtime.releaseBlack(PresentationOutputChannel::audience, {});
+  wait(600ms);
+  saveShot(folder, QStringLiteral("5-released"));
+  runtime.clearLive(PresentationOutputChannel::audience);
+  wait(600ms);
+  saveShot(folder, QStringLiteral("6-cleared"));
+  return 0;
+}
+
+}  // namespace
+}  // namespace tivro
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  tivro::Za4Fonts::loadBundled();
+  for (int i = 1; i < argc; ++i) {
+    const QString arg = QString::fromLocal8Bit(argv[i]);
+    if (arg.startsWith(QStringLiteral("--shots="))) return tivro::takeScreenshots(arg.mid(8));
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

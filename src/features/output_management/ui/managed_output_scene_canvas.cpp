@@ -1,0 +1,89 @@
+#include "features/output_management/ui/managed_output_scene_canvas.h"
+
+#include <QPainter>
+#include <cmath>
+
+#include "features/output_management/ui/audience_layer_media.h"
+#include "features/output_management/ui/stage_confidence_layout.h"
+
+namespace tivro {
+
+namespace {
+
+constexpr double kDesignWidth = 1920;
+constexpr double kWideAspect = 16.0 / 9.0;
+
+bool usable(double value) { return std::isfinite(value) && value > 0; }
+
+// The largest 16:9 box centred in `box`.
+QRectF wideBoxIn(const QRectF& box) {
+  const double width = std::min(box.width(), box.height() * kWideAspect);
+  const double height = width / kWideAspect;
+  return {box.center().x() - width / 2, box.center().y() - height / 2, width, height};
+}
+
+}  // namespace
+
+std::optional<AudienceSlideLayerInputs> sceneSlideLayer(const ManagedOutputScene& scene, bool stillVideo,
+                                                        bool nativeBackgroundVideo) {
+  std::optional<Slide> slide = safeSlideFromJson(scene.slide);
+  if (!slide && !scene.slideId && scene.body.trimmed().isEmpty()) return std::nullopt;
+  return AudienceSlideLayerInputs{.slide = std::move(slide),
+                                  .title = scene.title,
+                                  .subtitle = scene.nextBody,
+                                  .body = scene.body,
+                                  .nativeBackgroundVideo = nativeBackgroundVideo,
+                                  .stillVideo = stillVideo};
+}
+
+void paintPresentationSceneLayers(QPainter& painter, const QRectF& box, const ManagedOutputScene& scene,
+                                  bool stillVideo, bool nativeVideo, AudienceLayerMedia& media) {
+  const std::optional<AudienceSlideLayerInputs> slideLayer = sceneSlideLayer(scene, stillVideo, nativeVideo);
+  if (!slideLayer && !scene.mediaLayer) painter.fillRect(box, Qt::black);
+  if (scene.mediaLayer) {
+    AudienceMediaLayerView::paint(painter, box, *scene.mediaLayer, nativeVideo, stillVideo, media.mediaLayer());
+  }
+  if (slideLayer) AudienceSlideLayerView::paint(painter, box, *slideLayer, media.slide());
+  if (scene.propsLayer) AudiencePropsLayerView::paint(painter, box, *scene.propsLayer, media.props());
+  if (scene.messageLayer) AudienceMessageLayerView::paint(painter, box, *scene.messageLayer);
+}
+
+QSizeF ManagedOutputSceneCanvas::designSize(QSizeF space) {
+  const double aspect =
+      usable(space.width()) && usable(space.height()) ? space.width() / space.height() : kWideAspect;
+  const double height = kDesignWidth / aspect;
+  // A sliver of a space would make the design space endless.
+  if (!usable(height) || height > kDesignWidth * 64) return {kDesignWidth, kDesignWidth / kWideAspect};
+  return {kDesignWidth, height};
+}
+
+void ManagedOutputSceneCanvas::paint(QPainter& painter, const QRectF& box,
+                                     const ManagedOutputSceneCanvasInputs& inputs, AudienceLayerMedia& media) {
+  painter.save();
+  painter.setClipRect(box, Qt::IntersectClip);
+  painter.fillRect(box, Qt::black);
+  if (inputs.scene && inputs.scene->kind == ManagedOutputSceneKind::stageConfidence) {
+    const QRectF frame = wideBoxIn(box);
+    painter.translate(frame.topLeft());
+    painter.scale(frame.width() / 1280, frame.height() / 720);
+    StageConfidenceLayout::paint(painter, QRectF(0, 0, 1280, 720), *inputs.scene, StageConfidenceLayoutMode::preview);
+  } else if (inputs.scene && usable(box.width()) && usable(box.height())) {
+    const QSizeF design = designSize(box.size());
+    painter.translate(box.topLeft());
+    painter.scale(box.width() / design.width(), box.height() / design.height());
+    const bool still = inputs.stillVideo || inputs.role != ManagedOutputRole::audience;
+    paintPresentationSceneLayers(painter, QRectF(QPointF(0, 0), design), *inputs.scene, still, false, media);
+  }
+  painter.restore();
+}
+
+void OffscreenManagedOutputSceneCanvas::paint(QPainter& painter, const QRectF& box, const ManagedOutputScene& scene,
+                                              bool preferNativeVideoPaths, AudienceLayerMedia& media) {
+  if (scene.kind == ManagedOutputSceneKind::stageConfidence) {
+    StageConfidenceLayout::paint(painter, box, scene, StageConfidenceLayoutMode::preview);
+    return;
+  }
+  paintPresentationSceneLayers(painter, box, scene, false, preferNativeVideoPaths, media);
+}
+
+}  // namespace tivro

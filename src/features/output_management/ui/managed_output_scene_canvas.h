@@ -1,0 +1,52 @@
+#pragma once
+// A whole output scene drawn by the program's own renderer. ManagedOutputSceneCanvas scales it
+// into any box (the main window's output monitors); OffscreenManagedOutputSceneCanvas draws it
+// at the frame's own size (NDI and snapshot frames).
+//
+//   AudienceLayerMedia media(services);                       // kept by the view
+//   ManagedOutputSceneCanvas::paint(painter, box, {.scene = scene}, media);
+#include <QRectF>
+#include <QSizeF>
+#include <optional>
+
+#include "features/output_management/models/managed_output_scene.h"
+#include "features/output_management/ui/audience_output_layers.h"
+
+class QPainter;
+
+namespace tivro {
+
+class AudienceLayerMedia;
+
+// The slide layer of a presentation scene: its slide with the scene's title, subtitle (the
+// scene's nextBody) and body; the texts alone when the slide cannot be read but the scene names
+// a slide or has a body; none otherwise.
+std::optional<AudienceSlideLayerInputs> sceneSlideLayer(const ManagedOutputScene& scene, bool stillVideo,
+                                                        bool nativeBackgroundVideo);
+
+// Black without a slide layer or media, then media, slide, props and message layers.
+void paintPresentationSceneLayers(QPainter& painter, const QRectF& box, const ManagedOutputScene& scene,
+                                  bool stillVideo, bool nativeVideo, AudienceLayerMedia& media);
+
+struct ManagedOutputSceneCanvasInputs {
+  std::optional<ManagedOutputScene> scene{};
+  ManagedOutputRole role = ManagedOutputRole::audience;
+  bool stillVideo = false;
+
+  bool operator==(const ManagedOutputSceneCanvasInputs&) const = default;
+};
+
+struct ManagedOutputSceneCanvas {
+  // 1920 wide and 1920 / aspect of `space` high (16:9 when the space has no usable size).
+  static QSizeF designSize(QSizeF space);
+  static void paint(QPainter& painter, const QRectF& box, const ManagedOutputSceneCanvasInputs& inputs,
+                    AudienceLayerMedia& media);
+};
+
+struct OffscreenManagedOutputSceneCanvas {
+  // `preferNativeVideoPaths`: videos of the media layer and slide backgrounds are left empty.
+  static void paint(QPainter& painter, const QRectF& box, const ManagedOutputScene& scene,
+                    bool preferNativeVideoPaths, AudienceLayerMedia& media);
+};
+
+}  // namespace tivro

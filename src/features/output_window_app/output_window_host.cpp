@@ -1,0 +1,130 @@
+#include "features/output_window_app/output_window_host.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
+
+namespace tivro {
+
+namespace {
+
+const QString kRunnerChannel = QStringLiteral("tivro/vovazovor_window");
+
+// The screen a physical rectangle is meant for: the one it covers with its one-pixel margin
+// (screens of separate X screens all start at 0, 0), else the one holding its centre.
+QScreen* screenFor(const QRectF& physical) {
+  QScreen* holding = nullptr;
+  for (QScreen* screen : QGuiApplication::screens()) {
+    const double dpr = screen->devicePixelRatio();
+    const QRectF native(QPointF(screen->geometry().topLeft()), QSizeF(screen->geometry().size()) * dpr);
+    if (native.adjusted(-1, -1, 1, 1).toAlignedRect() == physical.toAlignedRect()) return screen;
+    if (!holding && native.contains(physical.center())) holding = screen;
+  }
+  return holding ? holding : QGuiApplication::primaryScreen();
+}
+
+// Physical pixels to logical ones on `screen`.
+QRect logicalOn(QScreen* screen, const QRectF& physical) {
+  const double dpr = screen ? screen->devicePixelRatio() : 1.0;
+  const QPointF origin = screen ? QPointF(screen->geometry().topLeft()) : QPointF();
+  const QPointF topLeft = origin + (physical.topLeft() - origin) / dpr;
+  return QRectF(topLeft, physical.size() / dpr).toAlignedRect();
+}
+
+}  // namespace
+
+WidgetOutputWindowHost::WidgetOutputWindowHost(QWidget* window, BinaryMessenger& messenger,
+                                               std::function<void()> closeWindow)
+    : window_(window),
+      runner_(std::make_shared<MethodChannel>(messenger, kRunnerChannel)),
+      closeWindow_(std::move(closeWindow)) {}
+
+QCoro::Task<> WidgetOutputWindowHost::waitUntilReadyToShow() {
+  if (window_) window_->setWindowState(Qt::WindowNoState);
+  co_return;
+}
+
+void WidgetOutputWindowHost::hide() {
+  if (window_) window_->hide();
+}
+
+void WidgetOutputWindowHost::show() {
+  if (window_) window_->show();
+}
+
+void WidgetOutputWindowHost::setOpacity(double opacity) {
+  if (window_) window_->setWindowOpacity(opacity);
+}
+
+void WidgetOutputWindowHost::setTransparentBackground() {
+  if (!window_) return;
+  window_->setAttribute(Qt::WA_TranslucentBackground);
+  window_->setAutoFillBackground(false);
+}
+
+std::optional<qint64> WidgetOutputWindowHost::nativeHandle() const {
+  if (!window_) return std::nullopt;
+  return qint64(window_->winId());
+}
+
+double WidgetOutputWindowHost::devicePixelRatio() const { return window_ ? window_->devicePixelRatioF() : 1.0; }
+
+void WidgetOutputWindowHost::setFlag(Qt::WindowType flag, bool on) {
+  if (!window_ || window_->windowFlags().testFlag(flag) == on) return;
+  // Changing flags re-creates a shown window hidden; show it again as it was.
+  const bool visible = window_->isVisible();
+  window_->setWindowFlag(flag, on);
+  if (visible) window_->show();
+}
+
+void WidgetOutputWindowHost::makeFrameless() {
+  setFlag(Qt::FramelessWindowHint, true);
+  setFlag(Qt::NoDropShadowWindowHint, true);
+  setFlag(Qt::WindowMinMaxButtonsHint, false);
+}
+
+void WidgetOutputWindowHost::leaveFullScreen() {
+  if (window_ && window_->isFullScreen()) window_->showNormal();
+}
+
+void WidgetOutputWindowHost::setBounds(const QRectF& physical) {
+  if (!window_) return;
+  QScreen* screen = screenFor(physical);
+  if (screen && window_->screen() != screen) window_->setScreen(screen);
+  const QRect logical = logicalOn(screen, physical);
+  window_->setGeometry(logical);
+  window_->setFixedSize(logical.size());
+}
+
+void WidgetOutputWindowHost::setAlwaysOnTop(bool onTop) { setFlag(Qt::WindowStaysOnTopHint, onTop); }
+
+void WidgetOutputWindowHost::setSkipTaskbar(bool skip) { setFlag(Qt::Tool, skip); }
+
+void WidgetOutputWindowHost::setIgnoreMouseEvents(bool ignore) { setFlag(Qt::WindowTransparentForInput, ignore); }
+
+void WidgetOutputWindowHost::close() {
+  if (closeWindow_) {
+    closeWindow_();
+  } else if (window_) {
+    window_->close();
+  }
+}
+
+QCoro::Task<bool> WidgetOutputWindowHost::applyNonInteractiveStyle() {
+  const std::shared_ptr<MethodChannel> runner = runner_;
+  const MethodResult reply = co_await runner->invokeMethod(QStringLiteral("applyNonInteractiveStyle"));
+  co_return reply.isSuccess() && reply.value.asBool().value_or(false);
+}
+
+QCoro::Task<bool> WidgetOutputWindowHost::coverDisplay(qint64 x, qint64 y, qint64 width, qint64 height) {
+  const std::shared_ptr<MethodChannel> runner = runner_;
+  EncodableMap rect;
+  rect.set(QStringLiteral("x"), EncodableValue(std::int32_t(x)));
+  rect.set(QStringLiteral("y"), EncodableValue(std::int32_t(y)));
+  rect.set(QStringLiteral("width"), EncodableValue(std::int32_t(width)));
+  rect.set(QStringLiteral("height"), EncodableValue(std::int32_t(height)));
+  const MethodResult reply = co_await runner->invokeMethod(QStringLiteral("coverDisplay"), EncodableValue(std::move(rect)));
+  co_return reply.isSuccess() && reply.value.asBool().value_or(false);
+}
+
+}  // namespace tivro

@@ -1,0 +1,151 @@
+#include "features/shell/ui/za4_on_air_strip.h"
+
+#include "features/live_inputs/active_song_providers.h"
+#include "features/presentation_runtime/state/presentation_runtime_provider.h"
+#include "features/production_tools/state/production_runtime_controller.h"
+#include "features/service_workflow/state/service_workflow_controller.h"
+#include "features/shell/shell_inputs.h"
+#include "features/songs/models/song_slots.h"
+#include "ui/za4/za4_tally.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <cmath>
+
+namespace tivro {
+namespace {
+
+QString pad2(qint64 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+
+// As media durations are written: "mm:ss", and from one hour on "h:mm:ss".
+QString onAirDuration(qint64 ms) {
+  const qint64 seconds = ms / 1000;
+  const QString minutesAndSeconds = pad2(seconds / 60 % 60) + QLatin1Char(':') + pad2(seconds % 60);
+  if (seconds < 3600) return minutesAndSeconds;
+  return QString::number(seconds / 3600) + QLatin1Char(':') + minutesAndSeconds;
+}
+
+QString videoText(const OnAirVideoInfo& video) {
+  QString text = QStringLiteral("Video slide");
+  if (!video.durationMs || *video.durationMs <= 0) return text;
+  const QString duration = onAirDuration(*video.durationMs);
+  QString played;
+  if (video.progress) {
+    const qint64 at = qRound64(double(*video.durationMs) * std::clamp(*video.progress, 0.0, 1.0));
+    if (at > 0) played = onAirDuration(at);
+  }
+  text += QStringLiteral(" · ") + (played.isEmpty() ? duration : played + QStringLiteral(" / ") + duration);
+  return text;
+}
+
+}  // namespace
+
+std::optional<qint64> OnAirClock::update(bool onAir, qint64 nowMs) {
+  if (!onAir) {
+    startMs.reset();
+    return std::nullopt;
+  }
+  if (!startMs) startMs = nowMs;
+  return std::max<qint64>(0, nowMs - *startMs);
+}
+
+OnAirLabels onAirLabels(qsizetype slotCount, const std::optional<PresentationFrame>& frame, std::optional<qsizetype> position,
+                        const QString& presentationTitle, const std::optional<OnAirVideoInfo>& video) {
+  const QString frameTitle = frame ? frame->title.trimmed() : QString();
+  const QString title = presentationTitle.trimmed();
+  const QString videoLine = video ? videoText(*video) : QString();
+  if (position && *position > 0 && !title.isEmpty()) {
+    if (!videoLine.isEmpty()) return {title, videoLine};
+    QStringList parts;
+    if (!frameTitle.isEmpty()) parts << frameTitle;
+    parts << QStringLiteral("slide %1 of %2").arg(*position).arg(slotCount);
+    return {title, parts.join(QStringLiteral(" · "))};
+  }
+  const QString subtitle = !videoLine.isEmpty() ? videoLine : frame ? frame->subtitle.trimmed() : QString();
+  return {frameTitle.isEmpty() ? QStringLiteral("On air") : frameTitle, subtitle};
+}
+
+QString formatOnAirElapsed(qint64 elapsedMs) {
+  const qint64 seconds = std::max<qint64>(0, elapsedMs) / 1000;
+  return pad2(seconds / 3600) + QLatin1Char(':') + pad2(seconds / 60 % 60) + QLatin1Char(':') + pad2(seconds % 60);
+}
+
+QString onAirOutputsLabel(const std::map<PresentationOutputChannel, ActiveOutputScene>& activeScenes) {
+  QStringList names;
+  if (activeScenes.contains(PresentationOutputChannel::audience)) names << QStringLiteral("Audience");
+  if (activeScenes.contains(PresentationOutputChannel::stage)) names << QStringLiteral("Stage");
+  return names.isEmpty() ? QStringLiteral("Audience") : names.join(QStringLiteral(" · "));
+}
+
+std::optional<Slide> slideOf(const nlohmann::ordered_json& json) {
+  try {
+    return Slide::fromJson(json);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+Za4OnAirStrip::Za4OnAirStrip(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), container_(container), bar_(new Za4OnAirBar(this)) {
+  setObjectName(QStringLiteral("za4-on-air-strip"));
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  const auto changed = [this](const auto&) { rebuild(); };
+  watches_.push_back(container.listen(presentationRuntimeProvider, changed));
+  watches_.push_back(container.listen(productionRuntimeProvider.select(&ProductionRuntimeState::nowMs), changed));
+  watches_.push_back(container.listen(serviceWorkflowProvider, changed));
+  watches_.push_back(container.listen(activeSongSlotsProvider, changed));
+  rebuild();
+}
+
+Za4OnAirStrip::~Za4OnAirStrip() = default;
+
+QSize Za4OnAirStrip::sizeHint() const { return {400, onAir_ ? bar_->sizeHint().height() : 0}; }
+
+void Za4OnAirStrip::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  bar_->setGeometry(rect());
+}
+
+void Za4OnAirStrip::syncInset(double inset) {
+  if (lastInset_ == inset) return;
+  lastInset_ = inset;
+  // Reported after the frame, and only if it still holds then: a value that flips back is never
+  // reported twice.
+  QPointer<Za4OnAirStrip> self = this;
+  QTimer::singleShot(0, this, [self, inset] {
+    if (!self || !self->isVisible() || self->lastInset_ != inset) return;
+    if (auto report = self->container_.read(windowTopInsetProvider)) report(inset);
+  });
+}
+
+void Za4OnAirStrip::rebuild() {
+  const PresentationRuntimeState runtime = container_.read(presentationRuntimeProvider);
+  const bool onAir = runtime.liveContent.has_value() || runtime.liveSlideId.has_value();
+  const std::optional<qint64> elapsed = clock_.update(onAir, container_.read(productionRuntimeProvider).nowMs);
+  syncInset(elapsed ? kInset : 0);
+  const bool changedAir = onAir != onAir_;
+  onAir_ = onAir;
+  bar_->setVisible(onAir);
+  if (changedAir) updateGeometry();
+  if (!onAir) return;
+
+  const std::optional<PresentationFrame>& frame = runtime.liveContent;
+  const PresentationRef open = container_.read(serviceWorkflowProvider).activePresentation;
+  const QList<SongSlot> cueSlots = container_.read(activeSongSlotsProvider);
+  const std::optional<QString> key = runtime.liveSlotKey ? runtime.liveSlotKey : runtime.liveSlideId;
+  const qsizetype index = resolveSlotIndex(cueSlots, key);
+  const bool ofOpen = open.kind != PresentationKind::none && frame && frame->presentationId == open.id;
+  std::optional<qsizetype> position;
+  if (ofOpen && index >= 0) position = index + 1;
+  // The video line needs the slide's media durations, which the slide badges give; none yet.
+  const std::optional<OnAirVideoInfo> video;
+  labels_ = onAirLabels(cueSlots.size(), frame, position, open.title, video);
+  elapsed_ = formatOnAirElapsed(elapsed.value_or(0));
+  outputs_ = onAirOutputsLabel(runtime.activeOutputSceneByChannel);
+  bar_->setTitle(labels_.title);
+  bar_->setSubtitle(labels_.subtitle);
+  bar_->setElapsed(elapsed_);
+  bar_->setOutputs(outputs_);
+}
+
+}  // namespace tivro

@@ -1,0 +1,144 @@
+#include "features/account/state/current_workspace_scope.h"
+#include "features/presentation_runtime/state/presentation_runtime_provider.h"
+#include "features/service_workflow/state/service_workflow_controller.h"
+#include "features/shell/shell_inputs.h"
+#include "features/shell/ui/za4_on_air_strip.h"
+#include "features/shell/ui/za4_status_bar.h"
+#include "shell_test_support.h"
+#include "ui/za4/za4_buttons.h"
+
+#include <QDateTime>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace tivro {
+namespace {
+
+using test::drainEvents;
+
+qint64 localMs(int h, int m, int s) { return QDateTime(QDate(2026, 3, 1), QTime(h, m, s)).toMSecsSinceEpoch(); }
+
+TEST(StatusBarValues, ClockAndThumbnailSteps) {
+  EXPECT_EQ(formatStatusClockLabel(localMs(0, 5, 9)), "12:05:09 AM");
+  EXPECT_EQ(formatStatusClockLabel(localMs(12, 30, 0)), "12:30:00 PM");
+  EXPECT_EQ(formatStatusClockLabel(localMs(13, 7, 0)), "01:07:00 PM");
+  EXPECT_EQ(formatStatusClockLabel(localMs(11, 59, 59)), "11:59:59 AM");
+
+  struct Step {
+    bool up;
+    double from, to;
+  };
+  for (const Step& c : {Step{true, 0.18, 0.2}, Step{false, 0.18, 0.1}, Step{true, 0.2, 0.3}, Step{false, 0.2, 0.1},
+                        Step{true, 1, 1}, Step{false, 0, 0}, Step{true, 0.95, 1}}) {
+    EXPECT_NEAR(stepThumbnailZoom(c.up, c.from), c.to, 1e-9) << c.from << (c.up ? " up" : " down");
+  }
+}
+
+TEST(OnAirValues, LabelsElapsedOutputsAndClock) {
+  PresentationFrame verse;
+  verse.title = QStringLiteral(" Verse 2 ");
+  verse.subtitle = QStringLiteral("Slide 3");
+  EXPECT_EQ(onAirLabels(8, verse, 3, QStringLiteral("Amazing Grace"), std::nullopt),
+            (OnAirLabels{"Amazing Grace", "Verse 2 · slide 3 of 8"}));
+  // Not of the open presentation: the frame speaks for itself.
+  EXPECT_EQ(onAirLabels(8, verse, std::nullopt, QStringLiteral("Amazing Grace"), std::nullopt),
+            (OnAirLabels{"Verse 2", "Slide 3"}));
+  EXPECT_EQ(onAirLabels(0, std::nullopt, std::nullopt, QString(), std::nullopt), (OnAirLabels{"On air", ""}));
+  const OnAirVideoInfo quarter{.durationMs = 200000, .progress = 0.25};
+  EXPECT_EQ(onAirLabels(8, verse, 3, QStringLiteral("Clip"), quarter).subtitle, "Video slide · 00:50 / 03:20");
+  EXPECT_EQ(onAirLabels(8, verse, 3, QStringLiteral("Clip"), OnAirVideoInfo{.durationMs = 200000}).subtitle,
+            "Video slide · 03:20");
+  EXPECT_EQ(onAirLabels(8, verse, std::nullopt, QString(), OnAirVideoInfo{.durationMs = 3723000, .progress = 2}).subtitle,
+            "Video slide · 1:02:03 / 1:02:03");
+  EXPECT_EQ(onAirLabels(8, verse, 3, QStringLiteral("Clip"), OnAirVideoInfo{}).subtitle, "Video slide");
+
+  EXPECT_EQ(formatOnAirElapsed(3725000), "01:02:05");
+  EXPECT_EQ(formatOnAirElapsed(100LL * 3600 * 1000), "100:00:00");
+
+  std::map<PresentationOutputChannel, ActiveOutputScene> scenes;
+  EXPECT_EQ(onAirOutputsLabel(scenes), "Audience");
+  scenes[PresentationOutputChannel::stage] = {};
+  EXPECT_EQ(onAirOutputsLabel(scenes), "Stage");
+  scenes[PresentationOutputChannel::audience] = {};
+  EXPECT_EQ(onAirOutputsLabel(scenes), "Audience · Stage");
+
+  OnAirClock clock;
+  EXPECT_EQ(clock.update(true, 10000), 0);
+  EXPECT_EQ(clock.update(true, 13000), 3000);
+  EXPECT_EQ(clock.update(true, 9000), 0);  // the wall clock set back
+  EXPECT_EQ(clock.update(false, 14000), std::nullopt);
+  EXPECT_EQ(clock.update(true, 20000), 0);  // a new period
+}
+
+TEST(StatusBar, ZoomControlsAndContext) {
+  test::ShellRig rig;
+  auto* bar = new Za4StatusBar(*rig.container, rig.host.get());
+  rig.host->show();
+  EXPECT_TRUE(bar->thumbnailZoom()->isHidden());  // nothing open in the show activity
+  EXPECT_EQ(bar->contextLabel(), rig.container->read(currentWorkspaceScopeProvider).workspaceName.trimmed());
+  EXPECT_TRUE(bar->clockText().endsWith(QStringLiteral("M")));
+
+  auto& workflow = rig.container->read(serviceWorkflowProvider.controller());
+  const WorkflowCollectionRef sunday{.id = "p1", .name = " Sunday ", .kind = WorkflowCollectionKind::playlist};
+  workflow.openPresentation(sunday, std::nullopt,
+                            PresentationRef{.id = "a", .deckId = "d", .title = "Grace", .kind = PresentationKind::song});
+  drainEvents();
+  EXPECT_EQ(bar->contextLabel(), "Sunday");
+  ASSERT_FALSE(bar->thumbnailZoom()->isHidden());
+  QTest::mouseClick(bar->thumbnailZoom()->zoomInButton(), Qt::LeftButton);
+  drainEvents();
+  EXPECT_NEAR(rig.state().thumbnailZoom, 0.2, 1e-9);
+
+  rig.layout().setThumbnailZoom(1);
+  drainEvents();
+  EXPECT_FALSE(bar->thumbnailZoom()->zoomInButton()->hasOnTap());
+  EXPECT_TRUE(bar->thumbnailZoom()->zoomOutButton()->hasOnTap());
+
+  for (int i = 0; i < 5; ++i) rig.layout().zoomOut();
+  drainEvents();
+  EXPECT_NEAR(rig.state().zoomLevel, 0.7, 1e-9);
+  EXPECT_FALSE(bar->workspaceZoom()->zoomOutButton()->hasOnTap());
+  rig.layout().resetZoom();
+  drainEvents();
+  EXPECT_TRUE(bar->workspaceZoom()->zoomOutButton()->hasOnTap());
+}
+
+TEST(OnAirStrip, ShownWhileASlideIsLiveAndReportsItsInsetOnce) {
+  auto insets = std::make_shared<std::vector<double>>();
+  test::ShellRig rig({windowTopInsetProvider.overrideWithValue(
+      std::function<void(double)>([insets](double inset) { insets->push_back(inset); }))});
+  auto* strip = new Za4OnAirStrip(*rig.container, rig.host.get());
+  rig.host->show();
+  drainEvents();
+  EXPECT_FALSE(strip->onAir());
+  EXPECT_EQ(strip->sizeHint().height(), 0);
+  EXPECT_EQ(*insets, std::vector<double>{0});
+
+  PresentationFrame frame;
+  frame.title = QStringLiteral("Welcome");
+  frame.subtitle = QStringLiteral("Slide 1");
+  frame.slideId = QStringLiteral("s1");
+  auto& runtime = rig.container->read(presentationRuntimeProvider.controller());
+  runtime.setLiveFrame(frame, frame.slideId);
+  drainEvents();
+  ASSERT_TRUE(strip->onAir());
+  EXPECT_GT(strip->sizeHint().height(), 0);
+  EXPECT_EQ(strip->labels(), (OnAirLabels{"Welcome", "Slide 1"}));
+  EXPECT_EQ(strip->elapsedText(), "00:00:00");
+  EXPECT_EQ(strip->outputsText(), "Audience");
+  EXPECT_EQ(*insets, (std::vector<double>{0, 24}));
+
+  // A flip that goes back before the frame is drawn never reports the value in between.
+  strip->syncInset(0);
+  strip->syncInset(24);
+  drainEvents();
+  EXPECT_EQ(*insets, (std::vector<double>{0, 24, 24}));
+
+  runtime.clearLive(PresentationOutputChannel::audience);
+  drainEvents();
+  EXPECT_FALSE(strip->onAir());
+  EXPECT_EQ(insets->back(), 0);
+}
+
+}  // namespace
+}  // namespace tivro
