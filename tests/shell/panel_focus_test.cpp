@@ -75,17 +75,17 @@ TEST(WindowControls, ActThroughTheWindowAndFollowItsMaximisedState) {
   test::ShellRig rig;
   auto* controls = new TivroWindowControls(*rig.container, rig.host.get());
   EXPECT_EQ(controls->sizeHint(), QSize(3 * 46, 44));
-  EXPECT_EQ(controls->maximizeButton()->spec().icon, TivroIcons::maximize);
-  EXPECT_EQ(controls->closeButton()->spec().hoverBackground, za4Color(kCloseButtonHover));
-  controls->maximizeButton()->spec().onTap();
+  EXPECT_EQ(controls->maximizeButton()->params().icon, TivroIcons::maximize);
+  EXPECT_EQ(controls->closeButton()->params().hoverBackground, za4Color(kCloseButtonHover));
+  controls->maximizeButton()->params().onTap();
   EXPECT_EQ(rig.window->maximizeCalls, 1);
   rig.layout().setWindowMaximized(true);
-  EXPECT_EQ(controls->maximizeButton()->spec().icon, TivroIcons::restore);
-  controls->maximizeButton()->spec().onTap();
+  EXPECT_EQ(controls->maximizeButton()->params().icon, TivroIcons::restore);
+  controls->maximizeButton()->params().onTap();
   EXPECT_EQ(rig.window->unmaximizeCalls, 1);
-  controls->minimizeButton()->spec().onTap();
+  controls->minimizeButton()->params().onTap();
   EXPECT_EQ(rig.window->minimizeCalls, 1);
-  controls->closeButton()->spec().onTap();
+  controls->closeButton()->params().onTap();
   EXPECT_EQ(rig.window->closeCalls, 1);
 }
 

@@ -6,8 +6,8 @@
 
 namespace tivro {
 
-ShellResizeDivider::ShellResizeDivider(ShellResizeDividerSpec spec, QWidget* parent)
-    : Za4Widget(parent), spec_(std::move(spec)), line_(this, Za4Motion::curveMotion(colorMs, QEasingCurve(QEasingCurve::Linear)), [this] { update(); }) {
+ShellResizeDivider::ShellResizeDivider(ShellResizeDividerSpec params, QWidget* parent)
+    : Za4Widget(parent), spec_(std::move(params)), line_(this, Za4Motion::curveMotion(colorMs, QEasingCurve(QEasingCurve::Linear)), [this] { update(); }) {
   line_.jumpTo(0);
   setCursor(Qt::SizeHorCursor);
   setAttribute(Qt::WA_Hover);

@@ -25,10 +25,10 @@ class ShellResizeDivider : public Za4Widget {
   static constexpr double handleWidth = 6;
   static constexpr int colorMs = 90;
 
-  explicit ShellResizeDivider(ShellResizeDividerSpec spec, QWidget* parent = nullptr);
+  explicit ShellResizeDivider(ShellResizeDividerSpec params, QWidget* parent = nullptr);
   // A new build: the current width and range (the drag keeps its own start).
   void setRange(double width, double minWidth, double maxWidth);
-  const ShellResizeDividerSpec& spec() const { return spec_; }
+  const ShellResizeDividerSpec& params() const { return spec_; }
   bool hovering() const { return hovering_; }
   bool dragging() const { return dragStart_.has_value(); }
   // The line's opacity of the accent colour, 0..1.

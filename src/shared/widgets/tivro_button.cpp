@@ -9,9 +9,9 @@
 
 namespace tivro {
 
-TivroButton::TivroButton(TivroButtonSpec spec, QWidget* parent)
+TivroButton::TivroButton(TivroButtonSpec params, QWidget* parent)
     : Za4Widget(parent),
-      spec_(std::move(spec)),
+      spec_(std::move(params)),
       hover_(this, Za4Motion::curveMotion(hoverMs, QEasingCurve(QEasingCurve::OutCubic)), [this] { update(); }) {
   hover_.jumpTo(0);
   setCursor(Qt::PointingHandCursor);

@@ -36,10 +36,10 @@ class TivroButton : public Za4Widget {
   static constexpr double iconSize = 16;
   static constexpr double sideSpace = 12;
 
-  explicit TivroButton(TivroButtonSpec spec, QWidget* parent = nullptr);
+  explicit TivroButton(TivroButtonSpec params, QWidget* parent = nullptr);
   void setIcon(TivroGlyph icon);
   void setOnTap(std::function<void()> onTap) { spec_.onTap = std::move(onTap); }
-  const TivroButtonSpec& spec() const { return spec_; }
+  const TivroButtonSpec& params() const { return spec_; }
   bool hovered() const { return hovered_; }
   // The fill and the icon colour as drawn now.
   QColor currentFill() const;
