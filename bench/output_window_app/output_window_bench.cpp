@@ -132,10 +132,10 @@ struct OutputRig {
         currentWindowControllerProvider.overrideWithValue(mainEngine->windowController()),
         displayEnumeratorProvider.overrideWithValue(std::shared_ptr<DisplayEnumerator>(std::make_shared<SideBySideDisplays>())),
         deckReaderProvider.overrideWithValue(std::shared_ptr<DeckReader>(std::make_shared<BenchDeckReader>(deck))),
+        openPresentationProvider.overrideWithValue(
+            OpenPresentation{.isOpen = true, .id = "p_bench", .deckId = deck.id, .title = "Amazing Grace"}),
+        openDeckProvider.overrideWithValue(std::optional<SlideDeck>(deck)),
     });
-    container->read(openPresentationProvider.controller())
-        .setState({.isOpen = true, .id = "p_bench", .deckId = deck.id, .title = "Amazing Grace"});
-    container->read(openDeckProvider.controller()).setState(deck);
     coordinator = OutputWindowCoordinator::create(container, [] {});
     coordinator->init();
     wait(300ms);

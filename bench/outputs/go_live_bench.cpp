@@ -56,9 +56,10 @@ Slide lyricSlide(int index) {
 void BM_GoLiveToAudienceScene(benchmark::State& state) {
   SlideDeck deck = SlideDeck::create(QStringLiteral("deck_bench"), QStringLiteral("Bench"));
   for (int i = 0; i < 200; ++i) deck.slides.push_back(lyricSlide(i));
-  ProviderContainer container({deckReaderProvider.overrideWithValue(std::make_shared<BenchDeckReader>(deck))});
-  container.read(openPresentationProvider.controller())
-      .setState({.isOpen = true, .id = "p_bench", .deckId = deck.id, .title = "Bench"});
+  ProviderContainer container(
+      {deckReaderProvider.overrideWithValue(std::shared_ptr<DeckReader>(std::make_shared<BenchDeckReader>(deck))),
+       openPresentationProvider.overrideWithValue(
+           OpenPresentation{.isOpen = true, .id = "p_bench", .deckId = deck.id, .title = "Bench"})});
 
   Clock::time_point published;
   ProviderSubscription scenes =

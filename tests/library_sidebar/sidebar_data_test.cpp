@@ -47,7 +47,8 @@ TEST_F(SidebarDataTest, LibraryAndCategoryItemsComeFromTheDatabase) {
   container_->read(recentPresentationIdsProvider.controller()).record(blank.id);
   focus(Kind::category, LibraryCategory(LibraryCategory::recent).id());
   EXPECT_TRUE(waitUntil([&] {
-    const auto* v = container_->read(tivroSidebarUpcomingItemsProvider).value();
+    const auto items = container_->read(tivroSidebarUpcomingItemsProvider);
+    const auto* v = items.value();
     return v && v->size() == 1 && v->first().id == blank.id;
   }));
 }

@@ -1,5 +1,7 @@
 #include "coordinator_fixture.h"
 
+#include "support/live_input_states.h"
+
 #include <QPointer>
 
 namespace tivro::test {
@@ -80,6 +82,7 @@ void CoordinatorTest::start() {
   std::vector<Override> overrides = fakeTimeOverrides(time);
   overrides.push_back(currentWindowControllerProvider.overrideWithValue(mainEngine->windowController()));
   overrides.push_back(displayEnumeratorProvider.overrideWithValue(std::shared_ptr<DisplayEnumerator>(displays)));
+  for (Override& input : test::liveInputStateOverrides()) overrides.push_back(std::move(input));
   for (Override& extra : extraOverrides) overrides.push_back(std::move(extra));
   container = std::make_shared<ProviderContainer>(std::move(overrides));
   coordinator = OutputWindowCoordinator::create(container, [this] { ++notifications; });

@@ -99,7 +99,7 @@ TEST_F(CoordinatorTest, AWindowThatNeverAnswersStaysForTheNextAttempt) {
 
 TEST_F(CoordinatorTest, OpeningTheAudienceTakesThePreviewLive) {
   start();
-  container->read(openPresentationProvider.controller())
+  container->read(test::openPresentationState.controller())
       .setState(OpenPresentation{.isOpen = true, .transition = {PresentationTransitionType::fade, 500}});
   PresentationFrame frame;
   frame.slideId = QStringLiteral("slide_9");

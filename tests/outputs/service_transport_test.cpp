@@ -9,6 +9,7 @@
 #include "features/service_transport/state/service_transport_controller.h"
 #include "platform/async/fake_time.h"
 #include "state/settings/app_settings_store.h"
+#include "support/live_input_states.h"
 #include "support/task_wait.h"
 
 namespace tivro {
@@ -59,14 +60,15 @@ class TransportTest : public ::testing::Test {
     SlideDeck deck = SlideDeck::create(QStringLiteral("deck1"), QStringLiteral("Song"));
     deck.slides = {textSlide("s1", 0, "Line one"), textSlide("s2", 1, "Line two"), textSlide("s3", 2, "Chorus")};
     decks->decks.insert(deck.id, deck);
-    set(openPresentationProvider, OpenPresentation{.isOpen = true, .id = "p1", .deckId = "deck1", .title = "Song",
+    set(test::openPresentationState, OpenPresentation{.isOpen = true, .id = "p1", .deckId = "deck1", .title = "Song",
                                                    .transition = {PresentationTransitionType::fade, 500}});
-    set(openSongSourceProvider, std::optional<Song>(repeatedChorusSong()));
-    set(songCopyrightEnabledProvider, true);
+    set(test::openSongSourceState, std::optional<Song>(repeatedChorusSong()));
+    set(test::songCopyrightState, true);
   }
 
   std::vector<Override> overrides() {
     auto all = fakeTimeOverrides(time);
+    for (Override& input : test::liveInputStateOverrides()) all.push_back(std::move(input));
     all.push_back(deckReaderProvider.overrideWithValue(decks));
     all.push_back(appSettingsStoreProvider.overrideWithValue(store));
     return all;
@@ -121,7 +123,7 @@ TEST_F(TransportTest, OnlyTheLastSlotCarriesTheCopyrightLine) {
             QStringLiteral("\u00A9 2019 Hillside Music \u00B7 CCLI Song # 1234567"));
   EXPECT_NE(chorus, last.copyWith({.activationToken = chorus.activationToken}));
 
-  set(songCopyrightEnabledProvider, false);
+  set(test::songCopyrightState, false);
   run(transport().selectAndPreviewSlot(cue[3], false));
   EXPECT_EQ(runtime().previewContent->slide["elements"].size(), 1u);
 }

@@ -1,4 +1,6 @@
+#include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/shell_state/navigation/app_navigation_actions.h"
+#include "features/shell_state/navigation/app_workflow_opening_actions.h"
 #include "features/shell_state/top_bar/top_bar_context.h"
 #include "shell_fixture.h"
 
@@ -64,6 +66,45 @@ TEST_F(Navigation, TopBarFollowsTheActivityAndTheStagedPreview) {
   EXPECT_EQ(read(tivroTopBarContextProvider), (TivroTopBarContextData{ActivityId::audio, true}));
   runtime.clearPreview();
   EXPECT_FALSE(read(tivroTopBarContextProvider).canGoLive);
+}
+
+TEST_F(Navigation, OpeningKeepsWhatIsLiveAndClearsTheStagedCue) {
+  auto& runtime = container_->read(presentationRuntimeProvider.controller());
+  AppWorkflowOpeningActions& opening = *container_->read(appWorkflowOpeningProvider);
+  const WorkflowCollectionRef songs{.id = "songs", .name = "Songs", .kind = WorkflowCollectionKind::category};
+  const PresentationRef amazing{.id = "p1", .deckId = "d1", .title = "Amazing", .kind = PresentationKind::song};
+  runtime.stagePreview(PresentationFrame{.slideId = "s1"}, "s1");
+  runtime.goLive({});
+  runtime.stagePreview(PresentationFrame{.slideId = "s2"}, "s2");
+
+  navigation().openScripture();
+  opening.openPresentation(songs, amazing, false, QStringLiteral("entry1"));
+  EXPECT_EQ(activity(), ActivityId::scripture);
+  ServiceWorkflowState workflow = read(serviceWorkflowProvider);
+  EXPECT_EQ(workflow.activePresentation, amazing);
+  EXPECT_EQ(workflow.activeCollection, songs);
+  EXPECT_EQ(workflow.activePlaylistEntryId, QStringLiteral("entry1"));
+  EXPECT_EQ(read(presentationRuntimeProvider).liveSlideId, QStringLiteral("s1"));
+  EXPECT_FALSE(read(presentationRuntimeProvider).previewSlideId);
+
+  opening.openPresentation(std::nullopt, amazing);
+  EXPECT_EQ(activity(), ActivityId::tivro);
+  EXPECT_FALSE(read(serviceWorkflowProvider).activePlaylistEntryId);
+
+  // Opening the collection already active still closes the presentation.
+  navigation().openMedia();
+  opening.openCollection(songs);
+  EXPECT_EQ(activity(), ActivityId::tivro);
+  EXPECT_EQ(read(serviceWorkflowProvider).activePresentation.kind, PresentationKind::none);
+  EXPECT_EQ(read(serviceWorkflowProvider).activeCollection, songs);
+
+  opening.openPresentation(std::nullopt, amazing);
+  runtime.stagePreview(PresentationFrame{.slideId = "s3"}, "s3");
+  opening.closePresentation();
+  EXPECT_EQ(read(serviceWorkflowProvider).activePresentation.kind, PresentationKind::none);
+  EXPECT_EQ(read(serviceWorkflowProvider).activeCollection, songs);
+  EXPECT_FALSE(read(presentationRuntimeProvider).previewSlideId);
+  EXPECT_EQ(read(presentationRuntimeProvider).liveSlideId, QStringLiteral("s1"));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "support/live_input_states.h"
 #include "features/show_workspace/ui/za4_edit_rows.h"
 #include "features/show_workspace/ui/za4_show_workspace.h"
 #include "features/live_inputs/live_inputs.h"
@@ -48,11 +49,12 @@ class ShowWorkspaceWidget : public ::testing::Test {
  protected:
   void SetUp() override {
     auto overrides = fakeTimeOverrides(time_);
+    for (Override& o : test::liveInputStateOverrides()) overrides.push_back(std::move(o));
     overrides.push_back(appSettingsStoreProvider.overrideWithValue(std::make_shared<InMemorySettingsStore>()));
     overrides.push_back(deckReaderProvider.overrideWithValue(std::make_shared<OneDeck>()));
     overrides.push_back(tivroWorkspaceDataProvider.overrideWith([](Ref& ref) { return ref.watch(testRuntimeCards); }));
     container_ = std::make_unique<ProviderContainer>(overrides);
-    container_->read(openPresentationProvider.controller())
+    container_->read(test::openPresentationState.controller())
         .setState(OpenPresentation{.isOpen = true, .id = "p", .deckId = "deck", .title = "Sunday"});
   }
   void TearDown() override {

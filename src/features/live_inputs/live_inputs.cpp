@@ -1,7 +1,79 @@
 #include "features/live_inputs/live_inputs.h"
 
+#include "app/entry/app_appearance.h"
+#include "features/content/state/content_providers.h"
+#include "features/service_workflow/state/service_workflow_controller.h"
+#include "features/settings/state/presentation_settings_controller.h"
+#include "features/slides/state/slides_providers.h"
+#include "shared/database/app_database_provider.h"
+
 namespace tivro {
+namespace {
+
+class RepositoryDeckReader final : public DeckReader {
+ public:
+  explicit RepositoryDeckReader(std::shared_ptr<SlidesRepository> repository) : repository_(std::move(repository)) {}
+  QCoro::Task<std::optional<SlideDeck>> getDeck(QString deckId) override { return repository_->getDeck(std::move(deckId)); }
+
+ private:
+  std::shared_ptr<SlidesRepository> repository_;
+};
+
+// The open presentation's stored record, live; one none for a blank id.
+const auto openPresentationRecordProvider = StreamProviderFamily<std::optional<ContentPresentation>, QString>(
+    [](Ref& ref, StreamSink<std::optional<ContentPresentation>> sink, const QString& presentationId) {
+      if (presentationId.trimmed().isEmpty()) {
+        sink.add(std::nullopt);
+        return;
+      }
+      auto repo = ref.watch(presentationsRepositoryProvider);
+      feedFromWatch(ref, repo->watchPresentation(presentationId, sinkListener(sink), sinkErrors(sink)));
+    },
+    {.name = "openPresentationRecord"});
+
+bool showsCopyright(const PresentationSettingsState& state) { return state.settings.showSongCopyright; }
+
+}  // namespace
 
 DeckReader::~DeckReader() = default;
+
+OpenPresentation openPresentationOf(Ref& ref) {
+  const PresentationRef open = ref.watch(serviceWorkflowProvider.select(&ServiceWorkflowState::activePresentation));
+  if (open.kind == PresentationKind::none) return {};
+  return {.isOpen = true, .id = open.id, .deckId = open.deckId, .title = open.title, .transition = open.transition};
+}
+
+std::shared_ptr<DeckReader> deckReaderOf(Ref& ref) {
+  if (!ref.watch(appDatabaseProvider)) return nullptr;
+  return std::make_shared<RepositoryDeckReader>(ref.watch(slidesRepositoryProvider));
+}
+
+std::optional<SlideDeck> openDeckOf(Ref& ref) {
+  if (!ref.watch(appDatabaseProvider)) return std::nullopt;
+  const AsyncValue<std::optional<SlideDeck>> deck = ref.watch(activeSlideDeckProvider);
+  const std::optional<SlideDeck>* value = deck.value();
+  return value ? *value : std::nullopt;
+}
+
+std::optional<Song> openSongSourceOf(Ref& ref) {
+  const OpenPresentation open = ref.watch(openPresentationProvider);
+  if (!open.isOpen || !ref.watch(appDatabaseProvider)) return std::nullopt;
+  const AsyncValue<std::optional<ContentPresentation>> record = ref.watch(openPresentationRecordProvider(open.id));
+  const std::optional<ContentPresentation>* value = record.value();
+  if (!value || !*value) return std::nullopt;
+  return (*value)->song;
+}
+
+std::optional<QString> activeEntryArrangementIdOf(Ref& ref) {
+  if (!ref.watch(appDatabaseProvider)) return std::nullopt;
+  const AsyncValue<std::optional<ContentPlaylistEntryRecord>> record = ref.watch(activeServiceItemRecordProvider);
+  const std::optional<ContentPlaylistEntryRecord>* value = record.value();
+  if (!value || !*value) return std::nullopt;
+  return (*value)->entry.arrangementId;
+}
+
+bool songCopyrightEnabledOf(Ref& ref) { return ref.watch(presentationSettingsProvider.select(showsCopyright)); }
+
+bool boothAppearanceOf(Ref& ref) { return ref.watch(effectiveAppearanceProvider).booth; }
 
 }  // namespace tivro

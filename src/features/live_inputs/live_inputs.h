@@ -1,7 +1,7 @@
 #pragma once
 // The inputs the service transport and the output scenes take from the service workflow, the
-// slides repository, the content library and the settings. Each is one holder here, so that
-// the transport and the scenes read them in one way whichever part of the program fills them.
+// slides repository, the content library and the settings, so that the transport and the scenes
+// read them in one way.
 #include <QString>
 #include <memory>
 #include <optional>
@@ -32,32 +32,35 @@ class DeckReader {
   virtual QCoro::Task<std::optional<SlideDeck>> getDeck(QString deckId) = 0;
 };
 
-inline const auto openPresentationProvider =
-    StateProvider<OpenPresentation>([](Ref&) { return OpenPresentation{}; }, {.name = "openPresentation"});
+OpenPresentation openPresentationOf(Ref& ref);
+std::shared_ptr<DeckReader> deckReaderOf(Ref& ref);
+std::optional<SlideDeck> openDeckOf(Ref& ref);
+std::optional<Song> openSongSourceOf(Ref& ref);
+std::optional<QString> activeEntryArrangementIdOf(Ref& ref);
+bool songCopyrightEnabledOf(Ref& ref);
+bool boothAppearanceOf(Ref& ref);
 
-// None until a library is open.
-inline const auto deckReaderProvider = Provider<std::shared_ptr<DeckReader>>(
-    [](Ref&) { return std::shared_ptr<DeckReader>(); }, {.name = "deckReader"});
+// What the service workflow has open.
+inline const auto openPresentationProvider = Provider<OpenPresentation>(openPresentationOf, {.name = "openPresentation"});
+
+// The open library's slides; none until a library is open.
+inline const auto deckReaderProvider = Provider<std::shared_ptr<DeckReader>>(deckReaderOf, {.name = "deckReader"});
 
 // The open deck's latest value; none before the first one arrives or with nothing open.
-inline const auto openDeckProvider =
-    StateProvider<std::optional<SlideDeck>>([](Ref&) { return std::optional<SlideDeck>(); }, {.name = "openDeck"});
+inline const auto openDeckProvider = Provider<std::optional<SlideDeck>>(openDeckOf, {.name = "openDeck"});
 
 // The song stored with the open presentation, unreduced.
-inline const auto openSongSourceProvider =
-    StateProvider<std::optional<Song>>([](Ref&) { return std::optional<Song>(); }, {.name = "openSongSource"});
+inline const auto openSongSourceProvider = Provider<std::optional<Song>>(openSongSourceOf, {.name = "openSongSource"});
 
 // The arrangement chosen by the active playlist entry (an empty text asks for the master order);
 // none when there is no entry or it chose none.
-inline const auto activeEntryArrangementIdProvider = StateProvider<std::optional<QString>>(
-    [](Ref&) { return std::optional<QString>(); }, {.name = "activeEntryArrangementId"});
+inline const auto activeEntryArrangementIdProvider =
+    Provider<std::optional<QString>>(activeEntryArrangementIdOf, {.name = "activeEntryArrangementId"});
 
 // The presentation settings' switch for the copyright line of a song's last slot.
-inline const auto songCopyrightEnabledProvider =
-    StateProvider<bool>([](Ref&) { return false; }, {.name = "songCopyrightEnabled"});
+inline const auto songCopyrightEnabledProvider = Provider<bool>(songCopyrightEnabledOf, {.name = "songCopyrightEnabled"});
 
 // Whether the booth appearance is in force.
-inline const auto boothAppearanceProvider =
-    StateProvider<bool>([](Ref&) { return false; }, {.name = "boothAppearance"});
+inline const auto boothAppearanceProvider = Provider<bool>(boothAppearanceOf, {.name = "boothAppearance"});
 
 }  // namespace tivro

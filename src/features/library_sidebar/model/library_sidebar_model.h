@@ -123,8 +123,10 @@ inline const auto za4FolderCountsProvider = Provider<std::optional<LibraryPresen
 inline const auto za4LibraryCategoryCountsProvider = Provider<SidebarCategoryCounts>(
     [](Ref& ref) {
       std::optional<PresentationTypeCounts> typeCounts;
-      if (ref.watch(appDatabaseProvider))
-        if (const auto* value = ref.watch(presentationTypeCountsProvider).value()) typeCounts = *value;
+      if (ref.watch(appDatabaseProvider)) {
+        const auto counts = ref.watch(presentationTypeCountsProvider);  // value() points into it
+        if (const auto* value = counts.value()) typeCounts = *value;
+      }
       return sidebarCategoryCounts(typeCounts, std::nullopt, std::nullopt, std::nullopt);
     },
     {.name = "za4LibraryCategoryCounts"});

@@ -2,6 +2,7 @@
 
 #include "features/output_management/services/output_display_refresh_service.h"
 #include "features/output_management/state/output_management_controller.h"
+#include "shared/database/app_database_provider.h"
 #include "state/settings/app_settings_store.h"
 
 namespace tivro {
@@ -13,14 +14,21 @@ DisplaySettingsController::DisplaySettingsController(Ref ref)
 
 QCoro::Task<> DisplaySettingsController::load() {
   auto alive = guard();
+  // The database's own reader when there is one; the plain store otherwise.
+  std::shared_ptr<TivroDatabase> db = ref_.read(appDatabaseProvider);
   std::shared_ptr<AppSettingsStore> store = ref_.read(appSettingsStoreProvider);
   DisplayAssignmentPreferences preferences;
-  if (store) {
+  if (db || store) {
     try {
-      QCoro::Task<std::optional<QString>> read = store->getRawAppSetting(QString::fromLatin1(kDisplayPreferencesKey));
-      const std::optional<QString> text = co_await std::move(read);
+      if (db) {
+        QCoro::Task<DisplayAssignmentPreferences> read = db->getDisplayAssignmentPreferences();
+        preferences = co_await std::move(read);
+      } else {
+        QCoro::Task<std::optional<QString>> read = store->getRawAppSetting(QString::fromLatin1(kDisplayPreferencesKey));
+        const std::optional<QString> text = co_await std::move(read);
+        preferences = DisplayAssignmentPreferences::fromJsonText(text);
+      }
       if (!alive) co_return;
-      preferences = DisplayAssignmentPreferences::fromJsonText(text);
     } catch (...) {
       if (!alive) co_return;
       loadError_ = std::current_exception();
@@ -47,6 +55,11 @@ QCoro::Task<> DisplaySettingsController::save(DisplayAssignmentPreferences prefe
   next.preferences = preferences;
   next.isLoadingPreferences = false;
   setState(next);
+  if (std::shared_ptr<TivroDatabase> db = ref_.read(appDatabaseProvider)) {
+    QCoro::Task<> step1 = db->setDisplayAssignmentPreferences(preferences);
+    co_await std::move(step1);
+    co_return;
+  }
   std::shared_ptr<AppSettingsStore> store = ref_.read(appSettingsStoreProvider);
   if (!store) co_return;
   const QString text = QString::fromStdString(preferences.toJson().dump());

@@ -1,29 +1,49 @@
 #include "features/service_transport/state/live_on_select_controller.h"
 
+#include "shared/database/app_database_provider.h"
 #include "state/settings/app_settings_store.h"
 
 namespace tivro {
 
 LiveOnSelectController::LiveOnSelectController(Ref ref) : StateController(false), ref_(ref) { load(); }
 
+namespace {
+bool liveOnSelectFromText(const std::optional<QString>& text) {
+  return text && text->trimmed().toLower() == QLatin1String("true");
+}
+}  // namespace
+
+// The database's own reader when there is one; the plain store otherwise.
 QCoro::Task<> LiveOnSelectController::load() {
   auto alive = guard();
+  std::shared_ptr<TivroDatabase> db = ref_.read(appDatabaseProvider);
   std::shared_ptr<AppSettingsStore> store = ref_.read(appSettingsStoreProvider);
-  if (!store) co_return;
-  std::optional<QString> stored;
+  if (!db && !store) co_return;
+  bool enabled = false;
   try {
-    QCoro::Task<std::optional<QString>> read = store->getRawAppSetting(QString::fromLatin1(kLiveOnSelectKey));
-    stored = co_await std::move(read);
+    if (db) {
+      QCoro::Task<bool> read = db->getLiveOnSelectEnabled();
+      enabled = co_await std::move(read);
+    } else {
+      QCoro::Task<std::optional<QString>> read = store->getRawAppSetting(QString::fromLatin1(kLiveOnSelectKey));
+      const std::optional<QString> text = co_await std::move(read);
+      enabled = liveOnSelectFromText(text);
+    }
   } catch (...) {
     co_return;  // an unreadable flag stays off
   }
   if (!alive || changedByUser_) co_return;
-  setState(stored && stored->trimmed().toLower() == QLatin1String("true"));
+  setState(enabled);
 }
 
 QCoro::Task<> LiveOnSelectController::setEnabled(bool enabled) {
   changedByUser_ = true;
   setState(enabled);
+  if (std::shared_ptr<TivroDatabase> db = ref_.read(appDatabaseProvider)) {
+    QCoro::Task<> step1 = db->setLiveOnSelectEnabled(enabled);
+    co_await std::move(step1);
+    co_return;
+  }
   std::shared_ptr<AppSettingsStore> store = ref_.read(appSettingsStoreProvider);
   if (!store) co_return;
   co_await store->setRawAppSetting(QString::fromLatin1(kLiveOnSelectKey),

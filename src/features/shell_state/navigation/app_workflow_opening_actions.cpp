@@ -1,0 +1,27 @@
+#include "features/shell_state/navigation/app_workflow_opening_actions.h"
+
+#include "features/presentation_runtime/state/presentation_runtime_provider.h"
+#include "features/service_workflow/state/service_workflow_controller.h"
+#include "features/shell_state/navigation/app_navigation_actions.h"
+
+namespace tivro {
+
+void AppWorkflowOpeningActions::openPresentation(const std::optional<WorkflowCollectionRef>& collection,
+                                                 const PresentationRef& presentation, bool openTivro,
+                                                 const std::optional<QString>& playlistEntryId) {
+  if (openTivro) ref_.read(appNavigationProvider)->openTivro();
+  ref_.read(serviceWorkflowProvider.controller()).openPresentation(collection, playlistEntryId, presentation);
+  ref_.read(presentationRuntimeProvider.controller()).resetSelectionAndPreview();
+}
+
+void AppWorkflowOpeningActions::openCollection(const WorkflowCollectionRef& collection) {
+  ref_.read(appNavigationProvider)->openTivro();
+  ref_.read(serviceWorkflowProvider.controller()).openCollection(collection);
+}
+
+void AppWorkflowOpeningActions::closePresentation() {
+  ref_.read(serviceWorkflowProvider.controller()).closePresentation();
+  ref_.read(presentationRuntimeProvider.controller()).resetSelectionAndPreview();
+}
+
+}  // namespace tivro

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "features/live_inputs/live_inputs.h"
+#include "features/output_management/state/display_settings_controller.h"
+#include "features/presentation_runtime/state/presentation_runtime_provider.h"
+#include "features/service_transport/state/live_on_select_controller.h"
+#include "features/service_transport/state/service_transport_controller.h"
+#include "features/service_workflow/state/service_workflow_controller.h"
+#include "features/slides/state/slides_providers.h"
+#include "shared/database/app_database_provider.h"
+#include "state/settings/app_settings_store.h"
+#include "support/task_wait.h"
+#include "support/test_support.h"
+
+namespace tivro {
+namespace {
+
+class LiveInputsTest : public ::testing::Test {
+ protected:
+  LiveInputsTest()
+      : db(TivroDatabase::openAtPath(dir.filePath(QStringLiteral("tivro.db")), [] {})),
+        container({appDatabaseProvider.overrideWithValue(db),
+                   appSettingsStoreProvider.overrideWithValue(std::shared_ptr<AppSettingsStore>(db))}) {
+    EXPECT_TRUE(test::waitUntil([&] { return container.read(currentWorkspaceScopeProvider).isReady; }));
+  }
+
+  ~LiveInputsTest() override { test::await(db->close()); }
+
+  QTemporaryDir dir;
+  std::shared_ptr<TivroDatabase> db;
+  ProviderContainer container;
+};
+
+TEST_F(LiveInputsTest, OpeningInTheWorkflowAndGoingLiveShowsTheStoredSlide) {
+  SlideDeck deck = SlideDeck::create(QStringLiteral("deck_welcome"), QStringLiteral("Welcome"));
+  Slide slide;
+  slide.id = QStringLiteral("slide_welcome");
+  slide.name = QStringLiteral("Welcome");
+  TextSlideElement text;
+  text.id = QStringLiteral("t");
+  text.text = QStringLiteral("Good morning");
+  slide.elements = {text};
+  deck.slides = {slide};
+  test::await(container.read(slidesRepositoryProvider)->upsertDeck(deck));
+
+  ProviderSubscription openDeck = container.listen(openDeckProvider, [](const std::optional<SlideDeck>&) {});
+  EXPECT_FALSE(container.read(openPresentationProvider).isOpen);
+  container.read(serviceWorkflowProvider.controller())
+      .openPresentation(std::nullopt, std::nullopt,
+                        {.id = "p_welcome", .deckId = deck.id, .title = "Welcome", .kind = PresentationKind::presentation});
+  const OpenPresentation open = container.read(openPresentationProvider);
+  EXPECT_TRUE(open.isOpen);
+  EXPECT_EQ(open.deckId, deck.id);
+  ASSERT_TRUE(test::waitUntil([&] { return container.read(openDeckProvider).has_value(); }));
+  EXPECT_EQ(container.read(openDeckProvider)->slides.size(), 1);
+
+  auto& transport = *container.read(serviceTransportControllerProvider);
+  test::await(transport.next());
+  test::await(transport.goLive());
+  const PresentationRuntimeState runtime = container.read(presentationRuntimeProvider);
+  const ActiveOutputScene* live = runtime.activeAudienceScene();
+  ASSERT_TRUE(live);
+  EXPECT_EQ(live->frame.slideId, slide.id);
+  EXPECT_EQ(live->frame.deckId, deck.id);
+
+  container.read(serviceWorkflowProvider.controller()).closePresentation();
+  EXPECT_FALSE(container.read(openPresentationProvider).isOpen);
+}
+
+TEST_F(LiveInputsTest, SwitchesAndDisplayChoicesAreReadThroughTheDatabase) {
+  test::await(db->setLiveOnSelectEnabled(true));
+  DisplayAssignmentPreferences preferences;
+  preferences.restoreOnLaunch = false;
+  test::await(db->setDisplayAssignmentPreferences(preferences));
+
+  ProviderContainer fresh({appDatabaseProvider.overrideWithValue(db)});
+  ASSERT_TRUE(test::waitUntil([&] { return fresh.read(liveOnSelectProvider); }));
+  test::await(fresh.read(displaySettingsProvider.controller()).whenLoaded());
+  EXPECT_FALSE(fresh.read(displaySettingsProvider).preferences.restoreOnLaunch);
+
+  test::await(fresh.read(liveOnSelectProvider.controller()).setEnabled(false));
+  EXPECT_FALSE(test::await(db->getLiveOnSelectEnabled()));
+}
+
+}  // namespace
+}  // namespace tivro
