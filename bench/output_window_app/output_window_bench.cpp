@@ -5,6 +5,7 @@
 //   Xvfb :7 -screen 0 3200x1080x24 & DISPLAY=:7 build/relwithdebinfo/bench/output_window_app/output_window_bench
 // With --shots=<folder> it instead takes the live slide to both outputs with a fade, then
 // blackout and clear, and saves a screenshot of the desktop after each step.
+#include "../support/fixed_deck_reader.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -57,17 +58,7 @@ class SideBySideDisplays final : public DisplayEnumerator {
   }
 };
 
-class BenchDeckReader final : public DeckReader {
- public:
-  explicit BenchDeckReader(SlideDeck deck) : deck_(std::move(deck)) {}
-  QCoro::Task<std::optional<SlideDeck>> getDeck(QString) override {
-    std::optional<SlideDeck> deck = deck_;
-    co_return deck;
-  }
-
- private:
-  SlideDeck deck_;
-};
+using BenchDeckReader = bench::FixedDeckReader;
 
 // Runs the event loop until `done` holds or `limit` passes.
 bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {

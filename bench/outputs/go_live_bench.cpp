@@ -1,5 +1,6 @@
 // From the transport's go-live to the new audience scene being published, over a 200-slide
 // presentation: the first half of the click-to-output road (the window sync and repaint follow).
+#include "../support/fixed_deck_reader.h"
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -17,17 +18,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class BenchDeckReader final : public DeckReader {
- public:
-  explicit BenchDeckReader(SlideDeck deck) : deck_(std::move(deck)) {}
-  QCoro::Task<std::optional<SlideDeck>> getDeck(QString) override {
-    std::optional<SlideDeck> deck = deck_;
-    co_return deck;
-  }
-
- private:
-  SlideDeck deck_;
-};
+using BenchDeckReader = bench::FixedDeckReader;
 
 // A lyric slide: a title, two verse boxes, a footer and a shape behind them.
 Slide lyricSlide(int index) {

@@ -54,14 +54,14 @@ class DialogKeys : public QObject {
 
 }  // namespace
 
-QWidget* makeNameDialog(const NameDialogSpec& spec, std::function<void(std::optional<QString>)> onDone) {
+QWidget* makeNameDialog(const NameDialogSpec& params, std::function<void(std::optional<QString>)> onDone) {
   auto finish = answerOnce(std::move(onDone));
   auto* body = new Za4Widget;
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, 0);
   auto* field = new Za4TextEditor(body);
   field->setObjectName(QStringLiteral("za4-name-field"));
-  field->setText(spec.initialName);
+  field->setText(params.initialName);
   column->addWidget(field);
   QPointer<Za4TextEditor> name = field;
   const auto confirm = [finish, name] { finish(name ? name->text().trimmed() : QString()); };
@@ -69,10 +69,10 @@ QWidget* makeNameDialog(const NameDialogSpec& spec, std::function<void(std::opti
   auto* cancel = new Za4Button(QStringLiteral("Cancel"), Za4ButtonKind::gray);
   cancel->setObjectName(QStringLiteral("za4-name-cancel"));
   cancel->setOnTap([finish] { finish(std::nullopt); });
-  auto* ok = new Za4Button(spec.confirmLabel, Za4ButtonKind::prominent);
+  auto* ok = new Za4Button(params.confirmLabel, Za4ButtonKind::prominent);
   ok->setObjectName(QStringLiteral("za4-name-confirm"));
   ok->setOnTap(confirm);
-  auto* card = new Za4AlertDialog({.title = spec.title, .message = spec.message, .maxWidth = 360}, body, {cancel, ok});
+  auto* card = new Za4AlertDialog({.title = params.title, .message = params.message, .maxWidth = 360}, body, {cancel, ok});
   card->setFocusProxy(field);
   return card;
 }

@@ -16,7 +16,7 @@ struct NameDialogSpec {
 };
 
 // The card; `onDone` gets the trimmed name (possibly empty) or none for Cancel, once.
-QWidget* makeNameDialog(const NameDialogSpec& spec, std::function<void(std::optional<QString>)> onDone);
+QWidget* makeNameDialog(const NameDialogSpec& params, std::function<void(std::optional<QString>)> onDone);
 QCoro::Task<std::optional<QString>> showZa4NameDialog(QWidget* context, QString title, QString message,
                                                       QString initialName, QString confirmLabel);
 
