@@ -37,6 +37,19 @@ TEST(Za4EmptyState, ErrorCardGrowsWithItsText) {
   }
 }
 
+TEST(Za4EmptyState, AWideHeroGivesItsCappedMessageEveryLine) {
+  KitWindow w;
+  auto* e = new Za4EmptyState(Za4EmptyState::Variant::hero, TivroIcons::layout, "No presentation open",
+                              "Pick an item in the playlist, open a presentation from the library, or start a new "
+                              "one. Nothing reaches the audience until you go live.");
+  w.place(e);
+  e->resize(900, 600);  // far wider than the message's cap
+  QApplication::processEvents();
+  for (auto* text : e->findChildren<Za4TextView*>()) {
+    EXPECT_GE(text->height(), text->heightForWidth(text->width())) << text->text().toStdString();
+  }
+}
+
 TEST(Za4TileGrid, ColumnsAndTileWidths) {
   struct Row { double width, min; int columns, tileWidth; };
   for (const Row r : {Row{500, 160, 3, 161}, Row{495, 160, 2, 243}, Row{100, 160, 1, 100},

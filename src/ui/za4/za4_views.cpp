@@ -116,6 +116,8 @@ QSize Za4TextView::minimumSizeHint() const {
 
 int Za4TextView::heightForWidth(int width) const {
   if (!wrap_) return za4Ceil(lineHeight());
+  // Layouts ask with the width of their column, which a capped view never takes.
+  width = std::min(width, maximumWidth());
   const size_t n = text_.isEmpty() ? 1 : breakLines(text_, resolvedFont(), width).size();
   return za4Ceil(std::max<size_t>(1, n) * lineHeight());
 }
