@@ -6,6 +6,9 @@
 #include "features/show_workspace/models/slide_badges.h"
 #include "features/show_workspace/models/workspace_tile.h"
 #include "state/app_layout/app_layout_controller.h"
+#include "ui/za4/za4_overlay.h"
+
+#include <QPainter>
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_empty_state.h"
 #include "ui/za4/za4_segmented.h"
@@ -15,6 +18,7 @@
 
 #include <QBoxLayout>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QLabel>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -175,9 +179,12 @@ QWidget* Za4ShowWorkspace::buildHeader() {
     container_.read(liveOnSelectProvider.controller()).setEnabled(value.toBool());
   });
   row->addWidget(clickDoes_);
-  auto* divider = new QFrame(header);
-  divider->setFrameShape(QFrame::VLine);
-  row->addWidget(divider);
+  // A hairline between the two choices, in the theme's separator colour.
+  auto* divider = new Za4PaintLayer(header, [header](QPainter& p, const QRectF& r) {
+    p.fillRect(r, Za4Theme::of(header).color(&Za4Colors::sep));
+  });
+  divider->setFixedSize(1, 18);
+  row->addWidget(divider, 0, Qt::AlignVCenter);
   viewModes_ = new Za4SegmentedControl({{.value = int(TivroWorkspaceViewMode::grid), .label = QStringLiteral("Deck")},
                                         {.value = int(TivroWorkspaceViewMode::edit), .label = QStringLiteral("Edit")}},
                                        int(params_.viewMode), header);
