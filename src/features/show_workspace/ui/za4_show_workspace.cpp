@@ -1,6 +1,6 @@
 #include "features/show_workspace/ui/za4_show_workspace.h"
 
-#include "features/output_inspector/models/output_inspector_data.h"
+#include "features/outputs_panel/models/outputs_panel_data.h"
 #include "features/service_transport/state/live_on_select_controller.h"
 #include "features/service_transport/state/service_transport_controller.h"
 #include "features/show_workspace/models/slide_badges.h"

@@ -1,8 +1,8 @@
 #pragma once
 // One snapshot of everything the output inspector draws, the screen it shows and the transition
 // its controls edit.
-#include "features/output_inspector/models/inspector_captions.h"
-#include "features/output_inspector/models/inspector_layers.h"
+#include "features/outputs_panel/models/panel_captions.h"
+#include "features/outputs_panel/models/panel_layers.h"
 #include "features/output_management/models/managed_output_scene.h"
 #include "features/output_management/models/output_management_state.h"
 #include "features/shell_state/right_panel/right_panel_data.h"

@@ -1,4 +1,4 @@
-#include "features/output_inspector/models/inspector_layers.h"
+#include "features/outputs_panel/models/panel_layers.h"
 
 #include "features/shell_state/view_data/shell_slide_json.h"
 

@@ -1,4 +1,4 @@
-#include "features/output_inspector/models/output_inspector_data.h"
+#include "features/outputs_panel/models/outputs_panel_data.h"
 
 #include <gtest/gtest.h>
 

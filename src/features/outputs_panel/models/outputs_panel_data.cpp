@@ -1,4 +1,4 @@
-#include "features/output_inspector/models/output_inspector_data.h"
+#include "features/outputs_panel/models/outputs_panel_data.h"
 
 #include "features/output_management/services/audience_output_scene.h"
 #include "features/service_workflow/state/service_workflow_controller.h"

@@ -1,4 +1,4 @@
-#include "features/output_inspector/models/inspector_captions.h"
+#include "features/outputs_panel/models/panel_captions.h"
 
 #include <QRegularExpression>
 #include <algorithm>
