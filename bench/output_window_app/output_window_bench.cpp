@@ -192,6 +192,25 @@ struct OutputRig {
   int stageFrames = 0;
 };
 
+// One timed go-live: false (and the run marked failed) when the frame never came.
+bool recordPaint(benchmark::State& state, std::vector<double>& samples, const QElapsedTimer& clock, bool painted) {
+  const double seconds = double(clock.nsecsElapsed()) / 1e9;
+  state.SetIterationTime(seconds);
+  if (!painted) {
+    state.SkipWithError("the audience window never painted the slide");
+    return false;
+  }
+  samples.push_back(seconds * 1000);
+  return true;
+}
+
+void reportPercentiles(benchmark::State& state, std::vector<double>& samples) {
+  if (samples.empty()) return;
+  std::sort(samples.begin(), samples.end());
+  state.counters["median_ms"] = samples[samples.size() / 2];
+  state.counters["p90_ms"] = samples[samples.size() * 9 / 10];
+}
+
 void BM_GoLiveToAudienceFramePainted(benchmark::State& state) {
   OutputRig rig;
   rig.openBoth();
@@ -205,18 +224,9 @@ void BM_GoLiveToAudienceFramePainted(benchmark::State& state) {
     transport.goLive();  // completes at once: the preview is staged
     const QString token = rig.liveToken();
     const bool painted = runUntil([&] { return rig.audienceToken == token; });
-    const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    state.SetIterationTime(seconds);
-    if (!painted) {
-      state.SkipWithError("the audience window never painted the slide");
-      break;
-    }
-    samples.push_back(seconds * 1000);
+    if (!recordPaint(state, samples, clock, painted)) break;
   }
-  if (samples.empty()) return;
-  std::sort(samples.begin(), samples.end());
-  state.counters["median_ms"] = samples[samples.size() / 2];
-  state.counters["p90_ms"] = samples[samples.size() * 9 / 10];
+  reportPercentiles(state, samples);
 }
 BENCHMARK(BM_GoLiveToAudienceFramePainted)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
@@ -244,18 +254,9 @@ void BM_ConfigureToAudienceFramePainted(benchmark::State& state) {
     rig.windows.invokeMethod(WindowManager::mainWindowId(), rig.audienceWindowId, QStringLiteral("vovazovor.configure"),
                              EncodableValue(payload));
     const bool painted = runUntil([&] { return rig.audienceToken == scene.activationToken; });
-    const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    state.SetIterationTime(seconds);
-    if (!painted) {
-      state.SkipWithError("the audience window never painted the slide");
-      break;
-    }
-    samples.push_back(seconds * 1000);
+    if (!recordPaint(state, samples, clock, painted)) break;
   }
-  if (samples.empty()) return;
-  std::sort(samples.begin(), samples.end());
-  state.counters["median_ms"] = samples[samples.size() / 2];
-  state.counters["p90_ms"] = samples[samples.size() * 9 / 10];
+  reportPercentiles(state, samples);
 }
 BENCHMARK(BM_ConfigureToAudienceFramePainted)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
