@@ -7,6 +7,7 @@
 #include "features/shell/ui/za4_status_bar.h"
 #include "features/shell/ui/za4_toolbar.h"
 #include "features/show_workspace/ui/show_workspace_view.h"
+#include "features/template_bin/ui/show_bin.h"
 
 namespace tivro {
 namespace {
@@ -38,7 +39,7 @@ ShellViews defaultShellViews() {
   v.setupWorkspace = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4SetupWorkspace(c, parent); };
   v.accountRedirect =
       pane(TivroIcons::info, QStringLiteral("Account"), QStringLiteral("Account settings appear here."), &Za4Colors::canvas);
-  v.mediaBin = pane(TivroIcons::film, QStringLiteral("Media bin"), QString(), &Za4Colors::panel);
+  v.mediaBin = makeShowBin;
   v.outputInspector = [](ProviderContainer&, QWidget* parent) -> OutputInspectorView* {
     return new ShellPlaceholderInspector(parent);
   };

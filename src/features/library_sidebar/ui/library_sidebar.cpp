@@ -9,6 +9,7 @@
 #include "features/library_sidebar/ui/library_icon_grid.h"
 #include "features/library_sidebar/ui/library_sidebar_inputs.h"
 #include "features/library_sidebar/ui/library_sidebar_parts.h"
+#include "features/library_sidebar/ui/store_failure_banner.h"
 #include "ui/components/tivro_context_menu.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_buttons.h"
@@ -28,6 +29,7 @@ Za4LibrarySidebar::Za4LibrarySidebar(ProviderContainer& container, Za4LibrarySid
   search_->setObjectName(QStringLiteral("za4-sidebar-search"));
   search_->setOnChanged([this](const QString& text) { setQuery(text); });
   column->addWidget(search_);
+  column->addWidget(new StoreFailureBanner(container_, StoreFailureSource::library, this));
 
   scroll_ = new QScrollArea(this);
   scroll_->setFrameShape(QFrame::NoFrame);

@@ -2,7 +2,7 @@
 
 #include "features/library_sidebar/ui/library_sidebar.h"
 #include "features/shell_state/navigation/app_navigation_actions.h"
-#include "platform/log/log.h"
+#include "features/library_sidebar/model/store_failures.h"
 
 namespace tivro {
 namespace {
@@ -18,17 +18,6 @@ PresentationKind kindOfType(PresentationType type) {
     case PresentationType::scripture: break;
   }
   return PresentationKind::presentation;
-}
-
-// Repository calls run on their own; a failure is logged and the stored content stays.
-void runLogged(QCoro::Task<> task, const char* what) {
-  [](QCoro::Task<> t, const char* label) -> QCoro::Task<> {
-    try {
-      co_await std::move(t);
-    } catch (...) {
-      logError(QString::fromLatin1(label), std::current_exception());
-    }
-  }(std::move(task), what);
 }
 
 QCoro::Task<> changePresentation(std::shared_ptr<PresentationsRepository> repo, QString id,
@@ -78,14 +67,18 @@ Za4LibrarySidebarActions repositoryLibrarySidebarActions(ProviderContainer& cont
   const auto playlists = [c] { return c->read(playlistsRepositoryProvider); };
   const auto entries = [c] { return c->read(playlistEntriesRepositoryProvider); };
 
+  const auto write = [c](QCoro::Task<> task, QString what) {
+    runStoreWrite(*c, StoreFailureSource::library, std::move(task), std::move(what));
+  };
+
   Za4LibrarySidebarActions a;
   a.onFocusLibrary = [focus](const ContentLibrary& l) { focus(WorkflowCollectionKind::library, l.id, l.name); };
   a.onFocusPlaylist = [focus](const ContentPlaylist& p) { focus(WorkflowCollectionKind::playlist, p.id, p.name); };
-  a.onCreateLibrary = [c](const QString& name, const QString& icon) {
-    runLogged(createAndFocusLibrary(c, name, icon), "Creating a library");
+  a.onCreateLibrary = [c, write](const QString& name, const QString& icon) {
+    write(createAndFocusLibrary(c, name, icon), QStringLiteral("create the folder"));
   };
-  a.onSetLibraryIcon = [libraries](const ContentLibrary& l, const QString& icon) {
-    runLogged(libraries()->setLibraryIcon(l.id, icon), "Setting a library icon");
+  a.onSetLibraryIcon = [libraries, write](const ContentLibrary& l, const QString& icon) {
+    write(libraries()->setLibraryIcon(l.id, icon), QStringLiteral("change the folder’s icon"));
   };
   a.onOpenCategory = [c, focus](LibraryCategory category) {
     auto nav = c->read(appNavigationProvider);
@@ -97,32 +90,31 @@ Za4LibrarySidebarActions repositoryLibrarySidebarActions(ProviderContainer& cont
       default: focus(WorkflowCollectionKind::category, category.id(), category.label());
     }
   };
-  a.onSetCategory = [presentations](const QString& id, LibraryCategory category) {
+  a.onSetCategory = [presentations, write](const QString& id, LibraryCategory category) {
     if (const auto type = category.newItemType())
-      runLogged(changePresentation(presentations(), id, {.type = *type}), "Changing a presentation's type");
+      write(changePresentation(presentations(), id, {.type = *type}), QStringLiteral("change the item’s type"));
   };
-  a.onMoveToLibrary = [presentations](const QString& id, const ContentLibrary& l) {
-    runLogged(changePresentation(presentations(), id, {.libraryId = l.id}), "Moving a presentation");
+  a.onMoveToLibrary = [presentations, write](const QString& id, const ContentLibrary& l) {
+    write(changePresentation(presentations(), id, {.libraryId = l.id}), QStringLiteral("move the item"));
   };
-  a.onCreatePlaylist = [c] { runLogged(createAndFocusPlaylist(c), "Creating a playlist"); };
-  a.onRenameLibrary = [libraries](const ContentLibrary& l, const QString& name) {
-    runLogged(libraries()->renameLibrary(l.id, name), "Renaming a library");
+  a.onCreatePlaylist = [c, write] { write(createAndFocusPlaylist(c), QStringLiteral("create the playlist")); };
+  a.onRenameLibrary = [libraries, write](const ContentLibrary& l, const QString& name) {
+    write(libraries()->renameLibrary(l.id, name), QStringLiteral("rename the folder"));
   };
-  a.onRenamePlaylist = [playlists](const ContentPlaylist& p, const QString& name) {
-    runLogged(playlists()->renamePlaylist(p.id, name), "Renaming a playlist");
+  a.onRenamePlaylist = [playlists, write](const ContentPlaylist& p, const QString& name) {
+    write(playlists()->renamePlaylist(p.id, name), QStringLiteral("rename the playlist"));
   };
-  a.onDeleteLibrary = [libraries](const ContentLibrary& l) {
-    runLogged(libraries()->deleteLibrary(l.id), "Deleting a library");
+  a.onDeleteLibrary = [libraries, write](const ContentLibrary& l) {
+    write(libraries()->deleteLibrary(l.id), QStringLiteral("delete the folder"));
   };
-  a.onDeletePlaylist = [playlists](const ContentPlaylist& p) {
-    runLogged(playlists()->deletePlaylist(p.id), "Deleting a playlist");
+  a.onDeletePlaylist = [playlists, write](const ContentPlaylist& p) {
+    write(playlists()->deletePlaylist(p.id), QStringLiteral("delete the playlist"));
   };
-  a.onAddToPlaylist = [c, entries](const ContentPlaylist& p, const QString& id) {
-    runLogged([](std::shared_ptr<PlaylistEntriesRepository> repo, QString list, QString pid) -> QCoro::Task<> {
+  a.onAddToPlaylist = [entries, write](const ContentPlaylist& p, const QString& id) {
+    write([](std::shared_ptr<PlaylistEntriesRepository> repo, QString list, QString pid) -> QCoro::Task<> {
       auto adding = repo->addPresentationToPlaylist(list, pid);
       co_await std::move(adding);
-    }(entries(), p.id, id), "Adding to a playlist");
-    (void)c;
+    }(entries(), p.id, id), QStringLiteral("add the item to the playlist"));
   };
   a.onOpenItem = [workflow](const SidebarItem& item) {
     const auto active = workflow().state().activeCollection;
@@ -130,15 +122,15 @@ Za4LibrarySidebarActions repositoryLibrarySidebarActions(ProviderContainer& cont
     if (item.playlistEntry && item.playlistEntry->presentation)
       workflow().openPresentation(active, item.id, presentationRefOf(*item.playlistEntry->presentation, active));
   };
-  a.onRenameItem = [presentations, entries](const SidebarItem& item, const QString& name) {
-    if (item.playlistEntry) return runLogged(entries()->updatePlaylistEntryLabel(item.id, name), "Renaming an entry");
-    runLogged(changePresentation(presentations(), item.id, {.title = name}), "Renaming a presentation");
+  a.onRenameItem = [presentations, entries, write](const SidebarItem& item, const QString& name) {
+    if (item.playlistEntry) return write(entries()->updatePlaylistEntryLabel(item.id, name), QStringLiteral("rename the item"));
+    write(changePresentation(presentations(), item.id, {.title = name}), QStringLiteral("rename the item"));
   };
   // Copying a deck with its slides belongs to the shell's presentation actions.
   a.onDuplicateItem = [](const SidebarItem&) {};
-  a.onRemoveItem = [presentations, entries](const SidebarItem& item) {
-    if (item.playlistEntry) return runLogged(entries()->removePlaylistEntry(item.id), "Removing an entry");
-    runLogged(presentations()->deletePresentation(item.id), "Deleting a presentation");
+  a.onRemoveItem = [presentations, entries, write](const SidebarItem& item) {
+    if (item.playlistEntry) return write(entries()->removePlaylistEntry(item.id), QStringLiteral("remove the item from the playlist"));
+    write(presentations()->deletePresentation(item.id), QStringLiteral("delete the item"));
   };
   a.onOpenMatch = [workflow](const ContentPresentation& p) {
     const WorkflowCollectionRef all{.id = LibraryCategory(LibraryCategory::all).id(),
@@ -146,8 +138,8 @@ Za4LibrarySidebarActions repositoryLibrarySidebarActions(ProviderContainer& cont
                                     .kind = WorkflowCollectionKind::category};
     workflow().openPresentation(all, std::nullopt, presentationRefOf(p, all));
   };
-  a.onReorderLibraries = [libraries](const QStringList& ids) {
-    runLogged(libraries()->reorderLibraries(ids), "Reordering libraries");
+  a.onReorderLibraries = [libraries, write](const QStringList& ids) {
+    write(libraries()->reorderLibraries(ids), QStringLiteral("reorder the folders"));
   };
   return a;
 }
