@@ -8,6 +8,7 @@
 #include "features/library_sidebar/ui/library_sidebar.h"
 #include "features/library_sidebar/ui/library_sidebar_parts.h"
 #include "features/library_sidebar/ui/name_dialogs.h"
+#include "features/library_sidebar/ui/store_failure_banner.h"
 #include "sidebar_fixture.h"
 #include "ui/za4/za4_theme.h"
 #include "ui/za4/za4_views.h"
@@ -295,4 +296,35 @@ TEST_F(SidebarViewTest, LongFoldersBuildTheirRowsAsTheyScrollIntoView) {
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     return sidebar_->row("item:" + last) != nullptr;
   }));
+}
+
+TEST(StoreFailures, AFailedWriteIsShownWhereItStartedUntilDismissed) {
+  ProviderContainer container;
+  QWidget window;
+  za4ApplyTheme(&window, buildZa4ThemeData(Za4Appearance::light, false, 1.0));
+  auto* sidebarNote = new StoreFailureBanner(container, StoreFailureSource::library, &window);
+  auto* binNote = new StoreFailureBanner(container, StoreFailureSource::templates, &window);
+  window.show();
+  const auto failing = []() -> QCoro::Task<> {
+    throw std::runtime_error("The disk is full.");
+    co_return;
+  };
+  const auto succeeding = []() -> QCoro::Task<> { co_return; };
+
+  runStoreWrite(container, StoreFailureSource::library, succeeding(), QStringLiteral("rename the folder"));
+  drainEvents();
+  EXPECT_TRUE(sidebarNote->isHidden());
+
+  runStoreWrite(container, StoreFailureSource::library, failing(), QStringLiteral("rename the folder"));
+  ASSERT_TRUE(waitUntil([&] { drainEvents(); return !sidebarNote->isHidden(); }));
+  EXPECT_EQ(sidebarNote->message(), "Couldn’t rename the folder. The disk is full.");
+  EXPECT_TRUE(binNote->isHidden());  // shown only by the view that started it
+
+  dismissStoreFailure(container, StoreFailureSource::templates);  // not its note: stays
+  drainEvents();
+  EXPECT_FALSE(sidebarNote->isHidden());
+  QTest::mouseClick(sidebarNote->findChild<QWidget*>(QStringLiteral("za4-store-failure-dismiss")), Qt::LeftButton);
+  drainEvents();
+  EXPECT_TRUE(sidebarNote->isHidden());
+  EXPECT_EQ(container.read(storeFailureProvider), std::nullopt);
 }
