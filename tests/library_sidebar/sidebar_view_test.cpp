@@ -10,6 +10,8 @@
 #include "features/library_sidebar/ui/name_dialogs.h"
 #include "features/library_sidebar/ui/store_failure_banner.h"
 #include "sidebar_fixture.h"
+#include "ui/za4/motion/za4_clock.h"
+#include "ui/za4/motion/za4_reveal.h"
 #include "ui/za4/za4_theme.h"
 #include "ui/za4/za4_views.h"
 
@@ -100,6 +102,48 @@ TEST_F(SidebarViewTest, ListsCategoriesFoldersPlaylistsAndTheOpenFolderItems) {
   EXPECT_FALSE(has("playlist:" + sunday.id));
   EXPECT_FALSE(has("category:songs"));
   EXPECT_TRUE(waitUntil([&] { settle(); return has("match:" + grace.id); }));
+}
+
+TEST_F(SidebarViewTest, TheChevronFoldsTheOpenFolderAndATapUnfoldsIt) {
+  const ContentLibrary first = await(repo()->createLibrary(QStringLiteral("First")));
+  const ContentLibrary hymns = await(repo()->createLibrary(QStringLiteral("Hymns")));
+  (void)first;
+  const ContentPresentation grace = await(repo()->createPresentation({.title = QStringLiteral("Grace"), .libraryId = hymns.id}));
+  focus(Kind::library, hymns.id);
+  dataOf(tivroSidebarUpcomingItemsProvider);
+  // The fold moves only when this clock is advanced.
+  auto* clock = new Za4ManualClock(&window_);
+  Za4AnimationClock::attach(&window_, clock);
+  show();
+  ASSERT_TRUE(waitUntil([&] { settle(); return has("item:" + grace.id); }));
+  const auto foldOf = [&] { return sidebar_->findChild<Za4Expand*>(); };
+  ASSERT_NE(foldOf(), nullptr);
+  EXPECT_TRUE(foldOf()->isExpanded());
+  clock->runUntilIdle();
+  EXPECT_EQ(foldOf()->value(), 1);
+
+  auto* folder = qobject_cast<Za4TreeRow*>(sidebar_->row("library:" + hymns.id));
+  QTest::mouseClick(folder->toggleButton(), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(sidebar_->state().collapsedCollectionId, hymns.id);
+  // The items play closed; they are no longer rows of the sidebar.
+  ASSERT_NE(foldOf(), nullptr);
+  EXPECT_FALSE(foldOf()->isExpanded());
+  EXPECT_FALSE(has("item:" + grace.id));
+  // Once folded, the block goes with the next build.
+  clock->runUntilIdle();
+  EXPECT_EQ(foldOf()->value(), 0);
+  sidebar_->rebuildNow();
+  drainEvents();
+  EXPECT_EQ(foldOf(), nullptr);
+
+  folder = qobject_cast<Za4TreeRow*>(sidebar_->row("library:" + hymns.id));
+  QTest::mouseClick(folder, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(sidebar_->state().collapsedCollectionId, std::nullopt);
+  EXPECT_TRUE(has("item:" + grace.id));
+  ASSERT_NE(foldOf(), nullptr);
+  EXPECT_TRUE(foldOf()->isExpanded());
 }
 
 TEST_F(SidebarViewTest, RenamingCommitsTrimmedNewTitlesOnly) {

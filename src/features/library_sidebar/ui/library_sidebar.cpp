@@ -11,6 +11,7 @@
 #include "features/library_sidebar/ui/library_sidebar_parts.h"
 #include "features/library_sidebar/ui/store_failure_banner.h"
 #include "ui/components/tivro_context_menu.h"
+#include "ui/za4/motion/za4_reveal.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_buttons.h"
 #include "ui/za4/za4_error_line.h"
@@ -124,6 +125,10 @@ void Za4LibrarySidebar::rebuild() {
   const int scrollAt = scroll_->verticalScrollBar() ? scroll_->verticalScrollBar()->value() : 0;
   byKey_.clear();
   defaultFolderRow_.clear();
+  foldValue_ = fold_ ? fold_->value() : (foldKey_.isEmpty() ? 0.0 : 1.0);
+  const QString lastFold = foldKey_;
+  foldKey_.clear();
+  fold_.clear();
   pending_.reset();
   // Rows go into a fresh list that is laid out once when it is shown; the old list may hold
   // the row whose handler asked for this rebuild, so it goes on the next turn.
@@ -131,12 +136,13 @@ void Za4LibrarySidebar::rebuild() {
     old->hide();
     old->deleteLater();
   }
-  list_ = new Za4Widget;
+  list_ = new Za4Widget(scroll_);  // under the window from the start: its clock drives the fold
   list_->setAutoFillBackground(false);
   rows_ = new QVBoxLayout(list_);
   rows_->setContentsMargins(0, 0, 0, 0);
   rows_->setSpacing(1);
   const Inputs in = readSidebarInputs(container_, searching() ? std::optional(searchText()) : std::nullopt);
+  lastFoldKey_ = lastFold;
   if (searching()) addMatches(in);
   addCategories(in, SidebarCategoryGroup::browse);
   addCategories(in, SidebarCategoryGroup::goTo);

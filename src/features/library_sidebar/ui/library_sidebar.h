@@ -16,6 +16,7 @@ class QScrollArea;
 
 namespace tivro {
 
+class Za4Expand;
 class Za4SearchField;
 class Za4IconButton;
 class SidebarRenameField;
@@ -133,6 +134,11 @@ class Za4LibrarySidebar : public Za4Widget {
     QPointer<QWidget> marker;  // stands in for the rows not built yet, at their height
   };
   std::optional<PendingRows> pending_;
+  // The fold under the unfolded collection, and that collection's key as last built.
+  QPointer<Za4Expand> fold_;
+  QString foldKey_;
+  QString lastFoldKey_;
+  double foldValue_ = 0;
   bool defaultFolderShownAnyway_ = false;
 };
 

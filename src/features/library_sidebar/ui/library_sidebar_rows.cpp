@@ -6,6 +6,7 @@
 #include "features/library_sidebar/ui/library_sidebar_inputs.h"
 #include "features/library_sidebar/ui/library_sidebar_parts.h"
 #include "shared/utils/error_words.h"
+#include "ui/za4/motion/za4_reveal.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_buttons.h"
 #include "ui/za4/za4_error_line.h"
@@ -225,7 +226,17 @@ bool Za4LibrarySidebar::addCollection(const Inputs& in, const WorkflowCollection
     makeDropTarget(rowWidget, key);
   byKey_.insert(key, rowWidget);
   rows_->addWidget(rowWidget);
-  if (!unfolded) return true;
+  // The items open in a fold; folding with the chevron plays it closed before they go.
+  const bool wasUnfolded = lastFoldKey_ == key;
+  const bool folding =
+      !unfolded && active && wasUnfolded && state_.collapsedCollectionId == ref.id && foldValue_ > 0;
+  if (!unfolded && !folding) return true;
+  auto* block = new Za4Widget;
+  block->setObjectName(QStringLiteral("items:") + key);
+  auto* blockRows = new QVBoxLayout(block);
+  blockRows->setContentsMargins(0, 0, 0, 0);
+  blockRows->setSpacing(1);
+  QVBoxLayout* outer = std::exchange(rows_, blockRows);
 
   if (const AsyncError* error = in.items.error()) {
     rows_->addWidget(makeErrorPanel(title, *error));
@@ -257,6 +268,18 @@ bool Za4LibrarySidebar::addCollection(const Inputs& in, const WorkflowCollection
     if (isFolder) rows_->addWidget(makeFolderControls(ref.id));
     addItemRows(in, key, remaining, *all, isFolder, ref.kind == WorkflowCollectionKind::category);
   }
+  rows_ = outer;
+  auto* fold = new Za4Expand(block, unfolded, true, list_);
+  fold->resumeFrom(wasUnfolded ? foldValue_ : 0.0);
+  if (folding) {
+    // Rows on their way out are no longer the sidebar's.
+    for (auto it = byKey_.begin(); it != byKey_.end();)
+      it = it->data() && block->isAncestorOf(it->data()) ? byKey_.erase(it) : std::next(it);
+    if (pending_ && pending_->marker && block->isAncestorOf(pending_->marker)) pending_.reset();
+  }
+  foldKey_ = key;
+  fold_ = fold;
+  rows_->addWidget(fold);
   return true;
 }
 
@@ -304,12 +327,14 @@ void Za4LibrarySidebar::fillPendingRows() {
   while (pending_ && pending_->marker && !pending_->items.isEmpty()) {
     QWidget* marker = pending_->marker;
     const int viewportBottom = scroll_->verticalScrollBar()->value() + scroll_->viewport()->height();
-    if (marker->isVisible() && marker->y() > viewportBottom + 400) return;
-    const int at = rows_->indexOf(marker);
+    if (marker->isVisible() && marker->mapTo(list_, QPoint(0, 0)).y() > viewportBottom + 400) return;
+    auto* layout = marker->parentWidget() ? qobject_cast<QVBoxLayout*>(marker->parentWidget()->layout()) : nullptr;
+    if (!layout) return;
+    const int at = layout->indexOf(marker);
     const qsizetype next = std::min<qsizetype>(pending_->items.size(), kSidebarRowChunk);
     const Inputs none;
     for (qsizetype i = 0; i < next; ++i)
-      rows_->insertWidget(at + int(i), makeItemRow(none, pending_->items[i], pending_->statuses[i], pending_->isFolder));
+      layout->insertWidget(at + int(i), makeItemRow(none, pending_->items[i], pending_->statuses[i], pending_->isFolder));
     pending_->items.remove(0, next);
     pending_->statuses.remove(0, next);
     marker->setFixedHeight(int(pending_->items.size() * (Za4Sidebar::rowHeight + 1)));
@@ -317,7 +342,7 @@ void Za4LibrarySidebar::fillPendingRows() {
       marker->hide();
       pending_.reset();
     }
-    rows_->activate();
+    layout->activate();
   }
 }
 

@@ -65,6 +65,12 @@ void Za4Expand::setExpanded(bool expanded) {
   spring_.animateTo(expanded ? 1 : 0);
 }
 
+void Za4Expand::resumeFrom(double value) {
+  spring_.jumpTo(std::clamp(value, 0.0, 1.0));
+  spring_.animateTo(expanded_ ? 1 : 0);
+  apply();
+}
+
 QSize Za4Expand::sizeHint() const {
   const QSize natural = child_->sizeHint();
   return {natural.width(), static_cast<int>(std::lround(natural.height() * value()))};

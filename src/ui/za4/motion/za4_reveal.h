@@ -24,6 +24,9 @@ class Za4Expand : public QWidget {
   Za4Expand(QWidget* child, bool expanded, bool startCollapsed = false, QWidget* parent = nullptr);
   void setExpanded(bool expanded);
   bool isExpanded() const { return expanded_; }
+  // Carries on from `value` (0 folded, 1 open) towards the current target: a view rebuilt in
+  // the middle of a fold keeps its motion.
+  void resumeFrom(double value);
   double value() const { return std::clamp(spring_.value(), 0.0, 1.0); }
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
