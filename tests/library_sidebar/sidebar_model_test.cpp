@@ -93,3 +93,20 @@ TEST(SidebarModel, IconsTypesAndCounts) {
   EXPECT_EQ(counts.value(LibraryCategory::audio), 7);
   EXPECT_EQ(counts.value(LibraryCategory::stageLayouts), std::nullopt);
 }
+
+// A glyph without a drawing shows the kit's placeholder square in the sidebar.
+TEST(SidebarModel, EveryGlyphTheSidebarShowsHasADrawing) {
+  namespace G = SidebarGlyph;
+  QList<TivroGlyph> glyphs{G::add,         G::media,   G::error,        G::sort,     G::chevron, G::book,
+                           G::bible,       G::clipboard, G::props,      G::addOrImport, G::dragHandle,
+                           G::folderAdd,   G::allItems, G::recent,      G::unsorted, G::library, G::goTo,
+                           G::announcement, G::stageLayouts, G::music,  G::song,     G::notes,   G::slideshow,
+                           G::playlist,    G::retry,    G::timer,       G::image};
+  for (const Za4LibraryIcon& icon : za4LibraryIcons()) glyphs << icon.glyph;
+  for (const SidebarCategoryRow& row : sidebarCategoryRows()) glyphs << row.glyph;
+  for (const auto type : {PresentationType::song, PresentationType::presentation, PresentationType::announcement,
+                          PresentationType::countdown, PresentationType::media, PresentationType::scripture,
+                          PresentationType::lyrics})
+    glyphs << presentationTypeIcon(type);
+  for (TivroGlyph g : glyphs) EXPECT_TRUE(tivroGlyphIsDrawn(g)) << std::hex << int(g);
+}

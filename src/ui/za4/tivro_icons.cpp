@@ -1,4 +1,5 @@
 #include "ui/za4/tivro_icons.h"
+#include "ui/za4/tivro_icons_parts.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -10,32 +11,11 @@ namespace {
 // Strokes are drawn with round caps at this width (grid units); fills as they are.
 constexpr double kStroke = 1.8;
 
-struct Glyph {
-  QPainterPath stroke;
-  QPainterPath fill;
-};
+using Glyph = TivroGlyphPaths;
 
-QPainterPath polyline(std::initializer_list<QPointF> pts) {
-  QPainterPath p;
-  bool first = true;
-  for (const QPointF& pt : pts) {
-    if (first) p.moveTo(pt); else p.lineTo(pt);
-    first = false;
-  }
-  return p;
-}
-
-QPainterPath circle(QPointF c, double r) {
-  QPainterPath p;
-  p.addEllipse(c, r, r);
-  return p;
-}
-
-QPainterPath roundRect(QRectF r, double radius) {
-  QPainterPath p;
-  p.addRoundedRect(r, radius, radius);
-  return p;
-}
+QPainterPath polyline(std::initializer_list<QPointF> pts) { return glyphPolyline(pts); }
+QPainterPath circle(QPointF c, double r) { return glyphCircle(c, r); }
+QPainterPath roundRect(QRectF r, double radius) { return glyphRoundRect(r, radius); }
 
 Glyph build(TivroGlyph g) {
   namespace I = TivroIcons;
@@ -164,8 +144,8 @@ Glyph build(TivroGlyph g) {
       s.addPath(polyline({{12, 6.5}, {16, 5}, {20.5, 5}, {20.5, 18}, {16, 18}, {12, 19.5}}));
       break;
     case I::download:
-      s = polyline({{12, 4}, {12, 15}}); s.addPath(polyline({{7.5, 10.5}, {12, 15}, {16.5, 10.5}}));
-      s.addPath(polyline({{5, 19.5}, {19, 19.5}}));
+      s = polyline({{12, 3.5}, {12, 14}}); s.addPath(polyline({{8, 10}, {12, 14}, {16, 10}}));
+      s.addPath(polyline({{4, 13}, {4, 19.5}, {20, 19.5}, {20, 13}}));
       break;
     case I::radioOff: s = circle({12, 12}, 8); break;
     case I::radioOn:
@@ -187,12 +167,34 @@ Glyph build(TivroGlyph g) {
     case I::message:
       s = polyline({{4, 6.5}, {20, 6.5}, {20, 16.5}, {11, 16.5}, {7, 20}, {7, 16.5}, {4, 16.5}, {4, 6.5}});
       break;
-    default: break;
+    default: return buildLibraryGlyph(g);
   }
   return out;
 }
 
 }  // namespace
+
+QPainterPath glyphPolyline(std::initializer_list<QPointF> pts) {
+  QPainterPath p;
+  bool first = true;
+  for (const QPointF& pt : pts) {
+    if (first) p.moveTo(pt); else p.lineTo(pt);
+    first = false;
+  }
+  return p;
+}
+
+QPainterPath glyphCircle(QPointF c, double r) {
+  QPainterPath p;
+  p.addEllipse(c, r, r);
+  return p;
+}
+
+QPainterPath glyphRoundRect(QRectF r, double radius) {
+  QPainterPath p;
+  p.addRoundedRect(r, radius, radius);
+  return p;
+}
 
 bool tivroGlyphIsDrawn(TivroGlyph glyph) {
   const Glyph g = build(glyph);

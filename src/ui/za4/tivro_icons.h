@@ -57,6 +57,41 @@ inline constexpr TivroGlyph eye = 0xE0B7;
 inline constexpr TivroGlyph eyeOff = 0xE0B8;
 inline constexpr TivroGlyph volume = 0xE0B9;
 
+// The library's own glyphs: categories, folder icons and the sidebar's actions.
+inline constexpr TivroGlyph photos = 0xE003;
+inline constexpr TivroGlyph media = 0xE004;
+inline constexpr TivroGlyph sort = 0xE00E;
+inline constexpr TivroGlyph bible = 0xE01D;
+inline constexpr TivroGlyph chat = 0xE01E;
+inline constexpr TivroGlyph event = 0xE020;
+inline constexpr TivroGlyph clipboard = 0xE02C;
+inline constexpr TivroGlyph props = 0xE03E;
+inline constexpr TivroGlyph templates = 0xE03F;
+inline constexpr TivroGlyph importItem = 0xE043;  // an arrow into a tray; also a download
+inline constexpr TivroGlyph dragHandle = 0xE044;
+inline constexpr TivroGlyph document = 0xE046;
+inline constexpr TivroGlyph filmStrip = 0xE04B;
+inline constexpr TivroGlyph folder = 0xE04F;
+inline constexpr TivroGlyph folderAdd = 0xE050;
+inline constexpr TivroGlyph grid = 0xE053;
+inline constexpr TivroGlyph history = 0xE054;
+inline constexpr TivroGlyph inbox = 0xE05A;
+inline constexpr TivroGlyph library = 0xE065;
+inline constexpr TivroGlyph goTo = 0xE068;
+inline constexpr TivroGlyph magic = 0xE06D;
+inline constexpr TivroGlyph announcement = 0xE06F;
+inline constexpr TivroGlyph song = 0xE078;
+inline constexpr TivroGlyph notes = 0xE07B;
+inline constexpr TivroGlyph palette = 0xE07C;
+inline constexpr TivroGlyph slideshow = 0xE086;
+inline constexpr TivroGlyph playlist = 0xE087;
+inline constexpr TivroGlyph rocket = 0xE08F;
+inline constexpr TivroGlyph timer = 0xE0AB;
+inline constexpr TivroGlyph tv = 0xE0AD;
+inline constexpr TivroGlyph person = 0xE0AF;
+inline constexpr TivroGlyph people = 0xE0B2;
+inline constexpr TivroGlyph clapper = 0xE0B5;
+
 inline constexpr TivroGlyph first = 0xE000;
 inline constexpr TivroGlyph last = 0xE0BD;
 }  // namespace TivroIcons
