@@ -136,7 +136,7 @@ void Za4LibrarySidebar::rebuild() {
     old->hide();
     old->deleteLater();
   }
-  list_ = new Za4Widget(scroll_);  // under the window from the start: its clock drives the fold
+  list_ = new Za4Widget;
   list_->setAutoFillBackground(false);
   rows_ = new QVBoxLayout(list_);
   rows_->setContentsMargins(0, 0, 0, 0);

@@ -269,7 +269,8 @@ bool Za4LibrarySidebar::addCollection(const Inputs& in, const WorkflowCollection
     addItemRows(in, key, remaining, *all, isFolder, ref.kind == WorkflowCollectionKind::category);
   }
   rows_ = outer;
-  auto* fold = new Za4Expand(block, unfolded, true, list_);
+  // Made under the sidebar so that it runs on its window's clock; the list takes it below.
+  auto* fold = new Za4Expand(block, unfolded, true, this);
   fold->resumeFrom(wasUnfolded ? foldValue_ : 0.0);
   if (folding) {
     // Rows on their way out are no longer the sidebar's.

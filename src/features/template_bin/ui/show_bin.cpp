@@ -91,9 +91,11 @@ void Za4ShowBin::rebuild() {
     body_ = strip_;
   } else {
     strip_.clear();
-    auto* note = new Za4TextView(QStringLiteral("Images and videos appear here."), Za4Type::callout, &Za4Colors::text3, this);
-    note->setContentsMargins(12, 10, 12, 10);
-    body_ = note;
+    body_ = new Za4Widget(this);
+    auto* pad = new QVBoxLayout(body_);
+    pad->setContentsMargins(12, 10, 12, 10);
+    pad->addWidget(new Za4TextView(QStringLiteral("Images and videos appear here."), Za4Type::callout, &Za4Colors::text3),
+                   0, Qt::AlignTop | Qt::AlignLeft);
   }
   column_->addWidget(body_, 1);
 }

@@ -71,9 +71,21 @@ void Za4Expand::resumeFrom(double value) {
   apply();
 }
 
+int Za4Expand::naturalHeight(int width) const {
+  // Wrapped text inside is as tall as the width it gets.
+  const int forWidth = width > 0 && child_->hasHeightForWidth() ? child_->heightForWidth(width) : -1;
+  return forWidth >= 0 ? forWidth : child_->sizeHint().height();
+}
+
+bool Za4Expand::hasHeightForWidth() const { return child_->hasHeightForWidth(); }
+
+int Za4Expand::heightForWidth(int width) const {
+  return static_cast<int>(std::lround(naturalHeight(width) * value()));
+}
+
 QSize Za4Expand::sizeHint() const {
   const QSize natural = child_->sizeHint();
-  return {natural.width(), static_cast<int>(std::lround(natural.height() * value()))};
+  return {natural.width(), static_cast<int>(std::lround(naturalHeight(width()) * value()))};
 }
 
 QSize Za4Expand::minimumSizeHint() const { return {child_->minimumSizeHint().width(), sizeHint().height()}; }
@@ -86,7 +98,7 @@ void Za4Expand::apply() {
 
 void Za4Expand::resizeEvent(QResizeEvent* e) {
   // Anchored at the top at its natural height; the rest is clipped by this widget.
-  child_->setGeometry(0, 0, e->size().width(), child_->sizeHint().height());
+  child_->setGeometry(0, 0, e->size().width(), naturalHeight(e->size().width()));
   QWidget::resizeEvent(e);
 }
 

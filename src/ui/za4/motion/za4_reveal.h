@@ -30,12 +30,15 @@ class Za4Expand : public QWidget {
   double value() const { return std::clamp(spring_.value(), 0.0, 1.0); }
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override;
+  int heightForWidth(int width) const override;
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
 
  private:
   void apply();
+  int naturalHeight(int width) const;
   QWidget* child_;
   QGraphicsOpacityEffect* opacity_;
   bool expanded_;
