@@ -328,7 +328,8 @@ void Za4LibrarySidebar::fillPendingRows() {
   while (pending_ && pending_->marker && !pending_->items.isEmpty()) {
     QWidget* marker = pending_->marker;
     const int viewportBottom = scroll_->verticalScrollBar()->value() + scroll_->viewport()->height();
-    if (marker->isVisible() && marker->mapTo(list_, QPoint(0, 0)).y() > viewportBottom + 400) return;
+    // Rows inside a fold that is still opening wait for the scroll that brings them in.
+    if (!marker->isVisibleTo(list_) || marker->mapTo(list_, QPoint(0, 0)).y() > viewportBottom + 400) return;
     auto* layout = marker->parentWidget() ? qobject_cast<QVBoxLayout*>(marker->parentWidget()->layout()) : nullptr;
     if (!layout) return;
     const int at = layout->indexOf(marker);

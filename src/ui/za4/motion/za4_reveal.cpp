@@ -92,6 +92,8 @@ QSize Za4Expand::minimumSizeHint() const { return {child_->minimumSizeHint().wid
 
 void Za4Expand::apply() {
   opacity_->setOpacity(value());
+  // At rest fully open the effect would still paint the content through an offscreen pass.
+  opacity_->setEnabled(value() < 1);
   child_->setVisible(value() > 0);
   updateGeometry();
 }
