@@ -150,6 +150,8 @@ void Za4LibrarySidebar::rebuild() {
   addPlaylists(in);
   rows_->addStretch(1);
   scroll_->setWidget(list_);
+  // The scroll area turns filling on; the rows lie on the sidebar's own background.
+  list_->setAutoFillBackground(false);
   QTimer::singleShot(0, this, [this, scrollAt] {
     scroll_->verticalScrollBar()->setValue(scrollAt);
     fillPendingRows();

@@ -171,6 +171,7 @@ void Za4TemplateStrip::rebuild() {
   }
   line->addStretch(1);
   scroll_->setWidget(row_);
+  row_->setAutoFillBackground(false);  // the scroll area turns it on
 }
 
 QCoro::Task<> Za4TemplateStrip::apply(QString templateId) {
