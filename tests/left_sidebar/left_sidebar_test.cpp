@@ -38,15 +38,6 @@ class FakePicker final : public DocumentImportFilePicker {
   }
 };
 
-class FakeClipboard final : public ClipboardTextReader {
- public:
-  std::optional<QString> text;
-  QCoro::Task<std::optional<QString>> readPlainText() override {
-    std::optional<QString> copy = text;
-    co_return copy;
-  }
-};
-
 // Blocks of text become slides; the import creates the presentation in the real library.
 class FakeTextImport final : public TextDocumentImportService {
  public:
@@ -87,7 +78,7 @@ class FakeDocumentImport final : public DocumentSlideImportService {
 
 struct Fakes {
   std::shared_ptr<FakePicker> picker = std::make_shared<FakePicker>();
-  std::shared_ptr<FakeClipboard> clipboard = std::make_shared<FakeClipboard>();
+  std::shared_ptr<test::FakeClipboard> clipboard = std::make_shared<test::FakeClipboard>();
   std::shared_ptr<FakeTextImport> text = std::make_shared<FakeTextImport>();
   std::shared_ptr<FakeDocumentImport> documents = std::make_shared<FakeDocumentImport>();
 };

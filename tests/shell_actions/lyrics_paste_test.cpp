@@ -4,17 +4,8 @@
 namespace tivro {
 namespace {
 
-class PasteClipboard final : public ClipboardTextReader {
- public:
-  std::optional<QString> text;
-  QCoro::Task<std::optional<QString>> readPlainText() override {
-    std::optional<QString> copy = text;
-    co_return copy;
-  }
-};
-
 struct PasteFakes {
-  std::shared_ptr<PasteClipboard> clipboard = std::make_shared<PasteClipboard>();
+  std::shared_ptr<test::FakeClipboard> clipboard = std::make_shared<test::FakeClipboard>();
 };
 
 class LyricsPaste : protected PasteFakes, public test::ShellActionsFixture {
