@@ -71,9 +71,59 @@ class ImportStageDot : public Za4Widget {
 
 void clearLayout(QLayout* layout) {
   while (QLayoutItem* item = layout->takeAt(0)) {
-    if (QWidget* w = item->widget()) w->deleteLater();
+    delete item->widget();
     delete item;
   }
+}
+
+// A scrolling column as tall as its content, up to `cap`.
+class ImportCappedScroll : public QScrollArea {
+ public:
+  ImportCappedScroll(QWidget* content, int cap) : cap_(cap) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    setWidget(content);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int w) const override {
+    QWidget* content = widget();
+    const int h = content->hasHeightForWidth() ? content->heightForWidth(w) : content->sizeHint().height();
+    return std::min(h, cap_);
+  }
+  QSize sizeHint() const override { return {380, heightForWidth(380)}; }
+  QSize minimumSizeHint() const override { return {100, sizeHint().height()}; }
+
+ private:
+  int cap_;
+};
+
+// A filled rounded box: the field around a one-line editor, a slide's card.
+class ImportRoundedBox : public Za4Widget {
+ public:
+  ImportRoundedBox(Za4Token fill, QWidget* parent = nullptr) : Za4Widget(parent), fill_(fill) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgba(theme().colors->*fill_));
+    p.drawRoundedRect(QRectF(rect()), 7, 7);
+  }
+
+ private:
+  Za4Token fill_;
+};
+
+QWidget* fieldFrame(Za4TextEditor* editor) {
+  auto* box = new ImportRoundedBox(&Za4Colors::fill);
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(10, 6, 10, 6);
+  row->addWidget(editor);
+  return box;
 }
 
 QVBoxLayout* bareColumn(QWidget* body, int spacing) {
@@ -134,7 +184,16 @@ class ImportProgressBody : public Za4Widget {
       holder->setLayout(row);
       row->setContentsMargins(0, 0, 0, 0);
       stages_->addWidget(holder);
+      holder->show();
     }
+    updateGeometry();
+  }
+
+  // The card grows with the list of stages.
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::LayoutRequest)
+      if (Za4Route* route = Za4Route::of(this)) route->relayout();
+    return Za4Widget::event(e);
   }
 
   QPointer<ImportProgressValue> progress_;
@@ -233,7 +292,7 @@ QWidget* makeTextImportPreviewDialog(const TextImportPreview& preview, std::func
   field->setObjectName(QStringLiteral("za4-import-title-field"));
   field->setText(preview.title);
   field->setPlaceholderText(preview.title);
-  column->addWidget(field);
+  column->addWidget(fieldFrame(field));
   auto* count = new Za4TextView(slideCountText(int(preview.slideTexts.size())), Za4Type::callout, &Za4Colors::text2, body);
   count->setObjectName(QStringLiteral("za4-import-slide-count"));
   column->addWidget(count);
@@ -241,7 +300,7 @@ QWidget* makeTextImportPreviewDialog(const TextImportPreview& preview, std::func
   auto* list = new Za4Widget;
   auto* cards = bareColumn(list, 6);
   for (qsizetype i = 0; i < preview.slideTexts.size() && i < 3; ++i) {
-    auto* slideCard = new Za4Widget(list);
+    auto* slideCard = new ImportRoundedBox(&Za4Colors::s2, list);
     slideCard->setObjectName(QStringLiteral("za4-import-slide-card"));
     auto* inner = new QVBoxLayout(slideCard);
     inner->setContentsMargins(10, 8, 10, 8);
@@ -256,15 +315,7 @@ QWidget* makeTextImportPreviewDialog(const TextImportPreview& preview, std::func
     line->setObjectName(QStringLiteral("za4-import-more-slides"));
     cards->addWidget(line);
   }
-  cards->addStretch(1);
-  auto* scroll = new QScrollArea(body);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->viewport()->setAutoFillBackground(false);
-  scroll->setWidget(list);
-  scroll->setMaximumHeight(280);
-  column->addWidget(scroll);
+  column->addWidget(new ImportCappedScroll(list, 280));
 
   QPointer<Za4TextEditor> titleField = field;
   const QString proposed = preview.title;
@@ -317,14 +368,7 @@ QWidget* makeImportReportDialog(const DocumentImportResult& result) {
     line->setWrap(true);
     lines->addWidget(line);
   }
-  lines->addStretch(1);
-  auto* scroll = new QScrollArea;
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->viewport()->setAutoFillBackground(false);
-  scroll->setWidget(list);
-  scroll->setMaximumHeight(240);
+  auto* scroll = new ImportCappedScroll(list, 240);
   auto* done = dialogAction(QStringLiteral("Done"), Za4ButtonKind::prominent, QStringLiteral("Enter"));
   done->setObjectName(QStringLiteral("za4-import-report-done"));
   auto* card = new Za4AlertDialog({.title = QStringLiteral("Imported from PowerPoint"),
