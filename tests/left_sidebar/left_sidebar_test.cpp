@@ -153,6 +153,10 @@ TEST(LeftSidebarRules, ImportIsOfferedForACollectionOrAListedDestination) {
 }
 
 TEST_F(LeftSidebarTest, WithTheRecentCategoryAllFourImportsAreOffered) {
+  // A fresh library with nothing open offers no import at all.
+  ASSERT_TRUE(frame_->build().libraries.isEmpty() && frame_->build().playlists.isEmpty() && !frame_->build().active);
+  EXPECT_FALSE(offered().onImportSlides || offered().onImportSlidesAsPictures || offered().onImportText ||
+               offered().onImportClipboard);
   actions().focusCategory(LibraryCategory::recent);
   settle();
   EXPECT_TRUE(offered().onImportSlides && offered().onImportSlidesAsPictures && offered().onImportText &&
