@@ -1,6 +1,6 @@
 #include "features/service_workflow/state/service_workflow_controller.h"
-#include "features/shell/ui/za4_transition_controls.h"
-#include "shell_test_support.h"
+#include "features/outputs_panel/ui/za4_transition_controls.h"
+#include "../shell/shell_test_support.h"
 #include "ui/za4/za4_pop_up_button.h"
 
 #include <gtest/gtest.h>
