@@ -8,6 +8,7 @@
 #include "features/shell_actions/tivro_shell_actions.h"
 #include "features/slides/ui/canvas/slide_canvas_services_provider.h"
 #include "platform/log/log.h"
+#include "ui/za4/za4_surface.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_buttons.h"
 #include "ui/za4/za4_layer_stack.h"
@@ -27,6 +28,7 @@ namespace tivro {
 class InspectorScreenDot : public Za4Widget {
  public:
   explicit InspectorScreenDot(QWidget* parent = nullptr) : Za4Widget(parent) { setFixedSize(6, 6); }
+  QSize sizeHint() const override { return {6, 6}; }
   void setFill(std::optional<QColor> fill) {
     if (fill_ == fill) return;
     fill_ = fill;
@@ -261,6 +263,7 @@ Za4OutputInspector::Za4OutputInspector(ProviderContainer& container, InspectorCo
   column->addWidget(layers_);
   column->addStretch(1);
   scroll_->setWidget(content_);
+  za4StyleScrollArea(scroll_, themeForLayout());
   outer->addWidget(scroll_, 1);
 
   // 10-12. Fixed at the bottom
@@ -572,6 +575,11 @@ void Za4OutputInspector::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), t.color(&Za4Colors::panel));
   p.fillRect(QRect(0, 0, 1, height()), t.color(&Za4Colors::sep));
+}
+
+void Za4OutputInspector::ambientChanged() {
+  Za4Widget::ambientChanged();
+  za4StyleScrollArea(scroll_, themeForLayout());
 }
 
 void Za4OutputInspector::resizeEvent(QResizeEvent* e) {

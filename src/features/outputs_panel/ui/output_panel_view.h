@@ -81,6 +81,7 @@ class Za4OutputInspector : public Za4Widget {
  protected:
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  void ambientChanged() override;
 
  private:
   void scheduleRebuild();
