@@ -140,6 +140,29 @@ TEST_F(OutputsPanelView, OffAirMonitorsSayWhyAndOfferTheFix) {
   EXPECT_EQ(outputToggleTooltip(ManagedOutputRole::stage, true), "Close stage output");
 }
 
+TEST_F(OutputsPanelView, TheStageSelectedSendsControlsThere) {
+  assignDisplays(true);
+  panel_->setParams({.audienceOutputActive = true, .stageOutputActive = true});
+  EXPECT_FALSE(panel_->stageRow()->isVisibleTo(panel_));
+  actions().selectOutput(ManagedOutputRole::stage);
+  container_.read(inspectorScreenProvider.controller()).setState(InspectorScreen::stage);
+  drainEvents();
+  EXPECT_TRUE(panel_->stageRow()->isVisibleTo(panel_));
+  EXPECT_TRUE(panel_->stageMonitor()->isVisibleTo(panel_));
+  EXPECT_EQ(panel_->stageMonitor()->tallyFrame()->tally(), Za4Tally::standby);
+  EXPECT_TRUE(panel_->stagePicture()->showsScene());
+  EXPECT_TRUE(panel_->screenDot(InspectorScreen::stage));
+  EXPECT_EQ(panel_->audienceMonitor()->aspectRatio(), 16.0 / 9.0);
+  EXPECT_FALSE(panel_->audiencePicture()->progress());
+  EXPECT_EQ(panel_->outputToggle(ManagedOutputRole::stage)->toolTip(), "Close stage output");
+
+  QTest::mouseClick(panel_->stageRow()->findChild<Za4Button*>(QStringLiteral("za4-inspector-back-to-audience")),
+                    Qt::LeftButton);
+  drainEvents();
+  EXPECT_EQ(container_.read(presentationRuntimeProvider).selectedOutputChannel, PresentationOutputChannel::audience);
+  EXPECT_FALSE(panel_->stageRow()->isVisibleTo(panel_));
+}
+
 TEST_F(OutputsPanelView, TransportRunsItsCommands) {
   const SlideDeck deck = openDeck(2);
   drainEvents();
