@@ -1,7 +1,9 @@
 #include "features/shell/shell_views.h"
 
-#include "features/library_sidebar/ui/library_sidebar_host.h"
+#include "features/left_sidebar/tivro_left_sidebar.h"
+#include "features/outputs_panel/ui/output_panel_view.h"
 #include "features/shell/shell_placeholders.h"
+#include "features/shell/ui/shell_commands.h"
 #include "features/shell/ui/za4_on_air_strip.h"
 #include "features/shell/ui/za4_setup_views.h"
 #include "features/shell/ui/za4_status_bar.h"
@@ -18,6 +20,39 @@ ShellViewBuilder pane(TivroGlyph icon, QString title, QString message, quint32 Z
   };
 }
 
+// The outputs panel in the right rail, fed with the right panel's view of the output windows.
+class ShellOutputsPanel : public OutputInspectorView {
+ public:
+  ShellOutputsPanel(ProviderContainer& container, QWidget* parent)
+      : OutputInspectorView(parent),
+        panel_(new Za4OutputInspector(
+            container, [c = &container](const QString& id) { runShellCommand(*c, id); }, this)) {
+    setObjectName(QStringLiteral("tivro-outputs-panel"));
+  }
+
+  void setInputs(const OutputInspectorInputs& in) override {
+    const auto shellRole = [](ManagedOutputRole role) {
+      return role == ManagedOutputRole::audience ? ShellOutputRole::audience : ShellOutputRole::stage;
+    };
+    panel_->setParams({.audienceOutputActive = in.audienceActive,
+                       .stageOutputActive = in.stageActive,
+                       .onToggleOutput =
+                           [toggle = in.toggleOutput, shellRole](ManagedOutputRole role) {
+                             if (toggle) toggle(shellRole(role));
+                           },
+                       .audienceOutputError = in.audienceError,
+                       .stageOutputError = in.stageError,
+                       .displayDetectionError = in.displayDetectionError,
+                       .onRefreshDisplays = in.refreshDisplays});
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { panel_->setGeometry(rect()); }
+
+ private:
+  Za4OutputInspector* panel_;
+};
+
 }  // namespace
 
 ShellViews defaultShellViews() {
@@ -25,7 +60,7 @@ ShellViews defaultShellViews() {
   v.onAirStrip = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4OnAirStrip(c, parent); };
   v.toolbar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4Toolbar(c, parent); };
   v.statusBar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4StatusBar(c, parent); };
-  v.leftSidebar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return makeLibrarySidebar(c, parent); };
+  v.leftSidebar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new TivroLeftSidebar(c, parent); };
   v.scriptureSidebar =
       pane(TivroIcons::book, QStringLiteral("Scripture"), QStringLiteral("Translations appear here."), &Za4Colors::panel);
   v.setupSidebar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4SetupSidebar(c, parent); };
@@ -40,8 +75,8 @@ ShellViews defaultShellViews() {
   v.accountRedirect =
       pane(TivroIcons::info, QStringLiteral("Account"), QStringLiteral("Account settings appear here."), &Za4Colors::canvas);
   v.mediaBin = makeShowBin;
-  v.outputInspector = [](ProviderContainer&, QWidget* parent) -> OutputInspectorView* {
-    return new ShellPlaceholderInspector(parent);
+  v.outputInspector = [](ProviderContainer& c, QWidget* parent) -> OutputInspectorView* {
+    return new ShellOutputsPanel(c, parent);
   };
   v.slideEditorBody = [](ProviderContainer&, std::function<void()>, QWidget* parent) -> QWidget* {
     return new ShellPlaceholderPane(TivroIcons::textBox, QStringLiteral("Slide editor"), QString(), &Za4Colors::canvas,
