@@ -4,24 +4,10 @@
 #include <QVBoxLayout>
 
 #include "features/library_sidebar/model/library_sidebar_model.h"
+#include "features/library_sidebar/model/store_failures.h"
 #include "features/library_sidebar/ui/library_sidebar.h"
-#include "platform/log/log.h"
 
 namespace tivro {
-namespace {
-
-// The shell actions' work runs on its own; a failure is logged, never shown by the frame.
-void startLogged(QCoro::Task<> task, const char* what) {
-  [](QCoro::Task<> t, const char* label) -> QCoro::Task<> {
-    try {
-      co_await std::move(t);
-    } catch (...) {
-      logError(QString::fromLatin1(label), std::current_exception());
-    }
-  }(std::move(task), what);
-}
-
-}  // namespace
 
 std::optional<WorkflowCollectionRef> LeftSidebarBuild::target() const {
   if (!actions) return std::nullopt;
@@ -89,14 +75,19 @@ void TivroLeftSidebar::refresh() {
 
 Za4LibrarySidebarActions TivroLeftSidebar::actionsFor(const LeftSidebarBuild& build) {
   const std::shared_ptr<TivroShellActions> sa = build.actions;
+  // A failed write leaves a note the sidebar shows.
+  ProviderContainer* c = &container_;
+  const auto report = [c](QCoro::Task<> task, QString what) {
+    runStoreWrite(*c, StoreFailureSource::library, std::move(task), std::move(what));
+  };
   Za4LibrarySidebarActions a;
   a.onFocusLibrary = [sa](const ContentLibrary& l) { sa->focusLibrary(l); };
   a.onFocusPlaylist = [sa](const ContentPlaylist& p) { sa->focusPlaylist(p); };
-  a.onCreateLibrary = [sa](const QString& name, const QString& icon) {
-    startLogged(sa->createLibrary(name, icon.isEmpty() ? std::nullopt : std::optional<QString>(icon)), "sidebar.createLibrary");
+  a.onCreateLibrary = [sa, report](const QString& name, const QString& icon) {
+    report(sa->createLibrary(name, icon.isEmpty() ? std::nullopt : std::optional<QString>(icon)), QStringLiteral("create the folder"));
   };
-  a.onSetLibraryIcon = [sa](const ContentLibrary& l, const QString& icon) {
-    startLogged(sa->setLibraryIcon(l, icon.isEmpty() ? std::nullopt : std::optional<QString>(icon)), "sidebar.setLibraryIcon");
+  a.onSetLibraryIcon = [sa, report](const ContentLibrary& l, const QString& icon) {
+    report(sa->setLibraryIcon(l, icon.isEmpty() ? std::nullopt : std::optional<QString>(icon)), QStringLiteral("change the folder’s icon"));
   };
   a.onOpenCategory = [sa](LibraryCategory category) {
     switch (category.value()) {
@@ -107,36 +98,36 @@ Za4LibrarySidebarActions TivroLeftSidebar::actionsFor(const LeftSidebarBuild& bu
       default: return sa->focusCategory(category);
     }
   };
-  a.onSetCategory = [sa](const QString& id, LibraryCategory category) {
-    startLogged(sa->setPresentationCategory(id, category), "sidebar.setCategory");
+  a.onSetCategory = [sa, report](const QString& id, LibraryCategory category) {
+    report(sa->setPresentationCategory(id, category), QStringLiteral("change the item’s type"));
   };
-  a.onMoveToLibrary = [sa](const QString& id, const ContentLibrary& l) {
-    startLogged(sa->movePresentationToLibrary(id, l), "sidebar.moveToLibrary");
+  a.onMoveToLibrary = [sa, report](const QString& id, const ContentLibrary& l) {
+    report(sa->movePresentationToLibrary(id, l), QStringLiteral("move the item"));
   };
-  a.onCreatePlaylist = [sa] { startLogged(sa->createPlaylist(), "sidebar.createPlaylist"); };
-  a.onRenameLibrary = [sa](const ContentLibrary& l, const QString& name) {
-    startLogged(sa->renameLibrary(l, name), "sidebar.renameLibrary");
+  a.onCreatePlaylist = [sa, report] { report(sa->createPlaylist(), QStringLiteral("create the playlist")); };
+  a.onRenameLibrary = [sa, report](const ContentLibrary& l, const QString& name) {
+    report(sa->renameLibrary(l, name), QStringLiteral("rename the folder"));
   };
-  a.onRenamePlaylist = [sa](const ContentPlaylist& p, const QString& name) {
-    startLogged(sa->renamePlaylist(p, name), "sidebar.renamePlaylist");
+  a.onRenamePlaylist = [sa, report](const ContentPlaylist& p, const QString& name) {
+    report(sa->renamePlaylist(p, name), QStringLiteral("rename the playlist"));
   };
   const QList<ContentLibrary> libraries = build.libraries;
   const QList<ContentPlaylist> playlists = build.playlists;
-  a.onDeleteLibrary = [sa, libraries](const ContentLibrary& l) {
-    startLogged(sa->deleteLibrary(l, libraries), "sidebar.deleteLibrary");
+  a.onDeleteLibrary = [sa, libraries, report](const ContentLibrary& l) {
+    report(sa->deleteLibrary(l, libraries), QStringLiteral("delete the folder"));
   };
-  a.onDeletePlaylist = [sa, playlists](const ContentPlaylist& p) {
-    startLogged(sa->deletePlaylist(p, playlists), "sidebar.deletePlaylist");
+  a.onDeletePlaylist = [sa, playlists, report](const ContentPlaylist& p) {
+    report(sa->deletePlaylist(p, playlists), QStringLiteral("delete the playlist"));
   };
-  a.onAddToPlaylist = [sa](const ContentPlaylist& p, const QString& id) {
-    startLogged(sa->addPresentationToPlaylist(p.id, id), "sidebar.addToPlaylist");
+  a.onAddToPlaylist = [sa, report](const ContentPlaylist& p, const QString& id) {
+    report(sa->addPresentationToPlaylist(p.id, id), QStringLiteral("add the item to the playlist"));
   };
   a.onOpenItem = [this, build](const SidebarItem& item) { openItem(build, item); };
-  a.onRenameItem = [sa](const SidebarItem& item, const QString& name) {
-    if (item.playlistEntry) return startLogged(sa->renamePlaylistItem(*item.playlistEntry, name), "sidebar.renameItem");
-    if (item.presentation) startLogged(sa->renameLibraryItem(*item.presentation, name), "sidebar.renameItem");
+  a.onRenameItem = [sa, report](const SidebarItem& item, const QString& name) {
+    if (item.playlistEntry) return report(sa->renamePlaylistItem(*item.playlistEntry, name), QStringLiteral("rename the item"));
+    if (item.presentation) report(sa->renameLibraryItem(*item.presentation, name), QStringLiteral("rename the item"));
   };
-  a.onDuplicateItem = [build](const SidebarItem& item) {
+  a.onDuplicateItem = [build, report](const SidebarItem& item) {
     std::optional<ContentPresentation> source = item.presentation;
     std::optional<QString> playlistId;
     if (item.playlistEntry) {
@@ -144,23 +135,23 @@ Za4LibrarySidebarActions TivroLeftSidebar::actionsFor(const LeftSidebarBuild& bu
       playlistId = item.playlistEntry->entry.playlistId;
     }
     if (!source) return;
-    startLogged(build.actions->duplicatePresentationItem(*source, playlistId, build.itemTitles, build.libraries,
-                                                         build.playlists),
-                "sidebar.duplicateItem");
+    report(build.actions->duplicatePresentationItem(*source, playlistId, build.itemTitles, build.libraries,
+                                                    build.playlists),
+           QStringLiteral("duplicate the item"));
   };
-  a.onRemoveItem = [sa](const SidebarItem& item) {
-    if (item.playlistEntry) return startLogged(sa->removePlaylistItem(*item.playlistEntry), "sidebar.removeItem");
-    if (item.presentation) startLogged(sa->removeLibraryItem(*item.presentation), "sidebar.removeItem");
+  a.onRemoveItem = [sa, report](const SidebarItem& item) {
+    if (item.playlistEntry) return report(sa->removePlaylistItem(*item.playlistEntry), QStringLiteral("remove the item"));
+    if (item.presentation) report(sa->removeLibraryItem(*item.presentation), QStringLiteral("remove the item"));
   };
   // A search match opens within "all".
   a.onOpenMatch = [sa](const ContentPresentation& p) {
     sa->focusCategory(LibraryCategory::all);
     sa->openCategoryPresentation(p);
   };
-  a.onReorderLibraries = [sa](const QStringList& ids) { startLogged(sa->reorderLibraries(ids), "sidebar.reorderLibraries"); };
+  a.onReorderLibraries = [sa, report](const QStringList& ids) { report(sa->reorderLibraries(ids), QStringLiteral("reorder the folders")); };
 
   if (build.canCreate)
-    a.onNewItem = [build] { startLogged(build.actions->createItemIn(build.target(), build.itemTitles), "sidebar.newItem"); };
+    a.onNewItem = [build, report] { report(build.actions->createItemIn(build.target(), build.itemTitles), QStringLiteral("make a new item")); };
   if (build.canImport) {
     QPointer<TivroLeftSidebar> self = this;
     a.onImportSlides = [self, build] { importDocument(self, build, false); };
