@@ -16,17 +16,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Stands in for the open editor sessions.
-const auto testSlideEditorOpen = StateProvider<bool>([](Ref&) { return false; });
-const auto testStageEditorOpen = StateProvider<bool>([](Ref&) { return false; });
-
-std::vector<Override> editorSessionOverrides() {
-  return {shellSlideEditorOpenProvider.overrideWith([](Ref& ref) { return ref.watch(testSlideEditorOpen); }),
-          shellStageEditorOpenProvider.overrideWith([](Ref& ref) { return ref.watch(testStageEditorOpen); })};
-}
-
 struct ShellViewRig : test::ShellRig {
-  ShellViewRig() : ShellRig(editorSessionOverrides()) {
+  ShellViewRig() {
     // The rails open and close at once, so widths can be read right after a change.
     Za4ReduceMotion::set(host.get(), true);
     view = new TivroShellView(*container, host.get());
@@ -39,8 +30,10 @@ struct ShellViewRig : test::ShellRig {
     test::drainEvents();
   }
   void setEditors(bool slide, bool stage) {
-    container->read(testSlideEditorOpen.controller()).setState(slide);
-    container->read(testStageEditorOpen.controller()).setState(stage);
+    auto& slides = container->read(slideEditorSessionProvider.controller());
+    auto& stages = container->read(stageEditorSessionProvider.controller());
+    slide ? slides.open(QStringLiteral("deck"), QStringLiteral("s1")) : slides.close();
+    stage ? stages.open(StageEditorSession{.title = QStringLiteral("Sunday")}) : stages.close();
     settle();
   }
   TivroShellView* view;

@@ -42,14 +42,6 @@ ShellViews defaultShellViews() {
   v.outputInspector = [](ProviderContainer&, QWidget* parent) -> OutputInspectorView* {
     return new ShellPlaceholderInspector(parent);
   };
-  v.slideEditorBody = [](ProviderContainer&, std::function<void()>, QWidget* parent) -> QWidget* {
-    return new ShellPlaceholderPane(TivroIcons::textBox, QStringLiteral("Slide editor"), QString(), &Za4Colors::canvas,
-                                    parent);
-  };
-  v.stageEditorBody = [](ProviderContainer&, std::function<void()>, QWidget* parent) -> QWidget* {
-    return new ShellPlaceholderPane(TivroIcons::stage, QStringLiteral("Stage layout editor"), QString(),
-                                    &Za4Colors::canvas, parent);
-  };
   return v;
 }
 
