@@ -1,4 +1,5 @@
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
+#include "features/service_workflow/state/recent_presentations_controller.h"
 #include "features/shell/shell_inputs.h"
 #include "features/shell/shell_resize_divider.h"
 #include "features/shell/shortcut_panel_focus_region.h"
@@ -139,4 +140,20 @@ TEST(ShellView, OtherActivitiesHideTheRightRailButKeepItsPanel) {
   EXPECT_TRUE(rig.view->rightRail()->isOpen());
   EXPECT_EQ(rig.view->rightControlPanel(), panel);
   EXPECT_EQ(panel->coordinator(), coordinator);
+}
+
+// The shell itself keeps the recorder of recent presentations, whatever its regions show.
+TEST(ShellView, PresentationsOpenedWhileItIsShownAreRecorded) {
+  test::ShellRig rig({shellViewsProvider.overrideWithValue(ShellViews{})});
+  auto* view = new TivroShellView(*rig.container, rig.host.get());
+  view->resize(1280, 800);
+  test::drainEvents();
+  auto& workflow = rig.container->read(serviceWorkflowProvider.controller());
+  for (const char* id : {"p1", "p2"}) {
+    workflow.openPresentation(std::nullopt, std::nullopt,
+                              PresentationRef{.id = QString::fromLatin1(id), .deckId = QString::fromLatin1(id),
+                                              .kind = PresentationKind::presentation});
+  }
+  test::drainEvents();
+  EXPECT_EQ(rig.container->read(recentPresentationIdsProvider), (QStringList{"p2", "p1"}));
 }
