@@ -2,6 +2,7 @@
 
 #include "features/library_sidebar/ui/library_sidebar_host.h"
 #include "features/shell/shell_placeholders.h"
+#include "features/shell/za4_account_redirect.h"
 #include "features/shell/ui/za4_on_air_strip.h"
 #include "features/shell/ui/za4_setup_views.h"
 #include "features/shell/ui/za4_status_bar.h"
@@ -36,8 +37,7 @@ ShellViews defaultShellViews() {
   v.audioLibrary =
       pane(TivroIcons::audio, QStringLiteral("Audio"), QStringLiteral("Audio tracks appear here."), &Za4Colors::canvas);
   v.setupWorkspace = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4SetupWorkspace(c, parent); };
-  v.accountRedirect =
-      pane(TivroIcons::info, QStringLiteral("Account"), QStringLiteral("Account settings appear here."), &Za4Colors::canvas);
+  v.accountRedirect = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4AccountRedirect(c, parent); };
   v.mediaBin = pane(TivroIcons::film, QStringLiteral("Media bin"), QString(), &Za4Colors::panel);
   v.outputInspector = [](ProviderContainer&, QWidget* parent) -> OutputInspectorView* {
     return new ShellPlaceholderInspector(parent);
