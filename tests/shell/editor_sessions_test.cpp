@@ -1,6 +1,6 @@
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/shell/tivro_center_workspace_shell.h"
-#include "features/shell/ui/za4_transition_controls.h"
+#include "features/outputs_panel/ui/za4_transition_controls.h"
 #include "features/shell_actions/tivro_shell_actions.h"
 #include "features/shell_state/navigation/app_navigation_actions.h"
 #include "features/shell_state/view_data/editor_return_activity.h"

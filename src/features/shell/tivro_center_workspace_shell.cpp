@@ -2,7 +2,7 @@
 
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/shell/shell_views.h"
-#include "features/shell/ui/za4_transition_controls.h"
+#include "features/outputs_panel/ui/za4_transition_controls.h"
 #include "features/shell_actions/tivro_shell_actions.h"
 #include "features/slides/models/slide.h"
 #include "ui/za4/za4_theme.h"
