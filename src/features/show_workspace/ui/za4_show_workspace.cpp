@@ -141,6 +141,9 @@ Za4ShowWorkspace::Za4ShowWorkspace(ProviderContainer& container, Za4ShowWorkspac
         refreshTiles();
       },
       {.fireImmediately = true}));
+  // The first values of all watches are in: build the body once.
+  building_ = false;
+  refresh();
 }
 
 Za4ShowWorkspace::~Za4ShowWorkspace() { watches_.clear(); }
@@ -235,6 +238,7 @@ void Za4ShowWorkspace::showBody(const QString& name, QWidget* body) {
 }
 
 void Za4ShowWorkspace::refresh() {
+  if (building_) return;
   static_cast<WorkspaceElidedLabel*>(title_)->setFullText(data_.headerTitle);
   static_cast<WorkspaceElidedLabel*>(subtitle_)->setFullText(data_.headerSubtitle);
   subtitle_->setVisible(!data_.headerSubtitle.trimmed().isEmpty());
@@ -344,7 +348,7 @@ QWidget* Za4ShowWorkspace::noSlidesBody() {
 }
 
 void Za4ShowWorkspace::refreshTiles() {
-  if (!grid_ || params_.viewMode != TivroWorkspaceViewMode::grid) return;
+  if (building_ || !grid_ || params_.viewMode != TivroWorkspaceViewMode::grid) return;
   QList<QWidget*> ordered;
   QHash<QString, Za4ThumbnailTile*> kept;
   for (int i = 0; i < data_.cards.size(); ++i) {

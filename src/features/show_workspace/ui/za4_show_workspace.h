@@ -84,6 +84,7 @@ class Za4ShowWorkspace : public Za4Widget {
   ShowWorkspaceActions actions_;
   std::shared_ptr<SlideThumbnailCache> thumbnails_;
   TivroWorkspaceViewData data_;
+  bool building_ = true;  // while the watches deliver their first values
   bool liveOnSelect_ = false;
   double thumbnailZoom_ = 0.18;
   QList<MediaItemRecord> managedMedia_;
