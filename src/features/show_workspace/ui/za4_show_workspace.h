@@ -2,6 +2,7 @@
 // The centre of the show activity: the open presentation's slides as a grid of tiles (or as
 // edit rows), a header with what a click does, and panels for loading, a failed load and for
 // when nothing is open. A click on a tile stages the slide, or with Live on select sends it live.
+#include "features/show_workspace/ui/za4_show_workspace_header.h"
 #include "features/show_workspace/ui/za4_slide_thumbnail.h"
 #include "features/shell_state/workspace/workspace_view_data.h"
 #include "platform/state/state.h"
@@ -17,6 +18,7 @@ class QStackedWidget;
 
 namespace tivro {
 
+class Za4ArrangementRow;
 class Za4ThumbnailTile;
 class Za4TileGrid;
 class Za4SegmentedControl;
@@ -62,6 +64,8 @@ class Za4ShowWorkspace : public Za4Widget {
   Za4TileGrid* grid() const { return grid_; }
   QLabel* headerTitle() const { return title_; }
   QLabel* headerSubtitle() const { return subtitle_; }
+  Za4ShowWorkspaceHeader* header() const { return header_; }
+  Za4ArrangementRow* arrangementRow() const { return arrangements_; }
   std::shared_ptr<SlideThumbnailCache> thumbnails() const { return thumbnails_; }
 
  protected:
@@ -72,6 +76,7 @@ class Za4ShowWorkspace : public Za4Widget {
   void refreshTiles();
   void refreshTile(Za4ThumbnailTile* tile, const TivroWorkspaceCardData& card, int index);
   void showBody(const QString& name, QWidget* body);
+  void crossFade();
   QWidget* buildHeader();
   QWidget* emptyBody();
   QWidget* noSlidesBody();
@@ -90,8 +95,10 @@ class Za4ShowWorkspace : public Za4Widget {
   QList<MediaItemRecord> managedMedia_;
   std::optional<double> liveProgress_;
 
-  QLabel* title_ = nullptr;
-  QLabel* subtitle_ = nullptr;
+  Za4ShowWorkspaceHeader* header_ = nullptr;
+  Za4ArrangementRow* arrangements_ = nullptr;
+  Za4ElidedLabel* title_ = nullptr;
+  Za4ElidedLabel* subtitle_ = nullptr;
   Za4SegmentedControl* clickDoes_ = nullptr;
   Za4SegmentedControl* viewModes_ = nullptr;
   QStackedWidget* stack_ = nullptr;
