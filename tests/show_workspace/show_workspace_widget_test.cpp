@@ -9,6 +9,7 @@
 #include "ui/za4/za4_tiles.h"
 #include "ui/za4/za4_pop_up_button.h"
 #include "features/show_workspace/ui/za4_arrangement_picker.h"
+#include "features/show_workspace/ui/show_workspace_card_menu.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -123,6 +124,37 @@ TEST_F(ShowWorkspaceWidget, KeysStepAndTilesShowBadges) {
   EXPECT_EQ(selected, QList<QString>{"s0"});
   EXPECT_TRUE(w.tiles()[2]->accessibleName().contains("video"));
   EXPECT_FALSE(w.tiles()[1]->accessibleName().contains("video"));
+}
+
+TEST_F(ShowWorkspaceWidget, DoubleClickSelectsAndOpensAndTheSecondaryPressAsksForTheMenu) {
+  QList<QString> selected, opened, menus;
+  ShowWorkspaceActions actions;
+  actions.selectSlot = [&](const SongSlot& slot) { selected << slot.key(); };
+  actions.openSlide = [&](const Slide& slide, const QString& deckId) { opened << slide.id + "@" + deckId; };
+  actions.cardMenu = [&](QWidget*, const TivroWorkspaceCardData& card, const QPoint&) { menus << card.key; };
+  Za4ShowWorkspace& w = open(actions);
+  Za4ThumbnailTile* tile = w.tiles()[2];
+  QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+  QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+  EXPECT_EQ(selected, (QList<QString>{"s2", "s2"}));
+  EXPECT_EQ(opened, QList<QString>{"s2@deck"});
+  QTest::mousePress(w.tiles()[1], Qt::RightButton, {}, w.tiles()[1]->rect().center());
+  EXPECT_EQ(menus, QList<QString>{"s1"});
+}
+
+TEST(WorkspaceCardMenu, OffersResetOnlyForASlideThatLeftItsTemplate) {
+  auto labels = [](bool leftTemplate) {
+    QStringList out;
+    for (const auto& entry : workspaceCardMenuEntries(leftTemplate)) {
+      const auto* action = std::get_if<TivroContextMenuAction<WorkspaceCardChoice>>(&entry);
+      out << (action ? action->label : QStringLiteral("-"));
+    }
+    return out;
+  };
+  EXPECT_EQ(labels(false), (QStringList{"Edit", "Duplicate", "-", "Delete"}));
+  EXPECT_EQ(labels(true), (QStringList{"Edit", "Duplicate", "Reset to template", "-", "Delete"}));
+  const auto last = std::get<TivroContextMenuAction<WorkspaceCardChoice>>(workspaceCardMenuEntries(false).back());
+  EXPECT_EQ(last.tone, TivroContextMenuActionTone::danger);
 }
 
 TEST_F(ShowWorkspaceWidget, HeaderPutsTheControlsUnderTheTitleBelow600Pixels) {

@@ -8,7 +8,7 @@ namespace tivro {
 
 QWidget* makeShowWorkspaceView(ProviderContainer& container, QWidget* parent) {
   ProviderContainer* c = &container;
-  const ShowWorkspaceActions actions = serviceTransportWorkspaceActions(container);
+  const ShowWorkspaceActions actions = shellWorkspaceActions(container);
   Za4ShowWorkspaceParams params;
   params.onOpenPresentation = [c] { c->read(appLayoutProvider.controller()).showQuickOpen(); };
   params.editRows = [c, actions](QWidget* rowsParent) -> QWidget* { return new Za4EditRows(*c, actions, rowsParent); };

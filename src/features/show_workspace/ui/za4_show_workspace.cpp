@@ -3,7 +3,9 @@
 #include "features/outputs_panel/models/outputs_panel_data.h"
 #include "features/service_transport/state/live_on_select_controller.h"
 #include "features/service_transport/state/service_transport_controller.h"
+#include "features/shell_actions/tivro_shell_actions.h"
 #include "features/show_workspace/models/slide_badges.h"
+#include "features/show_workspace/ui/show_workspace_card_menu.h"
 #include "features/show_workspace/models/workspace_tile.h"
 #include "state/app_layout/app_layout_controller.h"
 #include "ui/za4/motion/za4_reduce_motion.h"
@@ -63,6 +65,21 @@ ShowWorkspaceActions serviceTransportWorkspaceActions(ProviderContainer& contain
   };
   actions.next = [c] { runTransport(c->read(serviceTransportControllerProvider), 1); };
   actions.previous = [c] { runTransport(c->read(serviceTransportControllerProvider), -1); };
+  return actions;
+}
+
+ShowWorkspaceActions shellWorkspaceActions(ProviderContainer& container) {
+  ShowWorkspaceActions actions = serviceTransportWorkspaceActions(container);
+  ProviderContainer* c = &container;
+  // Each reads Live on select at the moment of the click.
+  actions.selectSlide = [c](const Slide& slide) { c->read(tivroShellActionsProvider)->selectSlide(slide); };
+  actions.selectSlot = [c](const SongSlot& slot) { c->read(tivroShellActionsProvider)->selectSlot(slot); };
+  actions.openSlide = [c](const Slide& slide, const QString& deckId) {
+    c->read(tivroShellActionsProvider)->openSlide(slide, deckId.isEmpty() ? std::nullopt : std::optional(deckId));
+  };
+  actions.cardMenu = [c](QWidget* context, const TivroWorkspaceCardData& card, const QPoint& pos) {
+    showWorkspaceCardMenu(c->read(tivroShellActionsProvider), context, card, pos);
+  };
   return actions;
 }
 
@@ -358,7 +375,7 @@ void Za4ShowWorkspace::refreshTiles() {
       tile->setOnDoubleTap([this, key] { doubleTapCard(key); });
       tile->setOnContextMenu([this, key](const QPoint& pos) {
         const TivroWorkspaceCardData* c = cardForKey(key);
-        if (c && c->slide && actions_.cardMenu) actions_.cardMenu(*c, pos);
+        if (c && c->slide && actions_.cardMenu) actions_.cardMenu(this, *c, pos);
       });
     }
     refreshTile(tile, card, i);
