@@ -19,13 +19,35 @@ function(_tivro_reject_unparsed fn)
   endif()
 endfunction()
 
-function(_tivro_common target)
+# One precompiled header for the whole tree: a header per target cost 120 MB of disk and a
+# compile each, for the same few headers. Every target is built with the same flags, so all of
+# them can read the one made here.
+function(_tivro_flags target)
   target_compile_options(${target} PRIVATE ${TIVRO_WARNINGS})
-  target_precompile_headers(${target} PRIVATE ${TIVRO_PCH_HEADER})
+  # Some pkg-config packages add it; the header must be made with what its readers define.
+  target_compile_definitions(${target} PRIVATE _REENTRANT)
   if(TIVRO_ASAN)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
+endfunction()
+
+function(_tivro_pch_target)
+  if(TARGET tivro_pch)
+    return()
+  endif()
+  file(WRITE ${CMAKE_BINARY_DIR}/tivro_pch_stub.cpp "// holds the shared precompiled header\n")
+  add_library(tivro_pch STATIC ${CMAKE_BINARY_DIR}/tivro_pch_stub.cpp)
+  set_target_properties(tivro_pch PROPERTIES UNITY_BUILD OFF)
+  target_link_libraries(tivro_pch PRIVATE Qt6::Core)
+  target_precompile_headers(tivro_pch PRIVATE ${TIVRO_PCH_HEADER})
+  _tivro_flags(tivro_pch)
+endfunction()
+
+function(_tivro_common target)
+  _tivro_pch_target()
+  _tivro_flags(${target})
+  target_precompile_headers(${target} REUSE_FROM tivro_pch)
 endfunction()
 
 # tivro_add_library(NAME [APP_PART] [SHARED] SOURCES ... [GLOB dir...] DEPS ... [PUBLIC_INCLUDE dir])
