@@ -149,7 +149,7 @@ TEST(InspectorCaptions, MonitorTally) {
 }
 
 TEST(InspectorData, StageSelectionAndLogo) {
-  OutputInspectorInputs in;
+  OutputInspectorDataInputs in;
   in.panel = {.monitorAspectRatio = 4.0 / 3.0, .hasVideoScrub = true, .videoScrubProgress = 0.4,
               .canGoPrevious = true, .selectedRole = ManagedOutputRole::stage};
   in.recentMedia = {{.mediaKey = "v", .type = MediaItemType::video}, {.mediaKey = "logo", .type = MediaItemType::image}};

@@ -3,6 +3,7 @@
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/shell/shell_inputs.h"
 #include "features/shell/ui/za4_on_air_strip.h"
+#include "features/shell_state/sidebar/shell_media.h"
 #include "features/shell/ui/za4_status_bar.h"
 #include "shell_test_support.h"
 #include "ui/za4/za4_buttons.h"
@@ -138,6 +139,30 @@ TEST(OnAirStrip, ShownWhileASlideIsLiveAndReportsItsInsetOnce) {
   drainEvents();
   EXPECT_FALSE(strip->onAir());
   EXPECT_EQ(insets->back(), 0);
+}
+
+TEST(OnAirStrip, AVideoSlideSaysHowLongItRuns) {
+  const QList<MediaItemRecord> media{{.mediaKey = "clip", .type = MediaItemType::video, .filePath = "/v/clip.mp4",
+                                      .displayName = "Clip", .durationMs = 200000}};
+  test::ShellRig rig({tivroManagedMediaProvider.overrideWithValue(media)});
+  auto* strip = new Za4OnAirStrip(*rig.container, rig.host.get());
+  rig.host->show();
+  Slide slide{.id = "s1"};
+  slide.background.videoPath = QStringLiteral("/v/clip.mp4");
+  PresentationFrame frame;
+  frame.title = QStringLiteral("Intro");
+  frame.slideId = slide.id;
+  frame.slide = slide.toJson();
+  rig.container->read(presentationRuntimeProvider.controller()).setLiveFrame(frame, frame.slideId);
+  ASSERT_TRUE(test::waitUntil([&] { return strip->labels().subtitle.contains(u':'); }));
+  // Before the playback is known only the duration shows.
+  EXPECT_EQ(strip->labels(), (OnAirLabels{"Intro", QString::fromUtf8("Video slide \u00B7 03:20")}));
+
+  // A slide JSON that is not a slide is no video and breaks nothing.
+  frame.slide = nlohmann::ordered_json{{"elements", "not a list"}};
+  rig.container->read(presentationRuntimeProvider.controller()).setLiveFrame(frame, frame.slideId);
+  drainEvents();
+  EXPECT_EQ(strip->labels(), (OnAirLabels{"Intro", ""}));
 }
 
 }  // namespace

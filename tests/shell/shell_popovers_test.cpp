@@ -4,7 +4,9 @@
 #include "features/production_tools/state/production_runtime_controller.h"
 #include "features/shell/ui/za4_message_popover.h"
 #include "features/shell/ui/za4_timer_popover.h"
+#include "features/shell/ui/toolbar_search.h"
 #include "features/shell/ui/za4_toolbar.h"
+#include "shared/services/shortcuts/shortcuts_service.h"
 #include "shell_test_support.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_hold_button.h"
@@ -164,6 +166,66 @@ TEST(Toolbar, ValuesForAccountAndHints) {
   EXPECT_EQ(accountInitials(QString(), QString()), "");
   EXPECT_EQ(endShowHints(std::nullopt, 700), (std::pair<QString, QString>{"Press again", "Hold 1 s"}));
   EXPECT_EQ(endShowHints(std::nullopt, 679), std::nullopt);
+  EXPECT_EQ(endShowHints(QStringLiteral("F12"), 700), (std::pair<QString, QString>{"Press again", "Hold 1 s"}));
+  EXPECT_EQ(endShowHints(QStringLiteral("F12"), 760),
+            (std::pair<QString, QString>{"Press F12 again", QString::fromUtf8("Hold 1 s \u00B7 F12 \u00D72")}));
+}
+
+TEST(ToolbarSearch, FormsByWidthAndTheTabsComeFirst) {
+  const struct {
+    double width;
+    ToolbarSearchForm form;
+  } forms[] = {{280, ToolbarSearchForm::capsule}, {120, ToolbarSearchForm::capsule}, {100, ToolbarSearchForm::icon},
+               {32, ToolbarSearchForm::icon},     {20, ToolbarSearchForm::none}};
+  for (const auto& c : forms) EXPECT_EQ(toolbarSearchFormFor(c.width), c.form) << c.width;
+  EXPECT_TRUE(toolbarSearchShowsKeycaps(184));
+  EXPECT_FALSE(toolbarSearchShowsKeycaps(183));
+
+  // Tabs at their width on the left; the search (at most 280) centred in what is left.
+  const TabsThenSearchPlacement wide = tabsThenSearchLayout({900, 52}, {300, 32}, 32);
+  EXPECT_EQ(wide.tabs, QRect(0, 10, 300, 32));
+  EXPECT_EQ(wide.search, QRect(308 + (584 - 280) / 2, 10, 280, 32));
+  const TabsThenSearchPlacement narrow = tabsThenSearchLayout({400, 52}, {300, 32}, 32);
+  EXPECT_EQ(narrow.search.width(), 84);
+  EXPECT_EQ(toolbarSearchFormFor(narrow.search.width()), ToolbarSearchForm::icon);
+  EXPECT_EQ(tabsThenSearchLayout({310, 52}, {300, 32}, 32).search.width(), 0);
+}
+
+// Key labels the shortcuts would give.
+class FixedKeys final : public ShortcutsService {
+ public:
+  std::optional<QString> primaryLabelForCommand(const QString& id) const override {
+    if (id == u"presentation.goLive") return QStringLiteral("Space");
+    if (id == u"quickOpen.show") return QStringLiteral("Ctrl+K");
+    if (id == u"presentation.clearAll") return QStringLiteral("F12");
+    return std::nullopt;
+  }
+};
+
+TEST(Toolbar, ShowsTheKeysOfItsCommands) {
+  test::ShellRig rig({shortcutsServiceProvider.overrideWithValue(std::shared_ptr<const ShortcutsService>(
+      std::make_shared<FixedKeys>()))});
+  auto* bar = new Za4Toolbar(*rig.container, rig.host.get());
+  bar->resize(1280, 52);
+  rig.host->show();
+  drainEvents();
+  EXPECT_EQ(bar->goLiveButton()->toolTip(), "Go Live (Space)");
+  EXPECT_FALSE(bar->goLiveButton()->keycapsRect().isEmpty());
+  ToolbarSearch* search = bar->search();
+  EXPECT_EQ(search->form(), ToolbarSearchForm::capsule);
+  EXPECT_LE(search->width(), 280);
+  EXPECT_TRUE(search->showsKeycaps());
+  EXPECT_EQ(bar->endShowButton()->currentDetail(), std::nullopt);  // shown only while live
+
+  search->resize(150, 32);
+  EXPECT_FALSE(search->showsKeycaps());
+  search->resize(100, 32);
+  EXPECT_EQ(search->form(), ToolbarSearchForm::icon);
+  EXPECT_TRUE(search->iconButton()->isVisibleTo(search));
+  EXPECT_FALSE(search->capsule()->isVisibleTo(search));
+  QTest::mouseClick(search->iconButton(), Qt::LeftButton);
+  drainEvents();
+  EXPECT_EQ(rig.state().overlay, OverlayType::quickOpen);
 }
 
 TEST(Toolbar, GoLiveEndShowTabsAndDots) {

@@ -1,7 +1,9 @@
 #include "features/shell/shell_views.h"
 
 #include "features/library_sidebar/ui/library_sidebar_host.h"
+#include "features/outputs_panel/ui/output_panel_view.h"
 #include "features/shell/shell_placeholders.h"
+#include "features/shell/ui/shell_commands.h"
 #include "features/shell/ui/za4_on_air_strip.h"
 #include "features/shell/ui/za4_setup_views.h"
 #include "features/shell/ui/za4_status_bar.h"
@@ -16,6 +18,39 @@ ShellViewBuilder pane(TivroGlyph icon, QString title, QString message, quint32 Z
     return new ShellPlaceholderPane(icon, title, message, fill, parent);
   };
 }
+
+// The outputs panel in the right rail, fed with the right panel's view of the output windows.
+class ShellOutputsPanel : public OutputInspectorView {
+ public:
+  ShellOutputsPanel(ProviderContainer& container, QWidget* parent)
+      : OutputInspectorView(parent),
+        panel_(new Za4OutputInspector(
+            container, [c = &container](const QString& id) { runShellCommand(*c, id); }, this)) {
+    setObjectName(QStringLiteral("tivro-outputs-panel"));
+  }
+
+  void setInputs(const OutputInspectorInputs& in) override {
+    const auto shellRole = [](ManagedOutputRole role) {
+      return role == ManagedOutputRole::audience ? ShellOutputRole::audience : ShellOutputRole::stage;
+    };
+    panel_->setParams({.audienceOutputActive = in.audienceActive,
+                       .stageOutputActive = in.stageActive,
+                       .onToggleOutput =
+                           [toggle = in.toggleOutput, shellRole](ManagedOutputRole role) {
+                             if (toggle) toggle(shellRole(role));
+                           },
+                       .audienceOutputError = in.audienceError,
+                       .stageOutputError = in.stageError,
+                       .displayDetectionError = in.displayDetectionError,
+                       .onRefreshDisplays = in.refreshDisplays});
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { panel_->setGeometry(rect()); }
+
+ private:
+  Za4OutputInspector* panel_;
+};
 
 }  // namespace
 
@@ -39,8 +74,8 @@ ShellViews defaultShellViews() {
   v.accountRedirect =
       pane(TivroIcons::info, QStringLiteral("Account"), QStringLiteral("Account settings appear here."), &Za4Colors::canvas);
   v.mediaBin = pane(TivroIcons::film, QStringLiteral("Media bin"), QString(), &Za4Colors::panel);
-  v.outputInspector = [](ProviderContainer&, QWidget* parent) -> OutputInspectorView* {
-    return new ShellPlaceholderInspector(parent);
+  v.outputInspector = [](ProviderContainer& c, QWidget* parent) -> OutputInspectorView* {
+    return new ShellOutputsPanel(c, parent);
   };
   v.slideEditorBody = [](ProviderContainer&, std::function<void()>, QWidget* parent) -> QWidget* {
     return new ShellPlaceholderPane(TivroIcons::textBox, QStringLiteral("Slide editor"), QString(), &Za4Colors::canvas,

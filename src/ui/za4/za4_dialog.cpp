@@ -1,6 +1,7 @@
 #include "ui/za4/za4_dialog.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <cmath>
 
@@ -16,6 +17,26 @@ constexpr double kBadge = 40;
 constexpr double kBadgeGap = 12;
 constexpr double kSection = 16;
 constexpr double kActionGap = 8;
+
+class Za4DialogKeyFilter : public QObject {
+ public:
+  Za4DialogKeyFilter(QWidget* watched, std::function<void()> onEscape, std::function<void()> onEnter)
+      : QObject(watched), onEscape_(std::move(onEscape)), onEnter_(std::move(onEnter)) {
+    watched->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key == Qt::Key_Escape && onEscape_) return onEscape_(), true;
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && onEnter_) return onEnter_(), true;
+    return false;
+  }
+
+ private:
+  std::function<void()> onEscape_, onEnter_;
+};
 
 int alertCeil(double v) { return static_cast<int>(std::ceil(v)); }
 
@@ -279,6 +300,11 @@ QCoro::Task<void> showZa4Notice(QWidget* context, QString title, QString message
   Za4Route* route = za4OpenNotice(context, title, message, icon);
   if (!route) co_return;
   co_await route->result();
+}
+
+void za4InstallDialogKeys(QWidget* card, std::function<void()> onEscape, std::function<void()> onEnter,
+                          QWidget* watched) {
+  new Za4DialogKeyFilter(watched ? watched : card, std::move(onEscape), std::move(onEnter));
 }
 
 std::pair<Za4Button*, QWidget*> za4DialogFooter(QWidget* primary, std::function<void()> onCancel) {

@@ -69,6 +69,11 @@ QCoro::Task<void> showZa4Notice(QWidget* context, QString title, QString message
 Za4Route* za4OpenNotice(QWidget* context, const QString& title, const QString& message,
                         std::optional<TivroGlyph> icon = std::nullopt);
 
+// Escape and Enter (either Enter key) pressed while `card` or a child has focus; the filter
+// belongs to `watched` (the card by default).
+void za4InstallDialogKeys(QWidget* card, std::function<void()> onEscape, std::function<void()> onEnter,
+                          QWidget* watched = nullptr);
+
 // "Cancel" (gray, large, "Esc") running `onCancel`, and a view that takes the rest of the row
 // with `primary` at its right end.
 std::pair<Za4Button*, QWidget*> za4DialogFooter(QWidget* primary, std::function<void()> onCancel);

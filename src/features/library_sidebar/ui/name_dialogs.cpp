@@ -1,6 +1,5 @@
 #include "features/library_sidebar/ui/name_dialogs.h"
 
-#include <QKeyEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <any>
@@ -31,26 +30,6 @@ std::function<void(T)> popsRouteOf(std::shared_ptr<QPointer<QWidget>> card) {
     if (Za4Route* route = *card ? Za4Route::of(*card) : nullptr) route->pop(std::any(std::move(value)));
   };
 }
-
-class DialogKeys : public QObject {
- public:
-  DialogKeys(QWidget* card, std::function<void()> onEscape, std::function<void()> onEnter)
-      : QObject(card), onEscape_(std::move(onEscape)), onEnter_(std::move(onEnter)) {
-    card->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() != QEvent::KeyPress) return false;
-    const int key = static_cast<QKeyEvent*>(e)->key();
-    if (key == Qt::Key_Escape && onEscape_) return onEscape_(), true;
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && onEnter_) return onEnter_(), true;
-    return false;
-  }
-
- private:
-  std::function<void()> onEscape_, onEnter_;
-};
 
 }  // namespace
 
@@ -115,7 +94,7 @@ QWidget* makeSavePdfFirstDialog(std::function<void(bool)> onDone) {
        .icon = TivroIcons::info, .maxWidth = 420},
       body, {cancel, choose});
   card->setFocusPolicy(Qt::StrongFocus);
-  new DialogKeys(card, [finish] { finish(false); }, [finish] { finish(true); });
+  za4InstallDialogKeys(card, [finish] { finish(false); }, [finish] { finish(true); });
   return card;
 }
 

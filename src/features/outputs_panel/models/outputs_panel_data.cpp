@@ -33,7 +33,7 @@ bool inspectorLogoShowing(const AudienceLayerState& layers, const QList<MediaIte
   return layers.media->key == logo->mediaKey;
 }
 
-Za4OutputInspectorData buildOutputInspectorData(const OutputInspectorInputs& in, const MediaByKey& previewMedia) {
+Za4OutputInspectorData buildOutputInspectorData(const OutputInspectorDataInputs& in, const MediaByKey& previewMedia) {
   Za4OutputInspectorData data;
   const bool audience = in.panel.selectedRole == ManagedOutputRole::audience;
   data.audienceScene = in.panel.audienceScene;
@@ -69,7 +69,7 @@ Za4OutputInspectorData buildOutputInspectorData(const OutputInspectorInputs& in,
 }
 
 Za4OutputInspectorData readOutputInspectorData(Ref& ref) {
-  OutputInspectorInputs in{
+  OutputInspectorDataInputs in{
       .panel = ref.watch(tivroRightPanelDataProvider),
       .runtime = ref.watch(presentationRuntimeProvider),
       .layers = ref.watch(audienceLayerProvider),

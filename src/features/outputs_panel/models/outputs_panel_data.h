@@ -55,7 +55,7 @@ std::optional<ManagedOutputScene> previewSceneFor(const std::optional<Presentati
 // The logo is the first picture among `media`; it shows while the media layer holds it.
 bool inspectorLogoShowing(const AudienceLayerState& layers, const QList<MediaItemRecord>& media);
 
-struct OutputInspectorInputs {
+struct OutputInspectorDataInputs {
   TivroRightPanelViewData panel{};
   PresentationRuntimeState runtime{};
   AudienceLayerState layers{};
@@ -66,7 +66,7 @@ struct OutputInspectorInputs {
 };
 
 // `previewMedia` is consulted only when the preview scene may show a video.
-Za4OutputInspectorData buildOutputInspectorData(const OutputInspectorInputs& inputs, const MediaByKey& previewMedia);
+Za4OutputInspectorData buildOutputInspectorData(const OutputInspectorDataInputs& inputs, const MediaByKey& previewMedia);
 
 Za4OutputInspectorData readOutputInspectorData(Ref& ref);
 

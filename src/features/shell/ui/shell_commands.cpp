@@ -1,20 +1,41 @@
 #include "features/shell/ui/shell_commands.h"
 
 #include "features/output_management/state/audience_layer_controller.h"
+#include "features/outputs_panel/models/outputs_panel_data.h"
 #include "features/service_transport/state/service_transport_controller.h"
+#include "features/service_workflow/state/service_workflow_controller.h"
+#include "features/shell_actions/tivro_shell_actions.h"
 #include "platform/log/log.h"
 #include "state/app_layout/app_layout_controller.h"
 
 namespace tivro {
 namespace {
 
-QCoro::Task<> goLiveQuietly(std::shared_ptr<ServiceTransportController> transport) {
+// Started, not awaited: a failure is logged, never thrown into the event loop.
+QCoro::Task<> runQuietly(QCoro::Task<> step, QString commandId) {
   try {
-    QCoro::Task<> live = transport->goLive();
-    co_await std::move(live);
+    co_await std::move(step);
   } catch (...) {
-    logError(u"shell.goLiveFailed", std::current_exception());
+    logError(u"shell.commandFailed", std::current_exception(), {{"command", commandId}});
   }
+}
+
+// Black goes off with the open presentation's transition; on, it shows the black frame.
+void toggleBlack(ProviderContainer& container) {
+  const PresentationRuntimeState runtime = container.read(presentationRuntimeProvider);
+  const PresentationOutputChannel channel = runtime.selectedOutputChannel;
+  if (!isBlackOn(runtime, channel)) return container.read(tivroShellActionsProvider)->sendBlackFrame();
+  const PresentationTransition transition = container.read(serviceWorkflowProvider).activePresentation.transition;
+  container.read(presentationRuntimeProvider.controller()).releaseBlack(channel, {transition, kTransitionSourceToggleBlack});
+}
+
+// The logo is the first picture among the recent media.
+void toggleLogo(ProviderContainer& container) {
+  const QList<MediaItemRecord> media = container.read(tivroRecentMediaProvider).valueOr({});
+  auto& layers = container.read(audienceLayerProvider.controller());
+  if (inspectorLogoShowing(container.read(audienceLayerProvider), media)) return layers.clearMedia();
+  const auto logo = std::find_if(media.begin(), media.end(), [](const MediaItemRecord& m) { return m.type == MediaItemType::image; });
+  if (logo != media.end()) layers.sendMediaItem(*logo);
 }
 
 }  // namespace
@@ -28,19 +49,18 @@ void runShellCommandDirectly(ProviderContainer& container, const QString& id) {
   if (id == u"activity.switchMedia") return layout.selectActivity(ActivityId::media);
   if (id == u"activity.switchSettings") return layout.selectActivity(ActivityId::settings);
   if (id == u"activity.switchAccount") return layout.selectActivity(ActivityId::account);
+  if (id == u"presentation.toggleBlack") return toggleBlack(container);
+  if (id == u"presentation.toggleLogo") return toggleLogo(container);
+  if (id == u"presentation.clearAll") return container.read(tivroShellActionsProvider)->clearAll();
+  const std::shared_ptr<ServiceTransportController> transport = container.read(serviceTransportControllerProvider);
   if (id == u"presentation.goLive") {
-    goLiveQuietly(container.read(serviceTransportControllerProvider));
-    return;
-  }
-  if (id == u"presentation.clearAll") {
-    auto transport = container.read(serviceTransportControllerProvider);
-    transport->clearLive(PresentationOutputChannel::audience);
-    transport->clearLive(PresentationOutputChannel::stage);
-    auto& layers = container.read(audienceLayerProvider.controller());
-    layers.clearMedia();
-    layers.clearProps();
-    layers.clearMessage();
-    return;
+    runQuietly(transport->goLive(), id);
+  } else if (id == u"presentation.nextSlide") {
+    runQuietly(transport->next(), id);
+  } else if (id == u"presentation.previousSlide") {
+    runQuietly(transport->previous(), id);
+  } else if (id == u"presentation.retriggerLive") {
+    runQuietly(transport->retriggerCurrentLive(), id);
   }
 }
 

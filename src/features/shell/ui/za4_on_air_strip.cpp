@@ -1,10 +1,13 @@
 #include "features/shell/ui/za4_on_air_strip.h"
 
 #include "features/live_inputs/active_song_providers.h"
+#include "features/outputs_panel/models/outputs_panel_data.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/production_tools/state/production_runtime_controller.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/shell/shell_inputs.h"
+#include "features/shell_state/sidebar/shell_media.h"
+#include "features/show_workspace/models/slide_badges.h"
 #include "features/songs/models/song_slots.h"
 #include "ui/za4/za4_tally.h"
 
@@ -94,6 +97,8 @@ Za4OnAirStrip::Za4OnAirStrip(ProviderContainer& container, QWidget* parent)
   watches_.push_back(container.listen(productionRuntimeProvider.select(&ProductionRuntimeState::nowMs), changed));
   watches_.push_back(container.listen(serviceWorkflowProvider, changed));
   watches_.push_back(container.listen(activeSongSlotsProvider, changed));
+  watches_.push_back(container.listen(tivroManagedMediaProvider, changed));
+  watches_.push_back(container.listen(za4OutputInspectorDataProvider.select(&Za4OutputInspectorData::audienceVideoProgress), changed));
   rebuild();
 }
 
@@ -137,8 +142,15 @@ void Za4OnAirStrip::rebuild() {
   const bool ofOpen = open.kind != PresentationKind::none && frame && frame->presentationId == open.id;
   std::optional<qsizetype> position;
   if (ofOpen && index >= 0) position = index + 1;
-  // The video line needs the slide's media durations, which the slide badges give; none yet.
-  const std::optional<OnAirVideoInfo> video;
+  // A slide that plays a video says how far it has played instead of where it stands.
+  std::optional<OnAirVideoInfo> video;
+  if (frame) {
+    const QList<MediaItemRecord> media = container_.read(tivroManagedMediaProvider).valueOr({});
+    const Za4SlideBadges badges = za4SlideBadgesFor(slideOf(frame->slide), media);
+    if (badges.kindIcon) {
+      video = OnAirVideoInfo{badges.durationMs, container_.read(za4OutputInspectorDataProvider).audienceVideoProgress};
+    }
+  }
   labels_ = onAirLabels(cueSlots.size(), frame, position, open.title, video);
   elapsed_ = formatOnAirElapsed(elapsed.value_or(0));
   outputs_ = onAirOutputsLabel(runtime.activeOutputSceneByChannel);

@@ -4,7 +4,9 @@
 #include "features/output_management/state/audience_layer_controller.h"
 #include "features/production_tools/state/production_runtime_controller.h"
 #include "features/shell/tivro_window_controls.h"
+#include "features/outputs_panel/models/panel_captions.h"
 #include "features/shell/ui/shell_commands.h"
+#include "features/shell/ui/toolbar_search.h"
 #include "features/shell/ui/za4_message_popover.h"
 #include "features/shell/ui/za4_timer_popover.h"
 #include "features/shell_state/top_bar/top_bar_context.h"
@@ -66,10 +68,10 @@ QString accountInitials(const QString& displayName, const QString& email) {
   return firstCharacter(email.trimmed());
 }
 
-std::optional<std::pair<QString, QString>> endShowHints(const std::optional<QString>&, double width) {
-  // The key-specific hints for wide bars come with the command shortcuts; the plain ones serve.
-  if (width < 680) return std::nullopt;
-  return std::pair{QStringLiteral("Press again"), QStringLiteral("Hold 1 s")};
+std::optional<std::pair<QString, QString>> endShowHints(const std::optional<QString>& keyLabel, double width) {
+  if (width >= 760) return std::pair{pressAgainHint(keyLabel), endShowHint(keyLabel)};
+  if (width >= 680) return std::pair{QStringLiteral("Press again"), QStringLiteral("Hold 1 s")};
+  return std::nullopt;
 }
 
 // Account button
@@ -158,7 +160,7 @@ Za4Toolbar::Za4Toolbar(ProviderContainer& container, QWidget* parent)
                              {int(ActivityId::media), QStringLiteral("Media")},
                              {int(ActivityId::settings), QStringLiteral("Setup")}},
                             QVariant(), this)),
-      search_(new Za4Button(QStringLiteral("Search songs, scripture, media"), Za4ButtonKind::gray, Za4ControlSize::medium, this)),
+      search_(new ToolbarSearch(this)),
       message_(new ToolbarToolButton(QStringLiteral("za4-toolbar-message"), TivroIcons::message, QStringLiteral("Message"), this)),
       timer_(new ToolbarToolButton(QStringLiteral("za4-toolbar-timer"), TivroIcons::recent, QStringLiteral("Timer"), this)),
       goLive_(new Za4Button(QStringLiteral("Go Live"), Za4ButtonKind::prominent, Za4ControlSize::large, this)),
@@ -175,15 +177,8 @@ Za4Toolbar::Za4Toolbar(ProviderContainer& container, QWidget* parent)
                                              QStringLiteral("layout.toggleSideBar"), this)},
                               this));
   row->addSpacing(8);
-  row->addWidget(tabs_);
-  row->addSpacing(8);
-  row->addStretch(1);
-  search_->setIcon(TivroIcons::search);
-  search_->setAccessibleName(QStringLiteral("Search songs, scripture and media"));
-  search_->setMaximumWidth(280);
-  search_->setOnTap([c] { runShellCommand(*c, QStringLiteral("quickOpen.show")); });
-  row->addWidget(search_, 2);
-  row->addStretch(1);
+  search_->setOnOpen([c] { runShellCommand(*c, QStringLiteral("quickOpen.show")); });
+  row->addWidget(new ToolbarTabsAndSearch(tabs_, search_, this), 1);
 
   auto* create = new Za4IconButton(TivroIcons::plus, QStringLiteral("New presentation"), Za4ControlSize::large, this);
   QPointer<Za4Toolbar> self = this;
@@ -229,6 +224,7 @@ Za4Toolbar::Za4Toolbar(ProviderContainer& container, QWidget* parent)
   watches_.push_back(container.listen(tivroTopBarContextProvider, changed));
   watches_.push_back(container.listen(presentationRuntimeProvider.select(&isLive), changed));
   watches_.push_back(container.listen(accountControllerProvider, changed));
+  watches_.push_back(container.listen(shortcutsServiceProvider, changed));
   watches_.push_back(container.listen(audienceLayerProvider, changed));
   watches_.push_back(container.listen(productionRuntimeProvider.select([](const ProductionRuntimeState& s) {
     return std::pair{s.message.visible, s.timer.isRunning};
@@ -254,8 +250,16 @@ void Za4Toolbar::rebuild() {
   ProviderContainer* c = &container_;
   goLive_->setOnTap(context.canGoLive ? std::function<void()>([c] { runShellCommand(*c, QStringLiteral("presentation.goLive")); })
                                       : std::function<void()>());
-  goLive_->setToolTip(QStringLiteral("Go Live"));
-  const std::optional<std::pair<QString, QString>> hints = endShowHints(std::nullopt, width() - 28);
+  const std::shared_ptr<const ShortcutsService> keys = container_.read(shortcutsServiceProvider);
+  const auto keyLabel = [&keys](const char* command) {
+    return keys ? keys->primaryLabelForCommand(QString::fromLatin1(command)) : std::nullopt;
+  };
+  const std::optional<QString> goLiveKey = keyLabel("presentation.goLive");
+  goLive_->setShortcut(goLiveKey.value_or(QString()));
+  goLive_->setToolTip(goLiveKey ? QStringLiteral("Go Live (") + *goLiveKey + u')' : QStringLiteral("Go Live"));
+  search_->setShortcutLabel(keyLabel("quickOpen.show"));
+  // The inner width: the bar less its 20 px and 8 px insets.
+  const std::optional<std::pair<QString, QString>> hints = endShowHints(keyLabel("presentation.clearAll"), width() - 28);
   endShow_->setHint(hints ? std::optional<QString>(hints->second) : std::nullopt);
   endShow_->setArmedDetail(hints ? std::optional<QString>(hints->first) : std::nullopt);
 

@@ -14,6 +14,7 @@
 namespace tivro {
 
 class TivroWindowControls;
+class ToolbarSearch;
 class Za4Button;
 class Za4HoldButton;
 class Za4IconButton;
@@ -70,6 +71,7 @@ class Za4Toolbar : public Za4Widget {
 
   TivroWindowControls* windowControls() const { return controls_; }
   Za4PageTabs* pageTabs() const { return tabs_; }
+  ToolbarSearch* search() const { return search_; }
   Za4Button* goLiveButton() const { return goLive_; }
   Za4HoldButton* endShowButton() const { return endShow_; }
   ToolbarToolButton* messageTool() const { return message_; }
@@ -93,7 +95,7 @@ class Za4Toolbar : public Za4Widget {
   ProviderContainer& container_;
   QWidget* drag_;
   Za4PageTabs* tabs_;
-  Za4Button* search_;
+  ToolbarSearch* search_;
   ToolbarToolButton* message_;
   ToolbarToolButton* timer_;
   Za4Button* goLive_;

@@ -1,5 +1,6 @@
-#include "features/shell/ui/za4_transition_controls.h"
+#include "features/outputs_panel/ui/za4_transition_controls.h"
 
+#include "features/outputs_panel/ui/transition_duration_dialog.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "ui/za4/za4_menu.h"
 #include "ui/za4/za4_pop_up_button.h"
@@ -93,6 +94,13 @@ Za4TransitionControls::Za4TransitionControls(bool compact, Za4TransitionControls
     : QWidget(parent), compact_(compact), actions_(std::move(actions)), duration_(new Za4PopUpButton(QString(), this)) {
   setObjectName(QStringLiteral("za4-transition-controls"));
   if (!compact_) type_ = new Za4PopUpButton(QString(), this);
+  if (!actions_.pickCustomDuration) {
+    QPointer<Za4TransitionControls> self = this;
+    actions_.pickCustomDuration = [self](int currentMs) -> QCoro::Task<std::optional<int>> {
+      if (!self) return []() -> QCoro::Task<std::optional<int>> { co_return std::nullopt; }();
+      return showZa4TransitionDurationDialog(self, currentMs);
+    };
+  }
   refresh();
 }
 

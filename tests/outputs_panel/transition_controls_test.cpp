@@ -1,7 +1,12 @@
 #include "features/service_workflow/state/service_workflow_controller.h"
-#include "features/shell/ui/za4_transition_controls.h"
-#include "shell_test_support.h"
+#include "features/outputs_panel/ui/transition_duration_dialog.h"
+#include "features/outputs_panel/ui/za4_transition_controls.h"
+#include "../shell/shell_test_support.h"
 #include "ui/za4/za4_pop_up_button.h"
+#include "ui/za4/za4_slider.h"
+#include "ui/za4/za4_views.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +87,46 @@ TEST(TransitionControls, ChoicesChangeTheOpenPresentationsTransition) {
   controls->setEnabled(false);
   EXPECT_FALSE(controls->typeButton()->hasOnTap());
   EXPECT_FALSE(controls->durationButton()->hasOnTap());
+}
+
+}  // namespace
+}  // namespace tivro
+
+namespace tivro {
+namespace {
+
+TEST(TransitionDurationDialog, KeysAndSliderAnswer) {
+  test::ShellRig rig;
+  const auto open = [&](int initialMs, std::vector<std::optional<int>>& answers) {
+    QWidget* card = makeTransitionDurationDialog(initialMs, [&answers](std::optional<int> ms) { answers.push_back(ms); });
+    card->setParent(rig.host.get());
+    card->resize(420, 200);
+    return card;
+  };
+  std::vector<std::optional<int>> answers;
+  QWidget* card = open(100, answers);
+  auto* value = card->findChild<Za4TextView*>(QStringLiteral("za4-transition-duration-value"));
+  ASSERT_TRUE(value);
+  EXPECT_EQ(value->text(), "120 ms");  // clamped before the dialog is built
+  QTest::keyClick(card, Qt::Key_Enter);
+  QTest::keyClick(card, Qt::Key_Escape);  // only the first answer counts
+  EXPECT_EQ(answers, (std::vector<std::optional<int>>{120}));
+
+  answers.clear();
+  card = open(500, answers);
+  auto* slider = card->findChild<Za4Slider*>(QStringLiteral("za4-transition-duration-slider"));
+  ASSERT_TRUE(slider);
+  for (const double at : {0.13, 0.52, 0.77}) {  // 40 ms steps from 120
+    EXPECT_EQ(std::fmod(slider->valueAt(slider->width() * at) - 120, 40.0), 0.0) << at;
+  }
+  slider->setValue(slider->valueAt(slider->width() + 50));
+  QTest::keyClick(slider, Qt::Key_Return);
+  EXPECT_EQ(answers, (std::vector<std::optional<int>>{2000}));
+
+  answers.clear();
+  card = open(800, answers);
+  QTest::keyClick(card, Qt::Key_Escape);
+  EXPECT_EQ(answers, (std::vector<std::optional<int>>{std::nullopt}));
 }
 
 }  // namespace

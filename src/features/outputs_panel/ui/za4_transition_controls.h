@@ -41,7 +41,7 @@ std::vector<TivroContextMenuEntry<TransitionMenuChoice>> transitionCombinedMenu(
 struct Za4TransitionControlsActions {
   std::function<void(PresentationTransitionType)> onTypeChanged;
   std::function<void(int)> onDurationChanged;
-  // Asks for a custom duration, given the current one; without it "Custom…" is disabled.
+  // Asks for a custom duration, given the current one; by default the duration dialog.
   std::function<QCoro::Task<std::optional<int>>(int)> pickCustomDuration;
 };
 
