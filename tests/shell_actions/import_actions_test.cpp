@@ -3,17 +3,6 @@
 namespace tivro {
 namespace {
 
-class FakeClipboard final : public ClipboardTextReader {
- public:
-  std::optional<QString> text;
-  int reads = 0;
-  QCoro::Task<std::optional<QString>> readPlainText() override {
-    ++reads;
-    std::optional<QString> copy = text;
-    co_return copy;
-  }
-};
-
 // Creates the presentation through the real repository, as an importer would.
 class FakeDocumentImport final : public DocumentSlideImportService {
  public:
@@ -33,7 +22,7 @@ class FakeDocumentImport final : public DocumentSlideImportService {
 };
 
 struct ImportFakes {
-  std::shared_ptr<FakeClipboard> clipboard = std::make_shared<FakeClipboard>();
+  std::shared_ptr<test::FakeClipboard> clipboard = std::make_shared<test::FakeClipboard>();
   std::shared_ptr<FakeDocumentImport> documents = std::make_shared<FakeDocumentImport>();
 };
 

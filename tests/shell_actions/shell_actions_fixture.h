@@ -15,6 +15,18 @@
 
 namespace tivro::test {
 
+// A clipboard holding `text`, counting its reads.
+class FakeClipboard final : public ClipboardTextReader {
+ public:
+  std::optional<QString> text;
+  int reads = 0;
+  QCoro::Task<std::optional<QString>> readPlainText() override {
+    ++reads;
+    std::optional<QString> copy = text;
+    co_return copy;
+  }
+};
+
 class ShellActionsFixture : public ::testing::Test {
  protected:
   explicit ShellActionsFixture(std::vector<Override> extra = {})

@@ -1,6 +1,6 @@
 #include "features/shell/shell_views.h"
 
-#include "features/library_sidebar/ui/library_sidebar_host.h"
+#include "features/left_sidebar/tivro_left_sidebar.h"
 #include "features/outputs_panel/ui/output_panel_view.h"
 #include "features/shell/shell_placeholders.h"
 #include "features/shell/ui/shell_commands.h"
@@ -59,7 +59,7 @@ ShellViews defaultShellViews() {
   v.onAirStrip = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4OnAirStrip(c, parent); };
   v.toolbar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4Toolbar(c, parent); };
   v.statusBar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4StatusBar(c, parent); };
-  v.leftSidebar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return makeLibrarySidebar(c, parent); };
+  v.leftSidebar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new TivroLeftSidebar(c, parent); };
   v.scriptureSidebar =
       pane(TivroIcons::book, QStringLiteral("Scripture"), QStringLiteral("Translations appear here."), &Za4Colors::panel);
   v.setupSidebar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4SetupSidebar(c, parent); };

@@ -81,6 +81,10 @@ class TivroShellActions {
   QCoro::Task<std::optional<DocumentImportResult>> importUpcomingDocumentFromFile(
       std::optional<WorkflowCollectionRef> target, DocumentImportProgressCallback onProgress, QString filePath);
 
+  // Appends the clipboard's lyrics to the open presentation's deck, with song sections for their
+  // headers. The number of slides added; none when no presentation with a deck is open.
+  QCoro::Task<std::optional<int>> pasteLyricsIntoActivePresentation();
+
   // --- slides, outputs and editors ---
   // Selects and previews; goes live on the audience too when Live on select is on.
   QCoro::Task<> selectSlide(Slide slide);

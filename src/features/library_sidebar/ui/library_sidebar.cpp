@@ -48,7 +48,10 @@ Za4LibrarySidebar::Za4LibrarySidebar(ProviderContainer& container, Za4LibrarySid
   addButton_ = new Za4IconButton(SidebarGlyph::addOrImport, QStringLiteral("Add or import item"), Za4ControlSize::small,
                                  this);
   addButton_->setObjectName(QStringLiteral("za4-sidebar-add"));
-  if (actions_.onNewItem) addButton_->setOnTap([this] { openAddMenu(); });
+  addButton_->setOnTap([this] {
+    if (actions_.onNewItem) openAddMenu();
+  });
+  addButton_->setEnabled(bool(actions_.onNewItem));
   footer->addWidget(newPlaylist);
   footer->addStretch(1);
   footer->addWidget(addButton_);
@@ -56,6 +59,12 @@ Za4LibrarySidebar::Za4LibrarySidebar(ProviderContainer& container, Za4LibrarySid
 
   watchInputs();
   rebuild();
+}
+
+void Za4LibrarySidebar::setActions(Za4LibrarySidebarActions actions) {
+  actions_ = std::move(actions);
+  addButton_->setEnabled(bool(actions_.onNewItem));
+  scheduleRebuild();
 }
 
 Za4LibrarySidebar::~Za4LibrarySidebar() {

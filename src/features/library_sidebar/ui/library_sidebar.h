@@ -47,6 +47,9 @@ class Za4LibrarySidebar : public Za4Widget {
   ~Za4LibrarySidebar() override;
 
   const Za4LibrarySidebarState& state() const { return state_; }
+  const Za4LibrarySidebarActions& actions() const { return actions_; }
+  // New callbacks, e.g. when the offered actions change; the rows follow on the next rebuild.
+  void setActions(Za4LibrarySidebarActions actions);
   void setQuery(const QString& query);
   // Puts the rename field into the row with this key ("item:…", "library:…", "playlist:…").
   void startRename(const QString& rowKey);

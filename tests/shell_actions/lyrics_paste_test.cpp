@@ -1,0 +1,54 @@
+// Lyrics pasted from the clipboard into the open presentation, over a real database.
+#include "shell_actions_fixture.h"
+
+namespace tivro {
+namespace {
+
+struct PasteFakes {
+  std::shared_ptr<test::FakeClipboard> clipboard = std::make_shared<test::FakeClipboard>();
+};
+
+class LyricsPaste : protected PasteFakes, public test::ShellActionsFixture {
+ protected:
+  LyricsPaste()
+      : ShellActionsFixture(
+            {clipboardTextReaderProvider.overrideWithValue(std::shared_ptr<ClipboardTextReader>(clipboard))}) {}
+  std::optional<int> paste(const QString& text) {
+    clipboard->text = text;
+    return test::await(actions().pasteLyricsIntoActivePresentation());
+  }
+  ContentPresentation stored() { return *test::await(content()->getPresentation(workflow().activePresentation.id)); }
+  qsizetype deckSize(const SlideDeck& deck) {
+    return test::await(container_.read(slidesRepositoryProvider)->getDeck(deck.id))->slides.size();
+  }
+};
+
+TEST_F(LyricsPaste, NothingOpenGivesNone) { EXPECT_EQ(paste("Amazing grace"), std::nullopt); }
+
+TEST_F(LyricsPaste, PlainLyricsAppendSlidesAndKeepTheType) {
+  const SlideDeck deck = openDeck(1);
+  EXPECT_EQ(paste("Amazing grace\n\nHow sweet the sound"), 2);
+  EXPECT_EQ(deckSize(deck), 3);
+  EXPECT_EQ(stored().type, PresentationType::presentation);
+  EXPECT_FALSE(stored().song);
+
+  EXPECT_EQ(paste(""), 0);  // an empty clipboard adds nothing
+  EXPECT_EQ(deckSize(deck), 3);
+}
+
+TEST_F(LyricsPaste, HeadersTurnThePresentationIntoLyricsWithSections) {
+  const SlideDeck deck = openDeck(1);
+  EXPECT_EQ(paste("[Verse 1]\nAmazing grace\n\nChorus\nMy chains are gone"), 2);
+  const ContentPresentation p = stored();
+  EXPECT_EQ(p.type, PresentationType::lyrics);
+  ASSERT_TRUE(p.song);
+  ASSERT_EQ(p.song->sections.size(), 2);
+  EXPECT_EQ(p.song->sections[0].name, "Verse 1");
+  EXPECT_EQ(p.song->sections[0].color, 0xFF0078CC);
+  EXPECT_TRUE(p.song->sections[0].id.startsWith("sec_"));
+  const auto loaded = test::await(container_.read(slidesRepositoryProvider)->getDeck(deck.id));
+  EXPECT_EQ(p.song->sections[1].slideIds, QList<QString>{loaded->slides.last().id});
+}
+
+}  // namespace
+}  // namespace tivro
