@@ -7,6 +7,8 @@
 #include "state/settings/app_settings_store.h"
 #include "support/task_wait.h"
 #include "ui/za4/za4_tiles.h"
+#include "ui/za4/za4_button.h"
+#include "features/service_workflow/state/service_workflow_controller.h"
 #include "ui/za4/za4_pop_up_button.h"
 #include "features/show_workspace/ui/za4_arrangement_picker.h"
 #include "features/show_workspace/ui/show_workspace_card_menu.h"
@@ -215,6 +217,41 @@ TEST_F(ShowWorkspaceWidget, BodyCrossFadesOnlyWhenItsKindChanges) {
   EXPECT_EQ(w.bodyName(), "edit");
   EXPECT_EQ(fades(), 1);
   EXPECT_TRUE(QTest::qWaitFor([&] { return fades() == 0; }, 5'000)) << "the old body's picture goes away";
+}
+
+TEST(ShowWorkspaceNoSlides, PasteLyricsOnlyForAPresentationWithADeck) {
+  ProviderContainer container({
+      appSettingsStoreProvider.overrideWithValue(std::make_shared<InMemorySettingsStore>()),
+      tivroWorkspaceDataProvider.overrideWithValue(TivroWorkspaceViewData{.hasPresentation = true}),
+  });
+  int pasted = 0;
+  Za4ShowWorkspaceParams params;
+  params.onPasteLyrics = [&] { ++pasted; };
+  Za4ShowWorkspace w(container, std::move(params), {});
+  w.resize(900, 600);
+  w.show();
+  auto pasteButton = [&]() -> Za4Button* {
+    for (auto* button : w.findChildren<Za4Button*>())
+      if (button->isVisible() && button->label() == "Paste lyrics") return button;
+    return nullptr;
+  };
+  struct Case {
+    PresentationKind kind;
+    QString deckId;
+    bool offered;
+  };
+  for (const Case& c : {Case{PresentationKind::presentation, "deck", true}, Case{PresentationKind::none, "deck", false},
+                       Case{PresentationKind::song, "  ", false}, Case{PresentationKind::song, "deck2", true}}) {
+    SCOPED_TRACE(c.deckId.toStdString());
+    container.read(serviceWorkflowProvider.controller())
+        .openPresentation(std::nullopt, std::nullopt, PresentationRef{.id = "p", .deckId = c.deckId, .kind = c.kind});
+    QApplication::processEvents();
+    ASSERT_EQ(w.bodyName(), "empty");
+    EXPECT_EQ(pasteButton() != nullptr, c.offered);
+  }
+  Za4Button* paste = pasteButton();
+  QTest::mouseClick(paste, Qt::LeftButton, {}, paste->rect().center());
+  EXPECT_EQ(pasted, 1);
 }
 
 TEST_F(ShowWorkspaceWidget, EditRowWritesOnceAlsoWhenItGoesAway) {

@@ -3,6 +3,7 @@
 #include "features/outputs_panel/models/outputs_panel_data.h"
 #include "features/service_transport/state/live_on_select_controller.h"
 #include "features/service_transport/state/service_transport_controller.h"
+#include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/shell_actions/tivro_shell_actions.h"
 #include "features/show_workspace/models/slide_badges.h"
 #include "features/show_workspace/ui/show_workspace_card_menu.h"
@@ -140,6 +141,15 @@ Za4ShowWorkspace::Za4ShowWorkspace(ProviderContainer& container, Za4ShowWorkspac
       [this](const std::optional<double>& progress) {
         liveProgress_ = progress;
         refreshTiles();
+      },
+      {.fireImmediately = true}));
+  watches_.push_back(container_.listen(
+      serviceWorkflowProvider.select(&ServiceWorkflowState::activePresentation),
+      [this](const PresentationRef& open) {
+        const bool editable = open.kind != PresentationKind::none && !open.deckId.trimmed().isEmpty();
+        if (editable == deckEditable_) return;
+        deckEditable_ = editable;
+        if (bodyName_ == QStringLiteral("empty")) refresh();  // its buttons follow
       },
       {.fireImmediately = true}));
   // The first values of all watches are in: build the body once.
@@ -349,7 +359,7 @@ QWidget* Za4ShowWorkspace::noSlidesBody() {
     add->setOnTap(params_.onNewSlide);
     buttons << add;
   }
-  if (params_.onPasteLyrics) {
+  if (params_.onPasteLyrics && deckEditable_) {
     auto* paste = new Za4Button(QStringLiteral("Paste lyrics"), Za4ButtonKind::gray, Za4ControlSize::small);
     paste->setOnTap(params_.onPasteLyrics);
     buttons << paste;

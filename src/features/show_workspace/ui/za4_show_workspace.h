@@ -44,6 +44,7 @@ struct Za4ShowWorkspaceParams {
   std::function<void()> onOpenPresentation;
   std::function<void()> onNewPresentation;  // empty: no "New presentation" button
   std::optional<QString> openShortcutLabel{};
+  // Shown only while a presentation of a real kind with a deck is open.
   std::function<void()> onPasteLyrics;  // empty: no "Paste lyrics"
   std::function<void()> onNewSlide;     // empty: no "New slide" / "Add slide"
   TivroWorkspaceViewMode viewMode = TivroWorkspaceViewMode::grid;
@@ -92,7 +93,8 @@ class Za4ShowWorkspace : public Za4Widget {
   ShowWorkspaceActions actions_;
   std::shared_ptr<SlideThumbnailCache> thumbnails_;
   TivroWorkspaceViewData data_;
-  bool building_ = true;  // while the watches deliver their first values
+  bool building_ = true;
+  bool deckEditable_ = false;  // a presentation of a real kind with a deck is open  // while the watches deliver their first values
   bool liveOnSelect_ = false;
   double thumbnailZoom_ = 0.18;
   QList<MediaItemRecord> managedMedia_;
