@@ -1,6 +1,9 @@
-// The show workspace with a 300-slide presentation: opening it until every visible tile is
-// painted, and scrolling the grid from top to bottom one wheel step (120 px) per frame, counting
-// frames that take longer than 16.7 ms. Run on the offscreen platform, pinned to one core:
+// The show workspace with a 300-slide presentation: opening it until every visible tile shows
+// its drawn picture, and scrolling the grid from top to bottom one wheel step (120 px) per
+// frame, counting frames that take longer than 16.7 ms. A frame is the scroll and the repaint
+// it causes; tiles whose pictures are still being drawn show their colour in that frame and
+// their picture in a later one. The first pass draws the pictures, the later ones find them
+// kept. Run on the offscreen platform, pinned to one core:
 //   QT_QPA_PLATFORM=offscreen taskset -c 0 build/relwithdebinfo/bench/show_workspace/show_workspace_bench
 #include <benchmark/benchmark.h>
 
@@ -10,8 +13,10 @@
 #include <QScrollBar>
 
 #include "features/show_workspace/ui/za4_show_workspace.h"
+#include "ui/za4/za4_tiles.h"
 #include "state/settings/app_settings_store.h"
 #include "ui/za4/za4_empty_state.h"
+#include "ui/za4/za4_theme.h"
 
 namespace tivro {
 namespace {
@@ -54,28 +59,46 @@ QScrollBar* gridScrollBar(Za4ShowWorkspace& workspace) {
   return view ? view->scrollArea()->verticalScrollBar() : nullptr;
 }
 
+// The workspace inside a themed window, as in the program.
+struct ThemedWorkspace {
+  explicit ThemedWorkspace(ProviderContainer& container) {
+    Za4Scope::install(&window);
+    workspace = new Za4ShowWorkspace(container, {}, {}, &window);
+    window.resize(1600, 900);
+    workspace->resize(1600, 900);
+    window.show();
+  }
+  QWidget window;
+  Za4ShowWorkspace* workspace;
+};
+
+bool visiblePicturesShown(Za4ShowWorkspace& workspace) {
+  for (Za4ThumbnailTile* tile : workspace.tiles()) {
+    auto* picture = static_cast<Za4SlideThumbnail*>(tile->picture());
+    if (!picture->visibleRegion().isEmpty() && !picture->showsPicture()) return false;
+  }
+  return true;
+}
+
 void BM_OpenUntilVisibleTilesPainted(benchmark::State& state) {
   auto container = benchContainer();
   container->read(benchDeckCards);  // the deck itself is read before the view opens
   for (auto _ : state) {
-    Za4ShowWorkspace workspace(*container, {}, {});
-    workspace.resize(1600, 900);
-    workspace.show();
+    ThemedWorkspace themed(*container);
     QApplication::processEvents();
-    benchmark::DoNotOptimize(workspace.grab());
+    while (!visiblePicturesShown(*themed.workspace)) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
 }
 BENCHMARK(BM_OpenUntilVisibleTilesPainted)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
 
 void BM_ScrollEndToEnd(benchmark::State& state) {
   auto container = benchContainer();
-  Za4ShowWorkspace workspace(*container, {}, {});
-  workspace.resize(1600, 900);
-  workspace.show();
+  ThemedWorkspace themed(*container);
+  Za4ShowWorkspace& workspace = *themed.workspace;
   QApplication::processEvents();
-  workspace.grab();
   QScrollBar* bar = gridScrollBar(workspace);
-  qint64 frames = 0, slow = 0;
+  qint64 frames = 0, slow = 0, firstPassSlow = 0;
+  bool firstPass = true;
   for (auto _ : state) {
     bar->setValue(0);
     QApplication::processEvents();
@@ -84,13 +107,19 @@ void BM_ScrollEndToEnd(benchmark::State& state) {
       frame.start();
       bar->setValue(bar->value() + 120);
       QApplication::processEvents();
-      benchmark::DoNotOptimize(workspace.grab());
       ++frames;
-      if (frame.nsecsElapsed() > 16'700'000) ++slow;
+      if (frame.nsecsElapsed() > 16'700'000) ++slow, firstPassSlow += firstPass;
     }
+    firstPass = false;
+    // Between passes: the pictures still being drawn arrive.
+    state.PauseTiming();
+    workspace.thumbnails()->renderer().waitForDone();
+    QApplication::processEvents();
+    state.ResumeTiming();
   }
   state.counters["frames"] = double(frames);
   state.counters["frames_over_16_7ms"] = double(slow);
+  state.counters["first_pass_over_16_7ms"] = double(firstPassSlow);
 }
 BENCHMARK(BM_ScrollEndToEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -17,6 +17,7 @@ QCoro::Task<MethodResult> answerAsScripted(std::shared_ptr<WindowScript> script,
     co_return MethodResult::success(ready ? outputWindowReadyReply(role) : EncodableValue(EncodableMap{{"ready", false}}));
   }
   if (call.method == kVovazovorConfigureMethod) {
+    if (script->onConfigure) std::exchange(script->onConfigure, nullptr)();
     if (script->failConfigure) co_return MethodResult::failure(QStringLiteral("broken"));
     if (const EncodableMap* payload = call.arguments.asMap()) script->configures.push_back(*payload);
     co_return MethodResult::success();

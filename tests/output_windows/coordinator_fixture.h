@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <functional>
 
 #include "app/boot/startup_providers.h"
 #include "features/output_management/state/output_display_discovery.h"
@@ -26,6 +27,7 @@ struct WindowScript {
   int readyCalls = 0;
   int closeCalls = 0;
   std::vector<EncodableMap> configures;
+  std::function<void()> onConfigure;  // runs while a configure is on its way, before it is answered
 };
 
 struct ScriptedOutput {

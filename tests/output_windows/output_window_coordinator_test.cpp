@@ -2,6 +2,7 @@
 
 #include "features/live_inputs/live_inputs.h"
 #include "features/output_management/state/display_settings_controller.h"
+#include "features/output_management/state/output_scene_providers.h"
 #include "output_window_test_support.h"
 
 namespace tivro {
@@ -64,6 +65,45 @@ TEST_F(CoordinatorTest, TheStageWaitsForTheOperatorsToggle) {
   EXPECT_EQ(window(0).script->closeCalls, 1);
   EXPECT_FALSE(outputs().assignmentFor(ManagedOutputRole::stage).enabled);
   EXPECT_FALSE(coordinator->isOutputActive(ManagedOutputRole::stage));
+}
+
+// The stage shows the live slide whether it changed just after its window came up or while the
+// window was being configured.
+TEST_F(CoordinatorTest, TheStageFollowsTheFirstLiveChangeAfterTheOperatorTurnsItOn) {
+  struct Case {
+    const char* name;
+    bool roleOnBefore;  // waiting for the toggle, or switched on by it
+    bool changeDuringConfigure;
+  };
+  for (const Case& c : {Case{"waiting, after", true, false}, Case{"waiting, during configure", true, true},
+                        Case{"off, after", false, false}, Case{"off, during configure", false, true}}) {
+    SCOPED_TRACE(c.name);
+    if (coordinator) coordinator->dispose();
+    coordinator.reset();
+    created.clear();
+    nextScript.onConfigure = nullptr;
+    if (c.changeDuringConfigure) nextScript.onConfigure = [this] { goLive("slide_1"); };
+    start();
+    if (c.roleOnBefore) {
+      enable(ManagedOutputRole::stage, "b");
+    } else {
+      container->read(outputManagementProvider.controller()).assignDisplay(ManagedOutputRole::stage, QStringLiteral("b"));
+    }
+    goLive("slide_0");
+    pump(100ms);
+    const QString firstToken = container->read(stageOutputSceneProvider).activationToken;
+    settle(coordinator->toggleOutputWindow(ManagedOutputRole::stage));
+    if (!c.changeDuringConfigure) goLive("slide_1");
+    pump(50ms);
+    ASSERT_EQ(created.size(), 1u);
+    const std::vector<EncodableMap>& sent = window(0).script->configures;
+    ASSERT_FALSE(sent.empty());
+    const QString liveToken = container->read(stageOutputSceneProvider).activationToken;
+    ASSERT_NE(liveToken, firstToken);
+    const QString* shown = key(sent.back(), u"activationToken")->asString();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(*shown, liveToken);
+  }
 }
 
 TEST_F(CoordinatorTest, OpeningWithoutADisplay) {

@@ -165,10 +165,10 @@ TEST_F(OutputsPanelView, TheStageSelectedSendsControlsThere) {
 
 TEST_F(OutputsPanelView, TransportRunsItsCommands) {
   const SlideDeck deck = openDeck(2);
-  drainEvents();
   Za4TransportBar* bar = panel_->transport();
+  // The deck arrives from the database thread; next is offered once it has.
+  EXPECT_TRUE(test::waitUntil([&] { return bar->nextButton()->hasOnTap(); }));
   EXPECT_FALSE(bar->goButton()->hasOnTap());
-  EXPECT_TRUE(bar->nextButton()->hasOnTap());
   EXPECT_FALSE(panel_->retriggerButton()->hasOnTap());
 
   test::await(transport().selectAndPreviewSlide(deck.slides[0], false));

@@ -72,8 +72,17 @@ TEST(TivroApp, AppearanceChangesTheThemeAtOnce) {
   test::ShellRig rig({effectiveAppearanceProvider.overrideWith([](Ref& ref) { return ref.watch(testAppearance); })});
   TivroApp app(rig.container);
   EXPECT_EQ(Za4Theme::of(&app).appearance, Za4Appearance::dark);
+  ASSERT_NE(app.shellEntry()->zoomBox(), nullptr);
+  // Plain toolkit widgets in the shell (list viewports, fields) take the palette: it follows too.
+  auto* plain = new QWidget(app.shellEntry()->zoomBox());
+  const QColor darkWindow = plain->palette().color(QPalette::Window);
   rig.container->read(testAppearance.controller()).setState({AppearanceTheme::light, false});
   EXPECT_EQ(Za4Theme::of(&app).appearance, Za4Appearance::light);
+  test::drainEvents();
+  EXPECT_EQ(Za4Theme::of(plain).appearance, Za4Appearance::light);
+  EXPECT_EQ(plain->palette().color(QPalette::Window),
+            buildZa4ThemeData(Za4Appearance::light).palette.color(QPalette::Window));
+  EXPECT_NE(plain->palette().color(QPalette::Window), darkWindow);
   rig.container->read(testAppearance.controller()).setState({AppearanceTheme::light, true});
   EXPECT_EQ(Za4Theme::of(&app).appearance, Za4Appearance::booth);
   EXPECT_EQ(Za4Theme::of(&app).tallyWidth, 4);

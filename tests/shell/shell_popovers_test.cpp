@@ -9,6 +9,7 @@
 #include "shared/services/shortcuts/shortcuts_service.h"
 #include "shell_test_support.h"
 #include "ui/za4/za4_button.h"
+#include "ui/za4/za4_buttons.h"
 #include "ui/za4/za4_hold_button.h"
 #include "ui/za4/za4_segmented.h"
 #include "ui/za4/za4_switch.h"

@@ -1,4 +1,5 @@
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
+#include "features/service_workflow/state/recent_presentations_controller.h"
 #include "features/shell/shell_inputs.h"
 #include "features/shell/shell_resize_divider.h"
 #include "features/shell/shortcut_panel_focus_region.h"
@@ -16,17 +17,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Stands in for the open editor sessions.
-const auto testSlideEditorOpen = StateProvider<bool>([](Ref&) { return false; });
-const auto testStageEditorOpen = StateProvider<bool>([](Ref&) { return false; });
-
-std::vector<Override> editorSessionOverrides() {
-  return {shellSlideEditorOpenProvider.overrideWith([](Ref& ref) { return ref.watch(testSlideEditorOpen); }),
-          shellStageEditorOpenProvider.overrideWith([](Ref& ref) { return ref.watch(testStageEditorOpen); })};
-}
-
 struct ShellViewRig : test::ShellRig {
-  ShellViewRig() : ShellRig(editorSessionOverrides()) {
+  ShellViewRig() {
     // The rails open and close at once, so widths can be read right after a change.
     Za4ReduceMotion::set(host.get(), true);
     view = new TivroShellView(*container, host.get());
@@ -39,8 +31,10 @@ struct ShellViewRig : test::ShellRig {
     test::drainEvents();
   }
   void setEditors(bool slide, bool stage) {
-    container->read(testSlideEditorOpen.controller()).setState(slide);
-    container->read(testStageEditorOpen.controller()).setState(stage);
+    auto& slides = container->read(slideEditorSessionProvider.controller());
+    auto& stages = container->read(stageEditorSessionProvider.controller());
+    slide ? slides.open(QStringLiteral("deck"), QStringLiteral("s1")) : slides.close();
+    stage ? stages.open(StageEditorSession{.title = QStringLiteral("Sunday")}) : stages.close();
     settle();
   }
   TivroShellView* view;
@@ -146,4 +140,20 @@ TEST(ShellView, OtherActivitiesHideTheRightRailButKeepItsPanel) {
   EXPECT_TRUE(rig.view->rightRail()->isOpen());
   EXPECT_EQ(rig.view->rightControlPanel(), panel);
   EXPECT_EQ(panel->coordinator(), coordinator);
+}
+
+// The shell itself keeps the recorder of recent presentations, whatever its regions show.
+TEST(ShellView, PresentationsOpenedWhileItIsShownAreRecorded) {
+  test::ShellRig rig({shellViewsProvider.overrideWithValue(ShellViews{})});
+  auto* view = new TivroShellView(*rig.container, rig.host.get());
+  view->resize(1280, 800);
+  test::drainEvents();
+  auto& workflow = rig.container->read(serviceWorkflowProvider.controller());
+  for (const char* id : {"p1", "p2"}) {
+    workflow.openPresentation(std::nullopt, std::nullopt,
+                              PresentationRef{.id = QString::fromLatin1(id), .deckId = QString::fromLatin1(id),
+                                              .kind = PresentationKind::presentation});
+  }
+  test::drainEvents();
+  EXPECT_EQ(rig.container->read(recentPresentationIdsProvider), (QStringList{"p2", "p1"}));
 }

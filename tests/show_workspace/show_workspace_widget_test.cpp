@@ -7,6 +7,11 @@
 #include "state/settings/app_settings_store.h"
 #include "support/task_wait.h"
 #include "ui/za4/za4_tiles.h"
+#include "ui/za4/za4_button.h"
+#include "features/service_workflow/state/service_workflow_controller.h"
+#include "ui/za4/za4_pop_up_button.h"
+#include "features/show_workspace/ui/za4_arrangement_picker.h"
+#include "features/show_workspace/ui/show_workspace_card_menu.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -121,6 +126,132 @@ TEST_F(ShowWorkspaceWidget, KeysStepAndTilesShowBadges) {
   EXPECT_EQ(selected, QList<QString>{"s0"});
   EXPECT_TRUE(w.tiles()[2]->accessibleName().contains("video"));
   EXPECT_FALSE(w.tiles()[1]->accessibleName().contains("video"));
+}
+
+TEST_F(ShowWorkspaceWidget, DoubleClickSelectsAndOpensAndTheSecondaryPressAsksForTheMenu) {
+  QList<QString> selected, opened, menus;
+  ShowWorkspaceActions actions;
+  actions.selectSlot = [&](const SongSlot& slot) { selected << slot.key(); };
+  actions.openSlide = [&](const Slide& slide, const QString& deckId) { opened << slide.id + "@" + deckId; };
+  actions.cardMenu = [&](QWidget*, const TivroWorkspaceCardData& card, const QPoint&) { menus << card.key; };
+  Za4ShowWorkspace& w = open(actions);
+  Za4ThumbnailTile* tile = w.tiles()[2];
+  QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+  QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+  EXPECT_EQ(selected, (QList<QString>{"s2", "s2"}));
+  EXPECT_EQ(opened, QList<QString>{"s2@deck"});
+  QTest::mousePress(w.tiles()[1], Qt::RightButton, {}, w.tiles()[1]->rect().center());
+  EXPECT_EQ(menus, QList<QString>{"s1"});
+}
+
+TEST(WorkspaceCardMenu, OffersResetOnlyForASlideThatLeftItsTemplate) {
+  auto labels = [](bool leftTemplate) {
+    QStringList out;
+    for (const auto& entry : workspaceCardMenuEntries(leftTemplate)) {
+      const auto* action = std::get_if<TivroContextMenuAction<WorkspaceCardChoice>>(&entry);
+      out << (action ? action->label : QStringLiteral("-"));
+    }
+    return out;
+  };
+  EXPECT_EQ(labels(false), (QStringList{"Edit", "Duplicate", "-", "Delete"}));
+  EXPECT_EQ(labels(true), (QStringList{"Edit", "Duplicate", "Reset to template", "-", "Delete"}));
+  const auto last = std::get<TivroContextMenuAction<WorkspaceCardChoice>>(workspaceCardMenuEntries(false).back());
+  EXPECT_EQ(last.tone, TivroContextMenuActionTone::danger);
+}
+
+TEST_F(ShowWorkspaceWidget, HeaderPutsTheControlsUnderTheTitleBelow600Pixels) {
+  Za4ShowWorkspace& w = open({});
+  struct Case {
+    int width;
+    bool wrapped;
+  };
+  for (const Case c : {Case{599, true}, Case{600, false}, Case{1000, false}}) {
+    SCOPED_TRACE(c.width);
+    w.resize(c.width, 700);
+    QApplication::processEvents();
+    Za4ShowWorkspaceHeader* header = w.header();
+    const QRect title = header->title()->parentWidget()->geometry();
+    const QRect controls = header->controls()->geometry();
+    EXPECT_EQ(header->controlsWrapped(), c.wrapped);
+    EXPECT_GE(header->height(), 52);
+    if (c.wrapped) {
+      EXPECT_GE(controls.top(), title.bottom());
+    } else {
+      EXPECT_GE(title.width(), 200);
+      EXPECT_LE(controls.width(), c.width - 244);
+      EXPECT_GT(controls.left(), title.right());
+    }
+    // Nothing of the controls is cut off.
+    EXPECT_LE(controls.bottom(), header->height());
+  }
+}
+
+TEST_F(ShowWorkspaceWidget, ArrangementRowShowsOnlyForASongWithArrangements) {
+  Za4ShowWorkspace& w = open({});
+  EXPECT_TRUE(w.arrangementRow()->isHidden());
+
+  Song song;
+  song.sections = {SongSection{.id = "v", .name = "Verse", .slideIds = {"s0", "s1"}},
+                   SongSection{.id = "c", .name = "Chorus", .slideIds = {"s2", "s3"}}};
+  song.arrangements = {SongArrangement{.id = "a1", .name = "Short", .sectionIds = {"v"}},
+                       SongArrangement{.id = "a2", .name = "Reprise", .sectionIds = {"v", "c", "c"}}};
+  container_->read(test::openSongSourceState.controller()).setState(song);
+  container_->read(test::entryArrangementIdState.controller()).setState(QString("a2"));
+  QApplication::processEvents();
+  EXPECT_FALSE(w.arrangementRow()->isHidden());
+  EXPECT_EQ(w.arrangementRow()->height(), 36);
+  EXPECT_EQ(w.arrangementRow()->picker()->label(), "Reprise");
+
+  container_->read(test::entryArrangementIdState.controller()).setState(QString());
+  QApplication::processEvents();
+  EXPECT_EQ(w.arrangementRow()->picker()->label(), "Master order");
+}
+
+TEST_F(ShowWorkspaceWidget, BodyCrossFadesOnlyWhenItsKindChanges) {
+  Za4ShowWorkspace& w = open(serviceTransportWorkspaceActions(*container_));
+  auto fades = [&] { return w.findChildren<QWidget*>("za4-show-body-fade").size(); };
+  ASSERT_EQ(w.bodyName(), "grid");
+  click(w.tiles()[1]);  // the tiles change, the body does not
+  EXPECT_EQ(fades(), 0);
+  w.setViewMode(TivroWorkspaceViewMode::edit);
+  EXPECT_EQ(w.bodyName(), "edit");
+  EXPECT_EQ(fades(), 1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fades() == 0; }, 5'000)) << "the old body's picture goes away";
+}
+
+TEST(ShowWorkspaceNoSlides, PasteLyricsOnlyForAPresentationWithADeck) {
+  ProviderContainer container({
+      appSettingsStoreProvider.overrideWithValue(std::make_shared<InMemorySettingsStore>()),
+      tivroWorkspaceDataProvider.overrideWithValue(TivroWorkspaceViewData{.hasPresentation = true}),
+  });
+  int pasted = 0;
+  Za4ShowWorkspaceParams params;
+  params.onPasteLyrics = [&] { ++pasted; };
+  Za4ShowWorkspace w(container, std::move(params), {});
+  w.resize(900, 600);
+  w.show();
+  auto pasteButton = [&]() -> Za4Button* {
+    for (auto* button : w.findChildren<Za4Button*>())
+      if (button->isVisible() && button->label() == "Paste lyrics") return button;
+    return nullptr;
+  };
+  struct Case {
+    PresentationKind kind;
+    QString deckId;
+    bool offered;
+  };
+  for (const Case& c : {Case{PresentationKind::presentation, "deck", true}, Case{PresentationKind::none, "deck", false},
+                       Case{PresentationKind::song, "  ", false}, Case{PresentationKind::song, "deck2", true}}) {
+    SCOPED_TRACE(c.deckId.toStdString());
+    container.read(serviceWorkflowProvider.controller())
+        .openPresentation(std::nullopt, std::nullopt, PresentationRef{.id = "p", .deckId = c.deckId, .kind = c.kind});
+    QApplication::processEvents();
+    ASSERT_EQ(w.bodyName(), "empty");
+    EXPECT_EQ(pasteButton() != nullptr, c.offered);
+  }
+  Za4Button* paste = pasteButton();
+  QTest::mouseClick(paste, Qt::LeftButton, {}, paste->rect().center());
+  EXPECT_EQ(pasted, 1);
 }
 
 TEST_F(ShowWorkspaceWidget, EditRowWritesOnceAlsoWhenItGoesAway) {

@@ -108,8 +108,9 @@ void ShellEntry::applyZoom() {
   // as if the window were `zoom` times smaller and draws that much larger.
   const std::optional<Za4Theme> above = Za4Theme::find(this);
   const Za4Theme base = above.value_or(Za4Theme::forAppearance(Za4Appearance::dark));
-  Za4ThemeData data{zoomBox_->parentWidget()->palette(), base.withScale(zoom_)};
-  za4ApplyTheme(zoomBox_, data);
+  // The shell is kit views throughout: plain widgets inside it (list viewports, scroll areas)
+  // take the kit's palette of the appearance, not the window's fixed dark base.
+  za4ApplyTheme(zoomBox_, base.withScale(zoom_));
 }
 
 bool ShellEntry::event(QEvent* e) {

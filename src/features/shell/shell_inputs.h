@@ -2,6 +2,8 @@
 // The state the shell frame reads from other parts of the program. Each holder that a part not
 // yet built would feed is a seam here: its body gives what is known today and is replaced by the
 // real source when that part lands.
+#include "features/output_management/state/stage_editor_session.h"
+#include "features/slides/state/slides_providers.h"
 #include "platform/state/state.h"
 #include "state/app_layout/app_layout_controller.h"
 
@@ -9,12 +11,12 @@
 
 namespace tivro {
 
-// Whether a slide editor session is open (none until the slide editor exists).
-inline const auto shellSlideEditorOpenProvider =
-    Provider<bool>([](Ref&) { return false; }, {.name = "shellSlideEditorOpen"});
-// Whether a stage layout editor session is open (none until the stage editor exists).
-inline const auto shellStageEditorOpenProvider =
-    Provider<bool>([](Ref&) { return false; }, {.name = "shellStageEditorOpen"});
+// Whether a slide editor session is open.
+inline const auto shellSlideEditorOpenProvider = Provider<bool>(
+    [](Ref& ref) { return ref.watch(slideEditorSessionProvider).has_value(); }, {.name = "shellSlideEditorOpen"});
+// Whether a stage layout editor session is open.
+inline const auto shellStageEditorOpenProvider = Provider<bool>(
+    [](Ref& ref) { return ref.watch(stageEditorSessionProvider).has_value(); }, {.name = "shellStageEditorOpen"});
 
 // An editor is open: the show activity is selected and a slide or stage editor session is open.
 // The sessions are only watched while the show activity is selected.

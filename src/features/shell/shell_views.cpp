@@ -8,6 +8,7 @@
 #include "features/shell/ui/za4_setup_views.h"
 #include "features/shell/ui/za4_status_bar.h"
 #include "features/shell/ui/za4_toolbar.h"
+#include "features/shell/za4_account_redirect.h"
 #include "features/show_workspace/ui/show_workspace_view.h"
 #include "features/template_bin/ui/show_bin.h"
 
@@ -72,19 +73,10 @@ ShellViews defaultShellViews() {
   v.audioLibrary =
       pane(TivroIcons::audio, QStringLiteral("Audio"), QStringLiteral("Audio tracks appear here."), &Za4Colors::canvas);
   v.setupWorkspace = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4SetupWorkspace(c, parent); };
-  v.accountRedirect =
-      pane(TivroIcons::info, QStringLiteral("Account"), QStringLiteral("Account settings appear here."), &Za4Colors::canvas);
+  v.accountRedirect = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4AccountRedirect(c, parent); };
   v.mediaBin = makeShowBin;
   v.outputInspector = [](ProviderContainer& c, QWidget* parent) -> OutputInspectorView* {
     return new ShellOutputsPanel(c, parent);
-  };
-  v.slideEditorBody = [](ProviderContainer&, std::function<void()>, QWidget* parent) -> QWidget* {
-    return new ShellPlaceholderPane(TivroIcons::textBox, QStringLiteral("Slide editor"), QString(), &Za4Colors::canvas,
-                                    parent);
-  };
-  v.stageEditorBody = [](ProviderContainer&, std::function<void()>, QWidget* parent) -> QWidget* {
-    return new ShellPlaceholderPane(TivroIcons::stage, QStringLiteral("Stage layout editor"), QString(),
-                                    &Za4Colors::canvas, parent);
   };
   return v;
 }

@@ -49,9 +49,6 @@ struct ShellViews {
   ShellViewBuilder accountRedirect;
   ShellViewBuilder mediaBin;
   std::function<OutputInspectorView*(ProviderContainer& container, QWidget* parent)> outputInspector;
-  // The editors hosted in the centre; `close` ends the session and returns to the workspace.
-  std::function<QWidget*(ProviderContainer& container, std::function<void()> close, QWidget* parent)> slideEditorBody;
-  std::function<QWidget*(ProviderContainer& container, std::function<void()> close, QWidget* parent)> stageEditorBody;
 };
 
 ShellViews defaultShellViews();

@@ -2,6 +2,9 @@
 // What the centre shows in the show activity: the show workspace, or, while the slide editor or
 // the stage layout editor is open, that editor hosted in the main window (the stage editor wins
 // when both are open). Closing an editor comes back to the workspace in its deck view.
+#include "features/output_management/state/stage_editor_session.h"
+#include "features/shell/editor_host_screens.h"
+#include "features/slides/state/slides_providers.h"
 #include "platform/state/state.h"
 
 #include <QPointer>
@@ -12,6 +15,7 @@
 namespace tivro {
 
 struct Slide;
+class Za4TransitionControls;
 
 // How a background picture fills its box.
 enum class TivroBoxFit { cover, contain, fill };
@@ -19,14 +23,52 @@ enum class TivroBoxFit { cover, contain, fill };
 // The video's fit when the background has a video path that is not blank, else the image's.
 TivroBoxFit boxFitForSlideBackground(const Slide& slide);
 
-// Closing the editors through the shell's actions; each ends its session.
-struct ShellEditorActions {
-  std::function<QCoro::Task<>()> closeSlideEditor;
-  std::function<QCoro::Task<>()> closeStageEditor;
-};
+// Builds an editor's body for its session; `close` ends the session and comes back to the show
+// workspace. A host may replace either builder.
+using TivroSlideEditorBodyBuilder =
+    std::function<QWidget*(ProviderContainer& container, const SlideEditorSession& session, std::function<void()> close)>;
+using TivroStageEditorBodyBuilder =
+    std::function<QWidget*(ProviderContainer& container, const StageEditorSession& session, std::function<void()> close)>;
 
-inline const auto shellEditorActionsProvider =
-    Provider<ShellEditorActions>([](Ref&) { return ShellEditorActions{}; }, {.name = "shellEditorActions"});
+QWidget* defaultSlideEditorBody(ProviderContainer& container, const SlideEditorSession& session,
+                                std::function<void()> close);
+QWidget* defaultStageEditorBody(ProviderContainer& container, const StageEditorSession& session,
+                                std::function<void()> close);
+
+inline const auto tivroSlideEditorWorkspaceBodyBuilderProvider = Provider<TivroSlideEditorBodyBuilder>(
+    [](Ref&) { return TivroSlideEditorBodyBuilder(defaultSlideEditorBody); },
+    {.name = "tivroSlideEditorWorkspaceBodyBuilder"});
+inline const auto tivroStageEditorWorkspaceBodyBuilderProvider = Provider<TivroStageEditorBodyBuilder>(
+    [](Ref&) { return TivroStageEditorBodyBuilder(defaultStageEditorBody); },
+    {.name = "tivroStageEditorWorkspaceBodyBuilder"});
+
+SlideEditorWindowArgs slideEditorWindowArgs(const SlideEditorSession& session);
+StageEditorWindowArgs stageEditorWindowArgs(const StageEditorSession& session);
+
+// The slide editor's transition controls: the open presentation's transition while the edited
+// deck is its deck, else a line saying where transitions are set.
+class EditorTransitionControls : public QWidget {
+  Q_OBJECT
+ public:
+  EditorTransitionControls(ProviderContainer& container, QString deckId, QWidget* parent = nullptr);
+  // None while the caption is shown.
+  Za4TransitionControls* controls() const { return controls_; }
+  QString caption() const { return caption_; }
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void refresh();
+
+  ProviderContainer& container_;
+  QString deckId_;
+  Za4TransitionControls* controls_ = nullptr;
+  QString caption_;
+  ProviderSubscription watch_;
+};
 
 class TivroCenterWorkspaceShell : public QWidget {
   Q_OBJECT
@@ -45,10 +87,11 @@ class TivroCenterWorkspaceShell : public QWidget {
 
  private:
   void refresh();
-  void closeEditor(Shown which);
 
   ProviderContainer& container_;
   Shown shown_ = Shown::showWorkspace;
+  std::optional<SlideEditorSession> slideSession_;
+  std::optional<StageEditorSession> stageSession_;
   QPointer<QWidget> body_;
   bool built_ = false;
   bool editMode_ = false;

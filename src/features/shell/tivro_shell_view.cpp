@@ -1,5 +1,6 @@
 #include "features/shell/tivro_shell_view.h"
 
+#include "features/service_workflow/state/recent_presentations_controller.h"
 #include "features/shell/shell_inputs.h"
 #include "features/shell/shell_resize_divider.h"
 #include "features/shell/shortcut_panel_focus_region.h"
@@ -220,6 +221,8 @@ TivroShellView::TivroShellView(ProviderContainer& container, QWidget* parent) : 
   });
   tally_->setObjectName(QStringLiteral("tivro-shell-tally-border"));
 
+  // Keeps the recent-presentations recorder alive while the shell is shown, in every activity.
+  watches_.push_back(container.listen(recentPresentationIdsProvider, [](const QStringList&) {}));
   watches_.push_back(container.listen(appLayoutProvider, [this](const AppLayoutState&) { refresh(); }));
   watches_.push_back(container.listen(shellEditorOpenProvider, [this](const bool&) { refresh(); }));
   watches_.push_back(container.listen(shellLiveProvider, [this](const bool&) { refresh(); }));

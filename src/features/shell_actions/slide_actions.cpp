@@ -6,6 +6,7 @@
 #include "features/content/models/content_ids.h"
 #include "features/content/state/content_providers.h"
 #include "features/output_management/state/audience_layer_controller.h"
+#include "features/output_management/state/stage_editor_session.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/service_transport/state/live_on_select_controller.h"
 #include "features/service_transport/state/service_transport_controller.h"
@@ -93,7 +94,7 @@ void TivroShellActions::rememberEditorOrigin() {
     origin.setState(shown);
     return;
   }
-  if (!ref_.read(slideEditorSessionProvider)) origin.setState(std::nullopt);
+  if (!ref_.read(slideEditorSessionProvider) && !ref_.read(stageEditorSessionProvider)) origin.setState(std::nullopt);
 }
 
 void TivroShellActions::returnFromEditor() {
@@ -114,6 +115,7 @@ std::optional<QString> TivroShellActions::resolveDeck(const std::optional<QStrin
 QCoro::Task<> TivroShellActions::openSlide(Slide slide, std::optional<QString> deckId) {
   rememberEditorOrigin();
   ref_.read(appNavigationProvider)->openTivro();
+  ref_.read(stageEditorSessionProvider.controller()).close();
   const bool unlisted = deckId && !deckId->trimmed().isEmpty() && isUnlistedDeckId(deckId->trimmed());
   if (!unlisted) ref_.read(presentationRuntimeProvider.controller()).selectSlide(slide.id);
   const std::optional<QString> deck = resolveDeck(deckId);
@@ -123,6 +125,22 @@ QCoro::Task<> TivroShellActions::openSlide(Slide slide, std::optional<QString> d
 
 void TivroShellActions::closeSlideEditor() {
   ref_.read(slideEditorSessionProvider.controller()).close();
+  returnFromEditor();
+}
+
+QCoro::Task<> TivroShellActions::openStageEditor(std::optional<ManagedOutputScene> scene) {
+  if (!scene) {
+    openStageDisplaySettings();
+    co_return;
+  }
+  rememberEditorOrigin();
+  ref_.read(appNavigationProvider)->openTivro();
+  ref_.read(slideEditorSessionProvider.controller()).close();
+  ref_.read(stageEditorSessionProvider.controller()).open(StageEditorSession::fromScene(*scene));
+}
+
+void TivroShellActions::closeStageEditor() {
+  ref_.read(stageEditorSessionProvider.controller()).close();
   returnFromEditor();
 }
 

@@ -9,6 +9,7 @@
 
 #include "features/content/models/content_models.h"
 #include "features/document_import/document_import.h"
+#include "features/output_management/models/managed_output_scene.h"
 #include "features/output_management/models/output_management_state.h"
 #include "features/presentation_runtime/models/presentation_frame.h"
 #include "features/slides/models/slide.h"
@@ -96,6 +97,9 @@ class TivroShellActions {
   // A blank `deckId` means the open presentation's deck.
   QCoro::Task<> openSlide(Slide slide, std::optional<QString> deckId);
   void closeSlideEditor();
+  // Opens the stage layout editor on a snapshot of the scene; without one, the displays settings.
+  QCoro::Task<> openStageEditor(std::optional<ManagedOutputScene> scene);
+  void closeStageEditor();
   void openSettings();
   void openStageDisplaySettings();
   void openMedia();

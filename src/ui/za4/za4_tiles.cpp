@@ -132,12 +132,15 @@ Za4TileBase::Za4TileBase(QWidget* picture, const QString& bodyKey, QWidget* pare
 
 QWidget* Za4TileBase::body() const { return body_; }
 
+// Setters that change nothing do no layout: a grid refreshes hundreds of tiles at once.
 void Za4TileBase::setTally(std::optional<Za4Tally> tally) {
+  if (tally == tally_) return;
   tally_ = tally;
   sync();
 }
 
 void Za4TileBase::setSelected(bool selected) {
+  if (selected == selected_) return;
   selected_ = selected;
   za4SetAccessibleSelected(this, selected);
   sync();
@@ -247,22 +250,56 @@ Za4ThumbnailTile::Za4ThumbnailTile(QWidget* picture, const QString& number, cons
                                    QWidget* parent)
     : Za4TileBase(picture, QStringLiteral("za4-thumbnail-tile-body"), parent), number_(number), label_(label) {}
 
-void Za4ThumbnailTile::setNumber(const QString& v) { number_ = v; relayout(); }
-void Za4ThumbnailTile::setLabel(const QString& v) { label_ = v; relayout(); }
-void Za4ThumbnailTile::setBarColor(std::optional<QColor> c) { barColor_ = c; relayout(); }
-void Za4ThumbnailTile::setSecondaryLabel(std::optional<QString> v) { secondary_ = std::move(v); relayout(); }
-void Za4ThumbnailTile::setKindIcon(std::optional<TivroGlyph> g) { kind_ = g; relayout(); }
-void Za4ThumbnailTile::setLoops(bool loops) { loops_ = loops; relayout(); }
-void Za4ThumbnailTile::setDuration(std::optional<QString> v) { duration_ = std::move(v); relayout(); }
-void Za4ThumbnailTile::setProgress(std::optional<double> v) { progress_ = v; relayout(); }
+void Za4ThumbnailTile::setNumber(const QString& v) {
+  if (v == number_) return;
+  number_ = v;
+  relayout();
+}
+void Za4ThumbnailTile::setLabel(const QString& v) {
+  if (v == label_) return;
+  label_ = v;
+  relayout();
+}
+void Za4ThumbnailTile::setBarColor(std::optional<QColor> c) {
+  if (c == barColor_) return;
+  barColor_ = c;
+  relayout();
+}
+void Za4ThumbnailTile::setSecondaryLabel(std::optional<QString> v) {
+  if (v == secondary_) return;
+  secondary_ = std::move(v);
+  relayout();
+}
+void Za4ThumbnailTile::setKindIcon(std::optional<TivroGlyph> g) {
+  if (g == kind_) return;
+  kind_ = g;
+  relayout();
+}
+void Za4ThumbnailTile::setLoops(bool loops) {
+  if (loops == loops_) return;
+  loops_ = loops;
+  relayout();
+}
+void Za4ThumbnailTile::setDuration(std::optional<QString> v) {
+  if (v == duration_) return;
+  duration_ = std::move(v);
+  relayout();
+}
+void Za4ThumbnailTile::setProgress(std::optional<double> v) {
+  if (v == progress_) return;
+  progress_ = v;
+  relayout();
+}
 
 void Za4ThumbnailTile::setAspectRatio(double ratio) {
+  if (ratio == ratio_) return;
   ratio_ = ratio;
   updateGeometry();
   relayout();
 }
 
 void Za4ThumbnailTile::setMeta(std::optional<QString> meta, bool mono) {
+  if (meta == meta_ && mono == monoMeta_) return;
   meta_ = std::move(meta);
   monoMeta_ = mono;
   relayout();

@@ -249,6 +249,9 @@ QCoro::Task<bool> OutputWindowCoordinator::activateOutputWindow(ManagedOutputRol
         registry_.setError(role, std::nullopt);
         logEvent(u"outputs.windowOpened", {{"role", managedOutputRoleName(role)}, {"reason", reason}});
         notifyHost();
+        // Changes that came while the configure was on its way found the role not yet active
+        // and were dropped: bring the window up to date with them now.
+        syncActiveRole(role);
         co_return true;
       }
     }

@@ -11,7 +11,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <cmath>
 #include <algorithm>
 
 namespace tivro {
@@ -67,9 +69,10 @@ EditRow::EditRow(std::unique_ptr<SlideTextEditSession> session, QWidget* parent)
   text_ = new QPlainTextEdit(inner);
   text_->setPlaceholderText(QStringLiteral("Slide text"));
   text_->setObjectName(QStringLiteral("za4-edit-row-text"));
-  const int line = text_->fontMetrics().lineSpacing();
-  text_->setMinimumHeight(2 * line + 12);
-  text_->setMaximumHeight(6 * line + 12);
+  // From two to six lines high, following the text as it wraps.
+  connect(text_->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+          [this] { fitTextHeight(); });
+  fitTextHeight();
   noText_ = new QLabel(QStringLiteral("No text on this slide."), inner);
   noText_->setTextFormat(Qt::PlainText);
   right->addWidget(text_);
@@ -88,6 +91,16 @@ EditRow::EditRow(std::unique_ptr<SlideTextEditSession> session, QWidget* parent)
   text_->installEventFilter(this);
   session_->setOnFieldsReplaced([this] { showSessionFields(); });
   showSessionFields();
+}
+
+void EditRow::fitTextHeight() {
+  const int wrapped = int(std::ceil(text_->document()->size().height()));
+  const int lines = std::clamp(wrapped, 2, 6);
+  // The frame and padding around the text: what the field is taller than its viewport.
+  const int chrome = text_->height() - text_->viewport()->height() +
+                     int(std::ceil(2 * text_->document()->documentMargin()));
+  text_->setVerticalScrollBarPolicy(wrapped > 6 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  text_->setFixedHeight(lines * text_->fontMetrics().lineSpacing() + chrome);
 }
 
 EditRow::~EditRow() {

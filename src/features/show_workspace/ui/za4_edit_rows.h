@@ -36,6 +36,7 @@ class EditRow : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void fitTextHeight();
   void showSessionFields();
   std::unique_ptr<SlideTextEditSession> session_;
   Za4TallyFrame* frame_ = nullptr;

@@ -3,10 +3,15 @@
 #include "features/outputs_panel/models/outputs_panel_data.h"
 #include "features/service_transport/state/live_on_select_controller.h"
 #include "features/service_transport/state/service_transport_controller.h"
+#include "features/service_workflow/state/service_workflow_controller.h"
+#include "features/shell_actions/tivro_shell_actions.h"
 #include "features/show_workspace/models/slide_badges.h"
+#include "features/show_workspace/ui/show_workspace_card_menu.h"
 #include "features/show_workspace/models/workspace_tile.h"
 #include "state/app_layout/app_layout_controller.h"
+#include "ui/za4/motion/za4_reduce_motion.h"
 #include "ui/za4/za4_overlay.h"
+#include "features/show_workspace/ui/za4_arrangement_picker.h"
 
 #include <QPainter>
 #include "ui/za4/za4_button.h"
@@ -22,33 +27,10 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QVariantAnimation>
 
 namespace tivro {
 namespace {
-
-// One line, cut with an ellipsis; library text is never read as markup.
-class WorkspaceElidedLabel : public QLabel {
- public:
-  explicit WorkspaceElidedLabel(QWidget* parent) : QLabel(parent) {
-    setTextFormat(Qt::PlainText);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  }
-  void setFullText(const QString& text) {
-    full_ = text;
-    elide();
-  }
-  const QString& fullText() const { return full_; }
-
- protected:
-  void resizeEvent(QResizeEvent* e) override {
-    QLabel::resizeEvent(e);
-    elide();
-  }
-
- private:
-  void elide() { setText(fontMetrics().elidedText(full_, Qt::ElideRight, qMax(0, width()))); }
-  QString full_;
-};
 
 QCoro::Task<> runTransport(std::shared_ptr<ServiceTransportController> transport, int step) {
   auto stepping = step > 0 ? transport->next() : transport->previous();
@@ -87,6 +69,21 @@ ShowWorkspaceActions serviceTransportWorkspaceActions(ProviderContainer& contain
   return actions;
 }
 
+ShowWorkspaceActions shellWorkspaceActions(ProviderContainer& container) {
+  ShowWorkspaceActions actions = serviceTransportWorkspaceActions(container);
+  ProviderContainer* c = &container;
+  // Each reads Live on select at the moment of the click.
+  actions.selectSlide = [c](const Slide& slide) { c->read(tivroShellActionsProvider)->selectSlide(slide); };
+  actions.selectSlot = [c](const SongSlot& slot) { c->read(tivroShellActionsProvider)->selectSlot(slot); };
+  actions.openSlide = [c](const Slide& slide, const QString& deckId) {
+    c->read(tivroShellActionsProvider)->openSlide(slide, deckId.isEmpty() ? std::nullopt : std::optional(deckId));
+  };
+  actions.cardMenu = [c](QWidget* context, const TivroWorkspaceCardData& card, const QPoint& pos) {
+    showWorkspaceCardMenu(c->read(tivroShellActionsProvider), context, card, pos);
+  };
+  return actions;
+}
+
 Za4ShowWorkspace::Za4ShowWorkspace(ProviderContainer& container, Za4ShowWorkspaceParams params,
                                    ShowWorkspaceActions actions, QWidget* parent)
     : Za4Widget(parent),
@@ -100,6 +97,11 @@ Za4ShowWorkspace::Za4ShowWorkspace(ProviderContainer& container, Za4ShowWorkspac
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addWidget(buildHeader());
+  arrangements_ = new Za4ArrangementRow(container_, this);
+  column->addWidget(arrangements_);
+  header_->setSeparatorShown(!arrangements_->hasArrangements());
+  connect(arrangements_, &Za4ArrangementRow::shownChanged, this,
+          [this](bool shown) { header_->setSeparatorShown(!shown); });
   stack_ = new QStackedWidget(this);
   column->addWidget(stack_, 1);
 
@@ -141,68 +143,61 @@ Za4ShowWorkspace::Za4ShowWorkspace(ProviderContainer& container, Za4ShowWorkspac
         refreshTiles();
       },
       {.fireImmediately = true}));
+  watches_.push_back(container_.listen(
+      serviceWorkflowProvider.select(&ServiceWorkflowState::activePresentation),
+      [this](const PresentationRef& open) {
+        const bool editable = open.kind != PresentationKind::none && !open.deckId.trimmed().isEmpty();
+        if (editable == deckEditable_) return;
+        deckEditable_ = editable;
+        if (bodyName_ == QStringLiteral("empty")) refresh();  // its buttons follow
+      },
+      {.fireImmediately = true}));
+  // The first values of all watches are in: build the body once.
+  building_ = false;
+  refresh();
 }
 
 Za4ShowWorkspace::~Za4ShowWorkspace() { watches_.clear(); }
 
 QWidget* Za4ShowWorkspace::buildHeader() {
-  auto* header = new QWidget(this);
-  header->setObjectName(QStringLiteral("za4-show-header"));
-  header->setMinimumHeight(52);
-  auto* row = new QHBoxLayout(header);
-  row->setContentsMargins(16, 8, 16, 8);
-  auto* titles = new QVBoxLayout;
-  titles->setSpacing(2);
-  auto* title = new WorkspaceElidedLabel(header);
-  title->setObjectName(QStringLiteral("za4-show-title"));
-  QFont titleFont = title->font();
-  titleFont.setWeight(QFont::DemiBold);
-  titleFont.setPixelSize(15);
-  title->setFont(titleFont);
-  auto* subtitle = new WorkspaceElidedLabel(header);
-  subtitle->setObjectName(QStringLiteral("za4-show-subtitle"));
-  title_ = title;
-  subtitle_ = subtitle;
-  titles->addWidget(title);
-  titles->addWidget(subtitle);
-  row->addLayout(titles, 1);
-  row->setSpacing(12);
-
-  auto* caption = new QLabel(QStringLiteral("Click does"), header);
+  header_ = new Za4ShowWorkspaceHeader(this);
+  title_ = header_->title();
+  subtitle_ = header_->subtitle();
+  auto* caption = new QLabel(QStringLiteral("Click does"));
   caption->setTextFormat(Qt::PlainText);
-  row->addWidget(caption);
+  header_->addControl(caption);
   clickDoes_ = new Za4SegmentedControl({{.value = true, .label = QStringLiteral("Live on select")},
                                         {.value = false, .label = QStringLiteral("Preview \u2192 Take")}},
-                                       false, header);
+                                       false);
   clickDoes_->setObjectName(QStringLiteral("za4-show-click-does"));
   clickDoes_->setOnChanged([this](const QVariant& value) {
     container_.read(liveOnSelectProvider.controller()).setEnabled(value.toBool());
   });
-  row->addWidget(clickDoes_);
+  header_->addControl(clickDoes_);
   // A hairline between the two choices, in the theme's separator colour.
-  auto* divider = new Za4PaintLayer(header, [header](QPainter& p, const QRectF& r) {
+  auto* divider = new Za4PaintLayer(header_, [header = header_](QPainter& p, const QRectF& r) {
     p.fillRect(r, Za4Theme::of(header).color(&Za4Colors::sep));
   });
   divider->setFixedSize(1, 18);
-  row->addWidget(divider, 0, Qt::AlignVCenter);
+  header_->addControl(divider);
   viewModes_ = new Za4SegmentedControl({{.value = int(TivroWorkspaceViewMode::grid), .label = QStringLiteral("Deck")},
                                         {.value = int(TivroWorkspaceViewMode::edit), .label = QStringLiteral("Edit")}},
-                                       int(params_.viewMode), header);
+                                       int(params_.viewMode));
   viewModes_->setObjectName(QStringLiteral("za4-show-view-mode"));
   viewModes_->setOnChanged([this](const QVariant& value) {
     const auto mode = TivroWorkspaceViewMode(value.toInt());
     if (params_.onViewModeChanged) params_.onViewModeChanged(mode);
     setViewMode(mode);
   });
-  row->addWidget(viewModes_);
+  header_->addControl(viewModes_);
   if (params_.onNewSlide) {
-    auto* add = new Za4Button(QStringLiteral("New slide"), Za4ButtonKind::gray, Za4ControlSize::large, header);
+    auto* add = new Za4Button(QStringLiteral("New slide"), Za4ButtonKind::gray, Za4ControlSize::large);
     add->setIcon(TivroIcons::plus);
     add->setObjectName(QStringLiteral("za4-show-new-slide"));
     add->setOnTap(params_.onNewSlide);
-    row->addWidget(add);
+    header_->addControl(add);
   }
-  return header;
+  return header_;
 }
 
 void Za4ShowWorkspace::setViewMode(TivroWorkspaceViewMode mode) {
@@ -226,6 +221,7 @@ const TivroWorkspaceCardData* Za4ShowWorkspace::cardForKey(const QString& key) c
 }
 
 void Za4ShowWorkspace::showBody(const QString& name, QWidget* body) {
+  if (name != bodyName_ && !bodyName_.isEmpty()) crossFade();
   bodyName_ = name;
   if (body_ == body) return;
   if (body_ && body_ != gridView_) body_->deleteLater();
@@ -234,9 +230,38 @@ void Za4ShowWorkspace::showBody(const QString& name, QWidget* body) {
   stack_->setCurrentWidget(body);
 }
 
+// The old body, as last drawn, fades out over the new one: the live grid itself never draws
+// through an effect.
+void Za4ShowWorkspace::crossFade() {
+  if (!stack_->isVisible() || stack_->size().isEmpty()) return;
+  auto opacity = std::make_shared<double>(1.0);
+  const QPixmap old = stack_->grab();
+  auto* veil = new Za4PaintLayer(this, [old, opacity](QPainter& p, const QRectF&) {
+    p.setOpacity(*opacity);
+    p.drawPixmap(0, 0, old);
+  });
+  veil->setObjectName(QStringLiteral("za4-show-body-fade"));
+  veil->setAttribute(Qt::WA_TransparentForMouseEvents);
+  veil->setGeometry(stack_->geometry());
+  veil->show();
+  veil->raise();
+  auto* fade = new QVariantAnimation(veil);
+  fade->setStartValue(1.0);
+  fade->setEndValue(0.0);
+  fade->setDuration(Za4ReduceMotion::of(this) ? 120 : 200);
+  fade->setEasingCurve(QEasingCurve::OutCubic);
+  connect(fade, &QVariantAnimation::valueChanged, veil, [veil, opacity](const QVariant& v) {
+    *opacity = v.toDouble();
+    veil->update();
+  });
+  connect(fade, &QVariantAnimation::finished, veil, &QObject::deleteLater);
+  fade->start();
+}
+
 void Za4ShowWorkspace::refresh() {
-  static_cast<WorkspaceElidedLabel*>(title_)->setFullText(data_.headerTitle);
-  static_cast<WorkspaceElidedLabel*>(subtitle_)->setFullText(data_.headerSubtitle);
+  if (building_) return;
+  title_->setFullText(data_.headerTitle);
+  subtitle_->setFullText(data_.headerSubtitle);
   subtitle_->setVisible(!data_.headerSubtitle.trimmed().isEmpty());
   const QString name = data_.openItemTitle.isEmpty() ? data_.headerTitle : data_.openItemTitle;
 
@@ -334,7 +359,7 @@ QWidget* Za4ShowWorkspace::noSlidesBody() {
     add->setOnTap(params_.onNewSlide);
     buttons << add;
   }
-  if (params_.onPasteLyrics) {
+  if (params_.onPasteLyrics && deckEditable_) {
     auto* paste = new Za4Button(QStringLiteral("Paste lyrics"), Za4ButtonKind::gray, Za4ControlSize::small);
     paste->setOnTap(params_.onPasteLyrics);
     buttons << paste;
@@ -344,7 +369,7 @@ QWidget* Za4ShowWorkspace::noSlidesBody() {
 }
 
 void Za4ShowWorkspace::refreshTiles() {
-  if (!grid_ || params_.viewMode != TivroWorkspaceViewMode::grid) return;
+  if (building_ || !grid_ || params_.viewMode != TivroWorkspaceViewMode::grid) return;
   QList<QWidget*> ordered;
   QHash<QString, Za4ThumbnailTile*> kept;
   for (int i = 0; i < data_.cards.size(); ++i) {
@@ -360,7 +385,7 @@ void Za4ShowWorkspace::refreshTiles() {
       tile->setOnDoubleTap([this, key] { doubleTapCard(key); });
       tile->setOnContextMenu([this, key](const QPoint& pos) {
         const TivroWorkspaceCardData* c = cardForKey(key);
-        if (c && c->slide && actions_.cardMenu) actions_.cardMenu(*c, pos);
+        if (c && c->slide && actions_.cardMenu) actions_.cardMenu(this, *c, pos);
       });
     }
     refreshTile(tile, card, i);

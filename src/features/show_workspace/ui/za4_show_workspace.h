@@ -2,6 +2,7 @@
 // The centre of the show activity: the open presentation's slides as a grid of tiles (or as
 // edit rows), a header with what a click does, and panels for loading, a failed load and for
 // when nothing is open. A click on a tile stages the slide, or with Live on select sends it live.
+#include "features/show_workspace/ui/za4_show_workspace_header.h"
 #include "features/show_workspace/ui/za4_slide_thumbnail.h"
 #include "features/shell_state/workspace/workspace_view_data.h"
 #include "platform/state/state.h"
@@ -17,6 +18,7 @@ class QStackedWidget;
 
 namespace tivro {
 
+class Za4ArrangementRow;
 class Za4ThumbnailTile;
 class Za4TileGrid;
 class Za4SegmentedControl;
@@ -27,18 +29,22 @@ struct ShowWorkspaceActions {
   std::function<void(const Slide&)> selectSlide;
   std::function<void(const SongSlot&)> selectSlot;
   std::function<void(const Slide&, const QString& deckId)> openSlide;
-  std::function<void(const TivroWorkspaceCardData&, const QPoint& globalPos)> cardMenu;
+  std::function<void(QWidget* context, const TivroWorkspaceCardData&, const QPoint& globalPos)> cardMenu;
   std::function<void()> next;
   std::function<void()> previous;
 };
 
 // Selecting, stepping through the service transport, which reads Live on select itself.
 ShowWorkspaceActions serviceTransportWorkspaceActions(ProviderContainer& container);
+// As the shell runs them: selecting, editing and the card menu through the shell actions,
+// stepping through the service transport.
+ShowWorkspaceActions shellWorkspaceActions(ProviderContainer& container);
 
 struct Za4ShowWorkspaceParams {
   std::function<void()> onOpenPresentation;
   std::function<void()> onNewPresentation;  // empty: no "New presentation" button
   std::optional<QString> openShortcutLabel{};
+  // Shown only while a presentation of a real kind with a deck is open.
   std::function<void()> onPasteLyrics;  // empty: no "Paste lyrics"
   std::function<void()> onNewSlide;     // empty: no "New slide" / "Add slide"
   TivroWorkspaceViewMode viewMode = TivroWorkspaceViewMode::grid;
@@ -62,6 +68,8 @@ class Za4ShowWorkspace : public Za4Widget {
   Za4TileGrid* grid() const { return grid_; }
   QLabel* headerTitle() const { return title_; }
   QLabel* headerSubtitle() const { return subtitle_; }
+  Za4ShowWorkspaceHeader* header() const { return header_; }
+  Za4ArrangementRow* arrangementRow() const { return arrangements_; }
   std::shared_ptr<SlideThumbnailCache> thumbnails() const { return thumbnails_; }
 
  protected:
@@ -72,6 +80,7 @@ class Za4ShowWorkspace : public Za4Widget {
   void refreshTiles();
   void refreshTile(Za4ThumbnailTile* tile, const TivroWorkspaceCardData& card, int index);
   void showBody(const QString& name, QWidget* body);
+  void crossFade();
   QWidget* buildHeader();
   QWidget* emptyBody();
   QWidget* noSlidesBody();
@@ -84,13 +93,17 @@ class Za4ShowWorkspace : public Za4Widget {
   ShowWorkspaceActions actions_;
   std::shared_ptr<SlideThumbnailCache> thumbnails_;
   TivroWorkspaceViewData data_;
+  bool building_ = true;
+  bool deckEditable_ = false;  // a presentation of a real kind with a deck is open  // while the watches deliver their first values
   bool liveOnSelect_ = false;
   double thumbnailZoom_ = 0.18;
   QList<MediaItemRecord> managedMedia_;
   std::optional<double> liveProgress_;
 
-  QLabel* title_ = nullptr;
-  QLabel* subtitle_ = nullptr;
+  Za4ShowWorkspaceHeader* header_ = nullptr;
+  Za4ArrangementRow* arrangements_ = nullptr;
+  Za4ElidedLabel* title_ = nullptr;
+  Za4ElidedLabel* subtitle_ = nullptr;
   Za4SegmentedControl* clickDoes_ = nullptr;
   Za4SegmentedControl* viewModes_ = nullptr;
   QStackedWidget* stack_ = nullptr;

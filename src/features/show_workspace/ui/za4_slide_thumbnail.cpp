@@ -1,6 +1,5 @@
 #include "features/show_workspace/ui/za4_slide_thumbnail.h"
 
-#include "features/slides/ui/canvas/slide_canvas.h"
 #include "features/slides/ui/canvas/slide_thumbnail_preview.h"
 #include "ui/za4/tivro_icons.h"
 #include "ui/za4/za4_theme.h"
@@ -13,53 +12,71 @@ namespace {
 // About 300 tiles of 400 × 225 at two device pixels each.
 constexpr int kThumbnailCacheBytes = 300 * 800 * 450 * 4;
 
+QString sizedKey(const QString& renderKey, const QSize& size) {
+  return renderKey + QLatin1Char('@') + QString::number(size.width()) + QLatin1Char('x') +
+         QString::number(size.height());
+}
+
 }  // namespace
 
-SlideThumbnailCache::SlideThumbnailCache(SlideCanvasServices services, QObject* parent)
-    : QObject(parent), media_(std::move(services), {.fadeIn = false, .playVideo = false}), images_(kThumbnailCacheBytes) {
-  connect(&media_, &SlideCanvasMedia::changed, this, [this] {
-    images_.clear();
-    emit invalidated();
+SlideThumbnailCache::SlideThumbnailCache(SlideCanvasServices services, int threads, QObject* parent)
+    : QObject(parent), renderer_(std::move(services), threads), images_(kThumbnailCacheBytes) {
+  connect(&renderer_, &SlideThumbnailRenderer::rendered, this, [this](const QString& key, const QImage& image) {
+    ++renders_;
+    images_.insert(key, new QImage(image), int(qMin<qsizetype>(image.sizeInBytes(), kThumbnailCacheBytes)));
+    const QString renderKey = key.left(key.lastIndexOf(QLatin1Char('@')));
+    latest_.insert(renderKey, key);
+    emit pictureReady(renderKey);
   });
 }
 
-QImage SlideThumbnailCache::picture(const Slide& slide, const QSize& size) {
+QImage SlideThumbnailCache::picture(const QString& renderKey, const Slide& slide, const QSize& size) {
   if (size.isEmpty()) return {};
-  const QString key = slideThumbnailRenderKey(slide) + QLatin1Char('@') + QString::number(size.width()) +
-                      QLatin1Char('x') + QString::number(size.height());
+  const QString key = sizedKey(renderKey, size);
   if (const QImage* kept = images_.object(key)) return *kept;
-  QImage image(size, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::black);
-  {
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    SlideCanvas::paint(painter, QRectF(QPointF(0, 0), QSizeF(size)),
-                       {.slide = slide, .mode = SlideCanvasMode::thumbnail, .stillVideo = true}, media_);
-  }
-  ++renders_;
-  images_.insert(key, new QImage(image), int(qMin<qsizetype>(image.sizeInBytes(), kThumbnailCacheBytes)));
-  return image;
+  renderer_.request(key, slide, size);
+  const QString other = latest_.value(renderKey);
+  if (const QImage* stand = other.isEmpty() ? nullptr : images_.object(other)) return *stand;
+  return {};
 }
 
 Za4SlideThumbnail::Za4SlideThumbnail(std::shared_ptr<SlideThumbnailCache> cache, const TivroWorkspaceCardData& card,
                                      QWidget* parent)
     : QWidget(parent), cache_(std::move(cache)), card_(card) {
   setAttribute(Qt::WA_OpaquePaintEvent, false);
-  connect(cache_.get(), &SlideThumbnailCache::invalidated, this, qOverload<>(&QWidget::update));
+  if (card_.slide) renderKey_ = slideThumbnailRenderKey(*card_.slide);
+  connect(cache_.get(), &SlideThumbnailCache::pictureReady, this, [this](const QString& renderKey) {
+    if (renderKey == renderKey_) update();
+  });
 }
 
 void Za4SlideThumbnail::setCard(const TivroWorkspaceCardData& card) {
   if (card == card_) return;
   card_ = card;
+  const QString key = card_.slide ? slideThumbnailRenderKey(*card_.slide) : QString();
+  if (key == renderKey_) return;  // the same picture
+  renderKey_ = key;
   update();
 }
 
 void Za4SlideThumbnail::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  showsPicture_ = false;
   if (card_.slide) {
-    const qreal dpr = devicePixelRatioF();
-    const QImage image = cache_->picture(*card_.slide, (QSizeF(size()) * dpr).toSize());
-    p.drawImage(QRectF(rect()), image);
+    const QSize size = (QSizeF(this->size()) * devicePixelRatioF()).toSize();
+    const QImage image = cache_->picture(renderKey_, *card_.slide, size);
+    if (image.isNull()) {
+      // Until it is drawn: the slide's background colour, what most of the picture will be.
+      p.fillRect(rect(), QColor::fromRgba(QRgb(card_.slide->background.colorValue)));
+      return;
+    }
+    showsPicture_ = image.size() == size;
+    if (showsPicture_) {
+      p.drawImage(QPoint(0, 0), image);  // device pixels one to one
+    } else {
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
+      p.drawImage(QRectF(rect()), image);
+    }
     return;
   }
   if (card_.style == TivroWorkspaceCardStyle::black) return;

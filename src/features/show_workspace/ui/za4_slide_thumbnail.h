@@ -1,13 +1,14 @@
 #pragma once
 // The picture of a workspace card: the slide drawn in thumbnail mode, or for a card without a
-// slide the glyph of its style. Drawn slides are kept by their render key and size, so a tile
-// repaints from the cache while scrolling and a card keeps its picture when the list moves.
+// slide the glyph of its style. Slides are drawn on worker threads and kept by their render key
+// and size; a tile paints from the cache only, showing the slide's background colour until its
+// picture is ready (or the picture of another size, while a new size is drawn).
 #include "features/shell_state/workspace/workspace_card_data.h"
-#include "features/slides/ui/canvas/slide_canvas_media.h"
+#include "features/slides/ui/canvas/slide_thumbnail_preview.h"
+#include "features/slides/ui/canvas/slide_thumbnail_renderer.h"
 
 #include <QCache>
 #include <QImage>
-#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -17,18 +18,25 @@ namespace tivro {
 class SlideThumbnailCache : public QObject {
   Q_OBJECT
  public:
-  explicit SlideThumbnailCache(SlideCanvasServices services, QObject* parent = nullptr);
-  // The slide drawn at `size` device pixels; drawn now when it is not kept yet.
-  QImage picture(const Slide& slide, const QSize& size);
+  // `threads`: worker threads (0: the renderer's choice).
+  explicit SlideThumbnailCache(SlideCanvasServices services, int threads = 0, QObject* parent = nullptr);
+  // The slide at `size` device pixels when it is drawn; else a picture of the same slide at
+  // another size, or a null image, and the drawing is queued.
+  QImage picture(const QString& renderKey, const Slide& slide, const QSize& size);
+  QImage picture(const Slide& slide, const QSize& size) {
+    return picture(slideThumbnailRenderKey(slide), slide, size);
+  }
   int renderCount() const { return renders_; }
+  SlideThumbnailRenderer& renderer() { return renderer_; }
 
  signals:
-  // Media a drawn slide waits for has arrived: pictures are drawn again.
-  void invalidated();
+  // A picture of the slide with this render key is ready (or was drawn again).
+  void pictureReady(const QString& renderKey);
 
  private:
-  SlideCanvasMedia media_;
+  SlideThumbnailRenderer renderer_;
   QCache<QString, QImage> images_;
+  QHash<QString, QString> latest_;  // render key -> the cache key of its latest picture
   int renders_ = 0;
 };
 
@@ -39,6 +47,8 @@ class Za4SlideThumbnail : public QWidget {
                     QWidget* parent = nullptr);
   void setCard(const TivroWorkspaceCardData& card);
   const TivroWorkspaceCardData& card() const { return card_; }
+  // Whether the last paint showed the slide's own picture at this size.
+  bool showsPicture() const { return showsPicture_; }
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -46,6 +56,8 @@ class Za4SlideThumbnail : public QWidget {
  private:
   std::shared_ptr<SlideThumbnailCache> cache_;
   TivroWorkspaceCardData card_;
+  QString renderKey_;
+  bool showsPicture_ = false;
 };
 
 }  // namespace tivro

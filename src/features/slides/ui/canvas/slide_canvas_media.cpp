@@ -111,6 +111,14 @@ SlideCanvasMedia::Awaited SlideCanvasMedia::awaitMedia(const QString& slot, cons
   return {marker ? Awaited::Show::missing : Awaited::Show::placeholder, 1};
 }
 
+QStringList SlideCanvasMedia::awaitedPaths() const {
+  QStringList paths;
+  for (const AwaitedState& state : std::as_const(awaited_)) {
+    if (state.seenAbsent && state.arrivedAtMs < 0) paths << state.path;
+  }
+  return paths;
+}
+
 void SlideCanvasMedia::pollPresence() {
   for (const AwaitedState& state : std::as_const(awaited_)) {
     if (state.seenAbsent && state.arrivedAtMs < 0 &&

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -77,6 +78,8 @@ class SlideCanvasMedia : public QObject {
   // An empty path counts as present. `missingMarker`: show the marker (not the placeholder)
   // for an absent file that is not being downloaded.
   Awaited awaitMedia(const QString& slot, const QString& path, bool missingMarker);
+  // The files the last frame waited for (not on disk yet), for a drawer that polls itself.
+  QStringList awaitedPaths() const;
 
   struct Picture {
     SlideImageCache::Status status = SlideImageCache::Status::failed;
