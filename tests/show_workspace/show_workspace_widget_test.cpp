@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include "features/shell_state/sidebar/sidebar_collection_data.h"
 #include <gtest/gtest.h>
 
 namespace tivro {
@@ -219,20 +220,22 @@ TEST_F(ShowWorkspaceWidget, BodyCrossFadesOnlyWhenItsKindChanges) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return fades() == 0; }, 5'000)) << "the old body's picture goes away";
 }
 
-TEST(ShowWorkspaceNoSlides, PasteLyricsOnlyForAPresentationWithADeck) {
+TEST(ShowWorkspaceNoSlides, NewSlideAndPasteLyricsOnlyForAPresentationWithADeck) {
   ProviderContainer container({
       appSettingsStoreProvider.overrideWithValue(std::make_shared<InMemorySettingsStore>()),
       tivroWorkspaceDataProvider.overrideWithValue(TivroWorkspaceViewData{.hasPresentation = true}),
   });
   int pasted = 0;
+  int added = 0;
   Za4ShowWorkspaceParams params;
   params.onPasteLyrics = [&] { ++pasted; };
+  params.onNewSlide = [&] { ++added; };
   Za4ShowWorkspace w(container, std::move(params), {});
   w.resize(900, 600);
   w.show();
-  auto pasteButton = [&]() -> Za4Button* {
-    for (auto* button : w.findChildren<Za4Button*>())
-      if (button->isVisible() && button->label() == "Paste lyrics") return button;
+  auto button = [&](const QString& label) -> Za4Button* {
+    for (auto* b : w.findChildren<Za4Button*>())
+      if (b->isVisible() && b->label() == label) return b;
     return nullptr;
   };
   struct Case {
@@ -247,11 +250,40 @@ TEST(ShowWorkspaceNoSlides, PasteLyricsOnlyForAPresentationWithADeck) {
         .openPresentation(std::nullopt, std::nullopt, PresentationRef{.id = "p", .deckId = c.deckId, .kind = c.kind});
     QApplication::processEvents();
     ASSERT_EQ(w.bodyName(), "empty");
-    EXPECT_EQ(pasteButton() != nullptr, c.offered);
+    EXPECT_EQ(button("Paste lyrics") != nullptr, c.offered);
+    EXPECT_EQ(button("Add slide") != nullptr, c.offered);
+    EXPECT_EQ(button("New slide") != nullptr, c.offered) << "the header's button";
   }
-  Za4Button* paste = pasteButton();
+  Za4Button* paste = button("Paste lyrics");
   QTest::mouseClick(paste, Qt::LeftButton, {}, paste->rect().center());
   EXPECT_EQ(pasted, 1);
+  Za4Button* add = button("Add slide");
+  QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+  EXPECT_EQ(added, 1);
+}
+
+TEST(ShowWorkspaceNothingOpen, NewPresentationOnlyWhereAnItemCanBeCreated) {
+  for (const bool canCreate : {true, false}) {
+    SCOPED_TRACE(canCreate);
+    ProviderContainer container({
+        appSettingsStoreProvider.overrideWithValue(std::make_shared<InMemorySettingsStore>()),
+        tivroWorkspaceDataProvider.overrideWithValue(TivroWorkspaceViewData{}),
+        tivroCanCreateItemProvider.overrideWithValue(canCreate),
+    });
+    Za4ShowWorkspaceParams params;
+    params.onNewPresentation = [] {};
+    params.onNewSlide = [] {};
+    Za4ShowWorkspace w(container, std::move(params), {});
+    w.resize(900, 600);
+    w.show();
+    QApplication::processEvents();
+    ASSERT_EQ(w.bodyName(), "empty");
+    QStringList labels;
+    for (auto* b : w.findChildren<Za4Button*>())
+      if (b->isVisible()) labels << b->label();
+    EXPECT_EQ(labels.contains("New presentation"), canCreate);
+    EXPECT_FALSE(labels.contains("New slide")) << "nothing is open to add a slide to";
+  }
 }
 
 TEST_F(ShowWorkspaceWidget, EditRowWritesOnceAlsoWhenItGoesAway) {

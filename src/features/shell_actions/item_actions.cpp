@@ -4,6 +4,7 @@
 #include "features/shell_actions/collection_refs.h"
 #include "features/shell_actions/tivro_shell_actions.h"
 #include "features/shell_state/navigation/app_workflow_opening_actions.h"
+#include "features/shell_state/sidebar/sidebar_collection_data.h"
 #include "features/slides/models/slide_templates.h"
 #include "features/slides/state/slides_providers.h"
 
@@ -158,6 +159,21 @@ QCoro::Task<> TivroShellActions::removePlaylistItem(ContentPlaylistEntryRecord r
   const bool activeEntry = ref.read(serviceWorkflowProvider).activePlaylistEntryId == record.entry.id;
   if (activeEntry || (record.entry.presentationId && isOpenPresentation(ref, *record.entry.presentationId)))
     ref_.read(appWorkflowOpeningProvider)->closePresentation();
+}
+
+QCoro::Task<> createNewItem(ProviderContainer& container) {
+  const TivroSidebarPrimaryDestination destination = container.read(tivroSidebarPrimaryDestinationProvider);
+  const QList<ContentLibrary> libraries = container.read(tivroLibrariesProvider).valueOr({});
+  const QList<ContentPlaylist> playlists = container.read(tivroPlaylistsProvider).valueOr({});
+  QStringList taken;
+  for (const TivroSidebarUpcomingItemData& item : container.read(tivroSidebarUpcomingItemsProvider).valueOr({}))
+    taken << item.title;
+  std::shared_ptr<TivroShellActions> actions = container.read(tivroShellActionsProvider);
+  const std::optional<WorkflowCollectionRef> target =
+      actions->targetCollection(destination == TivroSidebarPrimaryDestination::library,
+                                destination == TivroSidebarPrimaryDestination::playlists, libraries, playlists);
+  QCoro::Task<> creating = actions->createItemIn(target, taken);
+  co_await std::move(creating);
 }
 
 }  // namespace tivro

@@ -1,10 +1,15 @@
 #include "features/show_workspace/ui/show_workspace_view.h"
 
+#include "features/service_workflow/state/service_workflow_controller.h"
+#include "features/service_workflow/state/workbench_selection.h"
 #include "features/shell_actions/tivro_shell_actions.h"
+#include "platform/state/provider_scope.h"
 #include "features/show_workspace/ui/za4_edit_rows.h"
 #include "platform/log/log.h"
 #include "features/show_workspace/ui/za4_show_workspace.h"
 #include "state/app_layout/app_layout_controller.h"
+
+#include <QPointer>
 
 namespace tivro {
 namespace {
@@ -18,6 +23,26 @@ QCoro::Task<> pasteLyrics(std::shared_ptr<TivroShellActions> actions) {
   }
 }
 
+QCoro::Task<> newSlide(std::shared_ptr<ProviderContainer> container) {
+  if (!container) co_return;
+  try {
+    const PresentationRef open = container->read(serviceWorkflowProvider).activePresentation;
+    auto creating = createSlideForWorkbenchSelection(container, open);
+    co_await std::move(creating);
+  } catch (...) {
+    logError(u"showWorkspace.newSlideFailed", std::current_exception());
+  }
+}
+
+QCoro::Task<> newPresentation(ProviderContainer* container) {
+  try {
+    auto creating = createNewItem(*container);
+    co_await std::move(creating);
+  } catch (...) {
+    logError(u"showWorkspace.newPresentationFailed", std::current_exception());
+  }
+}
+
 }  // namespace
 
 QWidget* makeShowWorkspaceView(ProviderContainer& container, QWidget* parent) {
@@ -26,8 +51,16 @@ QWidget* makeShowWorkspaceView(ProviderContainer& container, QWidget* parent) {
   Za4ShowWorkspaceParams params;
   params.onOpenPresentation = [c] { c->read(appLayoutProvider.controller()).showQuickOpen(); };
   params.onPasteLyrics = [c] { pasteLyrics(c->read(tivroShellActionsProvider)); };
+  params.onNewPresentation = [c] { newPresentation(c); };
   params.editRows = [c, actions](QWidget* rowsParent) -> QWidget* { return new Za4EditRows(*c, actions, rowsParent); };
-  return new Za4ShowWorkspace(container, std::move(params), actions, parent);
+  // Each press finds the container through the view: the new slide's work outlives the press.
+  auto self = std::make_shared<QPointer<QWidget>>();
+  params.onNewSlide = [self] {
+    if (*self) newSlide(ProviderScope::findShared(*self));
+  };
+  auto* view = new Za4ShowWorkspace(container, std::move(params), actions, parent);
+  *self = view;
+  return view;
 }
 
 }  // namespace tivro

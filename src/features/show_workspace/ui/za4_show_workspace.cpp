@@ -5,6 +5,7 @@
 #include "features/service_transport/state/service_transport_controller.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/shell_actions/tivro_shell_actions.h"
+#include "features/shell_state/sidebar/sidebar_collection_data.h"
 #include "features/show_workspace/models/slide_badges.h"
 #include "features/show_workspace/ui/show_workspace_card_menu.h"
 #include "features/show_workspace/models/workspace_tile.h"
@@ -149,7 +150,16 @@ Za4ShowWorkspace::Za4ShowWorkspace(ProviderContainer& container, Za4ShowWorkspac
         const bool editable = open.kind != PresentationKind::none && !open.deckId.trimmed().isEmpty();
         if (editable == deckEditable_) return;
         deckEditable_ = editable;
+        if (newSlide_) newSlide_->setVisible(editable);
         if (bodyName_ == QStringLiteral("empty")) refresh();  // its buttons follow
+      },
+      {.fireImmediately = true}));
+  watches_.push_back(container_.listen(
+      tivroCanCreateItemProvider,
+      [this](const bool& canCreate) {
+        if (canCreate == canCreateItem_) return;
+        canCreateItem_ = canCreate;
+        if (bodyName_ == QStringLiteral("empty")) refresh();
       },
       {.fireImmediately = true}));
   // The first values of all watches are in: build the body once.
@@ -195,7 +205,9 @@ QWidget* Za4ShowWorkspace::buildHeader() {
     add->setIcon(TivroIcons::plus);
     add->setObjectName(QStringLiteral("za4-show-new-slide"));
     add->setOnTap(params_.onNewSlide);
+    add->setVisible(deckEditable_);
     header_->addControl(add);
+    newSlide_ = add;
   }
   return header_;
 }
@@ -334,12 +346,12 @@ QWidget* Za4ShowWorkspace::emptyBody() {
   if (params_.openShortcutLabel) open->setShortcut(*params_.openShortcutLabel);
   open->setOnTap(params_.onOpenPresentation);
   buttons << open;
-  if (params_.onNewPresentation) {
+  if (params_.onNewPresentation && canCreateItem_) {
     auto* create = new Za4Button(QStringLiteral("New presentation"), Za4ButtonKind::gray);
     create->setOnTap(params_.onNewPresentation);
     buttons << create;
   }
-  if (params_.onNewSlide) {
+  if (params_.onNewSlide && deckEditable_) {
     auto* slide = new Za4Button(QStringLiteral("New slide"), Za4ButtonKind::tinted);
     slide->setOnTap(params_.onNewSlide);
     buttons << slide;
@@ -354,7 +366,7 @@ QWidget* Za4ShowWorkspace::noSlidesBody() {
   pane->setObjectName(QStringLiteral("za4-show-no-slides"));
   pane->setAxis(Qt::Horizontal);
   QList<QWidget*> buttons;
-  if (params_.onNewSlide) {
+  if (params_.onNewSlide && deckEditable_) {
     auto* add = new Za4Button(QStringLiteral("Add slide"), Za4ButtonKind::tinted, Za4ControlSize::small);
     add->setOnTap(params_.onNewSlide);
     buttons << add;

@@ -93,8 +93,9 @@ class Za4ShowWorkspace : public Za4Widget {
   ShowWorkspaceActions actions_;
   std::shared_ptr<SlideThumbnailCache> thumbnails_;
   TivroWorkspaceViewData data_;
-  bool building_ = true;
-  bool deckEditable_ = false;  // a presentation of a real kind with a deck is open  // while the watches deliver their first values
+  bool building_ = true;       // while the watches deliver their first values
+  bool deckEditable_ = false;  // a presentation of a real kind with a deck is open
+  bool canCreateItem_ = false;
   bool liveOnSelect_ = false;
   double thumbnailZoom_ = 0.18;
   QList<MediaItemRecord> managedMedia_;
@@ -106,6 +107,7 @@ class Za4ShowWorkspace : public Za4Widget {
   Za4ElidedLabel* subtitle_ = nullptr;
   Za4SegmentedControl* clickDoes_ = nullptr;
   Za4SegmentedControl* viewModes_ = nullptr;
+  QWidget* newSlide_ = nullptr;
   QStackedWidget* stack_ = nullptr;
   QString bodyName_;
   QPointer<QWidget> body_;
