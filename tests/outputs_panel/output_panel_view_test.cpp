@@ -1,6 +1,7 @@
 #include "../shell_actions/shell_actions_fixture.h"
 #include "features/output_management/state/audience_layer_controller.h"
 #include "features/output_management/state/output_management_controller.h"
+#include "features/output_management/state/stage_editor_session.h"
 #include "features/outputs_panel/ui/output_panel_black.h"
 #include "features/outputs_panel/ui/output_panel_monitors.h"
 #include "features/outputs_panel/ui/output_panel_view.h"
@@ -155,6 +156,12 @@ TEST_F(OutputsPanelView, TheStageSelectedSendsControlsThere) {
   EXPECT_EQ(panel_->audienceMonitor()->aspectRatio(), 16.0 / 9.0);
   EXPECT_FALSE(panel_->audiencePicture()->progress());
   EXPECT_EQ(panel_->outputToggle(ManagedOutputRole::stage)->toolTip(), "Close stage output");
+
+  // The stage monitor's edit button opens the layout editor on what the stage shows.
+  EXPECT_FALSE(container_.read(stageEditorSessionProvider).has_value());
+  QTest::mouseClick(panel_->findChild<QWidget*>(QStringLiteral("za4-inspector-edit-stage")), Qt::LeftButton);
+  drainEvents();
+  EXPECT_TRUE(container_.read(stageEditorSessionProvider).has_value());
 
   QTest::mouseClick(panel_->stageRow()->findChild<Za4Button*>(QStringLiteral("za4-inspector-back-to-audience")),
                     Qt::LeftButton);

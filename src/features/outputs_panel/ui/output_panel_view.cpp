@@ -106,6 +106,15 @@ QCoro::Task<> changeOpenTransition(std::shared_ptr<TivroShellActions> actions, P
   }
 }
 
+QCoro::Task<> editStageLayout(std::shared_ptr<TivroShellActions> actions, std::optional<ManagedOutputScene> scene) {
+  try {
+    QCoro::Task<> opening = actions->openStageEditor(std::move(scene));
+    co_await std::move(opening);
+  } catch (...) {
+    logError(u"outputsPanel.stageEditorFailed", std::current_exception());
+  }
+}
+
 Za4PreviewMonitor* makeMonitor(const QString& title, OutputMonitorPicture* picture, QWidget* parent) {
   auto* monitor = new Za4PreviewMonitor(title, picture, parent);
   monitor->setCompact(true);
@@ -178,11 +187,13 @@ Za4OutputInspector::Za4OutputInspector(ProviderContainer& container, InspectorCo
   stageToggle_->setOnTap([self] {
     if (self) self->toggleOutput(ManagedOutputRole::stage);
   });
-  // No stage layout editor yet: the layout is edited among the display settings.
+  // Without a stage scene the editor has nothing to show; the actions open the display settings.
   stageEdit_ = new Za4IconButton(TivroIcons::stage, QStringLiteral("Edit stage layout"), Za4ControlSize::mini);
   stageEdit_->setObjectName(QStringLiteral("za4-inspector-edit-stage"));
   stageEdit_->setOnTap([self] {
-    if (self) self->container_.read(tivroShellActionsProvider)->openStageDisplaySettings();
+    if (!self) return;
+    const Za4OutputInspectorData d = self->container_.read(za4OutputInspectorDataProvider);
+    editStageLayout(self->container_.read(tivroShellActionsProvider), d.stageScene);
   });
   audience_->setTrailing({audienceToggle_});
   stage_->setTrailing({stageEdit_, stageToggle_});
