@@ -253,6 +253,12 @@ TEST(ShowWorkspaceNoSlides, NewSlideAndPasteLyricsOnlyForAPresentationWithADeck)
     EXPECT_EQ(button("Paste lyrics") != nullptr, c.offered);
     EXPECT_EQ(button("Add slide") != nullptr, c.offered);
     EXPECT_EQ(button("New slide") != nullptr, c.offered) << "the header's button";
+    if (Za4Button* header = button("New slide")) {
+      // Shown later than the header was laid out: the header grows to hold it, never clips it.
+      auto* bar = w.findChild<QWidget*>(QStringLiteral("za4-show-header"));
+      const QRect placed(header->mapTo(bar, QPoint(0, 0)), header->size());
+      EXPECT_TRUE(bar->rect().contains(placed)) << placed.y() << "+" << placed.height() << " in " << bar->height();
+    }
   }
   Za4Button* paste = button("Paste lyrics");
   QTest::mouseClick(paste, Qt::LeftButton, {}, paste->rect().center());

@@ -150,7 +150,10 @@ Za4ShowWorkspace::Za4ShowWorkspace(ProviderContainer& container, Za4ShowWorkspac
         const bool editable = open.kind != PresentationKind::none && !open.deckId.trimmed().isEmpty();
         if (editable == deckEditable_) return;
         deckEditable_ = editable;
-        if (newSlide_) newSlide_->setVisible(editable);
+        if (newSlide_) {
+          newSlide_->setVisible(editable);
+          header_->relayout();
+        }
         if (bodyName_ == QStringLiteral("empty")) refresh();  // its buttons follow
       },
       {.fireImmediately = true}));

@@ -102,6 +102,10 @@ QSize Za4ShowWorkspaceHeader::minimumSizeHint() const { return {0, kMinHeight}; 
 
 void Za4ShowWorkspaceHeader::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
+  relayout();
+}
+
+void Za4ShowWorkspaceHeader::relayout() {
   const Placement p = place(width());
   wrapped_ = p.wrapped;
   titles_->setGeometry(p.titles);

@@ -34,6 +34,8 @@ class Za4ShowWorkspaceHeader : public QWidget {
   QWidget* controls() const { return controls_; }
   void addControl(QWidget* control);
   void setSeparatorShown(bool shown);
+  // Places titles and controls again, for when a control was shown or hidden.
+  void relayout();
   // Whether the controls sit under the title.
   bool controlsWrapped() const { return wrapped_; }
 
