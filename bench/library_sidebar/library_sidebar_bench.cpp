@@ -1,4 +1,7 @@
 // The sidebar over a large library: 2,000 presentations under All items and 20 playlists.
+#include "ui/za4/motion/za4_reveal.h"
+#include <QElapsedTimer>
+#include <QThread>
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -40,6 +43,20 @@ void BM_SidebarModel(benchmark::State& state) {
 BENCHMARK(BM_SidebarModel)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // Building every row of the sidebar with All items open, unfiltered and filtered.
+void settleFolds(QWidget& sidebar) {
+  QElapsedTimer waited;
+  waited.start();
+  const auto moving = [&] {
+    for (const Za4Expand* fold : sidebar.findChildren<Za4Expand*>())
+      if (fold->value() != (fold->isExpanded() ? 1.0 : 0.0)) return true;
+    return false;
+  };
+  while (moving() && waited.elapsed() < 5000) {
+    QCoreApplication::processEvents();
+    QThread::msleep(5);
+  }
+}
+
 void BM_SidebarRows(benchmark::State& state) {
   const auto items = itemsOf(bigLibrary());
   QList<ContentPlaylist> playlists;
@@ -59,6 +76,9 @@ void BM_SidebarRows(benchmark::State& state) {
   window.show();
   const bool filtered = state.range(0) != 0;
   sidebar->setQuery(filtered ? QStringLiteral("hymn number 19") : QString());
+  // A new sidebar unfolds its open collection first; time the rebuilds of one at rest, as the
+  // operator's sidebar is when a change comes in.
+  settleFolds(*sidebar);
   for (auto _ : state) {
     sidebar->rebuildNow();
     QCoreApplication::processEvents();
