@@ -18,6 +18,7 @@
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_empty_state.h"
 #include "ui/za4/za4_segmented.h"
+#include "ui/za4/za4_surface.h"
 #include "ui/za4/za4_spinner.h"
 #include "ui/za4/za4_text_block.h"
 #include "ui/za4/za4_tiles.h"
@@ -235,6 +236,11 @@ const TivroWorkspaceCardData* Za4ShowWorkspace::cardForKey(const QString& key) c
   return nullptr;
 }
 
+void Za4ShowWorkspace::ambientChanged() {
+  Za4Widget::ambientChanged();
+  if (auto* scroll = qobject_cast<QScrollArea*>(body_.data())) za4StyleScrollArea(scroll, themeForLayout());
+}
+
 void Za4ShowWorkspace::showBody(const QString& name, QWidget* body) {
   if (name != bodyName_ && !bodyName_.isEmpty()) crossFade();
   bodyName_ = name;
@@ -315,6 +321,7 @@ void Za4ShowWorkspace::refresh() {
       if (params_.editRows) margins->addWidget(params_.editRows(holder));
       margins->addStretch(1);
       scroll->setWidget(holder);
+      za4StyleScrollArea(scroll, themeForLayout());
       showBody(QStringLiteral("edit"), scroll);
       return;
     }

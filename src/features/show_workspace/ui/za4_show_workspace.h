@@ -74,6 +74,7 @@ class Za4ShowWorkspace : public Za4Widget {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  void ambientChanged() override;
 
  private:
   void refresh();
