@@ -8,6 +8,7 @@
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_dialog.h"
 #include "ui/za4/za4_popover_route.h"
+#include "ui/za4/za4_commit_field.h"
 #include "ui/za4/za4_text_editor.h"
 #include "ui/za4/za4_theme.h"
 #include "ui/za4/za4_views.h"
@@ -74,10 +75,11 @@ QWidget* makeNewLibraryDialog(std::function<void(std::optional<NewLibraryAnswer>
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
-  auto* name = new Za4TextEditor(body);
-  name->setObjectName(QStringLiteral("za4-new-library-name"));
-  name->setPlaceholderText(QStringLiteral("Library"));
-  column->addWidget(name);
+  auto* box = new Za4CommitField(QString(), body);  // the dialog reads the text when confirmed
+  box->setFieldKey(QStringLiteral("za4-new-library-name"));
+  box->setPlaceholder(QStringLiteral("Library"));
+  Za4TextEditor* name = box->editor();
+  column->addWidget(box);
 
   auto icon = std::make_shared<QString>(kDefaultLibraryIconName);
   auto* grid = new Za4LibraryIconGrid(*icon, {}, body);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ui/za4/za4_button.h"
+#include "ui/za4/za4_commit_field.h"
 #include "ui/za4/za4_dialog.h"
 #include "ui/za4/za4_route.h"
 #include "ui/za4/za4_text_editor.h"
@@ -38,10 +39,12 @@ QWidget* makeNameDialog(const NameDialogSpec& params, std::function<void(std::op
   auto* body = new Za4Widget;
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, 0);
-  auto* field = new Za4TextEditor(body);
-  field->setObjectName(QStringLiteral("za4-name-field"));
+  // A plain box around the editor: the dialog reads the text itself when it is confirmed.
+  auto* box = new Za4CommitField(params.initialName, body);
+  box->setFieldKey(QStringLiteral("za4-name-field"));
+  Za4TextEditor* field = box->editor();
   field->setText(params.initialName);
-  column->addWidget(field);
+  column->addWidget(box);
   QPointer<Za4TextEditor> name = field;
   const auto confirm = [finish, name] { finish(name ? name->text().trimmed() : QString()); };
   QObject::connect(field, &QLineEdit::returnPressed, field, confirm);
