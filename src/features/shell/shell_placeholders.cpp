@@ -59,18 +59,4 @@ void ShellPlaceholderPane::paintEvent(QPaintEvent* e) {
   }
 }
 
-ShellPlaceholderInspector::ShellPlaceholderInspector(QWidget* parent)
-    : OutputInspectorView(parent),
-      pane_(new ShellPlaceholderPane(TivroIcons::info, QStringLiteral("Outputs"),
-                                     QStringLiteral("The output inspector appears here."), &Za4Colors::panel, this)) {
-  setObjectName(QStringLiteral("tivro-output-inspector"));
-}
-
-void ShellPlaceholderInspector::setInputs(const OutputInspectorInputs& inputs) { inputs_ = inputs; }
-
-void ShellPlaceholderInspector::resizeEvent(QResizeEvent* e) {
-  OutputInspectorView::resizeEvent(e);
-  pane_->setGeometry(rect());
-}
-
 }  // namespace tivro

@@ -40,19 +40,4 @@ class ShellPlaceholderPane : public ShellSurface {
   QString message_;
 };
 
-class ShellPlaceholderInspector : public OutputInspectorView {
-  Q_OBJECT
- public:
-  explicit ShellPlaceholderInspector(QWidget* parent = nullptr);
-  void setInputs(const OutputInspectorInputs& inputs) override;
-  const OutputInspectorInputs& inputs() const { return inputs_; }
-
- protected:
-  void resizeEvent(QResizeEvent* e) override;
-
- private:
-  OutputInspectorInputs inputs_;
-  ShellPlaceholderPane* pane_;
-};
-
 }  // namespace tivro
