@@ -7,7 +7,7 @@
 #include "features/service_transport/state/service_transport_controller.h"
 #include "features/shell_actions/tivro_shell_actions.h"
 #include "features/slides/ui/canvas/slide_canvas_services_provider.h"
-#include "platform/log/log.h"
+#include "platform/log/logged_task.h"
 #include "ui/za4/za4_surface.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_buttons.h"
@@ -106,15 +106,6 @@ QCoro::Task<> changeOpenTransition(std::shared_ptr<TivroShellActions> actions, P
   }
 }
 
-QCoro::Task<> editStageLayout(std::shared_ptr<TivroShellActions> actions, std::optional<ManagedOutputScene> scene) {
-  try {
-    QCoro::Task<> opening = actions->openStageEditor(std::move(scene));
-    co_await std::move(opening);
-  } catch (...) {
-    logError(u"outputsPanel.stageEditorFailed", std::current_exception());
-  }
-}
-
 Za4PreviewMonitor* makeMonitor(const QString& title, OutputMonitorPicture* picture, QWidget* parent) {
   auto* monitor = new Za4PreviewMonitor(title, picture, parent);
   monitor->setCompact(true);
@@ -193,7 +184,8 @@ Za4OutputInspector::Za4OutputInspector(ProviderContainer& container, InspectorCo
   stageEdit_->setOnTap([self] {
     if (!self) return;
     const Za4OutputInspectorData d = self->container_.read(za4OutputInspectorDataProvider);
-    editStageLayout(self->container_.read(tivroShellActionsProvider), d.stageScene);
+    runLogged(self->container_.read(tivroShellActionsProvider)->openStageEditor(d.stageScene),
+              QStringLiteral("outputsPanel.stageEditorFailed"));
   });
   audience_->setTrailing({audienceToggle_});
   stage_->setTrailing({stageEdit_, stageToggle_});

@@ -5,19 +5,15 @@
 #include "features/service_transport/state/service_transport_controller.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/shell_actions/tivro_shell_actions.h"
-#include "platform/log/log.h"
+#include "platform/log/logged_task.h"
 #include "state/app_layout/app_layout_controller.h"
 
 namespace tivro {
 namespace {
 
-// Started, not awaited: a failure is logged, never thrown into the event loop.
+// Started, not awaited: a failure is logged with the command's id.
 QCoro::Task<> runQuietly(QCoro::Task<> step, QString commandId) {
-  try {
-    co_await std::move(step);
-  } catch (...) {
-    logError(u"shell.commandFailed", std::current_exception(), {{"command", commandId}});
-  }
+  return runLogged(std::move(step), QStringLiteral("shell.commandFailed"), {{"command", commandId}});
 }
 
 // Black goes off with the open presentation's transition; on, it shows the black frame.

@@ -5,7 +5,7 @@
 #include "features/shell_actions/tivro_shell_actions.h"
 #include "platform/state/provider_scope.h"
 #include "features/show_workspace/ui/za4_edit_rows.h"
-#include "platform/log/log.h"
+#include "platform/log/logged_task.h"
 #include "features/show_workspace/ui/za4_show_workspace.h"
 #include "state/app_layout/app_layout_controller.h"
 
@@ -14,33 +14,16 @@
 namespace tivro {
 namespace {
 
+// The count it answers has no one to tell yet: there is no message host in the window.
 QCoro::Task<> pasteLyrics(std::shared_ptr<TivroShellActions> actions) {
-  try {
-    auto pasting = actions->pasteLyricsIntoActivePresentation();
-    co_await std::move(pasting);
-  } catch (...) {
-    logError(u"showWorkspace.pasteLyricsFailed", std::current_exception());
-  }
+  auto pasting = actions->pasteLyricsIntoActivePresentation();
+  co_await std::move(pasting);
 }
 
 QCoro::Task<> newSlide(std::shared_ptr<ProviderContainer> container) {
-  if (!container) co_return;
-  try {
-    const PresentationRef open = container->read(serviceWorkflowProvider).activePresentation;
-    auto creating = createSlideForWorkbenchSelection(container, open);
-    co_await std::move(creating);
-  } catch (...) {
-    logError(u"showWorkspace.newSlideFailed", std::current_exception());
-  }
-}
-
-QCoro::Task<> newPresentation(ProviderContainer* container) {
-  try {
-    auto creating = createNewItem(*container);
-    co_await std::move(creating);
-  } catch (...) {
-    logError(u"showWorkspace.newPresentationFailed", std::current_exception());
-  }
+  const PresentationRef open = container->read(serviceWorkflowProvider).activePresentation;
+  auto creating = createSlideForWorkbenchSelection(container, open);
+  co_await std::move(creating);
 }
 
 }  // namespace
@@ -50,13 +33,18 @@ QWidget* makeShowWorkspaceView(ProviderContainer& container, QWidget* parent) {
   const ShowWorkspaceActions actions = shellWorkspaceActions(container);
   Za4ShowWorkspaceParams params;
   params.onOpenPresentation = [c] { c->read(appLayoutProvider.controller()).showQuickOpen(); };
-  params.onPasteLyrics = [c] { pasteLyrics(c->read(tivroShellActionsProvider)); };
-  params.onNewPresentation = [c] { newPresentation(c); };
+  params.onPasteLyrics = [c] {
+    runLogged(pasteLyrics(c->read(tivroShellActionsProvider)), QStringLiteral("showWorkspace.pasteLyricsFailed"));
+  };
+  params.onNewPresentation = [c] {
+    runLogged(createNewItem(*c), QStringLiteral("showWorkspace.newPresentationFailed"));
+  };
   params.editRows = [c, actions](QWidget* rowsParent) -> QWidget* { return new Za4EditRows(*c, actions, rowsParent); };
   // Each press finds the container through the view: the new slide's work outlives the press.
   auto self = std::make_shared<QPointer<QWidget>>();
   params.onNewSlide = [self] {
-    if (*self) newSlide(ProviderScope::findShared(*self));
+    std::shared_ptr<ProviderContainer> container = *self ? ProviderScope::findShared(*self) : nullptr;
+    if (container) runLogged(newSlide(std::move(container)), QStringLiteral("showWorkspace.newSlideFailed"));
   };
   auto* view = new Za4ShowWorkspace(container, std::move(params), actions, parent);
   *self = view;
