@@ -5,6 +5,8 @@
 #include "features/shell/tivro_right_control_panel.h"
 #include "features/shell/tivro_shell_view.h"
 #include "shell_test_support.h"
+#include "state/messages/shell_messages.h"
+#include "ui/za4/za4_snack_bar.h"
 
 #include <gtest/gtest.h>
 
@@ -174,4 +176,42 @@ TEST(ShellScaffold, PaletteOverlayExactlyWhileOneIsAsked) {
   EXPECT_EQ(overlay->title(), "Command palette");
   s.rig.layout().hideOverlay();
   EXPECT_EQ(host->overlay(), nullptr);
+}
+
+TEST(ShellScaffold, OneMessageBarAtTheBottomShowsTheNewestMessageForFourSeconds) {
+  ScaffoldRig s;
+  Za4SnackBar* bar = s.scaffold->messageBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FALSE(bar->isVisible());
+  ProviderContainer& c = *s.rig.container;
+
+  showShellMessage(c, "Open a presentation first.");
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->message(), "Open a presentation first.");
+  // Floating at the bottom centre, the theme's width, inside the window.
+  EXPECT_EQ(bar->width(), 420);
+  EXPECT_EQ(bar->geometry().center().x(), s.scaffold->rect().center().x());
+  EXPECT_GT(bar->geometry().top(), s.scaffold->height() - 100);
+  EXPECT_LT(bar->geometry().bottom(), s.scaffold->height() - 1);
+
+  s.time()->advance(3s);
+  showShellMessage(c, "Couldn’t rename the folder. The disk is full.");  // replaces, with its own 4 s
+  EXPECT_EQ(bar->message(), "Couldn’t rename the folder. The disk is full.");
+  s.time()->advance(3999ms);
+  EXPECT_TRUE(bar->isVisible());
+  s.time()->advance(1ms);
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_EQ(c.read(shellMessageProvider), std::nullopt);
+
+  // The same words again are shown again; blank words show nothing.
+  showShellMessage(c, "Couldn’t rename the folder. The disk is full.");
+  EXPECT_TRUE(bar->isVisible());
+  c.read(shellMessageProvider.controller()).dismiss();
+  showShellMessage(c, "  ");
+  EXPECT_FALSE(bar->isVisible());
+
+  // A narrow window keeps the bar inside it.
+  s.scaffold->resize(300, 400);
+  showShellMessage(c, "A message in a narrow window");
+  EXPECT_TRUE(s.scaffold->rect().contains(bar->geometry()));
 }

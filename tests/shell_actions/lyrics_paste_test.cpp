@@ -1,5 +1,7 @@
 // Lyrics pasted from the clipboard into the open presentation, over a real database.
+#include "features/show_workspace/ui/show_workspace_view.h"
 #include "shell_actions_fixture.h"
+#include "state/messages/shell_messages.h"
 
 namespace tivro {
 namespace {
@@ -48,6 +50,52 @@ TEST_F(LyricsPaste, HeadersTurnThePresentationIntoLyricsWithSections) {
   EXPECT_TRUE(p.song->sections[0].id.startsWith("sec_"));
   const auto loaded = test::await(container_.read(slidesRepositoryProvider)->getDeck(deck.id));
   EXPECT_EQ(p.song->sections[1].slideIds, QList<QString>{loaded->slides.last().id});
+}
+
+// A clipboard that cannot be read.
+class BrokenClipboard final : public ClipboardTextReader {
+ public:
+  QCoro::Task<std::optional<QString>> readPlainText() override {
+    throw std::runtime_error("clipboard busy");
+    co_return std::nullopt;
+  }
+};
+
+TEST(LyricsPasteMessage, TellsTheOutcomeInTheMessageBar) {
+  struct Case {
+    const char* name;
+    bool open;
+    std::optional<QString> clipboard;  // none: the clipboard cannot be read
+    std::optional<QString> message;
+  };
+  const Case cases[] = {
+      {"nothing open", false, QString("Amazing grace"), QString("Open a presentation first.")},
+      {"empty clipboard", true, QString(""), QString("The clipboard has no words to paste.")},
+      {"pasted", true, QString("Amazing grace"), std::nullopt},
+      {"unreadable clipboard", true, std::nullopt, QString("Couldn’t paste the lyrics. Try again.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::shared_ptr<ClipboardTextReader> reader;
+    if (c.clipboard) {
+      auto fake = std::make_shared<test::FakeClipboard>();
+      fake->text = c.clipboard;
+      reader = fake;
+    } else {
+      reader = std::make_shared<BrokenClipboard>();
+    }
+    struct Rig : test::ShellActionsFixture {
+      explicit Rig(std::vector<Override> extra) : ShellActionsFixture(std::move(extra)) {}
+      using ShellActionsFixture::container_;
+      using ShellActionsFixture::openDeck;
+      void TestBody() override {}
+    } rig({clipboardTextReaderProvider.overrideWithValue(reader)});
+    if (c.open) rig.openDeck(1);
+    // The window's container is not owned here.
+    test::await(pasteLyricsAndTell(std::shared_ptr<ProviderContainer>(std::shared_ptr<void>(), &rig.container_)));
+    const std::optional<ShellMessage> shown = rig.container_.read(shellMessageProvider);
+    EXPECT_EQ(shown ? std::optional<QString>(shown->text) : std::nullopt, c.message);
+  }
 }
 
 }  // namespace

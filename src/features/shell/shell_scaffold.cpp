@@ -9,6 +9,8 @@
 #include "platform/async/timeout.h"
 #include "platform/log/log.h"
 #include "state/app_layout/app_layout_controller.h"
+#include "state/messages/shell_messages.h"
+#include "ui/za4/za4_snack_bar.h"
 #include "ui/za4/za4_window_chrome.h"
 
 #include <QCoreApplication>
@@ -113,6 +115,14 @@ ShellScaffold::ShellScaffold(ProviderContainer& container, QWidget* parent)
   overlayWatch_ = container.listen(appLayoutProvider.select(&AppLayoutState::overlay),
                                    [this](const OverlayType& overlay) { showOverlay(overlay); },
                                    {.fireImmediately = true});
+  messageBar_ = new Za4SnackBar(this);
+  messageWatch_ = container.listen(
+      shellMessageProvider,
+      [this](const std::optional<ShellMessage>& message) {
+        messageBar_->setMessage(message ? message->text : QString());
+        placeMessageBar();
+      },
+      {.fireImmediately = true});
 }
 
 ShellScaffold::~ShellScaffold() {
@@ -188,6 +198,12 @@ void ShellScaffold::paintEvent(QPaintEvent*) {
 void ShellScaffold::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   overlayHost_->setGeometry(rect().adjusted(1, 1, -1, -1));
+  placeMessageBar();
+}
+
+void ShellScaffold::placeMessageBar() {
+  messageBar_->placeIn(rect().adjusted(1, 1, -1, -1));
+  messageBar_->raise();
 }
 
 }  // namespace tivro

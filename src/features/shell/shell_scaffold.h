@@ -4,7 +4,8 @@
 // flags in step with the real window, frames the window, layers the palette overlay over the
 // shell view, and turns a request to close the window into one orderly sequence: the output
 // windows close and the backup finishes its pass together (at most 5 s), the window goes, and
-// the exit work (placement flush, database close) runs within 3 s before the process ends.
+// the exit work (placement flush, database close) runs within 3 s before the process ends. The
+// window's message bar floats at its bottom.
 #include "features/shell/shell_inputs.h"
 #include "platform/os/main_window_manager.h"
 #include "platform/state/state.h"
@@ -17,6 +18,7 @@ namespace tivro {
 
 class OverlayHost;
 class TivroShellView;
+class Za4SnackBar;
 
 inline constexpr quint32 kWindowBorderColor = 0xFF171C23;
 inline constexpr quint32 kShellBackground = 0xFF101317;
@@ -32,6 +34,8 @@ class ShellScaffold : public QWidget {
   bool closing() const { return closing_; }
   TivroShellView* shellView() const { return shellView_; }
   OverlayHost* overlayHost() const { return overlayHost_; }
+  // The window's one message bar, over everything else in the shell.
+  Za4SnackBar* messageBar() const { return messageBar_; }
 
   // The close event of the window; a repeated request while the sequence runs does nothing.
   void onWindowClose();
@@ -44,6 +48,7 @@ class ShellScaffold : public QWidget {
   void onWindowEvent(MainWindowEvent event);
   QCoro::Task<> syncWindowState();
   void showOverlay(OverlayType overlay);
+  void placeMessageBar();
 
   ProviderContainer& container_;
   std::shared_ptr<MainWindowManager> manager_;
@@ -51,7 +56,9 @@ class ShellScaffold : public QWidget {
   bool closing_ = false;
   TivroShellView* shellView_;
   OverlayHost* overlayHost_;
+  Za4SnackBar* messageBar_;
   ProviderSubscription overlayWatch_;
+  ProviderSubscription messageWatch_;
 };
 
 }  // namespace tivro

@@ -2,6 +2,7 @@
 
 #include "platform/log/log.h"
 #include "shared/utils/error_words.h"
+#include "state/messages/shell_messages.h"
 
 namespace tivro {
 namespace {
@@ -12,10 +13,12 @@ QCoro::Task<> watchWrite(ProviderContainer* container, StoreFailureSource source
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
     logError(QStringLiteral("Couldn’t ") + what, error);
-    container->read(storeFailureProvider.controller())
-        .setState(StoreFailureNote{.source = source,
-                                   .title = QStringLiteral("Couldn’t ") + what,
-                                   .cause = errorInWords(error, QStringLiteral("The library was left as it was."))});
+    const StoreFailureNote note{.source = source,
+                                .title = QStringLiteral("Couldn’t ") + what,
+                                .cause = errorInWords(error, QStringLiteral("The library was left as it was."))};
+    container->read(storeFailureProvider.controller()).setState(note);
+    // The note may sit in a collapsed rail; the message bar says it where the operator looks.
+    showShellMessage(*container, note.title + QStringLiteral(". ") + note.cause);
   }
 }
 

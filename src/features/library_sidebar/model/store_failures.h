@@ -1,6 +1,7 @@
 #pragma once
 // Writes the library views start without waiting, and the one failure the operator is shown
-// for them: a failed write is logged and leaves a note that its view shows until dismissed.
+// for them: a failed write is logged, leaves a note that its view shows until dismissed, and is
+// told in the window's message bar.
 #include <QString>
 #include <optional>
 #include <qcoro/qcorotask.h>

@@ -5,9 +5,15 @@
 #include "platform/state/state.h"
 
 #include <QWidget>
+#include <memory>
+#include <qcoro/qcorotask.h>
 
 namespace tivro {
 
 QWidget* makeShowWorkspaceView(ProviderContainer& container, QWidget* parent);
+
+// "Paste lyrics": appends the clipboard's lyrics to the open presentation and tells the outcome
+// in the window's message bar (nothing open, nothing to paste, or a failure, which is logged).
+QCoro::Task<> pasteLyricsAndTell(std::shared_ptr<ProviderContainer> container);
 
 }  // namespace tivro
