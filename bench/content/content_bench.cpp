@@ -1,7 +1,7 @@
 // The library views' reading side on a large library: the text search run per query over
-// 20,000 presentations (30 words of slide text each, every third one a song with details), and
-// the first answer of the list stream of one library holding 5,000 of them. Reported as the
-// median of repeated runs.
+// 20,000 presentations (30 words of slide text each, every third one a song with details),
+// through its index and, beside it, as the plain scan of every text; and the first answer of the
+// list stream of one library holding 5,000 of them. Reported as the median of repeated runs.
 #include "features/content/data/sql_content_repository.h"
 
 #include <QCoreApplication>
@@ -63,15 +63,34 @@ Library& library() {
   return *lib;
 }
 
-void BM_SearchText(benchmark::State& state) {
+template <bool kIndexed>
+void searchText(benchmark::State& state) {
   const SqlContentRepository repo(library().db, kWorkspace);
   int n = 0;
   for (auto _ : state) {
     const QString query = QStringLiteral("song number %1:").arg(12345 + n++ % 100);
-    const QSet<QString> ids = QCoro::waitFor(repo.searchPresentationIdsByText(query));
+    const QSet<QString> ids = QCoro::waitFor(kIndexed ? repo.searchPresentationIdsByText(query)
+                                                      : repo.scanPresentationIdsByText(query));
     if (ids.size() != 1) state.SkipWithError("expected one match");
   }
 }
+
+// A word most songs hold: the index narrows little, the exact test runs on every candidate.
+template <bool kIndexed>
+void searchCommonText(benchmark::State& state) {
+  const SqlContentRepository repo(library().db, kWorkspace);
+  for (auto _ : state) {
+    const QString query = QStringLiteral("Hymnal");
+    const QSet<QString> ids = QCoro::waitFor(kIndexed ? repo.searchPresentationIdsByText(query)
+                                                      : repo.scanPresentationIdsByText(query));
+    if (ids.size() != (kPresentations + 2) / 3) state.SkipWithError("expected every song");
+  }
+}
+
+void BM_SearchText(benchmark::State& state) { searchText<true>(state); }
+void BM_ScanText(benchmark::State& state) { searchText<false>(state); }
+void BM_SearchCommonText(benchmark::State& state) { searchCommonText<true>(state); }
+void BM_ScanCommonText(benchmark::State& state) { searchCommonText<false>(state); }
 
 void BM_ListLibrary(benchmark::State& state) {
   const SqlContentRepository repo(library().db, kWorkspace);
@@ -89,7 +108,10 @@ void BM_ListLibrary(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SearchText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SearchText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScanText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SearchCommonText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScanCommonText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ListLibrary)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {

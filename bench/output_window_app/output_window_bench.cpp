@@ -218,7 +218,10 @@ void BM_GoLiveToAudienceFramePainted(benchmark::State& state) {
   std::vector<double> samples;
   int verse = 0;
   for (auto _ : state) {
-    transport.previewSlide(rig.deck.slides[++verse % rig.deck.slides.size()]);  // staged outside the measure
+    // Staged outside the measure, and the outputs left at rest: each go-live meets an idle
+    // audience, as an operator's do (changes within 40 ms of the last sync are coalesced).
+    transport.previewSlide(rig.deck.slides[++verse % rig.deck.slides.size()]);
+    wait(60ms);
     QElapsedTimer clock;
     clock.start();
     transport.goLive();  // completes at once: the preview is staged

@@ -1,6 +1,8 @@
 // Lists, counts and the text search over song details and slide texts.
 #include "content_fixture.h"
 
+#include <nlohmann/json.hpp>
+
 using namespace tivro;
 using namespace tivro::test;
 
@@ -90,4 +92,117 @@ TEST_F(ContentQueriesTest, SearchFindsSongDetailsAndSlideTextIgnoringAsciiCase) 
   EXPECT_EQ(search("e%c"), QSet<QString>{});
   EXPECT_EQ(search("k_c"), QSet<QString>{});
   EXPECT_EQ(search("\\"), QSet<QString>{});
+}
+
+namespace {
+
+// Words with accents, cases, LIKE wildcards, quotes and backslashes, as libraries hold them.
+const QStringList kWords{"Grace", "GRACE", "amazing", "Ärger", "ärger", "Café", "CAFÉ", "naïve", "100%", "50_50",
+                         "snake_case", "say \"amen\"", "back\\slash", "Ω-mega", "x", "ab", "Watts", "wAtTs",
+                         "日本語", "héllo wörld", "%_%", "o'clock"};
+
+struct Lcg {
+  quint32 state = 12345;
+  int next(int bound) {
+    state = state * 1103515245u + 12345u;
+    return int((state >> 8) % quint32(bound));
+  }
+  QString phrase(int words) {
+    QStringList out;
+    for (int i = 0; i < words; ++i) out << kWords[next(int(kWords.size()))];
+    return out.join(u' ');
+  }
+};
+
+}  // namespace
+
+// The index answers exactly as the plain scan does, before and after edits, and when it was
+// built at open over a library that had none.
+TEST_F(ContentQueriesTest, IndexedSearchAnswersAsThePlainScan) {
+  Lcg random;
+  QStringList texts;
+  const auto addSong = [&](const QString& id, int i) {
+    std::optional<QString> song;
+    switch (i % 4) {
+      case 0: {
+        nlohmann::ordered_json details{{"author", random.phrase(2).toStdString()},
+                                       {"publisher", random.phrase(1).toStdString()},
+                                       {"copyrightYear", 1990 + i},
+                                       {"nested", {{"k", random.phrase(1).toStdString()}}}};
+        song = QString::fromStdString(nlohmann::ordered_json{{"v", 1}, {"details", details}}.dump());
+        break;
+      }
+      case 1: song = QStringLiteral("{not json ") + random.phrase(1); break;  // invalid: found only by slides
+      default: break;
+    }
+    addRaw(id, i % 4 == 0 ? "song" : "presentation", "lib", i, song, i % 5 == 4 ? "church.y" : "org.default");
+  };
+  const auto elements = [&](int count) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (int e = 0; e < count; ++e) {
+      const QString text = random.phrase(1 + random.next(4));
+      texts << text;
+      list.push_back({{"id", "t" + std::to_string(e)}, {"type", "text"}, {"text", text.toStdString()}});
+    }
+    list.push_back({{"id", "img"}, {"type", "image"}});
+    return QString::fromStdString(list.dump());
+  };
+  const auto addSlide = [&](const QString& deck, const QString& id, int count) {
+    await(db()->insert(db()->slides(),
+                       SlidesCompanion::insert(id, deck, 0, "Slide", 16.0 / 9, 0xff000000, elements(count), 1)));
+  };
+  for (int i = 0; i < 120; ++i) {
+    const QString id = i == 7 ? QStringLiteral("transient_scripture_deck") : QStringLiteral("p%1").arg(i);
+    addSong(id, i);
+    for (int s = 0; s < i % 3; ++s) addSlide(id, QStringLiteral("%1_s%2").arg(id).arg(s), 1 + s);
+  }
+  QStringList queries{"a", "ab", "Ä", "gr", "%", "_", "%_", "0%", "0_", "_5", "e_c", "\\", "\"", "\"amen\"",
+                      "GRACE", "grÄce", "ärg", "ÄRG", "café", "CAFÉ", "ΩΩ", "日本", "日本語", "ïve", "1991",
+                      "k\":", "not json", "o'c", " mega ", "-mega", "hello", "héllo w"};
+  for (int q = 0; q < 60; ++q) {
+    const QString text = texts[random.next(int(texts.size()))];
+    const int length = 1 + random.next(6);
+    QString part = text.mid(random.next(std::max(1, int(text.size()) - length + 1)), length);
+    if (q % 3 == 0) part = part.toUpper();
+    queries << part;
+  }
+  const auto compare = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (const QString& workspace : {QStringLiteral("org.default"), QStringLiteral("church.y")}) {
+      const SqlContentRepository r = repo(workspace);
+      for (const QString& query : queries) {
+        const QSet<QString> scanned = await(r.scanPresentationIdsByText(query));
+        EXPECT_EQ(await(r.searchPresentationIdsByText(query)), scanned) << query.toStdString();
+      }
+    }
+  };
+  compare("built with the library");
+  EXPECT_FALSE(await(repo().searchPresentationIdsByText("Grace")).isEmpty()) << "the comparison finds something";
+
+  // Edits and deletes after the index was built.
+  await(db()->execute("UPDATE slides SET elements_json = ? WHERE id = 'p2_s0'", {elements(2)}));
+  await(db()->execute("UPDATE slides SET elements_json = '[]' WHERE id = 'p5_s0'"));
+  await(db()->execute("UPDATE presentations SET song_json = ? WHERE id = 'p8'",
+                      {QStringLiteral(R"({"details":{"author":"Brand New Author"}})")}));
+  await(db()->execute("UPDATE presentations SET song_json = NULL WHERE id = 'p4'"));
+  await(db()->execute("DELETE FROM slides WHERE deck_id = 'p11'"));
+  await(db()->execute("DELETE FROM presentations WHERE id IN ('p12', 'p16')"));
+  await(db()->execute("INSERT OR REPLACE INTO slides SELECT * FROM slides WHERE id = 'p13_s0'"));
+  addSlide("p14", "p14_s9", 3);
+  queries << "brand new" << "AUTHOR";
+  compare("after edits");
+  EXPECT_EQ(await(repo().searchPresentationIdsByText("brand new")), QSet<QString>{"p8"});
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM text_search_docs WHERE owner = 'p13_s0'"), 1);
+
+  // A file from before the index: it is built when the file opens.
+  await(db()->execute("DROP TRIGGER presentations_search_ai"));
+  for (const char* trigger : {"presentations_search_ad", "presentations_search_au", "slides_search_ai",
+                              "slides_search_ad", "slides_search_au"})
+    await(db()->execute(QStringLiteral("DROP TRIGGER %1").arg(trigger)));
+  await(db()->execute("DROP TABLE text_search_docs_fts"));
+  await(db()->execute("DROP TABLE text_search_docs"));
+  db_.reset();
+  compare("built at open");
+  EXPECT_EQ(await(repo().searchPresentationIdsByText("brand new")), QSet<QString>{"p8"});
+  await(db()->execute("INSERT INTO text_search_docs_fts(text_search_docs_fts) VALUES ('integrity-check')"));
 }

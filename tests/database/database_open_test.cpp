@@ -83,7 +83,7 @@ TEST_F(DatabaseTest, AFreshPathIsTouchedOnlyByTheFirstStatement) {
 
   const SqlResult tables = await(database->select(QStringLiteral(
       "SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
-      "AND name NOT LIKE '%fts%' ORDER BY rowid")));
+      "AND name NOT LIKE '%fts%' AND name <> 'text_search_docs' ORDER BY rowid")));
   ASSERT_EQ(tables.rowCount(), int(kTables.size()));
   for (int i = 0; i < tables.rowCount(); ++i) {
     EXPECT_EQ(tables.value(i, 0).text(), kTables[std::size_t(i)].first);
@@ -151,6 +151,6 @@ TEST_F(DatabaseTest, CreationKeepsATableThatIsAlreadyThere) {
   }
   EXPECT_EQ(column("SELECT value FROM app_settings WHERE key = 'kept'"), QStringList{"v"});
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
-                   "AND name NOT LIKE '%fts%'"),
+                   "AND name NOT LIKE '%fts%' AND name <> 'text_search_docs'"),
             12);
 }

@@ -24,10 +24,12 @@ TEST_F(DatabaseTest, ANewFileHasTheDefaultLibraryTheSampleBibleAndTheSearchObjec
   EXPECT_EQ(installs[0].rowCount, 3);
 
   EXPECT_EQ(column("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE '%\\_fts' ESCAPE '\\' ORDER BY name"),
-            (QStringList{"bible_verses_fts", "lyrics_lines_fts", "media_items_fts"}));
+            (QStringList{"bible_verses_fts", "lyrics_lines_fts", "media_items_fts", "text_search_docs_fts"}));
   EXPECT_EQ(column("SELECT name FROM sqlite_master WHERE type = 'trigger' ORDER BY name"),
             (QStringList{"bible_verses_ad", "bible_verses_ai", "bible_verses_au", "lyrics_lines_ad", "lyrics_lines_ai",
-                         "lyrics_lines_au", "media_items_ad", "media_items_ai", "media_items_au"}));
+                         "lyrics_lines_au", "media_items_ad", "media_items_ai", "media_items_au", "presentations_search_ad",
+                         "presentations_search_ai", "presentations_search_au", "slides_search_ad", "slides_search_ai",
+                         "slides_search_au", "text_search_docs_ad", "text_search_docs_ai", "text_search_docs_au"}));
   EXPECT_EQ(scalar("PRAGMA foreign_keys"), 1);
 }
 

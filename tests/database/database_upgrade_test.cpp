@@ -59,7 +59,7 @@ TEST_F(DatabaseTest, EveryOlderVersionUpgradesToTheCurrentSchemaAndKeepsItsRows)
     EXPECT_EQ(keysOf(legacy), version >= 6 ? QStringList{"media_0"} : (QStringList{"media_0", "media_1", "media_2"}));
     EXPECT_EQ(keysOf(church), version >= 6 ? (QStringList{"media_1", "media_2"}) : QStringList{});
     const qint64 triggers = countOf(*database, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'"));
-    EXPECT_EQ(triggers, 9);
+    EXPECT_EQ(triggers, 18);  // three per full-text table, three per source of the text search
   }
 }
 

@@ -30,15 +30,20 @@ TEST_F(CoordinatorTest, TheAudienceOpensOnceWhenSwitchedOnAndFollowsTheLiveSlide
   EXPECT_EQ(*key(sent[0], u"hostWindowId"), EncodableValue("0"));
   EXPECT_EQ(key(sent.back(), u"slide")->value(u"id"), EncodableValue("slide_1"));
 
-  // A new live slide is one more configure, 40 ms later, without placement.
+  // A new live slide is one more configure at once, without placement; one right after it waits
+  // out the 40 ms since.
   const std::size_t before = sent.size();
   goLive("slide_2");
-  pump(35ms);
-  EXPECT_EQ(sent.size(), before);
-  pump(10ms);
+  pump(5ms);
   ASSERT_EQ(sent.size(), before + 1);
   EXPECT_EQ(*key(sent.back(), u"applyDisplay"), EncodableValue(false));
   EXPECT_EQ(key(sent.back(), u"slide")->value(u"id"), EncodableValue("slide_2"));
+  goLive("slide_3");
+  pump(30ms);
+  EXPECT_EQ(sent.size(), before + 1);
+  pump(10ms);
+  ASSERT_EQ(sent.size(), before + 2);
+  EXPECT_EQ(key(sent.back(), u"slide")->value(u"id"), EncodableValue("slide_3"));
 
   // Switching the role off closes the window and keeps the setting as the operator left it.
   container->read(outputManagementProvider.controller()).setOutputEnabled(ManagedOutputRole::audience, false);
@@ -135,6 +140,48 @@ TEST_F(CoordinatorTest, AWindowThatNeverAnswersStaysForTheNextAttempt) {
   EXPECT_EQ(created.size(), 1u);
   EXPECT_TRUE(coordinator->isOutputActive(ManagedOutputRole::stage));
   EXPECT_EQ(coordinator->outputErrorFor(ManagedOutputRole::stage), std::nullopt);
+}
+
+TEST_F(CoordinatorTest, AFailedAudienceOpeningIsRetriedWithABackOff) {
+  nextScript.failConfigure = true;  // ready at once, then the first configure fails; one ready call per opening
+  start();
+  std::vector<qint64> attempts;
+  const qint64 began = time->nowMs();
+  int seen = 0;
+  const auto watchFor = [&](std::chrono::milliseconds total) {
+    for (qint64 waited = 0; waited < total.count(); waited += 5) {
+      pump(5ms);
+      if (created.empty()) continue;
+      for (; seen < window(0).script->readyCalls; ++seen) attempts.push_back(time->nowMs() - began);
+    }
+  };
+  enable(ManagedOutputRole::audience, "a");
+  watchFor(8000ms);
+  ASSERT_EQ(created.size(), 1u) << "the hidden window is reused";
+  // 250 ms, then doubling to 5 s: at about 0, 250, 750, 1750, 3750 and 7750 ms.
+  ASSERT_EQ(attempts.size(), 6u);
+  const qint64 waits[] = {250, 500, 1000, 2000, 4000};
+  for (size_t i = 1; i < attempts.size(); ++i) {
+    EXPECT_GE(attempts[i] - attempts[i - 1], waits[i - 1] - 5) << i;  // seen at 5 ms steps
+    EXPECT_LE(attempts[i] - attempts[i - 1], waits[i - 1] + 20) << i;
+  }
+  watchFor(10000ms);
+  ASSERT_EQ(attempts.size(), 8u) << "the wait stays at 5 s";
+  EXPECT_GE(attempts[7] - attempts[6], 4995);
+
+  // Turning the role off starts the back-off again from the first wait.
+  container->read(outputManagementProvider.controller()).setOutputEnabled(ManagedOutputRole::audience, false);
+  pump(50ms);
+  attempts.clear();
+  container->read(outputManagementProvider.controller()).setOutputEnabled(ManagedOutputRole::audience, true);
+  watchFor(300ms);
+  ASSERT_EQ(attempts.size(), 2u);
+  EXPECT_LE(attempts[1] - attempts[0], 270);
+
+  // A success ends it: the next opening after a failure waits the first wait again.
+  window(0).script->failConfigure = false;
+  watchFor(600ms);
+  EXPECT_TRUE(coordinator->isOutputActive(ManagedOutputRole::audience));
 }
 
 TEST_F(CoordinatorTest, OpeningTheAudienceTakesThePreviewLive) {

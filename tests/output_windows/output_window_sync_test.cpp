@@ -33,11 +33,18 @@ class SyncServiceTest : public ::testing::Test {
   ManagedOutputWindowState state(const char* token, double x = 0) {
     return {.role = ManagedOutputRole::stage, .display = outputDisplay("b", x), .scene = liveScene(token)};
   }
-  // The first sync of a role is always a display change; later ones are judged against it.
+  // The first sync of a role is always a display change; later ones are judged against it. The
+  // role is idle afterwards: its window has ended.
   void synced(const char* token = "t0") {
     request(state(token), true);
+    time->advance(OutputWindowSyncService::kWindow);
     recorder.calls.clear();
     recorder.flags.clear();
+  }
+  std::vector<QString> sentTokens() const {
+    std::vector<QString> tokens;
+    for (const auto& call : recorder.calls) tokens.push_back(call.state.scene->activationToken);
+    return tokens;
   }
   void request(const ManagedOutputWindowState& s, bool force = false) {
     service.requestSync(service.assess(s, force), recorder.operation(), [this] { return disposed; },
@@ -51,40 +58,94 @@ class SyncServiceTest : public ::testing::Test {
   bool disposed = false;
 };
 
-TEST_F(SyncServiceTest, ContentChangesAreDebouncedAndCoalesced) {
+TEST_F(SyncServiceTest, AnIdleRoleSendsAtOnceAndTheNextChangesWaitForTheWindow) {
   synced();
   request(state("t1"));
-  time->advance(10ms);
-  request(state("t2"));
-  time->advance(39ms);
-  EXPECT_TRUE(recorder.calls.empty());
-  time->advance(1ms);
-  ASSERT_EQ(recorder.calls.size(), 1u);
-  EXPECT_EQ(recorder.calls[0].state.scene->activationToken, "t2");
+  ASSERT_EQ(sentTokens(), std::vector<QString>{"t1"}) << "an idle role's change goes out at once";
   EXPECT_FALSE(recorder.flags[0].force);
   EXPECT_TRUE(recorder.flags[0].reportErrors);
+  time->advance(10ms);
+  request(state("t2"));
+  time->advance(10ms);
+  request(state("t3"));
+  time->advance(19ms);
+  EXPECT_EQ(recorder.calls.size(), 1u);
+  time->advance(1ms);  // 40 ms after the first was sent: the newest goes
+  EXPECT_EQ(sentTokens(), (std::vector<QString>{"t1", "t3"}));
   const OutputWindowSyncDiagnostics& counts = service.diagnostics();
   EXPECT_EQ(counts.debouncedRequests, 2);
   EXPECT_EQ(counts.coalescedRequests, 1);
   EXPECT_EQ(counts.flushes, 1);
-  EXPECT_EQ(counts.successfulSyncs, 2);  // with the first, forced one
+  EXPECT_EQ(counts.successfulSyncs, 3);  // with the first, forced one
 
-  // The same state again is dropped by its signature.
-  request(state("t2"));
-  time->advance(100ms);
-  EXPECT_EQ(recorder.calls.size(), 1u);
+  // The same state again is dropped by its signature; once the window has passed, the role is
+  // idle again.
+  request(state("t3"));
   EXPECT_EQ(service.diagnostics().skippedIdenticalSyncs, 1);
+  time->advance(40ms);
+  request(state("t4"));
+  EXPECT_EQ(sentTokens().back(), "t4");
 }
 
-TEST_F(SyncServiceTest, ADisplayMoveSyncsAtOnceAndDropsTheWaitingChange) {
+TEST_F(SyncServiceTest, ABurstIsSentAtMostOncePerWindowAndItsLastChangeAlways) {
+  synced();
+  std::vector<qint64> sentAt;
+  const qint64 start = time->nowMs();
+  auto operation = recorder.operation();
+  const OutputWindowSyncOperation timed = [&](OutputWindowSyncAssessment a, OutputWindowSyncFlags f) {
+    sentAt.push_back(time->nowMs() - start);
+    return operation(std::move(a), f);
+  };
+  for (int i = 0; i < 500; ++i) {
+    const QByteArray token = "b" + QByteArray::number(i);
+    service.requestSync(service.assess(state(token.constData()), false), timed, [] { return false; },
+                        [](ManagedOutputRole) { return true; });
+    time->advance(1ms);
+  }
+  time->advance(100ms);
+  ASSERT_FALSE(sentAt.empty());
+  EXPECT_EQ(sentAt.front(), 0) << "the first change is not held";
+  for (size_t i = 1; i < sentAt.size(); ++i) EXPECT_GE(sentAt[i] - sentAt[i - 1], 40) << "send " << i;
+  EXPECT_LE(sentAt.size(), 500u / 40 + 2);
+  EXPECT_GE(sentAt.size(), 500u / 40) << "never starved while the changes keep coming";
+  EXPECT_EQ(sentTokens().back(), "b499");
+  EXPECT_LE(sentAt.back(), 499 + 40) << "at most one window behind";
+}
+
+TEST_F(SyncServiceTest, AChangeHeldWhileASyncIsInFlightWaitsForItsAnswer) {
+  synced();
+  std::vector<QString> sent;
+  bool answered = false;
+  const OutputWindowSyncOperation slow = [&](OutputWindowSyncAssessment a, OutputWindowSyncFlags) -> QCoro::Task<bool> {
+    sent.push_back(a.state.scene->activationToken);
+    return [](std::shared_ptr<FakeClock> clock, bool* done) -> QCoro::Task<bool> {
+      co_await clock->sleep(100ms);
+      *done = true;
+      co_return true;
+    }(time, &answered);
+  };
+  const auto ask = [&](const char* token) {
+    service.requestSync(service.assess(state(token), false), slow, [] { return false; },
+                        [](ManagedOutputRole) { return true; });
+  };
+  ask("s1");
+  time->advance(5ms);
+  ask("s2");
+  time->advance(50ms);  // the window has ended, the first is still awaited
+  EXPECT_EQ(sent, std::vector<QString>{"s1"});
+  time->advance(45ms);
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(sent, (std::vector<QString>{"s1", "s2"}));
+  time->advance(100ms);  // the second answers too
+}
+
+TEST_F(SyncServiceTest, ADisplayMoveDuringABurstSyncsAtOnceAndDropsTheWaitingChange) {
   synced();
   request(state("t1"));
-  time->advance(40ms);
-  ASSERT_EQ(recorder.calls.size(), 1u);
   request(state("t2"));
+  EXPECT_TRUE(service.hasPending(ManagedOutputRole::stage));
   request(state("t3", 1920));
-  ASSERT_EQ(recorder.calls.size(), 2u);
-  EXPECT_EQ(recorder.calls[1].state.scene->activationToken, "t3");
+  ASSERT_EQ(sentTokens(), (std::vector<QString>{"t1", "t3"}));
   EXPECT_FALSE(service.hasPending(ManagedOutputRole::stage));
   time->advance(100ms);
   EXPECT_EQ(recorder.calls.size(), 2u);
@@ -112,9 +173,10 @@ TEST_F(SyncServiceTest, InactiveRolesAndDisposedOwnersSendNothing) {
   active = true;
   synced();
   request(state("t2"));
-  disposed = true;  // asked only when the timer fires
+  request(state("t3"));
+  disposed = true;  // asked only before a held change is sent
   time->advance(40ms);
-  EXPECT_TRUE(recorder.calls.empty());
+  EXPECT_EQ(sentTokens(), std::vector<QString>{"t2"});
   EXPECT_EQ(service.diagnostics().flushes, 0);
 }
 
@@ -122,17 +184,18 @@ TEST_F(SyncServiceTest, AFailedSyncIsNotRecorded) {
   recorder.answer = false;
   request(state("t1"), true);
   recorder.answer = true;
-  request(state("t1"));
   time->advance(40ms);
+  request(state("t1"));
   EXPECT_EQ(recorder.calls.size(), 2u);
 }
 
 TEST_F(SyncServiceTest, DisposingCancelsTheWait) {
   synced();
   request(state("t1"));
+  request(state("t2"));
   service.dispose();
   time->advance(100ms);
-  EXPECT_TRUE(recorder.calls.empty());
+  EXPECT_EQ(sentTokens(), std::vector<QString>{"t1"});
   EXPECT_EQ(time->activeTimers(), 0);
 }
 

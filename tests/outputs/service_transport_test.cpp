@@ -80,6 +80,7 @@ class TransportTest : public ::testing::Test {
 
   ServiceTransportController& transport() { return *container.read(serviceTransportControllerProvider); }
   PresentationRuntimeState runtime() { return container.read(presentationRuntimeProvider); }
+  PresentationRuntimeController& runtime_() { return container.read(presentationRuntimeProvider.controller()); }
   void run(QCoro::Task<> task) { test::await(std::move(task)); }
   QString liveToken() { return runtime().activeAudienceScene()->frame.activationToken; }
 
@@ -180,6 +181,34 @@ TEST_F(TransportTest, RetriggerGivesEachResendItsOwnToken) {
   const PresentationRuntimeState before = runtime();
   run(transport().retriggerCurrentLive());
   EXPECT_EQ(runtime(), before);
+}
+
+TEST_F(TransportTest, TheStageChannelLeavesTheAudienceLiveSlideAndNextsAnchor) {
+  using Channel = PresentationOutputChannel;
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    std::optional<QString> liveSlot;  // the audience's live slot afterwards
+    std::optional<QString> previewSlot;
+  };
+  const Step steps[] = {
+      {"audience live slide", [&] { run(transport().next()); run(transport().goLive()); }, "s1", "s1"},
+      {"stage go-live", [&] { run(transport().next()); run(transport().goLive(Channel::stage)); }, "s1", "s2"},
+      {"stage clear", [&] { runtime_().clearLive(Channel::stage); }, "s1", "s2"},
+      // With selection and preview gone (a library switch), Next steps on from what the audience shows.
+      {"audience Next", [&] { runtime_().resetSelectionAndPreview(); run(transport().next()); }, "s1", "s2"},
+      {"audience clear", [&] { runtime_().clearLive(Channel::audience); }, std::nullopt, "s2"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    EXPECT_EQ(runtime().liveSlotKey, step.liveSlot);
+    EXPECT_EQ(runtime().liveSlideId, step.liveSlot);
+    EXPECT_EQ(runtime().liveContent.has_value(), step.liveSlot.has_value());
+    EXPECT_EQ(runtime().pendingTransition.has_value(), step.liveSlot.has_value());
+    EXPECT_EQ(runtime().previewSlotKey, step.previewSlot);
+  }
+  EXPECT_FALSE(runtime().activeOutputSceneByChannel.contains(Channel::stage));
 }
 
 TEST_F(TransportTest, LiveOnSelectTakesEachStepLiveOnTheSelectedChannel) {

@@ -95,16 +95,27 @@ TEST_F(PresentationRuntimeTest, TokensDifferForTwoActivationsInOneClockTick) {
   EXPECT_NE(state().liveContent->activationToken, first);
 }
 
-TEST_F(PresentationRuntimeTest, StageGoLiveClearsTheAudienceLiveCueButNotItsScene) {
+TEST_F(PresentationRuntimeTest, StageLiveChangesKeepTheAudienceLiveFields) {
   stageAndGoLive("a", "a");
-  const PresentationFrame audience = state().activeAudienceScene()->frame;
+  const PresentationRuntimeState audience = state();
+  const auto audienceFieldsKept = [&] {
+    EXPECT_EQ(state().activeAudienceScene()->frame, audience.activeAudienceScene()->frame);
+    EXPECT_EQ(state().liveSlideId, audience.liveSlideId);
+    EXPECT_EQ(state().liveSlotKey, audience.liveSlotKey);
+    EXPECT_EQ(state().liveContent, audience.liveContent);
+    EXPECT_EQ(state().pendingTransition, audience.pendingTransition);
+  };
   stageAndGoLive("b", "b", Channel::stage);
-
   ASSERT_TRUE(sceneFrame(Channel::stage));
   EXPECT_EQ(sceneFrame(Channel::stage)->slideId, "b");
-  EXPECT_EQ(state().activeAudienceScene()->frame, audience);
-  EXPECT_FALSE(state().liveSlideId || state().liveSlotKey || state().liveContent ||
-               state().pendingTransition);
+  audienceFieldsKept();
+  runtime().setLiveFrame(frameFor("c"), "c", "c", kFade, Channel::stage);
+  audienceFieldsKept();
+  runtime().blackOut(Channel::stage, frameFor("black_s"), "black_s");
+  audienceFieldsKept();
+  runtime().releaseBlack(Channel::stage, kRelease);
+  EXPECT_EQ(sceneFrame(Channel::stage)->slideId, "c");
+  audienceFieldsKept();
 }
 
 TEST_F(PresentationRuntimeTest, ClearLiveOfStageKeepsAudienceFieldsAndOfAudienceClearsThem) {

@@ -1,5 +1,7 @@
 #include "shared/database/full_text_search.h"
 
+#include "shared/database/text_search_index.h"
+
 #include <QRegularExpression>
 
 namespace tivro {
@@ -11,19 +13,24 @@ struct FullTextTable {
   QString content;      // the content table; the index is named after it
   QStringList indexed;
   QStringList unindexed;
+  QString tokenize{};   // the default tokenizer when empty
   QString fts() const { return content + u"_fts"_s; }
   QStringList columns() const { return indexed + unindexed; }
 };
 
 const std::vector<FullTextTable>& fullTextTables() {
   static const std::vector<FullTextTable> tables{
-      {u"lyrics_lines"_s, {u"line_text"_s}, {u"doc_id"_s}},
+      {u"lyrics_lines"_s, {u"line_text"_s}, {u"doc_id"_s}, {}},
       {u"bible_verses"_s,
        {u"verse_text"_s},
-       {u"version"_s, u"book"_s, u"chapter"_s, u"verse"_s}},
+       {u"version"_s, u"book"_s, u"chapter"_s, u"verse"_s},
+       {}},
       {u"media_items"_s,
        {u"display_name"_s, u"metadata_text"_s},
-       {u"media_key"_s}},
+       {u"media_key"_s},
+       {}},
+      // Substrings of any length from three characters, as the library's text search asks.
+      {u"text_search_docs"_s, {u"body"_s}, {}, u"trigram"_s},
   };
   return tables;
 }
@@ -37,8 +44,9 @@ QString prefixed(const QString& prefix, const QStringList& columns) {
 QString createTableSql(const FullTextTable& t) {
   QStringList columns = t.indexed;
   for (const QString& c : t.unindexed) columns << c + u" UNINDEXED"_s;
-  return u"CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts5(%2, content='%3', content_rowid='id')"_s
-      .arg(t.fts(), columns.join(u", "_s), t.content);
+  const QString tokenize = t.tokenize.isEmpty() ? QString() : u", tokenize='%1'"_s.arg(t.tokenize);
+  return u"CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts5(%2, content='%3', content_rowid='id'%4)"_s
+      .arg(t.fts(), columns.join(u", "_s), t.content, tokenize);
 }
 
 QString insertNew(const FullTextTable& t) {
@@ -64,11 +72,17 @@ QStringList triggerSql(const FullTextTable& t) {
 }  // namespace
 
 QCoro::Task<> createFullTextObjects(SqlExecutor on) {
+  co_await createTextSearchDocuments(on);
   const SqlResult existing = co_await on.select(
       u"SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE '%\\_fts' ESCAPE '\\'"_s);
   QStringList present;
   for (int i = 0; i < existing.rowCount(); ++i) present << existing.value(i, 0).text();
+  const SqlResult contents = co_await on.select(u"SELECT name FROM sqlite_master WHERE type = 'table'"_s);
+  QStringList tables;
+  for (int i = 0; i < contents.rowCount(); ++i) tables << contents.value(i, 0).text();
   for (const FullTextTable& t : fullTextTables()) {
+    // The text search documents wait for the end of an upgrade.
+    if (!tables.contains(t.content)) continue;
     co_await on.execute(createTableSql(t));
     for (const QString& trigger : triggerSql(t)) co_await on.execute(trigger);
     if (!present.contains(t.fts())) {

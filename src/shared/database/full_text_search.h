@@ -1,6 +1,6 @@
 #pragma once
-// The FTS5 tables over lyrics lines, Bible verses and media items. They are external-content
-// tables kept current by triggers on their content tables.
+// The FTS5 tables over lyrics lines, Bible verses, media items and the library's text search
+// documents. They are external-content tables kept current by triggers on their content tables.
 #include "platform/sql/sql_executor.h"
 
 #include <optional>

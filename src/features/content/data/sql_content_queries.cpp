@@ -1,5 +1,6 @@
 // The reading side the library views live on: list streams, counts and text search.
 #include "features/content/data/sql_content_repository.h"
+#include "shared/database/text_search_index.h"
 
 #include <algorithm>
 
@@ -74,22 +75,50 @@ QCoro::Task<LibraryPresentationCounts> runLibraryCounts(ContentScope scope) {
   co_return counts;
 }
 
-// The slide side is one uncorrelated set of deck ids: the schema has no index on slides.deck_id,
-// so a per-presentation EXISTS would read every slide once for every presentation.
-QCoro::Task<QSet<QString>> runTextSearch(ContentScope scope, QString query) {
+// A presentation matches when a value of its song's details or a text of one of its deck's slides
+// holds the query, ASCII case folded. The slide side is one uncorrelated set of deck ids: the
+// schema has no index on slides.deck_id, so a per-presentation EXISTS would read every slide once
+// for every presentation.
+QString detailsMatchSql() {
+  return QStringLiteral("EXISTS (SELECT 1 FROM ") + songDetailsRowsSql(QStringLiteral("p.song_json")) +
+         QStringLiteral(" d WHERE LOWER(d.value) LIKE ? ESCAPE '\\')");
+}
+
+QString slideTextMatchSql(const QString& slideFilter) {
+  return QStringLiteral("p.deck_id IN (SELECT s.deck_id FROM slides s, ") +
+         slideElementRowsSql(QStringLiteral("s.elements_json")) + QStringLiteral(" e WHERE ") + slideFilter +
+         QStringLiteral("LOWER(") + elementTextSql(QStringLiteral("e")) + QStringLiteral(") LIKE ? ESCAPE '\\')");
+}
+
+QCoro::Task<QSet<QString>> runTextSearch(ContentScope scope, QString query, bool useIndex) {
   const QString text = asciiLower(query.trimmed());
   if (text.toUcs4().size() < 2) co_return QSet<QString>();
   const QString pattern = likeContainsPattern(text);
+  const std::optional<QString> phrase = useIndex ? textSearchPhrase(text) : std::nullopt;
   SqlParams params;
-  const QString ws = scope.inSql(QStringLiteral("p.workspace_id"), params);
-  params.push_back(pattern);
-  params.push_back(pattern);
-  const QString sql =
-      QStringLiteral("SELECT p.id FROM presentations p WHERE ") + ws +
-      QStringLiteral(" AND (EXISTS (SELECT 1 FROM json_each(CASE WHEN json_valid(p.song_json) THEN p.song_json ELSE "
-                     "'{}' END, '$.details') d WHERE LOWER(d.value) LIKE ? ESCAPE '\\') OR p.deck_id IN (SELECT s.deck_id FROM "
-                     "slides s, json_each(CASE WHEN json_valid(s.elements_json) THEN s.elements_json ELSE '[]' END) e "
-                     "WHERE LOWER(json_extract(e.value, '$.text')) LIKE ? ESCAPE '\\'))");
+  QString sql;
+  if (!phrase) {
+    const QString ws = scope.inSql(QStringLiteral("p.workspace_id"), params);
+    params.push_back(pattern);
+    params.push_back(pattern);
+    sql = QStringLiteral("SELECT p.id FROM presentations p WHERE ") + ws + QStringLiteral(" AND (") +
+          detailsMatchSql() + QStringLiteral(" OR ") + slideTextMatchSql({}) + u')';
+  } else {
+    // The index gives the candidates (a superset: its folding reaches beyond ASCII); the same
+    // test as the scan's then decides on those few rows only.
+    params.push_back(*phrase);
+    const QString hits = QStringLiteral(
+        "WITH hits AS MATERIALIZED (SELECT d.kind, d.owner FROM text_search_docs_fts f JOIN text_search_docs d "
+        "ON d.id = f.rowid WHERE text_search_docs_fts MATCH ?) ");
+    const QString detailsWs = scope.inSql(QStringLiteral("p.workspace_id"), params);
+    params.push_back(pattern);
+    const QString slidesWs = scope.inSql(QStringLiteral("p.workspace_id"), params);
+    params.push_back(pattern);
+    sql = hits + QStringLiteral("SELECT p.id FROM presentations p WHERE ") + detailsWs +
+          QStringLiteral(" AND p.id IN (SELECT owner FROM hits WHERE kind = 'p') AND ") + detailsMatchSql() +
+          QStringLiteral(" UNION SELECT p.id FROM presentations p WHERE ") + slidesWs + QStringLiteral(" AND ") +
+          slideTextMatchSql(QStringLiteral("s.id IN (SELECT owner FROM hits WHERE kind = 's') AND "));
+  }
   const SqlResult result = co_await scope.run().select(sql, params);
   QSet<QString> ids;
   for (int r = 0; r < result.rowCount(); ++r) ids.insert(result.value(r, 0).text());
@@ -140,7 +169,11 @@ SqlWatch SqlContentRepository::watchLibraryPresentationCounts(ContentListener<Li
 }
 
 QCoro::Task<QSet<QString>> SqlContentRepository::searchPresentationIdsByText(QString query) const {
-  return runTextSearch(scope_, std::move(query));
+  return runTextSearch(scope_, std::move(query), true);
+}
+
+QCoro::Task<QSet<QString>> SqlContentRepository::scanPresentationIdsByText(QString query) const {
+  return runTextSearch(scope_, std::move(query), false);
 }
 
 }  // namespace tivro

@@ -62,6 +62,9 @@ class SqlContentRepository final : public LibrariesRepository,
   SqlWatch watchLibraryPresentationCounts(ContentListener<LibraryPresentationCounts> onValue,
                                           ContentErrorListener onError = {}) const override;
   QCoro::Task<QSet<QString>> searchPresentationIdsByText(QString query) const override;
+  // The same answer without the index, reading every details value and slide text: the form a
+  // query below three characters takes.
+  QCoro::Task<QSet<QString>> scanPresentationIdsByText(QString query) const;
 
   // Playlists and entries.
   QCoro::Task<QList<ContentPlaylist>> getPlaylists() const override;

@@ -83,6 +83,7 @@ void OutputWindowCoordinator::dispose() {
   }
   subscriptions_.clear();
   sync_->dispose();
+  retries_.clear();
 }
 
 // ---- state
@@ -141,14 +142,21 @@ void OutputWindowCoordinator::handleOutputStateChange() {
     const bool enabled = output.assignmentFor(role).enabled;
     const bool hasDisplay = output.displayForRole(role).has_value();
     if (registry_.isActive(role)) {
+      resetRetry(role);
       syncActiveRole(role);
       continue;
     }
-    if (!enabled) waitingRoles_.erase(role);
+    if (!enabled) {
+      waitingRoles_.erase(role);
+      resetRetry(role);
+    }
     if (!enabled || !hasDisplay) continue;
     if (role == ManagedOutputRole::audience) {
-      // The audience opens as soon as it is on with a display, one opening at a time.
-      if (!switching_ && !registry_.isRecovering(role)) activateFromStateChange(role);
+      // The audience opens as soon as it is on with a display, one opening at a time; after a
+      // failure only when its back-off has passed.
+      const auto retry = retries_.find(role);
+      const bool waiting = retry != retries_.end() && retry->second.timer.isActive();
+      if (!switching_ && !registry_.isRecovering(role) && !waiting) activateFromStateChange(role);
     } else if (!registry_.controllerFor(role)) {
       // The stage waits for the operator's toggle.
       waitingRoles_.insert(role);
@@ -160,10 +168,24 @@ QCoro::Task<> OutputWindowCoordinator::activateFromStateChange(ManagedOutputRole
   auto self = shared_from_this();
   switching_ = true;
   QCoro::Task<bool> opening = activateOutputWindow(role, QStringLiteral("state_enabled"), true, false);
-  co_await std::move(opening);
+  const bool opened = co_await std::move(opening);
   switching_ = false;
-  if (!disposed_) handleOutputStateChange();
+  if (disposed_) co_return;
+  if (opened) {
+    resetRetry(role);
+  } else {
+    Retry& retry = retries_[role];
+    const std::chrono::milliseconds wait = retry.next;
+    retry.next = std::min(wait * 2, kRetryLimit);
+    std::weak_ptr<OutputWindowCoordinator> weak = weak_from_this();
+    retry.timer = container_->read(timerSourceProvider)->singleShot(wait, [weak] {
+      if (auto self = weak.lock(); self && !self->isDisposed()) self->handleOutputStateChange();
+    });
+  }
+  handleOutputStateChange();
 }
+
+void OutputWindowCoordinator::resetRetry(ManagedOutputRole role) { retries_.erase(role); }
 
 void OutputWindowCoordinator::syncActiveRole(ManagedOutputRole role) {
   const OutputManagementState output = outputState();

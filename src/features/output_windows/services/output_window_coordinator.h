@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <map>
 #include <set>
 
 #include "features/output_windows/models/output_window_sync_models.h"
@@ -39,6 +40,10 @@ class OutputWindowCoordinator : public std::enable_shared_from_this<OutputWindow
   static constexpr std::chrono::milliseconds kExitStopLimit{1500};
   static constexpr std::chrono::milliseconds kExitGoneLimit{1500};
   static constexpr std::chrono::milliseconds kExitGonePoll{25};
+  // A failed opening started by a state change is tried again after this, doubling up to the
+  // limit; success or switching the role off starts again from the first.
+  static constexpr std::chrono::milliseconds kRetryFirst{250};
+  static constexpr std::chrono::milliseconds kRetryLimit{5000};
 
   // `onChanged` is the host view's rebuild, called by notifyHost().
   static std::shared_ptr<OutputWindowCoordinator> create(std::shared_ptr<ProviderContainer> container,
@@ -95,6 +100,13 @@ class OutputWindowCoordinator : public std::enable_shared_from_this<OutputWindow
   void setDisplayDetectionError(const std::optional<QString>& error);
   void setOutputEnabled(ManagedOutputRole role, bool enabled);
   QCoro::Task<> activateFromStateChange(ManagedOutputRole role);
+  void resetRetry(ManagedOutputRole role);
+
+  // A role's back-off after failed openings: the next wait, and the timer of the one running.
+  struct Retry {
+    std::chrono::milliseconds next{kRetryFirst};
+    TimerHandle timer{};
+  };
 
   std::shared_ptr<ProviderContainer> container_;
   std::function<void()> onChanged_;
@@ -103,6 +115,7 @@ class OutputWindowCoordinator : public std::enable_shared_from_this<OutputWindow
   std::unique_ptr<OutputWindowSyncService> sync_;
   std::vector<ProviderSubscription> subscriptions_;
   std::set<ManagedOutputRole> waitingRoles_;
+  std::map<ManagedOutputRole, Retry> retries_;
   bool initialised_ = false;
   bool disposed_ = false;
   bool switching_ = false;

@@ -3,16 +3,6 @@
 #include "features/output_windows/services/output_window_signatures.h"
 
 namespace tivro {
-namespace {
-
-// Runs a debounced sync; the service may be gone when the operation answers.
-QCoro::Task<> flushPending(OutputWindowSyncService* service, std::weak_ptr<const int> alive,
-                           OutputWindowSyncAssessment assessment, QCoro::Task<bool> attempt) {
-  const bool synced = co_await std::move(attempt);
-  if (synced && !alive.expired()) service->recordSyncedAssessment(assessment);
-}
-
-}  // namespace
 
 OutputWindowSyncService::OutputWindowSyncService(std::shared_ptr<TimerSource> timers) : timers_(std::move(timers)) {}
 
@@ -44,12 +34,9 @@ QCoro::Task<> OutputWindowSyncService::requestSync(OutputWindowSyncAssessment as
     trace(managedOutputRoleName(role) + QStringLiteral(" sync requested force=") +
           (assessment.force ? QStringLiteral("true") : QStringLiteral("false")));
   }
-  std::weak_ptr<const int> alive = alive_;
   if (assessment.force) {
     clearRole(role);
-    QCoro::Task<bool> run = attempt(assessment, sync, true);
-    const bool synced = co_await std::move(run);
-    if (synced && !alive.expired()) recordSyncedAssessment(assessment);
+    co_await send(std::move(assessment), std::move(sync), true);
     co_return;
   }
   if (!isActive || !isActive(role) || !assessment.state.display) co_return;
@@ -59,40 +46,70 @@ QCoro::Task<> OutputWindowSyncService::requestSync(OutputWindowSyncAssessment as
   }
   if (assessment.displayChanged()) {
     cancelWait(role);
-    QCoro::Task<bool> run = attempt(assessment, sync, false);
-    const bool synced = co_await std::move(run);
-    if (synced && !alive.expired()) recordSyncedAssessment(assessment);
+    co_await send(std::move(assessment), std::move(sync), false);
     co_return;
   }
-  if (pending_.contains(role)) count(&OutputWindowSyncDiagnostics::coalescedRequests);
-  pending_.insert_or_assign(role, std::move(assessment));
+  if (!holding(role)) {
+    co_await send(std::move(assessment), std::move(sync), false);
+    co_return;
+  }
+  Flow& flow = flows_[role];
+  if (flow.pending) count(&OutputWindowSyncDiagnostics::coalescedRequests);
+  flow.pending = std::move(assessment);
+  flow.sync = std::move(sync);
+  flow.isDisposed = std::move(isDisposed);
   count(&OutputWindowSyncDiagnostics::debouncedRequests);
-  debounce_[role] = timers_->singleShot(kDebounce, [this, role, sync = std::move(sync),
-                                                    isDisposed = std::move(isDisposed)] {
-    flush(role, sync, isDisposed);
-  });
 }
 
-void OutputWindowSyncService::flush(ManagedOutputRole role, OutputWindowSyncOperation sync,
-                                    std::function<bool()> isDisposed) {
-  const auto it = pending_.find(role);
-  if (it == pending_.end()) return;
-  OutputWindowSyncAssessment assessment = std::move(it->second);
-  pending_.erase(it);
-  if (isDisposed && isDisposed()) return;
-  count(&OutputWindowSyncDiagnostics::flushes);
-  QCoro::Task<bool> run = attempt(assessment, std::move(sync), false);
-  flushPending(this, alive_, std::move(assessment), std::move(run));
+bool OutputWindowSyncService::holding(ManagedOutputRole role) const {
+  const auto it = flows_.find(role);
+  return it != flows_.end() && (it->second.windowOpen || it->second.inFlight > 0 || it->second.pending);
 }
 
-QCoro::Task<bool> OutputWindowSyncService::attempt(OutputWindowSyncAssessment assessment,
-                                                   OutputWindowSyncOperation sync, bool force) {
+bool OutputWindowSyncService::hasPending(ManagedOutputRole role) const {
+  const auto it = flows_.find(role);
+  return it != flows_.end() && it->second.pending.has_value();
+}
+
+QCoro::Task<> OutputWindowSyncService::send(OutputWindowSyncAssessment assessment, OutputWindowSyncOperation sync,
+                                            bool force) {
+  const ManagedOutputRole role = assessment.state.role;
   count(&OutputWindowSyncDiagnostics::attempts);
+  Flow& flow = flows_[role];
+  ++flow.inFlight;
+  flow.windowOpen = true;
+  flow.window = timers_->singleShot(kWindow, [this, role] {
+    flows_[role].windowOpen = false;
+    drain(role);
+  });
   std::weak_ptr<const int> alive = alive_;
-  QCoro::Task<bool> run = sync(std::move(assessment), {.force = force, .requestFocus = false, .reportErrors = true});
+  QCoro::Task<bool> run = sync(assessment, {.force = force, .requestFocus = false, .reportErrors = true});
   const bool synced = co_await std::move(run);
-  if (synced && !alive.expired()) count(&OutputWindowSyncDiagnostics::successfulSyncs);
-  co_return synced;
+  if (alive.expired()) co_return;
+  --flows_[role].inFlight;
+  if (synced) {
+    count(&OutputWindowSyncDiagnostics::successfulSyncs);
+    recordSyncedAssessment(assessment);
+  }
+  drain(role);
+}
+
+void OutputWindowSyncService::drain(ManagedOutputRole role) {
+  Flow& flow = flows_[role];
+  if (flow.windowOpen || flow.inFlight > 0 || !flow.pending) return;
+  OutputWindowSyncAssessment assessment = std::move(*flow.pending);
+  flow.pending.reset();
+  OutputWindowSyncOperation sync = std::move(flow.sync);
+  if (flow.isDisposed && flow.isDisposed()) return;
+  // What was in flight when the change was held may already show it.
+  const auto last = synced_.find(role);
+  if (last != synced_.end() && last->second.display == assessment.displaySignature &&
+      last->second.content == assessment.contentSignature) {
+    count(&OutputWindowSyncDiagnostics::skippedIdenticalSyncs);
+    return;
+  }
+  count(&OutputWindowSyncDiagnostics::flushes);
+  send(std::move(assessment), std::move(sync), false);
 }
 
 void OutputWindowSyncService::recordSyncedAssessment(const OutputWindowSyncAssessment& assessment) {
@@ -100,11 +117,13 @@ void OutputWindowSyncService::recordSyncedAssessment(const OutputWindowSyncAsses
 }
 
 void OutputWindowSyncService::cancelWait(ManagedOutputRole role) {
-  if (const auto it = debounce_.find(role); it != debounce_.end()) {
-    it->second.cancel();
-    debounce_.erase(it);
-  }
-  pending_.erase(role);
+  const auto it = flows_.find(role);
+  if (it == flows_.end()) return;
+  it->second.window.cancel();
+  it->second.windowOpen = false;
+  it->second.pending.reset();
+  it->second.sync = nullptr;
+  it->second.isDisposed = nullptr;
 }
 
 void OutputWindowSyncService::clearRole(ManagedOutputRole role) {
@@ -113,9 +132,7 @@ void OutputWindowSyncService::clearRole(ManagedOutputRole role) {
 }
 
 void OutputWindowSyncService::dispose() {
-  for (auto& [role, timer] : debounce_) timer.cancel();
-  debounce_.clear();
-  pending_.clear();
+  for (auto& [role, flow] : flows_) cancelWait(role);
 }
 
 }  // namespace tivro

@@ -50,10 +50,9 @@ void PresentationRuntimeController::goLive(const PendingTransitionMetadata& tran
     changes.clearLiveSlotKey = !state().previewSlotKey;
     changes.liveContent = live;
     changes.pendingTransition = transition;
-  } else {
-    changes.clearLiveSlideId = changes.clearLiveSlotKey = true;
-    changes.clearLiveContent = changes.clearPendingTransition = true;
   }
+  // The live fields are the audience's: a stage change leaves them, so the inspector and
+  // Next/Previous still know what the audience shows.
   setState(state().copyWith(std::move(changes)));
 }
 
@@ -76,9 +75,6 @@ void PresentationRuntimeController::applyLiveFrame(
     changes.liveContent = live;
     changes.pendingTransition = transition;
     changes.clearPendingTransition = !transition;
-  } else {
-    changes.clearLiveSlideId = changes.clearLiveSlotKey = true;
-    changes.clearLiveContent = changes.clearPendingTransition = true;
   }
   setState(state().copyWith(std::move(changes)));
 }

@@ -21,8 +21,8 @@ class PresentationRuntimeController : public StateController<PresentationRuntime
   void selectSlide(const QString& slideId, const std::optional<QString>& slotKey = std::nullopt);
   void stagePreview(const PresentationFrame& frame, const QString& slideId,
                     const std::optional<QString>& slotKey = std::nullopt);
-  // Takes the preview live on `channel` with a fresh token; nothing without a preview. A stage
-  // go-live clears the audience live cue fields (the audience scene entry stays).
+  // Takes the preview live on `channel` with a fresh token; nothing without a preview. The live
+  // fields are the audience's: a change on the stage channel leaves them as they are.
   void goLive(const PendingTransitionMetadata& transition,
               PresentationOutputChannel channel = PresentationOutputChannel::audience);
   // Keeps a non-empty token of `frame`; drops the channel's blackout.

@@ -1,0 +1,31 @@
+#pragma once
+// The library's text search index: the values of each song's details and the texts of each
+// slide's elements, one document per presentation or slide, under an FTS5 trigram index. It is
+// derived data: triggers keep it in step with `presentations` and `slides` (also when an older
+// build writes the file), and it is built at open when missing.
+#include "platform/sql/sql_executor.h"
+
+#include <QString>
+#include <optional>
+
+namespace tivro {
+
+// Tables: "text_search_docs" (kind 'p' for a presentation's song details or 's' for a slide's
+// texts, the owner's id, the body) and its index "text_search_docs_fts".
+
+// The rows searched, for a presentation's `song_json` column and a slide's `elements_json` column:
+// invalid JSON reads as empty. The element text (of a row `e` of the element rows) is the "text"
+// member of an element that is an object.
+QString songDetailsRowsSql(const QString& songJsonColumn);
+QString slideElementRowsSql(const QString& elementsJsonColumn);
+QString elementTextSql(const QString& elementRow);
+
+// Creates the documents table and its triggers when missing and fills it from the library; the
+// full-text index over it is made with the other full-text tables.
+QCoro::Task<> createTextSearchDocuments(SqlExecutor on);
+
+// The trigram phrase matching every text that holds `text` (already lower-cased); none below
+// three characters, which the index cannot look up.
+std::optional<QString> textSearchPhrase(const QString& text);
+
+}  // namespace tivro
