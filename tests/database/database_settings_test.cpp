@@ -46,7 +46,7 @@ TEST_F(DatabaseTest, UnreadableSettingsReadAsTheirDefaultAndStayAsStored) {
       {"general.settings", R"({"showTooltips": "yes"})"},
       {"shell.layout_settings", "42"},
       {"presentation.settings", R"({"includeSystemFonts": 1})"},
-      {"presentation.settings", R"({"sectionPresets": [3]})"},
+      {"presentation.settings", R"({"slideTemplateDeckIds": "deck"})"},
       {"scripture.settings", R"({"defaultVersion": 7})"},
       {"remote_control.settings", R"({"enabled": "true"})"},
       {"outputs.display_preferences", R"({"audienceDisplay": "HDMI-1"})"},
