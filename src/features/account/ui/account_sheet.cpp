@@ -62,7 +62,7 @@ AccountSheet::AccountSheet(ProviderContainer& container, AccountSheetOptions opt
 
   plainHeader_ = new QWidget;
   auto* plain = new QVBoxLayout(plainHeader_);
-  plain->setContentsMargins(0, 0, 28, 0);  // clear of the close button
+  plain->setContentsMargins(8, 0, 36, 0);  // in the column, clear of the close button
   plain->setSpacing(4);
   title_ = new Za4TextView({}, Za4Type::title, &Za4Colors::text);
   title_->setWrap(true);
@@ -74,7 +74,7 @@ AccountSheet::AccountSheet(ProviderContainer& container, AccountSheetOptions opt
 
   doneHeader_ = new QWidget;
   auto* done = new QVBoxLayout(doneHeader_);
-  done->setContentsMargins(0, 8, 0, 0);
+  done->setContentsMargins(8, 8, 8, 0);
   done->setSpacing(8);
   badge_ = new Badge;
   doneTitle_ = new Za4TextView({}, Za4Type::title, &Za4Colors::text);
@@ -117,6 +117,19 @@ void AccountSheet::attach(Za4Sheet* sheet) {
   });
   sheet->setAccessibleName(title());
 }
+
+int AccountSheet::heightForWidth(int width) const {
+  // The switcher sizes by hints alone; the step's own height for the width counts.
+  const QWidget* header = step_ == AccountSheetStep::done ? doneHeader_ : plainHeader_;
+  int h = header->hasHeightForWidth() ? header->heightForWidth(width) : header->sizeHint().height();
+  if (stepView_) {
+    h += column_->spacing();
+    h += stepView_->hasHeightForWidth() ? stepView_->heightForWidth(width) : stepView_->sizeHint().height();
+  }
+  return h;
+}
+
+QSize AccountSheet::sizeHint() const { return {400, heightForWidth(400)}; }
 
 std::optional<AccountSession> AccountSheet::session() const { return container_.read(accountControllerProvider).session; }
 

@@ -47,6 +47,9 @@ class AccountSheet : public Za4Widget {
   void close(std::optional<AccountSheetResult> result);
   // Wires the card's close button, Escape and the scrim to close().
   void attach(Za4Sheet* sheet);
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
 
  private:
   void go(AccountSheetStep step);

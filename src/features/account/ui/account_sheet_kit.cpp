@@ -307,7 +307,9 @@ void SheetNotice::paintEvent(QPaintEvent*) {
 
 SheetStep::SheetStep(ProviderContainer& container, QWidget* parent)
     : Za4Widget(parent), container_(container), column_(new QVBoxLayout(this)) {
-  column_->setContentsMargins(0, 0, 0, 0);
+  // The sheet gives the step the column plus the bleed on both sides, so wells and pills can
+  // reach past the column without being clipped.
+  column_->setContentsMargins(kBleed, 0, kBleed, 0);
   column_->setSpacing(12);
 }
 
