@@ -303,6 +303,16 @@ TEST(StageSettingsController, AWorkspaceSwitchWhileEditingDropsTheDraft) {
   EXPECT_TRUE(rig.repository(QStringLiteral("church.a"))->saves.empty());
   EXPECT_EQ(rig.repository(QStringLiteral("church.b"))->listens, 1);
   EXPECT_TRUE(rig.state().settings->showClock);
+
+  // A drag's save still owed when the workspace changes goes to the workspace it was made in.
+  rig.controller().setRegionGeometry(R::clock, {0.3, 0.1, 0.2, 0.2});
+  rig.container->read(testWorkspaceProvider.controller()).setState(QStringLiteral("church.a"));
+  test::drainEvents();
+  (void)rig.state();
+  ASSERT_EQ(rig.repository(QStringLiteral("church.b"))->saves.size(), 1u);
+  EXPECT_DOUBLE_EQ(rig.repository(QStringLiteral("church.b"))->saves[0].clockGeometry->x, 0.3);
+  EXPECT_TRUE(rig.repository(QStringLiteral("church.a"))->saves.empty());
+  EXPECT_FALSE(rig.state().settings->clockGeometry);
 }
 
 TEST(StageSettingsController, AnEchoOvertakenByALaterSaveIsNotTaken) {

@@ -110,6 +110,7 @@ OutputWindowPlacement readOutputWindowPlacement(const EncodableMap& payload) {
           .width = payloadDouble(payload, u"width"),
           .height = payloadDouble(payload, u"height"),
           .displayScaleFactor = payloadDouble(payload, u"displayScaleFactor"),
+          .displayId = payloadText(payload, u"displayId"),
           .applyDisplay = onlyTrue(payload, u"applyDisplay")};
 }
 
