@@ -2,6 +2,7 @@
 // The screen the stage layout editor is hosted in while that editor is not part of the program
 // yet: a bar with the editor's name, its extra control and the button that closes it, over a
 // pane saying what is open. It closes only through its done action, which ends the session.
+#include "features/output_management/models/stage_editor_window_args.h"
 #include "features/output_management/state/stage_editor_session.h"
 #include "features/shell/shell_placeholders.h"
 
@@ -12,13 +13,6 @@
 namespace tivro {
 
 class Za4Button;
-
-// The main window's id and the texts the editor lays out, as its session holds them.
-struct StageEditorWindowArgs {
-  QString mainWindowId{};
-  StageEditorSession texts{};
-  bool operator==(const StageEditorWindowArgs&) const = default;
-};
 
 // A bar (name, extra control, done button) over a placeholder pane.
 class EditorHostFrame : public ShellSurface {
