@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "../support/lyric_slides.h"
 #include "features/show_workspace/ui/za4_show_workspace.h"
 #include "ui/za4/za4_tiles.h"
 #include "state/settings/app_settings_store.h"
@@ -21,21 +22,7 @@
 namespace tivro {
 namespace {
 
-QList<Slide> lyricSlides(int count) {
-  QList<Slide> slides;
-  for (int i = 0; i < count; ++i) {
-    TextSlideElement text;
-    text.id = QStringLiteral("t%1").arg(i);
-    text.text = QStringLiteral("Amazing grace, how sweet the sound\nThat saved a wretch like me %1").arg(i);
-    text.rect = {0.1, 0.3, 0.8, 0.4};
-    text.fontSize = 64;
-    Slide slide{.id = QStringLiteral("s%1").arg(i), .order = i, .name = QStringLiteral("Verse %1").arg(i + 1)};
-    slide.background.colorValue = 0xFF203060 + i;
-    slide.elements = {text};
-    slides << slide;
-  }
-  return slides;
-}
+using bench::lyricSlides;
 
 inline const auto benchDeckCards = Provider<TivroWorkspaceViewData>(
     [](Ref&) {

@@ -1,5 +1,6 @@
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/shell/tivro_center_workspace_shell.h"
+#include "features/slides/ui/editor/slide_editor_window_screen.h"
 #include "features/outputs_panel/ui/za4_transition_controls.h"
 #include "features/shell_actions/tivro_shell_actions.h"
 #include "features/shell_state/navigation/app_navigation_actions.h"
@@ -92,7 +93,7 @@ TEST(CenterWorkspaceEditors, HostTheOpenEditorUntilItsDoneButton) {
   auto* slideScreen = shell->body()->findChild<SlideEditorWindowScreen*>();
   ASSERT_TRUE(slideScreen);
   EXPECT_EQ(slideScreen->args(), (SlideEditorWindowArgs{"shell", "deck", "s1"}));
-  EXPECT_TRUE(qobject_cast<EditorTransitionControls*>(slideScreen->extraControl()));
+  EXPECT_TRUE(qobject_cast<EditorTransitionControls*>(slideScreen->transitionControls()));
 
   // Another slide opened while editing is a new body on that slide.
   rig.openSlide("s2", "deck");

@@ -52,14 +52,6 @@ void EditorHostFrame::resizeEvent(QResizeEvent* e) {
   pane_->setGeometry(0, bar, width(), std::max(0, height() - bar));
 }
 
-SlideEditorWindowScreen::SlideEditorWindowScreen(SlideEditorWindowArgs args, std::function<void()> done,
-                                                 const QString& doneLabel, QWidget* extraControl, QWidget* parent)
-    : EditorHostFrame(QStringLiteral("Slide editor"), TivroIcons::textBox, QStringLiteral("Slide editor"),
-                      QStringLiteral("Choose Done to go back to the show."), std::move(done), doneLabel, extraControl, parent),
-      args_(std::move(args)) {
-  setObjectName(QStringLiteral("tivro-slide-editor-screen"));
-}
-
 StageEditorWindowScreen::StageEditorWindowScreen(StageEditorWindowArgs args, std::function<void()> close,
                                                  QWidget* parent)
     : EditorHostFrame(QStringLiteral("Stage layout editor"), TivroIcons::stage, args.texts.title, args.texts.statusLabel,

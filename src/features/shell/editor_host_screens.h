@@ -1,8 +1,8 @@
 #pragma once
-// The screens the slide editor and the stage layout editor are hosted in while the editors
-// themselves are not part of the program yet: a bar with the editor's name, its extra control
-// and the button that closes it, over a pane saying what is open. Each closes only through its
-// done action, which ends the editor's session.
+// The screen the stage layout editor is hosted in while that editor is not part of the program
+// yet: a bar with the editor's name, its extra control and the button that closes it, over a
+// pane saying what is open. It closes only through its done action, which ends the session.
+#include "features/output_management/models/stage_editor_window_args.h"
 #include "features/output_management/state/stage_editor_session.h"
 #include "features/shell/shell_placeholders.h"
 
@@ -13,20 +13,6 @@
 namespace tivro {
 
 class Za4Button;
-
-struct SlideEditorWindowArgs {
-  QString mainWindowId{};
-  QString deckId{};
-  QString slideId{};
-  bool operator==(const SlideEditorWindowArgs&) const = default;
-};
-
-// The main window's id and the texts the editor lays out, as its session holds them.
-struct StageEditorWindowArgs {
-  QString mainWindowId{};
-  StageEditorSession texts{};
-  bool operator==(const StageEditorWindowArgs&) const = default;
-};
 
 // A bar (name, extra control, done button) over a placeholder pane.
 class EditorHostFrame : public ShellSurface {
@@ -48,17 +34,6 @@ class EditorHostFrame : public ShellSurface {
   Za4Button* done_;
   QPointer<QWidget> extra_;
   ShellPlaceholderPane* pane_;
-};
-
-class SlideEditorWindowScreen : public EditorHostFrame {
-  Q_OBJECT
- public:
-  SlideEditorWindowScreen(SlideEditorWindowArgs args, std::function<void()> done, const QString& doneLabel,
-                          QWidget* extraControl, QWidget* parent = nullptr);
-  const SlideEditorWindowArgs& args() const { return args_; }
-
- private:
-  SlideEditorWindowArgs args_;
 };
 
 class StageEditorWindowScreen : public EditorHostFrame {

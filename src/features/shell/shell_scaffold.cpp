@@ -4,6 +4,7 @@
 #include "features/command_palette/ui/palette_overlay.h"
 #include "features/remote_control/state/remote_control_host.h"
 #include "features/shell/shortcut_panel_focus_region.h"
+#include "features/slides/ui/editor/slide_editor_writes.h"
 #include "features/shell/tivro_shell_view.h"
 #include "platform/async/deferred.h"
 #include "platform/async/timeout.h"
@@ -45,10 +46,13 @@ QCoro::Task<> runQuietly(ShellCloseStep step, QString what) {
   }
 }
 
-QCoro::Task<> closeOutputsAndFlushBackup(ShellCloseStep outputs, ShellCloseStep backup) {
-  // Both start at once; the window waits for the two.
+QCoro::Task<> closeOutputsAndFlushBackup(ShellCloseStep outputs, ShellCloseStep backup, ShellCloseStep editors) {
+  // All start at once; the window waits for each. The editor's edits are stored before the
+  // database closes.
+  QCoro::Task<> writingEdits = runQuietly(std::move(editors), QStringLiteral("shell.editorFlushFailed"));
   QCoro::Task<> closingOutputs = runQuietly(std::move(outputs), QStringLiteral("shell.closeOutputsFailed"));
   QCoro::Task<> flushing = runQuietly(std::move(backup), QStringLiteral("shell.backupFlushFailed"));
+  co_await writingEdits;
   co_await closingOutputs;
   co_await flushing;
 }
@@ -56,6 +60,7 @@ QCoro::Task<> closeOutputsAndFlushBackup(ShellCloseStep outputs, ShellCloseStep 
 struct CloseSequence {
   ShellCloseStep closeOutputs;
   ShellCloseStep flushBackup;
+  ShellCloseStep flushEditors;
   ShellCloseStep exitHook;
   std::shared_ptr<MainWindowManager> window;
   std::shared_ptr<TimerSource> timers;
@@ -63,7 +68,8 @@ struct CloseSequence {
 
 QCoro::Task<> runCloseSequence(CloseSequence s) {
   try {
-    QCoro::Task<> before = closeOutputsAndFlushBackup(std::move(s.closeOutputs), std::move(s.flushBackup));
+    QCoro::Task<> before = closeOutputsAndFlushBackup(std::move(s.closeOutputs), std::move(s.flushBackup),
+                                                      std::move(s.flushEditors));
     co_await withTimeout(std::move(before), kCloseFlushLimit, *s.timers);
   } catch (const TimeoutError&) {
     logEvent(u"shell.closeFlushTimedOut");
@@ -179,6 +185,12 @@ void ShellScaffold::onWindowClose() {
     sequence.flushBackup = [engine] { return engine->flushOnQuit(); };
   } catch (...) {
     logError(u"shell.backupFlushFailed", std::current_exception());
+  }
+  try {
+    auto writes = container_.read(slideEditorWritesProvider);
+    sequence.flushEditors = [writes] { return writes->drain(); };
+  } catch (...) {
+    logError(u"shell.editorFlushFailed", std::current_exception());
   }
   try {
     sequence.exitHook = container_.read(appExitHookProvider);

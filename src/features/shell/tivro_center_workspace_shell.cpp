@@ -5,6 +5,7 @@
 #include "features/outputs_panel/ui/za4_transition_controls.h"
 #include "features/shell_actions/tivro_shell_actions.h"
 #include "features/slides/models/slide.h"
+#include "features/slides/ui/editor/slide_editor_window_screen.h"
 #include "ui/za4/za4_theme.h"
 
 #include <QPainter>
@@ -20,6 +21,8 @@ TivroBoxFit boxFitFor(SlideBackgroundImageFit fit) {
   }
   return TivroBoxFit::cover;
 }
+
+QCoro::Task<> closed() { co_return; }
 
 const QString kEditorMainWindowId = QStringLiteral("shell");
 const QString kTransitionsOnOpenPresentation = QStringLiteral("Transitions are set on the open presentation.");
@@ -43,8 +46,11 @@ StageEditorWindowArgs stageEditorWindowArgs(const StageEditorSession& session) {
 QWidget* defaultSlideEditorBody(ProviderContainer& container, const SlideEditorSession& session,
                                 std::function<void()> close) {
   auto* transitions = new EditorTransitionControls(container, session.deckId);
-  return new SlideEditorWindowScreen(slideEditorWindowArgs(session), std::move(close), QStringLiteral("Done"),
-                                     transitions);
+  auto done = [close = std::move(close)] {
+    if (close) close();
+    return closed();
+  };
+  return new SlideEditorWindowScreen(container, slideEditorWindowArgs(session), std::move(done), transitions);
 }
 
 QWidget* defaultStageEditorBody(ProviderContainer&, const StageEditorSession& session, std::function<void()> close) {

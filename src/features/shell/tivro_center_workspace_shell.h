@@ -5,6 +5,7 @@
 #include "features/output_management/state/stage_editor_session.h"
 #include "features/shell/editor_host_screens.h"
 #include "features/slides/state/slides_providers.h"
+#include "features/slides/ui/editor/slide_editor_window_args.h"
 #include "platform/state/state.h"
 
 #include <QPointer>

@@ -1,0 +1,138 @@
+#pragma once
+// The slide editor's host: loads the slide, keeps the working copy, the selection, the undo
+// history and the autosave, and hands the frame the slide and its operations. Every way out
+// writes the pending edit: Done, Meta+Enter, a slide switch and words mode flush first; when
+// the view goes any other way its pending edit is handed to the editor writes and stored.
+#include "features/slides/data/slides_repository.h"
+#include "features/slides/ui/editor/slide_autosave_controller.h"
+#include "features/slides/ui/editor/slide_editor_history.h"
+#include "features/slides/ui/editor/slide_editor_window_args.h"
+#include "features/slides/ui/editor/za4_slide_editor_actions.h"
+#include "platform/state/state.h"
+#include "ui/za4/za4_widget.h"
+
+#include <QPointer>
+#include <QSet>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QKeyEvent;
+
+namespace tivro {
+
+class Clock;
+class SerialQueue;
+class SlideEditorWrites;
+class SlideTemplateActions;
+class SlideThumbnailCache;
+class Za4EmptyState;
+class Za4SlideEditor;
+class Za4TextView;
+
+// What words mode needs of the songs feature: the song presentation that owns a deck, a flush
+// of its pending word edits, and its words view. Until songs provide them no deck is a song.
+struct SlideEditorWords {
+  std::function<std::optional<QString>(const QString& deckId)> songPresentationId{};
+  std::function<QCoro::Task<>(QString presentationId)> flushSong{};
+  std::function<QWidget*(const QString& presentationId, const QString& deckId)> wordsPanel{};
+};
+inline const auto slideEditorWordsProvider =
+    Provider<SlideEditorWords>([](Ref&) { return SlideEditorWords{}; }, {.name = "slideEditorWords"});
+
+struct SlideEditorWindowScreenState {
+  std::optional<Slide> slide{};
+  std::optional<QString> currentSlideId{};
+  QStringList selectedIds{};
+  std::optional<QString> primaryId{};
+  std::optional<SlideElement> clipboardElement{};
+  bool isLoading = true;
+  bool isSaving = false;
+  bool isDirty = false;
+  bool isClosing = false;
+  bool designerOpen = false;
+  std::optional<QString> wordsPresentationId{};
+  bool isPickingMedia = false;
+};
+
+class SlideEditorWindowScreen : public Za4Widget {
+  Q_OBJECT
+ public:
+  using Done = std::function<QCoro::Task<>()>;
+  SlideEditorWindowScreen(ProviderContainer& container, SlideEditorWindowArgs args, Done done,
+                          QWidget* transitionControls, QWidget* parent = nullptr);
+  ~SlideEditorWindowScreen() override;
+
+  const SlideEditorWindowArgs& args() const { return args_; }
+  const SlideEditorWindowScreenState& state() const { return state_; }
+  const SlideEditorHistory& history() const { return history_; }
+  Za4SlideEditorActions actions();
+  Za4SlideEditor* frame() const { return frame_; }
+  Za4EmptyState* missingState() const { return missing_; }
+  QWidget* transitionControls() const { return transitions_; }
+  QString message() const { return message_; }
+  SlideAutosaveController& autosave() { return *autosave_; }
+
+  void updateSlide(Slide slide);
+  void undo();
+  void redo();
+  QCoro::Task<> switchSlide(QString slideId);
+  QCoro::Task<> createSlide();
+  QCoro::Task<> duplicateCurrentSlide();
+  QCoro::Task<> setWordsMode(bool on, QString presentationId);
+  QCoro::Task<> za4Done();
+  QCoro::Task<> close();
+  QCoro::Task<bool> flushPendingChanges();
+  QCoro::Task<> saveOtherSlides(QStringList slideIds, std::function<Slide(const Slide&)> transform);
+  void showEditorMessage(const QString& text);
+  QString shownSlideId() const { return state_.currentSlideId.value_or(args_.slideId); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QCoro::Task<> load();
+  void rebuild();
+  void setDraft(bool on);
+  void install(const Slide& slide);
+  void noteChanged(const QString& slideId);
+  bool handleKeyEvent(QKeyEvent* e);
+  std::optional<Slide> liveSlide() const;
+  QCoro::Task<> retriggerIfLiveChanged();
+  void runDetached(QCoro::Task<> task);
+  void reclaimFocus();
+
+  ProviderContainer& container_;
+  SlideEditorWindowArgs args_;
+  Done done_;
+  QPointer<QWidget> transitions_;
+  std::shared_ptr<SlidesRepository> repository_;
+  std::shared_ptr<SlideTemplateActions> templates_;
+  std::shared_ptr<SlideEditorWrites> writes_;
+  std::shared_ptr<TimerSource> timers_;
+  std::shared_ptr<Clock> clock_;
+  std::shared_ptr<SlideAutosaveController> autosave_;
+  std::shared_ptr<SerialQueue> otherWrites_;
+  int otherWritesRunning_ = 0;
+  SlideEditorWindowScreenState state_;
+  SlideEditorHistory history_;
+  QSet<QString> changedSlideIds_;
+  std::optional<SlideDeck> deck_;
+  std::optional<nlohmann::ordered_json> liveJson_;
+  std::optional<QString> liveDeckId_;
+  std::shared_ptr<SlideThumbnailCache> thumbnails_;
+  Za4SlideEditor* frame_ = nullptr;
+  Za4EmptyState* missing_ = nullptr;
+  Za4TextView* messageBar_ = nullptr;
+  QString message_;
+  TimerHandle messageTimer_;
+  std::vector<ProviderSubscription> watches_;
+  QPointer<QWidget> wordsPanel_;
+};
+
+}  // namespace tivro

@@ -1,0 +1,161 @@
+// The editor frame with a fake host: designer preview and apply, keys, zoom, and what the bars
+// and the program monitor show.
+#include "features/show_workspace/ui/za4_slide_thumbnail.h"
+#include "features/slides/ui/editor/za4_slide_editor.h"
+#include "features/slides/ui/editor/za4_slide_editor_bars.h"
+#include "features/slides/ui/widgets/slide_canvas_widget.h"
+#include "support/test_support.h"
+#include "ui/za4/za4_buttons.h"
+#include "ui/za4/za4_theme.h"
+
+#include <QKeyEvent>
+#include <gtest/gtest.h>
+
+using namespace tivro;
+
+namespace {
+
+Slide named(const QString& id, const QString& name, int order) {
+  Slide s = Slide::create(name, order);
+  s.id = id;
+  s.name = name;
+  TextSlideElement t;
+  t.id = id + QStringLiteral("_t");
+  t.text = QStringLiteral("Words");
+  s.elements = {t};
+  return s;
+}
+
+struct FrameRig {
+  FrameRig() {
+    za4ApplyTheme(&window, Za4Theme::forAppearance(Za4Appearance::light));
+    window.resize(1400, 800);
+    frame = new Za4SlideEditor(SlideCanvasServices::createDefault(),
+                               std::make_shared<SlideThumbnailCache>(SlideCanvasServices::createDefault()), &window);
+    frame->resize(window.size());
+    deck = {named("a", "Chorus", 0), named("b", "Verse", 1), named("c", "Chorus", 2)};
+    in.slide = deck[0];
+    in.deckName = QStringLiteral("Sunday");
+    in.slides = deck;
+    in.designerOpen = true;
+    in.actions.onSlideChanged = [this](Slide s) { changed.push_back(s); };
+    in.actions.onApplyToOtherSlides = [this](QStringList ids, std::function<Slide(const Slide&)> f) -> QCoro::Task<> {
+      otherIds = ids;
+      transform = f;
+      co_return;
+    };
+    in.onHostKey = [this](QKeyEvent*) {
+      ++hostKeys;
+      return true;
+    };
+    frame->setInputs(in);
+  }
+  bool key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier, bool focus = true) {
+    QKeyEvent e(QEvent::KeyPress, k, mods);
+    return frame->onKey(&e, focus);
+  }
+
+  QWidget window;
+  Za4SlideEditor* frame;
+  QList<Slide> deck;
+  Za4SlideEditorInputs in;
+  QList<Slide> changed;
+  QStringList otherIds;
+  std::function<Slide(const Slide&)> transform;
+  int hostKeys = 0;
+};
+
+}  // namespace
+
+TEST(EditorFrame, PreviewShowsTheChoiceAndApplyWritesTheTargets) {
+  FrameRig rig;
+  const Za4DesignerChoice choice{std::nullopt, za4ThemeIdeas()[0]};
+  rig.frame->setPreview(choice);
+  EXPECT_EQ(rig.frame->stageCanvas()->inputs().slide, choice.apply(rig.deck[0]));
+  EXPECT_TRUE(rig.frame->previewBanner()->isVisibleTo(rig.frame));
+  EXPECT_EQ(rig.frame->program()->caption(), QStringLiteral("Audience \u00b7 unchanged"));
+  EXPECT_TRUE(rig.changed.isEmpty());  // nothing stored while previewing
+
+  // Tool keys go on to the host while previewing; Escape reverts.
+  EXPECT_TRUE(rig.key(Qt::Key_H));
+  EXPECT_EQ(rig.hostKeys, 1);
+  EXPECT_FALSE(rig.frame->state().handTool);
+  EXPECT_TRUE(rig.key(Qt::Key_Escape));
+  EXPECT_FALSE(rig.frame->state().designerPreview);
+  EXPECT_EQ(rig.frame->program()->caption(), QStringLiteral("Audience"));
+
+  rig.frame->setPreview(choice);
+  rig.frame->setApplyScope(Za4ApplyScope::group);
+  rig.frame->applyPreview();
+  ASSERT_EQ(rig.changed.size(), 1);
+  EXPECT_EQ(rig.changed[0], choice.apply(rig.deck[0]));
+  EXPECT_EQ(rig.otherIds, QStringList{"c"});  // never the working slide
+  EXPECT_FALSE(rig.frame->state().designerPreview);
+
+  // an empty choice is no preview; another slide or a closed designer drops it
+  rig.frame->setPreview(Za4DesignerChoice{});
+  EXPECT_FALSE(rig.frame->state().designerPreview);
+  rig.frame->setPreview(choice);
+  rig.in.designerOpen = false;
+  rig.frame->setInputs(rig.in);
+  EXPECT_FALSE(rig.frame->state().designerPreview);
+}
+
+TEST(EditorFrame, KeysToolsAndZoom) {
+  FrameRig rig;
+  EXPECT_TRUE(rig.key(Qt::Key_H));
+  EXPECT_TRUE(rig.frame->state().handTool);
+  EXPECT_TRUE(rig.key(Qt::Key_V));
+  EXPECT_FALSE(rig.frame->state().handTool);
+  // Space with Control held starts no hand; a text field holding the focus gets T
+  EXPECT_TRUE(rig.key(Qt::Key_Space, Qt::ControlModifier));
+  EXPECT_FALSE(rig.frame->state().spaceHeld);
+  EXPECT_EQ(rig.hostKeys, 1);
+  rig.key(Qt::Key_T, Qt::NoModifier, false);
+  EXPECT_EQ(rig.hostKeys, 2);
+  EXPECT_TRUE(rig.key(Qt::Key_Space));
+  EXPECT_TRUE(rig.frame->state().spaceHeld);
+  QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QString(), true);
+  EXPECT_TRUE(rig.frame->onKey(&repeat, false));
+  QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
+  EXPECT_TRUE(rig.frame->onKey(&up, false));
+  EXPECT_FALSE(rig.frame->state().spaceHeld);
+  // C without a crop target reaches the host
+  const int before = rig.hostKeys;
+  rig.key(Qt::Key_C);
+  EXPECT_EQ(rig.hostKeys, before + 1);
+
+  rig.frame->zoomBy(+1);
+  const double zoomed = rig.frame->effectiveZoom();
+  rig.frame->zoomBy(-1);
+  EXPECT_LT(rig.frame->effectiveZoom(), zoomed);
+  EXPECT_TRUE(rig.frame->state().zoom);
+  rig.in.slide = rig.deck[1];
+  rig.frame->setInputs(rig.in);
+  EXPECT_TRUE(rig.frame->state().zoom);  // kept across slides
+}
+
+TEST(EditorFrame, BarsShowTheSlideAndSaveState) {
+  FrameRig rig;
+  rig.in.slide = rig.deck[2];
+  rig.in.isDirty = true;
+  rig.frame->setInputs(rig.in);
+  EXPECT_EQ(rig.frame->title(), QStringLiteral("Sunday \u00b7 Chorus \u00b7 Slide 3"));
+  QStringList texts = rig.frame->statusBar()->texts();
+  EXPECT_TRUE(texts.contains(QStringLiteral("Slide 3 of 3")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("Designer \u00b7 8 ideas")));
+  EXPECT_EQ(texts.last(), QStringLiteral("Not saved yet"));
+  EXPECT_TRUE(rig.frame->program()->showsStandby());
+  auto* undo = rig.frame->toolbar()->findChild<Za4IconButton*>(QStringLiteral("za4-slide-undo"));
+  ASSERT_TRUE(undo);
+  EXPECT_FALSE(undo->hasOnTap());
+  rig.in.actions.onUndo = [] {};
+  rig.in.liveSlide = rig.deck[2];
+  rig.in.isDirty = false;
+  rig.frame->setInputs(rig.in);
+  EXPECT_TRUE(undo->hasOnTap());
+  EXPECT_FALSE(rig.frame->program()->showsStandby());
+  texts = rig.frame->statusBar()->texts();
+  EXPECT_TRUE(texts.contains(QStringLiteral("This slide is on Audience. Edits go out when you press Done")));
+  EXPECT_EQ(texts.last(), QStringLiteral("Saved"));
+}

@@ -1,0 +1,183 @@
+#pragma once
+// The slide editor host over a real database on fake time, with a repository that counts its
+// writes and fails or delays them on request.
+#include "features/account/state/current_workspace_scope.h"
+#include "features/library_scope/state/editor_drafts.h"
+#include "features/settings/state/presentation_settings_controller.h"
+#include "features/slides/state/slides_providers.h"
+#include "features/slides/ui/editor/slide_editor_window_screen.h"
+#include "features/slides/ui/editor/slide_editor_writes.h"
+#include "platform/async/fake_time.h"
+#include "shared/database/app_database_provider.h"
+#include "support/task_wait.h"
+#include "support/test_support.h"
+#include "ui/za4/za4_theme.h"
+
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace tivro::test {
+
+class ProbeRepository final : public SlidesRepository {
+ public:
+  std::shared_ptr<SlidesRepository> inner;
+  std::shared_ptr<TimerSource> timers;
+  int updates = 0;         // writes that reached the database
+  int failedUpdates = 0;
+  int failNextUpdates = 0;
+  QSet<QString> failingSlides;
+  std::chrono::milliseconds updateDelay{0};
+  int inFlight = 0;  // writes running on the database worker
+  bool failCreate = false;
+  bool failDuplicate = false;
+
+  QCoro::Task<std::optional<SlideDeck>> getDeck(QString deckId) const override { return inner->getDeck(deckId); }
+  SqlWatch watchDeck(QString deckId, ContentListener<SlideDeck> onValue, ContentErrorListener onError) const override {
+    return inner->watchDeck(deckId, std::move(onValue), std::move(onError));
+  }
+  QCoro::Task<> upsertDeck(SlideDeck deck) const override { return inner->upsertDeck(std::move(deck)); }
+  QCoro::Task<Slide> createSlide(QString deckId, std::optional<QString> title) const override {
+    if (failCreate) throw std::runtime_error("Deck deck belongs to another library.");
+    return inner->createSlide(deckId, title);
+  }
+  QCoro::Task<Slide> duplicateSlide(QString deckId, QString slideId) const override {
+    if (failDuplicate) throw std::runtime_error("Slide not found for duplicate operation.");
+    return inner->duplicateSlide(deckId, slideId);
+  }
+  QCoro::Task<std::optional<Slide>> getSlide(QString slideId) const override { return inner->getSlide(slideId); }
+  QCoro::Task<> updateSlide(QString deckId, Slide slide) const override {
+    return const_cast<ProbeRepository*>(this)->update(std::move(deckId), std::move(slide));
+  }
+  QCoro::Task<> updateSlides(QString deckId, QList<Slide> slides) const override {
+    return inner->updateSlides(deckId, slides);
+  }
+  QCoro::Task<> deleteSlide(QString deckId, QString slideId) const override { return inner->deleteSlide(deckId, slideId); }
+  QCoro::Task<QList<DeckSlide>> slidesUsingTemplate(QString templateDeckId) const override {
+    return inner->slidesUsingTemplate(templateDeckId);
+  }
+
+ private:
+  QCoro::Task<> update(QString deckId, Slide slide) {
+    if (updateDelay.count() > 0) co_await timers->sleep(updateDelay);
+    if (failNextUpdates > 0 || failingSlides.contains(slide.id)) {
+      if (failNextUpdates > 0) --failNextUpdates;
+      ++failedUpdates;
+      throw std::runtime_error("disk full");
+    }
+    ++inFlight;  // only the database's part: fake time does not move while it runs
+    struct Done {
+      int& n;
+      ~Done() { --n; }
+    } done{inFlight};
+    QCoro::Task<> write = inner->updateSlide(deckId, slide);
+    co_await std::move(write);
+    ++updates;
+  }
+};
+
+inline Slide textSlide(const QString& id, int order, const QString& text) {
+  Slide s = Slide::create(QStringLiteral("Item %1").arg(order + 1), order);
+  s.id = id;
+  TextSlideElement t;
+  t.id = id + QStringLiteral("_text");
+  t.text = text;
+  t.rect = {0.1, 0.3, 0.8, 0.4};
+  s.elements = {t};
+  return s;
+}
+
+struct HostRig {
+  explicit HostRig(QString slideId = QStringLiteral("s1"), QString deckId = QStringLiteral("deck")) {
+    db = TivroDatabase::openAtPath(dir.filePath(QStringLiteral("tivro.db")), [] {});
+    probe->timers = time;
+    std::vector<Override> overrides = fakeTimeOverrides(time);
+    overrides.push_back(appDatabaseProvider.overrideWithValue(db));
+    overrides.push_back(appSettingsStoreProvider.overrideWithValue(settings));
+    auto p = probe;
+    overrides.push_back(slidesRepositoryProvider.overrideWith([p](Ref& ref) -> std::shared_ptr<SlidesRepository> {
+      p->inner = makeSlidesRepository(ref);
+      return p;
+    }));
+    container = std::make_shared<ProviderContainer>(overrides);
+    EXPECT_TRUE(waitUntil([&] { return container->read(currentWorkspaceScopeProvider).isReady; }));
+    await(container->read(presentationSettingsProvider.controller()).loaded());
+    drafts = container->listen(editorDraftsProvider, [](const QSet<QString>&) {});
+    await(repo().upsertDeck({QStringLiteral("deck"), QStringLiteral("Sunday"),
+                             {textSlide("s1", 0, "One"), textSlide("s2", 1, "Two"), textSlide("s3", 2, "Three")}, 1,
+                             std::nullopt}));
+    window.resize(1280, 800);
+    za4ApplyTheme(&window, Za4Theme::forAppearance(Za4Appearance::dark));
+    open(slideId, deckId);
+  }
+  ~HostRig() {
+    delete screen;
+    waitUntil([&] { return writes()->running() == 0; }, std::chrono::seconds(2));
+    drainEvents();
+  }
+
+  void open(const QString& slideId, const QString& deckId = QStringLiteral("deck")) {
+    screen = new SlideEditorWindowScreen(
+        *container, {QStringLiteral("shell"), deckId, slideId},
+        [this]() -> QCoro::Task<> {
+          ++doneCalls;
+          updatesAtDone = probe->updates;
+          if (failDone) throw std::runtime_error("The show could not be opened.");
+          co_return;
+        },
+        nullptr, &window);
+    screen->resize(window.size());
+    EXPECT_TRUE(waitUntil([&] { return !screen->state().isLoading; }));
+  }
+
+  SlidesRepository& repo() { return *container->read(slidesRepositoryProvider); }
+  Slide stored(const QString& id) { return *await(repo().getSlide(id)); }
+  static QString textOf(const Slide& s) { return s.elements.first().as<TextSlideElement>()->text; }
+  QString storedText(const QString& id) { return textOf(stored(id)); }
+  // An edit of the working slide's text.
+  void type(const QString& text) {
+    Slide s = *screen->state().slide;
+    s.elements[0] = s.elements[0].as<TextSlideElement>()->copyWith({.text = text});
+    screen->updateSlide(s);
+  }
+  void advance(std::chrono::milliseconds by) {
+    time->advance(by);
+    settle();
+  }
+  // Lets writes on the database worker finish.
+  void settle() {
+    waitUntil([&] { return probe->inFlight == 0; });
+    drainEvents();
+  }
+  // Runs an operation to its end, moving fake time on while it polls.
+  template <class T>
+  void finish(QCoro::Task<T>&& task, const std::function<bool()>& done) {
+    [](QCoro::Task<T> t) -> QCoro::Task<> { co_await std::move(t); }(std::move(task));
+    pumpUntil(done);
+  }
+  void pumpUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 500 && !done(); ++i) {
+      settle();
+      if (!done()) time->advance(std::chrono::milliseconds(10));
+    }
+    settle();
+  }
+  bool hasDraft() { return container->read(editorDraftsProvider).contains(kSlideEditorDraftId); }
+  std::shared_ptr<SlideEditorWrites> writes() { return container->read(slideEditorWritesProvider); }
+
+  QTemporaryDir dir;
+  std::shared_ptr<TivroDatabase> db;
+  std::shared_ptr<FakeClock> time = std::make_shared<FakeClock>();
+  std::shared_ptr<InMemorySettingsStore> settings = std::make_shared<InMemorySettingsStore>();
+  std::shared_ptr<ProbeRepository> probe = std::make_shared<ProbeRepository>();
+  std::shared_ptr<ProviderContainer> container;
+  ProviderSubscription drafts;
+  QWidget window;
+  SlideEditorWindowScreen* screen = nullptr;
+  int doneCalls = 0;
+  int updatesAtDone = -1;
+  bool failDone = false;
+};
+
+}  // namespace tivro::test
