@@ -242,7 +242,7 @@ TEST(OutputSignatures, DynamicVideo) {
       {"picture", {{"background", {{"imagePath", "/p.png"}}}}, false},
   };
   for (const Case& c : cases) {
-    ManagedOutputScene scene;
+    ManagedOutputScene scene{};
     scene.slide = c.slide;
     EXPECT_EQ(managedOutputSceneHasDynamicVideo(scene), c.dynamic) << c.name;
   }

@@ -62,7 +62,7 @@ TEST(MonitorScene, VideoScrubSources) {
 
 TEST(MonitorScene, AspectRatio) {
   const OutputDisplayInfo wide{.width = 1920, .height = 1200};
-  ManagedOutputScene confidence;
+  ManagedOutputScene confidence{};
   confidence.kind = ManagedOutputSceneKind::stageConfidence;
   confidence.slide = Slide{.aspectRatio = 4.0 / 3.0}.toJson();
   const struct {

@@ -1,6 +1,7 @@
 #include "features/settings/ui/setup_outcome.h"
 
 #include "platform/log/log.h"
+#include "state/messages/shell_messages.h"
 #include "shared/utils/error_words.h"
 
 #include <QPointer>
@@ -9,12 +10,7 @@
 namespace tivro {
 namespace {
 
-void reportFailure(ProviderContainer& container, const QString& text) {
-  // MESSAGE BAR CALL SITE: the window's message bar is not on main yet. Once it lands, `text`
-  // goes to the bar here as an error; until then the failure is only logged.
-  (void)container;
-  (void)text;
-}
+void reportFailure(ProviderContainer& container, const QString& text) { showShellMessage(container, text); }
 
 QCoro::Task<> runChange(QPointer<QWidget> page, ProviderContainer* container, QCoro::Task<> change,
                         QString failure) {
