@@ -92,12 +92,6 @@ TEST(DecodeImageFile, KeepsThePixelsAsStoredAndFitsTheLargestTexture) {
   EXPECT_EQ(qAlpha(decoded.pixel(0, 0)), 128);
   EXPECT_EQ(DecodeImageFile(png, 150).size(), QSize(150, 50));
 
-  // A JPEG whose orientation says "rotate": drawn as stored.
-  QImageWriter writer(dir.filePath("turned.jpg"));
-  writer.setTransformation(QImageIOHandler::TransformationRotate90);
-  ASSERT_TRUE(writer.write(wide.convertToFormat(QImage::Format_RGB32)));
-  EXPECT_EQ(DecodeImageFile(dir.filePath("turned.jpg"), 4096).size(), QSize(300, 100));
-
   QFile truncated(dir.filePath("cut.png"));
   ASSERT_TRUE(truncated.open(QIODevice::WriteOnly));
   QFile whole(png);

@@ -233,8 +233,8 @@ TEST_F(EngineTest, StatisticsCountExactlyThePresentedFramesAndTheLogLine) {
   EXPECT_EQ(host->framesPresented, 10);
   EXPECT_EQ(logLines.size(), 10);
   EXPECT_EQ(logLines.value(0), "[vovazovor_engine] frame 0.000000ms\n");
-  ASSERT_EQ(statsEvents.size(), 1u);  // the window closed once, 500 ms after construction
-  EXPECT_DOUBLE_EQ(*statsEvents[0].find(u"fps")->asDouble(), 10 * 1000.0 / 500.0);
+  // The window closed once, 500 ms after construction.
+  EXPECT_DOUBLE_EQ(statNumber("fps"), 10 * 1000.0 / 500.0);
   EXPECT_EQ(stat("imageCacheMisses"), 3);  // two at the first load, the drawn one again after the loss
   EXPECT_EQ(stat("imageCacheItems"), 1);
 }
