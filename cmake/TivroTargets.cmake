@@ -99,12 +99,14 @@ function(tivro_add_executable name)
   _tivro_common(${name})
 endfunction()
 
-# tivro_add_test(NAME SOURCES ... [GLOB dir...] DEPS ... [NEEDS_GUI])
+# tivro_add_test(NAME SOURCES ... [GLOB dir...] DEPS ... [NEEDS_GUI] [NEEDS_DISPLAY])
 #   One executable per subsystem folder; every GoogleTest case becomes a CTest test.
 #   NEEDS_GUI: the shared main creates a QApplication (offscreen) instead of a
 #   QGuiApplication-free QCoreApplication.
+#   NEEDS_DISPLAY: a QApplication on a real X display (xcb, with GL), the one in DISPLAY;
+#   scripts/test starts an Xvfb for it. Without a display these tests fail, never skip.
 function(tivro_add_test name)
-  cmake_parse_arguments(A "NEEDS_GUI" "" "SOURCES;GLOB;DEPS" ${ARGN})
+  cmake_parse_arguments(A "NEEDS_GUI;NEEDS_DISPLAY" "" "SOURCES;GLOB;DEPS" ${ARGN})
   _tivro_reject_unparsed(tivro_add_test ${A_UNPARSED_ARGUMENTS})
   set(sources ${A_SOURCES})
   foreach(dir IN LISTS A_GLOB)
@@ -114,16 +116,20 @@ function(tivro_add_test name)
   endforeach()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${A_DEPS} tivro_test_support GTest::gtest GTest::gmock)
-  if(A_NEEDS_GUI)
+  if(A_NEEDS_GUI OR A_NEEDS_DISPLAY)
     target_link_libraries(${name} PRIVATE tivro_test_main_gui)
   else()
     target_link_libraries(${name} PRIVATE tivro_test_main_core)
   endif()
   _tivro_common(${name})
+  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TIVRO_TESTING=1" TIMEOUT 120)
+  if(A_NEEDS_DISPLAY)
+    set(properties ENVIRONMENT "QT_QPA_PLATFORM=xcb;TIVRO_TESTING=1" TIMEOUT 120 LABELS display)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TIVRO_TESTING=1" TIMEOUT 120)
+    PROPERTIES ${properties})
 endfunction()
 
 function(tivro_add_bench name)

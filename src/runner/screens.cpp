@@ -53,17 +53,18 @@ std::vector<Monitor> currentMonitors() {
   return monitors;
 }
 
-QScreen* screenForPhysical(const PixelRect& rect) {
+QScreen* screenForPhysical(const PixelRect& rect, QScreen* desktopOf) {
   QScreen* best = nullptr;
   qint64 bestArea = 0;
-  for (QScreen* screen : QGuiApplication::screens()) {
+  for (QScreen* screen : desktopOf ? desktopOf->virtualSiblings() : QGuiApplication::screens()) {
     const qint64 area = areaOfOverlap(rect, monitorOf(screen).bounds);
     if (area > bestArea) {
       best = screen;
       bestArea = area;
     }
   }
-  return best ? best : QGuiApplication::primaryScreen();
+  if (best) return best;
+  return desktopOf ? desktopOf : QGuiApplication::primaryScreen();
 }
 
 QScreen* screenUnderCursor() {

@@ -18,8 +18,10 @@ std::vector<Monitor> currentMonitors();  // in Qt's screen order
 PixelRect toPhysical(const QRect& logical, const QScreen* screen);
 QRect toLogical(const PixelRect& physical, const QScreen* screen);
 
-// The screen showing most of a physical rectangle; the primary screen when none does.
-QScreen* screenForPhysical(const PixelRect& rect);
+// The screen showing most of a physical rectangle; the primary screen when none does. With
+// `desktopOf`, only the screens of its X screen count (each X screen has its own desktop that
+// starts at 0, 0), and that screen when none of them shows any of it.
+QScreen* screenForPhysical(const PixelRect& rect, QScreen* desktopOf = nullptr);
 
 // The screen under the mouse cursor, else the nearest one, else the primary screen.
 QScreen* screenUnderCursor();

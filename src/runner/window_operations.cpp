@@ -118,13 +118,14 @@ bool coverDisplay(QObject* window, qint32 x, qint32 y, qint32 width, qint32 heig
     return false;
   }
   const PixelRect target{x, y, x + width, y + height};
-  const QRect logical = toLogical(target, screenForPhysical(target));
+  // The window stays on its X screen (the output window picks that by its display); the
+  // rectangle chooses among that X screen's monitors.
   if (auto* widget = qobject_cast<QWidget*>(window)) {
-    placeWidget(widget, logical);
+    placeWidget(widget, toLogical(target, screenForPhysical(target, widget->screen())));
     return true;
   }
   if (auto* native = qobject_cast<QWindow*>(window)) {
-    native->setGeometry(logical);
+    native->setGeometry(toLogical(target, screenForPhysical(target, native->screen())));
     return true;
   }
   return false;

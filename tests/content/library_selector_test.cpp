@@ -5,6 +5,9 @@
 #include "features/library_scope/services/library_selector.h"
 #include "features/output_management/state/anything_on_air_provider.h"
 #include "platform/async/errors.h"
+#include "support/account_fake/fake_account_service.h"
+#include "support/account_fake/memory_secret_store.h"
+#include "support/task_wait.h"
 
 using namespace tivro;
 using namespace tivro::test;
@@ -14,16 +17,20 @@ namespace {
 class SelectorTest : public ContentTest {
  protected:
   std::unique_ptr<ProviderContainer> start() {
+    EXPECT_TRUE(service.listening() || service.start());
     auto container = std::make_unique<ProviderContainer>(std::vector<Override>{
-        appSettingsStoreProvider.overrideWithValue(settings), appDatabaseProvider.overrideWithValue(db())});
+        appSettingsStoreProvider.overrideWithValue(settings), appDatabaseProvider.overrideWithValue(db()),
+        accountBaseUrlProvider.overrideWithValue(service.baseUrl()),
+        secureSecretStoreProvider.overrideWithValue(std::make_shared<MemorySecretStore>())});
     EXPECT_TRUE(waitUntil([&] { return container->read(libraryRegistryProvider).loaded; }));
     return container;
   }
+  // Signs in at the stand-in service as an account of `org`.
   void signIn(ProviderContainer& c, std::optional<QString> org, QString name = "Grace Church") {
-    c.read(accountControllerProvider.controller())
-        .sessionChanged(AccountSession{org, name, "office@example.org"}, AccountEvent::signedIn);
+    service.addAccount({"office@example.org", "pass phrase", name, {}, org.value_or(QString()), true, true});
+    EXPECT_EQ(await(c.read(accountControllerProvider.controller()).signIn("office@example.org", "pass phrase")), std::nullopt);
   }
-  void signOut(ProviderContainer& c) { c.read(accountControllerProvider.controller()).sessionChanged({}, AccountEvent::signedOut); }
+  void signOut(ProviderContainer& c) { await(c.read(accountControllerProvider.controller()).signOut()); }
   void goOnAir(ProviderContainer& c) {
     PresentationFrame frame;
     frame.slideId = "s";
@@ -39,6 +46,7 @@ class SelectorTest : public ContentTest {
   }
 
   std::shared_ptr<InMemorySettingsStore> settings = std::make_shared<InMemorySettingsStore>();
+  FakeAccountService service;
 };
 
 }  // namespace

@@ -46,11 +46,11 @@ TEST_F(DatabaseTest, UnreadableSettingsReadAsTheirDefaultAndStayAsStored) {
       {"general.settings", R"({"showTooltips": "yes"})"},
       {"shell.layout_settings", "42"},
       {"presentation.settings", R"({"includeSystemFonts": 1})"},
-      {"presentation.settings", R"({"sectionPresets": [3]})"},
+      {"presentation.settings", R"({"slideTemplateDeckIds": "deck"})"},
       {"scripture.settings", R"({"defaultVersion": 7})"},
       {"remote_control.settings", R"({"enabled": "true"})"},
       {"outputs.display_preferences", R"({"audienceDisplay": "HDMI-1"})"},
-      {"outputs.stage_display_settings", R"({"otherLayouts": [1]})"},
+      {"outputs.stage_display_settings", R"({"otherLayouts": {}})"},
       {"macro.store", R"({"macros": {}})"},
       {"macro.run_history", R"({"schemaVersion": "1"})"},
       {"macro.template_pack_store", R"({"installedSharedPacks": "none"})"},
@@ -148,7 +148,7 @@ TEST_F(DatabaseTest, StageSettingsOfALibraryNeverKeepTheVideoDevice) {
     StageDisplaySettings root;
     root.videoDeviceId = QString::fromLatin1(device);
     root.otherLayouts = {other};
-    root.stored = {{"layoutId", "layout-band"}};
+    root.layoutId = QStringLiteral("layout-band");
     return root;
   };
   await(db().setStageDisplaySettings(stage("cam"), QStringLiteral("church.a")));
@@ -162,7 +162,7 @@ TEST_F(DatabaseTest, StageSettingsOfALibraryNeverKeepTheVideoDevice) {
   EXPECT_EQ(read.videoDeviceId, "usb-cam");
   ASSERT_EQ(read.otherLayouts.size(), 1u);
   EXPECT_EQ(read.otherLayouts[0].videoDeviceId, "usb-cam");
-  EXPECT_EQ(read.stored["layoutId"], "layout-band");
+  EXPECT_EQ(read.layoutId, "layout-band");
   const StageDisplaySettings fresh = await(db().getStageDisplaySettings(QStringLiteral("church.b")));
   EXPECT_EQ(fresh.videoDeviceId, "usb-cam");
   EXPECT_NE(fresh, StageDisplaySettings{});

@@ -86,19 +86,19 @@ TEST(ConfigureContent, StageSwitchesWithoutSettingsComeFromTheOlderKeys) {
   EXPECT_EQ(content.stageSettings, expected);
 
   StageDisplaySettings sent;
-  sent.preset = StageLayoutPreset::currentOnly;
+  sent.layoutPreset = StageLayoutPreset::currentOnly;
   sent.showTimer = false;
   const OutputWindowContent withSettings = readOutputWindowContent(test::mapOf({
       {"stageSettings", EncodableValue::fromJson(sent.toJson())},
       {"stageShowClock", EncodableValue(false)},  // ignored beside the settings
       {"stageLayoutPreset", EncodableValue(QStringLiteral("currentNext"))},
   }));
-  EXPECT_EQ(withSettings.stageSettings.preset, StageLayoutPreset::currentOnly);
+  EXPECT_EQ(withSettings.stageSettings.layoutPreset, StageLayoutPreset::currentOnly);
   EXPECT_TRUE(withSettings.stageSettings.showClock);
   EXPECT_FALSE(withSettings.stageSettings.showTimer);
 
   EXPECT_EQ(readOutputWindowContent(test::mapOf({{"stageLayoutPreset", EncodableValue(QStringLiteral(" currentNext "))}}))
-                .stageSettings.preset,
+                .stageSettings.layoutPreset,
             StageLayoutPreset::currentNext);
 }
 

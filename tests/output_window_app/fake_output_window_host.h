@@ -33,6 +33,7 @@ class FakeOutputWindowHost final : public OutputWindowHost {
   double devicePixelRatio() const override { return ratio; }
   void makeFrameless() override { calls << QStringLiteral("frameless"); }
   void leaveFullScreen() override { calls << QStringLiteral("leaveFullScreen"); }
+  void moveToDisplay(const QString& displayId) override { calls << QStringLiteral("moveToDisplay ") + displayId; }
   void setBounds(const QRectF& physical) override {
     calls << QStringLiteral("setBounds");
     bounds.push_back(physical);

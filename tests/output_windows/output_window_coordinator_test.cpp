@@ -48,6 +48,22 @@ TEST_F(CoordinatorTest, TheAudienceOpensOnceWhenSwitchedOnAndFollowsTheLiveSlide
   EXPECT_FALSE(coordinator->isOutputActive(ManagedOutputRole::audience));
 }
 
+TEST_F(CoordinatorTest, AnOpenWindowMovesToItsNewDisplay) {
+  start();
+  enable(ManagedOutputRole::audience, "a");
+  pump(200ms);
+  ASSERT_TRUE(coordinator->isOutputActive(ManagedOutputRole::audience));
+  const std::vector<EncodableMap>& sent = window(0).script->configures;
+  EXPECT_EQ(*key(sent.back(), u"displayId"), EncodableValue("a"));
+
+  container->read(outputManagementProvider.controller()).assignDisplay(ManagedOutputRole::audience, QStringLiteral("b"));
+  pump(10ms);  // at once, not after the content debounce
+  EXPECT_EQ(*key(sent.back(), u"applyDisplay"), EncodableValue(true));
+  EXPECT_EQ(*key(sent.back(), u"displayId"), EncodableValue("b"));
+  EXPECT_EQ(*key(sent.back(), u"x"), EncodableValue(1920.0));
+  EXPECT_EQ(created.size(), 1u);
+}
+
 TEST_F(CoordinatorTest, TheStageWaitsForTheOperatorsToggle) {
   start();
   enable(ManagedOutputRole::stage, "b");

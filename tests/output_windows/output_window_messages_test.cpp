@@ -14,7 +14,8 @@ using test::outputDisplay;
 const std::vector<std::pair<const char*, EncodableValue>>& defaultPayload() {
   static const std::vector<std::pair<const char*, EncodableValue>> keys = {
       {"applyDisplay", true}, {"x", 1920.0}, {"y", 0.0}, {"width", 1280.0}, {"height", 720.0},
-      {"displayScaleFactor", EncodableValue()}, {"screenName", "Display b"}, {"activateWindow", false},
+      {"displayScaleFactor", EncodableValue()}, {"screenName", "Display b"}, {"displayId", "b"},
+      {"activateWindow", false},
       {"role", "stage"}, {"hostWindowId", "0"}, {"title", ""}, {"subtitle", ""}, {"body", ""},
       {"slidesLayerActive", false}, {"nextBody", ""}, {"statusLabel", ""}, {"activationToken", ""},
       {"clockLabel", ""}, {"timerLabel", ""}, {"overlayMessage", ""}, {"overlayVariant", "info"},
@@ -55,8 +56,8 @@ EncodableMap payloadFor(std::optional<ManagedOutputScene> scene) {
 
 TEST(ConfigurePayload, WithoutASceneEveryKeyHasItsDefaultInOrder) {
   const EncodableMap payload = payloadFor(std::nullopt);
-  ASSERT_EQ(payload.size(), 71);
-  ASSERT_EQ(defaultPayload().size(), 71u);
+  ASSERT_EQ(payload.size(), 72);
+  ASSERT_EQ(defaultPayload().size(), 72u);
   auto entry = payload.begin();
   for (const auto& [key, value] : defaultPayload()) {
     EXPECT_EQ(entry->first, EncodableValue(key));
@@ -72,7 +73,7 @@ TEST(ConfigurePayload, SceneValuesKeepTheirKinds) {
   scene.preloadSlides = {test::slideJson("slide_2")};
   scene.messageLayer = AudienceMessageLayerContent{.text = QStringLiteral("Parking"), .activationToken = QStringLiteral("m")};
   EncodableMap payload = payloadFor(scene);
-  ASSERT_EQ(payload.size(), 71);
+  ASSERT_EQ(payload.size(), 72);
   EXPECT_EQ(*payload.find(u"subtitle"), *payload.find(u"nextBody"));
   EXPECT_EQ(*payload.find(u"subtitle")->asString(), "Next");
   EXPECT_EQ(*payload.find(u"transitionType"), EncodableValue("slide_left"));

@@ -1,6 +1,7 @@
-// End to end on a virtual X server with two screens: the program's own window manager, output
-// window entry and display discovery, with real timers. The outer test starts the server and
-// runs the inner one in a child process on it; the inner one is skipped anywhere else.
+// End to end on a virtual X server with two displays, as separate X screens and as monitors of
+// one X screen: the program's own window manager, output window entry, projector channel and
+// display discovery, with real timers. The outer test starts the server and runs the inner one
+// in a child process on it; the inner one is skipped anywhere else.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -15,12 +16,16 @@
 
 #include "app/boot/startup_providers.h"
 #include "app/entry/tivro_main.h"
+#include "features/output_management/services/display_enumerator.h"
 #include "features/output_management/state/output_display_discovery.h"
 #include "features/output_management/state/output_management_controller.h"
 #include "features/output_windows/services/output_window_coordinator.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/slides/models/slide.h"
+#include "platform/channel/method_channel.h"
 #include "platform/engine/window_manager.h"
+#include "platform/os/window_handles.h"
+#include "runner/runner_channels.h"
 #include "platform/state/provider_container.h"
 #include "support/test_support.h"
 
@@ -34,6 +39,7 @@ constexpr const char* kShotsFolder = "TIVRO_OUTPUT_SCREENSHOTS";
 
 constexpr quint32 kBlue = 0xFF1E40B0;
 constexpr quint32 kRed = 0xFFB01E2E;
+constexpr quint32 kGray = 0xFF808890;
 
 // The share of pixels of about this colour.
 double share(const QImage& image, quint32 argb) {
@@ -68,19 +74,38 @@ QImage grab(QScreen* screen, const QString& folder, const QString& name) {
   return shot;
 }
 
+// The operator's window on the primary display, as the main window would be.
+std::unique_ptr<QWidget> operatorWindow(QScreen* screen) {
+  auto window = std::make_unique<QWidget>(nullptr, Qt::Window);
+  window->setScreen(screen);
+  window->setGeometry(screen->geometry().adjusted(100, 100, -100, -100));
+  QPalette palette = window->palette();
+  palette.setColor(QPalette::Window, QColor::fromRgba(kGray));
+  window->setPalette(palette);
+  window->setAutoFillBackground(true);
+  window->show();
+  return window;
+}
+
 TEST(OutputWindowsOnXvfb, TheAudienceCoversItsDisplayAndShowsTheLiveSlide) {
   if (qEnvironmentVariable(kChildFlag) != u"1") GTEST_SKIP() << "runs inside the virtual screen test";
   ASSERT_EQ(QGuiApplication::platformName(), u"xcb");
   const QList<QScreen*> screens = QGuiApplication::screens();
-  ASSERT_EQ(screens.size(), 2) << "the server should offer two screens";
+  ASSERT_EQ(screens.size(), 2) << "the server should offer two displays";
   const QString shots = qEnvironmentVariable(kShotsFolder);
+  QScreen* primary = QGuiApplication::primaryScreen();
+  const auto gray = operatorWindow(primary);
 
-  // The program's own parts: a window manager whose further windows run the application entry.
+  // The program's own parts: a window manager whose further windows run the application entry,
+  // with the runner's projector channel as the program gives it to each of them.
   auto mainEngine = std::make_unique<EngineInstance>(WindowManager::mainWindowId(), QString(), new QWidget);
-  WindowManager windows([](const QString& id, const WindowConfiguration& configuration) {
+  std::vector<std::unique_ptr<MethodChannel>> projectorChannels;
+  WindowManager windows([&projectorChannels](const QString& id, const WindowConfiguration& configuration) {
     auto* window = new QWidget(nullptr, Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     auto engine = std::make_unique<EngineInstance>(id, configuration.argumentsText(), window);
+    projectorChannels.push_back(runner::createVovazovorChannel(
+        engine->platformMessenger(), WindowHandleRegistry::instance().handleFor(engine->window())));
     QPointer<EngineInstance> created = engine.get();
     QMetaObject::invokeMethod(
         engine.get(), [created] { if (created) tivroMain(*created); }, Qt::QueuedConnection);
@@ -92,28 +117,29 @@ TEST(OutputWindowsOnXvfb, TheAudienceCoversItsDisplayAndShowsTheLiveSlide) {
   auto coordinator = OutputWindowCoordinator::create(container, [] {});
   coordinator->init();
 
-  // The start-up refresh finds both screens; the audience goes to the large one.
+  // The start-up refresh finds both displays, with ids that tell them apart also where their
+  // names and bounds are the same; the audience is assigned the one that is not primary.
   ASSERT_TRUE(test::waitUntil([&] { return container->read(outputManagementProvider).discoveredDisplays.size() == 2; }));
-  QScreen* target = screens[0]->size().width() == 1920 ? screens[0] : screens[1];
-  QScreen* other = target == screens[0] ? screens[1] : screens[0];
-  std::optional<QString> targetId;
-  for (const OutputDisplayInfo& display : container->read(outputManagementProvider).discoveredDisplays) {
-    if (display.width == 1920) targetId = display.displayId;
-  }
-  ASSERT_TRUE(targetId);
+  const QList<OutputDisplayInfo> displays = container->read(outputManagementProvider).discoveredDisplays;
+  EXPECT_NE(displays[0].displayId, displays[1].displayId);
+  EXPECT_NE(displays[0].screenName, displays[1].screenName);
+  const OutputDisplayInfo second = displays[0].isPrimary ? displays[1] : displays[0];
+  QScreen* target = screenWithDisplayId(second.displayId);
+  ASSERT_NE(target, nullptr);
+  ASSERT_NE(target, primary);
   takeLive(*container, "slide_blue", kBlue);
   auto& outputs = container->read(outputManagementProvider.controller());
-  outputs.assignDisplay(ManagedOutputRole::audience, targetId);
+  outputs.assignDisplay(ManagedOutputRole::audience, second.displayId);
   outputs.setOutputEnabled(ManagedOutputRole::audience, true);
 
   ASSERT_TRUE(test::waitUntil([&] { return coordinator->isOutputActive(ManagedOutputRole::audience); }, 10s));
   ASSERT_EQ(windows.windowIds().size(), 2);  // the main window and one output window
   QWidget* output = windows.engine(windows.windowIds().last())->window();
-  // It covers the display with one pixel to spare on every side.
+  // It covers its display with one pixel to spare on every side, and only that display.
   ASSERT_TRUE(test::waitUntil([&] {
     return output->isVisible() && output->screen() == target &&
            output->geometry() == target->geometry().adjusted(-1, -1, 1, 1);
-  }));
+  })) << output->screen()->name().toStdString() << " " << output->geometry().x() << "," << output->geometry().y();
   EXPECT_TRUE(output->windowFlags() & Qt::FramelessWindowHint);
   // The live slide covers the whole display (but its text).
   QImage before;
@@ -132,8 +158,10 @@ TEST(OutputWindowsOnXvfb, TheAudienceCoversItsDisplayAndShowsTheLiveSlide) {
   grab(target, shots, QStringLiteral("audience-after.png"));
   EXPECT_NE(before, after);
   EXPECT_LT(share(after, kBlue), 0.01);
-  const QImage uncovered = grab(other, shots, QStringLiteral("other-screen.png"));
-  EXPECT_LT(share(uncovered, kBlue) + share(uncovered, kRed), 0.01) << "the other display stays uncovered";
+  // The operator's display keeps the operator's window, uncovered.
+  const QImage operatorShot = grab(primary, shots, QStringLiteral("operator.png"));
+  EXPECT_LT(share(operatorShot, kBlue) + share(operatorShot, kRed), 0.01) << "the operator's display stays uncovered";
+  EXPECT_GT(share(operatorShot, kGray), 0.5);
   EXPECT_EQ(windows.windowIds().size(), 2);
 
   coordinator->dispose();
@@ -141,49 +169,76 @@ TEST(OutputWindowsOnXvfb, TheAudienceCoversItsDisplayAndShowsTheLiveSlide) {
   test::drainEvents();
 }
 
-// Starts "Xvfb" with two screens and runs the test above on it.
-TEST(OutputWindowsOnScreen, AudienceWindowOnASecondDisplay) {
+struct ServerSetUp {
+  const char* name;
+  QStringList arguments;
+  // xrandr calls splitting the one screen into monitors.
+  std::vector<QStringList> monitors;
+};
+
+// Starts "Xvfb" in each set-up and runs the test above on it: two X screens of the same size,
+// and one X screen split into two monitors.
+TEST(OutputWindowsOnScreen, AudienceWindowOnTheSecondDisplay) {
   if (qEnvironmentVariable(kChildFlag) == u"1") GTEST_SKIP();
   const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
   if (server.isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+  const QString xrandr = QStandardPaths::findExecutable(QStringLiteral("xrandr"));
 
-  QProcess xvfb;
-  xvfb.setProgram(server);
-  xvfb.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                     QStringLiteral("-screen"), QStringLiteral("0"),
-                     QStringLiteral("1280x800x24"), QStringLiteral("-screen"), QStringLiteral("1"),
-                     QStringLiteral("1920x1080x24")});
-  xvfb.start();
-  ASSERT_TRUE(xvfb.waitForStarted(10000));
-  QByteArray number;
-  ASSERT_TRUE(test::waitUntil([&] {
-    xvfb.waitForReadyRead(50);
-    number += xvfb.readAllStandardOutput();
-    return number.contains('\n');
-  }, 15s)) << "the server did not report its display";
-  const QString display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+  const std::vector<ServerSetUp> setUps = {
+      {"screens", {"-screen", "0", "1920x1080x24", "-screen", "1", "1920x1080x24"}, {}},
+      {"monitors",
+       {"-screen", "0", "3840x1080x24", "-noreset"},
+       {{"--setmonitor", "OPERATOR", "1920/508x1080/286+0+0", "screen"},
+        {"--setmonitor", "AUDIENCE", "1920/508x1080/286+1920+0", "none"},
+        {"--output", "screen", "--primary"}}},
+  };
+  for (const ServerSetUp& setUp : setUps) {
+    SCOPED_TRACE(setUp.name);
+    if (!setUp.monitors.empty() && xrandr.isEmpty()) {
+      ADD_FAILURE() << "xrandr is not installed";
+      continue;
+    }
+    QProcess xvfb;
+    xvfb.setProgram(server);
+    xvfb.setArguments(QStringList{"-displayfd", "1", "-nolisten", "tcp"} + setUp.arguments);
+    xvfb.start();
+    ASSERT_TRUE(xvfb.waitForStarted(10000));
+    QByteArray number;
+    ASSERT_TRUE(test::waitUntil([&] {
+      xvfb.waitForReadyRead(50);
+      number += xvfb.readAllStandardOutput();
+      return number.contains('\n');
+    }, 15s)) << "the server did not report its display";
+    const QString display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    for (const QStringList& monitor : setUp.monitors) {
+      QProcess call;
+      call.setProcessEnvironment(environment);
+      call.start(xrandr, monitor);
+      EXPECT_TRUE(call.waitForFinished(10000) && call.exitCode() == 0) << monitor.join(' ').toStdString();
+    }
 
-  QString shots = qEnvironmentVariable(kShotsFolder);
-  QTemporaryDir scratch;
-  if (shots.isEmpty()) shots = scratch.path();
-  QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("DISPLAY"), display);
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-  environment.insert(QString::fromLatin1(kChildFlag), QStringLiteral("1"));
-  environment.insert(QString::fromLatin1(kShotsFolder), shots);
-  child.setProcessEnvironment(environment);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=OutputWindowsOnXvfb.*")});
-  ASSERT_TRUE(child.waitForStarted(10000));
-  const bool finished = child.waitForFinished(90000);
-  const QByteArray log = child.readAll();
-  xvfb.terminate();
-  xvfb.waitForFinished(5000);
-  ASSERT_TRUE(finished) << log.toStdString();
-  EXPECT_EQ(child.exitCode(), 0) << log.toStdString();
-  EXPECT_TRUE(log.contains("[  PASSED  ] 1 test")) << log.toStdString();
+    QString shots = qEnvironmentVariable(kShotsFolder);
+    QTemporaryDir scratch;
+    shots = shots.isEmpty() ? scratch.path() : shots + QLatin1Char('/') + QString::fromLatin1(setUp.name);
+    QDir().mkpath(shots);
+    QProcess child;
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QString::fromLatin1(kChildFlag), QStringLiteral("1"));
+    environment.insert(QString::fromLatin1(kShotsFolder), shots);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=OutputWindowsOnXvfb.*")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    const bool finished = child.waitForFinished(90000);
+    const QByteArray log = child.readAll();
+    xvfb.terminate();
+    xvfb.waitForFinished(5000);
+    ASSERT_TRUE(finished) << log.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << log.toStdString();
+    EXPECT_TRUE(log.contains("[  PASSED  ] 1 test")) << log.toStdString();
+  }
 }
 
 }  // namespace

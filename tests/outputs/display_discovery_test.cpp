@@ -142,18 +142,24 @@ TEST_F(DiscoveryTest, StartUpRefreshRestoresSavedAssignmentsOnce) {
   EXPECT_FALSE(discovery().state().isRefreshing);
 }
 
-TEST_F(DiscoveryTest, AFailedFirstRefreshStillUsesUpTheRestore) {
+TEST_F(DiscoveryTest, AFailedReadKeepsTheOutputsAndLeavesTheRestoreForTheNextOne) {
   saveSavedDisplays(R"({"audienceDisplay":{"id":"b"}})");
   enumerator->failList = true;
   test::await(discovery().refreshDisplays());
   EXPECT_EQ(discovery().state().displayDetectionError, kDisplayDetectionFailed);
-  EXPECT_TRUE(discovery().state().savedAssignmentsRestored);
+  EXPECT_FALSE(discovery().state().savedAssignmentsRestored);
 
   enumerator->failList = false;
   enumerator->displays = {platformDisplay("a"), platformDisplay("b")};
   test::await(discovery().refreshDisplays());
   EXPECT_FALSE(discovery().state().displayDetectionError);
-  EXPECT_EQ(outputs().audienceOutput().displayId, QStringLiteral("a"));  // the first display, not the saved one
+  EXPECT_TRUE(discovery().state().savedAssignmentsRestored);
+  EXPECT_EQ(outputs().audienceOutput().displayId, QStringLiteral("b"));
+
+  enumerator->failList = true;
+  test::await(discovery().refreshDisplays());
+  EXPECT_EQ(outputs().discoveredDisplays.size(), 2);
+  EXPECT_EQ(outputs().audienceOutput().displayId, QStringLiteral("b"));
 }
 
 TEST_F(DiscoveryTest, DisplaySettingsRememberOneDisplayPerRole) {
@@ -173,6 +179,82 @@ TEST_F(DiscoveryTest, DisplaySettingsRememberOneDisplayPerRole) {
   test::await(settings.clearAssignment(ManagedOutputRole::audience));
   EXPECT_FALSE(outputs().audienceOutput().displayId);
   EXPECT_FALSE(settings.state().preferences.audienceDisplay);
+}
+
+TEST_F(DiscoveryTest, SettingsRefreshReadsOnceAndAFailedOneKeepsTheRoles) {
+  saveSavedDisplays(R"({"audienceDisplay":{"id":"old","name":"Projector","resolutionLabel":"1920 x 1080"},
+                        "stageDisplay":{"id":"gone","name":"Confidence","resolutionLabel":"1280 x 720"}})");
+  enumerator->displays = {platformDisplay("a", QStringLiteral("Desk")), platformDisplay("c", QStringLiteral("Projector"))};
+  enumerator->primaryId = QStringLiteral("a");
+  enumerator->listDelay = 100ms;
+  auto& settings = container.read(displaySettingsProvider.controller());
+  auto first = settings.refreshDisplays();
+  auto second = settings.refreshDisplays();
+  EXPECT_TRUE(settings.state().isRefreshingDisplays);
+  time->advance(100ms);
+  test::await(std::move(first));
+  test::await(std::move(second));
+  EXPECT_EQ(enumerator->listCalls, 1);
+  // The audience display changed its id and is found by name and resolution; the stage one is
+  // missing, so its role is cleared and named in the summary.
+  EXPECT_EQ(outputs().audienceOutput().displayId, QStringLiteral("c"));
+  EXPECT_FALSE(outputs().stageOutput().displayId);
+  EXPECT_FALSE(outputs().stageOutput().enabled);
+  const DisplayAssignmentRestoreSummary summary = container.read(displayAssignmentRestoreSummaryProvider);
+  EXPECT_EQ(summary.audienceDisplay->displayId, QStringLiteral("c"));
+  ASSERT_EQ(summary.missing.size(), 1);
+  EXPECT_EQ(summary.missing[0].role, ManagedOutputRole::stage);
+  EXPECT_EQ(summary.missing[0].display.name, QStringLiteral("Confidence"));
+
+  // A read that times out keeps the displays and the roles and only shows its error.
+  enumerator->listDelay = 2500ms;
+  auto slow = settings.refreshDisplays();
+  time->advance(2500ms);
+  test::await(std::move(slow));
+  EXPECT_EQ(settings.state().refreshError, kDisplayDetectionTimedOut);
+  EXPECT_FALSE(settings.state().isRefreshingDisplays);
+  EXPECT_EQ(outputs().discoveredDisplays.size(), 2);
+  EXPECT_EQ(outputs().audienceOutput().displayId, QStringLiteral("c"));
+
+  enumerator->listDelay = 0ms;
+  test::await(settings.refreshDisplays());
+  EXPECT_FALSE(settings.state().refreshError);
+}
+
+TEST_F(DiscoveryTest, RestoreOffLeavesTheRolesAndTheOverlayFlagToggles) {
+  saveSavedDisplays(R"({"audienceDisplay":{"id":"b"}})");
+  enumerator->displays = {platformDisplay("a"), platformDisplay("b")};
+  enumerator->primaryId = QStringLiteral("a");
+  auto& settings = container.read(displaySettingsProvider.controller());
+  test::await(settings.setRestoreOnLaunch(false));
+  test::await(settings.refreshDisplays());
+  EXPECT_EQ(outputs().audienceOutput().displayId, QStringLiteral("a"));
+
+  test::await(settings.toggleVovazovorDiagnosticsOverlay());
+  EXPECT_TRUE(settings.state().preferences.showVovazovorDiagnosticsOverlay);
+  const auto stored = DisplayAssignmentPreferences::fromJsonText(store->value(QString::fromLatin1(kDisplayPreferencesKey)));
+  EXPECT_TRUE(stored.showVovazovorDiagnosticsOverlay);
+  EXPECT_FALSE(stored.restoreOnLaunch);
+  EXPECT_EQ(stored.audienceDisplay->id, QStringLiteral("b"));  // kept while restore was off
+  test::await(settings.setVovazovorDiagnosticsOverlay(false));
+  EXPECT_FALSE(settings.state().preferences.showVovazovorDiagnosticsOverlay);
+}
+
+TEST(DisplayPreferences, SummaryTakesTheFirstOfTwoLookAlikes) {
+  auto display = [](const char* id) {
+    OutputDisplayInfo d;
+    d.displayId = QString::fromLatin1(id);
+    d.screenName = QStringLiteral("Projector");
+    d.resolutionLabel = QStringLiteral("1920 x 1080");
+    return d;
+  };
+  DisplayAssignmentPreferences preferences;
+  preferences.audienceDisplay = SavedDisplayPreference{"old", "Projector", "1920 x 1080", false};
+  const auto summary = DisplayAssignmentPreferencesService::summarize({display("x"), display("y")}, preferences);
+  EXPECT_EQ(summary.audienceDisplay->displayId, QStringLiteral("x"));
+  EXPECT_TRUE(summary.missing.isEmpty());
+  EXPECT_EQ(DisplayAssignmentPreferencesService::summarize({}, DisplayAssignmentPreferences{}),
+            DisplayAssignmentRestoreSummary{});
 }
 
 TEST(DiscoveryLifetime, ARefreshOutlivingItsContainerTouchesNothing) {
@@ -195,6 +277,7 @@ TEST(DiscoveryLifetime, ARefreshOutlivingItsContainerTouchesNothing) {
 TEST(DisplayPreferences, ReadingRules) {
   EXPECT_EQ(DisplayAssignmentPreferences::fromJsonText(QStringLiteral(R"({"restoreOnLaunch":null,"showVovazovorDiagnosticsOverlay":1})")),
             DisplayAssignmentPreferences{});
+  EXPECT_TRUE(DisplayAssignmentPreferences::fromJsonText(QStringLiteral(R"({"restoreOnLaunch":"no"})")).restoreOnLaunch);
   EXPECT_EQ(DisplayAssignmentPreferences::fromJsonText(QStringLiteral(R"({"audienceDisplay":{"id":7}})")),
             DisplayAssignmentPreferences{});
   EXPECT_EQ(DisplayAssignmentPreferences::fromJsonText(QStringLiteral("[1]")), DisplayAssignmentPreferences{});

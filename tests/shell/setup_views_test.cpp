@@ -1,3 +1,4 @@
+#include "features/settings/ui/za4_appearance_page.h"
 #include "features/shell/shell_placeholders.h"
 #include "features/shell/ui/za4_setup_views.h"
 #include "shell_test_support.h"
@@ -25,7 +26,7 @@ TEST(SetupViews, SearchFiltersTheListOnly) {
     QList<P> pages;
   };
   for (const Case& c : {Case{"ndi", {P::outputs}}, Case{"  AUDIO ", {P::audio}}, Case{"macros", {P::keyboard}},
-                        Case{"features", {P::general}}, Case{"advanced", {P::data}}}) {
+                        Case{"feat", {P::general}}, Case{"advanced", {P::data}}}) {
     sidebar->setSearch(QString::fromUtf8(c.search));
     EXPECT_EQ(sidebar->listedPages(), c.pages) << c.search;
     EXPECT_TRUE(sidebar->noMatchText().isEmpty());
@@ -66,6 +67,27 @@ TEST(SetupViews, TheWorkspaceShowsThePageAndItsTabs) {
   ASSERT_NE(pane, nullptr);
   EXPECT_EQ(pane->title(), "Advanced");
   EXPECT_EQ(workspace->title(), "Data");
+
+  // A section with a page of its own shows it.
+  section.setState(SettingsSection::appearance);
+  drainEvents();
+  EXPECT_NE(qobject_cast<Za4AppearancePage*>(workspace->content()), nullptr);
+  EXPECT_EQ(workspace->content()->maximumWidth(), 816);
+}
+
+TEST(SetupViews, SectionsAreNamedAloneAndAsTabs) {
+  EXPECT_EQ(settingsSectionLabel(SettingsSection::keyboardShortcuts), "Keyboard Shortcuts");
+  EXPECT_EQ(za4SetupTabLabel(SettingsSection::keyboardShortcuts), "Shortcuts");
+  EXPECT_EQ(za4SetupTabLabel(SettingsSection::network), "NDI & Remote");
+  EXPECT_EQ(settingsSectionText(SettingsSection::network), "SettingsSection.network");
+  EXPECT_EQ(za4SetupPageText(P::keyboard), "Za4SetupPage.keyboard");
+  EXPECT_EQ(za4SetupPageFor(SettingsSection::network).id, P::outputs);
+  EXPECT_EQ(za4SetupPageFor(SettingsSection::advanced).id, P::data);
+  for (int i = 0; i < kSettingsSectionCount; ++i) {
+    const auto section = SettingsSection(i);
+    EXPECT_FALSE(settingsSectionLabel(section).isEmpty());
+    EXPECT_TRUE(za4SetupPageFor(section).sections.contains(section));
+  }
 }
 
 }  // namespace

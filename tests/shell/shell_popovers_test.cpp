@@ -1,10 +1,11 @@
 #include "features/output_management/state/audience_layer_controller.h"
-#include "features/output_management/state/stage_display_settings_state.h"
+#include "features/output_management/state/stage_display_settings_controller.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/production_tools/state/production_runtime_controller.h"
 #include "features/shell/ui/za4_message_popover.h"
 #include "features/shell/ui/za4_timer_popover.h"
 #include "features/shell/ui/toolbar_search.h"
+#include "platform/log/logged_task.h"
 #include "features/shell/ui/za4_toolbar.h"
 #include "shared/services/shortcuts/shortcuts_service.h"
 #include "shell_test_support.h"
@@ -97,10 +98,9 @@ TEST(MessagePopover, AudienceOnlyToneAndLimits) {
 }
 
 TEST(MessagePopover, TheStageWarningFollowsTheLayoutAndTheSwitch) {
-  StageDisplaySettingsState hidden;
-  hidden.stageSettings.showMessage = false;
   MessageRig rig;
-  rig.container->read(stageDisplaySettingsProvider.controller()).setState(hidden);
+  auto& stage = rig.container->read(stageDisplaySettingsProvider.controller());
+  runLogged(stage.setShowMessage(false), QStringLiteral("test"));
   drainEvents();
   EXPECT_FALSE(rig.popover->stageWarning()->isHidden());
   QTest::mouseClick(rig.popover->stageSwitch(), Qt::LeftButton);
@@ -108,8 +108,9 @@ TEST(MessagePopover, TheStageWarningFollowsTheLayoutAndTheSwitch) {
   EXPECT_TRUE(rig.popover->stageWarning()->isHidden());
   QTest::mouseClick(rig.popover->stageSwitch(), Qt::LeftButton);
   drainEvents();
-  setStageShowMessageNow(*rig.container);
+  QTest::mouseClick(rig.popover->findChild<Za4Button*>(QStringLiteral("za4-message-show-messages")), Qt::LeftButton);
   drainEvents();
+  EXPECT_TRUE(rig.container->read(stageDisplaySettingsProvider).stageSettings().showMessage);
   EXPECT_TRUE(rig.popover->stageWarning()->isHidden());
 }
 

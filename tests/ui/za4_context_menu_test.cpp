@@ -74,6 +74,46 @@ TEST(TivroContextMenu, FallbackItemsColoursAndIconColumn) {
   plain.hide();
 }
 
+// Opened from a themed window outside the kit's scope (the sidebars, the template bin), the
+// popup takes that window's menu colours, so its labels read in every appearance, as the kit
+// menu's do on its glass.
+TEST(TivroContextMenu, MenusReadInEveryAppearance) {
+  for (Za4Appearance appearance : {Za4Appearance::light, Za4Appearance::dark, Za4Appearance::booth}) {
+    SCOPED_TRACE(int(appearance));
+    OverlayWindow w(appearance);
+    auto* place = new QWidget;
+    w.place(place);
+    const Za4Theme theme = Za4Theme::of(place);
+    const Za4MenuColors kit = za4MenuColors(theme);
+    for (const QColor& text : {kit.text, kit.danger}) {
+      EXPECT_GE(za4ContrastRatio(text, kit.panel), za4MinimumTextContrast) << text.name().toStdString();
+      const QColor glass = za4Color(za4Composite(theme.glassColor().rgba(), theme.c().canvas));
+      EXPECT_GE(za4ContrastRatio(text, glass), za4MinimumTextContrast) << "kit menu";
+    }
+
+    auto result = test::capture(showTivroContextMenu<int>(place, w.global({40, 40}), intEntries()));
+    auto* menu = qobject_cast<TivroFallbackMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->colors().panel, kit.panel);
+    EXPECT_EQ(menu->colorOf(tivroMenuLines(intEntries())[0]), kit.text);
+    EXPECT_EQ(menu->colorOf(tivroMenuLines(intEntries())[3]), kit.danger);
+    // What it draws: the panel above the first item, and label pixels that read on it.
+    const QImage shot = menu->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(shot.width() / 2, 3).rgb(), kit.panel.rgb());
+    double strongest = 1;
+    for (int y = 8; y < 8 + 28; ++y) {
+      for (int x = 0; x < shot.width(); ++x) strongest = std::max(strongest, za4ContrastRatio(shot.pixelColor(x, y), kit.panel));
+    }
+    EXPECT_GE(strongest, za4MinimumTextContrast);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    test::drainEvents();
+    EXPECT_TRUE(result->done);
+  }
+  // Opened where no kit theme is, the older dark look's light labels lie on its dark panel.
+  TivroFallbackMenu plain(tivroMenuLines(intEntries()));
+  EXPECT_GE(za4ContrastRatio(plain.colorOf({.label = "A"}), plain.colors().panel), za4MinimumTextContrast);
+}
+
 TEST(TivroContextMenu, DismissedFallbackGivesNothing) {
   OverlayWindow w;
   auto* place = new QWidget;

@@ -1,12 +1,14 @@
 #include "app/entry/shell_entry.h"
 
 #include "app/boot/boot_screen.h"
+#include "features/account/state/account_controller.h"
 #include "features/backup/state/backup_engine.h"
 #include "features/library_scope/services/library_selector.h"
 #include "features/propresenter_import/ui/pp_import_host.h"
 #include "features/shell/shell_scaffold.h"
 #include "features/update_check/ui/update_prompt_presenter.h"
 #include "platform/log/log.h"
+#include "platform/log/logged_task.h"
 #include "shared/database/app_database_provider.h"
 #include "state/app_layout/app_layout_controller.h"
 #include "ui/za4/za4_ambient.h"
@@ -14,6 +16,8 @@
 
 namespace tivro {
 namespace {
+
+using namespace Qt::StringLiterals;
 
 QCoro::Task<> removeQuietly(std::function<QCoro::Task<>()> remove) {
   try {
@@ -44,6 +48,9 @@ ShellEntryServices defaultShellEntryServices(Ref& ref) {
   std::shared_ptr<LibrarySelector> selector = ref.read(librarySelectorProvider);
   // First of the services: a sign-in restored next must find the selector listening.
   services.startLibrarySelector = [selector] { selector->start(); };
+  services.restoreAccount = [ref] {
+    if (ref.mounted()) runLogged(ref.read(accountControllerProvider.controller()).restore(), u"shell.accountRestoreFailed"_s);
+  };
   return services;
 }
 

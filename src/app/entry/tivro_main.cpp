@@ -3,6 +3,7 @@
 #include "app/boot/boot_gate.h"
 #include "app/entry/shell_output_windows.h"
 #include "app/launch/main_window_placement_saver.h"
+#include "features/settings/services/gpu_preference_service.h"
 #include "platform/async/deferred.h"
 #include "platform/async/timeout.h"
 #include "platform/engine/engine_instance.h"
@@ -147,6 +148,10 @@ void runMainWindow(EngineInstance& engine, TivroMainOptions options) {
   }
   options.boot.extraOverrides.push_back(
       appExitHookProvider.overrideWithValue([wiring] { return wiring->exitHook.run(); }));
+  options.boot.extraOverrides.push_back(gpuPreferenceServiceProvider.overrideWithValue(
+      std::make_shared<const GpuPreferenceService>(
+          std::make_shared<MethodChannel>(engine.appMessenger(), QString::fromLatin1(kGpuPreferenceChannel)),
+          std::make_shared<AppDataDir>())));
   // The outputs close inside the shell's close sequence; no main window lifecycle is installed.
   options.boot.extraOverrides.push_back(shellOutputWindowsOverride());
   if (QWidget* top = engine.window()) {

@@ -67,7 +67,7 @@ StageDisplaySettings stageSettingsOf(const EncodableMap& payload) {
   }
   // Older main windows sent the switches one by one.
   StageDisplaySettings settings;
-  settings.preset = stageLayoutPresetFromString(payloadText(payload, u"stageLayoutPreset"));
+  settings.layoutPreset = stageLayoutPresetFromString(payloadText(payload, u"stageLayoutPreset"));
   settings.showCurrentSlideText = unlessFalse(payload, u"stageShowCurrentSlideText");
   settings.showNextSlideText = unlessFalse(payload, u"stageShowNextSlideText");
   settings.showPresentationTitle = unlessFalse(payload, u"stageShowPresentationTitle");
@@ -110,6 +110,7 @@ OutputWindowPlacement readOutputWindowPlacement(const EncodableMap& payload) {
           .width = payloadDouble(payload, u"width"),
           .height = payloadDouble(payload, u"height"),
           .displayScaleFactor = payloadDouble(payload, u"displayScaleFactor"),
+          .displayId = payloadText(payload, u"displayId"),
           .applyDisplay = onlyTrue(payload, u"applyDisplay")};
 }
 
@@ -165,7 +166,9 @@ OutputWindowContent readOutputWindowContent(const EncodableMap& payload, const C
   content.slidesLayerActive = onlyTrue(payload, u"slidesLayerActive");
   content.overlayVisible = onlyTrue(payload, u"overlayVisible");
   content.overlayVariant = overlayVariantFromString(payloadText(payload, u"overlayVariant"));
-  content.stageLook = StageLook::fromJson(valueOf(payload, u"stageLook").toJson());
+  std::optional<StageLook> look = StageLook::fromJson(valueOf(payload, u"stageLook").toJson());
+  if (!look) throw ConfigurePayloadError("stageLook cannot be read");
+  content.stageLook = std::move(*look);
   const qint64 duration = strictInteger(payload, u"transitionDurationMs", kDefaultTransitionDurationMs);
   content.transition = PresentationTransition::fromPersistence(payloadText(payload, u"transitionType"), duration);
   return content;

@@ -41,6 +41,7 @@ struct OutputWindowPlacement {
   std::optional<double> width{};
   std::optional<double> height{};
   std::optional<double> displayScaleFactor{};
+  QString displayId{};  // the display's id; empty when absent
   bool applyDisplay = false;
 
   bool operator==(const OutputWindowPlacement&) const = default;

@@ -4,23 +4,28 @@
 #include <QScreen>
 #include <cmath>
 
+#include "features/output_management/services/display_enumerator.h"
+
 namespace tivro {
 
 namespace {
 
 const QString kRunnerChannel = QStringLiteral("tivro/vovazovor_window");
 
-// The screen a physical rectangle is meant for: the one it covers with its one-pixel margin
-// (screens of separate X screens all start at 0, 0), else the one holding its centre.
-QScreen* screenFor(const QRectF& physical) {
+// The screen a physical rectangle is meant for, among the screens of the window's own desktop
+// (a window cannot leave its X screen by moving): the one it covers with its one-pixel margin,
+// else the one holding its centre.
+QScreen* screenFor(const QRectF& physical, QScreen* current) {
+  const QList<QScreen*> candidates = current ? current->virtualSiblings() : QGuiApplication::screens();
   QScreen* holding = nullptr;
-  for (QScreen* screen : QGuiApplication::screens()) {
+  for (QScreen* screen : candidates) {
     const double dpr = screen->devicePixelRatio();
     const QRectF native(QPointF(screen->geometry().topLeft()), QSizeF(screen->geometry().size()) * dpr);
     if (native.adjusted(-1, -1, 1, 1).toAlignedRect() == physical.toAlignedRect()) return screen;
     if (!holding && native.contains(physical.center())) holding = screen;
   }
-  return holding ? holding : QGuiApplication::primaryScreen();
+  if (holding) return holding;
+  return current ? current : QGuiApplication::primaryScreen();
 }
 
 // Physical pixels to logical ones on `screen`.
@@ -87,9 +92,15 @@ void WidgetOutputWindowHost::leaveFullScreen() {
   if (window_ && window_->isFullScreen()) window_->showNormal();
 }
 
+void WidgetOutputWindowHost::moveToDisplay(const QString& displayId) {
+  if (!window_) return;
+  QScreen* screen = screenWithDisplayId(displayId);
+  if (screen && window_->screen() != screen) window_->setScreen(screen);
+}
+
 void WidgetOutputWindowHost::setBounds(const QRectF& physical) {
   if (!window_) return;
-  QScreen* screen = screenFor(physical);
+  QScreen* screen = screenFor(physical, window_->screen());
   if (screen && window_->screen() != screen) window_->setScreen(screen);
   const QRect logical = logicalOn(screen, physical);
   window_->setGeometry(logical);

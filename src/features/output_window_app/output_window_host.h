@@ -29,6 +29,9 @@ class OutputWindowHost {
   // Frameless, no shadow, not resizable, minimizable or maximizable.
   virtual void makeFrameless() = 0;
   virtual void leaveFullScreen() = 0;
+  // Puts the window on the screen of that display (a screen of another X screen included);
+  // nothing when no connected screen has the id.
+  virtual void moveToDisplay(const QString& displayId) = 0;
   // Physical pixels, without animation.
   virtual void setBounds(const QRectF& physical) = 0;
   virtual void setAlwaysOnTop(bool onTop) = 0;
@@ -56,6 +59,7 @@ class WidgetOutputWindowHost final : public OutputWindowHost {
   double devicePixelRatio() const override;
   void makeFrameless() override;
   void leaveFullScreen() override;
+  void moveToDisplay(const QString& displayId) override;
   void setBounds(const QRectF& physical) override;
   void setAlwaysOnTop(bool onTop) override;
   void setSkipTaskbar(bool skip) override;

@@ -23,7 +23,7 @@ ManagedOutputScene projectedStageScene(const OutputWindowContent& content) {
   scene.overlayVariant = content.overlayVariant;
   scene.overlayVisible = content.overlayVisible;
   const StageDisplaySettings& settings = content.stageSettings;
-  scene.stageLayoutPreset = settings.preset;
+  scene.stageLayoutPreset = settings.layoutPreset;
   scene.stageShowCurrentSlideText = settings.showCurrentSlideText;
   scene.stageShowNextSlideText = settings.showNextSlideText;
   scene.stageShowPresentationTitle = settings.showPresentationTitle;

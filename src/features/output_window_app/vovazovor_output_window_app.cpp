@@ -112,7 +112,7 @@ QCoro::Task<> VovazovorOutputWindowApp::configure(QPointer<VovazovorOutputWindow
         QCoro::Task<> ready = app->windowReady_.wait();
         co_await std::move(ready);
         if (app) {
-          QCoro::Task<> applied = applyFullscreenBounds(app, *bounds);
+          QCoro::Task<> applied = applyFullscreenBounds(app, *bounds, placement.displayId);
           co_await std::move(applied);
         }
         placed = true;
@@ -123,7 +123,7 @@ QCoro::Task<> VovazovorOutputWindowApp::configure(QPointer<VovazovorOutputWindow
           QCoro::Task<> ready = app->windowReady_.wait();
           co_await std::move(ready);
           if (app) {
-            QCoro::Task<> applied = applyWindowedBounds(app, *bounds);
+            QCoro::Task<> applied = applyWindowedBounds(app, *bounds, placement.displayId);
             co_await std::move(applied);
           }
         } catch (...) {
@@ -155,20 +155,24 @@ QCoro::Task<> VovazovorOutputWindowApp::configure(QPointer<VovazovorOutputWindow
   }
 }
 
-QCoro::Task<> VovazovorOutputWindowApp::applyFullscreenBounds(QPointer<VovazovorOutputWindowApp> app, QRectF bounds) {
+QCoro::Task<> VovazovorOutputWindowApp::applyFullscreenBounds(QPointer<VovazovorOutputWindowApp> app, QRectF bounds,
+                                                               QString displayId) {
   // The window covers its display instead of entering the system's full-screen mode, so this
   // places it exactly as the windowed form does.
-  QCoro::Task<> applied = applyWindowedBounds(app, bounds);
+  QCoro::Task<> applied = applyWindowedBounds(app, bounds, std::move(displayId));
   co_await std::move(applied);
 }
 
-QCoro::Task<> VovazovorOutputWindowApp::applyWindowedBounds(QPointer<VovazovorOutputWindowApp> app, QRectF bounds) {
-  if (sameBounds(app->state_.lastAppliedBounds, bounds)) co_return;
-  QCoro::Task<> applied = applyBoundsCommon(app, bounds);
+QCoro::Task<> VovazovorOutputWindowApp::applyWindowedBounds(QPointer<VovazovorOutputWindowApp> app, QRectF bounds,
+                                                             QString displayId) {
+  // Displays of separate X screens can have the same bounds: a new display id places it again.
+  if (sameBounds(app->state_.lastAppliedBounds, bounds) && displayId == app->state_.lastAppliedDisplayId) co_return;
+  QCoro::Task<> applied = applyBoundsCommon(app, bounds, displayId);
   co_await std::move(applied);
   if (!app) co_return;
   app->state_.fullScreen = false;
   app->state_.lastAppliedBounds = bounds;
+  app->state_.lastAppliedDisplayId = displayId;
 }
 
 QCoro::Task<bool> VovazovorOutputWindowApp::coverDisplay(std::shared_ptr<OutputWindowHost> host, QRectF bounds,
@@ -183,13 +187,16 @@ QCoro::Task<bool> VovazovorOutputWindowApp::coverDisplay(std::shared_ptr<OutputW
   }
 }
 
-QCoro::Task<> VovazovorOutputWindowApp::applyBoundsCommon(QPointer<VovazovorOutputWindowApp> app, QRectF bounds) {
+QCoro::Task<> VovazovorOutputWindowApp::applyBoundsCommon(QPointer<VovazovorOutputWindowApp> app, QRectF bounds,
+                                                           QString displayId) {
   const std::shared_ptr<OutputWindowHost> host = app->options_.host;
   app->prepareHiddenWindow();
   if (app->state_.fullScreen) {
     host->leaveFullScreen();
     app->state_.fullScreen = false;
   }
+  // The display decides the screen; the bounds then only place the window on it.
+  if (!displayId.isEmpty()) host->moveToDisplay(displayId);
   QCoro::Task<bool> covering = coverDisplay(host, bounds, 0);
   const bool covered = co_await std::move(covering);
   if (!app) co_return;

@@ -34,6 +34,7 @@ struct VovazovorOutputWindowAppState {
   std::optional<double> lastHeight{};
   std::optional<double> displayScaleFactor{};
   std::optional<QRectF> lastAppliedBounds{};  // physical pixels
+  QString lastAppliedDisplayId{};
   bool hiddenPrepared = false;
   bool shown = false;
   bool fullScreen = false;
@@ -92,9 +93,10 @@ class VovazovorOutputWindowApp : public QWidget {
  private:
   static QCoro::Task<> initWindow(QPointer<VovazovorOutputWindowApp> app);
   static QCoro::Task<> configure(QPointer<VovazovorOutputWindowApp> app, EncodableMap payload);
-  static QCoro::Task<> applyFullscreenBounds(QPointer<VovazovorOutputWindowApp> app, QRectF bounds);
-  static QCoro::Task<> applyWindowedBounds(QPointer<VovazovorOutputWindowApp> app, QRectF bounds);
-  static QCoro::Task<> applyBoundsCommon(QPointer<VovazovorOutputWindowApp> app, QRectF bounds);
+  // `displayId` names the display the bounds belong to (empty when the payload has none).
+  static QCoro::Task<> applyFullscreenBounds(QPointer<VovazovorOutputWindowApp> app, QRectF bounds, QString displayId);
+  static QCoro::Task<> applyWindowedBounds(QPointer<VovazovorOutputWindowApp> app, QRectF bounds, QString displayId);
+  static QCoro::Task<> applyBoundsCommon(QPointer<VovazovorOutputWindowApp> app, QRectF bounds, QString displayId);
   static QCoro::Task<bool> coverDisplay(std::shared_ptr<OutputWindowHost> host, QRectF bounds, double heightAdjust);
   static QCoro::Task<> rebuildRenderSurface(QPointer<VovazovorOutputWindowApp> app, QRectF bounds);
   static QCoro::Task<> applyNonInteractiveStyle(std::shared_ptr<OutputWindowHost> host);

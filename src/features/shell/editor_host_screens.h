@@ -3,6 +3,7 @@
 // themselves are not part of the program yet: a bar with the editor's name, its extra control
 // and the button that closes it, over a pane saying what is open. Each closes only through its
 // done action, which ends the editor's session.
+#include "features/output_management/models/stage_editor_window_args.h"
 #include "features/output_management/state/stage_editor_session.h"
 #include "features/shell/shell_placeholders.h"
 
@@ -19,13 +20,6 @@ struct SlideEditorWindowArgs {
   QString deckId{};
   QString slideId{};
   bool operator==(const SlideEditorWindowArgs&) const = default;
-};
-
-// The main window's id and the texts the editor lays out, as its session holds them.
-struct StageEditorWindowArgs {
-  QString mainWindowId{};
-  StageEditorSession texts{};
-  bool operator==(const StageEditorWindowArgs&) const = default;
 };
 
 // A bar (name, extra control, done button) over a placeholder pane.

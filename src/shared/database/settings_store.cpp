@@ -175,14 +175,33 @@ QCoro::Task<> TivroDatabase::setDisplayAssignmentPreferences(DisplayAssignmentPr
 
 // Per library the stage settings never hold the video device: the camera belongs to the
 // computer, so a library's read carries the device stored for the computer.
-QCoro::Task<StageDisplaySettings> TivroDatabase::getStageDisplaySettings(std::optional<QString> workspaceId) {
-  std::optional<Json> json = co_await readJsonObject(workspaceSettingKey(kStageDisplay, workspaceId));
-  if (normalizeWorkspaceId(workspaceId)) {
-    if (!json) json = Json::object();
-    const std::optional<QString> device = co_await getStageVideoDeviceId();
-    setVideoDevice(*json, device);
+QCoro::Task<StageDisplaySettingsRead> TivroDatabase::readStageDisplaySettings(std::optional<QString> workspaceId) {
+  const std::optional<QString> text = co_await getRawAppSetting(workspaceSettingKey(kStageDisplay, workspaceId));
+  StageDisplaySettingsRead result;
+  Json json = Json::object();
+  if (text) {
+    json = Json::parse(text->toStdString(), nullptr, false);
+    if (!json.is_object()) {
+      result.unreadableText = text;
+      co_return result;
+    }
   }
-  co_return readOr<StageDisplaySettings>(json);
+  const bool scoped = normalizeWorkspaceId(workspaceId).has_value();
+  if (!text && !scoped) co_return result;
+  if (scoped) {
+    const std::optional<QString> device = co_await getStageVideoDeviceId();
+    setVideoDevice(json, device);
+  }
+  if (std::optional<StageDisplaySettings> settings = StageDisplaySettings::fromJson(json))
+    result.settings = std::move(*settings);
+  else
+    result.unreadableText = text;
+  co_return result;
+}
+
+QCoro::Task<StageDisplaySettings> TivroDatabase::getStageDisplaySettings(std::optional<QString> workspaceId) {
+  StageDisplaySettingsRead read = co_await readStageDisplaySettings(std::move(workspaceId));
+  co_return std::move(read.settings);
 }
 
 QCoro::Task<> TivroDatabase::setStageDisplaySettings(StageDisplaySettings settings, std::optional<QString> workspaceId) {

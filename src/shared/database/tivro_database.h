@@ -18,6 +18,13 @@
 
 namespace tivro {
 
+// The stored stage root: the defaults when nothing readable is stored, and then the stored text
+// when there was some.
+struct StageDisplaySettingsRead {
+  StageDisplaySettings settings{};
+  std::optional<QString> unreadableText{};
+};
+
 // The one database of the program, on the file `tivro.db` of the data folder. Making it
 // touches nothing on disk; the first statement opens the file (creating its folder chain),
 // creates or upgrades the schema, repairs the content, and only then runs.
@@ -76,6 +83,7 @@ class TivroDatabase : public TivroDatabaseBase, public AppSettingsStore {
   QCoro::Task<DisplayAssignmentPreferences> getDisplayAssignmentPreferences();
   QCoro::Task<> setDisplayAssignmentPreferences(DisplayAssignmentPreferences preferences);
   QCoro::Task<StageDisplaySettings> getStageDisplaySettings(std::optional<QString> workspaceId);
+  QCoro::Task<StageDisplaySettingsRead> readStageDisplaySettings(std::optional<QString> workspaceId);
   QCoro::Task<> setStageDisplaySettings(StageDisplaySettings settings, std::optional<QString> workspaceId);
   QCoro::Task<std::optional<QString>> getStageVideoDeviceId();
   QCoro::Task<> setStageVideoDeviceId(std::optional<QString> deviceId);

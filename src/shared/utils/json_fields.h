@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
@@ -83,6 +84,32 @@ inline Json stringArray(const QStringList& values) {
 
 inline Json optionalText(const std::optional<QString>& value) {
   return value ? Json(value->toStdString()) : Json(nullptr);
+}
+
+// Any member as text: a string as it is, anything else in its JSON form.
+inline QString jsonText(const Json& value) {
+  return QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump());
+}
+
+// A missing or null member gives none, any other non-number throws JsonFieldError. Not-a-number
+// reads as none.
+inline std::optional<double> optionalNumber(const Json& object, const char* key) {
+  const Json* v = member(object, key);
+  if (!v) return std::nullopt;
+  if (!v->is_number()) throw JsonFieldError(key);
+  const double d = v->get<double>();
+  if (std::isnan(d)) return std::nullopt;
+  return d;
+}
+
+// The same, truncated toward zero to a whole number (kept inside the 64-bit range).
+inline std::optional<qint64> optionalWholeNumber(const Json& object, const char* key) {
+  const Json* v = member(object, key);
+  if (v && v->is_number_integer()) return v->get<qint64>();
+  const std::optional<double> d = optionalNumber(object, key);
+  if (!d) return std::nullopt;
+  constexpr double kLimit = 9.2e18;
+  return qint64(std::trunc(std::clamp(*d, -kLimit, kLimit)));
 }
 
 // Runs a reader that throws on a malformed member; none when it threw.

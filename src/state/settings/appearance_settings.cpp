@@ -11,20 +11,24 @@ QString appearanceThemeName(AppearanceTheme theme) {
   return QStringLiteral("dark");
 }
 
-std::optional<AppearanceSettings> AppearanceSettings::fromJson(const nlohmann::ordered_json& json) {
-  if (!json.is_object()) return std::nullopt;
+AppearanceTheme appearanceThemeFromKey(const std::optional<QString>& key) {
+  if (key) {
+    for (AppearanceTheme theme : kAppearanceThemes)
+      if (*key == appearanceThemeName(theme)) return theme;
+  }
+  return AppearanceTheme::dark;
+}
+
+QString appearanceThemeText(AppearanceTheme theme) {
+  return QStringLiteral("AppearanceTheme.") + appearanceThemeName(theme);
+}
+
+AppearanceSettings AppearanceSettings::fromJson(const nlohmann::ordered_json& json) {
   AppearanceSettings s;
-  if (const auto it = json.find("theme"); it != json.end() && !it->is_null()) {
-    if (!it->is_string()) return std::nullopt;
-    const std::string name = it->get<std::string>();
-    if (name == "light") s.theme = AppearanceTheme::light;
-    else if (name == "system") s.theme = AppearanceTheme::system;
-    else s.theme = AppearanceTheme::dark;  // unknown names keep the default look
-  }
-  if (const auto it = json.find("booth"); it != json.end() && !it->is_null()) {
-    if (!it->is_boolean()) return std::nullopt;
-    s.booth = it->get<bool>();
-  }
+  if (!json.is_object()) return s;
+  if (const auto it = json.find("theme"); it != json.end() && it->is_string())
+    s.theme = appearanceThemeFromKey(QString::fromStdString(it->get<std::string>()));
+  if (const auto it = json.find("booth"); it != json.end() && it->is_boolean()) s.booth = it->get<bool>();
   return s;
 }
 

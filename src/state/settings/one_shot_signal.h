@@ -3,6 +3,7 @@
 // changes nothing. UI thread only.
 #include "platform/async/detail/completion.h"
 
+#include <exception>
 #include <memory>
 #include <qcoro/qcorotask.h>
 #include <variant>
@@ -28,6 +29,33 @@ class OneShotSignal {
  private:
   bool done_ = false;
   std::vector<std::shared_ptr<detail::Completion<std::monostate>>> waiters_;
+};
+
+}  // namespace tivro
+
+namespace tivro {
+
+// The end of a controller's one initial load: `completed` waits for it however it ended,
+// `succeeded` fails with the load's error. Held in a shared_ptr so a coroutine that outlives its
+// controller still has it.
+class LoadOutcome {
+ public:
+  bool isDone() const { return done_.isDone(); }
+  void complete() { done_.complete(); }
+  void fail(std::exception_ptr error) {
+    if (done_.isDone()) return;
+    error_ = std::move(error);
+    done_.complete();
+  }
+  QCoro::Task<> completed() { return done_.wait(); }
+  QCoro::Task<> succeeded() {
+    co_await done_.wait();
+    if (error_) std::rethrow_exception(error_);
+  }
+
+ private:
+  OneShotSignal done_;
+  std::exception_ptr error_;
 };
 
 }  // namespace tivro

@@ -24,6 +24,8 @@ constexpr int kDividerHeight = 4;
 constexpr int kVerticalPadding = 8;
 constexpr double kRadius = 6;
 const QColor kBorder = QColor::fromRgba(0xFF1D232B);
+// The older dark look's panel, under its light labels.
+const QColor kDarkPanel = QColor::fromRgba(0xFF161A20);
 constexpr char kIndexKey[] = "_tivro_menu_index";
 
 const TivroFallbackMenu* menuOf(const QWidget* w) { return qobject_cast<const TivroFallbackMenu*>(w); }
@@ -51,8 +53,9 @@ class FallbackStyle : public QProxyStyle {
       if (pe == PE_FrameMenu) return;
       p->save();
       p->setRenderHint(QPainter::Antialiasing);
-      p->setBrush(o->palette.color(QPalette::Window));
-      p->setPen(QPen(kBorder, 1));
+      const TivroFallbackMenu* menu = menuOf(w);
+      p->setBrush(menu ? menu->colors().panel : kDarkPanel);
+      p->setPen(QPen(menu ? menu->colors().border : kBorder, 1));
       p->drawRoundedRect(QRectF(o->rect).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
       p->restore();
       return;
@@ -70,7 +73,7 @@ class FallbackStyle : public QProxyStyle {
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     if (item->menuItemType == QStyleOptionMenuItem::Separator) {
-      p->fillRect(QRect(o->rect.left(), o->rect.center().y(), o->rect.width(), 1), kBorder);
+      p->fillRect(QRect(o->rect.left(), o->rect.center().y(), o->rect.width(), 1), menu->colors().border);
       p->restore();
       return;
     }
@@ -82,11 +85,11 @@ class FallbackStyle : public QProxyStyle {
     }
     const TivroMenuLine& line = menu->lines()[static_cast<size_t>(index)];
     if ((item->state & State_Selected) && line.enabled) {
-      QColor hover = o->palette.color(QPalette::WindowText);
+      QColor hover = menu->colors().text;
       hover.setAlphaF(0.08);
       p->fillRect(o->rect, hover);
     }
-    const QColor color = TivroFallbackMenu::labelColor(line);
+    const QColor color = menu->colorOf(line);
     QRect row(o->rect.left() + kPad, o->rect.top(), kRowWidth, o->rect.height());
     if (menu->reservesIcon()) {
       const QRectF slot(row.left(), row.center().y() - kIconSlot / 2.0, kIconSlot, kIconSlot);
@@ -108,8 +111,18 @@ class FallbackStyle : public QProxyStyle {
 
 }  // namespace
 
-TivroFallbackMenu::TivroFallbackMenu(std::vector<TivroMenuLine> lines, QWidget* parent)
-    : QMenu(parent), lines_(std::move(lines)) {
+TivroFallbackMenu::TivroFallbackMenu(std::vector<TivroMenuLine> lines, QWidget* parent,
+                                     std::optional<Za4Theme> theme)
+    : QMenu(parent), lines_(std::move(lines)), theme_(theme) {
+  if (theme_) {
+    colors_ = za4MenuColors(*theme_);
+  } else {
+    colors_ = {.panel = kDarkPanel,
+               .border = kBorder,
+               .text = labelColor({}),
+               .disabled = labelColor({.enabled = false}),
+               .danger = labelColor({.tone = TivroContextMenuActionTone::danger})};
+  }
   setStyle(za4SharedStyle<FallbackStyle>());
   setObjectName(QStringLiteral("tivro-context-menu"));
   for (const auto& l : lines_) reserveIcon_ = reserveIcon_ || (!l.divider && (l.icon || l.checked));
@@ -151,6 +164,11 @@ QColor TivroFallbackMenu::labelColor(const TivroMenuLine& line) {
   return QColor::fromRgba(line.tone == TivroContextMenuActionTone::danger ? 0xFFE06C75 : 0xFFF3F6FA);
 }
 
+QColor TivroFallbackMenu::colorOf(const TivroMenuLine& line) const {
+  if (!line.enabled) return colors_.disabled;
+  return line.tone == TivroContextMenuActionTone::danger ? colors_.danger : colors_.text;
+}
+
 QFont TivroFallbackMenu::labelFont() {
   QFont f;
   f.setFamilies(QStringList{QStringLiteral("IBMPlexSans")} + za4UiFamilies());
@@ -178,7 +196,8 @@ void TivroFallbackMenu::resizeEvent(QResizeEvent* e) {
 
 TivroFallbackMenu* tivroOpenFallbackMenu(QWidget* context, const QPoint& globalPosition,
                                          std::vector<TivroMenuLine> lines) {
-  auto* menu = new TivroFallbackMenu(std::move(lines), context ? context->window() : nullptr);
+  auto* menu = new TivroFallbackMenu(std::move(lines), context ? context->window() : nullptr,
+                                     context ? Za4Theme::find(context) : std::nullopt);
   if (context) menu->setPalette(context->palette());
   menu->popup(globalPosition);
   return menu;

@@ -12,11 +12,14 @@
 namespace tivro {
 
 // The fallback popup: one item per action (28 px high, a 160 px row padded 12 px), dividers
-// 4 px high, a rounded 6 px shape with a 1 px 0xFF1D232B border.
+// 4 px high, a rounded 6 px shape with a 1 px border. Opened from a place with a kit theme it
+// takes that theme's menu colours, so it reads in every appearance; elsewhere the older dark
+// look's colours on its dark panel.
 class TivroFallbackMenu : public QMenu {
   Q_OBJECT
  public:
-  TivroFallbackMenu(std::vector<TivroMenuLine> lines, QWidget* parent = nullptr);
+  TivroFallbackMenu(std::vector<TivroMenuLine> lines, QWidget* parent = nullptr,
+                    std::optional<Za4Theme> theme = std::nullopt);
   ~TivroFallbackMenu() override;
   const std::vector<TivroMenuLine>& lines() const { return lines_; }
   bool reservesIcon() const { return reserveIcon_; }
@@ -25,8 +28,12 @@ class TivroFallbackMenu : public QMenu {
   bool isCompleted() const { return completer_.isDone(); }
   QAction* actionAt(int index) const;
 
+  // The older dark look's colours.
   static QColor labelColor(const TivroMenuLine& line);
   static QFont labelFont();
+  // What this menu draws with.
+  const Za4MenuColors& colors() const { return colors_; }
+  QColor colorOf(const TivroMenuLine& line) const;
 
  protected:
   void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override;
@@ -34,6 +41,8 @@ class TivroFallbackMenu : public QMenu {
 
  private:
   std::vector<TivroMenuLine> lines_;
+  std::optional<Za4Theme> theme_;
+  Za4MenuColors colors_;
   bool reserveIcon_ = false;
   Za4Completer completer_;
   std::vector<QAction*> actions_;

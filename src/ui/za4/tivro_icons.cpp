@@ -35,6 +35,22 @@ Glyph build(TivroGlyph g) {
       s = polyline({{6.5, 6.5}, {17.5, 17.5}}); s.addPath(polyline({{17.5, 6.5}, {6.5, 17.5}}));
       break;
     case I::check: s = polyline({{5, 12.5}, {10, 17.5}, {19, 7}}); break;
+    case 0xE026: s = polyline({{7, 12.5}, {10.5, 16}, {17, 8.5}}); break;
+    case 0xE033:  // a cloud
+    case 0xE031: {  // a cloud struck through: offline
+      QPainterPath c;
+      c.moveTo(7, 18);
+      c.cubicTo(4, 18, 3, 15.5, 3.5, 14);
+      c.cubicTo(4, 12, 5.5, 11.2, 7, 11.4);
+      c.cubicTo(7.5, 7.5, 10.5, 5.5, 13.5, 6);
+      c.cubicTo(16.5, 6.5, 18, 9, 18, 11);
+      c.cubicTo(20, 11.2, 21, 13, 20.8, 14.8);
+      c.cubicTo(20.5, 16.8, 19, 18, 17, 18);
+      c.closeSubpath();
+      s = c;
+      if (g == 0xE031) s.addPath(polyline({{4, 4}, {20, 20}}));
+      break;
+    }
     case I::chevronDown: s = polyline({{7, 9.5}, {12, 14.5}, {17, 9.5}}); break;
     case I::chevronUp: s = polyline({{7, 14.5}, {12, 9.5}, {17, 14.5}}); break;
     case I::chevronLeft: s = polyline({{14.5, 7}, {9.5, 12}, {14.5, 17}}); break;

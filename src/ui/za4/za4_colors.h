@@ -96,4 +96,9 @@ inline QColor za4Color(quint32 argb) { return QColor::fromRgba(argb); }
 // `over` composited onto `under` (source-over), as when a translucent fill lies on a tint.
 quint32 za4Composite(quint32 over, quint32 under);
 
+// The contrast ratio of two opaque colours, 1 to 21 (relative luminance, as accessibility
+// guidelines measure it), and the least the kit allows between text and what it lies on.
+double za4ContrastRatio(QColor a, QColor b);
+inline constexpr double za4MinimumTextContrast = 4.5;
+
 }  // namespace tivro

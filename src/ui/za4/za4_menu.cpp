@@ -121,6 +121,15 @@ QAccessibleInterface* menuItemFactory(const QString&, QObject* object) {
 
 }  // namespace
 
+Za4MenuColors za4MenuColors(const Za4Theme& theme) {
+  const quint32 panel = za4Composite(theme.glassColor().rgba(), theme.c().surface);
+  return {.panel = za4Color(panel),
+          .border = theme.color(&Za4Colors::sep),
+          .text = theme.color(&Za4Colors::text),
+          .disabled = theme.color(&Za4Colors::dis),
+          .danger = theme.color(&Za4Colors::danger)};
+}
+
 QPointF za4MenuPosition(const QSizeF& overlay, const QSizeF& menu, const QPointF& anchor) {
   const double W = overlay.width(), H = overlay.height(), w = menu.width(), h = menu.height();
   double x = anchor.x(), y = anchor.y();
@@ -159,7 +168,8 @@ QColor Za4MenuItem::textColor() const {
     if (line().tone == TivroContextMenuActionTone::danger && line().enabled) return t.color(&Za4Colors::danger);
     return t.color(&Za4Colors::onAccent);
   }
-  return t.color(line().enabled ? &Za4Colors::text : &Za4Colors::dis);
+  const Za4MenuColors colors = za4MenuColors(t);
+  return line().enabled ? colors.text : colors.disabled;
 }
 
 double Za4MenuItem::naturalWidth() const {

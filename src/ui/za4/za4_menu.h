@@ -22,6 +22,17 @@ struct Za4MenuOptions {
   double width = 232;  // largest width of the list; never below 160
 };
 
+// The colours a menu of the kit is drawn in for a theme: the panel (opaque: the glass as it
+// lies on a raised surface), its border, and an action's text by its state.
+struct Za4MenuColors {
+  QColor panel;
+  QColor border;
+  QColor text;
+  QColor disabled;
+  QColor danger;
+};
+Za4MenuColors za4MenuColors(const Za4Theme& theme);
+
 // Where a menu of size `menu` opened at `anchor` stands in an overlay of size `overlay`:
 // to the left of and above the point when it would pass the right or bottom edge, and kept
 // 8 px inside the overlay.

@@ -1,48 +1,104 @@
 #pragma once
+// The program's one account state: restoring, signed out, signed in or needing a new sign-in.
+// Runs every account flow of the screens, keeps the stored session in step with the state and
+// gives authenticated requests a fresh access token, refreshing it once for all callers.
 #include <QString>
 #include <optional>
 
+#include "features/account/models/account_error.h"
+#include "features/account/services/account_api_client.h"
+#include "features/account/services/account_session_store.h"
 #include "platform/async/broadcast.h"
+#include "platform/async/clock.h"
+#include "platform/async/shared_task.h"
 #include "platform/state/state.h"
 
 namespace tivro {
 
-struct AccountSession {
-  std::optional<QString> organizationId{};
-  QString displayName{};
-  QString email{};
-
-  bool operator==(const AccountSession&) const = default;
-};
+enum class AccountStatus { restoring, signedOut, signedIn, needsSignIn };
 
 struct AccountState {
-  std::optional<AccountSession> session{};
+  AccountStatus status = AccountStatus::restoring;
+  std::optional<AccountSession> session{};  // present exactly while signed in
+  std::optional<QString> email{};           // the last known address, kept across sign-out
 
   bool operator==(const AccountState&) const = default;
 };
 
 enum class AccountEvent { signedIn, signedOut, sessionLost };
 
-// The signed-in account as the rest of the program sees it: the session, and an event after each
-// sign-in, sign-out or lost session (sent once the state holds the new session).
 // Thread affinity: the UI thread.
 class AccountController : public StateController<AccountState> {
  public:
-  AccountController() : StateController(AccountState{}) {}
+  static constexpr qint64 kRefreshMarginMs = 60000;
+
+  AccountController(std::shared_ptr<AccountApiClient> client, std::shared_ptr<AccountSessionStore> store,
+                    std::shared_ptr<Clock> clock = systemClock());
 
   Broadcast<AccountEvent>& events() { return events_; }
 
-  // The account's sign-in, sign-out and refresh steps report here.
-  void sessionChanged(std::optional<AccountSession> session, AccountEvent event) {
-    setState({std::move(session)});
-    events_.send(event);
-  }
+  QCoro::Task<> restore();
+  QCoro::Task<std::optional<AccountError>> signIn(QString email, QString password);
+  QCoro::Task<std::optional<AccountError>> registerAccount(QString displayName, QString email, QString password);
+  QCoro::Task<std::optional<AccountError>> confirmRegistration(QString email, QString code);
+  QCoro::Task<std::optional<AccountError>> sendVerification();
+  QCoro::Task<std::optional<AccountError>> confirmVerification(QString code);
+  QCoro::Task<std::optional<AccountError>> recover(QString email);
+  QCoro::Task<std::optional<AccountError>> resetPassword(QString email, QString code, QString newPassword);
+  QCoro::Task<std::optional<AccountError>> changePassword(QString currentPassword, QString newPassword);
+  QCoro::Task<std::optional<AccountError>> deleteAccount(QString password);
+  QCoro::Task<> signOut();
+
+  // Runs `call` with a fresh access token; when the service refuses the token, refreshes once
+  // and calls once more.
+  template <class R>
+  QCoro::Task<R> withAuth(std::function<QCoro::Task<R>(QString)> call, std::function<bool(const R&)> isUnauthorized,
+                          std::function<R(AccountError)> onError);
+
+ protected:
+  void onDispose() override { disposed_ = true; }
 
  private:
+  template <class T>
+  QCoro::Task<AccountApiResult<T>> authed(std::function<QCoro::Task<AccountApiResult<T>>(QString)> call);
+  QCoro::Task<std::optional<AccountError>> adopt(AccountApiResult<AccountSession> result);
+  QCoro::Task<> refreshProfile();
+  QCoro::Task<> updateInPlace(AccountSession next);
+  QCoro::Task<> markVerified();
+  bool needsRefresh(const AccountSession& s) const;
+  QCoro::Task<std::optional<AccountError>> ensureFresh();
+  QCoro::Task<std::optional<AccountError>> refreshSession();
+  QCoro::Task<std::optional<AccountError>> doRefresh();
+  std::optional<QString> currentRefreshToken() const;
+  void announce(AccountEvent event);
+
+  std::shared_ptr<AccountApiClient> client_;
+  std::shared_ptr<AccountSessionStore> store_;
+  std::shared_ptr<Clock> clock_;
   Broadcast<AccountEvent> events_;
+  SharedTask<std::optional<AccountError>> refreshing_;
+  bool disposed_ = false;
 };
 
+template <class R>
+QCoro::Task<R> AccountController::withAuth(std::function<QCoro::Task<R>(QString)> call,
+                                           std::function<bool(const R&)> isUnauthorized,
+                                           std::function<R(AccountError)> onError) {
+  auto alive = guard();
+  if (const std::optional<AccountError> error = co_await ensureFresh()) co_return onError(*error);
+  if (!alive || !state().session) co_return onError(AccountError{AccountErrorKind::unauthorized});
+  R first = co_await call(state().session->accessToken);
+  if (!alive || !isUnauthorized(first)) co_return first;
+  if (const std::optional<AccountError> error = co_await refreshSession()) co_return onError(*error);
+  if (!alive || !state().session) co_return first;
+  co_return co_await call(state().session->accessToken);
+}
+
 inline const auto accountControllerProvider = ControllerProvider<AccountController>(
-    [](Ref&) { return std::make_shared<AccountController>(); }, {.name = "accountController"});
+    [](Ref& ref) {
+      return std::make_shared<AccountController>(ref.watch(accountApiClientProvider), ref.watch(accountSessionStoreProvider),
+                                                 ref.watch(clockProvider));
+    },
+    {.name = "accountController"});
 
 }  // namespace tivro

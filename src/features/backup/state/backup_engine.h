@@ -5,6 +5,9 @@
 #include "platform/state/state.h"
 #include "shared/database/app_database_provider.h"
 
+#include <QString>
+#include <optional>
+
 #include <qcoro/qcorotask.h>
 
 namespace tivro {
@@ -22,11 +25,21 @@ class BackupEngine {
   bool started_ = false;
 };
 
+// The newest cloud copy of the signed-in church's library that this computer does not hold.
+struct RestoreOffer {
+  QString deviceName;
+  qint64 createdAtEpochMs = 0;
+  bool operator==(const RestoreOffer&) const = default;
+};
+
 class RestoreController {
  public:
   virtual ~RestoreController() = default;
   virtual void start() { started_ = true; }
   bool started() const { return started_; }
+  // Until restoring exists there is never an offer.
+  virtual QCoro::Task<std::optional<RestoreOffer>> restoreOffer() { co_return std::nullopt; }
+  virtual void restoreLatest() {}
 
  private:
   bool started_ = false;

@@ -46,9 +46,9 @@ void LibrarySelector::onEvent(AccountEvent event) {
   }
   if (event != AccountEvent::signedIn) return;
   const std::optional<AccountSession> session = ref_.read(accountControllerProvider).session;
-  if (!session || !session->organizationId || !isValidOrganizationId(*session->organizationId)) return;
+  if (!session || !isValidOrganizationId(session->organizationId)) return;
   const QString name = session->displayName.trimmed();
-  request(LibrarySwitch::church(*session->organizationId, name.isEmpty() ? session->email : name));
+  request(LibrarySwitch::church(session->organizationId, name.isEmpty() ? session->email : name));
 }
 
 void LibrarySelector::requestChurchLibrary(QString organizationId, QString label) {

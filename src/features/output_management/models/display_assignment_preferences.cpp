@@ -78,4 +78,17 @@ std::optional<OutputDisplayInfo> matchSavedDisplay(const QList<OutputDisplayInfo
   return std::nullopt;
 }
 
+DisplayAssignmentRestoreSummary DisplayAssignmentPreferencesService::summarize(
+    const QList<OutputDisplayInfo>& displays, const DisplayAssignmentPreferences& preferences) {
+  DisplayAssignmentRestoreSummary summary;
+  for (ManagedOutputRole role : kManagedOutputRoles) {
+    const std::optional<SavedDisplayPreference>& saved = preferences.displayFor(role);
+    if (!saved) continue;
+    const std::optional<OutputDisplayInfo> match = matchSavedDisplay(displays, saved);
+    (role == ManagedOutputRole::audience ? summary.audienceDisplay : summary.stageDisplay) = match;
+    if (!match) summary.missing.push_back({role, *saved});
+  }
+  return summary;
+}
+
 }  // namespace tivro

@@ -48,4 +48,27 @@ struct DisplayAssignmentPreferences {
 std::optional<OutputDisplayInfo> matchSavedDisplay(const QList<OutputDisplayInfo>& displays,
                                                    const std::optional<SavedDisplayPreference>& saved);
 
+struct MissingSavedDisplayAssignment {
+  ManagedOutputRole role = ManagedOutputRole::audience;
+  SavedDisplayPreference display{};
+
+  bool operator==(const MissingSavedDisplayAssignment&) const = default;
+};
+
+// The saved displays matched against the connected ones.
+struct DisplayAssignmentRestoreSummary {
+  std::optional<OutputDisplayInfo> audienceDisplay{};
+  std::optional<OutputDisplayInfo> stageDisplay{};
+  QList<MissingSavedDisplayAssignment> missing{};  // audience first
+
+  bool operator==(const DisplayAssignmentRestoreSummary&) const = default;
+};
+
+class DisplayAssignmentPreferencesService {
+ public:
+  // A role with nothing saved adds nothing; a saved display with no match is listed as missing.
+  static DisplayAssignmentRestoreSummary summarize(const QList<OutputDisplayInfo>& displays,
+                                                   const DisplayAssignmentPreferences& preferences);
+};
+
 }  // namespace tivro

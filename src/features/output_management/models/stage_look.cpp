@@ -1,5 +1,7 @@
 #include "features/output_management/models/stage_look.h"
 
+#include "shared/utils/json_fields.h"
+
 namespace tivro {
 
 StageLook StageLook::copyWith(const StageLookChanges& changes) const {
@@ -32,39 +34,30 @@ nlohmann::ordered_json StageLook::toJson() const {
   return json;
 }
 
-namespace {
-
-std::optional<qint64> lookNumber(const nlohmann::ordered_json& json, const char* key) {
-  const auto it = json.find(key);
-  if (it == json.end() || !it->is_number()) return std::nullopt;
-  return it->is_number_integer() ? it->get<qint64>() : qint64(it->get<double>());
-}
-
-QString lookText(const nlohmann::ordered_json& json, const char* key) {
-  const auto it = json.find(key);
-  if (it == json.end() || it->is_null()) return {};
-  return QString::fromStdString(it->is_string() ? it->get<std::string>() : it->dump());
-}
-
-}  // namespace
-
-StageLook StageLook::fromJson(const nlohmann::ordered_json& json) {
+std::optional<StageLook> StageLook::fromJson(const nlohmann::ordered_json& json) {
+  using namespace jsonfields;
   StageLook look;
   if (!json.is_object()) return look;
-  look.currentName = lookText(json, "currentName");
-  look.currentColor = lookNumber(json, "currentColor");
-  look.nextName = lookText(json, "nextName");
-  look.nextColor = lookNumber(json, "nextColor");
-  look.slideIndex = lookNumber(json, "slideIndex").value_or(0);
-  look.slideCount = lookNumber(json, "slideCount").value_or(0);
-  look.clockLabel = lookText(json, "clockLabel");
-  look.timerName = lookText(json, "timerName");
-  look.timerEndsLabel = lookText(json, "timerEndsLabel");
-  look.messageSentLabel = lookText(json, "messageSentLabel");
-  const auto booth = json.find("booth");
-  look.booth = booth != json.end() && booth->is_boolean() && booth->get<bool>();
-  look.slideNotes = lookText(json, "slideNotes");
-  return look;
+  const auto text = [&](const char* key) {
+    const Json* v = member(json, key);
+    return v ? jsonText(*v) : QString();
+  };
+  return readOrNone<StageLook>([&] {
+    look.currentName = text("currentName");
+    look.currentColor = optionalWholeNumber(json, "currentColor");
+    look.nextName = text("nextName");
+    look.nextColor = optionalWholeNumber(json, "nextColor");
+    look.slideIndex = optionalWholeNumber(json, "slideIndex").value_or(0);
+    look.slideCount = optionalWholeNumber(json, "slideCount").value_or(0);
+    look.clockLabel = text("clockLabel");
+    look.timerName = text("timerName");
+    look.timerEndsLabel = text("timerEndsLabel");
+    look.messageSentLabel = text("messageSentLabel");
+    const auto booth = json.find("booth");
+    look.booth = booth != json.end() && booth->is_boolean() && booth->get<bool>();
+    look.slideNotes = text("slideNotes");
+    return look;
+  });
 }
 
 }  // namespace tivro

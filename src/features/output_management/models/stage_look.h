@@ -39,8 +39,8 @@ struct StageLook {
   StageLook copyWith(const StageLookChanges& changes) const;
   nlohmann::ordered_json toJson() const;
   // Anything but an object gives the empty look; numbers are truncated, missing ones are 0 or
-  // none; "booth" is true only when true.
-  static StageLook fromJson(const nlohmann::ordered_json& json);
+  // none; "booth" is true only when true. None when a colour or count is not a number.
+  static std::optional<StageLook> fromJson(const nlohmann::ordered_json& json);
 };
 
 }  // namespace tivro

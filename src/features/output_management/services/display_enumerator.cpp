@@ -2,20 +2,43 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 
 namespace tivro {
 namespace {
 
+// Separate X screens each have their own desktop starting at 0, 0, so a screen's name and
+// geometry can repeat there (Xvfb names every one "screen"): the number of its desktop, the
+// operator's first, tells them apart.
+int desktopNumberOf(const QScreen& screen) {
+  QList<QList<QScreen*>> desktops;
+  if (QScreen* primary = QGuiApplication::primaryScreen()) desktops.push_back(primary->virtualSiblings());
+  for (QScreen* other : QGuiApplication::screens()) {
+    const bool known = std::any_of(desktops.begin(), desktops.end(),
+                                   [other](const QList<QScreen*>& desktop) { return desktop.contains(other); });
+    if (!known) desktops.push_back(other->virtualSiblings());
+  }
+  for (qsizetype i = 0; i < desktops.size(); ++i) {
+    if (desktops[i].contains(const_cast<QScreen*>(&screen))) return int(i);
+  }
+  return 0;
+}
+
+// The screen's name, numbered when an earlier screen has the same one.
+QString distinctNameOf(const QScreen& screen) {
+  int earlier = 0;
+  for (const QScreen* other : QGuiApplication::screens()) {
+    if (other == &screen) break;
+    if (other->name() == screen.name()) ++earlier;
+  }
+  return earlier == 0 ? screen.name() : QStringLiteral("%1 %2").arg(screen.name()).arg(earlier + 1);
+}
+
 PlatformDisplay platformDisplayOf(const QScreen& screen) {
   const QRect geometry = screen.geometry();
   PlatformDisplay display;
-  display.id = QStringLiteral("%1@%2,%3,%4x%5")
-                   .arg(screen.name())
-                   .arg(geometry.x())
-                   .arg(geometry.y())
-                   .arg(geometry.width())
-                   .arg(geometry.height());
-  if (!screen.name().isEmpty()) display.name = screen.name();
+  display.id = displayIdOf(screen);
+  if (!screen.name().isEmpty()) display.name = distinctNameOf(screen);
   display.size = geometry.size();
   display.visiblePosition = geometry.topLeft();
   display.scaleFactor = screen.devicePixelRatio();
@@ -23,6 +46,26 @@ PlatformDisplay platformDisplayOf(const QScreen& screen) {
 }
 
 }  // namespace
+
+QString displayIdOf(const QScreen& screen) {
+  const QRect geometry = screen.geometry();
+  QString id = QStringLiteral("%1@%2,%3,%4x%5")
+                   .arg(screen.name())
+                   .arg(geometry.x())
+                   .arg(geometry.y())
+                   .arg(geometry.width())
+                   .arg(geometry.height());
+  if (const int desktop = desktopNumberOf(screen); desktop > 0) id += QStringLiteral("#%1").arg(desktop);
+  return id;
+}
+
+QScreen* screenWithDisplayId(const QString& displayId) {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return nullptr;
+  for (QScreen* screen : QGuiApplication::screens()) {
+    if (displayIdOf(*screen) == displayId) return screen;
+  }
+  return nullptr;
+}
 
 QCoro::Task<QList<PlatformDisplay>> QtDisplayEnumerator::getAllDisplays() {
   QList<PlatformDisplay> displays;

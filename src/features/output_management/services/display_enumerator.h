@@ -10,6 +10,8 @@
 
 #include "platform/state/providers.h"
 
+class QScreen;
+
 namespace tivro {
 
 struct PlatformDisplay {
@@ -29,8 +31,14 @@ class DisplayEnumerator {
   virtual QCoro::Task<std::optional<PlatformDisplay>> getPrimaryDisplay() = 0;
 };
 
-// Qt's screens. A screen's id is its name and geometry, so it stays the same across runs while
-// the desktop is arranged the same way. Thread: UI thread only.
+// A screen's display id: its name and geometry, and for a screen of a further X screen "#" and
+// that X screen's number, so it stays the same across runs while the desktop is arranged the
+// same way. UI thread only.
+QString displayIdOf(const QScreen& screen);
+// The screen with that display id; null when none is connected.
+QScreen* screenWithDisplayId(const QString& displayId);
+
+// Qt's screens. Thread: UI thread only.
 class QtDisplayEnumerator final : public DisplayEnumerator {
  public:
   QCoro::Task<QList<PlatformDisplay>> getAllDisplays() override;

@@ -14,6 +14,7 @@ DisplaySettingsController::DisplaySettingsController(Ref ref)
 
 QCoro::Task<> DisplaySettingsController::load() {
   auto alive = guard();
+  std::shared_ptr<LoadOutcome> outcome = load_;
   // The database's own reader when there is one; the plain store otherwise.
   std::shared_ptr<TivroDatabase> db = ref_.read(appDatabaseProvider);
   std::shared_ptr<AppSettingsStore> store = ref_.read(appSettingsStoreProvider);
@@ -30,9 +31,7 @@ QCoro::Task<> DisplaySettingsController::load() {
       }
       if (!alive) co_return;
     } catch (...) {
-      if (!alive) co_return;
-      loadError_ = std::current_exception();
-      loaded_.complete();
+      outcome->fail(std::current_exception());
       co_return;
     }
   }
@@ -40,13 +39,35 @@ QCoro::Task<> DisplaySettingsController::load() {
   next.preferences = preferences;
   next.isLoadingPreferences = false;
   setState(next);
-  loaded_.complete();
+  outcome->complete();
 }
 
 QCoro::Task<> DisplaySettingsController::whenLoaded() {
+  std::shared_ptr<LoadOutcome> outcome = load_;
+  co_await outcome->succeeded();
+}
+
+QCoro::Task<> DisplaySettingsController::update(std::function<void(DisplayAssignmentPreferences&)> change) {
   auto alive = guard();
-  co_await loaded_.wait();
-  if (alive && loadError_) std::rethrow_exception(loadError_);
+  co_await whenLoaded();
+  if (!alive) co_return;
+  DisplayAssignmentPreferences preferences = state().preferences;
+  change(preferences);
+  co_await save(preferences);
+}
+
+QCoro::Task<> DisplaySettingsController::setRestoreOnLaunch(bool on) {
+  return update([on](DisplayAssignmentPreferences& p) { p.restoreOnLaunch = on; });
+}
+
+QCoro::Task<> DisplaySettingsController::setVovazovorDiagnosticsOverlay(bool shown) {
+  return update([shown](DisplayAssignmentPreferences& p) { p.showVovazovorDiagnosticsOverlay = shown; });
+}
+
+QCoro::Task<> DisplaySettingsController::toggleVovazovorDiagnosticsOverlay() {
+  return update([](DisplayAssignmentPreferences& p) {
+    p.showVovazovorDiagnosticsOverlay = !p.showVovazovorDiagnosticsOverlay;
+  });
 }
 
 QCoro::Task<> DisplaySettingsController::save(DisplayAssignmentPreferences preferences) {
@@ -119,14 +140,16 @@ QCoro::Task<> DisplaySettingsController::refreshDisplays() {
       ref_.read(displayEnumeratorProvider), ref_.read(timerSourceProvider));
   const OutputDisplayRefreshResult result = co_await std::move(read);
   if (!alive) co_return;
-  ref_.read(outputManagementProvider.controller()).setDiscoveredDisplays(result.displays, result.primaryDisplayId);
   std::exception_ptr restoreError;
-  try {
-    co_await restoreSavedAssignments(result.displays);
-  } catch (...) {
-    restoreError = std::current_exception();
+  if (!result.error) {
+    ref_.read(outputManagementProvider.controller()).setDiscoveredDisplays(result.displays, result.primaryDisplayId);
+    try {
+      co_await restoreSavedAssignments(result.displays);
+    } catch (...) {
+      restoreError = std::current_exception();
+    }
+    if (!alive) co_return;
   }
-  if (!alive) co_return;
   DisplaySettingsState done = state();
   done.isRefreshingDisplays = false;
   done.refreshError = result.error;

@@ -7,6 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "features/output_management/models/display_assignment_preferences.h"
+#include "features/output_management/state/output_management_controller.h"
 #include "platform/state/state.h"
 #include "state/settings/one_shot_signal.h"
 
@@ -22,7 +23,9 @@ struct DisplaySettingsState {
 };
 
 // Every operation but refreshDisplays first waits for the one load; a load that failed fails
-// them all. Without a settings store changes are published but not written.
+// them all. Without a settings store changes are published but not written. A refresh that
+// fails keeps the displays and roles the output model has and only reports its error: a slow
+// display query must not switch the outputs off.
 // Thread: UI thread only.
 class DisplaySettingsController : public StateController<DisplaySettingsState> {
  public:
@@ -36,19 +39,35 @@ class DisplaySettingsController : public StateController<DisplaySettingsState> {
   QCoro::Task<> clearAssignment(ManagedOutputRole role);
   // The settings page's own refresh: at most one at a time; restores after every refresh.
   QCoro::Task<> refreshDisplays();
+  QCoro::Task<> setRestoreOnLaunch(bool on);
+  QCoro::Task<> setVovazovorDiagnosticsOverlay(bool shown);
+  QCoro::Task<> toggleVovazovorDiagnosticsOverlay();
 
+  // The end of the load; fails when the load did.
   QCoro::Task<> whenLoaded();
 
  private:
   QCoro::Task<> load();
   QCoro::Task<> save(DisplayAssignmentPreferences preferences);
+  QCoro::Task<> update(std::function<void(DisplayAssignmentPreferences&)> change);
 
   Ref ref_;
-  OneShotSignal loaded_;
-  std::exception_ptr loadError_;
+  std::shared_ptr<LoadOutcome> load_ = std::make_shared<LoadOutcome>();
 };
 
 inline const auto displaySettingsProvider = ControllerProvider<DisplaySettingsController>(
     [](Ref& ref) { return std::make_shared<DisplaySettingsController>(ref); }, {.name = "displaySettings"});
+
+// The saved displays against the ones the output model discovered; recomputed when either
+// changes.
+inline const auto displayAssignmentRestoreSummaryProvider = Provider<DisplayAssignmentRestoreSummary>(
+    [](Ref& ref) {
+      const DisplayAssignmentPreferences preferences =
+          ref.watch(displaySettingsProvider.select(&DisplaySettingsState::preferences));
+      const QList<OutputDisplayInfo> displays =
+          ref.watch(outputManagementProvider.select(&OutputManagementState::discoveredDisplays));
+      return DisplayAssignmentPreferencesService::summarize(displays, preferences);
+    },
+    {.name = "displayAssignmentRestoreSummary"});
 
 }  // namespace tivro

@@ -19,9 +19,11 @@ QCoro::Task<> OutputDisplayDiscoveryController::refreshDisplays() {
   OutputDisplayDiscoveryState found = state();
   found.displayDetectionError = result.error;
   setState(found);
-  ref_.read(outputManagementProvider.controller()).setDiscoveredDisplays(result.displays, result.primaryDisplayId);
-  if (!state().savedAssignmentsRestored) {
-    // The first refresh uses up the restore whatever it found.
+  // A failed read keeps what the output model has: a slow display query must not switch the
+  // outputs off. The saved roles are put back after the first read that succeeds.
+  if (!result.error)
+    ref_.read(outputManagementProvider.controller()).setDiscoveredDisplays(result.displays, result.primaryDisplayId);
+  if (!result.error && !state().savedAssignmentsRestored) {
     try {
       QCoro::Task<> restore = ref_.read(displaySettingsProvider.controller()).restoreSavedAssignments(result.displays);
       co_await std::move(restore);

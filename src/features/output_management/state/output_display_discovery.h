@@ -1,7 +1,8 @@
 #pragma once
 // The main window's display discovery: a refresh shortly after start and on the operator's
-// request, each storing what it found in the output model; the saved assignments are put back
-// once, after the first refresh. The output window coordinator drives it and shows its state.
+// request, each storing what it found in the output model (a failed read changes nothing there);
+// the saved assignments are put back once, after the first read that succeeds. The output window
+// coordinator drives it and shows its state.
 #include <QString>
 #include <optional>
 #include <qcoro/qcorotask.h>

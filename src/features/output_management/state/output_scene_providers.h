@@ -8,7 +8,7 @@
 #include "features/output_management/services/output_clock_labels.h"
 #include "features/output_management/services/stage_output_scene.h"
 #include "features/output_management/state/audience_layer_controller.h"
-#include "features/output_management/state/stage_display_settings_state.h"
+#include "features/output_management/state/stage_display_settings_controller.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/production_tools/state/production_runtime_controller.h"
 

@@ -1,33 +1,13 @@
 #pragma once
-// What the stage layout editor has open: a snapshot of the stage texts it lays out.
-#include <QString>
-#include <memory>
+// The stage layout editor's open session, if any. A new library (or a restore of its content)
+// starts without one.
 #include <optional>
 
-#include "features/output_management/models/managed_output_scene.h"
+#include "features/account/state/current_workspace_scope.h"
+#include "features/output_management/models/stage_editor_session.h"
 #include "platform/state/state.h"
 
 namespace tivro {
-
-struct StageEditorSession {
-  QString title{};
-  QString primaryText{};
-  QString secondaryText{};
-  QString statusLabel{};
-  QString clockLabel{};
-  QString timerLabel{};
-  QString overlayMessageText{};
-  QString overlayMessageVariant{};
-  bool overlayVisible = false;
-
-  bool operator==(const StageEditorSession&) const = default;
-
-  static StageEditorSession fromScene(const ManagedOutputScene& scene) {
-    return {scene.title,      scene.body,           scene.nextBody,
-            scene.statusLabel, scene.clockLabel,    scene.timerLabel,
-            scene.overlayMessage, runtimeMessageVariantName(scene.overlayVariant), scene.overlayVisible};
-  }
-};
 
 class StageEditorSessionController : public StateController<std::optional<StageEditorSession>> {
  public:
@@ -37,6 +17,10 @@ class StageEditorSessionController : public StateController<std::optional<StageE
 };
 
 inline const auto stageEditorSessionProvider = ControllerProvider<StageEditorSessionController>(
-    [](Ref&) { return std::make_shared<StageEditorSessionController>(); }, {.name = "stageEditorSession"});
+    [](Ref& ref) {
+      ref.watch(librarySessionKeyProvider);
+      return std::make_shared<StageEditorSessionController>();
+    },
+    {.name = "stageEditorSession"});
 
 }  // namespace tivro

@@ -178,7 +178,7 @@ StageDisplayContent stageDisplayContentFor(const ManagedOutputScene& scene) {
   const QString body = scene.body.trimmed();
   content.currentText = body;
   content.currentShown = settings.showCurrentSlideText && !body.isEmpty() && body != title;
-  content.nextShown = settings.preset != StageLayoutPreset::currentOnly && settings.showNextSlideText;
+  content.nextShown = settings.layoutPreset != StageLayoutPreset::currentOnly && settings.showNextSlideText;
   content.nextText = scene.nextBody.trimmed().isEmpty() ? QStringLiteral("No next slide") : scene.nextBody.trimmed();
   content.clockText = !look.clockLabel.isEmpty() ? look.clockLabel : scene.clockLabel.trimmed();
   content.clockShown = settings.showClock && !content.clockText.isEmpty();

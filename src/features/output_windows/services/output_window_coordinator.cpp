@@ -290,7 +290,8 @@ QCoro::Task<bool> OutputWindowCoordinator::trySyncOutputWindow(OutputWindowSyncA
 
   const WindowController host = hostWindow();
   VovazovorConfigureInputs inputs{
-      .applyDisplay = flags.force,
+      // A new display moves the window, forced or not.
+      .applyDisplay = flags.force || assessment.displayChanged(),
       .activateWindow = flags.requestFocus,
       .hostWindowId = host.isNull() ? std::nullopt : std::optional<QString>(host.windowId()),
       .performanceProfile = container_->read(generalSettingsProvider).performanceProfile,

@@ -40,7 +40,7 @@ EncodableMap buildVovazovorConfigurePayload(const ManagedOutputWindowState& stat
   }
 
   EncodableMap payload;
-  payload.reserve(71);
+  payload.reserve(72);
   const auto put = [&payload](const char* key, EncodableValue value) { payload.set(key, std::move(value)); };
   put("applyDisplay", inputs.applyDisplay);
   put("x", display.x);
@@ -49,6 +49,7 @@ EncodableMap buildVovazovorConfigurePayload(const ManagedOutputWindowState& stat
   put("height", display.height);
   put("displayScaleFactor", display.displayScaleFactor ? EncodableValue(*display.displayScaleFactor) : EncodableValue());
   put("screenName", display.screenName);
+  put("displayId", display.displayId);
   put("activateWindow", inputs.activateWindow);
   put("role", managedOutputRoleName(state.role));
   put("hostWindowId", inputs.hostWindowId ? EncodableValue(*inputs.hostWindowId) : EncodableValue());

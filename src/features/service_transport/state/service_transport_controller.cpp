@@ -48,7 +48,13 @@ std::optional<QString> transportCopyrightLine(const Ref& ref) {
   return song ? songCopyrightLine(song->details) : std::nullopt;
 }
 
-void stagePreview(const Ref& ref, const Slide& slide, const SlideDeck& deck, const std::optional<QString>& slotKey) {
+struct StagedPreview {
+  PresentationFrame frame;
+  std::optional<QString> slotKey;
+};
+
+StagedPreview buildStagedPreview(const Ref& ref, const Slide& slide, const SlideDeck& deck,
+                                 const std::optional<QString>& slotKey) {
   const QList<Slide> ordered = buildOrderedSlides(deck);
   const QList<SongSlot> slotList = slotsFor(ref, deck);
   const qsizetype index = resolveSlotIndex(slotList, slotKey ? slotKey : std::optional(slide.id));
@@ -72,7 +78,26 @@ void stagePreview(const Ref& ref, const Slide& slide, const SlideDeck& deck, con
   const PresentationFrame frame = buildPresentationFrame(presentOrNone(open, open.deckId), cueSlides,
                                                          presentOrNone(open, open.id), staged, options);
   const std::optional<QString> recordedKey = index >= 0 ? std::optional(slotList[index].key()) : slotKey;
-  runtimeOf(ref).stagePreview(frame, slide.id, recordedKey);
+  return {frame, recordedKey};
+}
+
+void stagePreview(const Ref& ref, const Slide& slide, const SlideDeck& deck, const std::optional<QString>& slotKey) {
+  const StagedPreview staged = buildStagedPreview(ref, slide, deck, slotKey);
+  runtimeOf(ref).stagePreview(staged.frame, slide.id, staged.slotKey);
+}
+
+// The staged preview shows its slide as stored now: an edit of that slide stages it again, so a
+// Take sends the corrected slide. What is live is left alone.
+void restagePreviewFrom(const Ref& ref, const SlideDeck& deck) {
+  const PresentationRuntimeState runtime = ref.read(presentationRuntimeProvider);
+  if (!runtime.previewContent || !runtime.previewSlideId) return;
+  const OpenPresentation open = ref.read(openPresentationProvider);
+  if (!open.isOpen || open.deckId != deck.id || runtime.previewContent->deckId != deck.id) return;
+  const Slide* slide = slideWithId(deck.slides, *runtime.previewSlideId);
+  if (!slide) return;
+  const StagedPreview staged = buildStagedPreview(ref, *slide, deck, runtime.previewSlotKey);
+  if (staged.frame == *runtime.previewContent && staged.slotKey == runtime.previewSlotKey) return;
+  runtimeOf(ref).stagePreview(staged.frame, slide->id, staged.slotKey);
 }
 
 void ensureAudienceOutputEnabled(const Ref& ref, Channel channel) {
@@ -99,6 +124,12 @@ QCoro::Task<> goLiveStep(Ref ref, std::optional<Channel> requested) {
     QCoro::Task<> staging = previewSelectedStep(ref);
     co_await std::move(staging);
     if (!ref.mounted()) co_return;
+  } else {
+    // An edit may not have reached the preview yet: take what is stored.
+    QCoro::Task<std::optional<SlideDeck>> read = readActiveDeck(ref);
+    const std::optional<SlideDeck> deck = co_await std::move(read);
+    if (!ref.mounted()) co_return;
+    if (deck) restagePreviewFrom(ref, *deck);
   }
   const PresentationRuntimeState runtime = ref.read(presentationRuntimeProvider);
   if (!runtime.previewContent) co_return;
@@ -181,6 +212,8 @@ QCoro::Task<QList<SongSlot>> activeSlotsStep(Ref ref) {
 }
 
 }  // namespace
+
+void ServiceTransportController::restagePreview(const SlideDeck& deck) { restagePreviewFrom(ref_, deck); }
 
 QCoro::Task<> ServiceTransportController::next() { return stepStep(ref_, +1); }
 QCoro::Task<> ServiceTransportController::previous() { return stepStep(ref_, -1); }

@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "features/presentation_runtime/models/presentation_runtime_state.h"
+#include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/slides/models/slide.h"
 #include "features/songs/models/song_slots.h"
 #include "platform/state/state.h"
@@ -35,12 +36,26 @@ class ServiceTransportController {
   // Sends the audience live slide again with a fresh activation (and no copyright line).
   QCoro::Task<> retriggerCurrentLive();
   QCoro::Task<QList<SongSlot>> activeSlots();
+  // Builds the staged preview again from `deck` when its slide changed there; the live cue stays.
+  void restagePreview(const SlideDeck& deck);
 
  private:
   Ref ref_;
 };
 
+// Every staging goes through the transport, so from its first use on it follows the open deck
+// and keeps the staged preview as stored.
 inline const auto serviceTransportControllerProvider = Provider<std::shared_ptr<ServiceTransportController>>(
-    [](Ref& ref) { return std::make_shared<ServiceTransportController>(ref); }, {.name = "serviceTransport"});
+    [](Ref& ref) {
+      auto transport = std::make_shared<ServiceTransportController>(ref);
+      ref.listen(activeSlideDeckProvider,
+                 [weak = std::weak_ptr(transport)](const AsyncValue<std::optional<SlideDeck>>& deck) {
+                   const auto transport = weak.lock();
+                   const std::optional<SlideDeck>* value = deck.value();
+                   if (transport && value && *value) transport->restagePreview(**value);
+                 });
+      return transport;
+    },
+    {.name = "serviceTransport"});
 
 }  // namespace tivro

@@ -13,14 +13,21 @@ std::optional<QString> scopeWorkspace(const CurrentWorkspaceScope& scope) {
 
 }  // namespace
 
-PresentationSettingsState presentationSettingsFromText(const std::optional<QString>& text) {
-  if (!text) return {};
-  Json json = Json::parse(text->toStdString(), nullptr, false);
-  if (json.is_discarded() || !json.is_object()) return {};
-  PresentationSettingsState state;
-  state.settings = PresentationSettings::fromJson(json).value_or(PresentationSettings{});
-  state.stored = std::move(json);
-  return state;
+QCoro::Task<PresentationSettings> getPresentationSettings(std::shared_ptr<AppSettingsStore> store,
+                                                          std::optional<QString> workspaceId) {
+  const std::optional<QString> text =
+      co_await store->getRawAppSetting(workspaceSettingKey(kPresentationSettingsKey, workspaceId));
+  if (!text) co_return PresentationSettings{};
+  const Json json = Json::parse(text->toStdString(), nullptr, false);
+  if (!json.is_object()) co_return PresentationSettings{};
+  co_return PresentationSettings::fromJson(json).value_or(PresentationSettings{});
+}
+
+QCoro::Task<> setPresentationSettings(std::shared_ptr<AppSettingsStore> store, PresentationSettings settings,
+                                      std::optional<QString> workspaceId) {
+  const QString text =
+      QString::fromStdString(settings.toJson().dump(-1, ' ', false, Json::error_handler_t::replace));
+  co_await store->setRawAppSetting(workspaceSettingKey(kPresentationSettingsKey, workspaceId), text);
 }
 
 PresentationSettingsController::PresentationSettingsController(std::shared_ptr<AppSettingsStore> store,
@@ -28,35 +35,55 @@ PresentationSettingsController::PresentationSettingsController(std::shared_ptr<A
     : StateController(PresentationSettingsState{}), store_(std::move(store)), workspaceId_(std::move(workspaceId)) {}
 
 QCoro::Task<> PresentationSettingsController::load(std::shared_ptr<PresentationSettingsController> self) {
-  std::shared_ptr<OneShotSignal> loaded = self->loaded_;
+  std::shared_ptr<LoadOutcome> outcome = self->load_;
   if (self->store_) {
     try {
-      const QString key = workspaceSettingKey(kPresentationSettingsKey, self->workspaceId_);
-      const std::optional<QString> text = co_await self->store_->getRawAppSetting(key);
-      self->setState(presentationSettingsFromText(text));
+      PresentationSettings loaded = co_await getPresentationSettings(self->store_, self->workspaceId_);
+      self->setState({std::move(loaded)});
     } catch (...) {
       logError(u"presentationSettings.loadFailed", std::current_exception());
+      outcome->fail(std::current_exception());
+      co_return;
     }
   }
-  loaded->complete();
+  outcome->complete();
+}
+
+QCoro::Task<> PresentationSettingsController::save(std::function<PresentationSettings(const PresentationSettings&)> next) {
+  std::shared_ptr<LoadOutcome> outcome = load_;
+  std::shared_ptr<AppSettingsStore> store = store_;
+  const std::optional<QString> workspaceId = workspaceId_;
+  auto alive = guard();
+  co_await outcome->succeeded();
+  if (!alive) co_return;
+  PresentationSettings settings = next(state().settings);
+  setState({settings});
+  if (!store) co_return;
+  co_await setPresentationSettings(store, std::move(settings), workspaceId);
+}
+
+QCoro::Task<> PresentationSettingsController::saveSettings(PresentationSettings settings) {
+  return save([settings](const PresentationSettings&) { return settings; });
+}
+
+QCoro::Task<> PresentationSettingsController::setIncludeSystemFonts(bool on) {
+  return save([on](const PresentationSettings& s) { return s.copyWith({.includeSystemFonts = on}); });
+}
+
+QCoro::Task<> PresentationSettingsController::setShowSongCopyright(bool on) {
+  return save([on](const PresentationSettings& s) { return s.copyWith({.showSongCopyright = on}); });
 }
 
 QCoro::Task<> PresentationSettingsController::setSlideTemplates(QStringList templateDeckIds) {
-  std::shared_ptr<OneShotSignal> loaded = loaded_;
-  std::shared_ptr<AppSettingsStore> store = store_;
-  const QString key = workspaceSettingKey(kPresentationSettingsKey, workspaceId_);
-  auto alive = guard();
-  co_await loaded->wait();
-  if (!alive) co_return;
-  PresentationSettingsState next = state();
-  next.settings.slideTemplateDeckIds = templateDeckIds;
-  // Named: a range over the items of a temporary would outlive the temporary.
-  const Json known = next.settings.toJson();
-  for (const auto& [name, value] : known.items()) next.stored[name] = value;
-  setState(next);
-  if (!store) co_return;
-  const QString text = QString::fromStdString(next.stored.dump(-1, ' ', false, Json::error_handler_t::replace));
-  co_await store->setRawAppSetting(key, text);
+  return save([ids = std::move(templateDeckIds)](const PresentationSettings& s) {
+    return s.copyWith({.slideTemplateDeckIds = ids});
+  });
+}
+
+QCoro::Task<> PresentationSettingsController::setSectionPresets(std::optional<std::vector<SongSectionPreset>> presets) {
+  return save([presets = std::move(presets)](const PresentationSettings& s) {
+    return presets ? s.copyWith({.sectionPresets = presets}) : s.copyWith({.clearSectionPresets = true});
+  });
 }
 
 std::shared_ptr<PresentationSettingsController> makePresentationSettingsController(Ref& ref) {

@@ -1,7 +1,7 @@
 #pragma once
 #include <QStringList>
+#include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -18,30 +18,44 @@ inline const QString kPresentationSettingsKey = QStringLiteral("presentation.set
 
 struct PresentationSettingsState {
   PresentationSettings settings{};
-  // The row as stored: a write keeps the members this program does not read.
-  nlohmann::ordered_json stored = nlohmann::ordered_json::object();
   bool operator==(const PresentationSettingsState&) const = default;
 };
 
-// Unreadable text, or members of the wrong kind, give the defaults.
-PresentationSettingsState presentationSettingsFromText(const std::optional<QString>& text);
+// The row of the key scoped to `workspaceId` (the plain key without one): the defaults when
+// there is no row or it cannot be read; a failing query reaches the caller.
+QCoro::Task<PresentationSettings> getPresentationSettings(std::shared_ptr<AppSettingsStore> store,
+                                                          std::optional<QString> workspaceId);
+QCoro::Task<> setPresentationSettings(std::shared_ptr<AppSettingsStore> store, PresentationSettings settings,
+                                      std::optional<QString> workspaceId);
 
-// The presentation settings of one workspace. Thread affinity: the UI thread.
+// The presentation settings of one workspace; a new scope makes a new controller, which loads
+// again. Every save waits for the initial load, then publishes, then writes the whole object; a
+// field setter changes the settings as loaded, never the defaults it may have been called with.
+// After a failed load every save fails and nothing is published or written.
+// Thread affinity: the UI thread.
 class PresentationSettingsController : public StateController<PresentationSettingsState> {
  public:
   PresentationSettingsController(std::shared_ptr<AppSettingsStore> store, std::optional<QString> workspaceId);
 
-  QCoro::Task<> loaded() { return loaded_->wait(); }
-  // Publishes the list at once and writes the settings; completes when written.
+  // Completes once the load ended, however it ended.
+  QCoro::Task<> loadCompleted() { return load_->completed(); }
+  QCoro::Task<> loaded() { return loadCompleted(); }
+
+  QCoro::Task<> saveSettings(PresentationSettings settings);
+  QCoro::Task<> setIncludeSystemFonts(bool on);
+  QCoro::Task<> setShowSongCopyright(bool on);
   QCoro::Task<> setSlideTemplates(QStringList templateDeckIds);
+  // None clears the saved presets, so the built-in ones apply again.
+  QCoro::Task<> setSectionPresets(std::optional<std::vector<SongSectionPreset>> presets);
 
  private:
   static QCoro::Task<> load(std::shared_ptr<PresentationSettingsController> self);
+  QCoro::Task<> save(std::function<PresentationSettings(const PresentationSettings&)> next);
   friend std::shared_ptr<PresentationSettingsController> makePresentationSettingsController(Ref& ref);
 
   std::shared_ptr<AppSettingsStore> store_;
   std::optional<QString> workspaceId_;
-  std::shared_ptr<OneShotSignal> loaded_ = std::make_shared<OneShotSignal>();
+  std::shared_ptr<LoadOutcome> load_ = std::make_shared<LoadOutcome>();
 };
 
 std::shared_ptr<PresentationSettingsController> makePresentationSettingsController(Ref& ref);

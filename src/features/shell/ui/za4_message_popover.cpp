@@ -1,8 +1,9 @@
 #include "features/shell/ui/za4_message_popover.h"
 
 #include "features/output_management/state/audience_layer_controller.h"
-#include "features/output_management/state/stage_display_settings_state.h"
+#include "features/output_management/state/stage_display_settings_controller.h"
 #include "features/production_tools/state/production_runtime_controller.h"
+#include "platform/log/logged_task.h"
 #include "ui/za4/tivro_icons.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_segmented.h"
@@ -55,12 +56,6 @@ QString graphemePrefix(const QString& text, qsizetype limit) {
   return text.left(end);
 }
 
-void setStageShowMessageNow(ProviderContainer& container) {
-  StageDisplaySettingsState next = container.read(stageDisplaySettingsProvider);
-  next.stageSettings.showMessage = true;
-  container.read(stageDisplaySettingsProvider.controller()).setState(next);
-}
-
 Za4MessagePopover::Za4MessagePopover(ProviderContainer& container, std::function<void()> close, QWidget* parent)
     : Za4Widget(parent),
       container_(container),
@@ -91,7 +86,10 @@ Za4MessagePopover::Za4MessagePopover(ProviderContainer& container, std::function
   warning->addWidget(
       new Za4TextView(QStringLiteral("The stage layout hides messages"), Za4Type::callout, &Za4Colors::text2, stageWarning_), 1);
   auto* reveal = new Za4Button(QStringLiteral("Show messages"), Za4ButtonKind::gray, Za4ControlSize::small, stageWarning_);
-  reveal->setOnTap([c] { setStageShowMessageNow(*c); });
+  reveal->setObjectName(QStringLiteral("za4-message-show-messages"));
+  reveal->setOnTap([c] {
+    runLogged(c->read(stageDisplaySettingsProvider.controller()).setShowMessageNow(), QStringLiteral("stageSettings.showMessageFailed"));
+  });
   warning->addWidget(reveal);
   column->addWidget(stageWarning_);
 
@@ -154,7 +152,7 @@ Za4MessagePopover::Za4MessagePopover(ProviderContainer& container, std::function
                                       changed));
   watches_.push_back(container.listen(audienceLayerProvider.select(&audienceMessageShowing), changed));
   watches_.push_back(container.listen(
-      stageDisplaySettingsProvider.select([](const StageDisplaySettingsState& s) { return s.stageSettings.showMessage; }),
+      stageDisplaySettingsProvider.select([](const StageDisplaySettingsState& s) { return s.stageSettings().showMessage; }),
       changed));
   rebuild();
   QPointer<Za4TextEditor> field = field_;
@@ -202,7 +200,7 @@ void Za4MessagePopover::hide() {
 }
 
 void Za4MessagePopover::rebuild() {
-  const bool stageHides = stage_ && !container_.read(stageDisplaySettingsProvider).stageSettings.showMessage;
+  const bool stageHides = stage_ && !container_.read(stageDisplaySettingsProvider).stageSettings().showMessage;
   stageWarning_->setVisible(stageHides);
   target_->setText(audience_ ? QStringLiteral("Stage and audience") : QStringLiteral("Stage display"));
   tone_->setSelected(int(variant_));

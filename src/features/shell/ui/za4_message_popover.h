@@ -23,9 +23,6 @@ qsizetype graphemeCount(const QString& text);
 // The first `limit` user-perceived characters.
 QString graphemePrefix(const QString& text, qsizetype limit);
 
-// The least the stage layout offers here: switch its message region on now.
-void setStageShowMessageNow(ProviderContainer& container);
-
 class Za4MessagePopover : public Za4Widget {
   Q_OBJECT
  public:

@@ -1,6 +1,7 @@
 #include "features/shell/ui/za4_setup_views.h"
 
 #include "features/account/state/current_workspace_scope.h"
+#include "features/account/ui/account_setup_section.h"
 #include "features/shell/shell_placeholders.h"
 #include "ui/za4/za4_rows.h"
 #include "ui/za4/za4_search_field.h"
@@ -18,6 +19,7 @@ QWidget* sectionContent(ProviderContainer& container, SettingsSection section, Q
   if (const SetupSectionBuilder build = container.read(setupSectionBuilderProvider)) {
     if (QWidget* built = build(container, section, parent)) return built;
   }
+  if (section == S::account) return new AccountSetupSection(container, parent);
   return new ShellPlaceholderPane(za4SetupPageFor(section).icon, za4SetupTabLabel(section),
                                   QStringLiteral("These settings appear here."), &Za4Colors::canvas, parent);
 }
@@ -65,23 +67,13 @@ const Za4SetupPage& za4SetupPageFor(SettingsSection section) {
 }
 
 QString za4SetupTabLabel(SettingsSection section) {
-  switch (section) {
-    case S::general: return QStringLiteral("General");
-    case S::features: return QStringLiteral("Features");
-    case S::appearance: return QStringLiteral("Appearance");
-    case S::displays: return QStringLiteral("Displays");
-    case S::network: return QStringLiteral("NDI & Remote");
-    case S::audio: return QStringLiteral("Audio");
-    case S::presentation: return QStringLiteral("Presentation");
-    case S::scripture: return QStringLiteral("Scripture");
-    case S::keyboardShortcuts: return QStringLiteral("Shortcuts");
-    case S::macros: return QStringLiteral("Macros");
-    case S::performance: return QStringLiteral("Performance");
-    case S::data: return QStringLiteral("Data");
-    case S::advanced: return QStringLiteral("Advanced");
-    case S::account: return QStringLiteral("Account");
-  }
-  return {};
+  return section == S::keyboardShortcuts ? QStringLiteral("Shortcuts") : settingsSectionLabel(section);
+}
+
+QString za4SetupPageText(Za4SetupPageId page) {
+  static const char* const names[] = {"general",  "appearance", "outputs",     "audio", "presentation",
+                                      "scripture", "keyboard",  "performance", "data",  "account"};
+  return QStringLiteral("Za4SetupPage.") + QLatin1String(names[int(page)]);
 }
 
 bool za4SetupPageMatches(const Za4SetupPage& page, const QString& search) {

@@ -2,6 +2,7 @@
 // The setup activity: a sidebar listing the setup pages with a search, and a workspace showing
 // the selected page's title, description, tabs and content. Both follow the selected settings
 // section; a page is the group of sections it contains.
+#include "features/settings/ui/setup_pages.h"
 #include "platform/state/state.h"
 #include "state/settings/settings_section.h"
 #include "ui/za4/tivro_icons.h"
@@ -35,13 +36,15 @@ struct Za4SetupPage {
 // In sidebar order.
 const QList<Za4SetupPage>& za4SetupPages();
 const Za4SetupPage& za4SetupPageFor(SettingsSection section);
+// The section's label, but "Shortcuts" for the keyboard shortcuts.
 QString za4SetupTabLabel(SettingsSection section);
+QString za4SetupPageText(Za4SetupPageId page);  // "Za4SetupPage.outputs"
 bool za4SetupPageMatches(const Za4SetupPage& page, const QString& search);
 
-// What a section's content is; the settings pages plug in here.
+// What a section's content is: the settings pages; a placeholder where a builder gives none.
 using SetupSectionBuilder = std::function<QWidget*(ProviderContainer& container, SettingsSection section, QWidget* parent)>;
 inline const auto setupSectionBuilderProvider = Provider<SetupSectionBuilder>(
-    [](Ref&) { return SetupSectionBuilder(); }, {.name = "setupSectionBuilder"});
+    [](Ref&) { return SetupSectionBuilder(buildSetupSectionPage); }, {.name = "setupSectionBuilder"});
 
 class Za4SetupSidebar : public Za4Widget {
   Q_OBJECT

@@ -1,0 +1,117 @@
+#include "features/account/services/secure_secret_store.h"
+
+#include <qt6keychain/keychain.h>
+
+#include <qcoro/qcorosignal.h>
+
+namespace tivro {
+namespace {
+
+using Status = SecretBackendReply::Status;
+
+class KeychainSecretBackend final : public SecretBackend {
+ public:
+  QCoro::Task<SecretBackendReply> read(QString key) override {
+    auto* job = new QKeychain::ReadPasswordJob(service());
+    job->setKey(key);
+    co_return co_await run(job, [job] { return job->textData(); });
+  }
+  QCoro::Task<SecretBackendReply> write(QString key, QString value) override {
+    auto* job = new QKeychain::WritePasswordJob(service());
+    job->setKey(key);
+    job->setTextData(value);
+    co_return co_await run(job, {});
+  }
+  QCoro::Task<SecretBackendReply> remove(QString key) override {
+    auto* job = new QKeychain::DeletePasswordJob(service());
+    job->setKey(key);
+    co_return co_await run(job, {});
+  }
+
+ private:
+  static QString service() { return QStringLiteral("Tivro"); }
+
+  static QCoro::Task<SecretBackendReply> run(QKeychain::Job* job, std::function<QString()> value) {
+    // A plain-file fallback would keep the session in the clear.
+    job->setInsecureFallback(false);
+    job->setAutoDelete(false);
+    std::unique_ptr<QKeychain::Job, void (*)(QKeychain::Job*)> owned(job, [](QKeychain::Job* j) { j->deleteLater(); });
+    job->start();
+    co_await qCoro(job, &QKeychain::Job::finished);
+    SecretBackendReply reply;
+    switch (job->error()) {
+      case QKeychain::NoError:
+        reply.status = Status::ok;
+        if (value) reply.value = value();
+        break;
+      case QKeychain::EntryNotFound: reply.status = Status::notFound; break;
+      case QKeychain::NoBackendAvailable:
+      case QKeychain::NotImplemented: reply.status = Status::facilityMissing; break;
+      default: reply.status = Status::failed; break;
+    }
+    reply.message = job->errorString();
+    co_return reply;
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<SecretBackend> makeKeychainSecretBackend() { return std::make_shared<KeychainSecretBackend>(); }
+
+OsSecureSecretStore::OsSecureSecretStore(std::shared_ptr<SecretBackend> backend) : backend_(std::move(backend)) {}
+
+QCoro::Task<SecureStorageAvailability> OsSecureSecretStore::availability() {
+  if (cached_) co_return *cached_;
+  SecureStorageAvailability found = SecureStorageAvailability::unavailable;
+  try {
+    // Only whether the question is answered counts; nothing is written.
+    const SecretBackendReply reply = co_await backend_->read(stored(QString::fromLatin1(kProbeKey)));
+    if (reply.status == Status::ok || reply.status == Status::notFound) found = SecureStorageAvailability::available;
+  } catch (...) {
+  }
+  // Overlapping first calls: the first answer counts.
+  if (!cached_) cached_ = found;
+  co_return *cached_;
+}
+
+QCoro::Task<std::optional<QString>> OsSecureSecretStore::read(QString key) {
+  if (co_await availability() != SecureStorageAvailability::available) co_return std::nullopt;
+  try {
+    const SecretBackendReply reply = co_await backend_->read(stored(key));
+    if (reply.status == Status::ok) co_return reply.value;
+    if (reply.status == Status::facilityMissing || reply.status == Status::failed)
+      cached_ = SecureStorageAvailability::unavailable;
+  } catch (...) {
+  }
+  co_return std::nullopt;
+}
+
+QCoro::Task<SecureSecretWriteResult> OsSecureSecretStore::write(QString key, QString value) {
+  const SecureSecretWriteResult refused{false, SecureStorageAvailability::unavailable, QString::fromLatin1(kUnavailableMessage)};
+  if (co_await availability() != SecureStorageAvailability::available) co_return refused;
+  try {
+    const SecretBackendReply reply = co_await backend_->write(stored(key), value);
+    if (reply.status == Status::ok) co_return SecureSecretWriteResult{true, SecureStorageAvailability::available, std::nullopt};
+    if (reply.status == Status::facilityMissing) {
+      cached_ = SecureStorageAvailability::unavailable;
+      co_return refused;
+    }
+    co_return SecureSecretWriteResult{false, SecureStorageAvailability::available, reply.message};
+  } catch (const std::exception& e) {
+    co_return SecureSecretWriteResult{false, SecureStorageAvailability::available, QString::fromUtf8(e.what())};
+  } catch (...) {
+    co_return SecureSecretWriteResult{false, SecureStorageAvailability::available, QStringLiteral("Unknown error")};
+  }
+}
+
+QCoro::Task<> OsSecureSecretStore::remove(QString key) {
+  if (co_await availability() != SecureStorageAvailability::available) co_return;
+  try {
+    const SecretBackendReply reply = co_await backend_->remove(stored(key));
+    if (reply.status == Status::facilityMissing || reply.status == Status::failed)
+      cached_ = SecureStorageAvailability::unavailable;
+  } catch (...) {
+  }
+}
+
+}  // namespace tivro

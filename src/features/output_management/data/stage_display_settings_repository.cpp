@@ -1,0 +1,105 @@
+#include "features/output_management/data/stage_display_settings_repository.h"
+
+#include "platform/log/logged_task.h"
+#include "state/settings/workspace_setting_key.h"
+
+namespace tivro {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kStageSettingsKey = u"outputs.stage_display_settings"_s;
+}
+
+struct StageWatch {
+  StageDisplaySettingsRepository::Listener listener;
+  bool heard = false;  // a saved root came first: the stored value read meanwhile is older
+  bool cancelled = false;
+};
+
+struct DatabaseStageDisplaySettingsRepository::Shared {
+  std::shared_ptr<TivroDatabase> database;
+  std::optional<QString> workspaceId;
+  std::shared_ptr<Clock> clock;
+  Broadcast<StageDisplaySettings> saved;
+  bool closed = false;
+  // The stored text that could not be read, copied aside before anything is written over it.
+  std::optional<QString> unreadable;
+};
+
+DatabaseStageDisplaySettingsRepository::DatabaseStageDisplaySettingsRepository(std::shared_ptr<TivroDatabase> database,
+                                                                               std::optional<QString> workspaceId,
+                                                                               std::shared_ptr<Clock> clock)
+    : shared_(std::make_shared<Shared>(Shared{std::move(database), std::move(workspaceId), std::move(clock)})) {}
+
+BroadcastSubscription DatabaseStageDisplaySettingsRepository::watchSettings(Listener listener) {
+  auto watch = std::make_shared<StageWatch>(StageWatch{std::move(listener)});
+  auto echoes = std::make_shared<BroadcastSubscription>(shared_->saved.listen([watch](const StageDisplaySettings& root) {
+    watch->heard = true;
+    watch->listener(root);
+  }));
+  runLogged(readFor(shared_, watch), u"stageSettings.readFailed"_s);
+  return BroadcastSubscription([watch, echoes] {
+    watch->cancelled = true;
+    echoes->cancel();
+  });
+}
+
+QCoro::Task<> DatabaseStageDisplaySettingsRepository::readFor(std::shared_ptr<Shared> shared,
+                                                              std::shared_ptr<StageWatch> watch) {
+  StageDisplaySettingsRead read = co_await shared->database->readStageDisplaySettings(shared->workspaceId);
+  if (read.unreadableText) {
+    shared->unreadable = read.unreadableText;
+    logWarning(u"stageSettings.unreadable", {{"key", workspaceSettingKey(kStageSettingsKey, shared->workspaceId)}});
+  }
+  if (watch->cancelled || watch->heard) co_return;
+  watch->heard = true;
+  watch->listener(read.settings);
+}
+
+void DatabaseStageDisplaySettingsRepository::dispose() { shared_->closed = true; }
+
+QCoro::Task<StageDisplaySettings> DatabaseStageDisplaySettingsRepository::getSettings() {
+  co_return co_await shared_->database->getStageDisplaySettings(shared_->workspaceId);
+}
+
+QCoro::Task<> DatabaseStageDisplaySettingsRepository::saveSettings(StageDisplaySettings root) {
+  // In turn, so that the rows (and the echoes) follow the order of the saves.
+  std::shared_ptr<Shared> shared = shared_;
+  // A named operation, not a temporary, across the await (GCC 12 destroys such temporaries twice).
+  auto operation = [shared, root = std::move(root)] { return store(shared, root); };
+  co_await saves_.run(std::move(operation));
+}
+
+QCoro::Task<> DatabaseStageDisplaySettingsRepository::store(std::shared_ptr<Shared> shared, StageDisplaySettings root) {
+  if (normalizeWorkspaceId(shared->workspaceId)) {
+    if (shared->unreadable) {
+      const QString key = workspaceSettingKey(
+          kStageSettingsKey + u".unreadable-"_s + QString::number(shared->clock->nowMs()), shared->workspaceId);
+      co_await shared->database->setRawAppSetting(key, *shared->unreadable);
+      shared->unreadable.reset();
+      logWarning(u"stageSettings.unreadableKept", {{"key", key}});
+    }
+    co_await shared->database->setStageDisplaySettings(root, shared->workspaceId);
+  }
+  if (!shared->closed) shared->saved.send(root);
+}
+
+QCoro::Task<> DatabaseStageDisplaySettingsRepository::saveVideoDevice(std::optional<QString> deviceId) {
+  co_await shared_->database->setStageVideoDeviceId(std::move(deviceId));
+}
+
+BroadcastSubscription InMemoryStageDisplaySettingsRepository::watchSettings(Listener listener) {
+  listener(current_);
+  return saved_.listen(std::move(listener));
+}
+
+QCoro::Task<> InMemoryStageDisplaySettingsRepository::saveSettings(StageDisplaySettings root) {
+  current_ = std::move(root);
+  if (!closed_) saved_.send(current_);
+  co_return;
+}
+
+QCoro::Task<> InMemoryStageDisplaySettingsRepository::saveVideoDevice(std::optional<QString>) { co_return; }
+
+}  // namespace tivro

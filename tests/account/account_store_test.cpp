@@ -1,0 +1,159 @@
+// The OS secret store: probed once, never throwing; and the real Secret Service, through
+// gnome-keyring in a private D-Bus session, holding the session only while signed in.
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "account_test_support.h"
+
+using namespace tivro;
+using namespace tivro::test;
+
+namespace {
+
+using Status = SecretBackendReply::Status;
+
+class ScriptedBackend final : public SecretBackend {
+ public:
+  QCoro::Task<SecretBackendReply> read(QString key) override {
+    ++calls;
+    if (status != Status::ok) co_return SecretBackendReply{status, {}, QStringLiteral("backend says no")};
+    if (!entries.contains(key)) co_return SecretBackendReply{Status::notFound};
+    co_return SecretBackendReply{Status::ok, entries.value(key)};
+  }
+  QCoro::Task<SecretBackendReply> write(QString key, QString value) override {
+    ++calls;
+    if (writeStatus != Status::ok) co_return SecretBackendReply{writeStatus, {}, QStringLiteral("disk full")};
+    entries.insert(key, value);
+    co_return SecretBackendReply{Status::ok};
+  }
+  QCoro::Task<SecretBackendReply> remove(QString key) override {
+    ++calls;
+    entries.remove(key);
+    co_return SecretBackendReply{status};
+  }
+  Status status = Status::ok;
+  Status writeStatus = Status::ok;
+  int calls = 0;
+  QHash<QString, QString> entries;
+};
+
+}  // namespace
+
+TEST(SecureStore, AMissingFacilityIsProbedOnceAndNeverRetried) {
+  auto backend = std::make_shared<ScriptedBackend>();
+  backend->status = Status::facilityMissing;
+  OsSecureSecretStore store(backend);
+  const SecureSecretWriteResult refused{false, SecureStorageAvailability::unavailable,
+                                        QStringLiteral("OS-backed secure storage is unavailable.")};
+  EXPECT_EQ(await(store.write(QStringLiteral("k"), QStringLiteral("v"))), refused);
+  EXPECT_EQ(backend->calls, 1);
+  backend->status = Status::ok;  // the facility comes back: this run does not look again
+  EXPECT_EQ(await(store.read(QStringLiteral("k"))), std::nullopt);
+  await(store.remove(QStringLiteral("k")));
+  EXPECT_EQ(await(store.availability()), SecureStorageAvailability::unavailable);
+  EXPECT_EQ(backend->calls, 1);
+  auto missing = std::make_shared<ScriptedBackend>();
+  missing->status = Status::facilityMissing;
+  AccountSessionStore sessions(std::make_shared<OsSecureSecretStore>(missing));
+  EXPECT_FALSE(await(sessions.save(AccountSession{})));
+}
+
+TEST(SecureStore, AWriteErrorIsReportedWithoutGivingUpTheStore) {
+  auto backend = std::make_shared<ScriptedBackend>();
+  backend->writeStatus = Status::failed;
+  OsSecureSecretStore store(backend);
+  EXPECT_EQ(await(store.write(QStringLiteral("k"), QStringLiteral("v"))),
+            (SecureSecretWriteResult{false, SecureStorageAvailability::available, QStringLiteral("disk full")}));
+  backend->writeStatus = Status::ok;
+  EXPECT_TRUE(await(store.write(QStringLiteral("k"), QStringLiteral("v"))).ok);
+  EXPECT_EQ(await(store.read(QStringLiteral("k"))), "v");
+  // A read error makes the store unavailable for the rest of the run.
+  backend->status = Status::failed;
+  EXPECT_EQ(await(store.read(QStringLiteral("k"))), std::nullopt);
+  backend->status = Status::ok;
+  EXPECT_EQ(await(store.read(QStringLiteral("k"))), std::nullopt);
+}
+
+namespace {
+
+QString run(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  p.waitForFinished(20000);
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+bool fileContains(const QString& root, const QByteArray& needle) {
+  QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    QFile f(it.next());
+    if (f.open(QIODevice::ReadOnly) && f.readAll().contains(needle)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// Runs in a child process inside its own D-Bus session with an unlocked gnome-keyring, so the
+// user's own keyring is never touched.
+TEST(RealSecretService, HoldsTheSessionOnlyWhileSignedIn) {
+  const QString secretTool = QStandardPaths::findExecutable(QStringLiteral("secret-tool"));
+  if (!qEnvironmentVariableIsSet("TIVRO_KEYRING_CHILD")) {
+    const QString dbusRun = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
+    const QString keyring = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
+    if (dbusRun.isEmpty() || keyring.isEmpty() || secretTool.isEmpty())
+      GTEST_SKIP() << "dbus-run-session, gnome-keyring-daemon or secret-tool is not installed";
+    QTemporaryDir home;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TIVRO_KEYRING_CHILD"), QStringLiteral("1"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const QString script = QStringLiteral(
+        "printf tivro-test | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; "
+        "exec \"$0\" --gtest_filter=RealSecretService.HoldsTheSessionOnlyWhileSignedIn");
+    child.start(dbusRun, {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                          QCoreApplication::applicationFilePath()});
+    ASSERT_TRUE(child.waitForFinished(90000));
+    const QString output = QString::fromUtf8(child.readAll());
+    if (output.contains(QStringLiteral("[  SKIPPED ]"))) GTEST_SKIP() << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    return;
+  }
+
+  // Inside the private session.
+  auto probe = std::make_shared<OsSecureSecretStore>();
+  if (await(probe->availability()) != SecureStorageAvailability::available)
+    GTEST_SKIP() << "the private keyring did not answer on the session bus";
+  AccountWorld world;
+  std::vector<Override> overrides = world.overrides();
+  overrides.pop_back();  // the real secret store
+  QTemporaryDir data;
+  ProviderContainer container(overrides);
+  auto& account = container.read(accountControllerProvider.controller());
+  ASSERT_EQ(await(account.signIn(kEmail, kPassword)), std::nullopt);
+  const AccountSession session = *container.read(accountControllerProvider).session;
+  const QStringList lookup = {QStringLiteral("lookup"), QStringLiteral("server"), QStringLiteral("Tivro"),
+                              QStringLiteral("user"), QStringLiteral("account.session.v2")};
+  const QString entry = run(secretTool, lookup);
+  EXPECT_TRUE(entry.contains(session.refreshToken)) << entry.toStdString();
+
+  // A fresh run finds it.
+  ProviderContainer next(overrides);
+  await(next.read(accountControllerProvider.controller()).restore());
+  EXPECT_EQ(next.read(accountControllerProvider).session, session);
+
+  await(account.signOut());
+  EXPECT_EQ(run(secretTool, lookup), "");
+  // The keyring keeps secrets encrypted: no token or password lies in its files in the clear.
+  const QString keyrings = QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("keyrings"));
+  EXPECT_FALSE(fileContains(keyrings, session.refreshToken.toUtf8()));
+  EXPECT_FALSE(fileContains(keyrings, kPassword.toUtf8()));
+}

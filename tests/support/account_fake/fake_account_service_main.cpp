@@ -1,0 +1,22 @@
+// Runs the stand-in account service by hand: prints its address and every code it mails.
+//   tivro-fake-account &   then   TIVRO_ACCOUNT_BASE_URL=<address> tivro
+#include <QCoreApplication>
+#include <cstdio>
+
+#include "support/account_fake/fake_account_service.h"
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  tivro::test::FakeAccountService service;
+  if (!service.start()) {
+    std::fprintf(stderr, "could not listen on 127.0.0.1\n");
+    return 1;
+  }
+  service.onCodeMailed = [](const QString& email, const QString& code) {
+    std::printf("code for %s: %s\n", qPrintable(email), qPrintable(code));
+    std::fflush(stdout);
+  };
+  std::printf("%s\n", qPrintable(service.baseUrl().toString()));
+  std::fflush(stdout);
+  return app.exec();
+}
