@@ -111,6 +111,8 @@ class Za4AppearancePage : public Za4Widget {
 
   ThemeCard* card(AppearanceTheme theme) const;
   BoothRow* boothRow() const { return boothRow_; }
+  // The setup column centres this page at its full width and gives it the whole height.
+  QSize sizeHint() const override { return {816, 480}; }
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
