@@ -201,11 +201,19 @@ TEST_F(ShowWorkspaceWidget, ArrangementRowShowsOnlyForASongWithArrangements) {
   QApplication::processEvents();
   EXPECT_FALSE(w.arrangementRow()->isHidden());
   EXPECT_EQ(w.arrangementRow()->height(), 36);
-  EXPECT_EQ(w.arrangementRow()->picker()->label(), "Reprise");
+  const auto label = [&] { return w.arrangementRow()->picker()->button()->label(); };
+  EXPECT_EQ(label(), "Arrangement: Reprise");
 
   container_->read(test::entryArrangementIdState.controller()).setState(QString());
   QApplication::processEvents();
-  EXPECT_EQ(w.arrangementRow()->picker()->label(), "Master order");
+  EXPECT_EQ(label(), "Arrangement: Master order");
+
+  // An id naming no arrangement plays the song's default, and the picker says so.
+  song.defaultArrangementId = "a1";
+  container_->read(test::openSongSourceState.controller()).setState(song);
+  container_->read(test::entryArrangementIdState.controller()).setState(QString("deleted"));
+  QApplication::processEvents();
+  EXPECT_EQ(label(), "Arrangement: Short");
 }
 
 TEST_F(ShowWorkspaceWidget, BodyCrossFadesOnlyWhenItsKindChanges) {
