@@ -1,6 +1,6 @@
 #pragma once
 // The presentation defaults of one library, stored under "presentation.settings".
-#include "features/transitions/models/presentation_transition.h"
+#include "shared/settings/presentation_transition.h"
 
 #include <QStringList>
 #include <nlohmann/json.hpp>

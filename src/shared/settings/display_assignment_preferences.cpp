@@ -1,4 +1,4 @@
-#include "features/output_management/models/display_assignment_preferences.h"
+#include "shared/settings/display_assignment_preferences.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "features/output_management/models/stage_display_settings.h"
+#include "shared/settings/stage_display_settings.h"
 
 #include "shared/utils/json_fields.h"
 

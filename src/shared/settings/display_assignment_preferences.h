@@ -1,11 +1,12 @@
 #pragma once
 // Which display each role had, remembered across starts (by id, and by name and resolution for
 // a display whose id changed).
+#include <QList>
 #include <QString>
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "features/output_management/models/output_management_state.h"
+#include "shared/settings/output_display.h"
 
 namespace tivro {
 

@@ -1,5 +1,5 @@
 // Where the regions of a stage layout sit when the operator has not placed them.
-#include "features/output_management/models/stage_display_settings.h"
+#include "shared/settings/stage_display_settings.h"
 
 namespace tivro {
 namespace {

@@ -1,4 +1,4 @@
-#include "features/settings/models/presentation_settings.h"
+#include "shared/settings/presentation_settings.h"
 
 #include "shared/utils/json_fields.h"
 

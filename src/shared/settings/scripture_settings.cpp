@@ -1,4 +1,4 @@
-#include "features/scripture/models/scripture_settings.h"
+#include "shared/settings/scripture_settings.h"
 
 #include "shared/utils/json_fields.h"
 

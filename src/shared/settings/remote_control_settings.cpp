@@ -1,4 +1,4 @@
-#include "features/remote_control/models/remote_control_settings.h"
+#include "shared/settings/remote_control_settings.h"
 
 #include "shared/utils/json_fields.h"
 
