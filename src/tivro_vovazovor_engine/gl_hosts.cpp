@@ -87,6 +87,53 @@ class GlSurface final : public FrameSurface {
   bool& lost_;
 };
 
+// What both hosts keep for their context: the painter and the state of lost and pending frames.
+// The context outlives the host's own members (the toolkit base class destroys it), so the
+// watch on its end is dropped before they go.
+class HostDevice {
+ public:
+  ~HostDevice() { QObject::disconnect(contextGone_); }
+
+  void watch(QOpenGLContext* context) {
+    QObject::disconnect(contextGone_);
+    contextGone_ = QObject::connect(context, &QOpenGLContext::aboutToBeDestroyed, context, [this] {
+      // The context goes (the widget moved to another window, or the device was reset).
+      painter_.release(true);
+      lost_ = true;
+    });
+  }
+  // With the context current, before the host's members go.
+  void destroy(bool contextAlive) {
+    QObject::disconnect(contextGone_);
+    painter_.release(contextAlive);
+  }
+  // Done at the start of the next frame, with the context current and no frame half drawn.
+  void releaseLater() { releasePending_ = true; }
+  // A request made while a frame is drawn (after a lost one) is served after it.
+  template <typename Host>
+  void requestRedraw(Host* host) {
+    if (painting_) {
+      QMetaObject::invokeMethod(host, [host] { host->update(); }, Qt::QueuedConnection);
+    } else {
+      host->update();
+    }
+  }
+  void paint(HostClient* client, QSize sizePx, GLuint framebuffer) {
+    if (std::exchange(releasePending_, false)) painter_.release(true);
+    painting_ = true;
+    GlSurface surface(painter_, sizePx, framebuffer, lost_);
+    client->hostPaint(surface);
+    painting_ = false;
+  }
+
+ private:
+  GlFramePainter painter_;
+  QMetaObject::Connection contextGone_;
+  bool lost_ = false;
+  bool releasePending_ = false;
+  bool painting_ = false;
+};
+
 class HostWidget final : public QOpenGLWidget {
  public:
   HostWidget(QWidget* parent, HostClient* client) : QOpenGLWidget(parent), client_(client) {
@@ -100,35 +147,17 @@ class HostWidget final : public QOpenGLWidget {
   }
   ~HostWidget() override {
     makeCurrent();
-    painter_.release(context() != nullptr);
+    device_.destroy(context() != nullptr);
     doneCurrent();
   }
 
-  // Done at the start of the next frame, with the context current and no frame half drawn.
-  void releaseDevice() { releasePending_ = true; }
-  void requestRedraw() {
-    // A request made while a frame is drawn (after a lost one) is served after it.
-    if (painting_) {
-      QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
-    } else {
-      update();
-    }
-  }
+  void releaseDevice() { device_.releaseLater(); }
+  void requestRedraw() { device_.requestRedraw(this); }
 
  protected:
-  void initializeGL() override {
-    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
-      // The context goes (the widget moved to another window, or the device was reset).
-      painter_.release(true);
-      lost_ = true;
-    });
-  }
+  void initializeGL() override { device_.watch(context()); }
   void paintGL() override {
-    if (std::exchange(releasePending_, false)) painter_.release(true);
-    painting_ = true;
-    GlSurface surface(painter_, toPixels(size(), devicePixelRatioF()), defaultFramebufferObject(), lost_);
-    client_->hostPaint(surface);
-    painting_ = false;
+    device_.paint(client_, toPixels(size(), devicePixelRatioF()), defaultFramebufferObject());
   }
   void resizeEvent(QResizeEvent* event) override {
     QOpenGLWidget::resizeEvent(event);
@@ -137,10 +166,7 @@ class HostWidget final : public QOpenGLWidget {
 
  private:
   HostClient* client_;
-  GlFramePainter painter_;
-  bool lost_ = false;
-  bool releasePending_ = false;
-  bool painting_ = false;
+  HostDevice device_;
 };
 
 class ChildHost final : public EngineHost {
@@ -195,35 +221,18 @@ class HostWindow final : public QOpenGLWindow {
     connect(this, &QWindow::screenChanged, this, [this] { client_->hostDisplayChanged(); });
   }
   ~HostWindow() override {
-    if (context()) {
-      makeCurrent();
-      painter_.release(true);
-      doneCurrent();
-    }
+    if (context()) makeCurrent();
+    device_.destroy(context() != nullptr);
+    if (context()) doneCurrent();
   }
 
-  void releaseDevice() { releasePending_ = true; }
-  void requestRedraw() {
-    if (painting_) {
-      QMetaObject::invokeMethod(this, qOverload<>(&QPaintDeviceWindow::update), Qt::QueuedConnection);
-    } else {
-      update();
-    }
-  }
+  void releaseDevice() { device_.releaseLater(); }
+  void requestRedraw() { device_.requestRedraw(this); }
 
  protected:
-  void initializeGL() override {
-    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
-      painter_.release(true);
-      lost_ = true;
-    });
-  }
+  void initializeGL() override { device_.watch(context()); }
   void paintGL() override {
-    if (std::exchange(releasePending_, false)) painter_.release(true);
-    painting_ = true;
-    GlSurface surface(painter_, toPixels(size(), devicePixelRatio()), defaultFramebufferObject(), lost_);
-    client_->hostPaint(surface);
-    painting_ = false;
+    device_.paint(client_, toPixels(size(), devicePixelRatio()), defaultFramebufferObject());
   }
   void resizeEvent(QResizeEvent* event) override {
     QOpenGLWindow::resizeEvent(event);
@@ -232,10 +241,7 @@ class HostWindow final : public QOpenGLWindow {
 
  private:
   HostClient* client_;
-  GlFramePainter painter_;
-  bool lost_ = false;
-  bool releasePending_ = false;
-  bool painting_ = false;
+  HostDevice device_;
 };
 
 class StandaloneHost final : public EngineHost {
