@@ -1,4 +1,4 @@
-// End to end on a virtual X server with two screens and OpenGL: the program's window manager
+// End to end on a virtual X server with two monitors and OpenGL: the program's window manager
 // opens the audience output window, the engine registered on that window's engine instance
 // becomes its child host, and a stored slide turned into a scene by the scene builder covers
 // the display. The outer test starts the server and runs the inner one in a child process.
@@ -139,17 +139,19 @@ TEST(EngineOnXvfb, TheAudienceWindowsEngineShowsAStoredSlide) {
   test::drainEvents();
 }
 
-// Starts "Xvfb" with two screens and OpenGL and runs the test above on it.
+// Starts "Xvfb" with one X screen split into two monitors (as a desktop with two displays) and
+// OpenGL, and runs the test above on it.
 TEST(EngineOnScreen, AudienceWindowEngine) {
   if (qEnvironmentVariable(kChildFlag) == u"1") GTEST_SKIP();
   const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
   ASSERT_FALSE(server.isEmpty()) << "Xvfb is needed";
+  const QString xrandr = QStandardPaths::findExecutable(QStringLiteral("xrandr"));
+  ASSERT_FALSE(xrandr.isEmpty()) << "xrandr is needed";
   QProcess xvfb;
   xvfb.setProgram(server);
   xvfb.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                      QStringLiteral("+extension"), QStringLiteral("GLX"), QStringLiteral("-screen"), QStringLiteral("0"),
-                     QStringLiteral("1280x800x24"), QStringLiteral("-screen"), QStringLiteral("1"),
-                     QStringLiteral("1920x1080x24")});
+                     QStringLiteral("3200x1080x24"), QStringLiteral("-noreset")});
   xvfb.start();
   ASSERT_TRUE(xvfb.waitForStarted(10000));
   QByteArray number;
@@ -158,13 +160,23 @@ TEST(EngineOnScreen, AudienceWindowEngine) {
     number += xvfb.readAllStandardOutput();
     return number.contains('\n');
   }, 15s)) << "the server did not report its display";
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(number.trimmed()));
+  const std::vector<QStringList> monitors{
+      {"--setmonitor", "OPERATOR", "1280/338x800/211+0+0", "screen"},
+      {"--setmonitor", "AUDIENCE", "1920/508x1080/286+1280+0", "none"},
+      {"--output", "screen", "--primary"}};
+  for (const QStringList& monitor : monitors) {
+    QProcess call;
+    call.setProcessEnvironment(environment);
+    call.start(xrandr, monitor);
+    EXPECT_TRUE(call.waitForFinished(10000) && call.exitCode() == 0) << monitor.join(' ').toStdString();
+  }
 
   QString shots = qEnvironmentVariable(kShotsFolder);
   QTemporaryDir scratch;
   if (shots.isEmpty()) shots = scratch.path();
   QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(number.trimmed()));
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   environment.insert(QString::fromLatin1(kChildFlag), QStringLiteral("1"));
   environment.insert(QString::fromLatin1(kShotsFolder), shots);
