@@ -6,14 +6,11 @@
 //   DISPLAY=:23 QT_QPA_PLATFORM=xcb build/relwithdebinfo/bench/tivro_vovazovor_engine/engine_bench
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QLinearGradient>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
-#include <QPainter>
-#include <QTemporaryDir>
 
+#include "../support/background_photo.h"
 #include "platform/channel/binary_messenger.h"
 #include "tivro_vovazovor_engine/gl_frame_painter.h"
 #include "tivro_vovazovor_engine/tivro_vovazovor_engine_plugin.h"
@@ -25,32 +22,6 @@ using tivro::EncodableList;
 using tivro::EncodableMap;
 using tivro::EncodableValue;
 
-QTemporaryDir& folder() {
-  static QTemporaryDir dir;
-  return dir;
-}
-
-// A photo-like 1920 × 1080 JPEG.
-QString backgroundPicture() {
-  static const QString path = [] {
-    QImage image(1920, 1080, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 1920, 1080);
-    gradient.setColorAt(0, QColor(20, 40, 90));
-    gradient.setColorAt(1, QColor(160, 90, 40));
-    painter.fillRect(image.rect(), gradient);
-    for (int i = 0; i < 400; ++i) {
-      painter.setPen(QColor::fromHsv((i * 37) % 360, 120, 200, 60));
-      painter.drawEllipse(QPoint((i * 7919) % 1920, (i * 104729) % 1080), 40 + i % 90, 30 + i % 70);
-    }
-    painter.end();
-    const QString file = folder().filePath("background.jpg");
-    image.save(file, "JPEG", 85);
-    return file;
-  }();
-  return path;
-}
-
 EncodableMap textLayer(const char* text, double y, double h, double size) {
   return {{"type", "text"}, {"text", text},  {"x", 150.0},         {"y", y},
           {"w", 1620.0},    {"h", h},        {"fontSize", size},   {"fontWeight", std::int32_t(600)},
@@ -61,7 +32,7 @@ EncodableMap textLayer(const char* text, double y, double h, double size) {
 EncodableMap lyricsScene(const char* id) {
   return {
       {"sceneId", id},
-      {"background", EncodableMap{{"color", "#FF000000"}, {"imagePath", backgroundPicture()}}},
+      {"background", EncodableMap{{"color", "#FF000000"}, {"imagePath", tivro::bench::backgroundPhoto()}}},
       {"layers", EncodableList{textLayer("Amazing grace, how sweet the sound", 220, 150, 72),
                                textLayer("That saved a wretch like me", 380, 150, 72),
                                textLayer("I once was lost, but now am found\nWas blind, but now I see", 540, 300, 72),
@@ -79,6 +50,14 @@ struct OffscreenGl {
   GlFramePainter painter;
   HostClient* client = nullptr;
 
+  ~OffscreenGl() {
+    // The painter's objects and the framebuffer go with their context current, before it.
+    if (context.isValid() && context.makeCurrent(&surface)) {
+      painter.release(true);
+      fbo.reset();
+      context.doneCurrent();
+    }
+  }
   bool start() {
     if (!context.create()) return false;
     surface.setFormat(context.format());
@@ -187,11 +166,3 @@ BENCHMARK(BM_LyricsSetSceneToFrame)->Unit(benchmark::kMillisecond)->Repetitions(
 
 }  // namespace
 }  // namespace tivro_vovazovor_engine
-
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

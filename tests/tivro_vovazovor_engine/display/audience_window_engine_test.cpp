@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -24,6 +22,7 @@
 #include "platform/state/provider_container.h"
 #include "support/task_wait.h"
 #include "support/test_support.h"
+#include "support/virtual_x_server.h"
 #include "tivro_vovazovor_engine/tivro_vovazovor_engine_plugin.h"
 
 namespace tivro {
@@ -143,54 +142,24 @@ TEST(EngineOnXvfb, TheAudienceWindowsEngineShowsAStoredSlide) {
 // OpenGL, and runs the test above on it.
 TEST(EngineOnScreen, AudienceWindowEngine) {
   if (qEnvironmentVariable(kChildFlag) == u"1") GTEST_SKIP();
-  const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-  ASSERT_FALSE(server.isEmpty()) << "Xvfb is needed";
-  const QString xrandr = QStandardPaths::findExecutable(QStringLiteral("xrandr"));
-  ASSERT_FALSE(xrandr.isEmpty()) << "xrandr is needed";
-  QProcess xvfb;
-  xvfb.setProgram(server);
-  xvfb.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                     QStringLiteral("+extension"), QStringLiteral("GLX"), QStringLiteral("-screen"), QStringLiteral("0"),
-                     QStringLiteral("3200x1080x24"), QStringLiteral("-noreset")});
-  xvfb.start();
-  ASSERT_TRUE(xvfb.waitForStarted(10000));
-  QByteArray number;
-  ASSERT_TRUE(test::waitUntil([&] {
-    xvfb.waitForReadyRead(50);
-    number += xvfb.readAllStandardOutput();
-    return number.contains('\n');
-  }, 15s)) << "the server did not report its display";
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(number.trimmed()));
-  const std::vector<QStringList> monitors{
-      {"--setmonitor", "OPERATOR", "1280/338x800/211+0+0", "screen"},
-      {"--setmonitor", "AUDIENCE", "1920/508x1080/286+1280+0", "none"},
-      {"--output", "screen", "--primary"}};
-  for (const QStringList& monitor : monitors) {
-    QProcess call;
-    call.setProcessEnvironment(environment);
-    call.start(xrandr, monitor);
-    EXPECT_TRUE(call.waitForFinished(10000) && call.exitCode() == 0) << monitor.join(' ').toStdString();
-  }
+  test::VirtualXServer server;
+  const QString failed = server.start({"+extension", "GLX", "-screen", "0", "3200x1080x24", "-noreset"},
+                                      {{"--setmonitor", "OPERATOR", "1280/338x800/211+0+0", "screen"},
+                                       {"--setmonitor", "AUDIENCE", "1920/508x1080/286+1280+0", "none"},
+                                       {"--output", "screen", "--primary"}});
+  ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
 
   QString shots = qEnvironmentVariable(kShotsFolder);
   QTemporaryDir scratch;
   if (shots.isEmpty()) shots = scratch.path();
-  QProcess child;
+  QProcessEnvironment environment = server.environment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   environment.insert(QString::fromLatin1(kChildFlag), QStringLiteral("1"));
   environment.insert(QString::fromLatin1(kShotsFolder), shots);
-  child.setProcessEnvironment(environment);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=EngineOnXvfb.*")});
-  ASSERT_TRUE(child.waitForStarted(10000));
-  const bool finished = child.waitForFinished(90000);
-  const QByteArray log = child.readAll();
-  xvfb.terminate();
-  xvfb.waitForFinished(5000);
-  ASSERT_TRUE(finished) << log.toStdString();
-  EXPECT_EQ(child.exitCode(), 0) << log.toStdString();
-  EXPECT_TRUE(log.contains("[  PASSED  ] 1 test")) << log.toStdString();
+  const test::ChildRun run = test::runThisBinary(environment, QStringLiteral("EngineOnXvfb.*"));
+  ASSERT_TRUE(run.finished) << run.log.toStdString();
+  EXPECT_EQ(run.exitCode, 0) << run.log.toStdString();
+  EXPECT_TRUE(run.log.contains("[  PASSED  ] 1 test")) << run.log.toStdString();
 }
 
 }  // namespace
