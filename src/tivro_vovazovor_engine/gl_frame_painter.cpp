@@ -1,6 +1,7 @@
 #include "tivro_vovazovor_engine/gl_frame_painter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #ifndef GL_BGRA
@@ -27,14 +28,14 @@ void main() {
 }
 )";
 
-// Modes: 0 fill, 1 stroke, 2 picture, 3 coverage. Distances are in local units; u_px is one
-// pixel in them, the width of every soft edge.
+// Modes: 0 fill, 1 stroke, 2 picture, 3 coverage, one program each (MODE is defined before this
+// source), so a software rasteriser runs only the mode's own code. Distances are in local units;
+// u_px is one pixel in them, the width of every soft edge.
 const char* const kFragmentShader = R"(
 #ifdef GL_ES
 precision highp float;
 #endif
 varying vec2 v_pos;
-uniform float u_mode;
 uniform vec4 u_color;
 uniform vec4 u_shape;
 uniform float u_radius;
@@ -63,19 +64,18 @@ void main() {
   vec2 hi = u_clip.zw - v_pos;
   float inside = min(min(lo.x, lo.y), min(hi.x, hi.y));
   float clip = u_clipSoft > 0.5 ? clamp(inside / u_px + 0.5, 0.0, 1.0) : (inside >= 0.0 ? 1.0 : 0.0);
-  vec4 color;
-  if (u_mode < 0.5) {
-    color = u_color * coverageOf(shapeDistance(v_pos));
-  } else if (u_mode < 1.5) {
-    color = u_color * coverageOf(abs(shapeDistance(v_pos)) - u_stroke * 0.5);
-  } else if (u_mode < 2.5) {
-    vec2 uv = (v_pos - u_dest.xy) / (u_dest.zw - u_dest.xy);
-    color = texture2D(u_tex, uv) * u_opacity;
-    if (u_radius > 0.0) color *= coverageOf(shapeDistance(v_pos));
-  } else {
-    vec2 uv = (v_pos - u_dest.xy) / (u_dest.zw - u_dest.xy);
-    color = u_color * texture2D(u_tex, uv).a;
-  }
+#if MODE == 0
+  vec4 color = u_color * coverageOf(shapeDistance(v_pos));
+#elif MODE == 1
+  vec4 color = u_color * coverageOf(abs(shapeDistance(v_pos)) - u_stroke * 0.5);
+#elif MODE == 2
+  vec2 uv = (v_pos - u_dest.xy) / (u_dest.zw - u_dest.xy);
+  vec4 color = texture2D(u_tex, uv) * u_opacity;
+  if (u_radius > 0.0) color *= coverageOf(shapeDistance(v_pos));
+#else
+  vec2 uv = (v_pos - u_dest.xy) / (u_dest.zw - u_dest.xy);
+  vec4 color = u_color * texture2D(u_tex, uv).a;
+#endif
   gl_FragColor = color * clip;
 }
 )";
@@ -96,22 +96,27 @@ bool finiteRect(const RectF& r) {
 }  // namespace
 
 bool GlFramePainter::ensure() {
-  if (program_) return true;
+  if (ready()) return true;
   QOpenGLContext* context = QOpenGLContext::currentContext();
   if (!context) return false;
   gl_ = context->functions();
-  auto program = std::make_unique<QOpenGLShaderProgram>();
-  if (!program->addShaderFromSourceCode(QOpenGLShader::Vertex, kVertexShader) ||
-      !program->addShaderFromSourceCode(QOpenGLShader::Fragment, kFragmentShader)) {
-    return false;
+  std::array<std::unique_ptr<QOpenGLShaderProgram>, kModes> programs;
+  for (int mode = 0; mode < kModes; ++mode) {
+    auto program = std::make_unique<QOpenGLShaderProgram>();
+    const QByteArray fragment = "#define MODE " + QByteArray::number(mode) + "\n" + kFragmentShader;
+    if (!program->addShaderFromSourceCode(QOpenGLShader::Vertex, kVertexShader) ||
+        !program->addShaderFromSourceCode(QOpenGLShader::Fragment, fragment)) {
+      return false;
+    }
+    program->bindAttributeLocation("a_unit", 0);
+    if (!program->link()) return false;
+    programs[mode] = std::move(program);
   }
-  program->bindAttributeLocation("a_unit", 0);
-  if (!program->link()) return false;
   static const GLfloat unit[] = {0, 0, 1, 0, 0, 1, 1, 1};
   gl_->glGenBuffers(1, &quadBuffer_);
   gl_->glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
   gl_->glBufferData(GL_ARRAY_BUFFER, sizeof(unit), unit, GL_STATIC_DRAW);
-  program_ = std::move(program);
+  programs_ = std::move(programs);
   return true;
 }
 
@@ -125,12 +130,15 @@ void GlFramePainter::beginFrame(QSize sizePx, GLuint framebuffer) {
   gl_->glDisable(GL_CULL_FACE);
   gl_->glEnable(GL_BLEND);
   gl_->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  program_->bind();
   gl_->glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
   gl_->glEnableVertexAttribArray(0);
   gl_->glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-  program_->setUniformValue("u_viewport", float(size_.width()), float(size_.height()));
-  program_->setUniformValue("u_tex", 0);
+  for (const auto& program : programs_) {
+    program->bind();
+    program->setUniformValue("u_viewport", float(size_.width()), float(size_.height()));
+    program->setUniformValue("u_tex", 0);
+  }
+  bound_ = nullptr;
   gl_->glActiveTexture(GL_TEXTURE0);
   clips_.clear();
   setTransform(1, 0, 0);
@@ -139,7 +147,8 @@ void GlFramePainter::beginFrame(QSize sizePx, GLuint framebuffer) {
 void GlFramePainter::endFrame() {
   gl_->glDisableVertexAttribArray(0);
   gl_->glBindBuffer(GL_ARRAY_BUFFER, 0);
-  program_->release();
+  if (bound_) bound_->release();
+  bound_ = nullptr;
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second.image.isDetached()) {
       gl_->glDeleteTextures(1, &it->second.id);
@@ -157,8 +166,11 @@ void GlFramePainter::release(bool contextAlive) {
   }
   textures_.clear();
   quadBuffer_ = 0;
-  if (!contextAlive && program_) program_->removeAllShaders();
-  program_.reset();
+  for (auto& program : programs_) {
+    if (!contextAlive && program) program->removeAllShaders();
+    program.reset();
+  }
+  bound_ = nullptr;
   gl_ = nullptr;
 }
 
@@ -171,8 +183,12 @@ void GlFramePainter::setTransform(float scale, float dx, float dy) {
   scale_ = scale > 0 && std::isfinite(scale) ? scale : 1;
   dx_ = std::isfinite(dx) ? dx : 0;
   dy_ = std::isfinite(dy) ? dy : 0;
-  program_->setUniformValue("u_xform", scale_, dx_, dy_);
-  program_->setUniformValue("u_px", 1.0f / scale_);
+  for (const auto& program : programs_) {
+    program->bind();
+    program->setUniformValue("u_xform", scale_, dx_, dy_);
+    program->setUniformValue("u_px", 1.0f / scale_);
+  }
+  bound_ = nullptr;
 }
 
 void GlFramePainter::pushClip(const RectF& rect, bool antialiased) {
@@ -249,17 +265,21 @@ void GlFramePainter::draw(Mode mode, const RectF& quadIn, const RectF& shape, bo
     quad = intersect(quad, soft ? grown(clip, 1.0f / scale_) : clip);
   }
   if (!finiteRect(quad) || !(quad.width() > 0) || !(quad.height() > 0)) return;
-  program_->setUniformValue("u_quad", quad.left, quad.top, quad.right, quad.bottom);
-  program_->setUniformValue("u_mode", float(mode));
-  program_->setUniformValue("u_color", color.r * color.a, color.g * color.a, color.b * color.a, color.a);
-  program_->setUniformValue("u_shape", shape.left, shape.top, shape.right, shape.bottom);
-  program_->setUniformValue("u_radius", radius);
-  program_->setUniformValue("u_ellipse", ellipse ? 1.0f : 0.0f);
-  program_->setUniformValue("u_stroke", stroke);
-  program_->setUniformValue("u_dest", dest.left, dest.top, dest.right, dest.bottom);
-  program_->setUniformValue("u_opacity", opacity);
-  program_->setUniformValue("u_clip", clip.left, clip.top, clip.right, clip.bottom);
-  program_->setUniformValue("u_clipSoft", soft ? 1.0f : 0.0f);
+  QOpenGLShaderProgram* program = programs_[mode].get();
+  if (bound_ != program) {
+    program->bind();
+    bound_ = program;
+  }
+  program->setUniformValue("u_quad", quad.left, quad.top, quad.right, quad.bottom);
+  program->setUniformValue("u_color", color.r * color.a, color.g * color.a, color.b * color.a, color.a);
+  program->setUniformValue("u_shape", shape.left, shape.top, shape.right, shape.bottom);
+  program->setUniformValue("u_radius", radius);
+  program->setUniformValue("u_ellipse", ellipse ? 1.0f : 0.0f);
+  program->setUniformValue("u_stroke", stroke);
+  program->setUniformValue("u_dest", dest.left, dest.top, dest.right, dest.bottom);
+  program->setUniformValue("u_opacity", opacity);
+  program->setUniformValue("u_clip", clip.left, clip.top, clip.right, clip.bottom);
+  program->setUniformValue("u_clipSoft", soft ? 1.0f : 0.0f);
   gl_->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 

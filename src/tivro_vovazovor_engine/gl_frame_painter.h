@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -20,7 +21,7 @@ class GlFramePainter final : public FramePainter {
 
   // Makes the program and buffers for the current context. False when they cannot be made.
   bool ensure();
-  bool ready() const { return program_ != nullptr; }
+  bool ready() const { return programs_[0] != nullptr; }
   void beginFrame(QSize sizePx, GLuint framebuffer);
   // Lets go of the textures of pictures that nobody but the painter holds any more.
   void endFrame();
@@ -53,7 +54,9 @@ class GlFramePainter final : public FramePainter {
             const Color& color, float opacity, const RectF& dest);
 
   QOpenGLFunctions* gl_ = nullptr;
-  std::unique_ptr<QOpenGLShaderProgram> program_;
+  static constexpr int kModes = 4;
+  std::array<std::unique_ptr<QOpenGLShaderProgram>, kModes> programs_;
+  QOpenGLShaderProgram* bound_ = nullptr;
   GLuint quadBuffer_ = 0;
   QSize size_;
   float scale_ = 1, dx_ = 0, dy_ = 0;
