@@ -3,6 +3,8 @@
 #include "platform/async/fake_time.h"
 #include "platform/async/serial_queue.h"
 #include "platform/async/timeout.h"
+#include "platform/async/worker_task.h"
+#include "support/task_wait.h"
 #include "support/test_support.h"
 
 #include <QPainter>
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <stdexcept>
 
@@ -273,4 +276,26 @@ TEST(QtTimers, FireAndStopWithTheirHandle) {
   EXPECT_EQ(fired, 2);
   EXPECT_EQ(cancelledFired, 0);
   EXPECT_FALSE(once.isActive());
+}
+
+namespace {
+
+QCoro::Task<int> sumOnWorker(std::shared_ptr<const std::vector<int>> numbers) {
+  const auto sum = [numbers] { return std::accumulate(numbers->begin(), numbers->end(), 0); };
+  const int first = co_await onWorker(sum);
+  const int second = co_await onWorker(sum);
+  co_return first + second;
+}
+
+}  // namespace
+
+TEST(OnWorker, ReleasesWhatTheWorkHoldsOnceAndPassesItsExceptionThrough) {
+  auto numbers = std::make_shared<const std::vector<int>>(std::vector<int>{1, 2, 3});
+  EXPECT_EQ(test::await(sumOnWorker(numbers)), 12);
+  // The pool drops its copies of the work shortly after each run; none is released twice.
+  EXPECT_TRUE(test::waitUntil([&] { return numbers.use_count() == 1; }));
+  EXPECT_EQ(*numbers, (std::vector<int>{1, 2, 3}));
+
+  const auto fail = [] { throw std::runtime_error("unreadable"); };
+  EXPECT_THROW(test::await(onWorker(fail)), std::runtime_error);
 }

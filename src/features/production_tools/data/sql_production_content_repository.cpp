@@ -23,6 +23,17 @@ MediaItemRecord mediaRecordOf(const MediaItemRow& row) {
 SqlProductionContentRepository::SqlProductionContentRepository(std::shared_ptr<TivroDatabase> database,
                                                                QString workspaceId)
     : database_(std::move(database)), workspaceId_(workspaceId.trimmed()) {
+  // The watch runs its query as soon as a change is reported, before the writer goes on, so no
+  // lookup after a change sees the books from before it. Nothing is read from the file.
+  const std::shared_ptr<BookCache> cache = books_;
+  std::function<QCoro::Task<bool>(SqlExecutor)> forget = [cache](SqlExecutor) { return forgetBooks(cache); };
+  versesChanged_ = database_->watch<bool>({database_->bibleVerses().actualTableName()}, std::move(forget), {});
+}
+
+QCoro::Task<bool> SqlProductionContentRepository::forgetBooks(std::shared_ptr<BookCache> cache) {
+  ++cache->generation;
+  cache->booksByVersion.clear();
+  co_return true;
 }
 
 QCoro::Task<QList<MediaItemRecord>> SqlProductionContentRepository::getMediaItems(int limit) {

@@ -24,12 +24,12 @@ class SqlProductionContentRepository final : public ProductionContentRepository 
   QCoro::Task<std::vector<ScriptureVerse>> getBibleVerses(QString version, QString book, qint64 chapter,
                                                           qint64 startVerse, qint64 endVerse) override;
 
- struct BookCache {
+ private:
+  struct BookCache {
     quint64 generation = 0;  // raised on every change of the verse table
     QHash<QString, QStringList> booksByVersion;
   };
-
- private:
+  static QCoro::Task<bool> forgetBooks(std::shared_ptr<BookCache> cache);
 
   std::shared_ptr<TivroDatabase> database_;
   QString workspaceId_;

@@ -74,12 +74,13 @@ BibleTranslationImporter::BibleTranslationImporter(std::shared_ptr<TivroDatabase
     : database_(std::move(database)), catalog_(&catalog), clock_(std::move(clock)) {}
 
 QCoro::Task<BibleSeedBundle> BibleTranslationImporter::loadAssetBundle(QString assetPath) {
-  co_return co_await onWorker([assetPath] {
+  const auto read = [assetPath] {
     QFile file(assetPath);
     if (!file.open(QIODevice::ReadOnly))
       throw BibleFormatError(u"Cannot read the Bible file %1: %2"_s.arg(assetPath, file.errorString()));
     return BibleSeedBundle::fromText(file.readAll());
-  });
+  };
+  co_return co_await onWorker(read);
 }
 
 QCoro::Task<BibleImportSummary> BibleTranslationImporter::importBundle(BibleSeedBundle bundle) {
@@ -87,8 +88,8 @@ QCoro::Task<BibleImportSummary> BibleTranslationImporter::importBundle(BibleSeed
   const qint64 now = clock_->nowMs();
   QStringList versions;
   auto shared = std::make_shared<const BibleSeedBundle>(std::move(bundle));
-  std::vector<NormalizedBibleTranslation> normalized =
-      co_await onWorker([shared, catalog, now] { return normalizeAll(*shared, *catalog, now); });
+  const auto normalize = [shared, catalog, now] { return normalizeAll(*shared, *catalog, now); };
+  std::vector<NormalizedBibleTranslation> normalized = co_await onWorker(normalize);
   for (const NormalizedBibleTranslation& t : normalized) versions << t.install.version;
   co_return co_await write(std::move(normalized), std::move(versions));
 }

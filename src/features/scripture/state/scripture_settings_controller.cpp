@@ -41,7 +41,9 @@ QCoro::Task<> ScriptureSettingsController::setTemplates(QStringList ids, std::op
 
 // Saves run one after another, each after the load, so none is lost to it or to another.
 QCoro::Task<> ScriptureSettingsController::save(std::function<ScriptureSettings(const ScriptureSettings&)> change) {
-  co_await saves_.run([this, change]() { return applyAndWrite(change); });
+  // Named: GCC 12 destroys a capturing lambda built inside an awaited expression twice.
+  const auto apply = [this, change]() { return applyAndWrite(change); };
+  co_await saves_.run(apply);
 }
 
 QCoro::Task<> ScriptureSettingsController::applyAndWrite(
