@@ -4,7 +4,6 @@
 #include "platform/async/serial_queue.h"
 #include "platform/async/timeout.h"
 #include "platform/async/worker_task.h"
-#include "support/task_wait.h"
 #include "support/test_support.h"
 
 #include <QPainter>
@@ -280,22 +279,36 @@ TEST(QtTimers, FireAndStopWithTheirHandle) {
 
 namespace {
 
-QCoro::Task<int> sumOnWorker(std::shared_ptr<const std::vector<int>> numbers) {
+QCoro::Task<> sumOnWorker(std::shared_ptr<const std::vector<int>> numbers, std::optional<int>& out) {
   const auto sum = [numbers] { return std::accumulate(numbers->begin(), numbers->end(), 0); };
   const int first = co_await onWorker(sum);
   const int second = co_await onWorker(sum);
-  co_return first + second;
+  out = first + second;
+}
+
+QCoro::Task<> failOnWorker(QString& error) {
+  const auto fail = [] { throw std::runtime_error("unreadable"); };
+  try {
+    co_await onWorker(fail);
+  } catch (const std::runtime_error& e) {
+    error = QString::fromUtf8(e.what());
+  }
 }
 
 }  // namespace
 
 TEST(OnWorker, ReleasesWhatTheWorkHoldsOnceAndPassesItsExceptionThrough) {
   auto numbers = std::make_shared<const std::vector<int>>(std::vector<int>{1, 2, 3});
-  EXPECT_EQ(test::await(sumOnWorker(numbers)), 12);
+  std::optional<int> sum;
+  sumOnWorker(numbers, sum);
+  ASSERT_TRUE(test::waitUntil([&] { return sum.has_value(); }));
+  EXPECT_EQ(*sum, 12);
   // The pool drops its copies of the work shortly after each run; none is released twice.
   EXPECT_TRUE(test::waitUntil([&] { return numbers.use_count() == 1; }));
   EXPECT_EQ(*numbers, (std::vector<int>{1, 2, 3}));
 
-  const auto fail = [] { throw std::runtime_error("unreadable"); };
-  EXPECT_THROW(test::await(onWorker(fail)), std::runtime_error);
+  QString error;
+  failOnWorker(error);
+  EXPECT_TRUE(test::waitUntil([&] { return !error.isEmpty(); }));
+  EXPECT_EQ(error, "unreadable");
 }
