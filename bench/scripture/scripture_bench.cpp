@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <optional>
 
 using namespace tivro;
 using namespace Qt::StringLiterals;
@@ -33,6 +34,15 @@ struct Installed {
     }
   }
 };
+
+// A resolve result has no empty state, which QCoro::waitFor needs.
+QCoro::Task<std::optional<ScriptureResolveResult>> resolved(const ScriptureReferenceResolver& resolver,
+                                                             ScriptureReference reference) {
+  ScriptureResolveResult result = co_await resolver.resolve(reference, u"KJV"_s);
+  std::optional<ScriptureResolveResult> out;
+  out.emplace(std::move(result));
+  co_return out;
+}
 
 Installed& installed() {
   static Installed kjv;
@@ -60,11 +70,11 @@ void BM_ParseAndResolveJohn316(benchmark::State& state) {
   auto repository = std::make_shared<SqlProductionContentRepository>(installed().db, QString());
   const ScriptureReferenceResolver resolver(repository);
   const ScriptureReferenceParser parser;
-  QCoro::waitFor(resolver.resolve(*parser.parse(u"John 3:16"_s).reference(), u"KJV"_s));  // the books once
+  QCoro::waitFor(resolved(resolver, *parser.parse(u"John 3:16"_s).reference()));  // the books once
   for (auto _ : state) {
     const ScriptureParseResult parsed = parser.parse(u"John 3:16"_s);
-    const ScriptureResolveResult result = QCoro::waitFor(resolver.resolve(*parsed.reference(), u"KJV"_s));
-    if (!result.isSuccess()) state.SkipWithError("John 3:16 did not resolve");
+    const std::optional<ScriptureResolveResult> result = QCoro::waitFor(resolved(resolver, *parsed.reference()));
+    if (!result->isSuccess()) state.SkipWithError("John 3:16 did not resolve");
     benchmark::DoNotOptimize(result);
   }
 }
