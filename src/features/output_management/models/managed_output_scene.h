@@ -52,4 +52,16 @@ struct ManagedOutputScene {
   bool operator==(const ManagedOutputScene&) const = default;
 };
 
+// A stage scene's layout and the preset and show flags taken from it.
+inline void applyStageSettings(ManagedOutputScene& scene, const StageDisplaySettings& settings) {
+  scene.stageLayoutPreset = settings.layoutPreset;
+  scene.stageShowCurrentSlideText = settings.showCurrentSlideText;
+  scene.stageShowNextSlideText = settings.showNextSlideText;
+  scene.stageShowPresentationTitle = settings.showPresentationTitle;
+  scene.stageShowClock = settings.showClock;
+  scene.stageShowTimer = settings.showTimer;
+  scene.stageShowLabels = settings.showLabels;
+  scene.stageSettings = settings;
+}
+
 }  // namespace tivro
