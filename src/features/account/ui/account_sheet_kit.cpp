@@ -11,12 +11,12 @@
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_error_line.h"
 #include "ui/za4/za4_views.h"
+#include "ui/za4/za4_well.h"
 
 namespace tivro {
 namespace {
 
 constexpr double kPillHeight = 36;
-constexpr int kBleed = 8;
 
 QString unitCount(int n, const char* unit) {
   return QString::number(n) + u' ' + QString::fromLatin1(unit) + (n == 1 ? QString() : QStringLiteral("s"));
@@ -90,21 +90,8 @@ void Spinner::paintEvent(QPaintEvent*) {
 
 // Bleed
 
-SheetBleed::SheetBleed(QWidget* child, QWidget* parent) : QWidget(parent), child_(child) {
-  child_->setParent(this);
-  QSizePolicy policy(QSizePolicy::Expanding, child->sizePolicy().verticalPolicy());
-  policy.setHeightForWidth(child->sizePolicy().hasHeightForWidth());
-  setSizePolicy(policy);
-}
-
-QSize SheetBleed::sizeHint() const { return child_->sizeHint() - QSize(2 * kBleed, 0); }
-QSize SheetBleed::minimumSizeHint() const { return {0, child_->minimumSizeHint().height()}; }
-bool SheetBleed::hasHeightForWidth() const { return child_->hasHeightForWidth(); }
-int SheetBleed::heightForWidth(int width) const { return child_->heightForWidth(width + 2 * kBleed); }
-
-void SheetBleed::resizeEvent(QResizeEvent*) {
-  // The column keeps its width; the child reaches past it on both sides.
-  child_->setGeometry(-kBleed, 0, width() + 2 * kBleed, height());
+void addBleeding(QBoxLayout* layout, QWidget* child) {
+  za4AddOverhanging(layout, child, [] { return kSheetBleed; });
 }
 
 // Primary button
@@ -309,7 +296,7 @@ SheetStep::SheetStep(ProviderContainer& container, QWidget* parent)
     : Za4Widget(parent), container_(container), column_(new QVBoxLayout(this)) {
   // The sheet gives the step the column plus the bleed on both sides, so wells and pills can
   // reach past the column without being clipped.
-  column_->setContentsMargins(kBleed, 0, kBleed, 0);
+  column_->setContentsMargins(kSheetBleed, 0, kSheetBleed, 0);
   column_->setSpacing(12);
 }
 
@@ -386,7 +373,7 @@ void SheetStep::showErrorBlock(QWidget* holder, std::function<void()> retry) {
   auto* layout = static_cast<QVBoxLayout*>(holder->layout());
   if (!layout) {
     layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(kSheetBleed, 0, kSheetBleed, 0);
   }
   // Rebuilt only when what it says or offers changes, so a screen reader hears each once.
   const QString key = error_ ? accountErrorCopy(*error_, error_->kind == AccountErrorKind::rateLimited
@@ -401,7 +388,11 @@ void SheetStep::showErrorBlock(QWidget* holder, std::function<void()> retry) {
     delete item;
   }
   if (QWidget* block = errorBlock(std::move(retry))) {
-    layout->addWidget(error_->kind == AccountErrorKind::offline ? new SheetBleed(block) : block);
+    if (error_->kind == AccountErrorKind::offline) {
+      addBleeding(layout, block);
+    } else {
+      layout->addWidget(block);
+    }
   }
   holder->setVisible(error_.has_value());
 }
