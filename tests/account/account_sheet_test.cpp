@@ -121,12 +121,15 @@ TEST_F(AccountSheetTest, SignInEndsOnDoneWithNameAndAddress) {
   signIn->emailField()->setText(kEmail);
   signIn->passwordField()->setText(QStringLiteral("wrong password"));
   ASSERT_TRUE(signIn->primary()->isActionable());
-  click(signIn->primary());
+  signIn->passwordField()->editor()->setFocus();
+  QTest::keyClick(signIn->passwordField()->editor(), Qt::Key_Return);
   EXPECT_EQ(signIn->primary()->label(), "Signing in…");
   EXPECT_TRUE(signIn->primary()->isBusy());
   until([&] { return !signIn->busy(); });
-  // A wrong password empties the password field and keeps the address.
+  // A wrong password empties the password field and keeps the address; the focus is back in
+  // the field for the next try.
   EXPECT_EQ(signIn->passwordField()->text(), "");
+  EXPECT_EQ(QApplication::focusWidget(), signIn->passwordField()->editor());
   EXPECT_EQ(signIn->emailField()->text(), kEmail);
   ASSERT_TRUE(signIn->error());
   EXPECT_EQ(signIn->error()->kind, K::invalidCredentials);

@@ -1,6 +1,7 @@
 #include "features/account/ui/account_sheet_kit.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -314,6 +315,10 @@ QCoro::Task<> SheetStep::run(std::function<QCoro::Task<std::optional<AccountErro
                              std::function<QCoro::Task<>()> onSuccess, std::function<void(const AccountError&)> onError) {
   if (busy_ || waitSeconds_ > 0) co_return;
   QPointer<SheetStep> self(this);
+  // The fields are disabled while the request runs and lose the focus; it comes back after, so
+  // typing goes on where it was (and a space does not reach the close button).
+  QPointer<QWidget> focused = QApplication::focusWidget();
+  if (focused && !isAncestorOf(focused)) focused = nullptr;
   busy_ = true;
   error_.reset();
   changed();
@@ -324,13 +329,21 @@ QCoro::Task<> SheetStep::run(std::function<QCoro::Task<std::optional<AccountErro
     if (!self || self->left_) co_return;
     busy_ = false;
     changed();
+    self->restoreFocus(focused);
     co_return;
   }
   busy_ = false;
   error_ = error;
   changed();
+  restoreFocus(focused);
   if (error->kind == AccountErrorKind::rateLimited) startWait(error->retryAfterSeconds.value_or(60));
   if (onError) onError(*error);
+}
+
+void SheetStep::restoreFocus(QWidget* widget) {
+  if (!widget || !widget->isEnabled() || !widget->isVisible()) return;
+  if (QWidget* now = QApplication::focusWidget(); now && isAncestorOf(now)) return;
+  widget->setFocus(Qt::OtherFocusReason);
 }
 
 void SheetStep::fail() {

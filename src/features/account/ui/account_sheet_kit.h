@@ -187,6 +187,8 @@ class SheetStep : public Za4Widget {
                     std::function<QCoro::Task<>()> onSuccess, std::function<void(const AccountError&)> onError = {});
   void fail();
   void startWait(int seconds);
+  // Gives the focus back to `widget` after a request when nothing in the step holds it.
+  void restoreFocus(QWidget* widget);
   // The error block for the current error, with `retry` behind "Try again".
   QWidget* errorBlock(std::function<void()> retry);
   // Puts the current error block into `holder` (its only child).
