@@ -11,33 +11,50 @@ namespace tivro {
 
 namespace {
 constexpr char kInertKey[] = "_za4_inert";
+// Per widget: how many inert subtrees hold it, and its own focus policy and pointer
+// transparency from before the first of them (layers drawn over controls are transparent of
+// their own and must stay so).
+constexpr char kInertDepthKey[] = "_za4_inert_depth";
 constexpr char kSavedFocusKey[] = "_za4_saved_focus";
+constexpr char kSavedTransparentKey[] = "_za4_saved_transparent";
 
 // Wrapped text inside is as tall as the width it gets.
 int heightOf(const QWidget* child, int width) {
   const int forWidth = width > 0 && child->hasHeightForWidth() ? child->heightForWidth(width) : -1;
   return forWidth >= 0 ? forWidth : child->sizeHint().height();
 }
+
+void holdInert(QWidget* w) {
+  const int depth = w->property(kInertDepthKey).toInt();
+  if (depth == 0) {
+    w->setProperty(kSavedFocusKey, static_cast<int>(w->focusPolicy()));
+    w->setProperty(kSavedTransparentKey, w->testAttribute(Qt::WA_TransparentForMouseEvents));
+    w->setFocusPolicy(Qt::NoFocus);
+    w->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+  }
+  w->setProperty(kInertDepthKey, depth + 1);
+}
+
+void releaseInert(QWidget* w) {
+  // A widget made while the subtree was inert was never held.
+  const int depth = w->property(kInertDepthKey).toInt();
+  if (depth <= 0) return;
+  if (depth > 1) {
+    w->setProperty(kInertDepthKey, depth - 1);
+    return;
+  }
+  w->setFocusPolicy(static_cast<Qt::FocusPolicy>(w->property(kSavedFocusKey).toInt()));
+  w->setAttribute(Qt::WA_TransparentForMouseEvents, w->property(kSavedTransparentKey).toBool());
+  for (const char* key : {kInertDepthKey, kSavedFocusKey, kSavedTransparentKey}) w->setProperty(key, QVariant());
+}
 }  // namespace
 
 void za4SetInert(QWidget* subtree, bool inert) {
   if (!subtree || za4IsInert(subtree) == inert) return;
   subtree->setProperty(kInertKey, inert);
-  subtree->setAttribute(Qt::WA_TransparentForMouseEvents, inert);
   QList<QWidget*> all = subtree->findChildren<QWidget*>();
   all.prepend(subtree);
-  for (QWidget* w : all) {
-    if (inert) {
-      w->setProperty(kSavedFocusKey, static_cast<int>(w->focusPolicy()));
-      w->setFocusPolicy(Qt::NoFocus);
-      if (w != subtree) w->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    } else {
-      const QVariant saved = w->property(kSavedFocusKey);
-      if (saved.isValid()) w->setFocusPolicy(static_cast<Qt::FocusPolicy>(saved.toInt()));
-      w->setProperty(kSavedFocusKey, QVariant());
-      if (w != subtree) w->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    }
-  }
+  for (QWidget* w : all) inert ? holdInert(w) : releaseInert(w);
   if (inert) {
     QWidget* focus = subtree->focusWidget();
     if (focus && focus->hasFocus()) focus->clearFocus();
