@@ -22,15 +22,7 @@ ManagedOutputScene projectedStageScene(const OutputWindowContent& content) {
   scene.overlayMessage = content.overlayMessage;
   scene.overlayVariant = content.overlayVariant;
   scene.overlayVisible = content.overlayVisible;
-  const StageDisplaySettings& settings = content.stageSettings;
-  scene.stageLayoutPreset = settings.layoutPreset;
-  scene.stageShowCurrentSlideText = settings.showCurrentSlideText;
-  scene.stageShowNextSlideText = settings.showNextSlideText;
-  scene.stageShowPresentationTitle = settings.showPresentationTitle;
-  scene.stageShowClock = settings.showClock;
-  scene.stageShowTimer = settings.showTimer;
-  scene.stageShowLabels = settings.showLabels;
-  scene.stageSettings = settings;
+  applyStageSettings(scene, content.stageSettings);
   scene.stageLook = content.stageLook;
   return scene;
 }

@@ -7,10 +7,10 @@
 
 #include "features/output_management/models/audience_layer_models.h"
 #include "features/output_management/models/output_management_state.h"
-#include "features/output_management/models/stage_display_settings.h"
+#include "shared/settings/stage_display_settings.h"
 #include "features/output_management/models/stage_look.h"
 #include "features/production_tools/models/production_runtime_state.h"
-#include "features/transitions/models/presentation_transition.h"
+#include "shared/settings/presentation_transition.h"
 
 namespace tivro {
 
@@ -51,5 +51,17 @@ struct ManagedOutputScene {
 
   bool operator==(const ManagedOutputScene&) const = default;
 };
+
+// A stage scene's layout and the preset and show flags taken from it.
+inline void applyStageSettings(ManagedOutputScene& scene, const StageDisplaySettings& settings) {
+  scene.stageLayoutPreset = settings.layoutPreset;
+  scene.stageShowCurrentSlideText = settings.showCurrentSlideText;
+  scene.stageShowNextSlideText = settings.showNextSlideText;
+  scene.stageShowPresentationTitle = settings.showPresentationTitle;
+  scene.stageShowClock = settings.showClock;
+  scene.stageShowTimer = settings.showTimer;
+  scene.stageShowLabels = settings.showLabels;
+  scene.stageSettings = settings;
+}
 
 }  // namespace tivro

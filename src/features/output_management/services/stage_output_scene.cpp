@@ -33,14 +33,7 @@ void applyStageFields(ManagedOutputScene& scene, const StageSceneInputs& in) {
   scene.overlayMessage = in.messageText;
   scene.overlayVariant = in.messageVariant;
   scene.overlayVisible = in.messageVisible;
-  scene.stageLayoutPreset = in.settings.layoutPreset;
-  scene.stageShowCurrentSlideText = in.settings.showCurrentSlideText;
-  scene.stageShowNextSlideText = in.settings.showNextSlideText;
-  scene.stageShowPresentationTitle = in.settings.showPresentationTitle;
-  scene.stageShowClock = in.settings.showClock;
-  scene.stageShowTimer = in.settings.showTimer;
-  scene.stageShowLabels = in.settings.showLabels;
-  scene.stageSettings = in.settings;
+  applyStageSettings(scene, in.settings);
 }
 
 }  // namespace

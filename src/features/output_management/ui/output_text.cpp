@@ -48,6 +48,7 @@ QFont OutputTextStyle::font() const {
   if (!family.isEmpty()) font.setFamilies({family});
   font.setPixelSize(std::max(1, int(std::lround(size))));
   font.setWeight(QFont::Weight(std::clamp(weight, 100, 900)));
+  if (letterSpacing != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
   return font;
 }
 

@@ -19,6 +19,7 @@ struct OutputTextStyle {
   Qt::Alignment alignment = Qt::AlignLeft;  // horizontal
   int maxLines = 0;    // 0: as many as fit
   QString family{};    // empty: the application's sans-serif family
+  double letterSpacing = 0;  // pixels between letters
 
   QFont font() const;
 };

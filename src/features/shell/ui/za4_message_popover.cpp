@@ -83,8 +83,11 @@ Za4MessagePopover::Za4MessagePopover(ProviderContainer& container, std::function
   warning->setContentsMargins(0, 0, 0, 0);
   warning->setSpacing(8);
   warning->addWidget(new Za4GlyphView(TivroIcons::warning, 14, &Za4Colors::text2, stageWarning_));
-  warning->addWidget(
-      new Za4TextView(QStringLiteral("The stage layout hides messages"), Za4Type::callout, &Za4Colors::text2, stageWarning_), 1);
+  auto* warningText =
+      new Za4TextView(QStringLiteral("The stage layout hides messages"), Za4Type::callout, &Za4Colors::text2, stageWarning_);
+  warningText->setObjectName(QStringLiteral("za4-message-stage-hidden-text"));
+  warningText->setWrap(true);  // reads whole in a narrow popover
+  warning->addWidget(warningText, 1);
   auto* reveal = new Za4Button(QStringLiteral("Show messages"), Za4ButtonKind::gray, Za4ControlSize::small, stageWarning_);
   reveal->setObjectName(QStringLiteral("za4-message-show-messages"));
   reveal->setOnTap([c] {
