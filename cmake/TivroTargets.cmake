@@ -124,7 +124,9 @@ function(tivro_add_test name)
   _tivro_common(${name})
   set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TIVRO_TESTING=1" TIMEOUT 120)
   if(A_NEEDS_DISPLAY)
-    set(properties ENVIRONMENT "QT_QPA_PLATFORM=xcb;TIVRO_TESTING=1" TIMEOUT 120 LABELS display)
+    # One X display for all of them: windows of tests run side by side would cover each other.
+    set(properties ENVIRONMENT "QT_QPA_PLATFORM=xcb;TIVRO_TESTING=1" TIMEOUT 120 LABELS display
+        RESOURCE_LOCK x_display)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

@@ -6,10 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QTemporaryDir>
 
+#include "../support/background_photo.h"
 #include "features/slides/ui/canvas/slide_canvas.h"
 #include "features/slides/ui/canvas/slide_canvas_media.h"
 #include "features/output_management/ui/offscreen/toolkit_managed_output_frame_renderer.h"
@@ -17,32 +16,6 @@
 
 namespace tivro {
 namespace {
-
-QTemporaryDir& folder() {
-  static QTemporaryDir dir;
-  return dir;
-}
-
-// A photo-like 1920 x 1080 JPEG: gradients and noise, so it compresses like a picture.
-QString backgroundPicture() {
-  static const QString path = [] {
-    QImage image(1920, 1080, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 1920, 1080);
-    gradient.setColorAt(0, QColor(20, 40, 90));
-    gradient.setColorAt(1, QColor(160, 90, 40));
-    painter.fillRect(image.rect(), gradient);
-    for (int i = 0; i < 400; ++i) {
-      painter.setPen(QColor::fromHsv((i * 37) % 360, 120, 200, 60));
-      painter.drawEllipse(QPoint((i * 7919) % 1920, (i * 104729) % 1080), 40 + i % 90, 30 + i % 70);
-    }
-    painter.end();
-    const QString file = folder().filePath("background.jpg");
-    image.save(file, "JPEG", 85);
-    return file;
-  }();
-  return path;
-}
 
 TextSlideElement lyricBox(const QString& id, const QString& text, SlideRect rect, double size, bool shadow) {
   TextSlideElement e;
@@ -62,7 +35,7 @@ TextSlideElement lyricBox(const QString& id, const QString& text, SlideRect rect
 Slide lyricsSlide(bool shadow) {
   Slide slide;
   slide.id = "slide_bench";
-  slide.background.imagePath = backgroundPicture();
+  slide.background.imagePath = bench::backgroundPhoto();
   slide.elements = {
       lyricBox("lyrics", "Amazing grace, how sweet the sound\nThat saved a wretch like me\n"
                          "I once was lost, but now am found\nWas blind, but now I see",

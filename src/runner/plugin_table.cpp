@@ -1,6 +1,7 @@
 #include "runner/plugin_table.h"
 
 #include "runner/standin_plugins.h"
+#include "tivro_vovazovor_engine/tivro_vovazovor_engine_plugin.h"
 
 namespace tivro::runner {
 
@@ -16,7 +17,7 @@ const std::vector<PluginEntry>& pluginTable() {
       {"DisplayPlugin", registerPlatformComponent},
       {"SqliteLibrariesPlugin", registerPlatformComponent},
       {"UrlLauncherPlugin", registerPlatformComponent},
-      {"TivroVovazovorEnginePlugin", registerEngineStandIn},
+      {"TivroVovazovorEnginePlugin", TivroVovazovorEnginePluginRegisterWithRegistrar},
       {"TivroVovazovorVideoPlugin", registerVideoStandIn},
       {"WindowManagementPlugin", registerPlatformComponent},
   };

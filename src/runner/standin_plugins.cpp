@@ -22,12 +22,6 @@ class RefusingPlugin : public Plugin {
 
 void registerPlatformComponent(PluginRegistrar*) {}
 
-void registerEngineStandIn(PluginRegistrar* registrar) {
-  if (!registrar) return;
-  registrar->addPlugin(std::make_unique<RefusingPlugin>(registrar->messenger(), kEngineChannel,
-                                                        QStringLiteral("init must be called first.")));
-}
-
 void registerVideoStandIn(PluginRegistrar* registrar) {
   if (!registrar) return;
   registrar->addPlugin(std::make_unique<RefusingPlugin>(registrar->messenger(), kVideoChannel,

@@ -43,6 +43,26 @@ void click(QWidget* w) {
   QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
 }
 
+// The shown widgets under `root` that something above them cuts off, with their rects.
+std::string clipped(QWidget* root) {
+  QStringList out;
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    if (!w->isVisible() || w->rect().isEmpty()) continue;
+    const QRect seen = w->visibleRegion().boundingRect();
+    if (seen != w->rect()) {
+      out << QStringLiteral("%1 '%2' shows %3,%4 %5x%6 of %7x%8")
+                 .arg(w->objectName().isEmpty() ? w->metaObject()->className() : w->objectName(), w->accessibleName())
+                 .arg(seen.x())
+                 .arg(seen.y())
+                 .arg(seen.width())
+                 .arg(seen.height())
+                 .arg(w->width())
+                 .arg(w->height());
+    }
+  }
+  return out.join(u'\n').toStdString();
+}
+
 void typeCode(Za4CodeField* field, const QString& digits) {
   for (int i = 0; i < digits.size(); ++i) {
     field->box(i)->setFocus();
@@ -101,12 +121,15 @@ TEST_F(AccountSheetTest, SignInEndsOnDoneWithNameAndAddress) {
   signIn->emailField()->setText(kEmail);
   signIn->passwordField()->setText(QStringLiteral("wrong password"));
   ASSERT_TRUE(signIn->primary()->isActionable());
-  click(signIn->primary());
+  signIn->passwordField()->editor()->setFocus();
+  QTest::keyClick(signIn->passwordField()->editor(), Qt::Key_Return);
   EXPECT_EQ(signIn->primary()->label(), "Signing in…");
   EXPECT_TRUE(signIn->primary()->isBusy());
   until([&] { return !signIn->busy(); });
-  // A wrong password empties the password field and keeps the address.
+  // A wrong password empties the password field and keeps the address; the focus is back in
+  // the field for the next try.
   EXPECT_EQ(signIn->passwordField()->text(), "");
+  EXPECT_EQ(QApplication::focusWidget(), signIn->passwordField()->editor());
   EXPECT_EQ(signIn->emailField()->text(), kEmail);
   ASSERT_TRUE(signIn->error());
   EXPECT_EQ(signIn->error()->kind, K::invalidCredentials);
@@ -135,6 +158,34 @@ TEST_F(AccountSheetTest, SignInOffersTheLastAddressAndFocusesThePassword) {
   EXPECT_EQ(signIn->emailField()->text(), kEmail);
   EXPECT_TRUE(signIn->passwordField()->params().autofocus);
   EXPECT_FALSE(signIn->emailField()->params().autofocus);
+}
+
+TEST_F(AccountSheetTest, EveryStepShowsAllOfItselfAtTheSheetsSize) {
+  using S = AccountSheetStep;
+  for (const S start : {S::signIn, S::create, S::verify, S::forgot, S::reset}) {
+    SCOPED_TRACE(int(start));
+    open({.email = kEmail, .start = start});
+    if (auto* create = step<CreateStep>()) {
+      // Its tallest form: every field filled and the password rule's error line shown.
+      create->nameField()->setText(QStringLiteral("Ruth Park"));
+      create->passwordField()->setText(QStringLiteral("short"));
+      create->submit();
+      settle();
+      ASSERT_TRUE(create->error());
+    }
+    ASSERT_TRUE(sheet()->stepView());
+    // The first step's fade-in runs before the sheet reaches the window's clock.
+    ASSERT_TRUE(waitUntil([&] { return sheet()->stepView()->y() == 0; }));
+    EXPECT_EQ(clipped(win.window->findChild<Za4Sheet*>()), "");
+    sheet()->close(std::nullopt);
+    settle();
+  }
+  open();
+  step<SignInStep>()->emailField()->setText(kEmail);
+  step<SignInStep>()->passwordField()->setText(kPassword);
+  step<SignInStep>()->submit();
+  until([&] { return sheet()->step() == AccountSheetStep::done; });
+  EXPECT_EQ(clipped(win.window->findChild<Za4Sheet*>()), "");
 }
 
 TEST_F(AccountSheetTest, CreateVerifyAndResendThroughSignIn) {

@@ -27,7 +27,7 @@ TEST(LibraryOpener, TheOpenedDatabaseServesTheSettingsOfTheContainer) {
     co_return AppBootstrapResult{AppInstallPaths::inFolder(folder), false};
   };
   with.registerExitHook = [&close](std::function<QCoro::Task<>()> c) { close = std::move(c); };
-  with.installBibles = [&bibles](std::shared_ptr<TivroDatabase> db) { return noteBibles(std::move(db), &bibles); };
+  with.ensureBundledPublicDomainTranslationsInstalled = [&bibles](std::shared_ptr<TivroDatabase> db) { return noteBibles(std::move(db), &bibles); };
   BootResult result = test::awaitTask(bootstrap({}, &progress, &updating, nullptr, std::move(with)));
 
   const std::shared_ptr<TivroDatabase> db = result.container->read(appDatabaseProvider);

@@ -121,6 +121,7 @@ struct Lcg {
 TEST_F(ContentQueriesTest, IndexedSearchAnswersAsThePlainScan) {
   Lcg random;
   QStringList texts;
+  QStringList acrossTexts;  // the end of one text of a slide, a line feed, the start of the next
   const auto addSong = [&](const QString& id, int i) {
     std::optional<QString> song;
     switch (i % 4) {
@@ -141,6 +142,7 @@ TEST_F(ContentQueriesTest, IndexedSearchAnswersAsThePlainScan) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (int e = 0; e < count; ++e) {
       const QString text = random.phrase(1 + random.next(4));
+      if (e > 0) acrossTexts << texts.last().right(2) + u'\n' + text.left(2);
       texts << text;
       list.push_back({{"id", "t" + std::to_string(e)}, {"type", "text"}, {"text", text.toStdString()}});
     }
@@ -159,6 +161,7 @@ TEST_F(ContentQueriesTest, IndexedSearchAnswersAsThePlainScan) {
   QStringList queries{"a", "ab", "Ä", "gr", "%", "_", "%_", "0%", "0_", "_5", "e_c", "\\", "\"", "\"amen\"",
                       "GRACE", "grÄce", "ärg", "ÄRG", "café", "CAFÉ", "ΩΩ", "日本", "日本語", "ïve", "1991",
                       "k\":", "not json", "o'c", " mega ", "-mega", "hello", "héllo w"};
+  queries << acrossTexts.first() << acrossTexts.last();
   for (int q = 0; q < 60; ++q) {
     const QString text = texts[random.next(int(texts.size()))];
     const int length = 1 + random.next(6);
@@ -189,6 +192,8 @@ TEST_F(ContentQueriesTest, IndexedSearchAnswersAsThePlainScan) {
   await(db()->execute("DELETE FROM presentations WHERE id IN ('p12', 'p16')"));
   await(db()->execute("INSERT OR REPLACE INTO slides SELECT * FROM slides WHERE id = 'p13_s0'"));
   addSlide("p14", "p14_s9", 3);
+  await(db()->execute("UPDATE presentations SET workspace_id = 'church.y' WHERE id IN ('p20', 'p21')"));
+  await(db()->execute("UPDATE slides SET deck_id = 'p3' WHERE id = 'p1_s0'"));
   queries << "brand new" << "AUTHOR";
   compare("after edits");
   EXPECT_EQ(await(repo().searchPresentationIdsByText("brand new")), QSet<QString>{"p8"});
@@ -204,5 +209,12 @@ TEST_F(ContentQueriesTest, IndexedSearchAnswersAsThePlainScan) {
   db_.reset();
   compare("built at open");
   EXPECT_EQ(await(repo().searchPresentationIdsByText("brand new")), QSet<QString>{"p8"});
+
+  // Documents of an earlier form (texts as written, no workspace or deck beside them) are made again.
+  await(db()->execute("DROP TABLE text_search_docs"));
+  await(db()->execute("CREATE TABLE text_search_docs (id INTEGER PRIMARY KEY, kind TEXT NOT NULL, owner TEXT NOT NULL, "
+                      "body TEXT NOT NULL, UNIQUE(kind, owner))"));
+  db_.reset();
+  compare("made again at open");
   await(db()->execute("INSERT INTO text_search_docs_fts(text_search_docs_fts) VALUES ('integrity-check')"));
 }

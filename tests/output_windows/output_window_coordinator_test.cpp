@@ -69,6 +69,33 @@ TEST_F(CoordinatorTest, AnOpenWindowMovesToItsNewDisplay) {
   EXPECT_EQ(created.size(), 1u);
 }
 
+// The operator's toggle switches the role on as it opens the window: that must not start a
+// second opening of the same window (another ready round and forced placement).
+TEST_F(CoordinatorTest, TheTogglesOpeningIsTheOnlyOne) {
+  for (const ManagedOutputRole role : kManagedOutputRoles) {
+    SCOPED_TRACE(managedOutputRoleName(role).toStdString());
+    if (coordinator) coordinator->dispose();
+    coordinator.reset();
+    created.clear();
+    start();
+    container->read(outputManagementProvider.controller()).assignDisplay(role, QStringLiteral("b"));
+    pump(50ms);
+    ASSERT_TRUE(created.empty());
+
+    settle(coordinator->toggleOutputWindow(role));
+    pump(200ms);
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_TRUE(coordinator->isOutputActive(role));
+    EXPECT_TRUE(outputs().assignmentFor(role).enabled);
+    EXPECT_EQ(window(0).script->readyCalls, 1);
+    const std::vector<EncodableMap>& sent = window(0).script->configures;
+    const auto placements = std::count_if(sent.begin(), sent.end(), [](const EncodableMap& payload) {
+      return *key(payload, u"applyDisplay") == EncodableValue(true);
+    });
+    EXPECT_EQ(placements, 1);
+  }
+}
+
 TEST_F(CoordinatorTest, TheStageWaitsForTheOperatorsToggle) {
   start();
   enable(ManagedOutputRole::stage, "b");

@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
-#include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -28,6 +27,7 @@
 #include "runner/runner_channels.h"
 #include "platform/state/provider_container.h"
 #include "support/test_support.h"
+#include "support/virtual_x_server.h"
 
 namespace tivro {
 namespace {
@@ -180,9 +180,7 @@ struct ServerSetUp {
 // and one X screen split into two monitors.
 TEST(OutputWindowsOnScreen, AudienceWindowOnTheSecondDisplay) {
   if (qEnvironmentVariable(kChildFlag) == u"1") GTEST_SKIP();
-  const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-  if (server.isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
-  const QString xrandr = QStandardPaths::findExecutable(QStringLiteral("xrandr"));
+  if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
 
   const std::vector<ServerSetUp> setUps = {
       {"screens", {"-screen", "0", "1920x1080x24", "-screen", "1", "1920x1080x24"}, {}},
@@ -194,50 +192,24 @@ TEST(OutputWindowsOnScreen, AudienceWindowOnTheSecondDisplay) {
   };
   for (const ServerSetUp& setUp : setUps) {
     SCOPED_TRACE(setUp.name);
-    if (!setUp.monitors.empty() && xrandr.isEmpty()) {
-      ADD_FAILURE() << "xrandr is not installed";
+    test::VirtualXServer server;
+    const QString failed = server.start(setUp.arguments, setUp.monitors);
+    if (!failed.isEmpty()) {
+      ADD_FAILURE() << failed.toStdString();
       continue;
     }
-    QProcess xvfb;
-    xvfb.setProgram(server);
-    xvfb.setArguments(QStringList{"-displayfd", "1", "-nolisten", "tcp"} + setUp.arguments);
-    xvfb.start();
-    ASSERT_TRUE(xvfb.waitForStarted(10000));
-    QByteArray number;
-    ASSERT_TRUE(test::waitUntil([&] {
-      xvfb.waitForReadyRead(50);
-      number += xvfb.readAllStandardOutput();
-      return number.contains('\n');
-    }, 15s)) << "the server did not report its display";
-    const QString display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display);
-    for (const QStringList& monitor : setUp.monitors) {
-      QProcess call;
-      call.setProcessEnvironment(environment);
-      call.start(xrandr, monitor);
-      EXPECT_TRUE(call.waitForFinished(10000) && call.exitCode() == 0) << monitor.join(' ').toStdString();
-    }
-
     QString shots = qEnvironmentVariable(kShotsFolder);
     QTemporaryDir scratch;
     shots = shots.isEmpty() ? scratch.path() : shots + QLatin1Char('/') + QString::fromLatin1(setUp.name);
     QDir().mkpath(shots);
-    QProcess child;
+    QProcessEnvironment environment = server.environment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QString::fromLatin1(kChildFlag), QStringLiteral("1"));
     environment.insert(QString::fromLatin1(kShotsFolder), shots);
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=OutputWindowsOnXvfb.*")});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    const bool finished = child.waitForFinished(90000);
-    const QByteArray log = child.readAll();
-    xvfb.terminate();
-    xvfb.waitForFinished(5000);
-    ASSERT_TRUE(finished) << log.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << log.toStdString();
-    EXPECT_TRUE(log.contains("[  PASSED  ] 1 test")) << log.toStdString();
+    const test::ChildRun run = test::runThisBinary(environment, QStringLiteral("OutputWindowsOnXvfb.*"));
+    ASSERT_TRUE(run.finished) << run.log.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.log.toStdString();
+    EXPECT_TRUE(run.log.contains("[  PASSED  ] 1 test")) << run.log.toStdString();
   }
 }
 

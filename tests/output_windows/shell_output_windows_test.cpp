@@ -2,7 +2,16 @@
 
 #include "app/entry/shell_output_windows.h"
 #include "features/shell/shell_inputs.h"
+#include "features/outputs_panel/ui/output_panel_monitors.h"
+#include "features/outputs_panel/ui/output_panel_view.h"
 #include "features/shell/tivro_right_control_panel.h"
+#include "features/shell/tivro_shell_view.h"
+#include "shell/shell_test_support.h"
+#include "support/pointer_click.h"
+#include "ui/za4/motion/za4_reveal.h"
+#include "ui/za4/za4_button.h"
+#include "ui/za4/za4_buttons.h"
+#include "ui/za4/za4_preview_monitor.h"
 
 namespace tivro {
 namespace {
@@ -48,6 +57,46 @@ TEST_F(CoordinatorTest, TheShellsRailDrivesTheOutputWindows) {
   panel.reset();
   EXPECT_FALSE(container->read(shellOutputsCloseStepProvider));
   drainEvents();
+}
+
+// The main window as the operator has it: the shell, whose right rail opens after it is built,
+// with the outputs panel fed by the real coordinator. The off-air monitor's "Open output" and the
+// header toggle are clicked where the pointer clicks, through the window.
+TEST_F(CoordinatorTest, OpenOutputInTheMainWindowOpensTheAudienceOnce) {
+  std::vector<Override> overrides;
+  overrides.push_back(currentWindowControllerProvider.overrideWithValue(mainEngine->windowController()));
+  overrides.push_back(displayEnumeratorProvider.overrideWithValue(std::shared_ptr<DisplayEnumerator>(displays)));
+  overrides.push_back(shellOutputWindowsOverride());
+  test::ShellRig rig(overrides, time);
+  container = rig.container;
+  auto* view = new TivroShellView(*container, rig.host.get());
+  view->resize(rig.host->size());
+  rig.host->show();
+  pump(200ms);
+  container->read(outputManagementProvider.controller()).assignDisplay(ManagedOutputRole::audience, QStringLiteral("b"));
+  rig.clock.runUntilIdle();
+  pump(50ms);
+  ASSERT_TRUE(view->rightRail()->isOpen());
+
+  auto* inspector = view->findChild<Za4OutputInspector*>();
+  ASSERT_NE(inspector, nullptr);
+  Za4MonitorMessage* message = inspector->audiencePicture()->message();
+  ASSERT_TRUE(message && message->actionButton());
+  Za4Button* open = message->actionButton();
+  EXPECT_EQ(open->label(), "Open output");
+  EXPECT_TRUE(test::hitsAtCentre(open));
+  test::clickThroughWindow(open);
+  pump(300ms);
+  ASSERT_EQ(created.size(), 1u);
+  EXPECT_TRUE(view->rightControlPanel()->inspectorInputs().audienceActive);
+  EXPECT_EQ(window(0).script->readyCalls, 1);
+
+  Za4IconButton* toggle = inspector->outputToggle(ManagedOutputRole::audience);
+  EXPECT_TRUE(test::hitsAtCentre(toggle));
+  test::clickThroughWindow(toggle);
+  pump(100ms);
+  EXPECT_EQ(window(0).script->closeCalls, 1);
+  EXPECT_FALSE(view->rightControlPanel()->inspectorInputs().audienceActive);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "features/outputs_panel/ui/za4_transition_controls.h"
 #include "features/output_management/widgets/managed_output_scene_canvas_widget.h"
 #include "features/service_transport/state/service_transport_controller.h"
+#include "state/settings/settings_section.h"
+#include "support/pointer_click.h"
 #include "ui/za4/motion/za4_clock.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_buttons.h"
@@ -114,11 +116,20 @@ TEST_F(OutputsPanelView, OffAirMonitorsSayWhyAndOfferTheFix) {
   EXPECT_EQ(messageText(panel_->audiencePicture()), "No display assigned | Assign display");
   EXPECT_FALSE(panel_->screenDot(InspectorScreen::audience));
   EXPECT_FALSE(panel_->outputToggle(ManagedOutputRole::audience)->isVisibleTo(panel_));
+  // The actions are clicked where the pointer clicks, through the window.
+  container_.read(settingsSectionProvider.controller()).setState(SettingsSection::general);
+  drainEvents();
+  ASSERT_TRUE(test::hitsAtCentre(panel_->audiencePicture()->message()->actionButton()));
+  test::clickThroughWindow(panel_->audiencePicture()->message()->actionButton());
+  drainEvents();
+  EXPECT_EQ(container_.read(appLayoutProvider).selectedActivity, ActivityId::settings);
+  EXPECT_EQ(container_.read(settingsSectionProvider), SettingsSection::displays);
 
   // Display detection failed: the error with Retry, which detects again; amber dots.
   panel_->setParams(params(QStringLiteral(" No screens found ")));
   EXPECT_EQ(messageText(panel_->audiencePicture()), "No screens found | Retry");
-  QTest::mouseClick(panel_->audiencePicture()->message()->actionButton(), Qt::LeftButton);
+  drainEvents();
+  test::clickThroughWindow(panel_->audiencePicture()->message()->actionButton());
   EXPECT_EQ(refreshed, 1);
   EXPECT_TRUE(panel_->screenDot(InspectorScreen::audience));
   EXPECT_TRUE(panel_->screenDot(InspectorScreen::stage));
@@ -127,7 +138,8 @@ TEST_F(OutputsPanelView, OffAirMonitorsSayWhyAndOfferTheFix) {
   assignDisplays();
   panel_->setParams(params(std::nullopt));
   EXPECT_EQ(messageText(panel_->audiencePicture()), "Audience \u00B7 Main \u00B7 no input | Open output");
-  QTest::mouseClick(panel_->audiencePicture()->message()->actionButton(), Qt::LeftButton);
+  drainEvents();
+  test::clickThroughWindow(panel_->audiencePicture()->message()->actionButton());
   ASSERT_EQ(toggled.size(), 1u);
   EXPECT_EQ(toggled[0], ManagedOutputRole::audience);
   EXPECT_EQ(panel_->outputToggle(ManagedOutputRole::audience)->toolTip(), "Open audience output");

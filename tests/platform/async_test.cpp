@@ -3,6 +3,7 @@
 #include "platform/async/fake_time.h"
 #include "platform/async/serial_queue.h"
 #include "platform/async/timeout.h"
+#include "platform/async/worker_task.h"
 #include "support/test_support.h"
 
 #include <QPainter>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <stdexcept>
 
@@ -273,4 +275,40 @@ TEST(QtTimers, FireAndStopWithTheirHandle) {
   EXPECT_EQ(fired, 2);
   EXPECT_EQ(cancelledFired, 0);
   EXPECT_FALSE(once.isActive());
+}
+
+namespace {
+
+QCoro::Task<> sumOnWorker(std::shared_ptr<const std::vector<int>> numbers, std::optional<int>& out) {
+  const auto sum = [numbers] { return std::accumulate(numbers->begin(), numbers->end(), 0); };
+  const int first = co_await onWorker(sum);
+  const int second = co_await onWorker(sum);
+  out = first + second;
+}
+
+QCoro::Task<> failOnWorker(QString& error) {
+  const auto fail = [] { throw std::runtime_error("unreadable"); };
+  try {
+    co_await onWorker(fail);
+  } catch (const std::runtime_error& e) {
+    error = QString::fromUtf8(e.what());
+  }
+}
+
+}  // namespace
+
+TEST(OnWorker, ReleasesWhatTheWorkHoldsOnceAndPassesItsExceptionThrough) {
+  auto numbers = std::make_shared<const std::vector<int>>(std::vector<int>{1, 2, 3});
+  std::optional<int> sum;
+  sumOnWorker(numbers, sum);
+  ASSERT_TRUE(test::waitUntil([&] { return sum.has_value(); }));
+  EXPECT_EQ(*sum, 12);
+  // The pool drops its copies of the work shortly after each run; none is released twice.
+  EXPECT_TRUE(test::waitUntil([&] { return numbers.use_count() == 1; }));
+  EXPECT_EQ(*numbers, (std::vector<int>{1, 2, 3}));
+
+  QString error;
+  failOnWorker(error);
+  EXPECT_TRUE(test::waitUntil([&] { return !error.isEmpty(); }));
+  EXPECT_EQ(error, "unreadable");
 }

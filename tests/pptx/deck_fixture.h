@@ -1,6 +1,5 @@
 #pragma once
-// Decks built by the tests: the parts a test needs, zipped with libzip, plus a hand-written
-// ZIP writer for archives that lie about their sizes (which libzip refuses to write).
+// Decks built by the tests: the parts a test needs, zipped with libzip.
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
@@ -8,6 +7,8 @@
 #include <ostream>
 #include <optional>
 #include <vector>
+
+#include "support/zip_fixture.h"
 
 // Readable failure output for Qt strings.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -57,23 +58,5 @@ struct DeckOptions {
   QByteArray slideSize = R"(<p:sldSz cx="9144000" cy="5143500"/>)";
 };
 TestDeck makeDeck(const DeckOptions& options = {});
-
-// One entry of a hand-written archive. The payload is deflated unless `stored`; the sizes
-// and CRC written into the headers can be made to lie.
-struct RawZipEntry {
-  RawZipEntry(QByteArray name, QByteArray payload, bool stored = false,
-              std::optional<quint64> declaredSize = std::nullopt, int method = -1)
-      : name(std::move(name)), payload(std::move(payload)), stored(stored), declaredSize(declaredSize),
-        method(method) {}
-  QByteArray name;
-  QByteArray payload;
-  bool stored = false;
-  std::optional<quint64> declaredSize;  // default: the payload's real size
-  int method = -1;                      // default: 0 stored, 8 deflate
-};
-QByteArray rawZip(const std::vector<RawZipEntry>& entries);
-QByteArray deflateRaw(const QByteArray& data);
-
-void writeFile(const QString& path, const QByteArray& bytes);
 
 }  // namespace tivro::test

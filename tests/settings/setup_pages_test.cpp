@@ -7,6 +7,7 @@
 #include "state/settings/general_settings.h"
 #include "support/task_wait.h"
 #include "support/test_support.h"
+#include "ui/za4/tivro_icons.h"
 #include "ui/za4/za4_keycaps.h"
 #include "ui/za4/za4_pop_up_button.h"
 #include "ui/za4/za4_settings_form.h"
@@ -131,6 +132,10 @@ TEST(PerformancePage, ProfileRowsAndTheGpuSectionOnlyWithARealChoice) {
   await(plain.read(gpuPreferenceProvider.controller()).ready());
   drainEvents();
   EXPECT_EQ(page->gpuSection(), nullptr);
+  // The rows' icons (Low and Power saving, Mid, Highest and High performance, Automatic) are drawn,
+  // not the placeholder box.
+  for (TivroGlyph g : {TivroGlyph(0xE01A), TivroGlyph(0xE028), TivroGlyph(0xE08F), TivroGlyph(0xE072)})
+    EXPECT_TRUE(tivroGlyphIsDrawn(g)) << std::hex << int(g);
   EXPECT_TRUE(page->profileRow(PerformanceProfile::balanced)->isSelected());
   EXPECT_EQ(page->profileRow(PerformanceProfile::lowSpec)->objectName(), QStringLiteral("za4-performance-lowSpec"));
   click(page->profileRow(PerformanceProfile::lowSpec));

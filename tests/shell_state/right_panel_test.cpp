@@ -133,6 +133,12 @@ class ListedMedia final : public ProductionContentRepository {
   QCoro::Task<QList<MediaItemRecord>> getMediaItems(int limit) override {
     co_return items_.mid(0, limit);
   }
+  QCoro::Task<QStringList> getBibleVersions() override { co_return QStringList(); }
+  QCoro::Task<QStringList> getBibleBooks(QString) override { co_return QStringList(); }
+  QCoro::Task<QList<int>> getBibleChapters(QString, QString) override { co_return QList<int>(); }
+  QCoro::Task<std::vector<ScriptureVerse>> getBibleVerses(QString, QString, qint64, qint64, qint64) override {
+    co_return std::vector<ScriptureVerse>();
+  }
 
  private:
   QList<MediaItemRecord> items_;

@@ -88,6 +88,10 @@ inline Slide textSlide(const QString& id, int order, const QString& text) {
   return s;
 }
 
+// How long the rig waits for the database worker and the editor's load. Only a bound against
+// hanging: on a loaded machine a read can take seconds, and nothing here is timed.
+inline constexpr std::chrono::milliseconds kRigPatience = std::chrono::seconds(60);
+
 struct HostRig {
   explicit HostRig(QString slideId = QStringLiteral("s1"), QString deckId = QStringLiteral("deck")) {
     db = TivroDatabase::openAtPath(dir.filePath(QStringLiteral("tivro.db")), [] {});
@@ -101,7 +105,8 @@ struct HostRig {
       return p;
     }));
     container = std::make_shared<ProviderContainer>(overrides);
-    EXPECT_TRUE(waitUntil([&] { return container->read(currentWorkspaceScopeProvider).isReady; }));
+    if (!waitUntil([&] { return container->read(currentWorkspaceScopeProvider).isReady; }, kRigPatience))
+      throw std::runtime_error("the library never opened");
     await(container->read(presentationSettingsProvider.controller()).loaded());
     drafts = container->listen(editorDraftsProvider, [](const QSet<QString>&) {});
     await(repo().upsertDeck({QStringLiteral("deck"), QStringLiteral("Sunday"),
@@ -113,7 +118,9 @@ struct HostRig {
   }
   ~HostRig() {
     delete screen;
-    waitUntil([&] { return writes()->running() == 0; }, std::chrono::seconds(2));
+    // A write the view handed over may wait, on fake time, for one still running.
+    pumpUntil([&] { return writes()->running() == 0; });
+    EXPECT_EQ(writes()->running(), 0) << "an editor write outlived the test";
     drainEvents();
   }
 
@@ -128,15 +135,36 @@ struct HostRig {
         },
         nullptr, &window);
     screen->resize(window.size());
-    EXPECT_TRUE(waitUntil([&] { return !screen->state().isLoading; }));
+    EXPECT_TRUE(waitUntil([&] { return !screen->state().isLoading; }, kRigPatience)) << "the editor never loaded";
+  }
+  // The tests that edit start with ASSERT_TRUE(rig.hasSlide()): the slide is read on the
+  // database worker and may not be there when the wait gave up.
+  bool hasSlide() const { return screen && !screen->state().isLoading && screen->state().slide.has_value(); }
+  QString shownText() const {
+    if (!hasSlide()) {
+      ADD_FAILURE() << "no slide is open in the editor";
+      return {};
+    }
+    return textOf(*screen->state().slide);
   }
 
   SlidesRepository& repo() { return *container->read(slidesRepositoryProvider); }
-  Slide stored(const QString& id) { return *await(repo().getSlide(id)); }
-  static QString textOf(const Slide& s) { return s.elements.first().as<TextSlideElement>()->text; }
+  Slide stored(const QString& id) {
+    std::optional<Slide> slide = await(repo().getSlide(id));
+    if (!slide) throw std::runtime_error("slide " + id.toStdString() + " is not stored");
+    return *slide;
+  }
+  static QString textOf(const Slide& s) {
+    const TextSlideElement* text = s.elements.isEmpty() ? nullptr : s.elements.first().as<TextSlideElement>();
+    return text ? text->text : QString();
+  }
   QString storedText(const QString& id) { return textOf(stored(id)); }
   // An edit of the working slide's text.
   void type(const QString& text) {
+    if (!hasSlide()) {
+      ADD_FAILURE() << "no slide is open in the editor";
+      return;
+    }
     Slide s = *screen->state().slide;
     s.elements[0] = s.elements[0].as<TextSlideElement>()->copyWith({.text = text});
     screen->updateSlide(s);
@@ -147,7 +175,7 @@ struct HostRig {
   }
   // Lets writes on the database worker finish.
   void settle() {
-    waitUntil([&] { return probe->inFlight == 0; });
+    waitUntil([&] { return probe->inFlight == 0; }, kRigPatience);
     drainEvents();
   }
   // Runs an operation to its end, moving fake time on while it polls.

@@ -40,6 +40,7 @@ TEST(EditorSelection, ReconcileKeepsExistingIdsAndPicksTheTopmostPrimary) {
 
 TEST(EditorHost, UndoStepsCoalesceUnderFourHundredMsAndCapAtOneHundred) {
   HostRig rig;
+  ASSERT_TRUE(rig.hasSlide());
   const auto& h = rig.screen->history();
   rig.type("A");
   rig.time->advance(300ms);
@@ -50,13 +51,13 @@ TEST(EditorHost, UndoStepsCoalesceUnderFourHundredMsAndCapAtOneHundred) {
   EXPECT_EQ(h.undoCount(), 2);
 
   rig.screen->undo();
-  EXPECT_EQ(HostRig::textOf(*rig.screen->state().slide), QStringLiteral("AB"));
+  EXPECT_EQ(rig.shownText(), QStringLiteral("AB"));
   EXPECT_EQ(h.redoCount(), 1);
   rig.screen->redo();
-  EXPECT_EQ(HostRig::textOf(*rig.screen->state().slide), QStringLiteral("ABC"));
+  EXPECT_EQ(rig.shownText(), QStringLiteral("ABC"));
   rig.screen->undo();
   rig.screen->undo();
-  EXPECT_EQ(HostRig::textOf(*rig.screen->state().slide), QStringLiteral("One"));
+  EXPECT_EQ(rig.shownText(), QStringLiteral("One"));
   EXPECT_FALSE(rig.screen->actions().onUndo);
   EXPECT_TRUE(rig.screen->actions().onRedo);
 
@@ -78,6 +79,7 @@ TEST(EditorHost, UndoStepsCoalesceUnderFourHundredMsAndCapAtOneHundred) {
 
 TEST(EditorHost, AutosaveWritesOnlyTheNewestVersionAfterTheDelay) {
   HostRig rig;
+  ASSERT_TRUE(rig.hasSlide());
   EXPECT_FALSE(rig.hasDraft());
   rig.type("Draft");
   EXPECT_TRUE(rig.hasDraft());
@@ -97,6 +99,7 @@ TEST(EditorHost, AutosaveWritesOnlyTheNewestVersionAfterTheDelay) {
 
 TEST(EditorHost, FailedWritesAreRetriedAndTheNewestVersionWins) {
   HostRig rig;
+  ASSERT_TRUE(rig.hasSlide());
   rig.probe->failNextUpdates = 2;
   rig.type("First");
   rig.advance(700ms);
@@ -122,6 +125,8 @@ TEST(EditorHost, EachWayOutStoresTheEditOnce) {
   for (Way way : {Way::done, Way::switchSlide, Way::viewGoes, Way::windowCloses, Way::slideDeleted}) {
     SCOPED_TRACE(static_cast<int>(way));
     HostRig rig;
+    ASSERT_TRUE(rig.hasSlide());
+  ASSERT_TRUE(rig.hasSlide());
     rig.type("Typed");
     rig.advance(200ms);
     switch (way) {
@@ -132,8 +137,8 @@ TEST(EditorHost, EachWayOutStoresTheEditOnce) {
         break;
       case Way::switchSlide:
         rig.finish(rig.screen->switchSlide(QStringLiteral("s2")),
-                   [&] { return rig.screen->state().slide->id == QStringLiteral("s2"); });
-        EXPECT_EQ(HostRig::textOf(*rig.screen->state().slide), QStringLiteral("Two"));
+                   [&] { return rig.hasSlide() && rig.screen->state().slide->id == QStringLiteral("s2"); });
+        EXPECT_EQ(rig.shownText(), QStringLiteral("Two"));
         EXPECT_FALSE(rig.screen->history().canUndo());
         break;
       case Way::viewGoes:
@@ -163,6 +168,7 @@ TEST(EditorHost, EachWayOutStoresTheEditOnce) {
 
 TEST(EditorHost, AnEditDuringARunningWriteIsWrittenByTheFlush) {
   HostRig rig;
+  ASSERT_TRUE(rig.hasSlide());
   rig.probe->updateDelay = 50ms;
   rig.type("First");
   rig.time->advance(700ms);  // the write starts and waits
@@ -175,6 +181,7 @@ TEST(EditorHost, AnEditDuringARunningWriteIsWrittenByTheFlush) {
 
 TEST(EditorHost, FailuresKeepTheEditorOpenAndUsable) {
   HostRig rig;
+  ASSERT_TRUE(rig.hasSlide());
   rig.probe->failCreate = true;
   const auto messaged = [&] { return !rig.screen->message().isEmpty(); };
   rig.finish(rig.screen->createSlide(), messaged);
@@ -193,7 +200,7 @@ TEST(EditorHost, FailuresKeepTheEditorOpenAndUsable) {
   EXPECT_EQ(rig.doneCalls, 0);
   EXPECT_EQ(rig.screen->message(), kFlushFailed);
   EXPECT_FALSE(rig.screen->state().isClosing);
-  EXPECT_EQ(HostRig::textOf(*rig.screen->state().slide), QStringLiteral("Kept"));
+  EXPECT_EQ(rig.shownText(), QStringLiteral("Kept"));
 
   // A failing done callback leaves Done working.
   rig.failDone = true;
@@ -208,6 +215,7 @@ TEST(EditorHost, FailuresKeepTheEditorOpenAndUsable) {
 
 TEST(EditorHost, OtherSlideWritesSkipTheWorkingSlideAndPassAFailingOne) {
   HostRig rig;
+  ASSERT_TRUE(rig.hasSlide());
   rig.probe->failingSlides = {QStringLiteral("s2")};
   const auto rename = [](const Slide& s) { return s.copyWith({.name = QStringLiteral("Renamed")}); };
   rig.finish(rig.screen->saveOtherSlides({"s1", "s2", "s3", "gone"}, rename),
@@ -221,6 +229,7 @@ TEST(EditorHost, OtherSlideWritesSkipTheWorkingSlideAndPassAFailingOne) {
 
 TEST(EditorHost, DoneSendsAChangedLiveSlideAgainOnce) {
   HostRig rig;
+  ASSERT_TRUE(rig.hasSlide());
   auto& runtime = rig.container->read(presentationRuntimeProvider.controller());
   rig.container->read(serviceWorkflowProvider.controller())
       .openPresentation(std::nullopt, std::nullopt,
@@ -247,6 +256,7 @@ TEST(EditorHost, DoneSendsAChangedLiveSlideAgainOnce) {
 
 TEST(EditorHost, LiveSlidesOfOtherDecksAndUnreadableFramesAreNotShown) {
   HostRig rig;
+  ASSERT_TRUE(rig.hasSlide());
   auto& runtime = rig.container->read(presentationRuntimeProvider.controller());
   PresentationFrame frame;
   frame.slideId = QStringLiteral("x");
@@ -270,6 +280,7 @@ TEST(EditorHost, LiveSlidesOfOtherDecksAndUnreadableFramesAreNotShown) {
 
 TEST(EditorHost, OpensOnTheFirstElementOrShowsTheMissingSlide) {
   HostRig rig;
+  ASSERT_TRUE(rig.hasSlide());
   EXPECT_EQ(rig.screen->state().selectedIds, QStringList{"s1_text"});
   EXPECT_EQ(rig.screen->state().primaryId, QStringLiteral("s1_text"));
   // switching to the slide shown does nothing
@@ -289,6 +300,7 @@ TEST(EditorHost, TemplateDecksOfferNoNewSlides) {
   for (const auto& [deck, expected] : {std::pair{"slide_template_a", true}, std::pair{"scripture_template_kjv", true},
                                        std::pair{"deck", false}}) {
     HostRig rig(QStringLiteral("s1"), QString::fromLatin1(deck));
+    ASSERT_TRUE(rig.hasSlide()) << deck;
     EXPECT_EQ(rig.screen->actions().isTemplateDeck, expected) << deck;
   }
 }

@@ -1,4 +1,4 @@
-#include "features/transitions/models/presentation_transition.h"
+#include "shared/settings/presentation_transition.h"
 
 #include <gtest/gtest.h>
 

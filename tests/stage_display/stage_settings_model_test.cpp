@@ -1,6 +1,6 @@
 // The stored form of a stage layout: its JSON, the tolerant reader and its failures, the
 // object order, the text checks and the region places.
-#include "features/output_management/models/stage_display_settings.h"
+#include "shared/settings/stage_display_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPushButton>
 
 #include "ui/za4/motion/za4_animated_value.h"
 #include "ui/za4/motion/za4_reduce_motion.h"
@@ -8,7 +9,9 @@
 #include "ui/za4/motion/za4_sliding_indicator.h"
 #include "ui/za4/motion/za4_state_box.h"
 #include "ui/za4/za4_focus_ring.h"
+#include "ui/za4/za4_overlay.h"
 #include "ui/za4/za4_spinner.h"
+#include "support/pointer_click.h"
 #include "ui_test_support.h"
 
 namespace tivro {
@@ -155,6 +158,52 @@ TEST(Za4Motion, CollapsingExpandIsInertWhileStillVisible) {
   w.place(quick);
   quick->setExpanded(true);
   EXPECT_EQ(quick->value(), 1.0);
+}
+
+// A rail that starts closed and opens, as the shell's do: its content gets its own pointer
+// and focus settings back, so a layer drawn over a button stays out of the pointer's way, and a
+// part that is folded inside it stays inert until it unfolds.
+TEST(Za4Motion, AnOpenedRailGivesItsContentBackAsItWas) {
+  KitWindow w;
+  auto* content = new QWidget;
+  content->setFixedSize(200, 120);
+  auto* button = new QPushButton("Open output", content);
+  button->setGeometry(20, 20, 160, 40);
+  auto* layer = new Za4PaintLayer(content, [](QPainter&, const QRectF&) {});
+  layer->setGeometry(content->rect());
+  layer->raise();
+  auto* folded = new QLabel("folded");
+  folded->setFocusPolicy(Qt::StrongFocus);
+  auto* expand = new Za4Expand(folded, false, false, content);
+  expand->setGeometry(0, 80, 200, 40);
+  auto* rail = new Za4RailReveal(content, 200, false);
+  w.place(rail);
+  rail->setOpen(true);
+  w.clock->runUntilIdle();
+  rail->resize(200, 120);
+  int clicks = 0;
+  QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+
+  EXPECT_TRUE(layer->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_FALSE(button->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_TRUE(test::hitsAtCentre(button));
+  test::clickThroughWindow(button);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(folded->focusPolicy(), Qt::NoFocus);
+  EXPECT_TRUE(folded->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+  // Closed and opened again with the fold still shut; then unfolded.
+  rail->setOpen(false);
+  EXPECT_TRUE(button->testAttribute(Qt::WA_TransparentForMouseEvents));
+  rail->setOpen(true);
+  w.clock->runUntilIdle();
+  EXPECT_EQ(folded->focusPolicy(), Qt::NoFocus);
+  expand->setExpanded(true);
+  EXPECT_EQ(folded->focusPolicy(), Qt::StrongFocus);
+  EXPECT_FALSE(folded->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_TRUE(layer->testAttribute(Qt::WA_TransparentForMouseEvents));
+  test::clickThroughWindow(button);
+  EXPECT_EQ(clicks, 2);
 }
 
 TEST(Za4Motion, RailBelowHalfAPixelIsOffStage) {

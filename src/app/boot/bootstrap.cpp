@@ -1,6 +1,7 @@
 #include "app/boot/bootstrap.h"
 
 #include "app/boot/startup_providers.h"
+#include "features/scripture/services/bible_translation_importer.h"
 #include "platform/log/log.h"
 #include "shared/database/app_database_provider.h"
 #include "state/app_layout/app_layout_controller.h"
@@ -23,6 +24,11 @@ std::function<QCoro::Task<>()> closeLibraryAction(std::function<QCoro::Task<>()>
 }
 
 }  // namespace
+
+QCoro::Task<> installBundledBibleTranslations(std::shared_ptr<TivroDatabase> database) {
+  BibleTranslationImporter importer(std::move(database));
+  co_await importer.ensureBundledPublicDomainTranslationsInstalled();
+}
 
 QCoro::Task<LibraryRegistryState> loadLibrariesAtBoot(std::shared_ptr<AppSettingsStore> settings) {
   co_return co_await loadLibraryRegistryState(settings, true);
@@ -51,9 +57,9 @@ QCoro::Task<BootResult> bootstrap(WindowController window, BootProgress* progres
   if (with.loadLibraries && library.settings) registry = co_await with.loadLibraries(library.settings);
 
   progress->advance(BootStep::loadingBibles);
-  if (with.installBibles && library.database) {
+  if (with.ensureBundledPublicDomainTranslationsInstalled && library.database) {
     try {
-      co_await with.installBibles(library.database);
+      co_await with.ensureBundledPublicDomainTranslationsInstalled(library.database);
     } catch (...) {
       logError(u"boot.biblesFailed", std::current_exception());
     }

@@ -24,6 +24,9 @@ struct BootResult {
 using StoreStep = std::function<QCoro::Task<>(std::shared_ptr<AppSettingsStore>)>;
 // Runs only when a database was opened; it reads and writes the translation install records.
 using DatabaseStep = std::function<QCoro::Task<>(std::shared_ptr<TivroDatabase>)>;
+
+// Installs the Bible translations that ship with the program when their verse counts are short.
+QCoro::Task<> installBundledBibleTranslations(std::shared_ptr<TivroDatabase> database);
 using RegistryStep = std::function<QCoro::Task<LibraryRegistryState>(std::shared_ptr<AppSettingsStore>)>;
 
 // The library registry as the boot step loads it: a pending switch applied first.
@@ -34,7 +37,8 @@ struct BootCollaborators {
   std::function<QCoro::Task<AppBootstrapResult>()> prepare;
   LibraryOpener openLibrary = openLibraryFile;
   RegistryStep loadLibraries = loadLibrariesAtBoot;
-  DatabaseStep installBibles;  // never fails: errors are logged and swallowed
+  // Never fails: errors are logged and swallowed.
+  DatabaseStep ensureBundledPublicDomainTranslationsInstalled = installBundledBibleTranslations;
   std::vector<Override> extraOverrides;  // tests: fake time and the like
   // Runs `close` when the application exits; the default hooks the main window's close.
   std::function<void(std::function<QCoro::Task<>()> close)> registerExitHook;

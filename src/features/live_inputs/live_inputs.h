@@ -9,7 +9,7 @@
 
 #include "features/slides/models/slide.h"
 #include "features/songs/models/song.h"
-#include "features/transitions/models/presentation_transition.h"
+#include "shared/settings/presentation_transition.h"
 #include "platform/state/state.h"
 
 namespace tivro {

@@ -10,12 +10,12 @@
 
 #include "features/output_management/models/audience_layer_models.h"
 #include "features/output_management/models/audience_layer_payload.h"
-#include "features/output_management/models/stage_display_settings.h"
+#include "shared/settings/stage_display_settings.h"
 #include "features/output_management/models/stage_look.h"
 #include "features/production_tools/models/production_runtime_state.h"
 #include "state/settings/performance_profile.h"
 #include "features/slides/models/slide.h"
-#include "features/transitions/models/presentation_transition.h"
+#include "shared/settings/presentation_transition.h"
 #include "platform/async/clock.h"
 #include "platform/channel/encodable_value.h"
 

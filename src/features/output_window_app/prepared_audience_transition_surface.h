@@ -11,7 +11,7 @@
 #include "features/output_management/ui/audience_output_layers.h"
 #include "features/projection/models/audience_render_packet.h"
 #include "features/slides/ui/canvas/slide_canvas_media.h"
-#include "features/transitions/models/presentation_transition.h"
+#include "shared/settings/presentation_transition.h"
 #include "platform/async/clock.h"
 #include "platform/async/timer_source.h"
 

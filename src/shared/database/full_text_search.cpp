@@ -29,8 +29,9 @@ const std::vector<FullTextTable>& fullTextTables() {
        {u"display_name"_s, u"metadata_text"_s},
        {u"media_key"_s},
        {}},
-      // Substrings of any length from three characters, as the library's text search asks.
-      {u"text_search_docs"_s, {u"body"_s}, {}, u"trigram"_s},
+      // Substrings of any length from three characters, as the library's text search asks; the
+      // bodies are lower-cased already, and folding more than ASCII would match more than the search.
+      {u"text_search_docs"_s, {u"body"_s}, {}, u"trigram case_sensitive 1"_s},
   };
   return tables;
 }

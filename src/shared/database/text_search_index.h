@@ -11,7 +11,9 @@
 namespace tivro {
 
 // Tables: "text_search_docs" (kind 'p' for a presentation's song details or 's' for a slide's
-// texts, the owner's id, the body) and its index "text_search_docs_fts".
+// texts, the owner's id, the presentation's workspace or the slide's deck, the body ASCII
+// lower-cased) and its case-sensitive trigram index "text_search_docs_fts". A phrase match of a
+// lower-cased query is then exactly "the body holds the query".
 
 // The rows searched, for a presentation's `song_json` column and a slide's `elements_json` column:
 // invalid JSON reads as empty. The element text (of a row `e` of the element rows) is the "text"
@@ -24,8 +26,9 @@ QString elementTextSql(const QString& elementRow);
 // full-text index over it is made with the other full-text tables.
 QCoro::Task<> createTextSearchDocuments(SqlExecutor on);
 
-// The trigram phrase matching every text that holds `text` (already lower-cased); none below
-// three characters, which the index cannot look up.
-std::optional<QString> textSearchPhrase(const QString& text);
+// A query giving the kind, owner, workspace and deck of every document whose body holds `text`
+// (already lower-cased), its parameters appended to `params`; none for a text the documents cannot
+// answer exactly (one holding a line feed).
+std::optional<QString> textSearchHitsSql(const QString& text, SqlParams& params);
 
 }  // namespace tivro

@@ -1,13 +1,12 @@
 #include "shared/media/media_presence.h"
 
 #include "platform/async/deferred.h"
+#include "platform/async/worker_task.h"
 #include "platform/log/log.h"
 #include "platform/state/provider_scope.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QtConcurrent/QtConcurrentRun>
-#include <qcoro/qcorofuture.h>
 
 namespace tivro {
 namespace {
@@ -15,7 +14,8 @@ namespace {
 bool regularFileExists(const QString& path) { return QFileInfo(path).isFile(); }
 
 QCoro::Task<bool> regularFileExistsAsync(QString path) {
-  co_return co_await QtConcurrent::run([path] { return regularFileExists(path); });
+  const auto probe = [path] { return regularFileExists(path); };
+  return onWorker(probe);
 }
 
 }  // namespace

@@ -183,6 +183,14 @@ Glyph build(TivroGlyph g) {
     case I::message:
       s = polyline({{4, 6.5}, {20, 6.5}, {20, 16.5}, {11, 16.5}, {7, 20}, {7, 16.5}, {4, 16.5}, {4, 6.5}});
       break;
+    case 0xE01A:    // a gauge turned low: the light performance profile and GPU
+    case 0xE028: {  // a gauge at its middle: the balanced profile
+      s.moveTo(4, 17);
+      s.arcTo(QRectF(4, 9, 16, 16), 180, -180);
+      s.addPath(g == 0xE01A ? polyline({{12, 17}, {7.5, 13}}) : polyline({{12, 17}, {12, 11}}));
+      f = circle({12, 17}, 1.6);
+      break;
+    }
     default: return buildLibraryGlyph(g);
   }
   return out;

@@ -57,6 +57,11 @@ class SheetContent : public Za4Widget {
   }
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int w) const override { return static_cast<int>(geometryFor(w).height); }
+  bool event(QEvent* e) override {
+    // A child changed size (an error line appeared): the sheet's route sizes the card again.
+    if (e->type() == QEvent::LayoutRequest) updateGeometry();
+    return Za4Widget::event(e);
+  }
   QSize sizeHint() const override {
     const int w = static_cast<int>(themeForLayout().px(kSheetWidth - 40));
     return {w, heightForWidth(w)};

@@ -34,23 +34,21 @@ class WellDivider : public Za4Widget {
   }
 };
 
-// Gives the well the offered width plus its overhang on both sides.
-class WellItem : public QWidgetItem {
+// Gives the widget the offered width plus its overhang on both sides.
+class OverhangItem : public QWidgetItem {
  public:
-  explicit WellItem(Za4Well* well) : QWidgetItem(well), well_(well) {}
+  OverhangItem(QWidget* widget, std::function<int()> overhang) : QWidgetItem(widget), overhang_(std::move(overhang)) {}
   void setGeometry(const QRect& r) override {
-    const int o = static_cast<int>(std::lround(well_->overhang()));
+    const int o = overhang_();
     QWidgetItem::setGeometry(r.adjusted(-o, 0, o, 0));
   }
   QSize sizeHint() const override { return shrink(QWidgetItem::sizeHint()); }
   QSize minimumSize() const override { return shrink(QWidgetItem::minimumSize()); }
+  int heightForWidth(int width) const override { return QWidgetItem::heightForWidth(width + 2 * overhang_()); }
 
  private:
-  QSize shrink(QSize s) const {
-    const int o = static_cast<int>(std::lround(well_->overhang()));
-    return {std::max(0, s.width() - 2 * o), s.height()};
-  }
-  Za4Well* well_;
+  QSize shrink(QSize s) const { return {std::max(0, s.width() - 2 * overhang_()), s.height()}; }
+  std::function<int()> overhang_;
 };
 
 Qt::InputMethodHints hintsFor(Za4KeyboardType type) {
@@ -86,12 +84,19 @@ void Za4Well::addRow(QWidget* row) {
 
 double Za4Well::overhang() const { return themeForLayout().px(8); }
 
-void Za4Well::addTo(QBoxLayout* layout) {
-  if (QWidget* host = layout->parentWidget(); host && parentWidget() != host) {
-    setParent(host);
-    if (host->isVisible()) show();
+void za4AddOverhanging(QBoxLayout* layout, QWidget* widget, std::function<int()> overhang) {
+  if (QWidget* host = layout->parentWidget(); host && widget->parentWidget() != host) {
+    // A new parent hides the widget; show it again unless its owner hid it on purpose.
+    const bool hidden = widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    widget->setParent(host);
+    if (host->isVisible() && !hidden) widget->show();
   }
-  layout->addItem(new WellItem(this));
+  layout->addItem(new OverhangItem(widget, std::move(overhang)));
+}
+
+void Za4Well::addTo(QBoxLayout* layout) {
+  QPointer<Za4Well> self(this);
+  za4AddOverhanging(layout, this, [self] { return self ? static_cast<int>(std::lround(self->overhang())) : 0; });
 }
 
 void Za4Well::ambientChanged() {

@@ -18,6 +18,11 @@ namespace tivro {
 class Za4IconButton;
 class Za4Overlay;
 
+// Adds `widget` to `layout` so that it asks for the offered width but is laid out `overhang()`
+// px wider on each side, into the margins of the layout's widget (a child is cut off at its
+// parent's edges, so the parent must have that room).
+void za4AddOverhanging(QBoxLayout* layout, QWidget* widget, std::function<int()> overhang);
+
 class Za4Well : public Za4Widget {
   Q_OBJECT
  public:

@@ -192,6 +192,7 @@ FakeReply FakeAccountService::sessionFor(const QString& email) {
   const qint64 refreshExpiry = nowMs() + 30LL * 24 * 3600 * 1000;
   access_.insert(access, {email, accessExpiry});
   refresh_.insert(refresh, {email, refreshExpiry});
+  if (onTokensIssued) onTokensIssued(email, access, refresh);
   return jsonReply(200, Json{{"accessToken", access.toStdString()},
                              {"expiresAtEpochMs", accessExpiry},
                              {"refreshToken", refresh.toStdString()},

@@ -69,6 +69,8 @@ class FakeAccountService : public QObject {
   // Makes every refresh token issued so far unusable.
   void revokeRefreshTokens();
   std::function<void(const QString& email, const QString& code)> onCodeMailed;
+  // Hears every access and refresh token handed out, so a trial can look for them on disk.
+  std::function<void(const QString& email, const QString& access, const QString& refresh)> onTokensIssued;
 
   // Faults, one use each, for the next request to `path` ("/auth/login").
   void replyOnce(const QString& path, FakeReply reply);

@@ -1,4 +1,5 @@
-// Runs the stand-in account service by hand: prints its address and every code it mails.
+// Runs the stand-in account service by hand: prints its address, every code it mails and every
+// token it hands out (to look for them in the program's files afterwards).
 //   tivro-fake-account &   then   TIVRO_ACCOUNT_BASE_URL=<address> tivro
 #include <QCoreApplication>
 #include <cstdio>
@@ -14,6 +15,10 @@ int main(int argc, char** argv) {
   }
   service.onCodeMailed = [](const QString& email, const QString& code) {
     std::printf("code for %s: %s\n", qPrintable(email), qPrintable(code));
+    std::fflush(stdout);
+  };
+  service.onTokensIssued = [](const QString& email, const QString& access, const QString& refresh) {
+    std::printf("tokens for %s: %s %s\n", qPrintable(email), qPrintable(access), qPrintable(refresh));
     std::fflush(stdout);
   };
   std::printf("%s\n", qPrintable(service.baseUrl().toString()));

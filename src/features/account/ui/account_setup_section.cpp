@@ -31,11 +31,9 @@ QWidget* buttonRow(QList<QWidget*> items) {
   return row;
 }
 
-Za4TextView* line(const QString& text, Za4Token color = &Za4Colors::text) {
-  auto* v = new Za4TextView(text, Za4Type::body, color);
-  v->setWrap(true);
-  return v;
-}
+// A name or an address on one line: the row gives a value only the width it asks for, so a
+// wrapping one broke "Ruth Park" after its first word.
+Za4TextView* line(const QString& text, Za4Token color = &Za4Colors::text) { return new Za4TextView(text, Za4Type::body, color); }
 
 // The frame keeps the function, and with it the captures, alive until the work ends.
 QCoro::Task<> hold(std::function<QCoro::Task<>()> work) { co_await work(); }

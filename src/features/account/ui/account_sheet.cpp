@@ -118,17 +118,7 @@ void AccountSheet::attach(Za4Sheet* sheet) {
   sheet->setAccessibleName(title());
 }
 
-int AccountSheet::heightForWidth(int width) const {
-  // The switcher sizes by hints alone; the step's own height for the width counts.
-  const QWidget* header = step_ == AccountSheetStep::done ? doneHeader_ : plainHeader_;
-  int h = header->hasHeightForWidth() ? header->heightForWidth(width) : header->sizeHint().height();
-  if (stepView_) {
-    h += column_->spacing();
-    h += stepView_->hasHeightForWidth() ? stepView_->heightForWidth(width) : stepView_->sizeHint().height();
-  }
-  return h;
-}
-
+// The column's own height for the width counts: the step's wrapped lines included.
 QSize AccountSheet::sizeHint() const { return {400, heightForWidth(400)}; }
 
 std::optional<AccountSession> AccountSheet::session() const { return container_.read(accountControllerProvider).session; }

@@ -48,7 +48,6 @@ class AccountSheet : public Za4Widget {
   // Wires the card's close button, Escape and the scrim to close().
   void attach(Za4Sheet* sheet);
   bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int width) const override;
   QSize sizeHint() const override;
 
  private:

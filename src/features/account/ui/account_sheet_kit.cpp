@@ -1,6 +1,7 @@
 #include "features/account/ui/account_sheet_kit.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,12 +12,12 @@
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_error_line.h"
 #include "ui/za4/za4_views.h"
+#include "ui/za4/za4_well.h"
 
 namespace tivro {
 namespace {
 
 constexpr double kPillHeight = 36;
-constexpr int kBleed = 8;
 
 QString unitCount(int n, const char* unit) {
   return QString::number(n) + u' ' + QString::fromLatin1(unit) + (n == 1 ? QString() : QStringLiteral("s"));
@@ -90,21 +91,8 @@ void Spinner::paintEvent(QPaintEvent*) {
 
 // Bleed
 
-SheetBleed::SheetBleed(QWidget* child, QWidget* parent) : QWidget(parent), child_(child) {
-  child_->setParent(this);
-  QSizePolicy policy(QSizePolicy::Expanding, child->sizePolicy().verticalPolicy());
-  policy.setHeightForWidth(child->sizePolicy().hasHeightForWidth());
-  setSizePolicy(policy);
-}
-
-QSize SheetBleed::sizeHint() const { return child_->sizeHint() - QSize(2 * kBleed, 0); }
-QSize SheetBleed::minimumSizeHint() const { return {0, child_->minimumSizeHint().height()}; }
-bool SheetBleed::hasHeightForWidth() const { return child_->hasHeightForWidth(); }
-int SheetBleed::heightForWidth(int width) const { return child_->heightForWidth(width + 2 * kBleed); }
-
-void SheetBleed::resizeEvent(QResizeEvent*) {
-  // The column keeps its width; the child reaches past it on both sides.
-  child_->setGeometry(-kBleed, 0, width() + 2 * kBleed, height());
+void addBleeding(QBoxLayout* layout, QWidget* child) {
+  za4AddOverhanging(layout, child, [] { return kSheetBleed; });
 }
 
 // Primary button
@@ -309,7 +297,7 @@ SheetStep::SheetStep(ProviderContainer& container, QWidget* parent)
     : Za4Widget(parent), container_(container), column_(new QVBoxLayout(this)) {
   // The sheet gives the step the column plus the bleed on both sides, so wells and pills can
   // reach past the column without being clipped.
-  column_->setContentsMargins(kBleed, 0, kBleed, 0);
+  column_->setContentsMargins(kSheetBleed, 0, kSheetBleed, 0);
   column_->setSpacing(12);
 }
 
@@ -327,6 +315,10 @@ QCoro::Task<> SheetStep::run(std::function<QCoro::Task<std::optional<AccountErro
                              std::function<QCoro::Task<>()> onSuccess, std::function<void(const AccountError&)> onError) {
   if (busy_ || waitSeconds_ > 0) co_return;
   QPointer<SheetStep> self(this);
+  // The fields are disabled while the request runs and lose the focus; it comes back after, so
+  // typing goes on where it was (and a space does not reach the close button).
+  QPointer<QWidget> focused = QApplication::focusWidget();
+  if (focused && !isAncestorOf(focused)) focused = nullptr;
   busy_ = true;
   error_.reset();
   changed();
@@ -337,13 +329,21 @@ QCoro::Task<> SheetStep::run(std::function<QCoro::Task<std::optional<AccountErro
     if (!self || self->left_) co_return;
     busy_ = false;
     changed();
+    self->restoreFocus(focused);
     co_return;
   }
   busy_ = false;
   error_ = error;
   changed();
+  restoreFocus(focused);
   if (error->kind == AccountErrorKind::rateLimited) startWait(error->retryAfterSeconds.value_or(60));
   if (onError) onError(*error);
+}
+
+void SheetStep::restoreFocus(QWidget* widget) {
+  if (!widget || !widget->isEnabled() || !widget->isVisible()) return;
+  if (QWidget* now = QApplication::focusWidget(); now && isAncestorOf(now)) return;
+  widget->setFocus(Qt::OtherFocusReason);
 }
 
 void SheetStep::fail() {
@@ -386,7 +386,7 @@ void SheetStep::showErrorBlock(QWidget* holder, std::function<void()> retry) {
   auto* layout = static_cast<QVBoxLayout*>(holder->layout());
   if (!layout) {
     layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(kSheetBleed, 0, kSheetBleed, 0);
   }
   // Rebuilt only when what it says or offers changes, so a screen reader hears each once.
   const QString key = error_ ? accountErrorCopy(*error_, error_->kind == AccountErrorKind::rateLimited
@@ -401,7 +401,11 @@ void SheetStep::showErrorBlock(QWidget* holder, std::function<void()> retry) {
     delete item;
   }
   if (QWidget* block = errorBlock(std::move(retry))) {
-    layout->addWidget(error_->kind == AccountErrorKind::offline ? new SheetBleed(block) : block);
+    if (error_->kind == AccountErrorKind::offline) {
+      addBleeding(layout, block);
+    } else {
+      layout->addWidget(block);
+    }
   }
   holder->setVisible(error_.has_value());
 }

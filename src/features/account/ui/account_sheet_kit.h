@@ -17,6 +17,7 @@
 #include "ui/za4/za4_pressable.h"
 #include "ui/za4/za4_widget.h"
 
+class QBoxLayout;
 class QVBoxLayout;
 
 namespace tivro {
@@ -56,23 +57,12 @@ class Spinner : public Za4Widget {
   Za4Repeater turn_;
 };
 
-// Lays its child out 16 px wider than offered, centred, reaching 8 px past the column.
-class SheetBleed : public QWidget {
-  Q_OBJECT
- public:
-  explicit SheetBleed(QWidget* child, QWidget* parent = nullptr);
-  QWidget* child() const { return child_; }
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
-  bool hasHeightForWidth() const override;
-  int heightForWidth(int width) const override;
+// How far pills, wells and notices reach past the column on each side; a column that holds
+// them keeps this much margin.
+inline constexpr int kSheetBleed = 8;
 
- protected:
-  void resizeEvent(QResizeEvent* e) override;
-
- private:
-  QWidget* child_;
-};
+// Adds `child` to `layout` at the column's width, laid out kSheetBleed px wider on both sides.
+void addBleeding(QBoxLayout* layout, QWidget* child);
 
 // The pill that spans the column: accent when it can be pressed, faint when not, with a
 // spinner before the label while busy (presses are then ignored).
@@ -197,6 +187,8 @@ class SheetStep : public Za4Widget {
                     std::function<QCoro::Task<>()> onSuccess, std::function<void(const AccountError&)> onError = {});
   void fail();
   void startWait(int seconds);
+  // Gives the focus back to `widget` after a request when nothing in the step holds it.
+  void restoreFocus(QWidget* widget);
   // The error block for the current error, with `retry` behind "Try again".
   QWidget* errorBlock(std::function<void()> retry);
   // Puts the current error block into `holder` (its only child).

@@ -18,11 +18,14 @@ constexpr int kMinPassword = 10;
 
 bool isEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
-QWidget* holder(QWidget* parent) {
-  auto* w = new QWidget(parent);
+// A hidden place in `column` for an error or notice: as wide as the column plus the bleed, so
+// a notice in it can reach past the column while an error line keeps to it.
+QWidget* addHolder(QVBoxLayout* column) {
+  auto* w = new QWidget;
   auto* v = new QVBoxLayout(w);
-  v->setContentsMargins(0, 0, 0, 0);
+  v->setContentsMargins(kSheetBleed, 0, kSheetBleed, 0);
   w->hide();
+  addBleeding(column, w);
   return w;
 }
 
@@ -50,6 +53,13 @@ void setFieldsEnabled(QList<Za4WellField*> fields, bool enabled) {
 template <class F>
 std::function<void()> when(bool enabled, F f) {
   return enabled ? std::function<void()>(std::move(f)) : std::function<void()>();
+}
+
+// The place for a code field, which reaches past the column by itself like the other wells.
+QWidget* addCodeHolder(QVBoxLayout* column) {
+  QWidget* holder = addHolder(column);
+  holder->setVisible(true);
+  return holder;
 }
 
 // A new, empty code field in `holder` in place of `old`. The step holds the code while all six
@@ -95,10 +105,9 @@ SignInStep::SignInStep(ProviderContainer& container, SignInStepInputs inputs, QW
   addWell(column(), {email_, password_}, [this] { changed(); });
   forgot_ = new SheetLink(QStringLiteral("Forgot password?"));
   column()->addWidget(forgot_, 0, Qt::AlignRight);
-  errors_ = holder(this);
-  column()->addWidget(errors_);
+  errors_ = addHolder(column());
   primary_ = new SheetPrimaryButton;
-  column()->addWidget(new SheetBleed(primary_));
+  addBleeding(column(), primary_);
   footer_ = new SheetFooter(QStringLiteral("New to Tivro?"), QStringLiteral("Create account"), {});
   column()->addWidget(footer_);
   refresh();
@@ -151,10 +160,9 @@ CreateStep::CreateStep(ProviderContainer& container, CreateStepInputs inputs, QW
   ruleRow->addWidget(new Za4TextView(QStringLiteral("At least 10 characters"), Za4Type::callout, &Za4Colors::text2), 1);
   column()->addWidget(rule);
   column()->addWidget(note(QStringLiteral("We'll email you a 6-digit code to confirm it's you."), &Za4Colors::text2));
-  errors_ = holder(this);
-  column()->addWidget(errors_);
+  errors_ = addHolder(column());
   primary_ = new SheetPrimaryButton;
-  column()->addWidget(new SheetBleed(primary_));
+  addBleeding(column(), primary_);
   footer_ = new SheetFooter(QStringLiteral("Already have an account?"), QStringLiteral("Sign in"), {});
   column()->addWidget(footer_);
   refresh();
@@ -196,14 +204,11 @@ void CreateStep::refresh() {
 VerifyStep::VerifyStep(ProviderContainer& container, VerifyStepInputs inputs, QWidget* parent)
     : SheetStep(container, parent), in_(std::move(inputs)) {
   setObjectName(QStringLiteral("account-verify-step"));
-  codeHolder_ = new QWidget;
-  (new QVBoxLayout(codeHolder_))->setContentsMargins(0, 0, 0, 0);
-  column()->addWidget(codeHolder_);
+  codeHolder_ = addCodeHolder(column());
   placeCodeField();
-  errors_ = holder(this);
-  column()->addWidget(errors_);
+  errors_ = addHolder(column());
   primary_ = new SheetPrimaryButton;
-  column()->addWidget(new SheetBleed(primary_));
+  addBleeding(column(), primary_);
   auto* links = new QWidget;
   auto* row = new QHBoxLayout(links);
   row->setContentsMargins(0, 0, 0, 0);
@@ -347,12 +352,10 @@ ForgotStep::ForgotStep(ProviderContainer& container, ForgotStepInputs inputs, QW
     if (sentTo_ && email_->text().trimmed() != *sentTo_) sentTo_.reset();
     changed();
   });
-  noticeHolder_ = holder(this);
-  column()->addWidget(noticeHolder_);
-  errors_ = holder(this);
-  column()->addWidget(errors_);
+  noticeHolder_ = addHolder(column());
+  errors_ = addHolder(column());
   primary_ = new SheetPrimaryButton;
-  column()->addWidget(new SheetBleed(primary_));
+  addBleeding(column(), primary_);
   footer_ = new SheetFooter(QStringLiteral("Remembered it?"), QStringLiteral("Back to sign in"), {});
   column()->addWidget(footer_);
   refresh();
@@ -382,9 +385,9 @@ void ForgotStep::refresh() {
   if (sentTo_ && (!notice_ || notice_->text() != sentCodeNoticeText(*sentTo_))) {
     if (notice_) notice_->deleteLater();
     notice_ = new SheetNotice(AccountGlyphs::done, sentCodeNoticeText(*sentTo_));
-    noticeHolder_->layout()->addWidget(new SheetBleed(notice_));
+    addBleeding(static_cast<QBoxLayout*>(noticeHolder_->layout()), notice_);
   } else if (!sentTo_ && notice_) {
-    notice_->parentWidget()->deleteLater();
+    notice_->deleteLater();
     notice_ = nullptr;
   }
   noticeHolder_->setVisible(sentTo_.has_value());
@@ -404,20 +407,16 @@ void ForgotStep::refresh() {
 ResetStep::ResetStep(ProviderContainer& container, ResetStepInputs inputs, QWidget* parent)
     : SheetStep(container, parent), in_(std::move(inputs)) {
   setObjectName(QStringLiteral("account-reset-step"));
-  codeHolder_ = new QWidget;
-  (new QVBoxLayout(codeHolder_))->setContentsMargins(0, 0, 0, 0);
-  column()->addWidget(codeHolder_);
+  codeHolder_ = addCodeHolder(column());
   newCodeField();
   password_ = new Za4WellField({.label = QStringLiteral("New password"), .obscure = true,
                                 .autofillHints = {QStringLiteral("newPassword")}});
   password_->setOnSubmitted([this](const QString&) { submit(); });
   addWell(column(), {password_}, [this] { changed(); });
-  noticeHolder_ = holder(this);
-  column()->addWidget(noticeHolder_);
-  errors_ = holder(this);
-  column()->addWidget(errors_);
+  noticeHolder_ = addHolder(column());
+  errors_ = addHolder(column());
   primary_ = new SheetPrimaryButton;
-  column()->addWidget(new SheetBleed(primary_));
+  addBleeding(column(), primary_);
   footer_ = new SheetFooter(QStringLiteral("No code?"), QStringLiteral("Send a new code"), {});
   column()->addWidget(footer_);
   refresh();
@@ -483,9 +482,9 @@ void ResetStep::refresh() {
   password_->setFieldEnabled(!busy());
   if (sent_ && !notice_) {
     notice_ = new SheetNotice(AccountGlyphs::done, sentCodeNoticeText(in_.email));
-    noticeHolder_->layout()->addWidget(new SheetBleed(notice_));
+    addBleeding(static_cast<QBoxLayout*>(noticeHolder_->layout()), notice_);
   } else if (!sent_ && notice_) {
-    notice_->parentWidget()->deleteLater();
+    notice_->deleteLater();
     notice_ = nullptr;
   }
   noticeHolder_->setVisible(sent_);
@@ -513,14 +512,14 @@ DoneStep::DoneStep(DoneStepInputs inputs, QWidget* parent) : Za4Widget(parent), 
   setObjectName(QStringLiteral("account-done-step"));
   setFocusPolicy(Qt::StrongFocus);
   auto* v = new QVBoxLayout(this);
-  v->setContentsMargins(0, 0, 0, 0);
+  v->setContentsMargins(kSheetBleed, 0, kSheetBleed, 0);  // room for the bleed
   v->setSpacing(8);
   primary_ = new SheetPrimaryButton(in_.fromBackup ? QStringLiteral("Continue to backup") : QStringLiteral("Done"),
                                     in_.onContinue, false);
-  v->addWidget(new SheetBleed(primary_));
+  addBleeding(v, primary_);
   if (in_.fromBackup) {
     notNow_ = new SheetQuietButton(QStringLiteral("Not now"), in_.onNotNow);
-    v->addWidget(new SheetBleed(notNow_));
+    addBleeding(v, notNow_);
   }
   // Enter works at once.
   afterNextFrame(this, [this] { setFocus(Qt::OtherFocusReason); });
@@ -540,7 +539,7 @@ RestoreOfferStep::RestoreOfferStep(RestoreOfferStepInputs inputs, QWidget* paren
   setObjectName(QStringLiteral("account-restore-offer-step"));
   setFocusPolicy(Qt::StrongFocus);
   auto* v = new QVBoxLayout(this);
-  v->setContentsMargins(0, 0, 0, 0);
+  v->setContentsMargins(kSheetBleed, 0, kSheetBleed, 0);  // room for the bleed
   v->setSpacing(8);
   auto* row = new QWidget;
   auto* h = new QHBoxLayout(row);
@@ -555,8 +554,8 @@ RestoreOfferStep::RestoreOfferStep(RestoreOfferStepInputs inputs, QWidget* paren
   h->addWidget(line_, 1);
   auto* well = new Za4Well({row});
   well->addTo(v);
-  v->addWidget(new SheetBleed(new SheetPrimaryButton(QStringLiteral("Restore library"), in_.onRestore, false)));
-  v->addWidget(new SheetBleed(new SheetQuietButton(QStringLiteral("Not now"), in_.onNotNow)));
+  addBleeding(v, new SheetPrimaryButton(QStringLiteral("Restore library"), in_.onRestore, false));
+  addBleeding(v, new SheetQuietButton(QStringLiteral("Not now"), in_.onNotNow));
   auto* foot = note(QStringLiteral("Shows, songs and scripture arrive in seconds. Media downloads behind them."), &Za4Colors::text2);
   foot->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   v->addWidget(foot);

@@ -2,7 +2,7 @@
 #include <QString>
 #include <memory>
 
-#include "features/transitions/models/presentation_transition.h"
+#include "shared/settings/presentation_transition.h"
 #include "platform/async/clock.h"
 #include "shared/database/tivro_database.h"
 

@@ -84,40 +84,35 @@ QString detailsMatchSql() {
          QStringLiteral(" d WHERE LOWER(d.value) LIKE ? ESCAPE '\\')");
 }
 
-QString slideTextMatchSql(const QString& slideFilter) {
+QString slideTextMatchSql() {
   return QStringLiteral("p.deck_id IN (SELECT s.deck_id FROM slides s, ") +
-         slideElementRowsSql(QStringLiteral("s.elements_json")) + QStringLiteral(" e WHERE ") + slideFilter +
+         slideElementRowsSql(QStringLiteral("s.elements_json")) + QStringLiteral(" e WHERE ") +
          QStringLiteral("LOWER(") + elementTextSql(QStringLiteral("e")) + QStringLiteral(") LIKE ? ESCAPE '\\')");
 }
 
 QCoro::Task<QSet<QString>> runTextSearch(ContentScope scope, QString query, bool useIndex) {
   const QString text = asciiLower(query.trimmed());
   if (text.toUcs4().size() < 2) co_return QSet<QString>();
-  const QString pattern = likeContainsPattern(text);
-  const std::optional<QString> phrase = useIndex ? textSearchPhrase(text) : std::nullopt;
   SqlParams params;
   QString sql;
-  if (!phrase) {
+  const std::optional<QString> hits = useIndex ? textSearchHitsSql(text, params) : std::nullopt;
+  if (hits) {
+    // The documents decide alone: their bodies are the lower-cased texts, so holding the query is
+    // exactly the scan's test. They carry the presentation's workspace and the slide's deck, so
+    // only the presentations of matching slides are read, by deck.
+    const QString detailsWs = scope.inSql(QStringLiteral("workspace"), params);
+    const QString slidesWs = scope.inSql(QStringLiteral("p.workspace_id"), params);
+    sql = QStringLiteral("WITH hits AS MATERIALIZED (") + *hits +
+          QStringLiteral(") SELECT owner FROM hits WHERE kind = 'p' AND ") + detailsWs +
+          QStringLiteral(" UNION ALL SELECT p.id FROM presentations p WHERE ") + slidesWs +
+          QStringLiteral(" AND p.deck_id IN (SELECT deck FROM hits WHERE kind = 's')");
+  } else {
+    const QString pattern = likeContainsPattern(text);
     const QString ws = scope.inSql(QStringLiteral("p.workspace_id"), params);
     params.push_back(pattern);
     params.push_back(pattern);
     sql = QStringLiteral("SELECT p.id FROM presentations p WHERE ") + ws + QStringLiteral(" AND (") +
-          detailsMatchSql() + QStringLiteral(" OR ") + slideTextMatchSql({}) + u')';
-  } else {
-    // The index gives the candidates (a superset: its folding reaches beyond ASCII); the same
-    // test as the scan's then decides on those few rows only.
-    params.push_back(*phrase);
-    const QString hits = QStringLiteral(
-        "WITH hits AS MATERIALIZED (SELECT d.kind, d.owner FROM text_search_docs_fts f JOIN text_search_docs d "
-        "ON d.id = f.rowid WHERE text_search_docs_fts MATCH ?) ");
-    const QString detailsWs = scope.inSql(QStringLiteral("p.workspace_id"), params);
-    params.push_back(pattern);
-    const QString slidesWs = scope.inSql(QStringLiteral("p.workspace_id"), params);
-    params.push_back(pattern);
-    sql = hits + QStringLiteral("SELECT p.id FROM presentations p WHERE ") + detailsWs +
-          QStringLiteral(" AND p.id IN (SELECT owner FROM hits WHERE kind = 'p') AND ") + detailsMatchSql() +
-          QStringLiteral(" UNION SELECT p.id FROM presentations p WHERE ") + slidesWs + QStringLiteral(" AND ") +
-          slideTextMatchSql(QStringLiteral("s.id IN (SELECT owner FROM hits WHERE kind = 's') AND "));
+          detailsMatchSql() + QStringLiteral(" OR ") + slideTextMatchSql() + u')';
   }
   const SqlResult result = co_await scope.run().select(sql, params);
   QSet<QString> ids;

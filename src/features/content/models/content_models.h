@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "features/songs/models/song.h"
-#include "features/transitions/models/presentation_transition.h"
+#include "shared/settings/presentation_transition.h"
 
 namespace tivro {
 

@@ -8,7 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "features/account/state/current_workspace_scope.h"
-#include "features/output_management/models/stage_display_settings.h"
+#include "shared/settings/stage_display_settings.h"
 #include "platform/async/broadcast.h"
 #include "platform/async/clock.h"
 #include "platform/async/serial_queue.h"

@@ -7,10 +7,10 @@
 
 #include "features/output_management/models/audience_layer_models.h"
 #include "features/output_management/models/output_management_state.h"
-#include "features/output_management/models/stage_display_settings.h"
+#include "shared/settings/stage_display_settings.h"
 #include "features/output_management/models/stage_look.h"
 #include "features/production_tools/models/production_runtime_state.h"
-#include "features/transitions/models/presentation_transition.h"
+#include "shared/settings/presentation_transition.h"
 
 namespace tivro {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The working form of a stored stage root: the layouts in library order and which one the stage
 // output shows. The root is the assigned layout carrying the others.
-#include "features/output_management/models/stage_display_settings.h"
+#include "shared/settings/stage_display_settings.h"
 
 namespace tivro {
 

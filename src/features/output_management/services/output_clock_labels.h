@@ -3,7 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
-#include "features/output_management/models/stage_display_settings.h"
+#include "shared/settings/stage_display_settings.h"
 #include "features/production_tools/models/production_runtime_state.h"
 
 namespace tivro {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-#include "features/output_management/models/display_assignment_preferences.h"
+#include "shared/settings/display_assignment_preferences.h"
 #include "features/output_management/state/output_management_controller.h"
 #include "platform/state/state.h"
 #include "state/settings/one_shot_signal.h"

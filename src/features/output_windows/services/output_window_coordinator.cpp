@@ -265,9 +265,11 @@ QCoro::Task<bool> OutputWindowCoordinator::activateOutputWindow(ManagedOutputRol
       } else {
         sync_->recordSyncedAssessment(assessment);
         if (disposed_) co_return true;
+        // Active before the role is switched on: the state change that follows must find the
+        // window open, not open it a second time.
+        registry_.markActive(role, true);
         if (enableOnSuccess) setOutputEnabled(role, true);
         setDisplayDetectionError(std::nullopt);
-        registry_.markActive(role, true);
         registry_.setError(role, std::nullopt);
         logEvent(u"outputs.windowOpened", {{"role", managedOutputRoleName(role)}, {"reason", reason}});
         notifyHost();

@@ -1,6 +1,6 @@
 #pragma once
 // The inspector's monitor tallies, key hints and transport captions.
-#include "features/transitions/models/presentation_transition.h"
+#include "shared/settings/presentation_transition.h"
 #include "shared/services/shortcuts/shortcuts_service.h"
 #include "ui/za4/za4_tally.h"
 

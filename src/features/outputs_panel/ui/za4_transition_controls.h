@@ -2,7 +2,7 @@
 // Shows a presentation's transition and offers to change it from menus: a type button and a
 // duration button, or one compact button that offers both. It stores nothing: a real change of
 // type or duration goes to the owner's handlers.
-#include "features/transitions/models/presentation_transition.h"
+#include "shared/settings/presentation_transition.h"
 #include "platform/state/state.h"
 #include "ui/components/tivro_context_menu_entries.h"
 

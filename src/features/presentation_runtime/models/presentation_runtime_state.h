@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "features/presentation_runtime/models/presentation_frame.h"
-#include "features/transitions/models/presentation_transition.h"
+#include "shared/settings/presentation_transition.h"
 
 namespace tivro {
 

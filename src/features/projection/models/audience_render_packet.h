@@ -7,7 +7,7 @@
 #include <QtGlobal>
 #include <optional>
 
-#include "features/transitions/models/presentation_transition.h"
+#include "shared/settings/presentation_transition.h"
 #include "platform/log/log.h"
 
 namespace tivro {

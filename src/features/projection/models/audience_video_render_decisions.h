@@ -7,7 +7,7 @@
 #include "features/output_management/models/audience_layer_models.h"
 #include "features/output_management/models/output_management_state.h"
 #include "features/slides/models/slide.h"
-#include "features/transitions/models/presentation_transition.h"
+#include "shared/settings/presentation_transition.h"
 #include "platform/log/log.h"
 #include "shared/media/media_presence.h"
 

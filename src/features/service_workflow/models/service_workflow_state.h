@@ -2,7 +2,7 @@
 #include <QString>
 #include <optional>
 
-#include "features/transitions/models/presentation_transition.h"
+#include "shared/settings/presentation_transition.h"
 
 namespace tivro {
 

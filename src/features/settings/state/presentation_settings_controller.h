@@ -6,7 +6,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "features/account/state/current_workspace_scope.h"
-#include "features/settings/models/presentation_settings.h"
+#include "shared/settings/presentation_settings.h"
 #include "platform/state/state.h"
 #include "state/settings/app_settings_store.h"
 #include "state/settings/one_shot_signal.h"

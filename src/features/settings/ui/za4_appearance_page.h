@@ -111,7 +111,7 @@ class Za4AppearancePage : public Za4Widget {
 
   ThemeCard* card(AppearanceTheme theme) const;
   BoothRow* boothRow() const { return boothRow_; }
-  // The setup column centres this page at its full width and gives it the whole height.
+  // The setup column gives this page its full width and the whole height.
   QSize sizeHint() const override { return {816, 480}; }
 
  protected:

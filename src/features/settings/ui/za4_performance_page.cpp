@@ -40,8 +40,13 @@ const ProfileRow kProfileRows[] = {
      "Maximum smoothness · spare CPU, GPU and memory"},
 };
 
+// Wraps: these sentences are longer than the value column and would otherwise be cut.
 QWidget* readOnlyRow(const QString& label, const QString& text) {
-  auto* value = new Za4FormValue(text);
+  auto* value = new Za4TextView(text, Za4Type::body, &Za4Colors::text);
+  value->setWrap(true);
+  QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  value->setSizePolicy(policy);
   return new Za4FormRow(label, value);
 }
 

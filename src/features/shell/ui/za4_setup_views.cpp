@@ -214,7 +214,7 @@ void Za4SetupWorkspace::rebuild() {
   column_->addWidget(content_, 1);
   const bool narrow = page.id == Za4SetupPageId::appearance;
   content_->setMaximumWidth(narrow ? 816 : QWIDGETSIZE_MAX);
-  column_->setAlignment(content_, narrow ? Qt::AlignHCenter : Qt::Alignment());
+  column_->setAlignment(content_, narrow ? Qt::AlignLeft : Qt::Alignment());  // under the title, as the other pages
 }
 
 }  // namespace tivro

@@ -2,6 +2,7 @@
 // The media lists of the sidebar and the right panel, and video thumbnails.
 #include "features/media/models/media_item_record.h"
 #include "features/media/services/video_thumbnail_service.h"
+#include "features/production_tools/data/production_content_providers.h"
 #include "platform/state/state.h"
 
 #include <QList>
@@ -10,17 +11,6 @@
 #include <qcoro/qcorotask.h>
 
 namespace tivro {
-
-// The media items of the current library scope, most recently updated first.
-class ProductionContentRepository {
- public:
-  virtual ~ProductionContentRepository() = default;
-  virtual QCoro::Task<QList<MediaItemRecord>> getMediaItems(int limit) = 0;
-};
-
-// None while no library database is open; the media lists are then empty.
-inline const auto productionContentRepositoryProvider = Provider<std::shared_ptr<ProductionContentRepository>>(
-    [](Ref&) { return std::shared_ptr<ProductionContentRepository>(); }, {.name = "productionContentRepository"});
 
 inline constexpr int kRecentMediaLimit = 12;
 inline constexpr int kManagedMediaLimit = 2000;

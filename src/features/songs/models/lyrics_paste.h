@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "features/settings/models/presentation_settings.h"
+#include "shared/settings/presentation_settings.h"
 #include "features/slides/models/slide.h"
 #include "features/songs/models/song.h"
 

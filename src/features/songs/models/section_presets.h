@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "features/settings/models/presentation_settings.h"
+#include "shared/settings/presentation_settings.h"
 
 namespace tivro {
 

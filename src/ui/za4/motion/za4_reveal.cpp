@@ -11,27 +11,50 @@ namespace tivro {
 
 namespace {
 constexpr char kInertKey[] = "_za4_inert";
+// Per widget: how many inert subtrees hold it, and its own focus policy and pointer
+// transparency from before the first of them (layers drawn over controls are transparent of
+// their own and must stay so).
+constexpr char kInertDepthKey[] = "_za4_inert_depth";
 constexpr char kSavedFocusKey[] = "_za4_saved_focus";
+constexpr char kSavedTransparentKey[] = "_za4_saved_transparent";
+
+// Wrapped text inside is as tall as the width it gets.
+int heightOf(const QWidget* child, int width) {
+  const int forWidth = width > 0 && child->hasHeightForWidth() ? child->heightForWidth(width) : -1;
+  return forWidth >= 0 ? forWidth : child->sizeHint().height();
+}
+
+void holdInert(QWidget* w) {
+  const int depth = w->property(kInertDepthKey).toInt();
+  if (depth == 0) {
+    w->setProperty(kSavedFocusKey, static_cast<int>(w->focusPolicy()));
+    w->setProperty(kSavedTransparentKey, w->testAttribute(Qt::WA_TransparentForMouseEvents));
+    w->setFocusPolicy(Qt::NoFocus);
+    w->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+  }
+  w->setProperty(kInertDepthKey, depth + 1);
+}
+
+void releaseInert(QWidget* w) {
+  // A widget made while the subtree was inert was never held.
+  const int depth = w->property(kInertDepthKey).toInt();
+  if (depth <= 0) return;
+  if (depth > 1) {
+    w->setProperty(kInertDepthKey, depth - 1);
+    return;
+  }
+  w->setFocusPolicy(static_cast<Qt::FocusPolicy>(w->property(kSavedFocusKey).toInt()));
+  w->setAttribute(Qt::WA_TransparentForMouseEvents, w->property(kSavedTransparentKey).toBool());
+  for (const char* key : {kInertDepthKey, kSavedFocusKey, kSavedTransparentKey}) w->setProperty(key, QVariant());
+}
 }  // namespace
 
 void za4SetInert(QWidget* subtree, bool inert) {
   if (!subtree || za4IsInert(subtree) == inert) return;
   subtree->setProperty(kInertKey, inert);
-  subtree->setAttribute(Qt::WA_TransparentForMouseEvents, inert);
   QList<QWidget*> all = subtree->findChildren<QWidget*>();
   all.prepend(subtree);
-  for (QWidget* w : all) {
-    if (inert) {
-      w->setProperty(kSavedFocusKey, static_cast<int>(w->focusPolicy()));
-      w->setFocusPolicy(Qt::NoFocus);
-      if (w != subtree) w->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    } else {
-      const QVariant saved = w->property(kSavedFocusKey);
-      if (saved.isValid()) w->setFocusPolicy(static_cast<Qt::FocusPolicy>(saved.toInt()));
-      w->setProperty(kSavedFocusKey, QVariant());
-      if (w != subtree) w->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    }
-  }
+  for (QWidget* w : all) inert ? holdInert(w) : releaseInert(w);
   if (inert) {
     QWidget* focus = subtree->focusWidget();
     if (focus && focus->hasFocus()) focus->clearFocus();
@@ -71,11 +94,7 @@ void Za4Expand::resumeFrom(double value) {
   apply();
 }
 
-int Za4Expand::naturalHeight(int width) const {
-  // Wrapped text inside is as tall as the width it gets.
-  const int forWidth = width > 0 && child_->hasHeightForWidth() ? child_->heightForWidth(width) : -1;
-  return forWidth >= 0 ? forWidth : child_->sizeHint().height();
-}
+int Za4Expand::naturalHeight(int width) const { return heightOf(child_, width); }
 
 bool Za4Expand::hasHeightForWidth() const { return child_->hasHeightForWidth(); }
 
@@ -231,9 +250,20 @@ void Za4Switcher::place(Entry& e) {
   const double t = e.t->value();
   e.effect->setOpacity(t);
   const double rise = e.moves ? (1 - t) * Za4Theme::find(this).value_or(Za4Theme{}).px(6) : 0;
-  const QSize s = e.widget->sizeHint().expandedTo(QSize(width(), 0));
+  // The content takes the switcher's width; wider hints would be cut off at the right.
+  const int w = width() > 0 ? width() : e.widget->sizeHint().width();
   // The new content rises into place; the old one sinks as it goes.
-  e.widget->setGeometry(0, static_cast<int>(std::lround(rise)), s.width(), e.widget->sizeHint().height());
+  e.widget->setGeometry(0, static_cast<int>(std::lround(rise)), w, heightOf(e.widget, w));
+}
+
+bool Za4Switcher::hasHeightForWidth() const {
+  const QWidget* c = current();
+  return c && c->hasHeightForWidth();
+}
+
+int Za4Switcher::heightForWidth(int width) const {
+  const QWidget* c = current();
+  return c ? heightOf(c, width) : 0;
 }
 
 QSize Za4Switcher::sizeHint() const {
@@ -242,6 +272,16 @@ QSize Za4Switcher::sizeHint() const {
     if (e->widget) s = s.expandedTo(e->widget->sizeHint());
   }
   return s;
+}
+
+bool Za4Switcher::event(QEvent* e) {
+  // Without a layout of its own, the switcher hears here that a child's size changed (an error
+  // line appearing): its own size changes with it.
+  if (e->type() == QEvent::LayoutRequest) {
+    for (auto& entry : entries_) place(*entry);
+    updateGeometry();
+  }
+  return QWidget::event(e);
 }
 
 void Za4Switcher::resizeEvent(QResizeEvent* e) {

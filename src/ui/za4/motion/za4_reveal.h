@@ -84,8 +84,12 @@ class Za4Switcher : public QWidget {
   QWidget* current() const;
   int childCount() const { return static_cast<int>(entries_.size()); }
   QSize sizeHint() const override;
+  // The current content's height for the width, so wrapping text inside it gets its lines.
+  bool hasHeightForWidth() const override;
+  int heightForWidth(int width) const override;
 
  protected:
+  bool event(QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
 
  private:

@@ -58,13 +58,18 @@ class DesignerCard : public Za4Pressable {
     const QFontMetricsF fm(font);
     p.setFont(font);
     const QRectF line(2, picH + 4, width() - 4, 18);
-    const double tw = trailing_.isEmpty() ? 0 : fm.horizontalAdvance(trailing_) + 6;
+    // The name comes first; "Current" or the type label takes the room left, cut if need be.
+    const bool current = trailing_ == QStringLiteral("Current");
+    const double reserved = current ? fm.horizontalAdvance(trailing_) + 6 : 0;
+    const QString name = fm.elidedText(name_, Qt::ElideRight, line.width() - reserved);
+    const double nameW = fm.horizontalAdvance(name);
     p.setPen(t.color(&Za4Colors::text));
-    p.drawText(line.adjusted(0, 0, -tw, 0), Qt::AlignVCenter | Qt::AlignLeft,
-               fm.elidedText(name_, Qt::ElideRight, line.width() - tw));
-    if (!trailing_.isEmpty()) {
-      p.setPen(trailing_ == QStringLiteral("Current") ? t.color(&Za4Colors::accentText) : t.color(&Za4Colors::text3));
-      p.drawText(line, Qt::AlignVCenter | Qt::AlignRight, trailing_);
+    p.drawText(line, Qt::AlignVCenter | Qt::AlignLeft, name);
+    const double room = line.width() - nameW - 6;
+    const QString trailing = fm.elidedText(trailing_, Qt::ElideRight, room);
+    if (!trailing_.isEmpty() && trailing != QStringLiteral("\u2026") && !trailing.isEmpty()) {
+      p.setPen(current ? t.color(&Za4Colors::accentText) : t.color(&Za4Colors::text3));
+      p.drawText(line, Qt::AlignVCenter | Qt::AlignRight, trailing);
     }
   }
 

@@ -19,6 +19,8 @@ constexpr double kRibbonHeight = 80;
 constexpr double kNavigatorWidth = 168;
 constexpr double kDividerBand = 5;
 constexpr double kStageMargin = 32;
+constexpr double kBottomReserve = 212;
+constexpr double kMinReservedHeight = 240;
 constexpr double kFloatInset = 12;
 
 // A plain region painted in one theme colour with a hairline on one side.
@@ -382,7 +384,10 @@ void Za4SlideEditor::relayout() {
   const QRectF area = QRectF(stageArea_->rect()).adjusted(t.px(kStageMargin), t.px(kStageMargin), -t.px(kStageMargin),
                                                           -t.px(kStageMargin));
   const double aspect = in_.slide.aspectRatio > 0 ? in_.slide.aspectRatio : 16.0 / 9.0;
-  const QRectF fit = za4FitAspect(area, aspect);
+  // Fitted, the slide keeps clear of the program monitor when the stage is tall enough.
+  const bool reserve = area.height() - t.px(kBottomReserve) >= t.px(kMinReservedHeight);
+  QRectF fit = za4FitAspect(reserve ? area.adjusted(0, 0, 0, -t.px(kBottomReserve)) : area, aspect);
+  if (reserve) fit.moveTop(area.top());
   const double fitScale = fit.width() > 0 ? fit.width() / 1920.0 : state_.fitScale;
   if (fitScale != state_.fitScale && fit.width() > 0) {
     state_.fitScale = fitScale;

@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <optional>
 
 namespace tivro {
 namespace {
@@ -377,8 +378,10 @@ void Za4SlideEditorStatusBar::paintEvent(QPaintEvent*) {
   const QFontMetricsF fm(font);
   p.setFont(font);
   const double h = height();
-  auto text = [&](double x, const QString& s, Za4Token color, double maxW = 1e9) {
-    const QString shown = fm.elidedText(s, Qt::ElideRight, maxW);
+  // No width: the text as it is (eliding against a huge width overflows Qt's fixed-point
+  // metrics and cuts short texts).
+  auto text = [&](double x, const QString& s, Za4Token color, std::optional<double> maxW = std::nullopt) {
+    const QString shown = maxW ? fm.elidedText(s, Qt::ElideRight, *maxW) : s;
     p.setPen(t.color(color));
     p.drawText(QRectF(x, 0, fm.horizontalAdvance(shown) + 1, h), Qt::AlignVCenter | Qt::AlignLeft, shown);
     return x + fm.horizontalAdvance(shown);

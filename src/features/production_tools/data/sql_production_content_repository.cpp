@@ -1,0 +1,101 @@
+#include "features/production_tools/data/sql_production_content_repository.h"
+
+#include "shared/database/workspace_scope.h"
+
+namespace tivro {
+
+using namespace Qt::StringLiterals;
+namespace {
+
+MediaItemRecord mediaRecordOf(const MediaItemRow& row) {
+  return {.id = row.id,
+          .mediaKey = row.mediaKey,
+          .type = mediaItemTypeFromName(row.mediaType.trimmed().toLower()).value_or(MediaItemType::image),
+          .filePath = row.filePath,
+          .thumbnailPath = row.thumbnailPath,
+          .displayName = row.displayName,
+          .durationMs = row.durationMs,
+          .createdAt = row.createdAt};
+}
+
+}  // namespace
+
+SqlProductionContentRepository::SqlProductionContentRepository(std::shared_ptr<TivroDatabase> database,
+                                                               QString workspaceId)
+    : database_(std::move(database)), workspaceId_(workspaceId.trimmed()) {
+  // The watch runs its query as soon as a change is reported, before the writer goes on, so no
+  // lookup after a change sees the books from before it. Nothing is read from the file.
+  const std::shared_ptr<BookCache> cache = books_;
+  std::function<QCoro::Task<bool>(SqlExecutor)> forget = [cache](SqlExecutor) { return forgetBooks(cache); };
+  versesChanged_ = database_->watch<bool>({database_->bibleVerses().actualTableName()}, std::move(forget), {});
+}
+
+QCoro::Task<bool> SqlProductionContentRepository::forgetBooks(std::shared_ptr<BookCache> cache) {
+  ++cache->generation;
+  cache->booksByVersion.clear();
+  co_return true;
+}
+
+QCoro::Task<QList<MediaItemRecord>> SqlProductionContentRepository::getMediaItems(int limit) {
+  const MediaItemsTable& t = database_->mediaItems();
+  const std::optional<QString> workspace = workspaceId_.isEmpty() ? std::nullopt : std::optional(workspaceId_);
+  const SqlQuery query{.where = inWorkspace(t.workspaceId(), workspace),
+                       .orderBy = {{t.updatedAt(), true}},
+                       .limit = qMax(0, limit)};
+  const std::vector<MediaItemRow> rows = co_await database_->selectRows(t, query);
+  QList<MediaItemRecord> records;
+  records.reserve(qsizetype(rows.size()));
+  for (const MediaItemRow& row : rows) records << mediaRecordOf(row);
+  co_return records;
+}
+
+QCoro::Task<QStringList> SqlProductionContentRepository::getBibleVersions() {
+  co_return co_await database_->getVisibleBibleVersions();
+}
+
+QCoro::Task<QStringList> SqlProductionContentRepository::getBibleBooks(QString version) {
+  const std::shared_ptr<BookCache> cache = books_;
+  const QStringList* known = nullptr;
+  if (const auto it = cache->booksByVersion.constFind(version); it != cache->booksByVersion.constEnd()) known = &*it;
+  if (known) {
+    QStringList books = *known;
+    co_return books;
+  }
+  const quint64 generation = cache->generation;
+  const SqlParams params{version};
+  const SqlResult r = co_await database_->select(
+      u"SELECT book, MIN(id) AS first_row FROM bible_verses WHERE version = ? GROUP BY book ORDER BY first_row"_s,
+      params);
+  QStringList books;
+  for (int i = 0; i < r.rowCount(); ++i) books << r.value(i, 0).text();
+  // A change while the query ran may have made this answer old: keep it only when none came.
+  if (cache->generation == generation) cache->booksByVersion.insert(version, books);
+  co_return books;
+}
+
+QCoro::Task<QList<int>> SqlProductionContentRepository::getBibleChapters(QString version, QString book) {
+  const SqlParams params{version, book};
+  const SqlResult r = co_await database_->select(
+      u"SELECT DISTINCT chapter FROM bible_verses WHERE version = ? AND book = ? ORDER BY chapter"_s, params);
+  QList<int> chapters;
+  for (int i = 0; i < r.rowCount(); ++i) chapters << int(r.value(i, 0).integer());
+  co_return chapters;
+}
+
+QCoro::Task<std::vector<ScriptureVerse>> SqlProductionContentRepository::getBibleVerses(QString version, QString book,
+                                                                                        qint64 chapter,
+                                                                                        qint64 startVerse,
+                                                                                        qint64 endVerse) {
+  const SqlParams params{version, book, chapter, startVerse, endVerse};
+  const SqlResult r = co_await database_->select(
+      u"SELECT chapter, verse, verse_text FROM bible_verses WHERE version = ? AND book = ? AND chapter = ? "
+      u"AND verse BETWEEN ? AND ? ORDER BY verse"_s,
+      params);
+  std::vector<ScriptureVerse> verses;
+  verses.reserve(std::size_t(r.rowCount()));
+  for (int i = 0; i < r.rowCount(); ++i)
+    verses.push_back({version, book, int(r.value(i, 0).integer()), int(r.value(i, 1).integer()), r.value(i, 2).text()});
+  co_return verses;
+}
+
+}  // namespace tivro

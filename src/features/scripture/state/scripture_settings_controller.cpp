@@ -1,0 +1,60 @@
+#include "features/scripture/state/scripture_settings_controller.h"
+
+namespace tivro {
+
+ScriptureSettingsController::ScriptureSettingsController(Ref ref)
+    : StateController(ScriptureSettingsState{}), ref_(ref) {
+  load();
+}
+
+QCoro::Task<> ScriptureSettingsController::load() {
+  auto alive = guard();
+  try {
+    if (const auto database = ref_.read(appDatabaseProvider)) {
+      const std::optional<QString> workspaceId = settingsWorkspaceIdOf(ref_);
+      ScriptureSettings settings = co_await database->getScriptureSettings(workspaceId);
+      if (alive) setState({std::move(settings)});
+    }
+  } catch (...) {
+    loadFailure_ = std::current_exception();
+  }
+  loadDone_.complete();
+}
+
+QCoro::Task<> ScriptureSettingsController::loaded() {
+  co_await loadDone_.wait();
+  if (loadFailure_) std::rethrow_exception(loadFailure_);
+}
+
+QCoro::Task<> ScriptureSettingsController::setDefaultVersion(QString version) {
+  const QString trimmed = version.trimmed();
+  return save([trimmed](const ScriptureSettings& s) {
+    return trimmed.isEmpty() ? s.copyWith({.clearDefaultVersion = true}) : s.copyWith({.defaultVersion = trimmed});
+  });
+}
+
+QCoro::Task<> ScriptureSettingsController::setTemplates(QStringList ids, std::optional<QString> active) {
+  return save([ids, active](const ScriptureSettings& s) {
+    return s.copyWith({.templateDeckIds = ids, .activeTemplateDeckId = active, .clearActiveTemplate = !active});
+  });
+}
+
+// Saves run one after another, each after the load, so none is lost to it or to another.
+QCoro::Task<> ScriptureSettingsController::save(std::function<ScriptureSettings(const ScriptureSettings&)> change) {
+  // Named: GCC 12 destroys a capturing lambda built inside an awaited expression twice.
+  const auto apply = [this, change]() { return applyAndWrite(change); };
+  co_await saves_.run(apply);
+}
+
+QCoro::Task<> ScriptureSettingsController::applyAndWrite(
+    std::function<ScriptureSettings(const ScriptureSettings&)> change) {
+  auto alive = guard();
+  co_await loaded();
+  if (!alive) co_return;
+  const ScriptureSettings next = change(state().settings);
+  setState({next});
+  if (const auto database = ref_.read(appDatabaseProvider))
+    co_await database->setScriptureSettings(next, settingsWorkspaceIdOf(ref_));
+}
+
+}  // namespace tivro

@@ -1,0 +1,94 @@
+#include "shared/settings/display_assignment_preferences.h"
+
+#include <stdexcept>
+
+namespace tivro {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+QString savedDisplayText(const Json& object, const char* key) {
+  const auto it = object.find(key);
+  if (it == object.end() || it->is_null()) return {};
+  if (!it->is_string()) throw std::invalid_argument("saved display text");
+  return QString::fromStdString(it->get<std::string>());
+}
+
+std::optional<SavedDisplayPreference> savedDisplayFrom(const Json& object, const char* key) {
+  const auto it = object.find(key);
+  if (it == object.end() || !it->is_object()) return std::nullopt;
+  const auto primary = it->find("isPrimary");
+  return SavedDisplayPreference{savedDisplayText(*it, "id"), savedDisplayText(*it, "name"),
+                                savedDisplayText(*it, "resolutionLabel"),
+                                primary != it->end() && primary->is_boolean() && primary->get<bool>()};
+}
+
+}  // namespace
+
+SavedDisplayPreference SavedDisplayPreference::fromDisplay(const OutputDisplayInfo& display) {
+  return {display.displayId, display.screenName, display.resolutionLabel, display.isPrimary};
+}
+
+Json SavedDisplayPreference::toJson() const {
+  Json json = Json::object();
+  json["id"] = id.toStdString();
+  json["name"] = name.toStdString();
+  json["resolutionLabel"] = resolutionLabel.toStdString();
+  json["isPrimary"] = isPrimary;
+  return json;
+}
+
+Json DisplayAssignmentPreferences::toJson() const {
+  Json json = Json::object();
+  json["audienceDisplay"] = audienceDisplay ? audienceDisplay->toJson() : Json(nullptr);
+  json["stageDisplay"] = stageDisplay ? stageDisplay->toJson() : Json(nullptr);
+  json["restoreOnLaunch"] = restoreOnLaunch;
+  json["showVovazovorDiagnosticsOverlay"] = showVovazovorDiagnosticsOverlay;
+  return json;
+}
+
+DisplayAssignmentPreferences DisplayAssignmentPreferences::fromJsonText(const std::optional<QString>& text) {
+  if (!text) return {};
+  const Json json = Json::parse(text->toStdString(), nullptr, false);
+  if (json.is_discarded() || !json.is_object()) return {};
+  try {
+    DisplayAssignmentPreferences preferences;
+    preferences.audienceDisplay = savedDisplayFrom(json, "audienceDisplay");
+    preferences.stageDisplay = savedDisplayFrom(json, "stageDisplay");
+    const auto restore = json.find("restoreOnLaunch");
+    preferences.restoreOnLaunch = !(restore != json.end() && restore->is_boolean() && !restore->get<bool>());
+    const auto overlay = json.find("showVovazovorDiagnosticsOverlay");
+    preferences.showVovazovorDiagnosticsOverlay =
+        overlay != json.end() && overlay->is_boolean() && overlay->get<bool>();
+    return preferences;
+  } catch (const std::invalid_argument&) {
+    return {};
+  }
+}
+
+std::optional<OutputDisplayInfo> matchSavedDisplay(const QList<OutputDisplayInfo>& displays,
+                                                   const std::optional<SavedDisplayPreference>& saved) {
+  if (!saved) return std::nullopt;
+  for (const OutputDisplayInfo& display : displays) {
+    if (display.displayId == saved->id) return display;
+  }
+  for (const OutputDisplayInfo& display : displays) {
+    if (display.screenName == saved->name && display.resolutionLabel == saved->resolutionLabel) return display;
+  }
+  return std::nullopt;
+}
+
+DisplayAssignmentRestoreSummary DisplayAssignmentPreferencesService::summarize(
+    const QList<OutputDisplayInfo>& displays, const DisplayAssignmentPreferences& preferences) {
+  DisplayAssignmentRestoreSummary summary;
+  for (ManagedOutputRole role : kManagedOutputRoles) {
+    const std::optional<SavedDisplayPreference>& saved = preferences.displayFor(role);
+    if (!saved) continue;
+    const std::optional<OutputDisplayInfo> match = matchSavedDisplay(displays, saved);
+    (role == ManagedOutputRole::audience ? summary.audienceDisplay : summary.stageDisplay) = match;
+    if (!match) summary.missing.push_back({role, *saved});
+  }
+  return summary;
+}
+
+}  // namespace tivro

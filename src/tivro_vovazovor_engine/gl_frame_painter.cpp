@@ -1,0 +1,286 @@
+#include "tivro_vovazovor_engine/gl_frame_painter.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#ifndef GL_BGRA
+#define GL_BGRA 0x80E1
+#endif
+
+namespace tivro_vovazovor_engine {
+
+namespace {
+
+constexpr float kOpen = 1e9f;
+
+const char* const kVertexShader = R"(
+attribute vec2 a_unit;
+uniform vec4 u_quad;
+uniform vec2 u_viewport;
+uniform vec3 u_xform;
+varying vec2 v_pos;
+void main() {
+  vec2 p = mix(u_quad.xy, u_quad.zw, a_unit);
+  v_pos = p;
+  vec2 t = p * u_xform.x + u_xform.yz;
+  gl_Position = vec4(t.x / u_viewport.x * 2.0 - 1.0, 1.0 - t.y / u_viewport.y * 2.0, 0.0, 1.0);
+}
+)";
+
+// Modes: 0 fill, 1 stroke, 2 picture, 3 coverage, one program each (MODE is defined before this
+// source), so a software rasteriser runs only the mode's own code. Distances are in local units;
+// u_px is one pixel in them, the width of every soft edge.
+const char* const kFragmentShader = R"(
+#ifdef GL_ES
+precision highp float;
+#endif
+varying vec2 v_pos;
+uniform vec4 u_color;
+uniform vec4 u_shape;
+uniform float u_radius;
+uniform float u_ellipse;
+uniform float u_stroke;
+uniform vec4 u_dest;
+uniform sampler2D u_tex;
+uniform float u_opacity;
+uniform vec4 u_clip;
+uniform float u_clipSoft;
+uniform float u_px;
+
+float shapeDistance(vec2 p) {
+  vec2 c = (u_shape.xy + u_shape.zw) * 0.5;
+  vec2 b = max((u_shape.zw - u_shape.xy) * 0.5, vec2(0.0001));
+  if (u_ellipse > 0.5) return (length((p - c) / b) - 1.0) * min(b.x, b.y);
+  vec2 q = abs(p - c) - (b - vec2(u_radius));
+  if (u_radius <= 0.0) return max(q.x, q.y);
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - u_radius;
+}
+
+float coverageOf(float d) { return clamp(0.5 - d / u_px, 0.0, 1.0); }
+
+void main() {
+  vec2 lo = v_pos - u_clip.xy;
+  vec2 hi = u_clip.zw - v_pos;
+  float inside = min(min(lo.x, lo.y), min(hi.x, hi.y));
+  float clip = u_clipSoft > 0.5 ? clamp(inside / u_px + 0.5, 0.0, 1.0) : (inside >= 0.0 ? 1.0 : 0.0);
+#if MODE == 0
+  vec4 color = u_color * coverageOf(shapeDistance(v_pos));
+#elif MODE == 1
+  vec4 color = u_color * coverageOf(abs(shapeDistance(v_pos)) - u_stroke * 0.5);
+#elif MODE == 2
+  vec2 uv = (v_pos - u_dest.xy) / (u_dest.zw - u_dest.xy);
+  vec4 color = texture2D(u_tex, uv) * u_opacity;
+  if (u_radius > 0.0) color *= coverageOf(shapeDistance(v_pos));
+#else
+  vec2 uv = (v_pos - u_dest.xy) / (u_dest.zw - u_dest.xy);
+  vec4 color = u_color * texture2D(u_tex, uv).a;
+#endif
+  gl_FragColor = color * clip;
+}
+)";
+
+RectF intersect(const RectF& a, const RectF& b) {
+  RectF r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  r.right = std::max(r.right, r.left);
+  r.bottom = std::max(r.bottom, r.top);
+  return r;
+}
+
+RectF grown(const RectF& r, float by) { return {r.left - by, r.top - by, r.right + by, r.bottom + by}; }
+
+bool finiteRect(const RectF& r) {
+  return std::isfinite(r.left) && std::isfinite(r.top) && std::isfinite(r.right) && std::isfinite(r.bottom);
+}
+
+}  // namespace
+
+bool GlFramePainter::ensure() {
+  if (ready()) return true;
+  QOpenGLContext* context = QOpenGLContext::currentContext();
+  if (!context) return false;
+  gl_ = context->functions();
+  std::array<std::unique_ptr<QOpenGLShaderProgram>, kModes> programs;
+  for (int mode = 0; mode < kModes; ++mode) {
+    auto program = std::make_unique<QOpenGLShaderProgram>();
+    const QByteArray fragment = "#define MODE " + QByteArray::number(mode) + "\n" + kFragmentShader;
+    if (!program->addShaderFromSourceCode(QOpenGLShader::Vertex, kVertexShader) ||
+        !program->addShaderFromSourceCode(QOpenGLShader::Fragment, fragment)) {
+      return false;
+    }
+    program->bindAttributeLocation("a_unit", 0);
+    if (!program->link()) return false;
+    programs[mode] = std::move(program);
+  }
+  static const GLfloat unit[] = {0, 0, 1, 0, 0, 1, 1, 1};
+  gl_->glGenBuffers(1, &quadBuffer_);
+  gl_->glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
+  gl_->glBufferData(GL_ARRAY_BUFFER, sizeof(unit), unit, GL_STATIC_DRAW);
+  programs_ = std::move(programs);
+  return true;
+}
+
+void GlFramePainter::beginFrame(QSize sizePx, GLuint framebuffer) {
+  size_ = sizePx.expandedTo(QSize(1, 1));
+  gl_->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  gl_->glViewport(0, 0, size_.width(), size_.height());
+  gl_->glDisable(GL_DEPTH_TEST);
+  gl_->glDisable(GL_SCISSOR_TEST);
+  gl_->glDisable(GL_STENCIL_TEST);
+  gl_->glDisable(GL_CULL_FACE);
+  gl_->glEnable(GL_BLEND);
+  gl_->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl_->glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
+  gl_->glEnableVertexAttribArray(0);
+  gl_->glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  for (const auto& program : programs_) {
+    program->bind();
+    program->setUniformValue("u_viewport", float(size_.width()), float(size_.height()));
+    program->setUniformValue("u_tex", 0);
+  }
+  bound_ = nullptr;
+  gl_->glActiveTexture(GL_TEXTURE0);
+  clips_.clear();
+  setTransform(1, 0, 0);
+}
+
+void GlFramePainter::endFrame() {
+  gl_->glDisableVertexAttribArray(0);
+  gl_->glBindBuffer(GL_ARRAY_BUFFER, 0);
+  if (bound_) bound_->release();
+  bound_ = nullptr;
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.image.isDetached()) {
+      gl_->glDeleteTextures(1, &it->second.id);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void GlFramePainter::release(bool contextAlive) {
+  if (contextAlive && gl_) {
+    for (auto& [key, texture] : textures_) gl_->glDeleteTextures(1, &texture.id);
+    if (quadBuffer_) gl_->glDeleteBuffers(1, &quadBuffer_);
+  }
+  textures_.clear();
+  quadBuffer_ = 0;
+  for (auto& program : programs_) {
+    if (!contextAlive && program) program->removeAllShaders();
+    program.reset();
+  }
+  bound_ = nullptr;
+  gl_ = nullptr;
+}
+
+void GlFramePainter::clear(const Color& color) {
+  gl_->glClearColor(color.r * color.a, color.g * color.a, color.b * color.a, color.a);
+  gl_->glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void GlFramePainter::setTransform(float scale, float dx, float dy) {
+  scale_ = scale > 0 && std::isfinite(scale) ? scale : 1;
+  dx_ = std::isfinite(dx) ? dx : 0;
+  dy_ = std::isfinite(dy) ? dy : 0;
+  for (const auto& program : programs_) {
+    program->bind();
+    program->setUniformValue("u_xform", scale_, dx_, dy_);
+    program->setUniformValue("u_px", 1.0f / scale_);
+  }
+  bound_ = nullptr;
+}
+
+void GlFramePainter::pushClip(const RectF& rect, bool antialiased) {
+  const RectF outer = clips_.empty() ? RectF{-kOpen, -kOpen, kOpen, kOpen} : clips_.back().rect;
+  clips_.push_back({intersect(outer, rect), antialiased});
+}
+
+void GlFramePainter::popClip() {
+  if (!clips_.empty()) clips_.pop_back();
+}
+
+void GlFramePainter::fillShape(const RectF& rect, bool ellipse, float radius, const Color& color) {
+  draw(Fill, grown(rect, 1.0f / scale_), rect, ellipse, radius, 0, color, 1, {});
+}
+
+void GlFramePainter::strokeShape(const RectF& rect, bool ellipse, float radius, float width, const Color& color) {
+  draw(Stroke, grown(rect, width / 2 + 1.0f / scale_), rect, ellipse, radius, width, color, 1, {});
+}
+
+void GlFramePainter::drawImage(const QImage& image, const RectF& dest, float opacity, const RectF& mask, float radius) {
+  if (image.isNull() || !(dest.width() > 0) || !(dest.height() > 0)) return;
+  const GLuint id = texture(image, false);
+  if (!id) return;
+  gl_->glBindTexture(GL_TEXTURE_2D, id);
+  const RectF quad = radius > 0 ? intersect(dest, grown(mask, 1.0f / scale_)) : dest;
+  draw(Picture, quad, mask, false, radius, 0, {0, 0, 0, 0}, opacity, dest);
+}
+
+void GlFramePainter::drawCoverage(const QImage& coverage, float x, float y, const Color& color) {
+  if (coverage.isNull()) return;
+  const GLuint id = texture(coverage, true);
+  if (!id) return;
+  gl_->glBindTexture(GL_TEXTURE_2D, id);
+  const RectF dest{x, y, x + float(coverage.width()), y + float(coverage.height())};
+  draw(Coverage, dest, {}, false, 0, 0, color, 1, dest);
+}
+
+GLuint GlFramePainter::texture(const QImage& image, bool coverage) {
+  if (auto found = textures_.find(image.cacheKey()); found != textures_.end()) return found->second.id;
+  GLint maxSide = 0;
+  gl_->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+  if (image.width() > maxSide || image.height() > maxSide) return 0;
+  GLuint id = 0;
+  gl_->glGenTextures(1, &id);
+  gl_->glBindTexture(GL_TEXTURE_2D, id);
+  gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // QImage rows are padded to 4 bytes.
+  gl_->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  if (coverage) {
+    gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl_->glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, image.width(), image.height(), 0, GL_ALPHA, GL_UNSIGNED_BYTE,
+                      image.constBits());
+  } else {
+    // Premultiplied ARGB words are B, G, R, A bytes in memory on this byte order.
+    gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    gl_->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width(), image.height(), 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                      image.constBits());
+    gl_->glGenerateMipmap(GL_TEXTURE_2D);
+  }
+  textures_[image.cacheKey()] = {image, id};
+  return id;
+}
+
+void GlFramePainter::draw(Mode mode, const RectF& quadIn, const RectF& shape, bool ellipse, float radius, float stroke,
+                          const Color& color, float opacity, const RectF& dest) {
+  RectF quad = quadIn;
+  RectF clip{-kOpen, -kOpen, kOpen, kOpen};
+  bool soft = false;
+  if (!clips_.empty()) {
+    clip = clips_.back().rect;
+    soft = clips_.back().antialiased;
+    quad = intersect(quad, soft ? grown(clip, 1.0f / scale_) : clip);
+  }
+  if (!finiteRect(quad) || !(quad.width() > 0) || !(quad.height() > 0)) return;
+  QOpenGLShaderProgram* program = programs_[mode].get();
+  if (bound_ != program) {
+    program->bind();
+    bound_ = program;
+  }
+  program->setUniformValue("u_quad", quad.left, quad.top, quad.right, quad.bottom);
+  program->setUniformValue("u_color", color.r * color.a, color.g * color.a, color.b * color.a, color.a);
+  program->setUniformValue("u_shape", shape.left, shape.top, shape.right, shape.bottom);
+  program->setUniformValue("u_radius", radius);
+  program->setUniformValue("u_ellipse", ellipse ? 1.0f : 0.0f);
+  program->setUniformValue("u_stroke", stroke);
+  program->setUniformValue("u_dest", dest.left, dest.top, dest.right, dest.bottom);
+  program->setUniformValue("u_opacity", opacity);
+  program->setUniformValue("u_clip", clip.left, clip.top, clip.right, clip.bottom);
+  program->setUniformValue("u_clipSoft", soft ? 1.0f : 0.0f);
+  gl_->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+}  // namespace tivro_vovazovor_engine

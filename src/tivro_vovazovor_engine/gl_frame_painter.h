@@ -1,0 +1,67 @@
+#pragma once
+// The one renderer of both hosts: every primitive is a quad drawn by one shader program, with
+// shapes and rounded masks as distance fields (antialiased to one pixel) and pictures as
+// premultiplied textures. Made, used and released with the host's context current.
+#include <QImage>
+#include <QOpenGLFunctions>
+#include <QOpenGLShaderProgram>
+#include <array>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "tivro_vovazovor_engine/engine_host.h"
+
+namespace tivro_vovazovor_engine {
+
+class GlFramePainter final : public FramePainter {
+ public:
+  GlFramePainter() = default;
+  ~GlFramePainter() override = default;
+
+  // Makes the program and buffers for the current context. False when they cannot be made.
+  bool ensure();
+  bool ready() const { return programs_[0] != nullptr; }
+  void beginFrame(QSize sizePx, GLuint framebuffer);
+  // Lets go of the textures of pictures that nobody but the painter holds any more.
+  void endFrame();
+  // Deletes every GL object; with `contextAlive` false they are only forgotten.
+  void release(bool contextAlive);
+
+  QSizeF size() const override { return QSizeF(size_); }
+  void clear(const Color& color) override;
+  void setTransform(float scale, float dx, float dy) override;
+  void pushClip(const RectF& rect, bool antialiased) override;
+  void popClip() override;
+  void fillShape(const RectF& rect, bool ellipse, float radius, const Color& color) override;
+  void strokeShape(const RectF& rect, bool ellipse, float radius, float width, const Color& color) override;
+  void drawImage(const QImage& image, const RectF& dest, float opacity, const RectF& mask, float radius) override;
+  void drawCoverage(const QImage& coverage, float x, float y, const Color& color) override;
+
+ private:
+  struct Clip {
+    RectF rect;
+    bool antialiased = false;
+  };
+  struct Texture {
+    QImage image;  // keeps the picture's key alive while the texture exists
+    GLuint id = 0;
+  };
+  enum Mode { Fill = 0, Stroke = 1, Picture = 2, Coverage = 3 };
+
+  GLuint texture(const QImage& image, bool coverage);
+  void draw(Mode mode, const RectF& quad, const RectF& shape, bool ellipse, float radius, float stroke,
+            const Color& color, float opacity, const RectF& dest);
+
+  QOpenGLFunctions* gl_ = nullptr;
+  static constexpr int kModes = 4;
+  std::array<std::unique_ptr<QOpenGLShaderProgram>, kModes> programs_;
+  QOpenGLShaderProgram* bound_ = nullptr;
+  GLuint quadBuffer_ = 0;
+  QSize size_;
+  float scale_ = 1, dx_ = 0, dy_ = 0;
+  std::vector<Clip> clips_;
+  std::unordered_map<qint64, Texture> textures_;
+};
+
+}  // namespace tivro_vovazovor_engine

@@ -1,0 +1,310 @@
+#include "tivro_vovazovor_engine/gl_hosts.h"
+
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
+#include <QOpenGLWindow>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+#include <cmath>
+
+#include "platform/os/window_handles.h"
+#include "tivro_vovazovor_engine/gl_frame_painter.h"
+
+namespace tivro_vovazovor_engine {
+
+namespace {
+
+struct GlProbe {
+  bool available = false;
+  QString reason;
+  int maxTextureSize = 4096;
+};
+
+const GlProbe& probe() {
+  static const GlProbe result = [] {
+    GlProbe probe;
+    QOpenGLContext context;
+    if (!context.create()) {
+      probe.reason = QStringLiteral("no OpenGL context can be created on platform ") + QGuiApplication::platformName();
+      return probe;
+    }
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    if (!context.makeCurrent(&surface)) {
+      probe.reason = QStringLiteral("an OpenGL context cannot be made current");
+      return probe;
+    }
+    GLint maxSide = 0;
+    context.functions()->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    if (maxSide > 0) probe.maxTextureSize = maxSide;
+    context.doneCurrent();
+    probe.available = true;
+    return probe;
+  }();
+  return result;
+}
+
+QSurfaceFormat hostFormat() {
+  QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+  format.setAlphaBufferSize(8);
+  format.setSwapInterval(1);
+  return format;
+}
+
+std::optional<DisplayInfo> displayOf(QScreen* screen) {
+  if (!screen) return std::nullopt;
+  return DisplayInfo{screen->name(), screen->refreshRate()};
+}
+
+QSize toPixels(QSize logical, qreal ratio) {
+  return QSize(int(std::lround(logical.width() * ratio)), int(std::lround(logical.height() * ratio)));
+}
+
+// One frame of either host, with its context current.
+class GlSurface final : public FrameSurface {
+ public:
+  GlSurface(GlFramePainter& painter, QSize sizePx, GLuint framebuffer, bool& lost)
+      : painter_(painter), size_(sizePx), framebuffer_(framebuffer), lost_(lost) {}
+
+  FramePainter* begin() override {
+    if (!painter_.ensure()) return nullptr;
+    painter_.beginFrame(size_, framebuffer_);
+    return &painter_;
+  }
+  bool finish() override {
+    painter_.endFrame();
+    return !std::exchange(lost_, false);
+  }
+
+ private:
+  GlFramePainter& painter_;
+  QSize size_;
+  GLuint framebuffer_;
+  bool& lost_;
+};
+
+// What both hosts keep for their context: the painter and the state of lost and pending frames.
+// The context outlives the host's own members (the toolkit base class destroys it), so the
+// watch on its end is dropped before they go.
+class HostDevice {
+ public:
+  ~HostDevice() { QObject::disconnect(contextGone_); }
+
+  void watch(QOpenGLContext* context) {
+    QObject::disconnect(contextGone_);
+    contextGone_ = QObject::connect(context, &QOpenGLContext::aboutToBeDestroyed, context, [this] {
+      // The context goes (the widget moved to another window, or the device was reset).
+      painter_.release(true);
+      lost_ = true;
+    });
+  }
+  // With the context current, before the host's members go.
+  void destroy(bool contextAlive) {
+    QObject::disconnect(contextGone_);
+    painter_.release(contextAlive);
+  }
+  // Done at the start of the next frame, with the context current and no frame half drawn.
+  void releaseLater() { releasePending_ = true; }
+  // A request made while a frame is drawn (after a lost one) is served after it.
+  template <typename Host>
+  void requestRedraw(Host* host) {
+    if (painting_) {
+      QMetaObject::invokeMethod(host, [host] { host->update(); }, Qt::QueuedConnection);
+    } else {
+      host->update();
+    }
+  }
+  void paint(HostClient* client, QSize sizePx, GLuint framebuffer) {
+    if (std::exchange(releasePending_, false)) painter_.release(true);
+    painting_ = true;
+    GlSurface surface(painter_, sizePx, framebuffer, lost_);
+    client->hostPaint(surface);
+    painting_ = false;
+  }
+
+ private:
+  GlFramePainter painter_;
+  QMetaObject::Connection contextGone_;
+  bool lost_ = false;
+  bool releasePending_ = false;
+  bool painting_ = false;
+};
+
+class HostWidget final : public QOpenGLWidget {
+ public:
+  HostWidget(QWidget* parent, HostClient* client) : QOpenGLWidget(parent), client_(client) {
+    setObjectName(QStringLiteral("Tivro Vovazovor"));
+    setFormat(hostFormat());
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Lets a transparent clear show the window beneath (layered mode).
+    setAttribute(Qt::WA_AlwaysStackOnTop);
+    setAutoFillBackground(false);
+    setFocusPolicy(Qt::NoFocus);
+  }
+  ~HostWidget() override {
+    makeCurrent();
+    device_.destroy(context() != nullptr);
+    doneCurrent();
+  }
+
+  void releaseDevice() { device_.releaseLater(); }
+  void requestRedraw() { device_.requestRedraw(this); }
+
+ protected:
+  void initializeGL() override { device_.watch(context()); }
+  void paintGL() override {
+    device_.paint(client_, toPixels(size(), devicePixelRatioF()), defaultFramebufferObject());
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QOpenGLWidget::resizeEvent(event);
+    client_->hostResized();
+  }
+
+ private:
+  HostClient* client_;
+  HostDevice device_;
+};
+
+class ChildHost final : public EngineHost {
+ public:
+  ChildHost(QWidget* parent, HostClient* client) : widget_(new HostWidget(parent, client)) {}
+  ~ChildHost() override { delete widget_.data(); }
+
+  bool alive() const override { return widget_ != nullptr; }
+  qint64 handle() const override { return tivro::WindowHandleRegistry::instance().handleFor(widget_.data()); }
+  bool standalone() const override { return false; }
+  void coverParent() override {
+    if (!widget_ || !widget_->parentWidget()) return;
+    widget_->setGeometry(QRect(QPoint(0, 0), widget_->parentWidget()->size().expandedTo(QSize(1, 1))));
+    widget_->show();
+    widget_->raise();
+  }
+  void resizeChild(QSize sizePx) override {
+    if (!widget_) return;
+    const qreal ratio = widget_->devicePixelRatioF();
+    widget_->setGeometry(0, 0, std::max(1, int(std::lround(sizePx.width() / ratio))),
+                         std::max(1, int(std::lround(sizePx.height() / ratio))));
+    widget_->update();
+  }
+  void placeStandalone(const QRect&) override {}
+  void raise() override {
+    if (widget_) widget_->raise();
+  }
+  void setLayered(bool) override {}
+  void requestRedraw() override {
+    if (widget_) widget_->requestRedraw();
+  }
+  QSize sizePx() const override { return widget_ ? toPixels(widget_->size(), widget_->devicePixelRatioF()) : QSize(); }
+  std::optional<DisplayInfo> display() const override {
+    return widget_ ? displayOf(widget_->screen()) : std::nullopt;
+  }
+  void releaseDevice() override {
+    if (widget_) widget_->releaseDevice();
+  }
+  int maxTextureSize() const override { return probe().maxTextureSize; }
+
+ private:
+  QPointer<HostWidget> widget_;
+};
+
+class HostWindow final : public QOpenGLWindow {
+ public:
+  explicit HostWindow(HostClient* client) : QOpenGLWindow(QOpenGLWindow::NoPartialUpdate), client_(client) {
+    setTitle(QStringLiteral("Tivro Vovazovor"));
+    setFormat(hostFormat());
+    setFlags(Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+             Qt::WindowTransparentForInput);
+    connect(this, &QWindow::screenChanged, this, [this] { client_->hostDisplayChanged(); });
+  }
+  ~HostWindow() override {
+    if (context()) makeCurrent();
+    device_.destroy(context() != nullptr);
+    if (context()) doneCurrent();
+  }
+
+  void releaseDevice() { device_.releaseLater(); }
+  void requestRedraw() { device_.requestRedraw(this); }
+
+ protected:
+  void initializeGL() override { device_.watch(context()); }
+  void paintGL() override {
+    device_.paint(client_, toPixels(size(), devicePixelRatio()), defaultFramebufferObject());
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QOpenGLWindow::resizeEvent(event);
+    client_->hostResized();
+  }
+
+ private:
+  HostClient* client_;
+  HostDevice device_;
+};
+
+class StandaloneHost final : public EngineHost {
+ public:
+  explicit StandaloneHost(HostClient* client) : window_(new HostWindow(client)) {}
+  ~StandaloneHost() override { delete window_.data(); }
+
+  bool alive() const override { return window_ != nullptr; }
+  qint64 handle() const override { return tivro::WindowHandleRegistry::instance().handleFor(window_.data()); }
+  bool standalone() const override { return true; }
+  void coverParent() override {}
+  void resizeChild(QSize) override {}
+  void placeStandalone(const QRect& rectPx) override {
+    if (!window_) return;
+    // Pixels of the virtual screen become the toolkit's units of the screen they fall on.
+    QScreen* screen = QGuiApplication::screenAt(rectPx.center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    const QRect logical(int(std::lround(rectPx.x() / ratio)), int(std::lround(rectPx.y() / ratio)),
+                        std::max(1, int(std::lround(rectPx.width() / ratio))),
+                        std::max(1, int(std::lround(rectPx.height() / ratio))));
+    window_->setGeometry(logical);
+    if (!window_->isVisible()) window_->show();
+    window_->raise();
+  }
+  void raise() override {
+    if (window_) window_->raise();
+  }
+  void setLayered(bool) override {}
+  void requestRedraw() override {
+    if (window_) window_->requestRedraw();
+  }
+  QSize sizePx() const override { return window_ ? toPixels(window_->size(), window_->devicePixelRatio()) : QSize(); }
+  std::optional<DisplayInfo> display() const override {
+    return window_ ? displayOf(window_->screen()) : std::nullopt;
+  }
+  void releaseDevice() override {
+    if (window_) window_->releaseDevice();
+  }
+  int maxTextureSize() const override { return probe().maxTextureSize; }
+
+ private:
+  QPointer<HostWindow> window_;
+};
+
+}  // namespace
+
+bool OpenGlAvailable(QString* reason) {
+  const GlProbe& result = probe();
+  if (reason) *reason = result.reason;
+  return result.available;
+}
+
+HostFactory OpenGlHostFactory() {
+  return [](const HostRequest& request, QString& error) -> std::unique_ptr<EngineHost> {
+    if (!OpenGlAvailable(&error)) return nullptr;
+    if (request.standalone) return std::make_unique<StandaloneHost>(request.client);
+    if (!request.parent) {
+      error = QStringLiteral("no parent window");
+      return nullptr;
+    }
+    return std::make_unique<ChildHost>(request.parent, request.client);
+  };
+}
+
+}  // namespace tivro_vovazovor_engine

@@ -1,0 +1,16 @@
+#pragma once
+// The engine's windows on this platform, both drawn with OpenGL by one GlFramePainter:
+//  - a child: a mouse-transparent widget covering an application window, above its siblings;
+//    layered, it is cleared transparent so the window beneath shows through;
+//  - standalone: a frameless, stay-on-top window that takes neither focus nor input.
+// Without a usable OpenGL context no host is made and the reason is given.
+#include "tivro_vovazovor_engine/engine_host.h"
+
+namespace tivro_vovazovor_engine {
+
+HostFactory OpenGlHostFactory();
+
+// Whether OpenGL contexts can be made here (checked once per process), and why not.
+bool OpenGlAvailable(QString* reason = nullptr);
+
+}  // namespace tivro_vovazovor_engine

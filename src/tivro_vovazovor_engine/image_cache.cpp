@@ -1,0 +1,66 @@
+#include "tivro_vovazovor_engine/image_cache.h"
+
+#include <QImageReader>
+#include <algorithm>
+
+namespace tivro_vovazovor_engine {
+
+QImage DecodeImageFile(const QString& path, int maxSide) {
+  // Large photos must not be refused by the reader's default limit; 1 GiB covers the largest
+  // picture a texture can hold.
+  if (QImageReader::allocationLimit() < 1024) QImageReader::setAllocationLimit(1024);
+  QImageReader reader(path);
+  reader.setAutoTransform(false);
+  const QSize size = reader.size();
+  if (size.isValid() && maxSide > 0 && (size.width() > maxSide || size.height() > maxSide)) {
+    reader.setScaledSize(size.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
+  }
+  QImage image = reader.read();
+  if (image.isNull()) return {};
+  if (maxSide > 0 && (image.width() > maxSide || image.height() > maxSide)) {
+    image = image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  }
+  return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+ImageCache::ImageCache(quint64& useCounter, Decoder decoder) : useCounter_(useCounter), decoder_(std::move(decoder)) {}
+
+QImage ImageCache::get(const QString& path, bool canDecode, int maxSide,
+                       const std::function<std::set<QString>()>& pinned) {
+  if (path.isEmpty()) return {};
+  if (auto found = entries_.find(path); found != entries_.end()) {
+    ++hits_;
+    found->second.lastUse = ++useCounter_;
+    return found->second.image;
+  }
+  ++misses_;
+  if (!canDecode) return {};
+  QImage image = decoder_(path, maxSide);
+  if (image.isNull()) return {};
+  ImageCacheEntry entry{image, quint64(image.width()) * quint64(image.height()) * 4, ++useCounter_};
+  bytes_ += entry.bytes;
+  entries_[path] = std::move(entry);
+  enforceBudget(pinned ? pinned() : std::set<QString>{});
+  return image;  // still valid for this draw when the budget evicted it at once
+}
+
+void ImageCache::enforceBudget(const std::set<QString>& pinned) {
+  while (bytes_ > budget_) {
+    auto victim = entries_.end();
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if (pinned.count(it->first)) continue;
+      if (victim == entries_.end() || it->second.lastUse < victim->second.lastUse) victim = it;
+    }
+    if (victim == entries_.end()) return;
+    bytes_ -= std::min(bytes_, victim->second.bytes);
+    entries_.erase(victim);
+    ++evictions_;
+  }
+}
+
+void ImageCache::clear() {
+  entries_.clear();
+  bytes_ = 0;
+}
+
+}  // namespace tivro_vovazovor_engine

@@ -1,0 +1,59 @@
+#pragma once
+// Decoded still images by path, bounded by a byte budget at 4 bytes a pixel. The least recently
+// used picture goes first, never one of a scene in use (the pinned keys). Paths are keys as
+// given: no normalisation.
+#include <QImage>
+#include <QString>
+#include <functional>
+#include <map>
+#include <set>
+
+namespace tivro_vovazovor_engine {
+
+inline constexpr quint64 kQualityImageBudget = 536870912;  // 512 MiB
+inline constexpr quint64 kBalancedImageBudget = 268435456;
+inline constexpr quint64 kLowSpecImageBudget = 134217728;
+
+// Decodes the first frame of a local file, as stored (no orientation), premultiplied; a picture
+// larger than `maxSide` on either axis is scaled down to fit. Null when it cannot be read.
+QImage DecodeImageFile(const QString& path, int maxSide);
+
+struct ImageCacheEntry {
+  QImage image;
+  quint64 bytes = 0;
+  quint64 lastUse = 0;
+};
+
+// Thread affinity: the UI thread.
+class ImageCache {
+ public:
+  using Decoder = std::function<QImage(const QString& path, int maxSide)>;
+  // `useCounter` is shared with the text format cache.
+  ImageCache(quint64& useCounter, Decoder decoder);
+
+  // A hit, or a decode (a miss) when `canDecode`; null for an empty path or a failed decode.
+  // `pinned` is asked for the keys in use when the budget must be enforced after an insertion.
+  QImage get(const QString& path, bool canDecode, int maxSide, const std::function<std::set<QString>()>& pinned);
+  void enforceBudget(const std::set<QString>& pinned);
+  // Drops every picture (the device that drew them is gone); counters and budget stay.
+  void clear();
+
+  quint64 bytes() const { return bytes_; }
+  quint64 budget() const { return budget_; }
+  void setBudget(quint64 budget) { budget_ = budget; }
+  qsizetype items() const { return qsizetype(entries_.size()); }
+  quint64 hits() const { return hits_; }
+  quint64 misses() const { return misses_; }
+  quint64 evictions() const { return evictions_; }
+  bool contains(const QString& path) const { return entries_.count(path) != 0; }
+
+ private:
+  quint64& useCounter_;
+  Decoder decoder_;
+  std::map<QString, ImageCacheEntry> entries_;
+  quint64 bytes_ = 0;
+  quint64 budget_ = kQualityImageBudget;
+  quint64 hits_ = 0, misses_ = 0, evictions_ = 0;
+};
+
+}  // namespace tivro_vovazovor_engine

@@ -1,0 +1,195 @@
+// One frame: the cleared target, the scene on screen, then the statistics and diagnostics panels.
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <algorithm>
+#include <cmath>
+
+#include "tivro_vovazovor_engine/tivro_vovazovor_engine_plugin.h"
+
+namespace tivro_vovazovor_engine {
+
+namespace {
+
+Color withAlpha(Color color, float factor) {
+  color.a *= factor;
+  return color;
+}
+
+float finiteOrZero(double value) {
+  const float result = float(value);
+  return std::isfinite(result) ? result : 0.0f;
+}
+
+bool anyCrop(const CropInsets& crop) { return crop.left > 0 || crop.top > 0 || crop.right > 0 || crop.bottom > 0; }
+
+// The panels' monospace face, natural line spacing, no wrapping.
+QImage panelText(const QString& text, float size, int weight, float width, float height) {
+  TextFormat format;
+  format.font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  format.font.setFamilies({QStringLiteral("DejaVu Sans Mono"), format.font.family()});
+  format.font.setStyleHint(QFont::Monospace);
+  format.font.setWeight(QFont::Weight(weight));
+  format.font.setPointSizeF(double(size) * 72.0 / 96.0);
+  QImage probe(1, 1, QImage::Format_Alpha8);
+  const QFontMetricsF metrics(format.font, &probe);
+  format.size = size;
+  format.spacing = float(metrics.lineSpacing());
+  format.baseline = float(metrics.ascent());
+  return RenderTextCoverage(format, text, TextAlign::Leading, TextVAlign::Near, false, width, height,
+                            /*wrap=*/false);
+}
+
+}  // namespace
+
+Color TivroVovazovorEnginePlugin::FrameClearColor() const {
+  // What lies beneath shows through wherever the scene draws nothing.
+  return layeredMode_ ? Color{0, 0, 0, 0} : Color{0, 0, 0, 1};
+}
+
+void TivroVovazovorEnginePlugin::RenderFrame(FrameSurface& surface) {
+  if (!initialized_) return;
+  UpdateLayeredMode();
+  FramePainter* painter = surface.begin();
+  if (!painter) return;
+  RunPreloadStep(preloadBudgetMs_);
+  const qint64 startUs = options_.clock->nowUs();
+  painter->setTransform(1, 0, 0);
+  painter->clear(FrameClearColor());
+  const Scene* overlayScene = nullptr;
+  if (hasScene_) {
+    DrawScene(*painter, currentScene_, 1, 0, 0, 1, std::nullopt);
+    overlayScene = &currentScene_;
+  }
+  if (showFpsOverlay_) DrawFpsOverlay(*painter);
+  if (overlayScene) DrawDiagnosticsOverlay(*painter, *overlayScene);
+  const bool presented = surface.finish() && !std::exchange(deviceLossPending_, false);
+  if (!presented) {
+    ReleaseDeviceResources();
+    RequestRedraw();
+    return;
+  }
+  RecordFrameTime(double(options_.clock->nowUs() - startUs) / 1000.0);
+}
+
+void TivroVovazovorEnginePlugin::DrawScene(FramePainter& painter, const Scene& scene, float opacity, float offsetX,
+                                           float offsetY, float scale, const std::optional<RectF>& clip) {
+  opacity = std::clamp(opacity, 0.0f, 1.0f);
+  if (opacity == 0) return;
+  const QSizeF size = painter.size();
+  const float W = float(size.width()), H = float(size.height());
+  painter.setTransform(scale, W / 2 * (1 - scale) + offsetX, H / 2 * (1 - scale) + offsetY);
+  if (clip) painter.pushClip(*clip, false);
+  const RectF canvasRect = CanvasRectInTarget(W, H, scene);
+  DrawBackground(painter, scene, canvasRect, opacity);
+  const float layerScale = CanvasScale(canvasRect, scene);
+  for (const SceneLayer& layer : scene.layers) {
+    if (!layer.visible) continue;
+    switch (layer.kind) {
+      case LayerKind::Text: DrawTextLayer(painter, scene, canvasRect, layer, opacity, layerScale); break;
+      case LayerKind::Image: DrawImageLayer(painter, scene, canvasRect, layer, opacity, layerScale); break;
+      case LayerKind::Shape: DrawShapeLayer(painter, scene, canvasRect, layer, opacity, layerScale); break;
+      case LayerKind::Video: break;  // played by the video player, not drawn here
+    }
+  }
+  if (clip) painter.popClip();
+  painter.setTransform(1, 0, 0);
+}
+
+void TivroVovazovorEnginePlugin::DrawBackground(FramePainter& painter, const Scene& scene, const RectF& canvasRect,
+                                                float opacity) {
+  const SceneBackground& background = scene.background;
+  // A video player beneath shows through the engine's window.
+  if (scene.externalNativeBackgroundVideo) return;
+  painter.fillShape(canvasRect, false, 0, withAlpha(background.color, opacity));
+  if (background.imagePath.isEmpty()) return;
+  const QImage image = GetImageBitmap(background.imagePath);
+  if (image.isNull()) return;
+  const RectF box = BackgroundBox(canvasRect, background.margin);
+  const RectF dest = FitRect(float(image.width()), float(image.height()), box, background.fit);
+  // A covering picture stays inside its box rather than spilling over the margin and the bars.
+  painter.pushClip(box, true);
+  painter.drawImage(image, dest, opacity, {}, 0);
+  painter.popClip();
+}
+
+void TivroVovazovorEnginePlugin::DrawImageLayer(FramePainter& painter, const Scene& scene, const RectF& canvasRect,
+                                                const SceneLayer& layer, float opacity, float scale) {
+  if (layer.path.isEmpty()) return;
+  const QImage image = GetImageBitmap(layer.path);
+  if (image.isNull()) return;
+  const RectF box = LayerRect(scene, canvasRect, layer);
+  const RectF placement = anyCrop(layer.crop) ? CropSourceRect(box, layer.crop) : box;
+  const RectF dest = FitRect(float(image.width()), float(image.height()), placement, layer.fit);
+  const float alpha = std::clamp(float(layer.opacity) * opacity, 0.0f, 1.0f);
+  const float radius = ImageCornerRadius(box, layer.cornerRadius, scale);
+  painter.pushClip(box, true);
+  painter.drawImage(image, dest, alpha, box, radius);
+  painter.popClip();
+}
+
+void TivroVovazovorEnginePlugin::DrawShapeLayer(FramePainter& painter, const Scene& scene, const RectF& canvasRect,
+                                                const SceneLayer& layer, float opacity, float scale) {
+  const ShapeGeometryResult shape = ShapeGeometry(LayerRect(scene, canvasRect, layer), layer, scale);
+  if (!(shape.rect.width() > 0) || !(shape.rect.height() > 0)) return;
+  const float alpha = float(layer.opacity) * opacity;
+  painter.fillShape(shape.rect, layer.ellipse != 0, shape.cornerRadius, withAlpha(layer.fillColor, alpha));
+  if (shape.strokeWidth > 0) {
+    painter.strokeShape(shape.rect, layer.ellipse != 0, shape.cornerRadius, shape.strokeWidth,
+                        withAlpha(layer.strokeColor, alpha));
+  }
+}
+
+void TivroVovazovorEnginePlugin::DrawTextLayer(FramePainter& painter, const Scene& scene, const RectF& canvasRect,
+                                               const SceneLayer& layer, float opacity, float scale) {
+  const TextFormat& format = textFormatCache_.get(layer, scale);
+  const RectF box = LayerRect(scene, canvasRect, layer);
+  const QImage coverage = coverageCache_.get(TextFormatKey(layer, scale), format, layer, box.width(), box.height());
+  if (coverage.isNull()) return;
+  const float alpha = float(layer.opacity) * opacity;
+  // Whole pixels keep the glyphs as sharp as they were laid out.
+  const float left = std::round(box.left), top = std::round(box.top);
+  const bool shadow = layer.shadowColor.a > 0.001f &&
+                      (std::abs(layer.shadowOffsetX) > 0.001 || std::abs(layer.shadowOffsetY) > 0.001 ||
+                       layer.shadowBlur > 0.001);
+  if (shadow) {
+    const float dx = finiteOrZero(layer.shadowOffsetX * double(scale));
+    const float dy = finiteOrZero(layer.shadowOffsetY * double(scale));
+    painter.drawCoverage(coverage, std::round(box.left + dx), std::round(box.top + dy),
+                         withAlpha(layer.shadowColor, alpha));
+  }
+  painter.drawCoverage(coverage, left, top, withAlpha(layer.color, alpha));
+}
+
+void TivroVovazovorEnginePlugin::DrawFpsOverlay(FramePainter& painter) {
+  const QString text = QStringLiteral("FPS: %1  Avg: %2ms  Cache: %3MB")
+                           .arg(qint64(std::llround(stats_.fps())))
+                           .arg(QString::number(stats_.avgFrameMs(), 'f', 1))
+                           .arg(qint64(std::llround(double(imageCache_.bytes()) / 1048576.0)));
+  painter.fillShape({8, 8, 460, 36}, false, 0, {0, 0, 0, 0.55f});
+  const QImage coverage = panelText(text, 16, 500, 444, 24);
+  if (!coverage.isNull()) painter.drawCoverage(coverage, 12, 10, {1, 1, 1, 0.95f});
+}
+
+void TivroVovazovorEnginePlugin::DrawDiagnosticsOverlay(FramePainter& painter, const Scene& scene) {
+  if (scene.diagnosticsOverlayLines.isEmpty()) return;
+  const QSizeF size = painter.size();
+  const float top = showFpsOverlay_ ? 48 : 24;
+  const float right = std::min(1004.0f, float(size.width()) - 24);
+  if (!(right > 104)) return;
+  const qsizetype lines = std::min<qsizetype>(scene.diagnosticsOverlayLines.size(), kMaxOverlayLines);
+  const float height = std::min(float(lines) * 21 + 28, float(size.height()) - top - 24);
+  if (!(height > 44)) return;
+  const float bottom = top + height;
+  const QString text = scene.diagnosticsOverlayLines.mid(0, lines).join(u'\n');
+  painter.fillShape({24, top, right, bottom}, false, 0, {0.01f, 0.015f, 0.025f, 0.82f});
+  painter.fillShape({24, top, 28, bottom}, false, 0, {0.2f, 0.75f, 0.9f, 0.95f});
+  const float textWidth = right - 12 - 40, textHeight = bottom - 10 - (top + 12);
+  const QString key = text + u'\x1f' + QString::number(double(textWidth)) + u'x' + QString::number(double(textHeight));
+  if (diagnosticsKey_ != key) {
+    diagnosticsKey_ = key;
+    diagnosticsCoverage_ = panelText(text, 15, 600, textWidth, textHeight);
+  }
+  if (!diagnosticsCoverage_.isNull()) painter.drawCoverage(diagnosticsCoverage_, 40, top + 12, {1, 1, 1, 0.96f});
+}
+
+}  // namespace tivro_vovazovor_engine

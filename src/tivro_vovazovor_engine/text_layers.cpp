@@ -1,0 +1,164 @@
+#include "tivro_vovazovor_engine/text_layers.h"
+
+#include <QPainter>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace tivro_vovazovor_engine {
+
+namespace {
+
+// The coverage of a box larger than any texture would never be drawn whole anyway.
+constexpr int kMaxCoverageSide = 16384;
+
+QString familyOf(const SceneLayer& layer) {
+  return layer.fontFamily.isEmpty() ? QStringLiteral("Inter") : layer.fontFamily;
+}
+
+float lineHeightFactor(const SceneLayer& layer) { return std::max(float(layer.lineHeight), 0.5f); }
+
+}  // namespace
+
+float DrawnTextSize(const SceneLayer& layer, float scale) {
+  const float size = float(double(scale) * layer.fontSize);
+  return std::isfinite(size) ? std::max(size, 2.0f) : 2.0f;
+}
+
+QString TextFormatKey(const SceneLayer& layer, float scale) {
+  return layer.fontFamily + u'|' + QString::number(layer.fontWeight) + u'|' +
+         QString::number(qint64(std::round(double(DrawnTextSize(layer, scale))))) + u'|' +
+         QString::asprintf("%f", double(lineHeightFactor(layer))) + u'|' + (layer.italic ? u'1' : u'0');
+}
+
+TextFormat MakeTextFormat(const SceneLayer& layer, float drawnSize) {
+  TextFormat format;
+  format.size = drawnSize;
+  format.font.setFamilies({familyOf(layer)});
+  format.font.setWeight(QFont::Weight(std::clamp(layer.fontWeight, 100, 950)));
+  format.font.setItalic(layer.italic);
+  // Laid out on 96 dpi pictures, where a point is 4/3 of a pixel: fractional pixel sizes survive.
+  format.font.setPointSizeF(double(drawnSize) * 72.0 / 96.0);
+  format.font.setHintingPreference(QFont::PreferNoHinting);
+  format.font.setStyleStrategy(QFont::PreferAntialias);
+  const float factor = lineHeightFactor(layer);
+  format.spacing = std::max(1.0f, factor * drawnSize);
+  const float ascent = 0.8f * drawnSize;
+  format.baseline = ascent > format.spacing ? format.spacing : std::max(1.0f, ascent);
+  return format;
+}
+
+const TextFormat& TextFormatCache::get(const SceneLayer& layer, float scale) {
+  const QString key = TextFormatKey(layer, scale);
+  if (auto found = entries_.find(key); found != entries_.end()) {
+    ++hits_;
+    found->second.lastUse = ++useCounter_;
+    return found->second.format;
+  }
+  ++misses_;
+  Entry entry{MakeTextFormat(layer, DrawnTextSize(layer, scale)), ++useCounter_};
+  auto [it, inserted] = entries_.emplace(key, std::move(entry));
+  trim();
+  // The new entry is the most recent, so trimming never removes it.
+  return it->second.format;
+}
+
+void TextFormatCache::trim() {
+  while (qsizetype(entries_.size()) > kTextFormatCapacity) {
+    auto oldest = std::min_element(entries_.begin(), entries_.end(),
+                                   [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+    entries_.erase(oldest);
+    ++evictions_;
+  }
+}
+
+TextAlign ParseTextAlign(const QString& align) {
+  const QString word = ToLowerCopy(align);
+  if (word == u"center") return TextAlign::Center;
+  if (word == u"right" || word == u"end") return TextAlign::Trailing;
+  return TextAlign::Leading;
+}
+
+TextVAlign ParseTextVAlign(const QString& valign) {
+  const QString word = ToLowerCopy(valign);
+  if (word == u"middle" || word == u"center") return TextVAlign::Center;
+  if (word == u"bottom") return TextVAlign::Far;
+  return TextVAlign::Near;
+}
+
+QImage RenderTextCoverage(const TextFormat& format, const QString& text, TextAlign align, TextVAlign valign,
+                          bool underline, float boxWidth, float boxHeight, bool wrap) {
+  if (text.isEmpty() || !std::isfinite(boxWidth) || !std::isfinite(boxHeight)) return {};
+  const int width = std::clamp(int(std::ceil(std::max(boxWidth, 1.0f))), 1, kMaxCoverageSide);
+  const int height = std::clamp(int(std::ceil(std::max(boxHeight, 1.0f))), 1, kMaxCoverageSide);
+  QImage coverage(width, height, QImage::Format_Alpha8);
+  coverage.fill(0);
+
+  QString shaped = text;
+  shaped.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  shaped.replace(u'\n', QChar::LineSeparator);
+  QFont font = format.font;
+  font.setUnderline(underline);
+  QTextLayout layout(shaped, font, &coverage);
+  QTextOption option;
+  option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+  option.setAlignment(align == TextAlign::Center     ? Qt::AlignHCenter
+                      : align == TextAlign::Trailing ? Qt::AlignRight
+                                                     : Qt::AlignLeft);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  int lines = 0;
+  while (true) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(std::max(boxWidth, 1.0f));
+    ++lines;
+  }
+  layout.endLayout();
+
+  const float total = float(lines) * format.spacing;
+  const float offset = valign == TextVAlign::Center ? (boxHeight - total) / 2
+                       : valign == TextVAlign::Far  ? boxHeight - total
+                                                    : 0.0f;
+  for (int i = 0; i < lines; ++i) {
+    QTextLine line = layout.lineAt(i);
+    line.setPosition(QPointF(0, double(offset + float(i) * format.spacing + format.baseline) - line.ascent()));
+  }
+  QPainter painter(&coverage);
+  painter.setPen(QColor(255, 255, 255));
+  layout.draw(&painter, QPointF(0, 0));
+  return coverage;
+}
+
+QImage TextCoverageCache::get(const QString& formatKey, const TextFormat& format, const SceneLayer& layer,
+                              float boxWidth, float boxHeight) {
+  const TextAlign align = ParseTextAlign(layer.align);
+  const TextVAlign valign = ParseTextVAlign(layer.valign);
+  const QString key = formatKey + u'\x1f' + QString::number(double(format.size), 'g', 9) + u'\x1f' +
+                      QString::number(int(align)) + QString::number(int(valign)) + (layer.underline ? u'u' : u'-') +
+                      u'\x1f' + QString::number(double(boxWidth), 'g', 9) + u'x' +
+                      QString::number(double(boxHeight), 'g', 9) + u'\x1f' + layer.text;
+  if (auto found = entries_.find(key); found != entries_.end()) {
+    order_.splice(order_.begin(), order_, found->second);
+    return found->second->image;
+  }
+  QImage image = RenderTextCoverage(format, layer.text, align, valign, layer.underline, boxWidth, boxHeight);
+  if (image.isNull()) return {};
+  order_.push_front({key, image});
+  entries_[key] = order_.begin();
+  bytes_ += image.sizeInBytes();
+  while (bytes_ > budget_ && order_.size() > 1) {
+    bytes_ -= order_.back().image.sizeInBytes();
+    entries_.erase(order_.back().key);
+    order_.pop_back();
+  }
+  return image;
+}
+
+void TextCoverageCache::clear() {
+  order_.clear();
+  entries_.clear();
+  bytes_ = 0;
+}
+
+}  // namespace tivro_vovazovor_engine

@@ -1,0 +1,143 @@
+#pragma once
+// The projection engine of one engine instance: one host window, the scene on screen, the
+// preload queue, the image and text caches and the statistics, driven over the method channel
+// "tivro_vovazovor_engine" and reporting on "tivro_vovazovor_engine/events".
+#include <QPointer>
+#include <QRect>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+
+#include "platform/async/clock.h"
+#include "platform/async/timer_source.h"
+#include "platform/channel/event_channel.h"
+#include "platform/channel/method_channel.h"
+#include "platform/channel/plugin_registrar.h"
+#include "tivro_vovazovor_engine/engine_host.h"
+#include "tivro_vovazovor_engine/frame_statistics.h"
+#include "tivro_vovazovor_engine/image_cache.h"
+#include "tivro_vovazovor_engine/scene.h"
+#include "tivro_vovazovor_engine/text_layers.h"
+
+namespace tivro_vovazovor_engine {
+
+inline constexpr char kEngineChannel[] = "tivro_vovazovor_engine";
+inline constexpr char kEngineEventsChannel[] = "tivro_vovazovor_engine/events";
+inline constexpr int kDefaultPreloadBudgetMs = 24;
+
+struct EngineOptions {
+  HostFactory hostFactory;                   // the OpenGL hosts when empty
+  std::shared_ptr<tivro::Clock> clock;       // a steady clock when null
+  std::shared_ptr<tivro::TimerSource> timers;  // Qt timers when null
+  std::function<void(const QString&)> logLine;  // the frame-time lines; stderr when empty
+  ImageCache::Decoder decoder;               // DecodeImageFile when empty
+};
+
+// Thread affinity: the UI thread.
+class TivroVovazovorEnginePlugin final : public tivro::Plugin, private HostClient {
+ public:
+  explicit TivroVovazovorEnginePlugin(tivro::BinaryMessenger& messenger, EngineOptions options = {});
+  ~TivroVovazovorEnginePlugin() override;
+
+  tivro::MethodResult HandleMethodCall(const tivro::MethodCall& call);
+
+  // Test hooks: the host in use, whether the frame timer runs, and a fake device loss that the
+  // next frame's presentation reports.
+  EngineHost* host() const { return host_.get(); }
+  bool frameTimerActive() const { return frameTimer_.isActive(); }
+  void simulateDeviceLoss() { deviceLossPending_ = true; }
+  const std::set<QString>& pinnedMediaKeys() const { return pinnedMediaKeys_; }
+
+ private:
+  tivro::MethodResult init(const tivro::EncodableMap& args, bool standaloneCall);
+  tivro::MethodResult showScene(const tivro::EncodableMap& args, const char* key, const char* error);
+  tivro::MethodResult resize(const tivro::EncodableMap& args);
+  void setPerformanceMode(const QString& mode);
+
+  bool EnsureHostWindow(QString& error);
+  void ApplyHostPlacement();
+  void BringToFront();
+  void UpdateLayeredMode();
+  void RequestRedraw();
+  void UpdateFrameTimer();
+  void Shutdown();
+  void ReleaseDeviceResources();
+  bool hostAlive() const { return host_ && host_->alive(); }
+
+  void QueueScenePreload(const Scene& scene);
+  void RunPreloadStep(int budgetMs);
+  void RebuildPinnedMediaKeys();
+  QImage GetImageBitmap(const QString& path);
+
+  void SendEvent(tivro::EncodableMap event);
+  void SendTypedEvent(const char* type, const tivro::EncodableMap& fields);
+  void SendDisplayEvent();
+  tivro::EncodableMap BuildDisplayStatus() const;
+  tivro::EncodableMap BuildStatistics() const;
+  void RecordFrameTime(double frameMs);
+
+  // HostClient
+  void hostPaint(FrameSurface& surface) override;
+  void hostResized() override;
+  void hostDisplayChanged() override;
+
+  // Drawing (scene_drawing.cpp).
+  void RenderFrame(FrameSurface& surface);
+  Color FrameClearColor() const;
+  void DrawScene(FramePainter& painter, const Scene& scene, float opacity, float offsetX, float offsetY, float scale,
+                 const std::optional<RectF>& clip);
+  void DrawBackground(FramePainter& painter, const Scene& scene, const RectF& canvasRect, float opacity);
+  void DrawImageLayer(FramePainter& painter, const Scene& scene, const RectF& canvasRect, const SceneLayer& layer,
+                      float opacity, float scale);
+  void DrawShapeLayer(FramePainter& painter, const Scene& scene, const RectF& canvasRect, const SceneLayer& layer,
+                      float opacity, float scale);
+  void DrawTextLayer(FramePainter& painter, const Scene& scene, const RectF& canvasRect, const SceneLayer& layer,
+                     float opacity, float scale);
+  void DrawFpsOverlay(FramePainter& painter);
+  void DrawDiagnosticsOverlay(FramePainter& painter, const Scene& scene);
+
+  std::recursive_mutex mutex_;
+  EngineOptions options_;
+  std::unique_ptr<tivro::MethodChannel> channel_;
+  std::unique_ptr<tivro::EventChannel> eventChannel_;
+  std::optional<tivro::EventSink> eventSink_;
+
+  QPointer<QWidget> parentWindow_;
+  std::unique_ptr<EngineHost> host_;
+  bool standalone_ = false;
+  QRect hostRect_{0, 0, 1, 1};
+  bool initialized_ = false;
+  double devicePixelRatio_ = 1.0;
+  bool vsyncEnabled_ = true;  // stored only: every presentation waits for the display
+  bool showFpsOverlay_ = false;
+  bool logFrameTimes_ = false;
+  bool layeredMode_ = false;
+  bool hostCreatedStandalone_ = false;
+  bool deviceLossPending_ = false;
+
+  quint64 cacheUseCounter_ = 0;
+  ImageCache imageCache_;
+  TextFormatCache textFormatCache_;
+  TextCoverageCache coverageCache_;
+  QString diagnosticsKey_;  // what the diagnostics panel's text picture shows
+  QImage diagnosticsCoverage_;
+
+  bool hasScene_ = false;
+  Scene currentScene_;
+  std::deque<Scene> preloadQueue_;
+  std::set<QString> pinnedMediaKeys_;
+  bool preloadEnabled_ = true;
+  int preloadBudgetMs_ = kDefaultPreloadBudgetMs;
+  QString performanceMode_ = QStringLiteral("quality");
+  double preloadBudgetUsedMs_ = 0.0;
+
+  FrameStatistics stats_;
+  tivro::TimerHandle frameTimer_;
+};
+
+}  // namespace tivro_vovazovor_engine
+
+// Registers the engine on an engine instance; the registrar owns it from then on.
+extern "C" void TivroVovazovorEnginePluginRegisterWithRegistrar(tivro::PluginRegistrar* registrar);

@@ -1,0 +1,166 @@
+// End to end on a virtual X server with two monitors and OpenGL: the program's window manager
+// opens the audience output window, the engine registered on that window's engine instance
+// becomes its child host, and a stored slide turned into a scene by the scene builder covers
+// the display. The outer test starts the server and runs the inner one in a child process.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include "app/boot/startup_providers.h"
+#include "app/entry/tivro_main.h"
+#include "features/output_management/state/output_management_controller.h"
+#include "features/output_windows/services/output_window_coordinator.h"
+#include "features/presentation_runtime/state/presentation_runtime_provider.h"
+#include "features/projection/services/tivro_vovazovor_engine.h"
+#include "features/projection/services/vovazovor_scene_builder.h"
+#include "features/slides/models/slide.h"
+#include "platform/engine/window_manager.h"
+#include "platform/os/window_handles.h"
+#include "platform/state/provider_container.h"
+#include "support/task_wait.h"
+#include "support/test_support.h"
+#include "support/virtual_x_server.h"
+#include "tivro_vovazovor_engine/tivro_vovazovor_engine_plugin.h"
+
+namespace tivro {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kChildFlag = "TIVRO_ENGINE_SCREEN_CHILD";
+constexpr const char* kShotsFolder = "TIVRO_ENGINE_SCREENSHOTS";
+
+constexpr quint32 kBlue = 0xFF1E40B0;
+constexpr quint32 kGreen = 0xFF1E8040;
+
+double share(const QImage& image, quint32 argb) {
+  const QImage small = image.scaled(192, 108).convertToFormat(QImage::Format_RGB32);
+  const QColor wanted = QColor::fromRgba(argb);
+  qsizetype near = 0;
+  for (int y = 0; y < small.height(); ++y) {
+    for (int x = 0; x < small.width(); ++x) {
+      const QColor c = small.pixelColor(x, y);
+      near += std::abs(c.red() - wanted.red()) + std::abs(c.green() - wanted.green()) + std::abs(c.blue() - wanted.blue()) < 30;
+    }
+  }
+  return double(near) / double(small.width() * small.height());
+}
+
+Slide welcomeSlide(const char* id, quint32 color, const QString& words) {
+  Slide slide = Slide::create(QStringLiteral("Welcome"));
+  slide.id = QString::fromLatin1(id);
+  slide.background.colorValue = color;
+  if (!words.isEmpty()) {
+    TextSlideElement text;
+    text.id = QStringLiteral("words");
+    text.text = words;
+    text.rect = {0.1, 0.35, 0.8, 0.3};
+    text.fontSize = 96;
+    text.autoFit = false;
+    slide.elements = {text};
+  }
+  return slide;
+}
+
+TEST(EngineOnXvfb, TheAudienceWindowsEngineShowsAStoredSlide) {
+  if (qEnvironmentVariable(kChildFlag) != u"1") GTEST_SKIP() << "runs inside the virtual screen test";
+  ASSERT_EQ(QGuiApplication::platformName(), u"xcb");
+  ASSERT_EQ(QGuiApplication::screens().size(), 2);
+  const QString shots = qEnvironmentVariable(kShotsFolder);
+
+  // The program's parts: every further window runs the application entry and has the engine
+  // registered on its engine instance, as the runner does.
+  auto mainEngine = std::make_unique<EngineInstance>(WindowManager::mainWindowId(), QString(), new QWidget);
+  WindowManager windows([](const QString& id, const WindowConfiguration& configuration) {
+    auto* window = new QWidget(nullptr, Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    auto engine = std::make_unique<EngineInstance>(id, configuration.argumentsText(), window);
+    TivroVovazovorEnginePluginRegisterWithRegistrar(&engine->registrarForPlugin(QStringLiteral("TivroVovazovorEnginePlugin")));
+    QPointer<EngineInstance> created = engine.get();
+    QMetaObject::invokeMethod(engine.get(), [created] { if (created) tivroMain(*created); }, Qt::QueuedConnection);
+    return engine;
+  });
+  windows.attachMainEngine(*mainEngine);
+  auto container = std::make_shared<ProviderContainer>(
+      std::vector<Override>{currentWindowControllerProvider.overrideWithValue(mainEngine->windowController())});
+  auto coordinator = OutputWindowCoordinator::create(container, [] {});
+  coordinator->init();
+  ASSERT_TRUE(test::waitUntil([&] { return container->read(outputManagementProvider).discoveredDisplays.size() == 2; }));
+  QScreen* target = nullptr;
+  std::optional<QString> targetId;
+  for (QScreen* screen : QGuiApplication::screens()) {
+    if (screen->size().width() == 1920) target = screen;
+  }
+  for (const OutputDisplayInfo& display : container->read(outputManagementProvider).discoveredDisplays) {
+    if (display.width == 1920) targetId = display.displayId;
+  }
+  ASSERT_TRUE(target && targetId);
+
+  const Slide live = welcomeSlide("slide_blue", kBlue, {});
+  PresentationFrame frame{.title = QStringLiteral("Welcome"), .slideId = live.id, .slide = live.toJson()};
+  auto& runtime = container->read(presentationRuntimeProvider.controller());
+  runtime.stagePreview(frame, live.id);
+  runtime.goLive({});
+  auto& outputs = container->read(outputManagementProvider.controller());
+  outputs.assignDisplay(ManagedOutputRole::audience, targetId);
+  outputs.setOutputEnabled(ManagedOutputRole::audience, true);
+  ASSERT_TRUE(test::waitUntil([&] { return coordinator->isOutputActive(ManagedOutputRole::audience); }, 10s));
+  EngineInstance* output = windows.engine(windows.windowIds().last());
+  ASSERT_TRUE(output);
+  ASSERT_TRUE(test::waitUntil([&] { return share(target->grabWindow(0).toImage(), kBlue) > 0.9; }, 10s))
+      << "the window draws the live slide itself first";
+
+  // The slide as stored, read back and made into the engine's scene.
+  const Slide stored = Slide::fromJson(welcomeSlide("slide_green", kGreen, QStringLiteral("Welcome home")).toJson());
+  const EncodableMap scene = VovazovorSceneBuilder().buildScene(stored);
+  TivroVovazovorEngine engine(output->appMessenger());
+  const qint64 windowId = WindowHandleRegistry::instance().handleFor(output->window());
+  test::await(engine.init(windowId, target->devicePixelRatio()));
+  test::await(engine.setScene(scene));
+  QImage shot;
+  EXPECT_TRUE(test::waitUntil([&] {
+    shot = target->grabWindow(0).toImage();
+    return share(shot, kGreen) > 0.8;
+  }, 10s)) << "green share " << share(shot, kGreen);
+  EXPECT_GT(share(shot, 0xFFFFFFFF), 0.005) << "the slide's words are drawn";
+  EXPECT_LT(share(shot, kBlue), 0.01);
+  if (!shots.isEmpty()) shot.save(shots + QStringLiteral("/audience-engine.png"));
+  const std::optional<qint64> host = test::await(engine.getHostWindowHandle());
+  ASSERT_TRUE(host);
+  EXPECT_NE(*host, windowId);
+
+  test::await(engine.shutdown());
+  coordinator->dispose();
+  coordinator.reset();
+  test::drainEvents();
+}
+
+// Starts "Xvfb" with one X screen split into two monitors (as a desktop with two displays) and
+// OpenGL, and runs the test above on it.
+TEST(EngineOnScreen, AudienceWindowEngine) {
+  if (qEnvironmentVariable(kChildFlag) == u"1") GTEST_SKIP();
+  test::VirtualXServer server;
+  const QString failed = server.start({"+extension", "GLX", "-screen", "0", "3200x1080x24", "-noreset"},
+                                      {{"--setmonitor", "OPERATOR", "1280/338x800/211+0+0", "screen"},
+                                       {"--setmonitor", "AUDIENCE", "1920/508x1080/286+1280+0", "none"},
+                                       {"--output", "screen", "--primary"}});
+  ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+
+  QString shots = qEnvironmentVariable(kShotsFolder);
+  QTemporaryDir scratch;
+  if (shots.isEmpty()) shots = scratch.path();
+  QProcessEnvironment environment = server.environment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  environment.insert(QString::fromLatin1(kChildFlag), QStringLiteral("1"));
+  environment.insert(QString::fromLatin1(kShotsFolder), shots);
+  const test::ChildRun run = test::runThisBinary(environment, QStringLiteral("EngineOnXvfb.*"));
+  ASSERT_TRUE(run.finished) << run.log.toStdString();
+  EXPECT_EQ(run.exitCode, 0) << run.log.toStdString();
+  EXPECT_TRUE(run.log.contains("[  PASSED  ] 1 test")) << run.log.toStdString();
+}
+
+}  // namespace
+}  // namespace tivro

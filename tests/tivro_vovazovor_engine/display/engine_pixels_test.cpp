@@ -1,0 +1,283 @@
+// The engine drawing with OpenGL on a real X display: pixels read back from the screen.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QWindow>
+
+#include "platform/channel/binary_messenger.h"
+#include "platform/os/window_handles.h"
+#include "support/test_support.h"
+#include "tivro_vovazovor_engine/gl_hosts.h"
+#include "tivro_vovazovor_engine/tivro_vovazovor_engine_plugin.h"
+
+namespace tivro_vovazovor_engine {
+namespace {
+
+using namespace std::chrono_literals;
+using tivro::EncodableList;
+using tivro::EncodableMap;
+using tivro::EncodableValue;
+using tivro::MethodCall;
+using tivro::MethodResult;
+
+constexpr const char* kNoGlChild = "TIVRO_ENGINE_NO_GL_CHILD";
+
+// A plain window the engine's child host covers; it paints itself in one colour and counts clicks.
+class ParentWindow final : public QWidget {
+ public:
+  explicit ParentWindow(QColor color) : color_(color) {
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+  int clicks = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), color_); }
+  void mousePressEvent(QMouseEvent*) override { ++clicks; }
+
+ private:
+  QColor color_;
+};
+
+struct EnginePixels : ::testing::Test {
+  std::pair<std::unique_ptr<tivro::BinaryMessenger>, std::unique_ptr<tivro::BinaryMessenger>> messengers =
+      tivro::BinaryMessenger::createPair();
+  std::unique_ptr<TivroVovazovorEnginePlugin> engine =
+      std::make_unique<TivroVovazovorEnginePlugin>(*messengers.second);
+  ParentWindow parent{QColor(255, 0, 255)};
+  QTemporaryDir dir;
+
+  void SetUp() override {
+    ASSERT_EQ(QGuiApplication::platformName(), u"xcb") << "these tests draw on a real X display";
+    QString reason;
+    ASSERT_TRUE(OpenGlAvailable(&reason)) << reason.toStdString();
+  }
+  void TearDown() override { engine.reset(); }
+
+  MethodResult call(const char* method, EncodableValue arguments = EncodableMap{}) {
+    return engine->HandleMethodCall(MethodCall{QString::fromLatin1(method), std::move(arguments)});
+  }
+  void showParent(QSize size) {
+    parent.setGeometry(QRect(QPoint(0, 0), size));
+    parent.show();
+    ASSERT_TRUE(tivro::test::waitUntil([&] { return parent.isVisible() && parent.windowHandle()->isExposed(); }));
+    const qint64 id = tivro::WindowHandleRegistry::instance().handleFor(&parent);
+    ASSERT_TRUE(call("init", EncodableMap{{"windowId", std::int64_t(id)}}).isSuccess());
+  }
+  qint64 stat(const char* key) {
+    return *call("getStats").value.asMap()->find(QStringView(QString::fromLatin1(key)))->asInteger();
+  }
+  // The screen under the parent window once `done` holds for it.
+  QImage screenWhen(const std::function<bool(const QImage&)>& done) {
+    QImage shot;
+    tivro::test::waitUntil([&] {
+      shot = parent.screen()->grabWindow(0, 0, 0, parent.width(), parent.height()).toImage();
+      return done(shot);
+    }, 5s);
+    return shot;
+  }
+  QString picture(const char* name, QSize size, const std::function<void(QPainter&)>& paint) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paint(painter);
+    painter.end();
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    image.save(path);
+    return path;
+  }
+};
+
+bool near(QRgb actual, QRgb expected, int tolerance = 12) {
+  return std::abs(qRed(actual) - qRed(expected)) <= tolerance && std::abs(qGreen(actual) - qGreen(expected)) <= tolerance &&
+         std::abs(qBlue(actual) - qBlue(expected)) <= tolerance;
+}
+
+std::string rgb(QRgb value) { return QColor(value).name().toStdString(); }
+
+constexpr QRgb kBlack = 0xFF000000, kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kGreen = 0xFF00FF00,
+               kWhite = 0xFFFFFFFF, kMagenta = 0xFFFF00FF;
+
+struct Probe {
+  QPoint at;
+  QRgb expected;
+};
+
+void expectPixels(const QImage& shot, const std::vector<Probe>& probes) {
+  for (const Probe& probe : probes) {
+    EXPECT_TRUE(near(shot.pixel(probe.at), probe.expected))
+        << "at " << probe.at.x() << "," << probe.at.y() << ": " << rgb(shot.pixel(probe.at)) << " instead of "
+        << rgb(probe.expected);
+  }
+}
+
+std::function<bool(const QImage&)> showing(std::vector<Probe> probes) {
+  return [probes](const QImage& shot) {
+    return std::all_of(probes.begin(), probes.end(), [&](const Probe& p) { return near(shot.pixel(p.at), p.expected); });
+  };
+}
+
+TEST_F(EnginePixels, LetterboxBarsKeepTheClearColourAndTheMarginBoxHoldsThePicture) {
+  showParent({640, 480});
+  const QString blue = picture("blue.png", {160, 90}, [](QPainter& p) { p.fillRect(0, 0, 160, 90, Qt::blue); });
+  call("setScene", EncodableMap{{"scene", EncodableMap{{"background", EncodableMap{{"color", "#FF00FF00"},
+                                                                                   {"imagePath", blue},
+                                                                                   {"margin", 0.25},
+                                                                                   {"fit", "stretch"}}}}}});
+  // The canvas is 640 × 360 between bars of 60; the picture's box is its middle half.
+  const std::vector<Probe> probes{{{320, 30}, kBlack}, {{320, 450}, kBlack}, {{20, 80}, kGreen},
+                                  {{320, 240}, kBlue}, {{170, 240}, kBlue},  {{150, 240}, kGreen}};
+  expectPixels(screenWhen(showing(probes)), probes);
+}
+
+TEST_F(EnginePixels, CropRoundedCornersAndStrokeInset) {
+  showParent({640, 360});
+  const QString halves = picture("halves.png", {200, 100}, [](QPainter& p) {
+    p.fillRect(0, 0, 100, 100, Qt::red);
+    p.fillRect(100, 0, 100, 100, Qt::blue);
+  });
+  const QString red = picture("red.png", {100, 100}, [](QPainter& p) { p.fillRect(0, 0, 100, 100, Qt::red); });
+  // Canvas units are pixels here (1920 × 1080 shown at 640 × 360 would be a third): use a 640 canvas.
+  const EncodableList layers{
+      EncodableMap{{"type", "image"}, {"path", halves}, {"x", 40.0}, {"y", 40.0}, {"w", 100.0}, {"h", 100.0},
+                   {"fit", "stretch"}, {"crop", EncodableMap{{"left", 0.5}}}},
+      EncodableMap{{"type", "image"}, {"path", red}, {"x", 200.0}, {"y", 40.0}, {"w", 200.0}, {"h", 200.0},
+                   {"cornerRadius", 100.0}},
+      EncodableMap{{"type", "shape"}, {"x", 440.0}, {"y", 40.0}, {"w", 160.0}, {"h", 100.0}, {"fillColor", "#FFFFFFFF"},
+                   {"strokeColor", "#FFFF0000"}, {"strokeWidth", 10.0}},
+  };
+  call("setScene", EncodableMap{{"scene", EncodableMap{{"canvas", EncodableMap{{"width", 640.0}, {"height", 360.0}}},
+                                                       {"layers", layers}}}});
+  const std::vector<Probe> probes{
+      {{45, 90}, kBlue},   {{135, 90}, kBlue},  {{35, 90}, kBlack},   // only the right half, cut to the box
+      {{300, 140}, kRed},  {{205, 45}, kBlack}, {{395, 235}, kBlack},  // a circle: corners show the background
+      {{442, 90}, kRed},   {{598, 90}, kRed},   {{437, 90}, kBlack},   // the outline ends on the box's edges
+      {{452, 90}, kWhite}, {{520, 90}, kWhite},
+  };
+  expectPixels(screenWhen(showing(probes)), probes);
+}
+
+TEST_F(EnginePixels, TextIsAlignedInItsBoxAndCutAtItsEdges) {
+  showParent({640, 360});
+  auto textLayer = [](const char* align, double y) {
+    return EncodableMap{{"type", "text"}, {"text", "IIII"}, {"x", 100.0}, {"y", y}, {"w", 440.0}, {"h", 60.0},
+                        {"fontSize", 48.0}, {"fontWeight", std::int32_t(900)}, {"align", align},
+                        {"valign", "middle"}, {"color", "#FFFFFFFF"}};
+  };
+  EncodableMap tall = textLayer("center", 260);
+  tall.set(EncodableValue("text"), "IIII IIII IIII IIII IIII IIII IIII IIII IIII IIII IIII IIII");
+  tall.set(EncodableValue("h"), 40.0);
+  tall.set(EncodableValue("valign"), "top");
+  call("setScene", EncodableMap{{"scene", EncodableMap{{"canvas", EncodableMap{{"width", 640.0}, {"height", 360.0}}},
+                                                       {"layers", EncodableList{textLayer("left", 40),
+                                                                                textLayer("right", 140), tall}}}}});
+  auto inkIn = [](const QImage& shot, QRect area) {
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      for (int x = area.left(); x <= area.right(); ++x) ink += qGray(shot.pixel(x, y)) > 128;
+    }
+    return ink;
+  };
+  const QImage shot = screenWhen([&](const QImage& s) { return inkIn(s, {100, 40, 440, 60}) > 0; });
+  EXPECT_GT(inkIn(shot, {100, 40, 150, 60}), 100);   // left: ink at the box's left
+  EXPECT_EQ(inkIn(shot, {390, 40, 150, 60}), 0);
+  EXPECT_GT(inkIn(shot, {390, 140, 150, 60}), 100);  // right: at its right
+  EXPECT_EQ(inkIn(shot, {100, 140, 150, 60}), 0);
+  EXPECT_GT(inkIn(shot, {100, 260, 440, 40}), 100);  // the wrapped text fills its box
+  EXPECT_EQ(inkIn(shot, {0, 302, 640, 58}), 0);      // and is cut at its bottom edge
+}
+
+TEST_F(EnginePixels, ALayeredChildShowsItsParentWhereTheSceneDrawsNothing) {
+  showParent({640, 360});
+  const EncodableMap square{{"type", "shape"}, {"x", 220.0}, {"y", 80.0}, {"w", 200.0}, {"h", 200.0},
+                            {"fillColor", "#FFFFFFFF"}};
+  call("setScene", EncodableMap{{"scene", EncodableMap{{"canvas", EncodableMap{{"width", 640.0}, {"height", 360.0}}},
+                                                       {"externalNativeBackgroundVideo", true},
+                                                       {"background", EncodableMap{{"color", "#FFFF0000"}}},
+                                                       {"layers", EncodableList{square}}}}});
+  const std::vector<Probe> layered{{{20, 20}, kMagenta}, {{320, 180}, kWhite}};
+  expectPixels(screenWhen(showing(layered)), layered);
+  // Without the flag the engine covers its parent again.
+  call("setScene", EncodableMap{{"scene", EncodableMap{{"canvas", EncodableMap{{"width", 640.0}, {"height", 360.0}}},
+                                                       {"layers", EncodableList{square}}}}});
+  const std::vector<Probe> opaque{{{20, 20}, kBlack}, {{320, 180}, kWhite}};
+  expectPixels(screenWhen(showing(opaque)), opaque);
+}
+
+TEST_F(EnginePixels, ALostContextDrawsTheSameFrameAgainFromFreshTextures) {
+  showParent({640, 360});
+  const QString red = picture("red.png", {64, 64}, [](QPainter& p) { p.fillRect(0, 0, 64, 64, Qt::red); });
+  call("setScene", EncodableMap{{"scene", EncodableMap{{"background", EncodableMap{{"imagePath", red}}}}}});
+  const std::vector<Probe> probes{{{320, 180}, kRed}};
+  expectPixels(screenWhen(showing(probes)), probes);
+  const qint64 misses = stat("imageCacheMisses");
+  ASSERT_TRUE(tivro::test::waitUntil([&] { return stat("imageCacheItems") == 1; }));
+  engine->simulateDeviceLoss();
+  call("setDebug", EncodableMap{});  // asks for a frame, which finds the device lost
+  ASSERT_TRUE(tivro::test::waitUntil([&] { return stat("imageCacheMisses") > misses; }));
+  expectPixels(screenWhen(showing(probes)), probes);
+  EXPECT_EQ(stat("imageCacheItems"), 1);
+}
+
+// Clicks at the host's place reach what lies beneath, through the X server.
+bool clickAt(QPoint global) {
+  const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+  if (xdotool.isEmpty()) return false;
+  return QProcess::execute(xdotool, {QStringLiteral("mousemove"), QString::number(global.x()),
+                                     QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")}) == 0;
+}
+
+TEST_F(EnginePixels, ClicksGoThroughBothHosts) {
+  showParent({640, 360});
+  call("setScene", EncodableMap{{"scene", EncodableMap{}}});
+  ASSERT_TRUE(near(screenWhen(showing({{{10, 10}, kBlack}})).pixel(10, 10), kBlack));
+  ASSERT_TRUE(clickAt(parent.mapToGlobal(QPoint(320, 180)))) << "xdotool is needed";
+  EXPECT_TRUE(tivro::test::waitUntil([&] { return parent.clicks == 1; })) << "the child host took the click";
+
+  call("shutdown");
+  ASSERT_TRUE(call("initStandalone", EncodableMap{{"x", std::int32_t(0)}, {"y", std::int32_t(0)},
+                                                  {"widthPx", std::int32_t(640)}, {"heightPx", std::int32_t(360)}})
+                  .isSuccess());
+  call("setScene", EncodableMap{{"scene", EncodableMap{{"background", EncodableMap{{"color", "#FF0000FF"}}}}}});
+  const std::vector<Probe> covered{{{320, 180}, kBlue}};
+  expectPixels(screenWhen(showing(covered)), covered);  // the standalone window lies over the parent
+  ASSERT_TRUE(clickAt(QPoint(320, 180)));
+  EXPECT_TRUE(tivro::test::waitUntil([&] { return parent.clicks == 2; })) << "the standalone host took the click";
+}
+
+TEST(EngineWithoutOpenGl, InitAnswersWindowError) {
+  if (qEnvironmentVariable(kNoGlChild) == u"1") {
+    ASSERT_FALSE(OpenGlAvailable());
+    auto messengers = tivro::BinaryMessenger::createPair();
+    TivroVovazovorEnginePlugin engine(*messengers.second);
+    QWidget parent;
+    const qint64 id = tivro::WindowHandleRegistry::instance().handleFor(&parent);
+    EXPECT_EQ(engine.HandleMethodCall({QStringLiteral("init"), EncodableMap{{"windowId", std::int64_t(id)}}}),
+              MethodResult::failure("window_error", "Failed to create native projector host."));
+    return;
+  }
+  // Again in a process whose platform has no OpenGL at all.
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  environment.insert(QStringLiteral("QT_QPA_OFFSCREEN_NO_GLX"), QStringLiteral("1"));
+  environment.insert(QString::fromLatin1(kNoGlChild), QStringLiteral("1"));
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=EngineWithoutOpenGl.*")});
+  ASSERT_TRUE(child.waitForFinished(60000));
+  const QByteArray log = child.readAll();
+  EXPECT_EQ(child.exitCode(), 0) << log.toStdString();
+  EXPECT_TRUE(log.contains("[  PASSED  ] 1 test")) << log.toStdString();
+  EXPECT_TRUE(log.contains("engine.hostFailed")) << "the reason is logged: " << log.toStdString();
+}
+
+}  // namespace
+}  // namespace tivro_vovazovor_engine
