@@ -7,7 +7,7 @@
 #include <QString>
 #include <optional>
 
-#include "features/output_management/models/stage_display_settings.h"
+#include "shared/settings/stage_display_settings.h"
 #include "features/output_management/ui/stage_metrics.h"
 
 class QPainter;

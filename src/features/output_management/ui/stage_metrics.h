@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "features/output_management/models/stage_display_settings.h"
+#include "shared/settings/stage_display_settings.h"
 #include "features/output_management/ui/output_text.h"
 
 class QPainter;
