@@ -167,7 +167,10 @@ QCoro::Task<> GeneralSettingsController::setMainWindowPlacement(QString placemen
   std::shared_ptr<LoadOutcome> outcome = load_;
   co_await outcome->succeeded();
   if (!alive || state().mainWindowPlacement == placement) co_return;
-  co_await update([placement](GeneralSettings& s) { s.mainWindowPlacement = placement; });
+  // Named, not built inside the awaited call: GCC 12 would release the captured text twice.
+  std::function<void(GeneralSettings&)> change = [placement](GeneralSettings& s) { s.mainWindowPlacement = placement; };
+  QCoro::Task<> step = update(std::move(change));
+  co_await std::move(step);
 }
 
 }  // namespace tivro

@@ -316,15 +316,16 @@ Za4FormRow::Za4FormRow(const QString& label, QWidget* control, std::optional<QSt
   auto* v = new QVBoxLayout(column);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
-  if (control) v->addWidget(control, 0, Qt::AlignLeft);
+  // The column is as wide as its widest part; an expanding control (a slider) fills it and
+  // widens it to the row, any other sits at its own width on the left.
+  const bool expands = control && (control->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag);
+  if (control) v->addWidget(control, 0, expands ? Qt::Alignment() : Qt::AlignLeft);
   if (caption) {
     v->addSpacing(2);
     auto* c = new Za4TextView(*caption, Za4Type::label, &Za4Colors::text2);
     c->setWrap(true);
     v->addWidget(c);
   }
-  // The column is as wide as its widest part; an expanding control widens it to the row.
-  const bool expands = control && (control->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag);
   QSizePolicy policy(expands ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   column->setSizePolicy(policy);
