@@ -125,8 +125,10 @@ function(tivro_add_test name)
   set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TIVRO_TESTING=1" TIMEOUT 120)
   if(A_NEEDS_DISPLAY)
     # One X display for all of them: windows of tests run side by side would cover each other.
+    # They also run alone: the software GL rasteriser misses its frames when the other tests
+    # load every core.
     set(properties ENVIRONMENT "QT_QPA_PLATFORM=xcb;TIVRO_TESTING=1" TIMEOUT 120 LABELS display
-        RESOURCE_LOCK x_display)
+        RESOURCE_LOCK x_display RUN_SERIAL TRUE)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

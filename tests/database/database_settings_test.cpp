@@ -47,7 +47,7 @@ TEST_F(DatabaseTest, UnreadableSettingsReadAsTheirDefaultAndStayAsStored) {
       {"shell.layout_settings", "42"},
       {"presentation.settings", R"({"includeSystemFonts": 1})"},
       {"presentation.settings", R"({"slideTemplateDeckIds": "deck"})"},
-      {"scripture.settings", R"({"defaultVersion": 7})"},
+      {"scripture.settings", R"(["KJV"])"},
       {"remote_control.settings", R"({"enabled": "true"})"},
       {"outputs.display_preferences", R"({"audienceDisplay": "HDMI-1"})"},
       {"outputs.stage_display_settings", R"({"otherLayouts": {}})"},
