@@ -101,7 +101,10 @@ void FakeAccountService::accept(QTcpSocket* socket) {
   open_.insert(socket, std::make_shared<Connection>());
   connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
   connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] {
-    if (auto it = open_.find(socket); it != open_.end() && (*it)->source) pumpDownload(socket, **it);
+    if (auto it = open_.find(socket); it != open_.end() && (*it)->source) {
+      const std::shared_ptr<Connection> keep = *it;  // a dropped connection ends it meanwhile
+      pumpDownload(socket, *keep);
+    }
   });
   connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
     open_.remove(socket);
@@ -113,7 +116,8 @@ void FakeAccountService::accept(QTcpSocket* socket) {
 void FakeAccountService::readFrom(QTcpSocket* socket) {
   const auto it = open_.find(socket);
   if (it == open_.end()) return;
-  Connection& c = **it;
+  const std::shared_ptr<Connection> keep = *it;
+  Connection& c = *keep;
   if (c.upload) {
     pumpUpload(socket, c);
     return;

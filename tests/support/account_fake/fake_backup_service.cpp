@@ -206,7 +206,8 @@ void FakeAccountService::startUpload(QTcpSocket* socket, Connection& c) {
     c.slow = new QTimer(socket);
     connect(c.slow, &QTimer::timeout, socket, [this, socket] {
       if (auto it = open_.find(socket); it != open_.end()) {
-        Connection& conn = **it;
+        const std::shared_ptr<Connection> keep = *it;
+        Connection& conn = *keep;
         const QByteArray bytes = socket->read(std::min(conn.fault->amount, conn.length - conn.received));
         conn.upload->write(bytes);
         conn.digest->addData(bytes);
@@ -262,9 +263,10 @@ void FakeAccountService::startDownload(QTcpSocket* socket, Connection& c) {
     return send(socket, backupError(416, "invalid_range"));
   FakeReply head{200, {}, {{"Content-Type", "application/octet-stream"}}};
   if (fault && fault->kind == BlobFault::mismatchedRange) {
-    from = 0;
+    from = from > 0 ? 0 : 1;  // never where it was asked to start
     head.status = 206;
-    head.headers.append({"Content-Range", "bytes 0-" + QByteArray::number(stored.size - 1) + '/' + QByteArray::number(stored.size)});
+    head.headers.append({"Content-Range", "bytes " + QByteArray::number(from) + '-' + QByteArray::number(stored.size - 1) + '/' +
+                                              QByteArray::number(stored.size)});
   } else if (ranged) {
     head.status = 206;
     head.headers.append({"Content-Range", "bytes " + QByteArray::number(from) + '-' + QByteArray::number(stored.size - 1) + '/' +
@@ -292,9 +294,9 @@ void FakeAccountService::pumpDownload(QTcpSocket* socket, Connection& c) {
     qint64 want = std::min<qint64>(256 * 1024, c.remaining);
     if (c.limit >= 0) want = std::min(want, c.limit - c.sent);
     if (want <= 0) {
-      if (c.drop) socket->abort();
       c.remaining = 0;
       c.source.reset();
+      if (c.drop) socket->abort();
       return;  // paused: nothing more is sent, the connection stays open
     }
     QByteArray bytes = c.source->read(want);

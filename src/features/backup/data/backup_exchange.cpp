@@ -26,19 +26,25 @@ BackupExchange::BackupExchange(QNetworkReply* reply, BackupApiBounds bounds, boo
     wake();
   });
   reply->setReadBufferSize(2 * kReadChunk);
+  // An upload waits for its head only once the connection took the whole body; until then
+  // every chunk taken re-arms the stall watchdog.
   connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
-    if (phase_ == Phase::opening && sent > 0) phase_ = Phase::sending;
-    if (phase_ != Phase::sending) return;
+    if (phase_ != Phase::opening && phase_ != Phase::sending) return;
+    if (sent <= 0 && phase_ == Phase::opening) return;
     if (total > 0 && sent >= total) {
       phase_ = Phase::awaitingHead;
       arm(bounds_.head, "no reply head");
     } else {
+      phase_ = Phase::sending;
       arm(bounds_.stall, "upload stalled");
     }
   });
   connect(reply, &QNetworkReply::requestSent, this, [this] {
-    if (phase_ == Phase::opening || phase_ == Phase::sending) {
-      phase_ = Phase::awaitingHead;
+    if (phase_ != Phase::opening) return;
+    phase_ = uploading_ ? Phase::sending : Phase::awaitingHead;
+    if (uploading_) {
+      arm(bounds_.stall, "upload stalled");
+    } else {
       arm(bounds_.head, "no reply head");
     }
   });
@@ -57,7 +63,6 @@ BackupExchange::BackupExchange(QNetworkReply* reply, BackupApiBounds bounds, boo
     timer_->stop();
     wake();
   });
-  (void)uploading_;
   arm(bounds_.open, "connection not opened");
 }
 
