@@ -1,11 +1,14 @@
 // Opening the slide editor on a slide of a 300-slide deck stored in a real database, until the
 // editor's first paint with the slide, against the show workspace opening the same deck until
-// its first paint (the view the editor is opened from). Run on the offscreen platform:
+// its first paint (the view the editor is opened from); and a repaint of the editing stage
+// at 1440 x 900 with a 50-element slide after a selection change and after a hover change,
+// against one refresh (16.7 ms). Run on the offscreen platform:
 //   QT_QPA_PLATFORM=offscreen taskset -c 0 build/relwithdebinfo/bench/slide_editor/slide_editor_bench
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -14,6 +17,7 @@
 #include "features/show_workspace/ui/za4_show_workspace.h"
 #include "features/slides/state/slides_providers.h"
 #include "features/slides/ui/editor/slide_editor_window_screen.h"
+#include "features/slides/ui/editor/slide_editor_stage.h"
 #include "features/slides/ui/editor/za4_slide_editor.h"
 #include "shared/database/app_database_provider.h"
 #include "state/settings/app_settings_store.h"
@@ -103,6 +107,77 @@ void BM_ShowWorkspaceOpenToFirstPaint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ShowWorkspaceOpenToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly();
+
+
+// 50 elements: text boxes, shapes and turned shapes spread over the slide.
+Slide fiftyElementSlide() {
+  Slide s = Slide::create(QStringLiteral("Busy"));
+  s.elements.clear();
+  for (int i = 0; i < 50; ++i) {
+    const SlideRect r{0.02 + 0.09 * (i % 10), 0.05 + 0.18 * (i / 10), 0.08, 0.12};
+    if (i % 3 == 0) {
+      TextSlideElement t;
+      t.id = QStringLiteral("e%1").arg(i);
+      t.rect = r;
+      t.text = QStringLiteral("Line %1").arg(i);
+      s.elements << t;
+    } else {
+      ShapeSlideElement sh;
+      sh.id = QStringLiteral("e%1").arg(i);
+      sh.rect = r;
+      sh.rotation = i % 3 == 2 ? 0.3 : 0;
+      sh.fillColorValue = 0xFF3366AA + i;
+      s.elements << sh;
+    }
+  }
+  return s;
+}
+
+// One repaint per iteration, timed alone, so the repetitions give the median and the worst.
+void BM_StageRepaint(benchmark::State& state) {
+  const bool hover = state.range(0) == 1;
+  QWidget window;
+  za4ApplyTheme(&window, Za4Theme::forAppearance(Za4Appearance::dark));
+  auto* stage = new SlideEditorStage(SlideCanvasServices::createDefault(), &window);
+  window.resize(1440, 900);
+  stage->resize(1440, 900);
+  window.show();
+  SlideEditorStageInputs in;
+  in.slide = fiftyElementSlide();
+  in.style = za4SlideEditorStageStyle(Za4Theme::forAppearance(Za4Appearance::dark), true);
+  stage->setInputs(in);
+  QImage frame(stage->size(), QImage::Format_ARGB32_Premultiplied);
+  stage->render(&frame);
+  const QRectF box = stage->slideBox();
+  static int i = 0;
+  for (auto _ : state) {
+    ++i;
+    QElapsedTimer timer;
+    timer.start();
+    if (!hover) {
+      in.selectedIds = {QStringLiteral("e%1").arg(i % 50)};
+      in.primaryId = in.selectedIds.first();
+      stage->setInputs(in);
+    } else {
+      const SlideRect& r = in.slide.elements[i % 50].rect();
+      const QPointF at = box.topLeft() + QPointF((r.x + r.w / 2) * box.width(), (r.y + r.h / 2) * box.height());
+      QMouseEvent move(QEvent::MouseMove, at, stage->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(stage, &move);
+    }
+    stage->render(&frame);
+    state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+  }
+}
+BENCHMARK(BM_StageRepaint)
+    ->ArgName("hover")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(100)
+    ->ReportAggregatesOnly()
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 
 }  // namespace
 }  // namespace tivro

@@ -3,7 +3,7 @@
 #include "features/show_workspace/ui/za4_slide_thumbnail.h"
 #include "features/slides/ui/editor/za4_slide_editor.h"
 #include "features/slides/ui/editor/za4_slide_editor_bars.h"
-#include "features/slides/ui/widgets/slide_canvas_widget.h"
+#include "features/slides/ui/editor/slide_editor_stage.h"
 #include "support/test_support.h"
 #include "ui/za4/za4_buttons.h"
 #include "ui/za4/za4_theme.h"
@@ -71,7 +71,7 @@ TEST(EditorFrame, PreviewShowsTheChoiceAndApplyWritesTheTargets) {
   FrameRig rig;
   const Za4DesignerChoice choice{std::nullopt, za4ThemeIdeas()[0]};
   rig.frame->setPreview(choice);
-  EXPECT_EQ(rig.frame->stageCanvas()->inputs().slide, choice.apply(rig.deck[0]));
+  EXPECT_EQ(rig.frame->stage()->inputs().slide, choice.apply(rig.deck[0]));
   EXPECT_TRUE(rig.frame->previewBanner()->isVisibleTo(rig.frame));
   EXPECT_EQ(rig.frame->program()->caption(), QStringLiteral("Audience \u00b7 unchanged"));
   EXPECT_TRUE(rig.changed.isEmpty());  // nothing stored while previewing

@@ -77,6 +77,35 @@ class ProbeRepository final : public SlidesRepository {
   }
 };
 
+// Answers the editor's file dialog and media picker as the test says; a gate keeps the media
+// picker open until the test releases it.
+class FakePickers final : public SlideEditorPickers {
+ public:
+  SlideEditorFileChoice file{};
+  std::optional<Za4MediaPick> library = Za4MediaPick{};
+  int fileCalls = 0;
+  int libraryCalls = 0;
+  bool holdLibrary = false;
+  bool released = false;
+
+  QCoro::Task<SlideEditorFileChoice> pickFile(SlideEditorFileKind kind) override {
+    ++fileCalls;
+    lastKind = kind;
+    co_return file;
+  }
+  QCoro::Task<std::optional<Za4MediaPick>> pickLibraryMedia(MediaItemType type) override {
+    ++libraryCalls;
+    lastType = type;
+    while (holdLibrary && !released) co_await timers->sleep(std::chrono::milliseconds(10));
+    co_return library;
+  }
+  void choose(const QString& path) { file = {.outcome = SlideEditorFileChoice::Outcome::chosen, .path = path}; }
+
+  std::shared_ptr<TimerSource> timers;
+  SlideEditorFileKind lastKind = SlideEditorFileKind::images;
+  MediaItemType lastType = MediaItemType::audio;
+};
+
 inline Slide textSlide(const QString& id, int order, const QString& text) {
   Slide s = Slide::create(QStringLiteral("Item %1").arg(order + 1), order);
   s.id = id;
@@ -96,7 +125,9 @@ struct HostRig {
   explicit HostRig(QString slideId = QStringLiteral("s1"), QString deckId = QStringLiteral("deck")) {
     db = TivroDatabase::openAtPath(dir.filePath(QStringLiteral("tivro.db")), [] {});
     probe->timers = time;
+    pickers->timers = time;
     std::vector<Override> overrides = fakeTimeOverrides(time);
+    overrides.push_back(slideEditorPickersProvider.overrideWithValue(std::static_pointer_cast<SlideEditorPickers>(pickers)));
     overrides.push_back(appDatabaseProvider.overrideWithValue(db));
     overrides.push_back(appSettingsStoreProvider.overrideWithValue(settings));
     auto p = probe;
@@ -199,6 +230,7 @@ struct HostRig {
   std::shared_ptr<FakeClock> time = std::make_shared<FakeClock>();
   std::shared_ptr<InMemorySettingsStore> settings = std::make_shared<InMemorySettingsStore>();
   std::shared_ptr<ProbeRepository> probe = std::make_shared<ProbeRepository>();
+  std::shared_ptr<FakePickers> pickers = std::make_shared<FakePickers>();
   std::shared_ptr<ProviderContainer> container;
   ProviderSubscription drafts;
   QWidget window;

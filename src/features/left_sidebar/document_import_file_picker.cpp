@@ -1,24 +1,14 @@
 #include "features/left_sidebar/document_import_file_picker.h"
 
+#include "ui/foundation/open_file_dialog.h"
+
 #include <QApplication>
-#include <QFileDialog>
-#include <QPointer>
-#include <qcoro/qcorosignal.h>
 
 namespace tivro {
 namespace {
 
-// A window-modal dialog that leaves the event loop running while it is open.
 QCoro::Task<std::optional<QString>> pickOne(QString title, QString filter) {
-  QPointer<QFileDialog> dialog = new QFileDialog(QApplication::activeWindow(), title, QString(), filter);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setFileMode(QFileDialog::ExistingFile);
-  dialog->setAcceptMode(QFileDialog::AcceptOpen);
-  dialog->open();
-  auto finished = qCoro(dialog.data(), &QFileDialog::finished);
-  const int code = co_await std::move(finished);
-  if (!dialog || code != QDialog::Accepted || dialog->selectedFiles().isEmpty()) co_return std::nullopt;
-  co_return dialog->selectedFiles().first();
+  return openOneFile(QApplication::activeWindow(), std::move(title), std::move(filter));
 }
 
 class SystemFilePicker final : public DocumentImportFilePicker {

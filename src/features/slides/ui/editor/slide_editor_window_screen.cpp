@@ -98,15 +98,6 @@ QCoro::Task<bool> writeOtherSlides(std::shared_ptr<SlidesRepository> repository,
   co_return failed;
 }
 
-bool isTextInput(const QWidget* w) {
-  for (; w; w = w->parentWidget()) {
-    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
-        qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w))
-      return true;
-  }
-  return false;
-}
-
 // The floating bar the editor's short messages appear in.
 class MessageBar : public Za4TextView {
  public:
@@ -131,6 +122,15 @@ class MessageBar : public Za4TextView {
 
 }  // namespace
 
+bool slideEditorHoldsTextInput(const QWidget* w) {
+  for (; w; w = w->parentWidget()) {
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+        qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w))
+      return true;
+  }
+  return false;
+}
+
 SlideEditorWindowScreen::SlideEditorWindowScreen(ProviderContainer& container, SlideEditorWindowArgs args, Done done,
                                                  QWidget* transitionControls, QWidget* parent)
     : Za4Widget(parent),
@@ -144,6 +144,7 @@ SlideEditorWindowScreen::SlideEditorWindowScreen(ProviderContainer& container, S
       timers_(container.read(timerSourceProvider)),
       clock_(container.read(clockProvider)),
       otherWrites_(std::make_shared<SerialQueue>()),
+      pickers_(container.read(slideEditorPickersProvider)),
       thumbnails_(std::make_shared<SlideThumbnailCache>(container.read(slideCanvasServicesProvider))) {
   setObjectName(QStringLiteral("tivro-slide-editor-screen"));
   setAccessibleName(QStringLiteral("za4 slide editor"));
@@ -502,6 +503,25 @@ Za4SlideEditorActions SlideEditorWindowScreen::actions() {
   a.onApplyToOtherSlides = [self](QStringList ids, std::function<Slide(const Slide&)> transform) {
     return self ? self->saveOtherSlides(std::move(ids), std::move(transform)) : nothing();
   };
+  a.onSelect = [self](std::optional<QString> id, bool additive) { if (self) self->updateSelection(std::move(id), additive); };
+  a.onSetSelection = [self](QStringList ids, std::optional<QString> primary) {
+    if (self) self->setSelection(std::move(ids), std::move(primary));
+  };
+  a.onAddText = [self] { if (self) self->addText(); };
+  a.onAddShape = [self] { if (self) self->addShape(); };
+  a.onAddImage = [self] { return self ? self->addImage() : nothing(); };
+  a.onAddVideo = [self] { return self ? self->addVideo() : nothing(); };
+  a.onSetBackgroundImage = [self] { return self ? self->setBackgroundImage() : nothing(); };
+  a.onSetBackgroundVideo = [self] { return self ? self->setBackgroundVideo() : nothing(); };
+  a.onClearBackgroundMedia = [self] { if (self) self->clearBackgroundMedia(); };
+  a.onAlign = [self](SlideAlignmentAction action) { if (self) self->alignSelectedElements(action); };
+  a.onMoveOrder = [self](int step) { if (self) self->moveSelectedElementOrder(step); };
+  a.onDuplicateElement = [self] { if (self) self->duplicateSelectedElement(); };
+  a.onDeleteElement = [self] { if (self) self->deleteSelectedElement(); };
+  a.onMutateText = [self](std::function<TextSlideElement(const TextSlideElement&)> f) {
+    if (self) self->mutateSelectedText(f);
+  };
+  a.onPickTextFill = [self] { return self ? self->setTextFillMedia() : nothing(); };
   if (history_.canUndo()) a.onUndo = [self] { if (self) self->undo(); };
   if (history_.canRedo()) a.onRedo = [self] { if (self) self->redo(); };
   a.isTemplateDeck = args_.deckId.startsWith(QStringLiteral("scripture_template_")) || isSlideTemplateDeckId(args_.deckId);
@@ -568,9 +588,6 @@ void SlideEditorWindowScreen::rebuild() {
   messageBar_->raise();
 }
 
-// The editing commands' keys (nudging, deleting, copying) come with the editing stage.
-bool SlideEditorWindowScreen::handleKeyEvent(QKeyEvent*) { return false; }
-
 void SlideEditorWindowScreen::keyPressEvent(QKeyEvent* e) {
   const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
   const Qt::KeyboardModifiers others = e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
@@ -606,7 +623,7 @@ bool SlideEditorWindowScreen::eventFilter(QObject* watched, QEvent* event) {
 void SlideEditorWindowScreen::reclaimFocus() {
   if (!isVisible()) return;
   QWidget* focused = QApplication::focusWidget();
-  if (!focused || !isTextInput(focused)) setFocus(Qt::OtherFocusReason);
+  if (!focused || !slideEditorHoldsTextInput(focused)) setFocus(Qt::OtherFocusReason);
 }
 
 void SlideEditorWindowScreen::showEditorMessage(const QString& text) {

@@ -6,6 +6,7 @@
 #include "features/slides/data/slides_repository.h"
 #include "features/slides/ui/editor/slide_autosave_controller.h"
 #include "features/slides/ui/editor/slide_editor_history.h"
+#include "features/slides/ui/editor/slide_editor_pickers.h"
 #include "features/slides/ui/editor/slide_editor_window_args.h"
 #include "features/slides/ui/editor/za4_slide_editor_actions.h"
 #include "platform/state/state.h"
@@ -56,6 +57,9 @@ struct SlideEditorWindowScreenState {
   bool isPickingMedia = false;
 };
 
+// A text field, text editor or spin box has the focus, or holds the widget that has it.
+bool slideEditorHoldsTextInput(const QWidget* w);
+
 class SlideEditorWindowScreen : public Za4Widget {
   Q_OBJECT
  public:
@@ -86,6 +90,33 @@ class SlideEditorWindowScreen : public Za4Widget {
   QCoro::Task<bool> flushPendingChanges();
   QCoro::Task<> saveOtherSlides(QStringList slideIds, std::function<Slide(const Slide&)> transform);
   void showEditorMessage(const QString& text);
+
+  // Selection and editing commands; each change of the slide is one undoable step.
+  void updateSelection(std::optional<QString> id, bool additive = false);
+  void setSelection(QStringList ids, std::optional<QString> primaryId);
+  void selectOnly(const QString& id);
+  void clearSelection();
+  std::optional<TextSlideElement> selectedTextElement() const;
+  void mutateSelectedText(const std::function<TextSlideElement(const TextSlideElement&)>& transform);
+  void moveSelectedElementOrder(int step);
+  void copySelectedElement();
+  void pasteElement();
+  void duplicateSelectedElement();
+  void deleteSelectedElement();
+  void addText();
+  void addShape();
+  QCoro::Task<> addImage();
+  QCoro::Task<> addVideo();
+  QCoro::Task<> insertImageElement(QString path);
+  QCoro::Task<> setBackgroundImage();
+  QCoro::Task<> setBackgroundVideo();
+  void clearBackgroundMedia();
+  QCoro::Task<> setTextFillMedia();
+  void alignSelectedElements(SlideAlignmentAction action);
+  void nudgeSelectedElements(SlideNudgeDirection direction, bool large);
+  // Keys at the editor's own focus: undo, nudging, deleting, copying and pasting.
+  bool handleKeyEvent(QKeyEvent* e);
+
   QString shownSlideId() const { return state_.currentSlideId.value_or(args_.slideId); }
 
  protected:
@@ -101,7 +132,10 @@ class SlideEditorWindowScreen : public Za4Widget {
   void setDraft(bool on);
   void install(const Slide& slide);
   void noteChanged(const QString& slideId);
-  bool handleKeyEvent(QKeyEvent* e);
+  void addElementAndSelect(const SlideElement& element);
+  QCoro::Task<std::optional<Za4MediaPick>> pickLibraryMedia(MediaItemType type);
+  QCoro::Task<> setBackgroundMedia(MediaItemType type);
+  QCoro::Task<std::optional<QString>> pickBackgroundPath(MediaItemType type, std::optional<QString>* mediaKey);
   std::optional<Slide> liveSlide() const;
   QCoro::Task<> retriggerIfLiveChanged();
   void runDetached(QCoro::Task<> task);
@@ -118,6 +152,7 @@ class SlideEditorWindowScreen : public Za4Widget {
   std::shared_ptr<Clock> clock_;
   std::shared_ptr<SlideAutosaveController> autosave_;
   std::shared_ptr<SerialQueue> otherWrites_;
+  std::shared_ptr<SlideEditorPickers> pickers_;
   int otherWritesRunning_ = 0;
   SlideEditorWindowScreenState state_;
   SlideEditorHistory history_;

@@ -4,7 +4,7 @@
 #include "features/slides/ui/editor/za4_slide_designer.h"
 #include "features/slides/ui/editor/za4_slide_editor_bars.h"
 #include "features/slides/ui/editor/za4_slide_editor_logic.h"
-#include "features/slides/ui/widgets/slide_canvas_widget.h"
+#include "features/slides/ui/editor/slide_editor_stage.h"
 #include "ui/za4/za4_preview_monitor.h"
 #include "ui/za4/za4_theme.h"
 
@@ -18,9 +18,7 @@ namespace {
 constexpr double kRibbonHeight = 80;
 constexpr double kNavigatorWidth = 168;
 constexpr double kDividerBand = 5;
-constexpr double kStageMargin = 32;
-constexpr double kBottomReserve = 212;
-constexpr double kMinReservedHeight = 240;
+constexpr double kBottomReserve = 212;  // the program monitor's room below a fitted slide
 constexpr double kFloatInset = 12;
 
 // A plain region painted in one theme colour with a hairline on one side.
@@ -77,7 +75,7 @@ Za4SlideEditor::Za4SlideEditor(SlideCanvasServices services, std::shared_ptr<Sli
       navigator_(new PanelRegion(&Za4Colors::panel, Qt::RightEdge, this)),
       rail_(new Za4SlideEditorToolRail(this)),
       stageArea_(new PanelRegion(&Za4Colors::sunken, Qt::TopEdge, this)),
-      canvas_(new SlideCanvasWidget(services, stageArea_)),
+      stage_(new SlideEditorStage(services, stageArea_)),
       banner_(new Za4SlideEditorPreviewBanner(stageArea_)),
       program_(new Za4SlideEditorProgram(stageArea_)),
       divider_(new DividerBand(this)),
@@ -262,15 +260,34 @@ void Za4SlideEditor::rebuild() {
 
   // The stage: the working slide, or the previewed choice applied to it.
   const bool previewing = state_.designerPreview.has_value();
-  SlideCanvasInputs stage;
-  stage.slide = previewing ? state_.designerPreview->apply(in_.slide) : in_.slide;
-  stage.mode = SlideCanvasMode::editor;
-  if (!state_.previewMode) {
-    stage.selectedElementIds = QSet<QString>(in_.selectedIds.begin(), in_.selectedIds.end());
-    stage.primaryElementId = in_.primaryId;
+  const Za4Theme t = theme();
+  const bool crosshair = state_.showGuides && !state_.previewMode;
+  if (!stageStyle_ || stageStyleColors_ != t.colors || stageStyleCrosshair_ != crosshair) {
+    stageStyle_ = za4SlideEditorStageStyle(t, crosshair);
+    stageStyleColors_ = t.colors;
+    stageStyleCrosshair_ = crosshair;
   }
-  canvas_->setInputs(stage);
-  canvas_->setAttribute(Qt::WA_TransparentForMouseEvents, state_.previewMode || previewing || in_.ignorePointer);
+  SlideEditorStageInputs stage;
+  stage.slide = previewing ? state_.designerPreview->apply(in_.slide) : in_.slide;
+  if (!state_.previewMode) {
+    stage.selectedIds = in_.selectedIds;
+    stage.primaryId = in_.primaryId;
+  }
+  stage.style = stageStyle_;
+  stage.bottomReserve = kBottomReserve;
+  stage.zoom = state_.zoom;
+  stage.onScaleChanged = [this](double scale) {
+    if (scale == state_.fitScale) return;
+    state_.fitScale = scale;
+    rebuild();
+  };
+  stage.cropElementId = crop;
+  stage.handTool = hand;
+  stage.onSelect = in_.actions.onSelect;
+  stage.onSetSelection = in_.actions.onSetSelection;
+  stage.onSlideChanged = in_.actions.onSlideChanged;
+  stage_->setInputs(std::move(stage));
+  stage_->setAttribute(Qt::WA_TransparentForMouseEvents, state_.previewMode || previewing || in_.ignorePointer);
 
   banner_->setVisible(previewing);
   if (previewing)
@@ -380,40 +397,7 @@ void Za4SlideEditor::relayout() {
   x += rw;
   stageArea_->setGeometry(x, editing.top(), std::max(0, editing.right() + 1 - x), editing.height());
 
-  // Fit the slide into the stage, or lay it out at the chosen zoom, centred.
-  const QRectF area = QRectF(stageArea_->rect()).adjusted(t.px(kStageMargin), t.px(kStageMargin), -t.px(kStageMargin),
-                                                          -t.px(kStageMargin));
-  const double aspect = in_.slide.aspectRatio > 0 ? in_.slide.aspectRatio : 16.0 / 9.0;
-  // Fitted, the slide keeps clear of the program monitor when the stage is tall enough.
-  const bool reserve = area.height() - t.px(kBottomReserve) >= t.px(kMinReservedHeight);
-  QRectF fit = za4FitAspect(reserve ? area.adjusted(0, 0, 0, -t.px(kBottomReserve)) : area, aspect);
-  if (reserve) fit.moveTop(area.top());
-  const double fitScale = fit.width() > 0 ? fit.width() / 1920.0 : state_.fitScale;
-  if (fitScale != state_.fitScale && fit.width() > 0) {
-    state_.fitScale = fitScale;
-    status_->setInputs([&] {
-      Za4SlideEditorStatusInputs s;
-      s.zoom = effectiveZoom();
-      s.onZoomOut = [this] { zoomBy(-1); };
-      s.onZoomIn = [this] { zoomBy(+1); };
-      s.slide = in_.slide;
-      s.position = position();
-      s.count = in_.slides.isEmpty() ? 1 : static_cast<int>(in_.slides.size());
-      s.designerIdeas = in_.designerOpen ? std::optional<int>(za4DesignerIdeaCount(in_.slide)) : std::nullopt;
-      s.live = isLive();
-      s.isSaving = in_.isSaving;
-      s.isDirty = in_.isDirty;
-      return s;
-    }());
-  }
-  if (state_.zoom) {
-    const double bw = 1920.0 * *state_.zoom;
-    const double bh = bw / aspect;
-    slideBox_ = QRectF(area.center().x() - bw / 2, area.center().y() - bh / 2, bw, bh);
-  } else {
-    slideBox_ = fit;
-  }
-  canvas_->setGeometry(slideBox_.toRect());
+  stage_->setGeometry(stageArea_->rect());
   const int inset = qRound(t.px(kFloatInset));
   if (banner_->isVisible()) {
     const QSize b = banner_->sizeHint();
@@ -425,6 +409,13 @@ void Za4SlideEditor::relayout() {
   program_->setGeometry(stageArea_->width() - inset - p.width(), stageArea_->height() - inset - p.height(), p.width(),
                         p.height());
   program_->raise();
+}
+
+QRectF Za4SlideEditor::slideBox() const { return stage_->slideBox(); }
+
+void Za4SlideEditor::ambientChanged() {
+  Za4Widget::ambientChanged();
+  rebuild();
 }
 
 void Za4SlideEditor::resizeEvent(QResizeEvent* e) {

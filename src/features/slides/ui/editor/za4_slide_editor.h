@@ -17,7 +17,8 @@ class QKeyEvent;
 
 namespace tivro {
 
-class SlideCanvasWidget;
+class SlideEditorStage;
+struct SlideEditorStageStyle;
 class SlideThumbnailCache;
 class Za4SlideDesigner;
 class Za4SlideEditorPreviewBanner;
@@ -87,7 +88,7 @@ class Za4SlideEditor : public Za4Widget {
   int position() const;
   QString title() const;
   bool isLive() const;
-  QRectF slideBox() const { return slideBox_; }
+  QRectF slideBox() const;  // in the stage's coordinates
 
   Za4SlideEditorToolbar* toolbar() const { return toolbar_; }
   Za4SlideEditorToolRail* toolRail() const { return rail_; }
@@ -95,12 +96,13 @@ class Za4SlideEditor : public Za4Widget {
   Za4SlideEditorProgram* program() const { return program_; }
   Za4SlideEditorPreviewBanner* previewBanner() const { return banner_; }
   Za4SlideDesigner* designer() const { return designer_; }
-  SlideCanvasWidget* stageCanvas() const { return canvas_; }
+  SlideEditorStage* stage() const { return stage_; }
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void ambientChanged() override;
 
  private:
   void rebuild();
@@ -117,14 +119,16 @@ class Za4SlideEditor : public Za4Widget {
   QWidget* navigator_;
   Za4SlideEditorToolRail* rail_;
   QWidget* stageArea_;
-  SlideCanvasWidget* canvas_;
+  SlideEditorStage* stage_;
+  std::shared_ptr<const SlideEditorStageStyle> stageStyle_;
+  const Za4Colors* stageStyleColors_ = nullptr;
+  bool stageStyleCrosshair_ = false;
   Za4SlideEditorPreviewBanner* banner_;
   Za4SlideEditorProgram* program_;
   QWidget* divider_;
   QWidget* emptyPanel_;
   Za4SlideDesigner* designer_;
   Za4SlideEditorStatusBar* status_;
-  QRectF slideBox_;
   bool row_ = true;
   double panelExtent_ = 300;
   std::optional<QPointF> dragFrom_;

@@ -2,6 +2,7 @@
 // The operations the slide editor host hands its frame, built anew on every rebuild. An absent
 // optional operation disables its control.
 #include "features/slides/models/slide.h"
+#include "features/slides/ui/editor/slide_editor_alignment.h"
 
 #include <QSet>
 #include <QStringList>
@@ -10,8 +11,6 @@
 #include <qcoro/qcorotask.h>
 
 namespace tivro {
-
-enum class SlideAlignmentAction { left, centerHorizontal, right, top, middle, bottom, distributeHorizontal, distributeVertical };
 
 struct Za4SlideEditorActions {
   std::function<void()> onClose{};

@@ -1,0 +1,14 @@
+#pragma once
+// One existing file chosen with the system dialog, window-modal over `parent`, leaving the
+// event loop running while it is open. None when cancelled or when the dialog went away.
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QWidget;
+
+namespace tivro {
+
+QCoro::Task<std::optional<QString>> openOneFile(QWidget* parent, QString title, QString filter);
+
+}  // namespace tivro
