@@ -146,6 +146,8 @@ TEST_F(EnginePixels, CropRoundedCornersAndStrokeInset) {
     p.fillRect(100, 0, 100, 100, Qt::blue);
   });
   const QString red = picture("red.png", {100, 100}, [](QPainter& p) { p.fillRect(0, 0, 100, 100, Qt::red); });
+  // An opaque photo at its own size on whole pixels is copied as it is, nothing around it touched.
+  const QString photo = picture("green.jpg", {40, 40}, [](QPainter& p) { p.fillRect(0, 0, 40, 40, Qt::green); });
   // Canvas units are pixels here (1920 × 1080 shown at 640 × 360 would be a third): use a 640 canvas.
   const EncodableList layers{
       EncodableMap{{"type", "image"}, {"path", halves}, {"x", 40.0}, {"y", 40.0}, {"w", 100.0}, {"h", 100.0},
@@ -154,6 +156,7 @@ TEST_F(EnginePixels, CropRoundedCornersAndStrokeInset) {
                    {"cornerRadius", 100.0}},
       EncodableMap{{"type", "shape"}, {"x", 440.0}, {"y", 40.0}, {"w", 160.0}, {"h", 100.0}, {"fillColor", "#FFFFFFFF"},
                    {"strokeColor", "#FFFF0000"}, {"strokeWidth", 10.0}},
+      EncodableMap{{"type", "image"}, {"path", photo}, {"x", 40.0}, {"y", 260.0}, {"w", 40.0}, {"h", 40.0}},
   };
   call("setScene", EncodableMap{{"scene", EncodableMap{{"canvas", EncodableMap{{"width", 640.0}, {"height", 360.0}}},
                                                        {"layers", layers}}}});
@@ -162,6 +165,7 @@ TEST_F(EnginePixels, CropRoundedCornersAndStrokeInset) {
       {{300, 140}, kRed},  {{205, 45}, kBlack}, {{395, 235}, kBlack},  // a circle: corners show the background
       {{442, 90}, kRed},   {{598, 90}, kRed},   {{437, 90}, kBlack},   // the outline ends on the box's edges
       {{452, 90}, kWhite}, {{520, 90}, kWhite},
+      {{40, 260}, kGreen}, {{79, 299}, kGreen}, {{39, 259}, kBlack}, {{80, 300}, kBlack},
   };
   expectPixels(screenWhen(showing(probes)), probes);
 }
