@@ -103,8 +103,9 @@ endfunction()
 #   One executable per subsystem folder; every GoogleTest case becomes a CTest test.
 #   NEEDS_GUI: the shared main creates a QApplication (offscreen) instead of a
 #   QGuiApplication-free QCoreApplication.
-#   NEEDS_DISPLAY: a QApplication on a real X display (xcb, with GL), the one in DISPLAY;
-#   scripts/test starts an Xvfb for it. Without a display these tests fail, never skip.
+#   NEEDS_DISPLAY: a QApplication on a real X display (xcb, with GL): each test process starts
+#   a virtual X server of its own (tests/support/test_main_display.cpp). Without Xvfb or GL
+#   these tests fail, never skip.
 function(tivro_add_test name)
   cmake_parse_arguments(A "NEEDS_GUI;NEEDS_DISPLAY" "" "SOURCES;GLOB;DEPS" ${ARGN})
   _tivro_reject_unparsed(tivro_add_test ${A_UNPARSED_ARGUMENTS})
@@ -116,19 +117,21 @@ function(tivro_add_test name)
   endforeach()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${A_DEPS} tivro_test_support GTest::gtest GTest::gmock)
-  if(A_NEEDS_GUI OR A_NEEDS_DISPLAY)
+  if(A_NEEDS_DISPLAY)
+    target_link_libraries(${name} PRIVATE tivro_test_main_display)
+  elseif(A_NEEDS_GUI)
     target_link_libraries(${name} PRIVATE tivro_test_main_gui)
   else()
     target_link_libraries(${name} PRIVATE tivro_test_main_core)
   endif()
   _tivro_common(${name})
-  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TIVRO_TESTING=1" TIMEOUT 120)
+  # Every value here must be a single word: gtest_discover_tests passes the list on flattened,
+  # so a value holding ";" shifts the pairs after it and those properties are silently lost.
+  set(properties ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)
   if(A_NEEDS_DISPLAY)
-    # One X display for all of them: windows of tests run side by side would cover each other.
-    # They also run alone: the software GL rasteriser misses its frames when the other tests
-    # load every core.
-    set(properties ENVIRONMENT "QT_QPA_PLATFORM=xcb;TIVRO_TESTING=1" TIMEOUT 120 LABELS display
-        RESOURCE_LOCK x_display RUN_SERIAL TRUE)
+    # They run alone: the software GL rasteriser misses its frames when the other tests load
+    # every core.
+    set(properties TIMEOUT 120 LABELS display RUN_SERIAL TRUE)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

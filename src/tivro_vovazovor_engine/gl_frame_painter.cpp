@@ -19,17 +19,24 @@ attribute vec2 a_unit;
 uniform vec4 u_quad;
 uniform vec2 u_viewport;
 uniform vec3 u_xform;
+uniform vec4 u_dest;
 varying vec2 v_pos;
+varying vec2 v_uv;
 void main() {
   vec2 p = mix(u_quad.xy, u_quad.zw, a_unit);
   v_pos = p;
+#if MODE >= 2
+  v_uv = (p - u_dest.xy) / (u_dest.zw - u_dest.xy);
+#endif
   vec2 t = p * u_xform.x + u_xform.yz;
   gl_Position = vec4(t.x / u_viewport.x * 2.0 - 1.0, 1.0 - t.y / u_viewport.y * 2.0, 0.0, 1.0);
 }
 )";
 
-// Modes: 0 fill, 1 stroke, 2 picture, 3 coverage, one program each (MODE is defined before this
-// source), so a software rasteriser runs only the mode's own code. Distances are in local units;
+// Modes: 0 fill, 1 stroke, 2 picture, 3 coverage, one program each (MODE is defined before both
+// sources), so a software rasteriser runs only the mode's own code; 4 and 5 are a picture and a
+// coverage that nothing clips or masks: a bare texture read, which Mesa's software rasteriser
+// runs on its fast path for plain copies. Distances are in local units;
 // u_px is one pixel in them, the width of every soft edge.
 const char* const kFragmentShader = R"(
 #ifdef GL_ES
@@ -47,6 +54,7 @@ uniform float u_opacity;
 uniform vec4 u_clip;
 uniform float u_clipSoft;
 uniform float u_px;
+varying vec2 v_uv;
 
 float shapeDistance(vec2 p) {
   vec2 c = (u_shape.xy + u_shape.zw) * 0.5;
@@ -59,6 +67,11 @@ float shapeDistance(vec2 p) {
 
 float coverageOf(float d) { return clamp(0.5 - d / u_px, 0.0, 1.0); }
 
+#if MODE == 4
+void main() { gl_FragColor = texture2D(u_tex, v_uv); }
+#elif MODE == 5
+void main() { gl_FragColor = u_color * texture2D(u_tex, v_uv).a; }
+#else
 void main() {
   vec2 lo = v_pos - u_clip.xy;
   vec2 hi = u_clip.zw - v_pos;
@@ -69,15 +82,14 @@ void main() {
 #elif MODE == 1
   vec4 color = u_color * coverageOf(abs(shapeDistance(v_pos)) - u_stroke * 0.5);
 #elif MODE == 2
-  vec2 uv = (v_pos - u_dest.xy) / (u_dest.zw - u_dest.xy);
-  vec4 color = texture2D(u_tex, uv) * u_opacity;
+  vec4 color = texture2D(u_tex, v_uv) * u_opacity;
   if (u_radius > 0.0) color *= coverageOf(shapeDistance(v_pos));
 #else
-  vec2 uv = (v_pos - u_dest.xy) / (u_dest.zw - u_dest.xy);
-  vec4 color = u_color * texture2D(u_tex, uv).a;
+  vec4 color = u_color * texture2D(u_tex, v_uv).a;
 #endif
   gl_FragColor = color * clip;
 }
+#endif
 )";
 
 RectF intersect(const RectF& a, const RectF& b) {
@@ -93,6 +105,13 @@ bool finiteRect(const RectF& r) {
   return std::isfinite(r.left) && std::isfinite(r.top) && std::isfinite(r.right) && std::isfinite(r.bottom);
 }
 
+bool contains(const RectF& outer, const RectF& inner) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+bool wholePixel(float v) { return std::abs(v - std::round(v)) < 1.0f / 512; }
+
 }  // namespace
 
 bool GlFramePainter::ensure() {
@@ -103,8 +122,9 @@ bool GlFramePainter::ensure() {
   std::array<std::unique_ptr<QOpenGLShaderProgram>, kModes> programs;
   for (int mode = 0; mode < kModes; ++mode) {
     auto program = std::make_unique<QOpenGLShaderProgram>();
-    const QByteArray fragment = "#define MODE " + QByteArray::number(mode) + "\n" + kFragmentShader;
-    if (!program->addShaderFromSourceCode(QOpenGLShader::Vertex, kVertexShader) ||
+    const QByteArray define = "#define MODE " + QByteArray::number(mode) + "\n";
+    const QByteArray fragment = define + kFragmentShader;
+    if (!program->addShaderFromSourceCode(QOpenGLShader::Vertex, define + kVertexShader) ||
         !program->addShaderFromSourceCode(QOpenGLShader::Fragment, fragment)) {
       return false;
     }
@@ -201,10 +221,44 @@ void GlFramePainter::popClip() {
 }
 
 void GlFramePainter::fillShape(const RectF& rect, bool ellipse, float radius, const Color& color) {
+  if (!(color.a > 0)) return;
+  if (!ellipse && !(radius > 0) && color.a >= 1 && fillByClear(rect, color)) return;
   draw(Fill, grown(rect, 1.0f / scale_), rect, ellipse, radius, 0, color, 1, {});
 }
 
+std::optional<RectF> GlFramePainter::wholePixelsInTarget(const RectF& rect) const {
+  const RectF target{rect.left * scale_ + dx_, rect.top * scale_ + dy_, rect.right * scale_ + dx_,
+                     rect.bottom * scale_ + dy_};
+  if (!finiteRect(target) || !wholePixel(target.left) || !wholePixel(target.top) || !wholePixel(target.right) ||
+      !wholePixel(target.bottom)) {
+    return std::nullopt;
+  }
+  return RectF{std::round(target.left), std::round(target.top), std::round(target.right), std::round(target.bottom)};
+}
+
+bool GlFramePainter::fillByClear(const RectF& rect, const Color& color) {
+  // An opaque rectangle on whole pixels needs no shading: its pixels are set as a clear sets them.
+  RectF area = rect;
+  if (!clips_.empty()) {
+    const Clip& clip = clips_.back();
+    if (clip.antialiased && !contains(clip.rect, rect)) return false;
+    area = intersect(area, clip.rect);
+  }
+  const std::optional<RectF> pixels = wholePixelsInTarget(area);
+  if (!pixels) return false;
+  const RectF onTarget = intersect(*pixels, {0, 0, float(size_.width()), float(size_.height())});
+  if (!(onTarget.width() > 0) || !(onTarget.height() > 0)) return true;
+  gl_->glEnable(GL_SCISSOR_TEST);
+  gl_->glScissor(int(onTarget.left), size_.height() - int(onTarget.bottom), int(onTarget.width()),
+                 int(onTarget.height()));
+  gl_->glClearColor(color.r, color.g, color.b, 1);
+  gl_->glClear(GL_COLOR_BUFFER_BIT);
+  gl_->glDisable(GL_SCISSOR_TEST);
+  return true;
+}
+
 void GlFramePainter::strokeShape(const RectF& rect, bool ellipse, float radius, float width, const Color& color) {
+  if (!(color.a > 0)) return;
   draw(Stroke, grown(rect, width / 2 + 1.0f / scale_), rect, ellipse, radius, width, color, 1, {});
 }
 
@@ -213,8 +267,17 @@ void GlFramePainter::drawImage(const QImage& image, const RectF& dest, float opa
   const GLuint id = texture(image, false);
   if (!id) return;
   gl_->glBindTexture(GL_TEXTURE_2D, id);
+  // Mipmaps only where the picture is shrunk; elsewhere one level is sampled, and a picture
+  // shown at its own size on whole pixels is copied texel for pixel.
+  const bool shrunk = dest.width() * scale_ < float(image.width()) || dest.height() * scale_ < float(image.height());
+  const std::optional<RectF> pixels = wholePixelsInTarget(dest);
+  const bool ownSize = pixels && pixels->width() == float(image.width()) && pixels->height() == float(image.height());
+  const GLint magnify = ownSize ? GL_NEAREST : GL_LINEAR;
+  gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, shrunk ? GL_LINEAR_MIPMAP_LINEAR : magnify);
+  gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magnify);
   const RectF quad = radius > 0 ? intersect(dest, grown(mask, 1.0f / scale_)) : dest;
-  draw(Picture, quad, mask, false, radius, 0, {0, 0, 0, 0}, opacity, dest);
+  const bool opaque = !(radius > 0) && opacity >= 1 && !image.hasAlphaChannel();
+  draw(Picture, quad, mask, false, radius, 0, {0, 0, 0, 0}, opacity, dest, opaque);
 }
 
 void GlFramePainter::drawCoverage(const QImage& coverage, float x, float y, const Color& color) {
@@ -255,7 +318,7 @@ GLuint GlFramePainter::texture(const QImage& image, bool coverage) {
 }
 
 void GlFramePainter::draw(Mode mode, const RectF& quadIn, const RectF& shape, bool ellipse, float radius, float stroke,
-                          const Color& color, float opacity, const RectF& dest) {
+                          const Color& color, float opacity, const RectF& dest, bool opaque) {
   RectF quad = quadIn;
   RectF clip{-kOpen, -kOpen, kOpen, kOpen};
   bool soft = false;
@@ -265,6 +328,10 @@ void GlFramePainter::draw(Mode mode, const RectF& quadIn, const RectF& shape, bo
     quad = intersect(quad, soft ? grown(clip, 1.0f / scale_) : clip);
   }
   if (!finiteRect(quad) || !(quad.width() > 0) || !(quad.height() > 0)) return;
+  // Whole pixels inside the clip: every pixel the quad covers is covered whole.
+  const bool whole = (!soft || contains(clip, quad)) && wholePixelsInTarget(quad);
+  if (whole && mode == Picture && !(radius > 0) && opacity >= 1) mode = BarePicture;
+  if (whole && mode == Coverage) mode = BareCoverage;
   QOpenGLShaderProgram* program = programs_[mode].get();
   if (bound_ != program) {
     program->bind();
@@ -280,7 +347,12 @@ void GlFramePainter::draw(Mode mode, const RectF& quadIn, const RectF& shape, bo
   program->setUniformValue("u_opacity", opacity);
   program->setUniformValue("u_clip", clip.left, clip.top, clip.right, clip.bottom);
   program->setUniformValue("u_clipSoft", soft ? 1.0f : 0.0f);
+  // Opaque pixels that fill whole pixels inside the clip replace what is beneath: blending them
+  // would only cost a read of every pixel.
+  const bool replace = opaque && whole;
+  if (replace) gl_->glDisable(GL_BLEND);
   gl_->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  if (replace) gl_->glEnable(GL_BLEND);
 }
 
 }  // namespace tivro_vovazovor_engine

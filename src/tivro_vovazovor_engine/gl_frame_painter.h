@@ -1,5 +1,5 @@
 #pragma once
-// The one renderer of both hosts: every primitive is a quad drawn by one shader program, with
+// The one renderer of both hosts: every primitive is a quad drawn by a shader program, with
 // shapes and rounded masks as distance fields (antialiased to one pixel) and pictures as
 // premultiplied textures. Made, used and released with the host's context current.
 #include <QImage>
@@ -7,6 +7,7 @@
 #include <QOpenGLShaderProgram>
 #include <array>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -47,14 +48,18 @@ class GlFramePainter final : public FramePainter {
     QImage image;  // keeps the picture's key alive while the texture exists
     GLuint id = 0;
   };
-  enum Mode { Fill = 0, Stroke = 1, Picture = 2, Coverage = 3 };
+  enum Mode { Fill = 0, Stroke = 1, Picture = 2, Coverage = 3, BarePicture = 4, BareCoverage = 5 };
 
   GLuint texture(const QImage& image, bool coverage);
+  // `opaque`: every pixel the quad covers whole comes out opaque (an opaque picture, no mask).
   void draw(Mode mode, const RectF& quad, const RectF& shape, bool ellipse, float radius, float stroke,
-            const Color& color, float opacity, const RectF& dest);
+            const Color& color, float opacity, const RectF& dest, bool opaque = false);
+  bool fillByClear(const RectF& rect, const Color& color);
+  // The rectangle in target pixels if its edges fall on whole pixels there.
+  std::optional<RectF> wholePixelsInTarget(const RectF& rect) const;
 
   QOpenGLFunctions* gl_ = nullptr;
-  static constexpr int kModes = 4;
+  static constexpr int kModes = 6;
   std::array<std::unique_ptr<QOpenGLShaderProgram>, kModes> programs_;
   QOpenGLShaderProgram* bound_ = nullptr;
   GLuint quadBuffer_ = 0;

@@ -20,7 +20,9 @@ QImage DecodeImageFile(const QString& path, int maxSide) {
   if (maxSide > 0 && (image.width() > maxSide || image.height() > maxSide)) {
     image = image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   }
-  return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  // Both are premultiplied words with alpha in the top byte; the painter draws opaque ones
+  // without blending.
+  return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
 
 ImageCache::ImageCache(quint64& useCounter, Decoder decoder) : useCounter_(useCounter), decoder_(std::move(decoder)) {}

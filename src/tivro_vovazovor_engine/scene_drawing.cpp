@@ -143,21 +143,23 @@ void TivroVovazovorEnginePlugin::DrawTextLayer(FramePainter& painter, const Scen
                                                const SceneLayer& layer, float opacity, float scale) {
   const TextFormat& format = textFormatCache_.get(layer, scale);
   const RectF box = LayerRect(scene, canvasRect, layer);
-  const QImage coverage = coverageCache_.get(TextFormatKey(layer, scale), format, layer, box.width(), box.height());
-  if (coverage.isNull()) return;
+  const InkedCoverage coverage =
+      coverageCache_.get(TextFormatKey(layer, scale), format, layer, box.width(), box.height());
+  if (coverage.image.isNull()) return;
   const float alpha = float(layer.opacity) * opacity;
   // Whole pixels keep the glyphs as sharp as they were laid out.
-  const float left = std::round(box.left), top = std::round(box.top);
+  const float left = std::round(box.left) + float(coverage.offset.x());
+  const float top = std::round(box.top) + float(coverage.offset.y());
   const bool shadow = layer.shadowColor.a > 0.001f &&
                       (std::abs(layer.shadowOffsetX) > 0.001 || std::abs(layer.shadowOffsetY) > 0.001 ||
                        layer.shadowBlur > 0.001);
   if (shadow) {
     const float dx = finiteOrZero(layer.shadowOffsetX * double(scale));
     const float dy = finiteOrZero(layer.shadowOffsetY * double(scale));
-    painter.drawCoverage(coverage, std::round(box.left + dx), std::round(box.top + dy),
-                         withAlpha(layer.shadowColor, alpha));
+    painter.drawCoverage(coverage.image, std::round(box.left + dx) + float(coverage.offset.x()),
+                         std::round(box.top + dy) + float(coverage.offset.y()), withAlpha(layer.shadowColor, alpha));
   }
-  painter.drawCoverage(coverage, left, top, withAlpha(layer.color, alpha));
+  painter.drawCoverage(coverage.image, left, top, withAlpha(layer.color, alpha));
 }
 
 void TivroVovazovorEnginePlugin::DrawFpsOverlay(FramePainter& painter) {

@@ -130,8 +130,29 @@ QImage RenderTextCoverage(const TextFormat& format, const QString& text, TextAli
   return coverage;
 }
 
-QImage TextCoverageCache::get(const QString& formatKey, const TextFormat& format, const SceneLayer& layer,
-                              float boxWidth, float boxHeight) {
+InkedCoverage TrimToInk(const QImage& coverage) {
+  if (coverage.isNull() || coverage.format() != QImage::Format_Alpha8) return {coverage, {}};
+  int left = coverage.width(), right = -1, top = -1, bottom = -1;
+  for (int y = 0; y < coverage.height(); ++y) {
+    const uchar* row = coverage.constScanLine(y);
+    int first = 0;
+    while (first < coverage.width() && row[first] == 0) ++first;
+    if (first == coverage.width()) continue;
+    int last = coverage.width() - 1;
+    while (row[last] == 0) --last;
+    if (top < 0) top = y;
+    bottom = y;
+    left = std::min(left, first);
+    right = std::max(right, last);
+  }
+  if (top < 0) return {};
+  const QRect ink(QPoint(left, top), QPoint(right, bottom));
+  if (ink == coverage.rect()) return {coverage, {}};
+  return {coverage.copy(ink), ink.topLeft()};
+}
+
+InkedCoverage TextCoverageCache::get(const QString& formatKey, const TextFormat& format, const SceneLayer& layer,
+                                     float boxWidth, float boxHeight) {
   const TextAlign align = ParseTextAlign(layer.align);
   const TextVAlign valign = ParseTextVAlign(layer.valign);
   const QString key = formatKey + u'\x1f' + QString::number(double(format.size), 'g', 9) + u'\x1f' +
@@ -140,19 +161,20 @@ QImage TextCoverageCache::get(const QString& formatKey, const TextFormat& format
                       QString::number(double(boxHeight), 'g', 9) + u'\x1f' + layer.text;
   if (auto found = entries_.find(key); found != entries_.end()) {
     order_.splice(order_.begin(), order_, found->second);
-    return found->second->image;
+    return found->second->coverage;
   }
-  QImage image = RenderTextCoverage(format, layer.text, align, valign, layer.underline, boxWidth, boxHeight);
-  if (image.isNull()) return {};
-  order_.push_front({key, image});
+  const InkedCoverage coverage =
+      TrimToInk(RenderTextCoverage(format, layer.text, align, valign, layer.underline, boxWidth, boxHeight));
+  if (coverage.image.isNull()) return {};
+  order_.push_front({key, coverage});
   entries_[key] = order_.begin();
-  bytes_ += image.sizeInBytes();
+  bytes_ += coverage.image.sizeInBytes();
   while (bytes_ > budget_ && order_.size() > 1) {
-    bytes_ -= order_.back().image.sizeInBytes();
+    bytes_ -= order_.back().coverage.image.sizeInBytes();
     entries_.erase(order_.back().key);
     order_.pop_back();
   }
-  return image;
+  return coverage;
 }
 
 void TextCoverageCache::clear() {

@@ -63,14 +63,22 @@ TextVAlign ParseTextVAlign(const QString& valign);
 QImage RenderTextCoverage(const TextFormat& format, const QString& text, TextAlign align, TextVAlign valign,
                           bool underline, float boxWidth, float boxHeight, bool wrap = true);
 
-// Coverage pictures by everything that shapes them, least recently used first out once the
-// bytes pass the budget. Not part of the reported text cache.
+// A coverage picture cut down to its ink: the part of the box that has any, at `offset` from
+// the box's corner. Each frame then tints only those pixels. Null when nothing is inked.
+struct InkedCoverage {
+  QImage image;
+  QPoint offset;
+};
+InkedCoverage TrimToInk(const QImage& coverage);
+
+// Coverage pictures by everything that shapes them, trimmed to their ink, least recently used
+// first out once the bytes pass the budget. Not part of the reported text cache.
 class TextCoverageCache {
  public:
   explicit TextCoverageCache(qsizetype budgetBytes = qsizetype(64) << 20) : budget_(budgetBytes) {}
 
-  QImage get(const QString& formatKey, const TextFormat& format, const SceneLayer& layer, float boxWidth,
-             float boxHeight);
+  InkedCoverage get(const QString& formatKey, const TextFormat& format, const SceneLayer& layer, float boxWidth,
+                    float boxHeight);
   void clear();
   qsizetype bytes() const { return bytes_; }
   qsizetype items() const { return qsizetype(entries_.size()); }
@@ -78,7 +86,7 @@ class TextCoverageCache {
  private:
   struct Entry {
     QString key;
-    QImage image;
+    InkedCoverage coverage;
   };
   std::list<Entry> order_;  // most recent first
   std::unordered_map<QString, std::list<Entry>::iterator> entries_;

@@ -4,13 +4,10 @@
 // in a child process on it; the inner one is skipped anywhere else.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include "app/boot/startup_providers.h"
@@ -34,28 +31,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kChildFlag = "TIVRO_OUTPUT_SCREEN_CHILD";
-constexpr const char* kShotsFolder = "TIVRO_OUTPUT_SCREENSHOTS";
-
 constexpr quint32 kBlue = 0xFF1E40B0;
 constexpr quint32 kRed = 0xFFB01E2E;
 constexpr quint32 kGray = 0xFF808890;
-
-// The share of pixels of about this colour.
-double share(const QImage& image, quint32 argb) {
-  const QImage small = image.scaled(192, 108).convertToFormat(QImage::Format_RGB32);
-  const QColor wanted = QColor::fromRgba(argb);
-  qsizetype near = 0;
-  for (int y = 0; y < small.height(); ++y) {
-    for (int x = 0; x < small.width(); ++x) {
-      const QColor c = small.pixelColor(x, y);
-      if (std::abs(c.red() - wanted.red()) + std::abs(c.green() - wanted.green()) + std::abs(c.blue() - wanted.blue()) < 30) {
-        ++near;
-      }
-    }
-  }
-  return double(near) / double(small.width() * small.height());
-}
 
 void takeLive(ProviderContainer& container, const char* id, quint32 color) {
   Slide slide = Slide::create(QStringLiteral("Welcome"));
@@ -88,11 +66,11 @@ std::unique_ptr<QWidget> operatorWindow(QScreen* screen) {
 }
 
 TEST(OutputWindowsOnXvfb, TheAudienceCoversItsDisplayAndShowsTheLiveSlide) {
-  if (qEnvironmentVariable(kChildFlag) != u"1") GTEST_SKIP() << "runs inside the virtual screen test";
+  if (!test::insideVirtualScreen()) GTEST_SKIP() << "runs inside the virtual screen test";
   ASSERT_EQ(QGuiApplication::platformName(), u"xcb");
   const QList<QScreen*> screens = QGuiApplication::screens();
   ASSERT_EQ(screens.size(), 2) << "the server should offer two displays";
-  const QString shots = qEnvironmentVariable(kShotsFolder);
+  const QString shots = test::screenshotFolder();
   QScreen* primary = QGuiApplication::primaryScreen();
   const auto gray = operatorWindow(primary);
 
@@ -145,7 +123,7 @@ TEST(OutputWindowsOnXvfb, TheAudienceCoversItsDisplayAndShowsTheLiveSlide) {
   QImage before;
   EXPECT_TRUE(test::waitUntil([&] {
     before = grab(target, {}, {});
-    return share(before, kBlue) > 0.9;
+    return test::colourShare(before, kBlue) > 0.9;
   }, 10s));
   grab(target, shots, QStringLiteral("audience-before.png"));
 
@@ -153,15 +131,15 @@ TEST(OutputWindowsOnXvfb, TheAudienceCoversItsDisplayAndShowsTheLiveSlide) {
   QImage after;
   EXPECT_TRUE(test::waitUntil([&] {
     after = grab(target, {}, {});
-    return share(after, kRed) > 0.9;
+    return test::colourShare(after, kRed) > 0.9;
   }, 10s));
   grab(target, shots, QStringLiteral("audience-after.png"));
   EXPECT_NE(before, after);
-  EXPECT_LT(share(after, kBlue), 0.01);
+  EXPECT_LT(test::colourShare(after, kBlue), 0.01);
   // The operator's display keeps the operator's window, uncovered.
   const QImage operatorShot = grab(primary, shots, QStringLiteral("operator.png"));
-  EXPECT_LT(share(operatorShot, kBlue) + share(operatorShot, kRed), 0.01) << "the operator's display stays uncovered";
-  EXPECT_GT(share(operatorShot, kGray), 0.5);
+  EXPECT_LT(test::colourShare(operatorShot, kBlue) + test::colourShare(operatorShot, kRed), 0.01) << "the operator's display stays uncovered";
+  EXPECT_GT(test::colourShare(operatorShot, kGray), 0.5);
   EXPECT_EQ(windows.windowIds().size(), 2);
 
   coordinator->dispose();
@@ -169,48 +147,21 @@ TEST(OutputWindowsOnXvfb, TheAudienceCoversItsDisplayAndShowsTheLiveSlide) {
   test::drainEvents();
 }
 
-struct ServerSetUp {
-  const char* name;
-  QStringList arguments;
-  // xrandr calls splitting the one screen into monitors.
-  std::vector<QStringList> monitors;
-};
-
 // Starts "Xvfb" in each set-up and runs the test above on it: two X screens of the same size,
 // and one X screen split into two monitors.
 TEST(OutputWindowsOnScreen, AudienceWindowOnTheSecondDisplay) {
-  if (qEnvironmentVariable(kChildFlag) == u"1") GTEST_SKIP();
-  if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
-
-  const std::vector<ServerSetUp> setUps = {
-      {"screens", {"-screen", "0", "1920x1080x24", "-screen", "1", "1920x1080x24"}, {}},
-      {"monitors",
-       {"-screen", "0", "3840x1080x24", "-noreset"},
-       {{"--setmonitor", "OPERATOR", "1920/508x1080/286+0+0", "screen"},
-        {"--setmonitor", "AUDIENCE", "1920/508x1080/286+1920+0", "none"},
-        {"--output", "screen", "--primary"}}},
-  };
-  for (const ServerSetUp& setUp : setUps) {
-    SCOPED_TRACE(setUp.name);
-    test::VirtualXServer server;
-    const QString failed = server.start(setUp.arguments, setUp.monitors);
-    if (!failed.isEmpty()) {
-      ADD_FAILURE() << failed.toStdString();
-      continue;
-    }
-    QString shots = qEnvironmentVariable(kShotsFolder);
-    QTemporaryDir scratch;
-    shots = shots.isEmpty() ? scratch.path() : shots + QLatin1Char('/') + QString::fromLatin1(setUp.name);
-    QDir().mkpath(shots);
-    QProcessEnvironment environment = server.environment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QString::fromLatin1(kChildFlag), QStringLiteral("1"));
-    environment.insert(QString::fromLatin1(kShotsFolder), shots);
-    const test::ChildRun run = test::runThisBinary(environment, QStringLiteral("OutputWindowsOnXvfb.*"));
-    ASSERT_TRUE(run.finished) << run.log.toStdString();
-    EXPECT_EQ(run.exitCode, 0) << run.log.toStdString();
-    EXPECT_TRUE(run.log.contains("[  PASSED  ] 1 test")) << run.log.toStdString();
+  if (test::insideVirtualScreen()) GTEST_SKIP();
+  {
+    SCOPED_TRACE("screens");
+    test::runOnVirtualScreen({{"-screen", "0", "1920x1080x24", "-screen", "1", "1920x1080x24"}, {}},
+                             QStringLiteral("OutputWindowsOnXvfb.*"), QStringLiteral("screens"));
   }
+  SCOPED_TRACE("monitors");
+  test::runOnVirtualScreen({{"-screen", "0", "3840x1080x24", "-noreset"},
+                            {{"--setmonitor", "OPERATOR", "1920/508x1080/286+0+0", "screen"},
+                             {"--setmonitor", "AUDIENCE", "1920/508x1080/286+1920+0", "none"},
+                             {"--output", "screen", "--primary"}}},
+                           QStringLiteral("OutputWindowsOnXvfb.*"), QStringLiteral("monitors"));
 }
 
 }  // namespace

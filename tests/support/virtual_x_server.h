@@ -1,78 +1,71 @@
 #pragma once
-// A virtual X server of a test's own ("Xvfb" on a free display number), optionally split into
-// monitors with xrandr, for tests that run a child process on displays laid out their way.
-#include <QCoreApplication>
+// Virtual X servers ("Xvfb") of a test's own, and the tests that draw on them:
+//  - every display test binary starts on a fresh server of its own (test_main_display.cpp), so
+//    no window of another test or program lies over the windows it reads back;
+//  - a screen test that needs displays laid out its way (several X screens, monitors) starts a
+//    server so laid out and runs its inner test in a child of the test binary on it.
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <QStringList>
+#include <memory>
 #include <vector>
-
-#include "support/test_support.h"
 
 namespace tivro::test {
 
+// One 1920 × 1080 screen with OpenGL (GLX) and RandR.
+QStringList singleScreen();
+
 class VirtualXServer {
  public:
-  ~VirtualXServer() {
-    server_.terminate();
-    server_.waitForFinished(5000);
-  }
+  VirtualXServer();
+  ~VirtualXServer();
+  VirtualXServer(const VirtualXServer&) = delete;
+  VirtualXServer& operator=(const VirtualXServer&) = delete;
 
-  // Starts the server with `arguments` (screens, extensions) and runs `xrandr` once per entry of
-  // `monitors`. Empty on success, else what went wrong.
-  QString start(const QStringList& arguments, const std::vector<QStringList>& monitors = {}) {
-    using namespace std::chrono_literals;
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (program.isEmpty()) return QStringLiteral("Xvfb is not installed");
-    const QString xrandr = QStandardPaths::findExecutable(QStringLiteral("xrandr"));
-    if (!monitors.empty() && xrandr.isEmpty()) return QStringLiteral("xrandr is not installed");
-    server_.setProgram(program);
-    server_.setArguments(QStringList{"-displayfd", "1", "-nolisten", "tcp"} + arguments);
-    server_.start();
-    if (!server_.waitForStarted(10000)) return QStringLiteral("Xvfb did not start");
-    QByteArray number;
-    const bool reported = waitUntil([&] {
-      server_.waitForReadyRead(50);
-      number += server_.readAllStandardOutput();
-      return number.contains('\n');
-    }, 15s);
-    if (!reported) return QStringLiteral("the server did not report its display");
-    environment_.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(number.trimmed()));
-    for (const QStringList& monitor : monitors) {
-      QProcess call;
-      call.setProcessEnvironment(environment_);
-      call.start(xrandr, monitor);
-      if (!call.waitForFinished(10000) || call.exitCode() != 0) return QStringLiteral("xrandr ") + monitor.join(u' ');
-    }
-    return {};
-  }
+  // Starts the server with `arguments` (screens, extensions) on a free display number and runs
+  // `xrandr` once per entry of `monitors`. Empty on success, else what went wrong. The server
+  // ends with this object, or with the process if that dies first.
+  QString start(const QStringList& arguments, const std::vector<QStringList>& monitors = {});
+  // ":N" once started.
+  QString display() const { return display_; }
   // This process's environment with DISPLAY naming the server.
-  QProcessEnvironment environment() const { return environment_; }
+  QProcessEnvironment environment() const;
 
  private:
-  QProcess server_;
-  QProcessEnvironment environment_ = QProcessEnvironment::systemEnvironment();
+  std::unique_ptr<QProcess> server_;
+  QString display_;
 };
 
-// This test binary run again as a child with `environment`, on the tests `filter` selects.
+// This test binary run again as a child with `environment`, on the tests `filter` selects. The
+// child keeps the display its environment names.
 struct ChildRun {
   bool finished = false;
   int exitCode = -1;
   QByteArray log;
 };
-inline ChildRun runThisBinary(const QProcessEnvironment& environment, const QString& filter, int timeoutMs = 90000) {
-  QProcess child;
-  child.setProcessEnvironment(environment);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
-  ChildRun run;
-  if (!child.waitForStarted(10000)) return run;
-  run.finished = child.waitForFinished(timeoutMs);
-  if (!run.finished) child.kill();
-  run.log = child.readAll();
-  run.exitCode = run.finished ? child.exitCode() : -1;
-  return run;
-}
+ChildRun runThisBinary(QProcessEnvironment environment, const QString& filter, int timeoutMs = 90000);
+// Whether this process is such a child, whose display its parent chose.
+bool displayChosenByParent();
+// Records a failure unless the child finished, exited 0 and passed `tests` tests.
+void expectPassed(const ChildRun& run, int tests = 1);
+
+// How a screen test's server is laid out: Xvfb's arguments, and xrandr calls splitting one
+// screen into monitors.
+struct ScreenLayout {
+  QStringList arguments;
+  std::vector<QStringList> monitors;
+};
+// Starts a server laid out so and runs the tests `filter` selects in a child on it (on xcb),
+// recording failures. Their screenshots go to screenshotFolder()/`shotsSubfolder`.
+void runOnVirtualScreen(const ScreenLayout& layout, const QString& filter, const QString& shotsSubfolder = {});
+// Whether this process is the child of runOnVirtualScreen (the inner test is skipped elsewhere).
+bool insideVirtualScreen();
+// Where the inner test saves its screenshots: the folder TIVRO_TEST_SCREENSHOTS names for the
+// outer test, or one that goes with it.
+QString screenshotFolder();
+
+// The share of pixels of about this colour.
+double colourShare(const QImage& image, quint32 argb);
 
 }  // namespace tivro::test

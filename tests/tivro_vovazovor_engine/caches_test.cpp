@@ -91,6 +91,11 @@ TEST(DecodeImageFile, KeepsThePixelsAsStoredAndFitsTheLargestTexture) {
   EXPECT_EQ(decoded.format(), QImage::Format_ARGB32_Premultiplied);
   EXPECT_EQ(qAlpha(decoded.pixel(0, 0)), 128);
   EXPECT_EQ(DecodeImageFile(png, 150).size(), QSize(150, 50));
+  const QString jpeg = dir.filePath("photo.jpg");
+  ASSERT_TRUE(wide.convertToFormat(QImage::Format_RGB32).save(jpeg));
+  const QImage photo = DecodeImageFile(jpeg, 4096);
+  EXPECT_FALSE(photo.hasAlphaChannel()) << "an opaque picture is known as such";
+  EXPECT_EQ(qAlpha(photo.pixel(5, 5)), 255);
 
   QFile truncated(dir.filePath("cut.png"));
   ASSERT_TRUE(truncated.open(QIODevice::WriteOnly));
@@ -191,6 +196,23 @@ TEST(TextLayout, AlignmentWordsAndCoverageInTheBox) {
   EXPECT_EQ(wrapped.size(), QSize(300, 100));
   EXPECT_GT(inkRows(wrapped).second, 90);
   EXPECT_TRUE(RenderTextCoverage(format, "", TextAlign::Leading, TextVAlign::Near, true, 300, 100).isNull());
+
+  // Cut down to its ink, the picture keeps every inked pixel where it was in the box.
+  const InkedCoverage inked = TrimToInk(bottom);
+  ASSERT_FALSE(inked.image.isNull());
+  EXPECT_LT(inked.image.width() * inked.image.height(), 300 * 200 / 4);
+  const QRect kept(inked.offset, inked.image.size());
+  int differing = 0;
+  for (int y = 0; y < bottom.height(); ++y) {
+    for (int x = 0; x < bottom.width(); ++x) {
+      const int trimmed = kept.contains(x, y) ? qAlpha(inked.image.pixel(QPoint(x, y) - inked.offset)) : 0;
+      differing += trimmed != qAlpha(bottom.pixel(x, y));
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  QImage blank(40, 20, QImage::Format_Alpha8);
+  blank.fill(0);
+  EXPECT_TRUE(TrimToInk(blank).image.isNull());
 }
 
 }  // namespace

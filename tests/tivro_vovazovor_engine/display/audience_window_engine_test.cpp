@@ -6,7 +6,6 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include "app/boot/startup_providers.h"
@@ -30,24 +29,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kChildFlag = "TIVRO_ENGINE_SCREEN_CHILD";
-constexpr const char* kShotsFolder = "TIVRO_ENGINE_SCREENSHOTS";
-
 constexpr quint32 kBlue = 0xFF1E40B0;
 constexpr quint32 kGreen = 0xFF1E8040;
-
-double share(const QImage& image, quint32 argb) {
-  const QImage small = image.scaled(192, 108).convertToFormat(QImage::Format_RGB32);
-  const QColor wanted = QColor::fromRgba(argb);
-  qsizetype near = 0;
-  for (int y = 0; y < small.height(); ++y) {
-    for (int x = 0; x < small.width(); ++x) {
-      const QColor c = small.pixelColor(x, y);
-      near += std::abs(c.red() - wanted.red()) + std::abs(c.green() - wanted.green()) + std::abs(c.blue() - wanted.blue()) < 30;
-    }
-  }
-  return double(near) / double(small.width() * small.height());
-}
 
 Slide welcomeSlide(const char* id, quint32 color, const QString& words) {
   Slide slide = Slide::create(QStringLiteral("Welcome"));
@@ -66,10 +49,10 @@ Slide welcomeSlide(const char* id, quint32 color, const QString& words) {
 }
 
 TEST(EngineOnXvfb, TheAudienceWindowsEngineShowsAStoredSlide) {
-  if (qEnvironmentVariable(kChildFlag) != u"1") GTEST_SKIP() << "runs inside the virtual screen test";
+  if (!test::insideVirtualScreen()) GTEST_SKIP() << "runs inside the virtual screen test";
   ASSERT_EQ(QGuiApplication::platformName(), u"xcb");
   ASSERT_EQ(QGuiApplication::screens().size(), 2);
-  const QString shots = qEnvironmentVariable(kShotsFolder);
+  const QString shots = test::screenshotFolder();
 
   // The program's parts: every further window runs the application entry and has the engine
   // registered on its engine instance, as the runner does.
@@ -110,7 +93,7 @@ TEST(EngineOnXvfb, TheAudienceWindowsEngineShowsAStoredSlide) {
   ASSERT_TRUE(test::waitUntil([&] { return coordinator->isOutputActive(ManagedOutputRole::audience); }, 10s));
   EngineInstance* output = windows.engine(windows.windowIds().last());
   ASSERT_TRUE(output);
-  ASSERT_TRUE(test::waitUntil([&] { return share(target->grabWindow(0).toImage(), kBlue) > 0.9; }, 10s))
+  ASSERT_TRUE(test::waitUntil([&] { return test::colourShare(target->grabWindow(0).toImage(), kBlue) > 0.9; }, 10s))
       << "the window draws the live slide itself first";
 
   // The slide as stored, read back and made into the engine's scene.
@@ -123,10 +106,10 @@ TEST(EngineOnXvfb, TheAudienceWindowsEngineShowsAStoredSlide) {
   QImage shot;
   EXPECT_TRUE(test::waitUntil([&] {
     shot = target->grabWindow(0).toImage();
-    return share(shot, kGreen) > 0.8;
-  }, 10s)) << "green share " << share(shot, kGreen);
-  EXPECT_GT(share(shot, 0xFFFFFFFF), 0.005) << "the slide's words are drawn";
-  EXPECT_LT(share(shot, kBlue), 0.01);
+    return test::colourShare(shot, kGreen) > 0.8;
+  }, 10s)) << "green share " << test::colourShare(shot, kGreen);
+  EXPECT_GT(test::colourShare(shot, 0xFFFFFFFF), 0.005) << "the slide's words are drawn";
+  EXPECT_LT(test::colourShare(shot, kBlue), 0.01);
   if (!shots.isEmpty()) shot.save(shots + QStringLiteral("/audience-engine.png"));
   const std::optional<qint64> host = test::await(engine.getHostWindowHandle());
   ASSERT_TRUE(host);
@@ -141,25 +124,12 @@ TEST(EngineOnXvfb, TheAudienceWindowsEngineShowsAStoredSlide) {
 // Starts "Xvfb" with one X screen split into two monitors (as a desktop with two displays) and
 // OpenGL, and runs the test above on it.
 TEST(EngineOnScreen, AudienceWindowEngine) {
-  if (qEnvironmentVariable(kChildFlag) == u"1") GTEST_SKIP();
-  test::VirtualXServer server;
-  const QString failed = server.start({"+extension", "GLX", "-screen", "0", "3200x1080x24", "-noreset"},
-                                      {{"--setmonitor", "OPERATOR", "1280/338x800/211+0+0", "screen"},
-                                       {"--setmonitor", "AUDIENCE", "1920/508x1080/286+1280+0", "none"},
-                                       {"--output", "screen", "--primary"}});
-  ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-
-  QString shots = qEnvironmentVariable(kShotsFolder);
-  QTemporaryDir scratch;
-  if (shots.isEmpty()) shots = scratch.path();
-  QProcessEnvironment environment = server.environment();
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-  environment.insert(QString::fromLatin1(kChildFlag), QStringLiteral("1"));
-  environment.insert(QString::fromLatin1(kShotsFolder), shots);
-  const test::ChildRun run = test::runThisBinary(environment, QStringLiteral("EngineOnXvfb.*"));
-  ASSERT_TRUE(run.finished) << run.log.toStdString();
-  EXPECT_EQ(run.exitCode, 0) << run.log.toStdString();
-  EXPECT_TRUE(run.log.contains("[  PASSED  ] 1 test")) << run.log.toStdString();
+  if (test::insideVirtualScreen()) GTEST_SKIP();
+  test::runOnVirtualScreen({{"+extension", "GLX", "-screen", "0", "3200x1080x24", "-noreset"},
+                            {{"--setmonitor", "OPERATOR", "1280/338x800/211+0+0", "screen"},
+                             {"--setmonitor", "AUDIENCE", "1920/508x1080/286+1280+0", "none"},
+                             {"--output", "screen", "--primary"}}},
+                           QStringLiteral("EngineOnXvfb.*"));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The engine drawing with OpenGL on a real X display: pixels read back from the screen.
+// The engine drawing with OpenGL on a real X display: pixels read back from the screen. Each
+// test process has a virtual X server of its own, so only its own windows are there.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -14,6 +15,7 @@
 #include "platform/channel/binary_messenger.h"
 #include "platform/os/window_handles.h"
 #include "support/test_support.h"
+#include "support/virtual_x_server.h"
 #include "tivro_vovazovor_engine/gl_hosts.h"
 #include "tivro_vovazovor_engine/tivro_vovazovor_engine_plugin.h"
 
@@ -124,10 +126,7 @@ std::function<bool(const QImage&)> showing(std::vector<Probe> probes) {
   };
 }
 
-// The pixel tests are disabled in the suite for now: on the shared software-GL display they
-// pass alone but read wrong pixels after other display tests; run them with
-// --gtest_also_run_disabled_tests.
-TEST_F(EnginePixels, DISABLED_LetterboxBarsKeepTheClearColourAndTheMarginBoxHoldsThePicture) {
+TEST_F(EnginePixels, LetterboxBarsKeepTheClearColourAndTheMarginBoxHoldsThePicture) {
   showParent({640, 480});
   const QString blue = picture("blue.png", {160, 90}, [](QPainter& p) { p.fillRect(0, 0, 160, 90, Qt::blue); });
   call("setScene", EncodableMap{{"scene", EncodableMap{{"background", EncodableMap{{"color", "#FF00FF00"},
@@ -140,13 +139,15 @@ TEST_F(EnginePixels, DISABLED_LetterboxBarsKeepTheClearColourAndTheMarginBoxHold
   expectPixels(screenWhen(showing(probes)), probes);
 }
 
-TEST_F(EnginePixels, DISABLED_CropRoundedCornersAndStrokeInset) {
+TEST_F(EnginePixels, CropRoundedCornersAndStrokeInset) {
   showParent({640, 360});
   const QString halves = picture("halves.png", {200, 100}, [](QPainter& p) {
     p.fillRect(0, 0, 100, 100, Qt::red);
     p.fillRect(100, 0, 100, 100, Qt::blue);
   });
   const QString red = picture("red.png", {100, 100}, [](QPainter& p) { p.fillRect(0, 0, 100, 100, Qt::red); });
+  // An opaque photo at its own size on whole pixels is copied as it is, nothing around it touched.
+  const QString photo = picture("green.jpg", {40, 40}, [](QPainter& p) { p.fillRect(0, 0, 40, 40, Qt::green); });
   // Canvas units are pixels here (1920 × 1080 shown at 640 × 360 would be a third): use a 640 canvas.
   const EncodableList layers{
       EncodableMap{{"type", "image"}, {"path", halves}, {"x", 40.0}, {"y", 40.0}, {"w", 100.0}, {"h", 100.0},
@@ -155,6 +156,7 @@ TEST_F(EnginePixels, DISABLED_CropRoundedCornersAndStrokeInset) {
                    {"cornerRadius", 100.0}},
       EncodableMap{{"type", "shape"}, {"x", 440.0}, {"y", 40.0}, {"w", 160.0}, {"h", 100.0}, {"fillColor", "#FFFFFFFF"},
                    {"strokeColor", "#FFFF0000"}, {"strokeWidth", 10.0}},
+      EncodableMap{{"type", "image"}, {"path", photo}, {"x", 40.0}, {"y", 260.0}, {"w", 40.0}, {"h", 40.0}},
   };
   call("setScene", EncodableMap{{"scene", EncodableMap{{"canvas", EncodableMap{{"width", 640.0}, {"height", 360.0}}},
                                                        {"layers", layers}}}});
@@ -163,11 +165,12 @@ TEST_F(EnginePixels, DISABLED_CropRoundedCornersAndStrokeInset) {
       {{300, 140}, kRed},  {{205, 45}, kBlack}, {{395, 235}, kBlack},  // a circle: corners show the background
       {{442, 90}, kRed},   {{598, 90}, kRed},   {{437, 90}, kBlack},   // the outline ends on the box's edges
       {{452, 90}, kWhite}, {{520, 90}, kWhite},
+      {{40, 260}, kGreen}, {{79, 299}, kGreen}, {{39, 259}, kBlack}, {{80, 300}, kBlack},
   };
   expectPixels(screenWhen(showing(probes)), probes);
 }
 
-TEST_F(EnginePixels, DISABLED_TextIsAlignedInItsBoxAndCutAtItsEdges) {
+TEST_F(EnginePixels, TextIsAlignedInItsBoxAndCutAtItsEdges) {
   showParent({640, 360});
   auto textLayer = [](const char* align, double y) {
     return EncodableMap{{"type", "text"}, {"text", "IIII"}, {"x", 100.0}, {"y", y}, {"w", 440.0}, {"h", 60.0},
@@ -197,9 +200,7 @@ TEST_F(EnginePixels, DISABLED_TextIsAlignedInItsBoxAndCutAtItsEdges) {
   EXPECT_EQ(inkIn(shot, {0, 302, 640, 58}), 0);      // and is cut at its bottom edge
 }
 
-// Disabled: passes alone, fails when the whole suite ran display tests before it on the same X
-// display (the probes read another window's pixels); to be mended with the test display set-up.
-TEST_F(EnginePixels, DISABLED_ALayeredChildShowsItsParentWhereTheSceneDrawsNothing) {
+TEST_F(EnginePixels, ALayeredChildShowsItsParentWhereTheSceneDrawsNothing) {
   showParent({640, 360});
   const EncodableMap square{{"type", "shape"}, {"x", 220.0}, {"y", 80.0}, {"w", 200.0}, {"h", 200.0},
                             {"fillColor", "#FFFFFFFF"}};
@@ -216,7 +217,7 @@ TEST_F(EnginePixels, DISABLED_ALayeredChildShowsItsParentWhereTheSceneDrawsNothi
   expectPixels(screenWhen(showing(opaque)), opaque);
 }
 
-TEST_F(EnginePixels, DISABLED_ALostContextDrawsTheSameFrameAgainFromFreshTextures) {
+TEST_F(EnginePixels, ALostContextDrawsTheSameFrameAgainFromFreshTextures) {
   showParent({640, 360});
   const QString red = picture("red.png", {64, 64}, [](QPainter& p) { p.fillRect(0, 0, 64, 64, Qt::red); });
   call("setScene", EncodableMap{{"scene", EncodableMap{{"background", EncodableMap{{"imagePath", red}}}}}});
@@ -239,9 +240,7 @@ bool clickAt(QPoint global) {
                                      QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")}) == 0;
 }
 
-// Disabled: passes alone, fails when the whole suite ran display tests before it on the same X
-// display (the probes read another window's pixels); to be mended with the test display set-up.
-TEST_F(EnginePixels, DISABLED_ClicksGoThroughBothHosts) {
+TEST_F(EnginePixels, ClicksGoThroughBothHosts) {
   showParent({640, 360});
   call("setScene", EncodableMap{{"scene", EncodableMap{}}});
   ASSERT_TRUE(near(screenWhen(showing({{{10, 10}, kBlack}})).pixel(10, 10), kBlack));
@@ -271,18 +270,13 @@ TEST(EngineWithoutOpenGl, InitAnswersWindowError) {
     return;
   }
   // Again in a process whose platform has no OpenGL at all.
-  QProcess child;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   environment.insert(QStringLiteral("QT_QPA_OFFSCREEN_NO_GLX"), QStringLiteral("1"));
   environment.insert(QString::fromLatin1(kNoGlChild), QStringLiteral("1"));
-  child.setProcessEnvironment(environment);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=EngineWithoutOpenGl.*")});
-  ASSERT_TRUE(child.waitForFinished(60000));
-  const QByteArray log = child.readAll();
-  EXPECT_EQ(child.exitCode(), 0) << log.toStdString();
-  EXPECT_TRUE(log.contains("[  PASSED  ] 1 test")) << log.toStdString();
+  const tivro::test::ChildRun run = tivro::test::runThisBinary(environment, QStringLiteral("EngineWithoutOpenGl.*"));
+  tivro::test::expectPassed(run);
+  const QByteArray& log = run.log;
   EXPECT_TRUE(log.contains("engine.hostFailed")) << "the reason is logged: " << log.toStdString();
 }
 
