@@ -3,6 +3,7 @@
 #include "app/boot/boot_gate.h"
 #include "app/entry/shell_output_windows.h"
 #include "app/launch/main_window_placement_saver.h"
+#include "features/songs/ui/za4_song_words.h"
 #include "features/settings/services/gpu_preference_service.h"
 #include "platform/async/deferred.h"
 #include "platform/async/timeout.h"
@@ -154,6 +155,7 @@ void runMainWindow(EngineInstance& engine, TivroMainOptions options) {
           std::make_shared<AppDataDir>())));
   // The outputs close inside the shell's close sequence; no main window lifecycle is installed.
   options.boot.extraOverrides.push_back(shellOutputWindowsOverride());
+  options.boot.extraOverrides.push_back(songWordsModeOverride());
   if (QWidget* top = engine.window()) {
     options.boot.extraOverrides.push_back(
         mainWindowManagerProvider.overrideWithValue(std::make_shared<QtMainWindowManager>(top)));

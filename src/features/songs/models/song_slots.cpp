@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 #include "features/presentation_runtime/services/slide_projection.h"
 
@@ -112,6 +113,21 @@ qsizetype slotAnchorIndex(const QList<SongSlot>& slotList, const PresentationRun
     if (*key) return resolveSlotIndex(slotList, *key);
   }
   return -1;
+}
+
+std::optional<SongSlot> stepCueSlot(const QList<SongSlot>& slotList, const PresentationRuntimeState& state, int step) {
+  if (slotList.isEmpty()) return std::nullopt;
+  std::optional<QString> current;
+  // The selection comes first here: cue selection steps from what the operator selected.
+  for (const auto* key : {&state.selectedSlotKey, &state.selectedSlideId, &state.previewSlotKey,
+                          &state.previewSlideId, &state.liveSlotKey, &state.liveSlideId}) {
+    if (*key) {
+      current = *key;
+      break;
+    }
+  }
+  const qsizetype index = std::max<qsizetype>(resolveSlotIndex(slotList, current), 0);
+  return slotList[std::clamp<qsizetype>(index + step, 0, slotList.size() - 1)];
 }
 
 }  // namespace tivro

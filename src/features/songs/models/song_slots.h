@@ -45,4 +45,8 @@ qsizetype resolveSlotIndex(const QList<SongSlot>& slotList, const std::optional<
 // The slot of the preview, else of the selection, else of the audience live cue; -1 when none.
 qsizetype slotAnchorIndex(const QList<SongSlot>& slotList, const PresentationRuntimeState& state);
 
+// The slot `step` places from the selection (else the preview, else the live cue; the first slot
+// when none resolves), kept within the list; none for an empty list.
+std::optional<SongSlot> stepCueSlot(const QList<SongSlot>& slotList, const PresentationRuntimeState& state, int step);
+
 }  // namespace tivro

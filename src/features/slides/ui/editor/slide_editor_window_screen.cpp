@@ -560,7 +560,7 @@ void SlideEditorWindowScreen::rebuild() {
   const SlideEditorWords words = container_.read(slideEditorWordsProvider);
   const std::optional<QString> song =
       words.songPresentationId ? words.songPresentationId(args_.deckId) : std::optional<QString>();
-  if (song && !wordsPanel_ && words.wordsPanel) wordsPanel_ = words.wordsPanel(*song, args_.deckId);
+  if (song && !wordsPanel_ && words.wordsPanel) wordsPanel_ = words.wordsPanel(container_, *song, args_.deckId);
   QPointer<SlideEditorWindowScreen> self = this;
   Za4SlideEditorInputs in;
   in.slide = *state_.slide;

@@ -33,11 +33,13 @@ class Za4SlideEditor;
 class Za4TextView;
 
 // What words mode needs of the songs feature: the song presentation that owns a deck, a flush
-// of its pending word edits, and its words view. Until songs provide them no deck is a song.
+// of its pending word edits, and its words view. The songs feature provides them by overriding
+// this holder; without that no deck is a song.
 struct SlideEditorWords {
   std::function<std::optional<QString>(const QString& deckId)> songPresentationId{};
   std::function<QCoro::Task<>(QString presentationId)> flushSong{};
-  std::function<QWidget*(const QString& presentationId, const QString& deckId)> wordsPanel{};
+  std::function<QWidget*(ProviderContainer& container, const QString& presentationId, const QString& deckId)>
+      wordsPanel{};
 };
 inline const auto slideEditorWordsProvider =
     Provider<SlideEditorWords>([](Ref&) { return SlideEditorWords{}; }, {.name = "slideEditorWords"});

@@ -1,0 +1,85 @@
+#pragma once
+// Words mode of the slide editor for a song: the words editor, where the whole song is typed as
+// lyrics text, and the song panel beside it (details, sections, arrangements). Both work only
+// through the presentation's song editor controller and keep nothing of their own but the
+// arrangement the panel shows. What is typed is stored when the words editor goes (or the
+// slide editor flushes), never per keystroke.
+#include "platform/state/state.h"
+#include "ui/za4/za4_widget.h"
+
+#include <QPointer>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class QPlainTextEdit;
+class QVBoxLayout;
+
+namespace tivro {
+
+class SongEditorController;
+class Za4Button;
+class Za4TextView;
+
+class Za4SongWordsEditor : public Za4Widget {
+  Q_OBJECT
+ public:
+  Za4SongWordsEditor(ProviderContainer& container, QString presentationId, QString deckId, QWidget* parent = nullptr);
+  ~Za4SongWordsEditor() override;
+  QPlainTextEdit* field() const { return field_; }
+  Za4TextView* blankHint() const { return blank_; }
+
+ private:
+  void showText(const QString& text);
+
+  ProviderContainer& container_;
+  QString presentationId_;
+  QPlainTextEdit* field_;
+  Za4TextView* blank_;
+  bool replacing_ = false;
+  std::vector<ProviderSubscription> watches_;
+};
+
+class Za4SongPanel : public Za4Widget {
+  Q_OBJECT
+ public:
+  Za4SongPanel(ProviderContainer& container, QString presentationId, QWidget* parent = nullptr);
+  ~Za4SongPanel() override;
+  // The arrangement shown: the one selected if the song still has it, else the default, else
+  // the first; none without arrangements.
+  std::optional<QString> shownArrangementId() const;
+  // Rebuilds now rather than on the next turn (tests).
+  void rebuildNow();
+
+ private:
+  void scheduleRebuild();
+  void rebuild();
+  SongEditorController& controller() const;
+
+  ProviderContainer& container_;
+  QString presentationId_;
+  std::optional<QString> selected_;
+  QWidget* content_;
+  QVBoxLayout* rows_;
+  bool rebuildPending_ = false;
+  std::vector<ProviderSubscription> watches_;
+};
+
+// The words editor beside the 300 px song panel: what the slide editor shows in words mode.
+class Za4SongWordsMode : public Za4Widget {
+  Q_OBJECT
+ public:
+  Za4SongWordsMode(ProviderContainer& container, const QString& presentationId, const QString& deckId,
+                   QWidget* parent = nullptr);
+  Za4SongWordsEditor* words() const { return words_; }
+  Za4SongPanel* panel() const { return panel_; }
+
+ private:
+  Za4SongWordsEditor* words_;
+  Za4SongPanel* panel_;
+};
+
+// Makes the slide editor offer words mode for decks of song and lyrics presentations.
+Override songWordsModeOverride();
+
+}  // namespace tivro
