@@ -1,5 +1,7 @@
 #include "features/songs/models/song_slots.h"
 
+#include <algorithm>
+
 #include <QHash>
 #include <QSet>
 
@@ -112,6 +114,20 @@ qsizetype slotAnchorIndex(const QList<SongSlot>& slotList, const PresentationRun
     if (*key) return resolveSlotIndex(slotList, *key);
   }
   return -1;
+}
+
+std::optional<SongSlot> stepCueSlot(const QList<SongSlot>& slotList, const PresentationRuntimeState& state, int step) {
+  if (slotList.isEmpty()) return std::nullopt;
+  qsizetype current = -1;
+  for (const auto* key : {&state.selectedSlotKey, &state.selectedSlideId, &state.previewSlotKey,
+                          &state.previewSlideId, &state.liveSlotKey, &state.liveSlideId}) {
+    if (*key) {
+      current = resolveSlotIndex(slotList, *key);
+      break;
+    }
+  }
+  const qsizetype target = current < 0 ? qsizetype(step) : current + step;
+  return slotList[std::clamp<qsizetype>(target, 0, slotList.size() - 1)];
 }
 
 }  // namespace tivro

@@ -45,4 +45,8 @@ qsizetype resolveSlotIndex(const QList<SongSlot>& slotList, const std::optional<
 // The slot of the preview, else of the selection, else of the audience live cue; -1 when none.
 qsizetype slotAnchorIndex(const QList<SongSlot>& slotList, const PresentationRuntimeState& state);
 
+// Cue selection: the slot `step` (+1 or -1) from the selected slot, else the preview's, else the
+// live one's (from `step` itself when none is found), clamped to the list; none for no slots.
+std::optional<SongSlot> stepCueSlot(const QList<SongSlot>& slotList, const PresentationRuntimeState& state, int step);
+
 }  // namespace tivro
