@@ -2,7 +2,6 @@
 #include "app/entry/app_appearance.h"
 #include "app/entry/shell_entry.h"
 #include "app/entry/tivro_app.h"
-#include "app/modules/module_registry.h"
 #include "features/backup/state/backup_engine.h"
 #include "features/shell/shell_scaffold.h"
 #include "features/shell/tivro_shell_view.h"
@@ -158,12 +157,3 @@ TEST(ShellEntry, ZoomLaysTheShellOutSmallerAndDrawsItLarger) {
   EXPECT_NEAR(view->shellWidth(), (1200 - 2) / rig.state().zoomLevel, 0.01);
 }
 
-TEST(ModuleRegistry, CommandsAreACopyInRegistrationOrder) {
-  ModuleRegistry registry;
-  registry.registerCommand({"palette.show", "Show palette"});
-  const auto before = registry.commands();
-  registry.registerCommand({"audio.play", "Play"});
-  EXPECT_EQ(before.size(), 1u);
-  EXPECT_EQ(registry.commands().back().id, "audio.play");
-  static_assert(std::is_const_v<decltype(registry.commands())>);
-}

@@ -28,6 +28,7 @@ class FakeMainWindowManager final : public MainWindowManager {
   void maximize() override { ++maximizeCalls; }
   void unmaximize() override { ++unmaximizeCalls; }
   void minimize() override { ++minimizeCalls; }
+  void setFullScreen(bool on) override { fullScreen = on; }
   void hide() override { hidden = true; }
   void close() override {
     ++closeCalls;

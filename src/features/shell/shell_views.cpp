@@ -3,7 +3,7 @@
 #include "features/left_sidebar/tivro_left_sidebar.h"
 #include "features/outputs_panel/ui/output_panel_view.h"
 #include "features/shell/shell_placeholders.h"
-#include "features/shell/ui/shell_commands.h"
+#include "features/commands/ui_command.h"
 #include "features/shell/ui/za4_on_air_strip.h"
 #include "features/shell/ui/za4_setup_views.h"
 #include "features/shell/ui/za4_status_bar.h"
@@ -27,7 +27,7 @@ class ShellOutputsPanel : public OutputInspectorView {
   ShellOutputsPanel(ProviderContainer& container, QWidget* parent)
       : OutputInspectorView(parent),
         panel_(new Za4OutputInspector(
-            container, [c = &container](const QString& id) { runShellCommand(*c, id); }, this)) {
+            container, [c = &container](const QString& id) { executeUiCommand(*c, id); }, this)) {
     setObjectName(QStringLiteral("tivro-outputs-panel"));
   }
 

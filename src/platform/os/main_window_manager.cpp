@@ -38,6 +38,15 @@ QCoro::Task<> QtMainWindowManager::setPreventClose(bool on) {
   co_return;
 }
 
+void QtMainWindowManager::setFullScreen(bool on) {
+  if (!window_) return;
+  if (on) {
+    window_->showFullScreen();
+  } else {
+    window_->showNormal();
+  }
+}
+
 void QtMainWindowManager::maximize() {
   if (window_) window_->showMaximized();
 }

@@ -39,6 +39,7 @@ class MainWindowManager {
   virtual void maximize() = 0;
   virtual void unmaximize() = 0;
   virtual void minimize() = 0;
+  virtual void setFullScreen(bool on) = 0;
   // Takes the window off the screen while the program finishes its exit work.
   virtual void hide() = 0;
   // Closes the window: with prevent-close on this only raises the close event.
@@ -69,6 +70,7 @@ class QtMainWindowManager final : public QObject, public MainWindowManager {
   void maximize() override;
   void unmaximize() override;
   void minimize() override;
+  void setFullScreen(bool on) override;
   void hide() override;
   void close() override;
 

@@ -26,11 +26,16 @@ std::optional<ManagedOutputScene> previewSceneFor(const std::optional<Presentati
   return resolveRightPanelPreviewSceneMediaPaths(scene, mediaByKey);
 }
 
-bool inspectorLogoShowing(const AudienceLayerState& layers, const QList<MediaItemRecord>& media) {
+std::optional<MediaItemRecord> logoMediaItem(const QList<MediaItemRecord>& media) {
   const auto logo = std::find_if(media.begin(), media.end(),
                                  [](const MediaItemRecord& item) { return item.type == MediaItemType::image; });
-  if (logo == media.end() || !layers.media) return false;
-  return layers.media->key == logo->mediaKey;
+  if (logo == media.end()) return std::nullopt;
+  return *logo;
+}
+
+bool isLogoShowing(const AudienceLayerState& layers, const QList<MediaItemRecord>& media) {
+  const std::optional<MediaItemRecord> logo = logoMediaItem(media);
+  return logo && layers.media && layers.media->key == logo->mediaKey;
 }
 
 Za4OutputInspectorData buildOutputInspectorData(const OutputInspectorDataInputs& in, const MediaByKey& previewMedia) {
@@ -53,7 +58,7 @@ Za4OutputInspectorData buildOutputInspectorData(const OutputInspectorDataInputs&
                          return m.type == MediaItemType::image;
                        });
   data.blackOn = isBlackOn(in.runtime, in.runtime.selectedOutputChannel);
-  data.logoShowing = inspectorLogoShowing(in.layers, in.recentMedia);
+  data.logoShowing = isLogoShowing(in.layers, in.recentMedia);
   data.liveOnSelect = in.panel.liveOnSelect;
   if (in.shortcuts) {
     const ShortcutsService& keys = *in.shortcuts;

@@ -53,7 +53,8 @@ std::optional<ManagedOutputScene> previewSceneFor(const std::optional<Presentati
                                                   const MediaByKey& mediaByKey = {});
 
 // The logo is the first picture among `media`; it shows while the media layer holds it.
-bool inspectorLogoShowing(const AudienceLayerState& layers, const QList<MediaItemRecord>& media);
+std::optional<MediaItemRecord> logoMediaItem(const QList<MediaItemRecord>& media);
+bool isLogoShowing(const AudienceLayerState& layers, const QList<MediaItemRecord>& media);
 
 struct OutputInspectorDataInputs {
   TivroRightPanelViewData panel{};

@@ -5,7 +5,7 @@
 #include "features/production_tools/state/production_runtime_controller.h"
 #include "features/shell/tivro_window_controls.h"
 #include "features/outputs_panel/models/panel_captions.h"
-#include "features/shell/ui/shell_commands.h"
+#include "features/commands/ui_command.h"
 #include "features/shell/ui/toolbar_search.h"
 #include "features/shell/ui/za4_message_popover.h"
 #include "features/shell/ui/za4_timer_popover.h"
@@ -43,7 +43,7 @@ Za4IconButton* commandButton(ProviderContainer& container, TivroGlyph icon, cons
                              QWidget* parent) {
   auto* button = new Za4IconButton(icon, label, Za4ControlSize::large, parent);
   ProviderContainer* c = &container;
-  button->setOnTap([c, command] { runShellCommand(*c, command); });
+  button->setOnTap([c, command] { executeUiCommand(*c, command); });
   return button;
 }
 
@@ -177,7 +177,7 @@ Za4Toolbar::Za4Toolbar(ProviderContainer& container, QWidget* parent)
                                              QStringLiteral("layout.toggleSideBar"), this)},
                               this));
   row->addSpacing(8);
-  search_->setOnOpen([c] { runShellCommand(*c, QStringLiteral("quickOpen.show")); });
+  search_->setOnOpen([c] { executeUiCommand(*c, QStringLiteral("quickOpen.show")); });
   row->addWidget(new ToolbarTabsAndSearch(tabs_, search_, this), 1);
 
   auto* create = new Za4IconButton(TivroIcons::plus, QStringLiteral("New presentation"), Za4ControlSize::large, this);
@@ -199,12 +199,12 @@ Za4Toolbar::Za4Toolbar(ProviderContainer& container, QWidget* parent)
   endShow_->setProgressBar(true);
   endShow_->setSize(Za4ControlSize::large);
   endShow_->setIcon(TivroIcons::stop);
-  endShow_->setOnConfirm([c] { runShellCommand(*c, QStringLiteral("presentation.clearAll")); });
+  endShow_->setOnConfirm([c] { executeUiCommand(*c, QStringLiteral("presentation.clearAll")); });
   row->addWidget(goLive_);
   row->addWidget(toolbarGroup({endShow_}, this));
   row->addSpacing(8);
 
-  account_->setOnTap([c] { runShellCommand(*c, QStringLiteral("activity.switchAccount")); });
+  account_->setOnTap([c] { executeUiCommand(*c, QStringLiteral("activity.switchAccount")); });
   row->addWidget(toolbarGroup({commandButton(container, TivroIcons::layout, QStringLiteral("Settings"),
                                              QStringLiteral("activity.switchSettings"), this),
                                account_},
@@ -213,10 +213,10 @@ Za4Toolbar::Za4Toolbar(ProviderContainer& container, QWidget* parent)
   row->addWidget(controls_);
   tabs_->setOnChanged([c](const QVariant& value) {
     switch (ActivityId(value.toInt())) {
-      case ActivityId::scripture: return runShellCommand(*c, QStringLiteral("activity.switchScripture"));
-      case ActivityId::media: return runShellCommand(*c, QStringLiteral("activity.switchMedia"));
-      case ActivityId::settings: return runShellCommand(*c, QStringLiteral("activity.switchSettings"));
-      default: return runShellCommand(*c, QStringLiteral("activity.switchTivro"));
+      case ActivityId::scripture: return executeUiCommand(*c, QStringLiteral("activity.switchScripture"));
+      case ActivityId::media: return executeUiCommand(*c, QStringLiteral("activity.switchMedia"));
+      case ActivityId::settings: return executeUiCommand(*c, QStringLiteral("activity.switchSettings"));
+      default: return executeUiCommand(*c, QStringLiteral("activity.switchTivro"));
     }
   });
 
@@ -248,7 +248,7 @@ void Za4Toolbar::rebuild() {
   goLive_->setVisible(!live);
   endShow_->parentWidget()->setVisible(live);
   ProviderContainer* c = &container_;
-  goLive_->setOnTap(context.canGoLive ? std::function<void()>([c] { runShellCommand(*c, QStringLiteral("presentation.goLive")); })
+  goLive_->setOnTap(context.canGoLive ? std::function<void()>([c] { executeUiCommand(*c, QStringLiteral("presentation.goLive")); })
                                       : std::function<void()>());
   const std::shared_ptr<const ShortcutsService> keys = container_.read(shortcutsServiceProvider);
   const auto keyLabel = [&keys](const char* command) {

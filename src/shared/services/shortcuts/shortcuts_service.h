@@ -7,19 +7,9 @@
 #include <optional>
 
 #include "platform/state/providers.h"
+#include "shared/services/shortcuts/shortcut_keystroke.h"
 
 namespace tivro {
-
-// One keystroke of a binding: a key id and its modifiers.
-struct ShortcutKeystroke {
-  QString keyId{};
-  bool control = false;
-  bool alt = false;
-  bool shift = false;
-  bool meta = false;
-
-  bool operator==(const ShortcutKeystroke&) const = default;
-};
 
 // A command's effective bindings, in order.
 struct CommandShortcutState {

@@ -1,0 +1,40 @@
+#pragma once
+// The command registry of the main window and the service that runs its commands.
+//
+//   moduleRegistryProvider        the registry, filled once by the default modules: the command
+//                                 palette module (the built-in commands), then the audio module
+//   commandsServiceProvider       looks commands up by id and executes them (command_model.h)
+//   activeCommandContextProvider  the workspace, focused panel and open modal right now; every
+//                                 caller of execute passes the value read at the moment of the request
+#include "shared/services/commands/command_model.h"
+#include "shared/services/focus/panel_focus.h"
+#include "state/app_layout/app_layout_controller.h"
+#include "state/settings/settings_section.h"
+
+#include <memory>
+
+namespace tivro {
+
+std::shared_ptr<const ModuleRegistry> makeDefaultModuleRegistry();
+
+inline const auto moduleRegistryProvider = Provider<std::shared_ptr<const ModuleRegistry>>(
+    [](Ref&) { return makeDefaultModuleRegistry(); }, {.name = "moduleRegistry"});
+
+inline const auto commandsServiceProvider = Provider<std::shared_ptr<const CommandsService>>(
+    [](Ref& ref) { return std::make_shared<const CommandsService>(ref.watch(moduleRegistryProvider)->commands()); },
+    {.name = "commandsService"});
+
+// "workspace.tivro" for the show, "workspace.media" for media and audio, "workspace.settings"
+// for settings and the account. With no panel focused, the shortcuts page counts as focused.
+CommandContextSnapshot commandContextFor(ActivityId activity, OverlayType overlay, SettingsSection section,
+                                         const std::optional<QString>& focusedPanelId);
+
+inline const auto activeCommandContextProvider = Provider<CommandContextSnapshot>(
+    [](Ref& ref) {
+      return commandContextFor(ref.watch(appLayoutProvider.select(&AppLayoutState::selectedActivity)),
+                               ref.watch(appLayoutProvider.select(&AppLayoutState::overlay)),
+                               ref.watch(settingsSectionProvider), ref.watch(shortcutContextControllerProvider));
+    },
+    {.name = "activeCommandContext"});
+
+}  // namespace tivro

@@ -1,0 +1,32 @@
+#pragma once
+// The primary and cancel actions of the open modal overlay ("modal.commandPalette",
+// "modal.quickOpen"), for the modal commands. The overlay registers one binding under its ids.
+#include "shared/services/focus/callback_registry.h"
+
+#include <QString>
+#include <functional>
+
+namespace tivro {
+
+struct ModalActionBinding {
+  std::function<bool()> confirm;  // true when the modal carried out its primary action
+  std::function<bool()> cancel;   // true when the modal closed itself
+};
+
+class ModalActionController : public CallbackRegistry<QString, ModalActionBinding> {
+ public:
+  // False when nothing is registered under the id.
+  bool confirm(const QString& modalId) const {
+    const auto binding = callbackFor(modalId);
+    return binding && binding->confirm && binding->confirm();
+  }
+  bool cancel(const QString& modalId) const {
+    const auto binding = callbackFor(modalId);
+    return binding && binding->cancel && binding->cancel();
+  }
+};
+
+inline const auto modalActionControllerProvider = ControllerProvider<ModalActionController>(
+    [](Ref&) { return std::make_shared<ModalActionController>(); }, {.name = "modalActionController"});
+
+}  // namespace tivro
