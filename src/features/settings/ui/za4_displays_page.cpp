@@ -350,7 +350,10 @@ RoleRow::RoleRow(ManagedOutputRole role, QWidget* parent)
     entries.push_back(TivroContextMenuAction<int>{
         .value = -1, .label = QStringLiteral("Not assigned"), .enabled = shown.has_value()});
     const QPoint at = anchor->mapToGlobal(QPoint(0, anchor->height()));
-    QCoro::Task<std::optional<int>> menu = showTivroContextMenu<int>(anchor, at, entries);
+    // Wide enough for a name and a resolution side by side.
+    Za4MenuOptions options;
+    options.width = 320;
+    QCoro::Task<std::optional<int>> menu = showTivroContextMenu<int>(anchor, at, entries, options);
     const std::optional<int> chosen = co_await std::move(menu);
     if (!chosen || !self || !onChosen_) co_return;
     if (*chosen < 0) onChosen_(role_, std::nullopt);
