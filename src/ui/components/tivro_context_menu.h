@@ -52,11 +52,13 @@ class TivroFallbackMenu : public QMenu {
 TivroFallbackMenu* tivroOpenFallbackMenu(QWidget* context, const QPoint& globalPosition,
                                          std::vector<TivroMenuLine> lines);
 
+// `options` shape the kit menu only (a list of long labels asks for more width).
 template <typename T>
 QCoro::Task<std::optional<T>> showTivroContextMenu(QWidget* context, QPoint globalPosition,
-                                                   std::vector<TivroContextMenuEntry<T>> entries) {
+                                                   std::vector<TivroContextMenuEntry<T>> entries,
+                                                   Za4MenuOptions options = {}) {
   if (Za4Scope::contains(context)) {
-    co_return co_await showZa4Menu<T>(context, globalPosition, entries);
+    co_return co_await showZa4Menu<T>(context, globalPosition, entries, std::move(options));
   }
   TivroFallbackMenu* menu = tivroOpenFallbackMenu(context, globalPosition, tivroMenuLines(entries));
   const auto outcome = co_await menu->result();

@@ -1,10 +1,9 @@
 #include "features/settings/ui/setup_pages.h"
 
-#include "features/output_management/widgets/za4_stage_display_section.h"
 #include "features/settings/ui/za4_appearance_page.h"
 #include "features/settings/ui/za4_audio_page.h"
+#include "features/settings/ui/za4_outputs_page.h"
 #include "features/settings/ui/za4_performance_page.h"
-#include "ui/za4/za4_settings_form.h"
 
 namespace tivro {
 
@@ -13,8 +12,9 @@ QWidget* buildSetupSectionPage(ProviderContainer& container, SettingsSection sec
     case SettingsSection::appearance: return new Za4AppearancePage(container, parent);
     case SettingsSection::audio: return new Za4AudioPage(container, parent);
     case SettingsSection::performance: return new Za4PerformancePage(container, parent);
+    // The network part (remote control, NDI) has no view yet: the displays part stands alone.
     case SettingsSection::displays:
-      return new Za4SettingsPage({new Za4StageDisplaySection(container)}, 720, parent);
+    case SettingsSection::network: return new Za4OutputsPage(container, {}, parent);
     default: return nullptr;
   }
 }
