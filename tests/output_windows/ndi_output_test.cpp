@@ -304,8 +304,13 @@ TEST(NdiAudienceOutput, BlackFramesStillScenesAndRestarts) {
   EXPECT_EQ(black.bytes.mid(0, 8), QByteArray("\0\0\0\xff\0\0\0\xff", 8));
   EXPECT_EQ(rig.renderer->renders, 0);
 
+  // A scene that comes while the sender starts reaches it once it has started.
+  rig.scene = stillScene("A");
+  rig.controller->applyLiveScene(rig.scene);
   rig.started();
   EXPECT_TRUE(rig.state().senderRunning);
+  rig.advance(50ms);
+  ASSERT_EQ(rig.renderer->renders, 1);
   rig.show(stillScene("A"));
   rig.advance(50ms);
   rig.show(stillScene("A"));

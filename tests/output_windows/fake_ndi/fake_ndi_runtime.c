@@ -2,6 +2,8 @@
    record what they were given, and a few more the tests read the records through. */
 #include <pthread.h>
 #include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "fake_ndi_record.h"
@@ -75,6 +77,19 @@ void NDIlib_send_send_video_v2(void* instance, const struct VideoFrame* frame) {
     record.line_stride = frame->line_stride;
     record.timecode = frame->timecode;
     if (frame->data) memcpy(record.first_pixel, frame->data, 4);
+    /* For trying the program by hand: FAKE_NDI_LOG names a file that gets a line now and then. */
+    const char* log = getenv("FAKE_NDI_LOG");
+    if (log && (record.frames_sent <= 3 || record.frames_sent % 30 == 0)) {
+      FILE* out = fopen(log, "a");
+      if (out) {
+        const uint8_t* p = frame->data;
+        fprintf(out, "frame %lld %dx%d fourcc %08x rate %d/%d stride %d name %s first pixel %02x %02x %02x %02x\n",
+                (long long)record.frames_sent, frame->xres, frame->yres, (unsigned)frame->fourcc,
+                frame->frame_rate_n, frame->frame_rate_d, frame->line_stride, record.sender_name,
+                p ? p[0] : 0, p ? p[1] : 0, p ? p[2] : 0, p ? p[3] : 0);
+        fclose(out);
+      }
+    }
   }
   pthread_mutex_unlock(&lock);
 }

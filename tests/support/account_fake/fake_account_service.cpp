@@ -24,7 +24,11 @@ QByteArray reason(int status) {
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 404: return "Not Found";
+    case 206: return "Partial Content";
+    case 403: return "Forbidden";
     case 409: return "Conflict";
+    case 413: return "Payload Too Large";
+    case 416: return "Range Not Satisfiable";
     case 429: return "Too Many Requests";
     default: return status >= 500 ? "Server Error" : "Status";
   }
@@ -50,6 +54,7 @@ Json FakeRequest::json() const {
 
 FakeAccountService::FakeAccountService(QObject* parent) : QObject(parent) {}
 FakeAccountService::~FakeAccountService() = default;
+
 
 qint64 FakeAccountService::nowMs() const { return now ? now() : QDateTime::currentMSecsSinceEpoch(); }
 
@@ -91,42 +96,88 @@ QUrl FakeAccountService::baseUrl() const {
 void FakeAccountService::accept(QTcpSocket* socket) {
   ++connections_;
   socket->setParent(this);
+  // A small read buffer, so that a body nobody reads pushes back on the sender.
+  socket->setReadBufferSize(64 * 1024);
+  open_.insert(socket, std::make_shared<Connection>());
   connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
-  connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+  connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] {
+    if (auto it = open_.find(socket); it != open_.end() && (*it)->source) {
+      const std::shared_ptr<Connection> keep = *it;  // a dropped connection ends it meanwhile
+      pumpDownload(socket, *keep);
+    }
+  });
+  connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+    open_.remove(socket);
+    socket->deleteLater();
+  });
   if (socket->bytesAvailable() > 0) readFrom(socket);
 }
 
 void FakeAccountService::readFrom(QTcpSocket* socket) {
-  QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
-  socket->setProperty("buffer", buffer);
-  const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
-  if (headEnd < 0) return;
-  const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
-  FakeRequest request;
-  const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-  request.method = first.value(0);
-  request.path = QUrl(QString::fromUtf8(first.value(1))).path();
-  for (qsizetype i = 1; i < lines.size(); ++i) {
-    const qsizetype colon = lines[i].indexOf(':');
-    if (colon > 0) request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+  const auto it = open_.find(socket);
+  if (it == open_.end()) return;
+  const std::shared_ptr<Connection> keep = *it;
+  Connection& c = *keep;
+  if (c.upload) {
+    pumpUpload(socket, c);
+    return;
   }
-  const qsizetype length = request.headers.value("content-length", "0").toLongLong();
-  if (buffer.size() - headEnd - 4 < length) return;
-  request.body = buffer.mid(headEnd + 4, length);
-  socket->setProperty("buffer", QByteArray());
-  requests_.append(request);
-  const std::optional<FakeReply> reply = handle(request);
+  if (c.answered) {
+    socket->readAll();
+    return;
+  }
+  c.buffer += socket->readAll();
+  if (!c.headParsed) {
+    const qsizetype headEnd = c.buffer.indexOf("\r\n\r\n");
+    if (headEnd < 0) return;
+    const QList<QByteArray> lines = c.buffer.left(headEnd).split('\n');
+    FakeRequest& request = c.request;
+    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    request.method = first.value(0);
+    request.target = first.value(1);
+    request.path = QUrl(QString::fromUtf8(request.target)).path();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+      const qsizetype colon = lines[i].indexOf(':');
+      if (colon > 0) request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+    }
+    c.length = request.headers.value("content-length", "0").toLongLong();
+    c.buffer = c.buffer.mid(headEnd + 4);
+    c.headParsed = true;
+    if (request.method == "PUT" && request.path.startsWith(u"/backup/blobs/")) {
+      startUpload(socket, c);
+      return;
+    }
+  }
+  if (c.buffer.size() < c.length) return;
+  c.request.body = c.buffer.left(c.length);
+  c.request.bodySize = c.length;
+  c.answered = true;
+  requests_.append(c.request);
+  dropNextAnswer_ = false;
+  const std::optional<FakeReply> reply = handle(c.request);
+  if (dropNextAnswer_) {
+    socket->abort();
+    return;
+  }
   if (!reply) return;  // silence: the connection stays open, unanswered
-  QByteArray out = "HTTP/1.1 " + QByteArray::number(reply->status) + ' ' + reason(reply->status) + "\r\n";
+  if (reply->status == 0) {
+    startDownload(socket, c);
+    return;
+  }
+  send(socket, *reply);
+}
+
+void FakeAccountService::send(QTcpSocket* socket, const FakeReply& reply, bool close) {
+  QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason(reply.status) + "\r\n";
   bool typed = false;
-  for (const auto& [name, value] : reply->headers) {
+  for (const auto& [name, value] : reply.headers) {
     out += name + ": " + value + "\r\n";
     typed = typed || name.toLower() == "content-type";
   }
   if (!typed) out += "Content-Type: application/json\r\n";
-  out += "Content-Length: " + QByteArray::number(reply->body.size()) + "\r\nConnection: close\r\n\r\n" + reply->body;
+  out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
   socket->write(out);
-  socket->disconnectFromHost();
+  if (close) socket->disconnectFromHost();
 }
 
 std::optional<FakeReply> FakeAccountService::handle(const FakeRequest& request) {
@@ -253,6 +304,7 @@ FakeReply FakeAccountService::route(const FakeRequest& request) {
   }
   const std::optional<QString> user = bearerEmail(request);
   if (!user) return errorReply(401, "unauthorized");
+  if (path.startsWith(u"/backup/")) return routeBackup(request, *user, dropNextAnswer_);
   FakeAccount& a = accounts_[*user];
   if (request.method == "POST" && path == u"/auth/verify/send") {
     if (a.emailVerified) return errorReply(409, "already_verified");

@@ -4,13 +4,18 @@
 // request, and faults on cue (a canned reply, silence). Its TLS form serves a certificate the
 // caller made. Written from the request and reply shapes the client speaks; UI thread only.
 #include <QByteArray>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTimer>
 #include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QTemporaryDir>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -22,10 +27,28 @@ namespace tivro::test {
 
 struct FakeRequest {
   QByteArray method;
-  QString path;
+  QString path;           // decoded
+  QByteArray target;      // the request target as sent, query included
   QMap<QByteArray, QByteArray> headers;  // names in lower case
-  QByteArray body;
+  QByteArray body;        // empty for streamed blob uploads
+  qint64 bodySize = 0;
   nlohmann::ordered_json json() const;
+};
+
+// Faults of the next blob transfer ("/backup/blobs/<hash>", either direction).
+enum class BlobFault {
+  stopReading,       // PUT: the body is never read
+  slowReading,       // PUT: reads `amount` bytes every `everyMs`
+  dropMidBody,       // GET: the connection closes after `amount` bytes of the body
+  pauseMidBody,      // GET: sends `amount` bytes of the body and then nothing
+  wrongBytes,        // GET: the bytes sent are not the blob's
+  mismatchedRange,   // GET: a 206 from byte 0 whatever was asked
+  rangeNotSatisfiable,  // GET: 416 to a ranged request
+};
+
+struct FakeBlob {
+  QString kind;  // "text" or "media"
+  qint64 size = 0;
 };
 
 struct FakeReply {
@@ -77,6 +100,26 @@ class FakeAccountService : public QObject {
   // The next request to `path` is read and never answered.
   void silenceOnce(const QString& path);
 
+  // --- /backup/ ---
+  qint64 storageLimitBytes = 10LL << 30;
+  // Where the blobs are kept; each arrives in a temporary file renamed once checked.
+  QString blobFolder() const { return blobs_.path(); }
+  std::optional<FakeBlob> blob(const QString& hash) const;
+  QByteArray blobBytes(const QString& hash) const;
+  // Stores a blob as if uploaded; answers its hash.
+  QString putBlob(const QByteArray& bytes, const QString& kind);
+  qint64 usedBytes() const;
+  // The snapshots of the account's church, oldest first (the last is the head).
+  const QList<nlohmann::ordered_json>& snapshotsOf(const QString& email) const;
+  // Adds a snapshot as if committed; the id may be given.
+  nlohmann::ordered_json addSnapshot(const QString& email, nlohmann::ordered_json detail);
+  // Queued: each fault is used by the next blob request of its direction.
+  void blobFaultOnce(BlobFault fault, qint64 amount = 0, int everyMs = 0);
+  // The next commit is stored and its answer never sent: the connection closes.
+  void dropCommitAnswerOnce() { dropCommitAnswer_ = true; }
+  // Bytes of blob bodies the fake has read from uploads so far.
+  qint64 uploadedBytesRead() const { return uploadedBytesRead_; }
+
   // Every request received, in order.
   const QList<FakeRequest>& requests() const { return requests_; }
   int count(const QString& path) const;
@@ -88,8 +131,44 @@ class FakeAccountService : public QObject {
     QString email;
     qint64 expiresAt;
   };
+  struct Fault {
+    BlobFault kind;
+    qint64 amount;
+    int everyMs;
+  };
+  struct Connection {
+    QByteArray buffer;
+    bool headParsed = false;
+    bool answered = false;
+    FakeRequest request;
+    qint64 length = 0;
+    qsizetype logIndex = -1;
+    // a blob coming in
+    std::unique_ptr<QFile> upload;
+    QString blobName, blobKind;
+    qint64 received = 0;
+    std::unique_ptr<QCryptographicHash> digest;
+    std::optional<Fault> fault;
+    QTimer* slow = nullptr;
+    bool stopped = false;
+    // a blob going out
+    std::unique_ptr<QFile> source;
+    qint64 remaining = 0;
+    qint64 sent = 0;
+    qint64 limit = -1;
+    bool drop = false;
+    bool wrong = false;
+  };
   void accept(QTcpSocket* socket);
   void readFrom(QTcpSocket* socket);
+  void send(QTcpSocket* socket, const FakeReply& reply, bool close = true);
+  void startUpload(QTcpSocket* socket, Connection& c);
+  void pumpUpload(QTcpSocket* socket, Connection& c);
+  void finishUpload(QTcpSocket* socket, Connection& c);
+  void startDownload(QTcpSocket* socket, Connection& c);
+  void pumpDownload(QTcpSocket* socket, Connection& c);
+  FakeReply routeBackup(const FakeRequest& request, const QString& email, bool& dropAnswer);
+  QString churchOf(const QString& email) const;
   std::optional<FakeReply> handle(const FakeRequest& request);
   FakeReply route(const FakeRequest& request);
   FakeReply sessionFor(const QString& email);
@@ -104,6 +183,15 @@ class FakeAccountService : public QObject {
   QHash<QString, Token> access_, refresh_;
   QHash<QString, QList<std::optional<FakeReply>>> faults_;  // none: silence
   QList<FakeRequest> requests_;
+  QHash<QTcpSocket*, std::shared_ptr<Connection>> open_;
+  QTemporaryDir blobs_;
+  QHash<QString, FakeBlob> blobIndex_;
+  QHash<QString, QList<nlohmann::ordered_json>> snapshots_;  // per church
+  QList<Fault> blobFaults_;  // taken in order by the blob requests they fit
+  bool dropCommitAnswer_ = false;
+  bool dropNextAnswer_ = false;
+  qint64 uploadedBytesRead_ = 0;
+  int snapshotSerial_ = 0;
   int connections_ = 0;
   int serial_ = 0;
 };

@@ -142,14 +142,17 @@ AccountApiClient::~AccountApiClient() {
   delete network_;
 }
 
+QNetworkAccessManager* newServiceNetwork(const QUrl& baseUrl) {
+  auto* network = new QNetworkAccessManager();
+  network->setCookieJar(new NoCookies(network));
+  network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+  network->setStrictTransportSecurityEnabled(false);
+  if (isLoopbackHost(baseUrl.host())) network->setProxy(QNetworkProxy::NoProxy);
+  return network;
+}
+
 QNetworkAccessManager* AccountApiClient::network() {
-  if (!network_) {
-    network_ = new QNetworkAccessManager();
-    network_->setCookieJar(new NoCookies(network_));
-    network_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    network_->setStrictTransportSecurityEnabled(false);
-    if (isLoopbackHost(baseUrl_.host())) network_->setProxy(QNetworkProxy::NoProxy);
-  }
+  if (!network_) network_ = newServiceNetwork(baseUrl_);
   return network_;
 }
 

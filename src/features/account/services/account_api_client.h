@@ -25,6 +25,10 @@ bool isInsecureApiUrl(const QUrl& url);
 // True for the three names of this machine (any case).
 bool isLoopbackHost(const QString& host);
 
+// The network access of a client of the service at `baseUrl`: no cookies, no redirects, no
+// proxy for this machine. The caller owns it.
+QNetworkAccessManager* newServiceNetwork(const QUrl& baseUrl);
+
 // The service's address: the build's setting (empty unless the build sets one), or
 // TIVRO_ACCOUNT_BASE_URL when that names this machine. Empty when neither gives a usable URL.
 QUrl accountApiBaseUrl();

@@ -18,4 +18,11 @@ std::optional<MediaItemType> mediaItemTypeFromName(const QString& name) {
   return std::nullopt;
 }
 
+MediaItemType mediaItemTypeFromStorage(const QString& text) {
+  const QString t = text.trimmed().toLower();
+  if (t == u"video") return MediaItemType::video;
+  if (t == u"audio") return MediaItemType::audio;
+  return MediaItemType::image;
+}
+
 }  // namespace tivro

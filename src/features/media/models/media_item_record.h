@@ -12,6 +12,8 @@ enum class MediaItemType { image, video, audio };
 QString mediaItemTypeName(MediaItemType type);
 // None for a name that is not one of the three.
 std::optional<MediaItemType> mediaItemTypeFromName(const QString& name);
+// A stored type text as read back: "video" and "audio" (trimmed, any case), else image.
+MediaItemType mediaItemTypeFromStorage(const QString& text);
 
 struct MediaItemRecord {
   qint64 id = 0;  // row id

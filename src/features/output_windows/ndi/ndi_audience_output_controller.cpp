@@ -68,6 +68,8 @@ void NdiAudienceOutputController::bindRuntimeEvents() {
           s.lastError.reset();
         });
         syncDynamicFrameLoop();
+        // Scene changes while the sender was starting were not sent: send the picture as it is now.
+        if (settings_.audienceEnabled) scheduleFramePush();
         break;
       case NdiSenderRuntimeEventType::stopped:
         publish([](NdiAudienceOutputState& s) {
