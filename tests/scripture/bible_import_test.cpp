@@ -61,7 +61,15 @@ TEST(BibleSeedBundle, ReadsLenientTextAndStrictNumbers) {
                 .translations[0].rows[0].chapter, std::numeric_limits<int>::min());
 }
 
-class BibleImport : public BibleDatabaseTest {};
+class BibleImport : public BibleDatabaseTest {
+ protected:
+  // The import sets the index's insert trigger aside; a verse written afterwards must be found.
+  bool laterVersesAreIndexed(const char* word) {
+    await(db()->execute(u"INSERT INTO bible_verses(version, book, chapter, verse, verse_text) VALUES ('Later', 'John', 1, 1, ?)"_s,
+                        {QString::fromLatin1(word)}));
+    return scalar(u"SELECT COUNT(*) FROM bible_verses_fts WHERE bible_verses_fts MATCH ?"_s, {QString::fromLatin1(word)}) == 1;
+  }
+};
 
 TEST_F(BibleImport, MapsSpellingsAndWritesCanonicalOrder) {
   auto clock = std::make_shared<FixedClock>();
@@ -91,6 +99,7 @@ TEST_F(BibleImport, MapsSpellingsAndWritesCanonicalOrder) {
   ASSERT_TRUE(install);
   EXPECT_EQ(*install, (BibleTranslationInstall{"T1", "T1", "Tests", true, true, 7, 1000}));
   EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM bible_verses_fts WHERE bible_verses_fts MATCH 'shepherd'"_s), 1);
+  EXPECT_TRUE(laterVersesAreIndexed("afterwards"));
 }
 
 TEST_F(BibleImport, ABadRowFailsTheWholeImportBeforeAnyWrite) {
@@ -148,6 +157,7 @@ TEST_F(BibleImport, AFaultInALateBatchLeavesNoRowsAndNoRecord) {
   EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM bible_verses WHERE version IN ('T1', 'T2')"_s), 0);
   EXPECT_FALSE(installOf(u"T1"_s));
   EXPECT_FALSE(installOf(u"T2"_s));
+  EXPECT_TRUE(laterVersesAreIndexed("rolledback"));
 
   await(db()->execute(u"DROP TRIGGER temp.fail_late"_s));
   await(importer.importBundle(bundleOf(Json::array({translation("T1", first), translation("T2", second)}))));

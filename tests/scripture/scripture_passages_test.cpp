@@ -11,46 +11,6 @@ using namespace tivro;
 using namespace tivro::test;
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// One database with the KJV for the whole suite: installing it takes a moment.
-class Kjv : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    dir_ = new QTemporaryDir;
-    db_ = std::shared_ptr<TivroDatabase>(TivroDatabase::openAtPath(dir_->filePath("tivro.db"), [] {}));
-    BibleTranslationImporter importer(db_);
-    await(importer.ensureBundledPublicDomainTranslationsInstalled());
-    // A translation that spells a book its own way and lacks a verse, written as another
-    // program might have stored it.
-    await(db_->execute(u"INSERT INTO bible_verses (version, book, chapter, verse, verse_text) VALUES "
-                       u"('Old', 'Psalms', 23, 1, 'one'), ('Old', 'Psalms', 23, 2, 'two'), "
-                       u"('Old', 'Psalms', 23, 4, 'four')"_s));
-  }
-  static void TearDownTestSuite() {
-    await(db_->close());
-    db_.reset();
-    delete dir_;
-  }
-
-  static ScriptureReference ref(const char* typed) {
-    return *ScriptureReferenceParser().parse(QString::fromUtf8(typed)).reference();
-  }
-  ScriptureResolveResult resolve(const char* typed, const QString& version = u"KJV"_s) {
-    return await(resolver.resolve(ref(typed), version));
-  }
-
-  static QTemporaryDir* dir_;
-  static std::shared_ptr<TivroDatabase> db_;
-  std::shared_ptr<SqlProductionContentRepository> repository =
-      std::make_shared<SqlProductionContentRepository>(db_, QString());
-  ScriptureReferenceResolver resolver{repository};
-};
-QTemporaryDir* Kjv::dir_ = nullptr;
-std::shared_ptr<TivroDatabase> Kjv::db_;
-
-}  // namespace
-
 TEST_F(Kjv, TheBundledTranslationIsInstalledWhole) {
   EXPECT_EQ(await(db_->countBibleVersesForVersion(u"KJV"_s)), 31102);
   const QStringList books = await(repository->getBibleBooks(u"KJV"_s));
@@ -141,14 +101,6 @@ TEST(ScriptureLookupRequest, EqualityCoversAllSixFields) {
 }
 
 namespace {
-
-// A container over the database, the library scope ready for `workspace`.
-std::unique_ptr<ProviderContainer> containerFor(std::shared_ptr<TivroDatabase> db, const QString& workspace = {}) {
-  std::vector<Override> overrides{
-      appDatabaseProvider.overrideWithValue(db),
-      currentWorkspaceScopeProvider.overrideWithValue(CurrentWorkspaceScope{workspace, {}, !workspace.isEmpty()})};
-  return std::make_unique<ProviderContainer>(std::move(overrides));
-}
 
 ScriptureTranslationInventory inventoryOf(ProviderContainer& c) {
   EXPECT_TRUE(waitUntil([&] { return !c.read(scriptureTranslationInventoryProvider).isLoading(); }));

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <stdexcept>
+
 namespace tivro {
 
 using namespace Qt::StringLiterals;
@@ -36,6 +38,12 @@ const std::vector<FullTextTable>& fullTextTables() {
   return tables;
 }
 
+const FullTextTable& fullTextTable(const QString& content) {
+  for (const FullTextTable& t : fullTextTables())
+    if (t.content == content) return t;
+  throw std::invalid_argument("no full-text index over " + content.toStdString());
+}
+
 QString prefixed(const QString& prefix, const QStringList& columns) {
   QStringList out;
   for (const QString& c : columns) out << prefix + c;
@@ -60,10 +68,17 @@ QString deleteOld(const FullTextTable& t) {
       .arg(t.fts(), t.columns().join(u", "_s), prefixed(u"old."_s, t.columns()));
 }
 
+QString triggerHead() { return u"CREATE TRIGGER IF NOT EXISTS %1_%2 AFTER %3 ON %4 BEGIN "_s; }
+
+QString insertTriggerName(const FullTextTable& t) { return t.content + u"_ai"_s; }
+
+QString insertTriggerSql(const FullTextTable& t) {
+  return triggerHead().arg(t.content, u"ai"_s, u"INSERT"_s, t.content) + insertNew(t) + u" END"_s;
+}
+
 QStringList triggerSql(const FullTextTable& t) {
-  const QString head = u"CREATE TRIGGER IF NOT EXISTS %1_%2 AFTER %3 ON %4 BEGIN "_s;
-  return {head.arg(t.content, u"ai"_s, u"INSERT"_s, t.content) + insertNew(t) +
-              u" END"_s,
+  const QString head = triggerHead();
+  return {insertTriggerSql(t),
           head.arg(t.content, u"ad"_s, u"DELETE"_s, t.content) + deleteOld(t) +
               u" END"_s,
           head.arg(t.content, u"au"_s, u"UPDATE"_s, t.content) + deleteOld(t) +
@@ -101,6 +116,16 @@ QCoro::Task<> dropMediaFullTextObjects(SqlExecutor on) {
 
 QCoro::Task<> rebuildFullTextIndex(SqlExecutor on, QString ftsTable) {
   co_await on.execute(u"INSERT INTO %1(%1) VALUES('rebuild')"_s.arg(ftsTable));
+}
+
+QCoro::Task<> suspendFullTextInserts(SqlExecutor on, QString content) {
+  co_await on.execute(u"DROP TRIGGER IF EXISTS %1"_s.arg(insertTriggerName(fullTextTable(content))));
+}
+
+QCoro::Task<> resumeFullTextInserts(SqlExecutor on, QString content, bool rebuild) {
+  const FullTextTable& t = fullTextTable(content);
+  co_await on.execute(insertTriggerSql(t));
+  if (rebuild) co_await rebuildFullTextIndex(on, t.fts());
 }
 
 std::optional<QString> mediaMatchExpression(const QString& query) {

@@ -14,6 +14,13 @@ QCoro::Task<> createFullTextObjects(SqlExecutor on);
 QCoro::Task<> dropMediaFullTextObjects(SqlExecutor on);
 QCoro::Task<> rebuildFullTextIndex(SqlExecutor on, QString ftsTable);
 
+// For a bulk insert into `content` inside one transaction: indexing row by row through the
+// insert trigger costs several times the insert itself, so the trigger is set aside and the
+// index rebuilt once at the end (when rows were added). Both calls belong to the same
+// transaction: a rollback brings the trigger back with everything else.
+QCoro::Task<> suspendFullTextInserts(SqlExecutor on, QString content);
+QCoro::Task<> resumeFullTextInserts(SqlExecutor on, QString content, bool rebuild);
+
 // Every word of the query as a quoted prefix term, all required; none for a blank query.
 std::optional<QString> mediaMatchExpression(const QString& query);
 

@@ -43,6 +43,14 @@ QCoro::Task<> TivroDatabase::rebuildMediaFtsIndex() { return rebuildFullTextInde
 
 QCoro::Task<> TivroDatabase::rebuildBibleFtsIndex() { return rebuildFullTextIndex(*this, u"bible_verses_fts"_s); }
 
+QCoro::Task<> TivroDatabase::beginBibleVerseBulkWrite(const SqlExecutor& on) {
+  return suspendFullTextInserts(on, bibleVerses().info().name());
+}
+
+QCoro::Task<> TivroDatabase::endBibleVerseBulkWrite(const SqlExecutor& on, bool rowsAdded) {
+  return resumeFullTextInserts(on, bibleVerses().info().name(), rowsAdded);
+}
+
 QCoro::Task<std::vector<MediaSearchHit>> TivroDatabase::searchMedia(QString query, int limit,
                                                                     std::optional<QString> workspaceId) {
   std::vector<MediaSearchHit> hits;

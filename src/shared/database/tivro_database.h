@@ -55,6 +55,10 @@ class TivroDatabase : public TivroDatabaseBase, public AppSettingsStore {
   // --- full-text search ---
   QCoro::Task<> rebuildMediaFtsIndex();
   QCoro::Task<> rebuildBibleFtsIndex();
+  // A bulk verse write inside the transaction `on`: the verse index is not kept row by row
+  // between the two calls, and the end rebuilds it once when `rowsAdded`.
+  QCoro::Task<> beginBibleVerseBulkWrite(const SqlExecutor& on);
+  QCoro::Task<> endBibleVerseBulkWrite(const SqlExecutor& on, bool rowsAdded);
   // Media whose name or search words begin with every word of `query`, best match first.
   QCoro::Task<std::vector<MediaSearchHit>> searchMedia(QString query, int limit,
                                                        std::optional<QString> workspaceId = std::nullopt);

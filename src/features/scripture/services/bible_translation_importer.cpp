@@ -38,9 +38,13 @@ QCoro::Task<qint64> writeTranslation(SqlExecutor tx, TivroDatabase* db, const No
   co_return after - before;
 }
 
+// The verse index is rebuilt inside the same transaction, so a failure never leaves verses
+// that searches cannot find.
 QCoro::Task<qint64> writeAll(SqlExecutor tx, TivroDatabase* db, const std::vector<NormalizedBibleTranslation>* all) {
   qint64 inserted = 0;
+  co_await db->beginBibleVerseBulkWrite(tx);
   for (const NormalizedBibleTranslation& t : *all) inserted += co_await writeTranslation(tx, db, &t);
+  co_await db->endBibleVerseBulkWrite(tx, inserted > 0);
   co_return inserted;
 }
 
@@ -101,8 +105,7 @@ QCoro::Task<BibleImportSummary> BibleTranslationImporter::write(std::vector<Norm
   const std::function<QCoro::Task<qint64>(SqlExecutor&)> body = [db, all](SqlExecutor& tx) {
     return writeAll(tx, db, all);
   };
-  const qint64 inserted = co_await database_->transaction(body);
-  if (inserted > 0) co_await database_->rebuildBibleFtsIndex();
+  co_await database_->transaction(body);
   co_return BibleImportSummary{std::move(versions)};
 }
 
