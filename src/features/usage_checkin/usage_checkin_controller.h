@@ -12,6 +12,7 @@
 #include "features/usage_checkin/checkin_client.h"
 #include "features/usage_checkin/checkin_planner.h"
 #include "features/usage_checkin/checkin_state_store.h"
+#include "features/usage_checkin/checkin_system_info.h"
 #include "platform/async/clock.h"
 #include "platform/async/serial_queue.h"
 #include "platform/state/state.h"

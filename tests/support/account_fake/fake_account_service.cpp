@@ -1,4 +1,5 @@
 #include "support/account_fake/fake_account_service.h"
+#include "support/http_request_reader.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -98,22 +99,14 @@ void FakeAccountService::accept(QTcpSocket* socket) {
 
 void FakeAccountService::readFrom(QTcpSocket* socket) {
   QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
-  socket->setProperty("buffer", buffer);
-  const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
-  if (headEnd < 0) return;
-  const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
+  const std::optional<HttpRequestHead> head = takeHttpRequest(buffer);
+  socket->setProperty("buffer", head ? QByteArray() : buffer);
+  if (!head) return;
   FakeRequest request;
-  const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-  request.method = first.value(0);
-  request.path = QUrl(QString::fromUtf8(first.value(1))).path();
-  for (qsizetype i = 1; i < lines.size(); ++i) {
-    const qsizetype colon = lines[i].indexOf(':');
-    if (colon > 0) request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
-  }
-  const qsizetype length = request.headers.value("content-length", "0").toLongLong();
-  if (buffer.size() - headEnd - 4 < length) return;
-  request.body = buffer.mid(headEnd + 4, length);
-  socket->setProperty("buffer", QByteArray());
+  request.method = head->method;
+  request.path = QUrl(QString::fromUtf8(head->target)).path();
+  request.headers = head->headers;
+  request.body = head->body;
   requests_.append(request);
   const std::optional<FakeReply> reply = handle(request);
   if (!reply) return;  // silence: the connection stays open, unanswered

@@ -72,14 +72,14 @@ void UpdatePromptPresenter::consider() {
       if (shown_.contains(key)) return;
       shown_.insert(key);
     }
-    show(prompt);
+    present(prompt);
     return;
   }
   // Closing the open prompt brings the blocking one up when the close is considered.
   if (showing_->kind != UpdatePromptKind::blocking && blocking && route_) route_->pop();
 }
 
-void UpdatePromptPresenter::show(const UpdatePrompt& prompt) {
+void UpdatePromptPresenter::present(const UpdatePrompt& prompt) {
   showing_ = prompt;
   const bool blocking = prompt.kind == UpdatePromptKind::blocking;
   auto route = std::make_shared<QPointer<Za4Route>>();

@@ -40,7 +40,7 @@ class UpdatePromptPresenter : public SingleChildHost {
  private:
   void schedule();
   void consider();
-  void show(const UpdatePrompt& prompt);
+  void present(const UpdatePrompt& prompt);
   void dialogClosed(Za4Route* route);
 
   ProviderContainer& container_;
