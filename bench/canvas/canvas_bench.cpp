@@ -1,18 +1,22 @@
 // Drawing a typical lyrics slide (a background picture, two text boxes with a soft shadow) at
 // 1920 x 1080, as an output repaints it, and offscreen BGRA frames of it and of its audience
-// scene, as the NDI output asks for them, and the stage display. Run pinned to one core and read
+// scene, as the NDI output asks for them, the NDI output's whole step for a changed still scene,
+// and the stage display. Run pinned to one core and read
 // the median rows:
 //   taskset -c 0 build/relwithdebinfo/bench/canvas/canvas_bench
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <cstring>
+#include <functional>
 
 #include "../support/background_photo.h"
 #include "features/slides/ui/canvas/slide_canvas.h"
 #include "features/slides/ui/canvas/slide_canvas_media.h"
 #include "features/output_management/ui/offscreen/toolkit_managed_output_frame_renderer.h"
 #include "features/output_management/ui/stage_confidence_layout.h"
+#include "features/output_windows/ndi/ndi_audience_output_controller.h"
 
 namespace tivro {
 namespace {
@@ -126,6 +130,64 @@ void BM_OffscreenSceneFrameBgra(benchmark::State& state) {
   }
 }
 
+// What the NDI output does for each change of a still scene: render the 1920 x 1080 frame, hand
+// it to the sender, which turns it into BGRA and copies it into the sender's buffer (done here on
+// this thread, as the worker does it on its own).
+void spinUntil(const std::function<bool()>& done) {
+  while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+class CopyingSender final : public NdiSenderRuntime {
+ public:
+  Broadcast<NdiSenderRuntimeEvent> bus;
+  QByteArray buffer = QByteArray(1920 * 1080 * 4, '\0');
+  int frames = 0;
+  Broadcast<NdiSenderRuntimeEvent>& events() override { return bus; }
+  QCoro::Task<> start(NdiFrameRatePreset, QString) override { co_return; }
+  QCoro::Task<> updateFrame(NdiSenderFrame frame) override {
+    const QByteArray bgra = frame.format == NdiSenderFrameFormat::rgba8888 ? rgbaToBgra(frame.bytes) : frame.bytes;
+    std::memcpy(buffer.data(), bgra.constData(), size_t(std::min(buffer.size(), bgra.size())));
+    ++frames;
+    co_return;
+  }
+  QCoro::Task<> stop() override { co_return; }
+  void releaseResources() override {}
+  void dispose() override {}
+};
+
+class PresentBridge final : public NdiNativeBridge {
+ public:
+  NdiRuntimeAvailability availability() const override { return {.sdkAvailable = true}; }
+  NdiSenderHandle createSender(const QString&) override { return {}; }
+  void destroySender(NdiSenderHandle) override {}
+  void sendVideoFrame(const NdiVideoFramePayload&, NdiSenderHandle) override {}
+  void shutdown() override {}
+};
+
+void BM_NdiStillFrameResolveAndPush(benchmark::State& state) {
+  auto sender = std::make_shared<CopyingSender>();
+  ProviderContainer container(
+      {ndiSenderRuntimeProvider.overrideWithValue(std::shared_ptr<NdiSenderRuntime>(sender)),
+       ndiNativeBridgeProvider.overrideWithValue(std::shared_ptr<NdiNativeBridge>(std::make_shared<PresentBridge>())),
+       managedOutputFrameRendererProvider.overrideWithValue(
+           std::shared_ptr<ManagedOutputFrameRenderer>(std::make_shared<ToolkitManagedOutputFrameRenderer>(services())))});
+  auto& controller = container.read(ndiAudienceOutputControllerProvider.controller());
+  controller.applySettings({.audienceEnabled = true});
+  sender->bus.send({NdiSenderRuntimeEventType::started});
+  QCoreApplication::processEvents();
+  const Slide slide = lyricsSlide(true);
+  int n = 0;
+  for (auto _ : state) {
+    ManagedOutputScene scene;
+    scene.slideId = slide.id;
+    scene.slide = slide.toJson();
+    scene.title = QString::number(n++);  // a new signature: rendered again
+    const int before = sender->frames;
+    controller.applyLiveScene(scene);
+    spinUntil([&] { return sender->frames > before; });
+  }
+}
+
 // The stage output repaints at least once a second (each clock tick is a new scene): one paint
 // of a long current text, which is fitted to its region.
 void BM_StageDisplayPaint(benchmark::State& state) {
@@ -157,6 +219,7 @@ BENCHMARK(BM_LyricsSlideFirstFrame)->Unit(benchmark::kMillisecond)->Repetitions(
 BENCHMARK(BM_LyricsSlideFirstFrameNoShadow)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_StageDisplayPaint)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OffscreenSceneFrameBgra)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_NdiStillFrameResolveAndPush)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OffscreenFrameBgra)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/shell/shell_inputs.h"
 #include "features/shell/ui/za4_on_air_strip.h"
+#include "features/shell/ui/za4_perf_meter.h"
 #include "features/shell_state/sidebar/shell_media.h"
 #include "features/shell/ui/za4_status_bar.h"
 #include "shell_test_support.h"
@@ -69,6 +70,39 @@ TEST(OnAirValues, LabelsElapsedOutputsAndClock) {
   EXPECT_EQ(clock.update(true, 9000), 0);  // the wall clock set back
   EXPECT_EQ(clock.update(false, 14000), std::nullopt);
   EXPECT_EQ(clock.update(true, 20000), 0);  // a new period
+}
+
+// Samples only when told to; counts who listens.
+class SteppedSampler final : public RuntimePerformanceSampler {
+ public:
+  std::map<int, std::function<void(const RuntimePerformanceSample&)>> listeners;
+  int next = 0;
+  BroadcastSubscription watch(std::function<void(const RuntimePerformanceSample&)> listener) override {
+    const int id = next++;
+    listeners.emplace(id, std::move(listener));
+    return BroadcastSubscription([this, id] { listeners.erase(id); });
+  }
+  void emitSample(const RuntimePerformanceSample& sample) {
+    for (auto& [id, listener] : listeners) listener(sample);
+  }
+};
+
+TEST(StatusBar, PerformanceMeterFollowsItsSamplerWhileShown) {
+  auto sampler = std::make_shared<SteppedSampler>();
+  ProviderContainer container({runtimePerformanceSamplerProvider.overrideWithValue(
+      std::shared_ptr<RuntimePerformanceSampler>(sampler))});
+  auto meter = std::make_unique<Za4PerfMeter>(container);
+  EXPECT_TRUE(sampler->listeners.empty());  // nothing is measured before it is shown
+  meter->show();
+  ASSERT_EQ(sampler->listeners.size(), 1u);
+  EXPECT_EQ(meter->cpuText(), "--");
+  EXPECT_EQ(meter->toolTip(), "Current process performance");
+  sampler->emitSample({.cpuPercent = 4.24, .gpuPercent = std::nullopt, .memoryBytes = 536'870'912});
+  EXPECT_EQ(meter->cpuText(), "4.2%");
+  EXPECT_EQ(meter->gpuText(), "--");
+  EXPECT_EQ(meter->memoryText(), "512 MB");
+  meter.reset();
+  EXPECT_TRUE(sampler->listeners.empty());  // removed from the screen, its stream ends
 }
 
 TEST(StatusBar, ZoomControlsAndContext) {

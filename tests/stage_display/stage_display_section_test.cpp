@@ -2,6 +2,7 @@
 // that save at once, and the preview following them.
 #include "features/output_management/state/stage_display_settings_controller.h"
 #include "features/output_management/ui/za4_stage_display.h"
+#include "features/output_management/widgets/za4_camera_picker.h"
 #include "features/output_management/widgets/za4_stage_display_section.h"
 #include "platform/async/fake_time.h"
 #include "platform/log/logged_task.h"
@@ -100,6 +101,20 @@ TEST(StageDisplaySection, SwitchesSaveAtOnceAndThePreviewFollows) {
   EXPECT_EQ(sample.stageLook.currentName, "Verse 1");
   EXPECT_EQ(sample.timerLabel, "04:32");
   EXPECT_FALSE(sample.overlayVisible);
+}
+
+// No camera capture in this build: the picker says so, offers nothing and never reports a choice.
+TEST(CameraPicker, ShowsTheNoticeAndOffersNoDevice) {
+  ProviderContainer container;
+  int changes = 0;
+  Za4CameraPicker picker(container, QStringLiteral("cam-1"), [&](const QString&) { ++changes; });
+  picker.resize(240, 60);
+  picker.show();
+  test::drainEvents();
+  EXPECT_EQ(picker.noticeText(), "Camera input isn't available on Linux yet");
+  EXPECT_TRUE(picker.devices().isEmpty());
+  EXPECT_EQ(picker.deviceId(), QStringLiteral("cam-1"));
+  EXPECT_EQ(changes, 0);
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 
 namespace tivro {
 
+QString stageCameraUnavailableNotice() { return QStringLiteral("Camera input isn't available on Linux yet"); }
+
 std::optional<QString> stageCameraPlaceholderMessage(const std::optional<QString>& deviceId) {
   if (!deviceId || deviceId->isEmpty()) return std::nullopt;
-  return QStringLiteral("Camera input isn't available on Linux yet");
+  return stageCameraUnavailableNotice();
 }
 
 QCoro::Task<> TivroCamera::stop(qint64 textureId) const {

@@ -14,6 +14,9 @@
 
 namespace tivro {
 
+// Said wherever a camera would be chosen or shown: this build captures none.
+QString stageCameraUnavailableNotice();
+
 // What the video region shows instead of a picture: none without a device (the region's own
 // "Video input"), the notice with one.
 std::optional<QString> stageCameraPlaceholderMessage(const std::optional<QString>& deviceId);

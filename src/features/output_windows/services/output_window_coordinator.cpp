@@ -6,6 +6,7 @@
 #include "features/output_management/state/output_display_discovery.h"
 #include "features/output_management/state/output_management_controller.h"
 #include "features/output_management/state/output_scene_providers.h"
+#include "features/output_windows/ndi/ndi_audience_output_controller.h"
 #include "features/output_windows/services/output_window_messages.h"
 #include "features/output_windows/services/vovazovor_configure_payload.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
@@ -268,6 +269,7 @@ QCoro::Task<bool> OutputWindowCoordinator::activateOutputWindow(ManagedOutputRol
         // Active before the role is switched on: the state change that follows must find the
         // window open, not open it a second time.
         registry_.markActive(role, true);
+        ensureNdiForAudienceOutput(*container_, role);
         if (enableOnSuccess) setOutputEnabled(role, true);
         setDisplayDetectionError(std::nullopt);
         registry_.setError(role, std::nullopt);

@@ -1,6 +1,7 @@
 #include "features/shell/ui/za4_status_bar.h"
 
 #include "features/account/state/current_workspace_scope.h"
+#include "features/shell/ui/za4_perf_meter.h"
 #include "features/production_tools/state/production_runtime_controller.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "state/app_layout/app_layout_controller.h"
@@ -77,6 +78,10 @@ Za4StatusBar::Za4StatusBar(ProviderContainer& container, QWidget* parent)
   row->addWidget(thumbnails_);
   row->addWidget(thumbnailsGap_);
   row->addWidget(workspace_);
+  row->addWidget(statusGap(16, this));
+  row->addWidget(new StatusDivider(this));
+  row->addWidget(statusGap(16, this));
+  row->addWidget(new Za4PerfMeter(container, this));
   thumbnails_->setIcon(TivroIcons::image);
 
   ProviderContainer* c = &container;

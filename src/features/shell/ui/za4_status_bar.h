@@ -1,6 +1,6 @@
 #pragma once
 // The bar along the bottom of the main window: the wall clock, what is open, and the zoom of the
-// slide thumbnails and of the whole workspace.
+// slide thumbnails and of the whole workspace, and at the right end the performance meter.
 #include "features/shell/shell_placeholders.h"
 #include "platform/state/state.h"
 

@@ -96,7 +96,19 @@ bool PpMediaResolver::allowedOnDisk(const QString& path) const {
   bool inside = (showDir && insideDir(canonical, *showDir)) || (folder && insideDir(canonical, *folder));
   for (const QString& dir : extraAllowedDirs) inside = inside || insideDir(canonical, dir);
   if (!inside && allowHome && homeDir) inside = insideHomeNotHidden(canonical, *homeDir);
-  return inside && decodesAsMedia(canonical, extension);
+  return inside && decodes(canonical, extension);
+}
+
+bool PpMediaResolver::decodes(const QString& canonical, const QString& extension) const {
+  {
+    const QMutexLocker lock(&decodeCache_->mutex);
+    const auto known = decodeCache_->decodes.constFind(canonical);
+    if (known != decodeCache_->decodes.cend()) return *known;
+  }
+  const bool result = decodesAsMedia(canonical, extension);
+  const QMutexLocker lock(&decodeCache_->mutex);
+  decodeCache_->decodes.insert(canonical, result);
+  return result;
 }
 
 std::optional<PpMediaFile> PpMediaResolver::disk(const QString& path) const {

@@ -4,8 +4,11 @@
 // Only files inside the import's own source count (and, for the install on this computer,
 // files in the user's home outside hidden folders), and only pictures and videos the media
 // library takes: a stranger's file cannot pull other files of this machine into the library.
+#include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QString>
+#include <memory>
 #include <optional>
 
 #include "tivro_propresenter/src/model/pp_model.h"
@@ -34,6 +37,16 @@ class PpMediaResolver {
   std::optional<PpMediaFile> disk(const QString& path) const;
   // Whether a file on disk may be used at all (inside the source, right type, decodes).
   bool allowedOnDisk(const QString& path) const;
+
+ private:
+  // Whether a file's content decodes, by real path: a picture shared by many presentations is
+  // read once per import, not once per reference. Copies of a resolver share it.
+  struct DecodeCache {
+    QMutex mutex;
+    QHash<QString, bool> decodes;
+  };
+  std::shared_ptr<DecodeCache> decodeCache_ = std::make_shared<DecodeCache>();
+  bool decodes(const QString& canonical, const QString& extension) const;
 };
 
 // Backslashes to slashes, leading slashes removed.

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <algorithm>
 #include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -374,35 +375,93 @@ QByteArray PpFileReader::readFile(const QString& path) {
   return bytes;
 }
 
-QByteArray PpFileReader::read(const QString& path) const {
-  struct Pending {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    QByteArray bytes;
-    std::exception_ptr error;
-  };
-  auto pending = std::make_shared<Pending>();
-  std::thread([pending, path] {
+namespace {
+
+struct PendingRead {
+  QString path;
+  bool finished = false;
+  QByteArray bytes;
+  std::exception_ptr error;
+};
+
+// The state the reading thread shares with the reader; the thread keeps it alive after the
+// reader is gone or has given up on it.
+struct ReadQueue {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<std::shared_ptr<PendingRead>> jobs;
+  bool stopping = false;
+};
+
+void serveReads(const std::shared_ptr<ReadQueue>& queue) {
+  std::unique_lock lock(queue->mutex);
+  for (;;) {
+    queue->changed.wait(lock, [&] { return queue->stopping || !queue->jobs.empty(); });
+    if (queue->stopping) return;
+    const std::shared_ptr<PendingRead> job = queue->jobs.front();
+    queue->jobs.pop_front();
+    lock.unlock();
     QByteArray bytes;
     std::exception_ptr error;
     try {
-      bytes = readFile(path);
+      bytes = PpFileReader::readFile(job->path);
     } catch (...) {
       error = std::current_exception();
     }
-    const std::lock_guard lock(pending->mutex);
-    pending->bytes = std::move(bytes);
-    pending->error = error;
-    pending->finished = true;
-    pending->done.notify_all();
-  }).detach();
-  std::unique_lock lock(pending->mutex);
-  if (!pending->done.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return pending->finished; })) {
+    lock.lock();
+    job->bytes = std::move(bytes);
+    job->error = error;
+    job->finished = true;
+    queue->changed.notify_all();
+  }
+}
+
+}  // namespace
+
+class PpFileReader::Worker {
+ public:
+  Worker() : queue_(std::make_shared<ReadQueue>()) {
+    std::thread([queue = queue_] { serveReads(queue); }).detach();
+  }
+  ~Worker() { stop(); }
+  Worker(const Worker&) = delete;
+  Worker& operator=(const Worker&) = delete;
+
+  // Null when the read did not finish in time.
+  std::shared_ptr<PendingRead> read(const QString& path, int timeoutMs) {
+    auto job = std::make_shared<PendingRead>();
+    job->path = path;
+    std::unique_lock lock(queue_->mutex);
+    queue_->jobs.push_back(job);
+    queue_->changed.notify_all();
+    if (!queue_->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return job->finished; })) {
+      return nullptr;
+    }
+    return job;
+  }
+
+  // The thread ends after the read it is in, if any.
+  void stop() {
+    const std::lock_guard lock(queue_->mutex);
+    queue_->stopping = true;
+    queue_->changed.notify_all();
+  }
+
+ private:
+  std::shared_ptr<ReadQueue> queue_;
+};
+
+QByteArray PpFileReader::read(const QString& path) const {
+  if (!worker_) worker_ = std::make_shared<Worker>();
+  const std::shared_ptr<PendingRead> job = worker_->read(path, timeoutMs);
+  if (!job) {
+    // That thread may never come back; the next read gets a new one.
+    worker_->stop();
+    worker_.reset();
     throw PpNotDownloaded(path);
   }
-  if (pending->error) std::rethrow_exception(pending->error);
-  return std::move(pending->bytes);
+  if (job->error) std::rethrow_exception(job->error);
+  return std::move(job->bytes);
 }
 
 PpScan scanSource(const QString& path, const PpScanOptions& options) { return Scanner(options).scan(path); }

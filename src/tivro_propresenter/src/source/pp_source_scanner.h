@@ -4,6 +4,7 @@
 // never the end of the scan. Runs on a background worker; touches neither database nor UI.
 #include <QByteArray>
 #include <QString>
+#include <memory>
 #include <optional>
 
 #include "tivro_propresenter/src/source/pp_scan.h"
@@ -15,12 +16,19 @@ PpSourceKind sniffSource(const QString& path);
 // Reads a whole file, giving up after `timeoutMs` (a cloud placeholder still downloading, a
 // FIFO, a hung mount). Each read runs on a thread of its own, so one that never returns holds
 // up neither a pool nor the program's exit.
+// Reads on one thread of its own so that a file that never arrives (a cloud placeholder, a
+// pipe) costs the scan a time-out instead of hanging it. The thread is kept for the next read
+// and replaced only when a read hangs. One caller thread at a time.
 class PpFileReader {
  public:
   int timeoutMs = 5000;
 
   QByteArray read(const QString& path) const;       // throws PpNotDownloaded on time-out
   static QByteArray readFile(const QString& path);  // throws std::system_error, PpFormatException
+
+ private:
+  class Worker;
+  mutable std::shared_ptr<Worker> worker_;
 };
 
 struct PpScanOptions {

@@ -1,0 +1,319 @@
+#include "features/output_windows/ndi/ndi_audience_output_controller.h"
+
+#include "features/output_management/state/output_scene_providers.h"
+#include "features/output_windows/services/output_window_signatures.h"
+#include "platform/log/logged_task.h"
+#include "state/settings/general_settings.h"
+
+namespace tivro {
+namespace {
+
+QString errorText(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const NdiBridgeError& e) {
+    return e.text();
+  } catch (const std::exception& e) {
+    return QString::fromStdString(e.what());
+  } catch (...) {
+    return QStringLiteral("Unknown NDI sender error.");
+  }
+}
+
+}  // namespace
+
+NdiAudienceOutputState NdiAudienceOutputState::initialState(const NdiRuntimeAvailability& availability) {
+  NdiAudienceOutputState state;
+  state.sdkAvailable = availability.sdkAvailable;
+  state.lastError = availability.error;
+  state.runtimePath = availability.runtimePath;
+  return state;
+}
+
+QString ndiEffectiveSenderName(const NdiOutputSettings& settings) {
+  const QString trimmed = settings.senderName.trimmed();
+  return trimmed.isEmpty() ? QStringLiteral("Tivro - Audience") : trimmed;
+}
+
+NdiAudienceOutputController::NdiAudienceOutputController(std::shared_ptr<NdiNativeBridge> bridge,
+                                                         std::shared_ptr<ManagedOutputFrameRenderer> renderer,
+                                                         std::shared_ptr<NdiSenderRuntime> runtime,
+                                                         std::shared_ptr<TimerSource> timers)
+    : StateController(NdiAudienceOutputState::initialState(bridge->availability())),
+      bridge_(std::move(bridge)),
+      renderer_(std::move(renderer)),
+      runtime_(std::move(runtime)),
+      timers_(std::move(timers)) {}
+
+void NdiAudienceOutputController::publish(const std::function<void(NdiAudienceOutputState&)>& change) {
+  NdiAudienceOutputState next = state();
+  change(next);
+  setState(std::move(next));
+}
+
+void NdiAudienceOutputController::onDispose() {
+  events_.cancel();
+  frameLoop_.cancel();
+  runtime_->dispose();
+}
+
+void NdiAudienceOutputController::bindRuntimeEvents() {
+  events_ = runtime_->events().listen([this, alive = guard()](const NdiSenderRuntimeEvent& event) {
+    if (!alive) return;
+    switch (event.type) {
+      case NdiSenderRuntimeEventType::started:
+        publish([](NdiAudienceOutputState& s) {
+          s.senderRunning = true;
+          s.publishedFrameCount = 0;
+          s.lastError.reset();
+        });
+        syncDynamicFrameLoop();
+        break;
+      case NdiSenderRuntimeEventType::stopped:
+        publish([](NdiAudienceOutputState& s) {
+          s.senderRunning = false;
+          s.publishedFrameCount = 0;
+        });
+        frameLoop_.cancel();
+        break;
+      case NdiSenderRuntimeEventType::frameCount:
+        if (event.count) publish([count = *event.count](NdiAudienceOutputState& s) { s.publishedFrameCount = count; });
+        break;
+      case NdiSenderRuntimeEventType::error:
+        publish([message = event.message.value_or(QStringLiteral("Unknown NDI sender error."))](
+                    NdiAudienceOutputState& s) {
+          s.senderRunning = false;
+          s.lastError = message;
+        });
+        frameLoop_.cancel();
+        break;
+    }
+  });
+}
+
+void NdiAudienceOutputController::applySettings(const NdiOutputSettings& settings) {
+  if (!mounted()) return;
+  settings_ = settings;
+  const NdiRuntimeAvailability availability = bridge_->availability();
+  const QString name = ndiEffectiveSenderName(settings);
+  publish([&](NdiAudienceOutputState& s) {
+    s.supportedPlatform = true;
+    s.sdkAvailable = availability.sdkAvailable;
+    s.enabled = settings.audienceEnabled;
+    s.senderName = name;
+    s.runtimePath = availability.runtimePath;
+    s.lastError = availability.error;
+  });
+  if (!settings.audienceEnabled) {
+    stopSender();
+  } else if (availability.sdkAvailable) {
+    runLogged(ensureSender(name), QStringLiteral("NDI sender start"));
+    syncDynamicFrameLoop();
+  } else {
+    stopSender(false);
+  }
+}
+
+QCoro::Task<> NdiAudienceOutputController::ensureSender(QString name) {
+  if (!mounted()) co_return;
+  if (state().senderRunning && running_ && running_->first == name && running_->second == settings_.frameRatePreset)
+    co_return;
+  if (starting_) co_return;
+  starting_ = true;
+  auto alive = guard();
+  const NdiFrameRatePreset preset = settings_.frameRatePreset;
+  std::exception_ptr failure;
+  try {
+    QCoro::Task<> starting = runtime_->start(preset, name);
+    co_await std::move(starting);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!alive) co_return;
+  if (failure) {
+    const QString text = errorText(failure);
+    publish([&](NdiAudienceOutputState& s) {
+      s.senderRunning = false;
+      s.lastError = text;
+    });
+  } else {
+    running_ = std::make_pair(name, preset);
+    publish([&](NdiAudienceOutputState& s) {
+      s.senderName = name;
+      s.publishedFrameCount = 0;
+      s.lastError.reset();
+    });
+    syncDynamicFrameLoop();
+    scheduleFramePush();
+  }
+  starting_ = false;
+}
+
+void NdiAudienceOutputController::stopSender(bool clearError) {
+  frameLoop_.cancel();
+  black_.reset();
+  sceneFrame_.reset();
+  running_.reset();
+  if (mounted()) {
+    publish([clearError](NdiAudienceOutputState& s) {
+      s.senderRunning = false;
+      s.publishedFrameCount = 0;
+      if (clearError) s.lastError.reset();
+    });
+  }
+  runLogged(runtime_->stop(), QStringLiteral("NDI sender stop"));
+  if (!settings_.audienceEnabled) runtime_->releaseResources();
+}
+
+bool NdiAudienceOutputController::sceneHasVideo() const { return scene_ && managedOutputSceneHasDynamicVideo(scene_); }
+
+void NdiAudienceOutputController::syncDynamicFrameLoop() {
+  if (!mounted()) return;
+  const bool wanted = settings_.audienceEnabled && state().sdkAvailable && state().senderRunning && sceneHasVideo();
+  if (!wanted) {
+    frameLoop_.cancel();
+    return;
+  }
+  if (frameLoop_.isActive()) return;
+  const qint64 intervalUs = ndiFrameIntervalUs(ndiFrameRateNumerator(settings_.frameRatePreset),
+                                               ndiFrameRateDenominator(settings_.frameRatePreset));
+  const qint64 floorMs = profile_ == PerformanceProfile::lowSpec ? 250 : 100;
+  const qint64 intervalMs = std::max(floorMs, (intervalUs + 500) / 1000);
+  frameLoop_ = timers_->periodic(std::chrono::milliseconds(intervalMs), [this] { scheduleFramePush(); });
+}
+
+void NdiAudienceOutputController::scheduleFramePush() {
+  if (!mounted()) return;
+  if (pushing_) {
+    pushPending_ = true;
+    return;
+  }
+  pushing_ = true;
+  runLogged(pushResolvedFrameLoop(), QStringLiteral("NDI frame push"));
+}
+
+QCoro::Task<> NdiAudienceOutputController::pushResolvedFrameLoop() {
+  auto alive = guard();
+  std::exception_ptr failure;
+  try {
+    for (;;) {
+      if (!alive) co_return;
+      pushPending_ = false;
+      QCoro::Task<ManagedOutputFrame> resolving = resolveCurrentFrame();
+      ManagedOutputFrame frame = co_await std::move(resolving);
+      if (!alive) co_return;
+      NdiSenderFrame out;
+      out.width = frame.width;
+      out.height = frame.height;
+      out.bytes = frame.bytes;
+      out.frameRateNumerator = ndiFrameRateNumerator(settings_.frameRatePreset);
+      out.frameRateDenominator = ndiFrameRateDenominator(settings_.frameRatePreset);
+      out.format = frame.format == ManagedOutputFrameFormat::rgba8888 ? NdiSenderFrameFormat::rgba8888
+                                                                       : NdiSenderFrameFormat::bgra8888;
+      QCoro::Task<> sending = runtime_->updateFrame(std::move(out));
+      co_await std::move(sending);
+      if (!alive) co_return;
+      if (!pushPending_) break;
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!alive) co_return;
+  if (failure) {
+    const QString text = errorText(failure);
+    publish([&](NdiAudienceOutputState& s) { s.lastError = text; });
+  }
+  pushing_ = false;
+}
+
+ManagedOutputFrame NdiAudienceOutputController::blackFrame() {
+  const int width = ndiResolutionWidth(settings_.resolutionPreset);
+  const int height = ndiResolutionHeight(settings_.resolutionPreset);
+  const QString key = QString::number(width) + QLatin1Char('x') + QString::number(height);
+  if (black_ && black_->first == key) return black_->second;
+  QByteArray bytes(qsizetype(width) * height * 4, '\0');
+  for (qsizetype i = 3; i < bytes.size(); i += 4) bytes[i] = char(255);
+  ManagedOutputFrame frame{width, height, bytes, ManagedOutputFrameFormat::bgra8888};
+  black_ = std::make_pair(key, frame);
+  return frame;
+}
+
+QCoro::Task<ManagedOutputFrame> NdiAudienceOutputController::resolveCurrentFrame() {
+  if (!mounted() || !scene_) co_return blackFrame();
+  const bool video = sceneHasVideo();
+  NdiResolutionPreset preset = settings_.resolutionPreset;
+  if (video && profile_ == PerformanceProfile::lowSpec &&
+      (ndiResolutionWidth(preset) > 960 || ndiResolutionHeight(preset) > 540))
+    preset = NdiResolutionPreset::qhd540;
+  const int width = ndiResolutionWidth(preset);
+  const int height = ndiResolutionHeight(preset);
+  const QString signature = managedOutputSceneContentSignature(scene_);
+  if (!video && sceneFrame_ && sceneFrame_->signature == signature && sceneFrame_->width == width &&
+      sceneFrame_->height == height)
+    co_return sceneFrame_->frame;
+  SceneFrameOptions options;
+  options.format = ManagedOutputFrameFormat::rgba8888;
+  options.logicalSize = QSizeF(width, height);
+  options.preferNativeVideoPaths = false;
+  const std::optional<ManagedOutputScene> scene = scene_;
+  auto alive = guard();
+  QCoro::Task<std::optional<ManagedOutputFrame>> rendering = renderer_->renderSceneFrame(scene, options);
+  const std::optional<ManagedOutputFrame> rendered = co_await std::move(rendering);
+  if (!alive) co_return ManagedOutputFrame{};
+  ++renderedFrames_;
+  if (!rendered) co_return blackFrame();
+  if (video) {
+    sceneFrame_.reset();
+  } else {
+    sceneFrame_ = CachedFrame{signature, width, height, *rendered};
+  }
+  co_return *rendered;
+}
+
+void NdiAudienceOutputController::applyLiveScene(std::optional<ManagedOutputScene> scene) {
+  if (!mounted()) return;
+  scene_ = std::move(scene);
+  syncDynamicFrameLoop();
+  if (settings_.audienceEnabled && state().senderRunning) scheduleFramePush();
+}
+
+void NdiAudienceOutputController::applyPerformanceProfile(PerformanceProfile profile) {
+  if (!mounted() || profile == profile_) return;
+  profile_ = profile;
+  sceneFrame_.reset();
+  syncDynamicFrameLoop();
+  if (settings_.audienceEnabled && state().senderRunning) scheduleFramePush();
+}
+
+void installNdiAudienceListeners(Ref& ref, const std::shared_ptr<NdiAudienceOutputController>& controller) {
+  const std::weak_ptr<NdiAudienceOutputController> weak = controller;
+  ref.listen(
+      generalSettingsProvider.select(&GeneralSettings::ndiOutput),
+      [weak, ref](const NdiOutputSettings& settings) {
+        auto c = weak.lock();
+        if (!c || !c->mounted()) return;
+        c->applySettings(settings);
+        c->applyLiveScene(ref.read(audienceOutputSceneProvider));
+      },
+      {.fireImmediately = true});
+  ref.listen(
+      generalSettingsProvider.select(&GeneralSettings::performanceProfile),
+      [weak](const PerformanceProfile& profile) {
+        if (auto c = weak.lock(); c && c->mounted()) c->applyPerformanceProfile(profile);
+      },
+      {.fireImmediately = true});
+  ref.listen(
+      audienceOutputSceneProvider,
+      [weak](const std::optional<ManagedOutputScene>& scene) {
+        if (auto c = weak.lock(); c && c->mounted()) c->applyLiveScene(scene);
+      },
+      {.fireImmediately = true});
+}
+
+void ensureNdiForAudienceOutput(ProviderContainer& container, ManagedOutputRole role) {
+  if (role != ManagedOutputRole::audience) return;
+  if (!container.read(generalSettingsProvider).ndiOutput.audienceEnabled) return;
+  container.read(ndiAudienceOutputControllerProvider.controller());
+}
+
+}  // namespace tivro

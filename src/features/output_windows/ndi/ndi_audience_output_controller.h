@@ -1,0 +1,110 @@
+#pragma once
+// The audience output published as an NDI source: follows the NDI settings, the performance
+// profile and the audience scene, renders the scene into frames with the offscreen renderer and
+// hands them to the sender worker. A still scene is rendered once per change (the worker repeats
+// the frame at the NDI rate); a scene playing video is rendered again every 100 ms (250 ms under
+// the low-spec profile, at most 960 x 540 there).
+#include <QString>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+#include "features/output_management/models/managed_output_scene.h"
+#include "features/output_management/ui/offscreen/toolkit_managed_output_frame_renderer.h"
+#include "features/output_windows/ndi/ndi_sender_runtime.h"
+#include "platform/async/timer_source.h"
+#include "platform/state/state.h"
+#include "state/settings/ndi_output_settings.h"
+#include "state/settings/performance_profile.h"
+
+namespace tivro {
+
+struct NdiAudienceOutputState {
+  bool supportedPlatform = true;
+  bool sdkAvailable = false;
+  bool enabled = false;
+  bool senderRunning = false;
+  QString senderName{};
+  qint64 publishedFrameCount = 0;
+  std::optional<QString> lastError{};
+  std::optional<QString> runtimePath{};
+
+  static NdiAudienceOutputState initialState(const NdiRuntimeAvailability& availability);
+  bool operator==(const NdiAudienceOutputState&) const = default;
+};
+
+// The name the sender publishes under: trimmed, "Tivro - Audience" when blank.
+QString ndiEffectiveSenderName(const NdiOutputSettings& settings);
+
+class NdiAudienceOutputController : public StateController<NdiAudienceOutputState> {
+ public:
+  NdiAudienceOutputController(std::shared_ptr<NdiNativeBridge> bridge,
+                              std::shared_ptr<ManagedOutputFrameRenderer> renderer,
+                              std::shared_ptr<NdiSenderRuntime> runtime, std::shared_ptr<TimerSource> timers);
+
+  void applySettings(const NdiOutputSettings& settings);
+  void applyLiveScene(std::optional<ManagedOutputScene> scene);
+  void applyPerformanceProfile(PerformanceProfile profile);
+  void bindRuntimeEvents();
+
+  // For tests: whether the video refresh runs, and frames rendered so far.
+  bool frameLoopActive() const { return frameLoop_.isActive(); }
+  int renderedFrames() const { return renderedFrames_; }
+
+ protected:
+  void onDispose() override;
+
+ private:
+  QCoro::Task<> ensureSender(QString name);
+  void stopSender(bool clearError = true);
+  void syncDynamicFrameLoop();
+  void scheduleFramePush();
+  QCoro::Task<> pushResolvedFrameLoop();
+  QCoro::Task<ManagedOutputFrame> resolveCurrentFrame();
+  ManagedOutputFrame blackFrame();
+  bool sceneHasVideo() const;
+  void publish(const std::function<void(NdiAudienceOutputState&)>& change);
+
+  std::shared_ptr<NdiNativeBridge> bridge_;
+  std::shared_ptr<ManagedOutputFrameRenderer> renderer_;
+  std::shared_ptr<NdiSenderRuntime> runtime_;
+  std::shared_ptr<TimerSource> timers_;
+  BroadcastSubscription events_;
+  NdiOutputSettings settings_{};
+  PerformanceProfile profile_ = PerformanceProfile::balanced;
+  std::optional<ManagedOutputScene> scene_{};
+  bool starting_ = false;
+  bool pushing_ = false;
+  bool pushPending_ = false;
+  TimerHandle frameLoop_;
+  std::optional<std::pair<QString, ManagedOutputFrame>> black_;
+  struct CachedFrame {
+    QString signature;
+    int width = 0;
+    int height = 0;
+    ManagedOutputFrame frame;
+  };
+  std::optional<CachedFrame> sceneFrame_;
+  std::optional<std::pair<QString, NdiFrameRatePreset>> running_;
+  int renderedFrames_ = 0;
+};
+
+// The settings, the profile and the audience scene, each passed on at once and on every change.
+void installNdiAudienceListeners(Ref& ref, const std::shared_ptr<NdiAudienceOutputController>& controller);
+
+inline const auto ndiAudienceOutputControllerProvider = ControllerProvider<NdiAudienceOutputController>(
+    [](Ref& ref) -> std::shared_ptr<NdiAudienceOutputController> {
+      auto controller = std::make_shared<NdiAudienceOutputController>(
+          ref.watch(ndiNativeBridgeProvider), ref.watch(managedOutputFrameRendererProvider),
+          ref.watch(ndiSenderRuntimeProvider), ref.read(timerSourceProvider));
+      controller->bindRuntimeEvents();
+      installNdiAudienceListeners(ref, controller);
+      return controller;
+    },
+    {.name = "ndiAudienceOutput"});
+
+// When the audience output comes on with NDI on in the settings: starts NDI output (by creating
+// its controller). Nothing for the stage or with NDI off.
+void ensureNdiForAudienceOutput(ProviderContainer& container, ManagedOutputRole role);
+
+}  // namespace tivro
