@@ -9,8 +9,8 @@ namespace tivro {
 inline const auto currentWindowControllerProvider =
     Provider<WindowController>([](Ref&) { return WindowController(); }, {.name = "currentWindowController"});
 
-// Whether a library database existed before this start.
+// Whether a library database existed before this start; start-up always sets it.
 inline const auto usageCheckinLibraryExistedProvider =
-    Provider<bool>([](Ref&) { return false; }, {.name = "usageCheckinLibraryExisted"});
+    Provider<bool>([](Ref&) { return true; }, {.name = "usageCheckinLibraryExisted"});
 
 }  // namespace tivro

@@ -6,7 +6,9 @@
 #include "features/library_scope/services/library_selector.h"
 #include "features/propresenter_import/ui/pp_import_host.h"
 #include "features/shell/shell_scaffold.h"
+#include "features/update_check/update_check_controller.h"
 #include "features/update_check/ui/update_prompt_presenter.h"
+#include "features/usage_checkin/usage_checkin_controller.h"
 #include "platform/log/log.h"
 #include "platform/log/logged_task.h"
 #include "shared/database/app_database_provider.h"
@@ -50,6 +52,13 @@ ShellEntryServices defaultShellEntryServices(Ref& ref) {
   services.startLibrarySelector = [selector] { selector->start(); };
   services.restoreAccount = [ref] {
     if (ref.mounted()) runLogged(ref.read(accountControllerProvider.controller()).restore(), u"shell.accountRestoreFailed"_s);
+  };
+  // Both only read their state file and arm their timers: start never waits on the service.
+  services.startUsageCheckin = [ref] {
+    if (ref.mounted()) runLogged(ref.read(usageCheckinControllerProvider.controller()).start(), u"shell.usageCheckinFailed"_s);
+  };
+  services.startUpdateCheck = [ref] {
+    if (ref.mounted()) runLogged(ref.read(updateCheckControllerProvider.controller()).start(), u"shell.updateCheckFailed"_s);
   };
   return services;
 }
@@ -101,7 +110,7 @@ void ShellEntry::showShell() {
   zoomBox_ = new QWidget(this);
   zoomBox_->setObjectName(QStringLiteral("tivro-shell-zoom"));
   scaffold_ = new ShellScaffold(container_);
-  auto* host = new UpdatePromptPresenter(new PpImportHost(scaffold_), zoomBox_);
+  auto* host = new UpdatePromptPresenter(container_, new PpImportHost(scaffold_), zoomBox_);
   host->setObjectName(QStringLiteral("tivro-shell-hosts"));
   applyZoom();
   zoomBox_->setGeometry(rect());
