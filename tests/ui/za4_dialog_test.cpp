@@ -93,7 +93,7 @@ TEST(Za4Notice, ClosesOnEnterButNotOnKeypadEnter) {
 TEST(Za4AlertDialog, LayoutOfIconTextsAndActions) {
   OverlayWindow w;
   for (bool icon : {false, true}) {
-    Za4AlertDialogSpec params{.title = "Rename library", .message = "Choose a new name."};
+    Za4AlertDialogParams params{.title = "Rename library", .message = "Choose a new name."};
     if (icon) params.icon = TivroIcons::info;
     za4OpenDialog(w.window.get(), new Za4AlertDialog(params, nullptr, {new Za4Button("OK")}));
     w.settle();
@@ -105,7 +105,7 @@ TEST(Za4AlertDialog, LayoutOfIconTextsAndActions) {
     w.settle();
   }
   // No actions: no row and no space for it.
-  Za4AlertDialogSpec params{.title = "Working", .message = "Please wait."};
+  Za4AlertDialogParams params{.title = "Working", .message = "Please wait."};
   za4OpenDialog(w.window.get(), new Za4AlertDialog(params));
   w.settle();
   Za4AlertDialog* card = cardOf(w);

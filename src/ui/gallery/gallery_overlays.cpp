@@ -270,7 +270,7 @@ QWidget* buildOverlaysColumn(Za4Appearance appearance, double scale, QWidget* pa
   cancel->setOnTap([] {});
   auto* del = new Za4Button("Delete", Za4ButtonKind::destructive);
   del->setOnTap([] {});
-  Za4AlertDialogSpec params{.title = "Delete “Sunday Morning”?",
+  Za4AlertDialogParams params{.title = "Delete “Sunday Morning”?",
                           .message = "The playlist and its 14 entries are removed from this library.",
                           .icon = TivroIcons::trash,
                           .iconColor = theme.color(&Za4Colors::danger),

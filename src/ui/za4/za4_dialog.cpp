@@ -43,8 +43,8 @@ int alertCeil(double v) { return static_cast<int>(std::ceil(v)); }
 // The column inside the alert card.
 class AlertContent : public Za4Widget {
  public:
-  AlertContent(const Za4AlertDialogSpec& params, QWidget* body, QList<QWidget*> actions)
-      : spec_(params), body_(body), actions_(std::move(actions)) {
+  AlertContent(const Za4AlertDialogParams& params, QWidget* body, QList<QWidget*> actions)
+      : params_(params), body_(body), actions_(std::move(actions)) {
     if (body_) body_->setParent(this);
     for (QWidget* a : actions_) a->setParent(this);
     setSizePolicy(za4HeightForWidthPolicy());
@@ -61,7 +61,7 @@ class AlertContent : public Za4Widget {
     const Za4Theme t = themeForLayout();
     Geometry g;
     double textX = 0;
-    if (spec_.icon) {
+    if (params_.icon) {
       g.badge = QRectF(0, 0, t.px(kBadge), t.px(kBadge));
       textX = t.px(kBadge + kBadgeGap);
     }
@@ -69,7 +69,7 @@ class AlertContent : public Za4Widget {
     const double titleH = title().heightFor(t, textW);
     g.title = QRectF(textX, 0, textW, titleH);
     double textBottom = titleH;
-    if (!spec_.message.isEmpty()) {
+    if (!params_.message.isEmpty()) {
       const double msgH = message().heightFor(t, textW);
       g.message = QRectF(textX, titleH + t.px(6), textW, msgH);
       textBottom = g.message.bottom();
@@ -127,7 +127,7 @@ class AlertContent : public Za4Widget {
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int w) const override { return static_cast<int>(geometryFor(w).height); }
   QSize sizeHint() const override {
-    const int w = static_cast<int>(themeForLayout().px(spec_.maxWidth - 38));
+    const int w = static_cast<int>(themeForLayout().px(params_.maxWidth - 38));
     return {w, heightForWidth(w)};
   }
   Geometry current() const { return geometryFor(width()); }
@@ -143,24 +143,24 @@ class AlertContent : public Za4Widget {
     const Geometry g = current();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (spec_.icon) {
+    if (params_.icon) {
       p.setPen(Qt::NoPen);
-      p.setBrush(spec_.iconBackground.value_or(t.color(&Za4Colors::fill)));
+      p.setBrush(params_.iconBackground.value_or(t.color(&Za4Colors::fill)));
       p.drawEllipse(g.badge);
       const double s = t.px(22);
-      za4PaintGlyph(p, QRectF(g.badge.center().x() - s / 2, g.badge.center().y() - s / 2, s, s), *spec_.icon,
-                    spec_.iconColor.value_or(t.color(&Za4Colors::text2)));
+      za4PaintGlyph(p, QRectF(g.badge.center().x() - s / 2, g.badge.center().y() - s / 2, s, s), *params_.icon,
+                    params_.iconColor.value_or(t.color(&Za4Colors::text2)));
     }
-    title().paint(p, t, g.title.topLeft(), g.title.width(), spec_.titleColor.value_or(t.color(&Za4Colors::text)));
-    if (!spec_.message.isEmpty()) {
+    title().paint(p, t, g.title.topLeft(), g.title.width(), params_.titleColor.value_or(t.color(&Za4Colors::text)));
+    if (!params_.message.isEmpty()) {
       message().paint(p, t, g.message.topLeft(), g.message.width(), t.color(&Za4Colors::text2));
     }
   }
 
  private:
-  Za4TextBlock title() const { return {spec_.title, Za4Type::heading}; }
-  Za4TextBlock message() const { return {spec_.message, Za4Type::body}; }
-  Za4AlertDialogSpec spec_;
+  Za4TextBlock title() const { return {params_.title, Za4Type::heading}; }
+  Za4TextBlock message() const { return {params_.message, Za4Type::body}; }
+  Za4AlertDialogParams params_;
   QWidget* body_;
   QList<QWidget*> actions_;
 };
@@ -195,12 +195,12 @@ std::function<void()> popWith(QWidget* card, std::any value) {
 
 }  // namespace
 
-Za4AlertDialog::Za4AlertDialog(Za4AlertDialogSpec params, QWidget* body, QList<QWidget*> actions, QWidget* parent)
+Za4AlertDialog::Za4AlertDialog(Za4AlertDialogParams params, QWidget* body, QList<QWidget*> actions, QWidget* parent)
     : Za4Surface(new AlertContent(params, body, std::move(actions)),
                  Za4SurfaceStyle{20, 19, false, true, Za4Elevation::dialog}, parent),
-      spec_(std::move(params)) {
+      params_(std::move(params)) {
   setObjectName(QStringLiteral("za4-dialog"));
-  setAccessibleName(spec_.title);
+  setAccessibleName(params_.title);
   setFocusPolicy(Qt::StrongFocus);  // the focus node the dialog's keys reach
   setSizePolicy(za4HeightForWidthPolicy());
 }
@@ -208,7 +208,7 @@ Za4AlertDialog::Za4AlertDialog(Za4AlertDialogSpec params, QWidget* body, QList<Q
 QSize Za4AlertDialog::cardSizeFor(const QSize& max) const {
   const Za4Theme t = themeForLayout();
   const int pad = static_cast<int>(std::lround(t.px(19)));
-  const int w = std::min(static_cast<int>(std::lround(t.px(spec_.maxWidth))), max.width());
+  const int w = std::min(static_cast<int>(std::lround(t.px(params_.maxWidth))), max.width());
   const int h = child()->heightForWidth(w - 2 * pad) + 2 * pad;
   return {std::max(0, w), std::max(0, std::min(h, max.height()))};
 }
@@ -250,7 +250,7 @@ Za4Route* za4OpenDialog(QWidget* context, QWidget* content, Za4DialogOptions opt
 
 Za4Route* za4OpenConfirm(QWidget* context, const QString& title, const QString& message,
                          const QString& confirmLabel, bool destructive, std::optional<TivroGlyph> icon) {
-  Za4AlertDialogSpec params{.title = title, .message = message, .icon = icon};
+  Za4AlertDialogParams params{.title = title, .message = message, .icon = icon};
   if (destructive) {
     params.iconColor = Za4Theme::find(context).value_or(Za4Theme{}).color(&Za4Colors::danger);
   }
@@ -284,7 +284,7 @@ QCoro::Task<bool> showZa4Confirm(QWidget* context, QString title, QString messag
 
 Za4Route* za4OpenNotice(QWidget* context, const QString& title, const QString& message,
                         std::optional<TivroGlyph> icon) {
-  Za4AlertDialogSpec params{.title = title, .message = message, .icon = icon};
+  Za4AlertDialogParams params{.title = title, .message = message, .icon = icon};
   params.maxWidth = 320;
   auto* close = dialogButton(QStringLiteral("Close"), Za4ButtonKind::gray, QStringLiteral("Enter"),
                              Za4ControlSize::medium);

@@ -28,7 +28,7 @@ QCoro::Task<std::optional<T>> showZa4Dialog(QWidget* context, std::function<QWid
   co_return za4RouteValue<T>(outcome);
 }
 
-struct Za4AlertDialogSpec {
+struct Za4AlertDialogParams {
   QString title = {};  // also the dialog's accessible name
   QString message = {};
   std::optional<TivroGlyph> icon = std::nullopt;
@@ -43,16 +43,16 @@ struct Za4AlertDialogSpec {
 class Za4AlertDialog : public Za4Surface {
   Q_OBJECT
  public:
-  Za4AlertDialog(Za4AlertDialogSpec params, QWidget* body = nullptr, QList<QWidget*> actions = {},
+  Za4AlertDialog(Za4AlertDialogParams params, QWidget* body = nullptr, QList<QWidget*> actions = {},
                  QWidget* parent = nullptr);
-  const Za4AlertDialogSpec& params() const { return spec_; }
+  const Za4AlertDialogParams& params() const { return params_; }
   QSize cardSizeFor(const QSize& max) const override;
   // Where the title starts, in the card's content coordinates (for layout checks).
   QRectF titleRect() const;
   QRect actionsRect() const;
 
  private:
-  Za4AlertDialogSpec spec_;
+  Za4AlertDialogParams params_;
 };
 
 // A yes/no question; true only when the user confirmed. A destructive confirmation has no key

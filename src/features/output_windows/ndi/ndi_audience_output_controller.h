@@ -3,7 +3,7 @@
 // profile and the audience scene, renders the scene into frames with the offscreen renderer and
 // hands them to the sender worker. A still scene is rendered once per change (the worker repeats
 // the frame at the NDI rate); a scene playing video is rendered again every 100 ms (250 ms under
-// the low-spec profile, at most 960 x 540 there).
+// the lowest performance profile, at most 960 x 540 there).
 #include <QString>
 #include <memory>
 #include <optional>

@@ -46,9 +46,9 @@ Za4AlertDialog* buildUpdateDialog(const UpdatePrompt& prompt, UpdateDialogAction
   auto* download = new Za4Button(QStringLiteral("Download update"), Za4ButtonKind::prominent, Za4ControlSize::medium);
   download->setObjectName(QStringLiteral("update-dialog-download"));
   download->setOnTap(std::move(actions.download));
-  Za4AlertDialogSpec spec{.title = texts.title, .message = texts.message};
-  spec.maxWidth = 460;
-  auto* card = new Za4AlertDialog(spec, nullptr, {first, download});
+  Za4AlertDialogParams params{.title = texts.title, .message = texts.message};
+  params.maxWidth = 460;
+  auto* card = new Za4AlertDialog(params, nullptr, {first, download});
   card->setObjectName(QStringLiteral("update-dialog"));
   return card;
 }
