@@ -25,7 +25,7 @@ varying vec2 v_uv;
 void main() {
   vec2 p = mix(u_quad.xy, u_quad.zw, a_unit);
   v_pos = p;
-#if MODE >= 2
+#if MODE >= 2 && MODE != 7
   v_uv = (p - u_dest.xy) / (u_dest.zw - u_dest.xy);
 #endif
   vec2 t = p * u_xform.x + u_xform.yz;
@@ -36,7 +36,8 @@ void main() {
 // Modes: 0 fill, 1 stroke, 2 picture, 3 coverage, one program each (MODE is defined before both
 // sources), so a software rasteriser runs only the mode's own code; 4 and 5 are a picture and a
 // coverage that nothing clips or masks: a bare texture read, which Mesa's software rasteriser
-// runs on its fast path for plain copies. Distances are in local units;
+// runs on its fast path for plain copies; 6 is such a picture faded (both ends of a cross-fade)
+// and 7 a plain rectangle on whole pixels, which needs no distance at all. Distances are in local units;
 // u_px is one pixel in them, the width of every soft edge.
 const char* const kFragmentShader = R"(
 #ifdef GL_ES
@@ -69,6 +70,10 @@ float coverageOf(float d) { return clamp(0.5 - d / u_px, 0.0, 1.0); }
 
 #if MODE == 4
 void main() { gl_FragColor = texture2D(u_tex, v_uv); }
+#elif MODE == 6
+void main() { gl_FragColor = texture2D(u_tex, v_uv) * u_opacity; }
+#elif MODE == 7
+void main() { gl_FragColor = u_color; }
 #elif MODE == 5
 void main() { gl_FragColor = u_color * texture2D(u_tex, v_uv).a; }
 #else
@@ -239,8 +244,11 @@ void GlFramePainter::popClip() {
 
 void GlFramePainter::fillShape(const RectF& rect, bool ellipse, float radius, const Color& color) {
   if (!(color.a > 0)) return;
-  if (!ellipse && !(radius > 0) && color.a >= 1 && fillByClear(rect, color)) return;
-  draw(Fill, grown(rect, 1.0f / scale_), rect, ellipse, radius, 0, color, 1, {});
+  const bool plain = !ellipse && !(radius > 0);
+  if (plain && color.a >= 1 && fillByClear(rect, color)) return;
+  // A plain rectangle on whole pixels has no soft edge to draw beyond itself.
+  const RectF quad = plain && wholePixelsInTarget(rect) ? rect : grown(rect, 1.0f / scale_);
+  draw(Fill, quad, rect, ellipse, radius, 0, color, 1, {});
 }
 
 std::optional<RectF> GlFramePainter::wholePixelsInTarget(const RectF& rect) const {
@@ -389,7 +397,8 @@ void GlFramePainter::draw(Mode mode, const RectF& quadIn, const RectF& shape, bo
   if (!finiteRect(quad) || !(quad.width() > 0) || !(quad.height() > 0)) return;
   // Whole pixels inside the clip: every pixel the quad covers is covered whole.
   const bool whole = (!soft || contains(clip, quad)) && wholePixelsInTarget(quad);
-  if (whole && mode == Picture && !(radius > 0) && opacity >= 1) mode = BarePicture;
+  if (whole && mode == Picture && !(radius > 0)) mode = opacity >= 1 ? BarePicture : FadedBarePicture;
+  if (whole && mode == Fill && !ellipse && !(radius > 0) && contains(shape, quad)) mode = BareFill;
   if (whole && mode == Coverage) mode = BareCoverage;
   QOpenGLShaderProgram* program = programs_[mode].get();
   if (bound_ != program) {

@@ -57,7 +57,16 @@ class GlFramePainter final : public FramePainter {
     quint64 serial = 0;
     bool drawn = false;  // in the frame now being drawn
   };
-  enum Mode { Fill = 0, Stroke = 1, Picture = 2, Coverage = 3, BarePicture = 4, BareCoverage = 5 };
+  enum Mode {
+    Fill = 0,
+    Stroke = 1,
+    Picture = 2,
+    Coverage = 3,
+    BarePicture = 4,
+    BareCoverage = 5,
+    FadedBarePicture = 6,
+    BareFill = 7
+  };
 
   GLuint texture(const QImage& image, bool coverage);
   GLuint videoTexture(const VideoFrame& frame);
@@ -71,7 +80,7 @@ class GlFramePainter final : public FramePainter {
   std::optional<RectF> wholePixelsInTarget(const RectF& rect) const;
 
   QOpenGLFunctions* gl_ = nullptr;
-  static constexpr int kModes = 6;
+  static constexpr int kModes = 8;
   std::array<std::unique_ptr<QOpenGLShaderProgram>, kModes> programs_;
   QOpenGLShaderProgram* bound_ = nullptr;
   GLuint quadBuffer_ = 0;

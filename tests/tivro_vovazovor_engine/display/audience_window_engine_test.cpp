@@ -4,6 +4,7 @@
 // the display. The outer test starts the server and runs the inner one in a child process.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QScreen>
@@ -120,10 +121,12 @@ TEST(EngineOnXvfb, TheAudienceWindowsEngineShowsAStoredSlide) {
   // A cross-fade to a second stored slide: half way both show, then the new one alone.
   const Slide next = Slide::fromJson(welcomeSlide("slide_blue_words", kBlue, QStringLiteral("Come in")).toJson());
   test::await(engine.transitionTo(VovazovorSceneBuilder().buildScene(next), QStringLiteral("crossfade"), 4000));
-  EXPECT_TRUE(test::waitUntil([&] {
-    shot = target->grabWindow(0).toImage();
-    return test::colourShare(shot, kGreen) < 0.5 && test::colourShare(shot, kBlue) < 0.5;
-  }, 10s)) << "no mixed frame";
+  QElapsedTimer fading;
+  fading.start();
+  test::waitUntil([&] { return fading.elapsed() >= 2000; }, 5s);
+  shot = target->grabWindow(0).toImage();
+  EXPECT_LT(test::colourShare(shot, kGreen), 0.5) << "half way";
+  EXPECT_LT(test::colourShare(shot, kBlue), 0.5) << "half way";
   if (!shots.isEmpty()) shot.save(shots + QStringLiteral("/audience-crossfade.png"));
   EXPECT_TRUE(test::waitUntil([&] {
     shot = target->grabWindow(0).toImage();
