@@ -13,25 +13,34 @@
 
 namespace tivro_vovazovor_engine::test {
 
-// A clip of one frame per colour at `rate` frames per second ("30", "30000/1001"), MPEG-4 in
-// MP4. Empty when ffmpeg is missing or fails.
-inline QString makeClip(const QString& folder, const QString& name, const std::vector<QColor>& colours,
-                        const QString& rate, QSize size = {64, 36}) {
+// A clip of the given frames at `rate` frames per second ("30", "30000/1001"), MPEG-4 (or
+// `codec`) in MP4. Empty when ffmpeg is missing or fails.
+inline QString makeClipOf(const QString& folder, const QString& name, const std::vector<QImage>& frames,
+                          const QString& rate, const QString& codec = QStringLiteral("mpeg4")) {
   const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
   if (ffmpeg.isEmpty()) return {};
   const QDir dir(folder);
-  for (size_t i = 0; i < colours.size(); ++i) {
-    QImage frame(size, QImage::Format_RGB32);
-    frame.fill(colours[i]);
-    if (!frame.save(dir.filePath(QStringLiteral("%1_%2.png").arg(name).arg(i, 3, 10, QLatin1Char('0'))))) return {};
+  for (size_t i = 0; i < frames.size(); ++i) {
+    if (!frames[i].save(dir.filePath(QStringLiteral("%1_%2.png").arg(name).arg(i, 3, 10, QLatin1Char('0'))))) return {};
   }
   const QString out = dir.filePath(name + QStringLiteral(".mp4"));
   const int code = QProcess::execute(
       ffmpeg, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-framerate"), rate,
-               QStringLiteral("-i"), dir.filePath(name + QStringLiteral("_%03d.png")), QStringLiteral("-c:v"),
-               QStringLiteral("mpeg4"), QStringLiteral("-q:v"), QStringLiteral("1"), QStringLiteral("-pix_fmt"),
-               QStringLiteral("yuv420p"), out});
+               QStringLiteral("-i"), dir.filePath(name + QStringLiteral("_%03d.png")), QStringLiteral("-c:v"), codec,
+               QStringLiteral("-q:v"), QStringLiteral("1"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), out});
   return code == 0 && QFile::exists(out) ? out : QString();
+}
+
+// One frame of each colour.
+inline QString makeClip(const QString& folder, const QString& name, const std::vector<QColor>& colours,
+                        const QString& rate, QSize size = {64, 36}) {
+  std::vector<QImage> frames;
+  for (const QColor& colour : colours) {
+    QImage frame(size, QImage::Format_RGB32);
+    frame.fill(colour);
+    frames.push_back(frame);
+  }
+  return makeClipOf(folder, name, frames, rate);
 }
 
 // A copy of DejaVu Sans whose family is `family`; false when fontTools or the font is missing.

@@ -30,7 +30,8 @@ QSize displaySize(const AVFrame& frame, AVRational sampleAspect) {
 QImage convert(const AVFrame& frame, AVRational sampleAspect, QSize bounds) {
   QSize target = displaySize(frame, sampleAspect);
   if (target.width() > bounds.width() || target.height() > bounds.height()) {
-    target = target.scaled(bounds, Qt::KeepAspectRatio);
+    // A very long strip keeps at least one row or column.
+    target = target.scaled(bounds, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
   }
   if (target.isEmpty()) return {};
   std::unique_ptr<SwsContext, SwsFreer> scaler(sws_getContext(
