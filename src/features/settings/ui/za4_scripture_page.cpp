@@ -18,7 +18,6 @@
 namespace tivro {
 namespace {
 
-constexpr TivroGlyph kRefreshGlyph = TivroIcons::retry;
 const QString kBible = QStringLiteral("Bible");
 constexpr Za4TextStyle kTagStyle = Za4Type::micro;
 
@@ -212,7 +211,7 @@ void Za4ScripturePage::rebuild() {
   // Always there: it is the way to try again after a failed read.
   refresh_ = new Za4Button(QStringLiteral("Refresh"), Za4ButtonKind::gray, Za4ControlSize::small);
   refresh_->setObjectName(QStringLiteral("za4-translations-refresh"));
-  refresh_->setIcon(kRefreshGlyph);
+  refresh_->setIcon(TivroIcons::retry);
   refresh_->setOnTap([c] { c->invalidate(scriptureTranslationInventoryProvider); });
   auto* installed = new Za4SettingsSection(QStringLiteral("Installed translations"), installedRows);
   installed->setTrailing(refresh_);
