@@ -76,7 +76,7 @@ TEST(AppearancePage, CardsAndBoothRowFollowTheSettings) {
   waitUntil([&] { return !container.read(generalSettingsProvider).appearance.booth; });
 
   // Without a shortcut the row shows no key caps.
-  ProviderContainer plain;
+  ProviderContainer plain({shortcutsServiceProvider.overrideWithValue(shortcutsWithKeys({}))});
   auto bare = showPage<Za4AppearancePage>(plain);
   EXPECT_EQ(bare->boothRow()->keycaps(), nullptr);
 }
