@@ -2,7 +2,7 @@
 
 #include "features/propresenter_import/state/pp_import_controller.h"
 #include "features/scripture/state/scripture_action_controller.h"
-#include "features/shell_state/media/media_activity_actions.h"
+#include "features/media_library/state/media_activity_actions.h"
 #include "features/shell_state/navigation/app_navigation_actions.h"
 #include "state/app_layout/app_layout_controller.h"
 
