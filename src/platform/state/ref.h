@@ -149,12 +149,6 @@ class Ref {
     return source->controller();
   }
 
-  // Makes the holder build afresh (a refresh after a write its inputs cannot see).
-  template <detail::ProviderLike P>
-  void invalidate(const P& provider) const {
-    live()->core().invalidate(provider.key());
-  }
-
   // The subscription lasts until this holder is rebuilt or disposed.
   template <class W, class F>
   void listen(const W& watched, F listener, ListenOptions options = {}) const {

@@ -147,30 +147,4 @@ QCoro::Task<QStringList> TivroDatabase::mediaFilePathsOnlyIn(std::optional<QStri
   co_return paths;
 }
 
-QCoro::Task<QStringList> TivroDatabase::mediaPathsStillNamed(QStringList paths) {
-  QStringList named;
-  SqlParams values;
-  for (const QString& path : paths) {
-    if (!path.isEmpty()) values.push_back(path);
-  }
-  if (values.empty()) co_return named;
-  const QString marks = QStringList(qsizetype(values.size()), u"?"_s).join(u',');
-  SqlParams params = values;
-  params.insert(params.end(), values.begin(), values.end());
-  const SqlResult rows = co_await select(
-      u"SELECT file_path, thumbnail_path FROM media_items WHERE file_path IN (%1) OR thumbnail_path IN (%1)"_s.arg(marks),
-      std::move(params));
-  QSet<QString> seen;
-  for (int i = 0; i < rows.rowCount(); ++i) {
-    for (int column : {0, 1}) {
-      const SqlValue value = rows.value(i, column);
-      if (value.isText()) seen.insert(value.text());
-    }
-  }
-  for (const QString& path : paths) {
-    if (seen.contains(path) && !named.contains(path)) named << path;
-  }
-  co_return named;
-}
-
 }  // namespace tivro

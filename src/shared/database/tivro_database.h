@@ -127,8 +127,6 @@ class TivroDatabase : public TivroDatabaseBase, public AppSettingsStore {
   QCoro::Task<bool> updateMediaItemById(qint64 id, MediaItemsCompanion changes);
   // The file and thumbnail paths, as stored, of the workspace's media that no other row uses.
   QCoro::Task<QStringList> mediaFilePathsOnlyIn(std::optional<QString> workspaceId);
-  // Those of `paths` that some media row of any workspace names as its file or thumbnail.
-  QCoro::Task<QStringList> mediaPathsStillNamed(QStringList paths);
 
   // --- Bible translations ---
   QCoro::Task<> upsertBibleTranslationInstall(BibleTranslationInstall install);

@@ -30,9 +30,8 @@ QList<Slide> withBackground(const QList<Slide>& slides, const MediaItemRecord& i
 
 // The listing, the counts and the picker's list read again.
 void refreshMediaViews(const Ref& ref) {
-  ref.invalidate(mediaActivityItemsProvider);
-  ref.invalidate(mediaActivitySectionCountsProvider);
-  ref.invalidate(za4PickableMediaProvider);
+  auto& revision = ref.read(mediaLibraryRevisionProvider.controller());
+  revision.setState(revision.state() + 1);
 }
 
 }  // namespace
@@ -134,7 +133,7 @@ QCoro::Task<qint64> MediaActivityActions::deleteMedia(ExplorerMediaDeletePlan pl
   }
   const qint64 deleted = co_await db->deleteMediaItemsByKeys(keys, workspaceId());
   // Rows of other libraries may share a copy; those files stay.
-  const QStringList stillNamed = co_await db->mediaPathsStillNamed(paths);
+  const QStringList stillNamed = co_await mediaPathsStillNamed(db, paths);
   std::exception_ptr failure;
   for (const QString& path : paths) {
     if (stillNamed.contains(path)) continue;

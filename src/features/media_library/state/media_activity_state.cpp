@@ -1,6 +1,7 @@
 #include "features/media_library/state/media_activity_state.h"
 
 #include <QApplication>
+#include <QSet>
 #include <QWidget>
 #include <algorithm>
 
@@ -145,5 +146,32 @@ const ControllerProvider<MediaImportStatusController> mediaImportStatusProvider(
       return std::make_shared<MediaImportStatusController>(std::move(run));
     },
     {.name = "mediaImportStatus"});
+
+QCoro::Task<QStringList> mediaPathsStillNamed(std::shared_ptr<TivroDatabase> db, QStringList paths) {
+  QStringList named;
+  SqlParams values;
+  for (const QString& path : paths) {
+    if (!path.isEmpty()) values.push_back(path);
+  }
+  if (values.empty()) co_return named;
+  const QString marks = QStringList(qsizetype(values.size()), QStringLiteral("?")).join(u',');
+  SqlParams params = values;
+  params.insert(params.end(), values.begin(), values.end());
+  const SqlResult rows = co_await db->select(
+      QStringLiteral("SELECT file_path, thumbnail_path FROM media_items WHERE file_path IN (%1) OR thumbnail_path IN (%1)")
+          .arg(marks),
+      std::move(params));
+  QSet<QString> seen;
+  for (int i = 0; i < rows.rowCount(); ++i) {
+    for (int column : {0, 1}) {
+      const SqlValue value = rows.value(i, column);
+      if (value.isText()) seen.insert(value.text());
+    }
+  }
+  for (const QString& path : paths) {
+    if (seen.contains(path) && !named.contains(path)) named << path;
+  }
+  co_return named;
+}
 
 }  // namespace tivro

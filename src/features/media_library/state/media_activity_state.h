@@ -43,12 +43,17 @@ inline constexpr int kMediaCountLimit = 2000;
 QList<MediaItemRecord> orderMediaForSection(QList<MediaItemRecord> items, MediaActivitySection section);
 MediaActivitySectionCounts countMediaSections(const QList<MediaItemRecord>& items);
 
+// Raised after an import or a delete: the listings read again.
+inline const auto mediaLibraryRevisionProvider =
+    StateProvider<int>([](Ref&) { return 0; }, {.name = "mediaLibraryRevision"});
+
 inline const auto mediaSearchQueryProvider = StateProvider<QString>([](Ref&) { return QString(); }, {.name = "mediaSearchQuery"});
 inline const auto mediaActivitySectionProvider = StateProvider<MediaActivitySection>(
     [](Ref&) { return MediaActivitySection::all; }, {.name = "mediaActivitySection"});
 
 inline const auto mediaActivityItemsProvider = FutureProvider<QList<MediaItemRecord>>(
     [](Ref ref) -> QCoro::Task<QList<MediaItemRecord>> {
+      ref.watch(mediaLibraryRevisionProvider);
       const MediaActivitySection section = ref.watch(mediaActivitySectionProvider);
       const QString text = ref.watch(mediaSearchQueryProvider).trimmed();
       const auto repository = ref.watch(productionContentRepositoryProvider);
@@ -65,6 +70,7 @@ inline const auto mediaActivityItemsProvider = FutureProvider<QList<MediaItemRec
 
 inline const auto mediaActivitySectionCountsProvider = FutureProvider<MediaActivitySectionCounts>(
     [](Ref ref) -> QCoro::Task<MediaActivitySectionCounts> {
+      ref.watch(mediaLibraryRevisionProvider);
       const auto repository = ref.watch(productionContentRepositoryProvider);
       const MediaItemsQuery query{.picturesAndVideosOnly = true};
       QCoro::Task<QList<MediaItemRecord>> reading = repository->getMediaItems(kMediaCountLimit, query);
@@ -125,6 +131,7 @@ extern const Provider<int> mediaDeckSlideCountProvider;
 // Every item, newest update first; empty when reading fails.
 inline const auto za4PickableMediaProvider = FutureProvider<QList<MediaItemRecord>>(
     [](Ref ref) -> QCoro::Task<QList<MediaItemRecord>> {
+      ref.watch(mediaLibraryRevisionProvider);
       const auto repository = ref.watch(productionContentRepositoryProvider);
       QList<MediaItemRecord> items;
       try {
@@ -148,5 +155,8 @@ extern const Provider<std::shared_ptr<MediaImportService>> mediaImportServicePro
 
 // Reads the import service when a batch starts, so it imports into the library open then.
 extern const ControllerProvider<MediaImportStatusController> mediaImportStatusProvider;
+
+// Those of `paths` that some media row of any workspace names as its file or still.
+QCoro::Task<QStringList> mediaPathsStillNamed(std::shared_ptr<TivroDatabase> db, QStringList paths);
 
 }  // namespace tivro
