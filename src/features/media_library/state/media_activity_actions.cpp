@@ -6,7 +6,7 @@
 #include "features/media/services/video_thumbnail_service.h"
 #include "features/output_management/state/audience_layer_controller.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
-#include "features/production_tools/models/media_background.h"
+#include "features/production_tools/actions/production_actions.h"
 #include "features/service_transport/state/service_transport_controller.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/slides/state/slides_providers.h"

@@ -13,6 +13,7 @@
 #include "features/media_library/services/media_import_service.h"
 #include "features/media_library/state/media_import_status.h"
 #include "features/production_tools/data/production_content_providers.h"
+#include "features/scripture/templates/scripture_templates.h"
 #include "features/slides/models/slide.h"
 #include "platform/state/state.h"
 
@@ -121,10 +122,14 @@ inline const auto selectedMediaItemProvider = Provider<std::optional<MediaItemRe
 
 // True while a media background goes to the scripture template rather than a slide.
 extern const Provider<bool> mediaTargetsScriptureTemplateProvider;
-// The scripture template's deck and slide; none while no template is loaded. The scripture
-// templates put theirs here.
+// The active scripture template's deck and slide; none while it loads or failed.
 inline const auto scriptureTemplateMediaTargetProvider = Provider<std::optional<MediaSlideTarget>>(
-    [](Ref&) { return std::optional<MediaSlideTarget>(); }, {.name = "scriptureTemplateMediaTarget"});
+    [](Ref& ref) -> std::optional<MediaSlideTarget> {
+      const AsyncValue<ScriptureTemplate> active = ref.watch(activeScriptureTemplateProvider);
+      if (const ScriptureTemplate* value = active.value()) return MediaSlideTarget{value->deckId, value->slide};
+      return std::nullopt;
+    },
+    {.name = "scriptureTemplateMediaTarget"});
 extern const Provider<std::optional<MediaSlideTarget>> mediaSlideTargetProvider;
 extern const Provider<int> mediaDeckSlideCountProvider;
 
