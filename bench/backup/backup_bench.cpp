@@ -29,6 +29,8 @@
 #include "support/account_fake/fake_account_service.h"
 #include "support/account_fake/memory_secret_store.h"
 
+#include "../support/stall_probe.h"
+
 using namespace tivro;
 using namespace Qt::StringLiterals;
 
@@ -39,27 +41,7 @@ constexpr int kMediaFiles = 512;
 constexpr qint64 kMediaFileSize = 2 << 20;  // 512 x 2 MiB = 1 GiB
 const QString kWs = u"church.bench"_s;
 
-// The longest gap between turns of the event loop while it runs.
-class StallProbe {
- public:
-  StallProbe() {
-    timer_.setInterval(0);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      const qint64 now = clock_.nsecsElapsed();
-      longest_ = std::max(longest_, now - last_);
-      last_ = now;
-    });
-    clock_.start();
-    last_ = 0;
-    timer_.start();
-  }
-  double longestMs() const { return double(longest_) / 1e6; }
-
- private:
-  QTimer timer_;
-  QElapsedTimer clock_;
-  qint64 last_ = 0, longest_ = 0;
-};
+using bench::StallProbe;
 
 qint64 procStatusKb(const char* field) {
   std::ifstream status("/proc/self/status");
