@@ -201,6 +201,8 @@ SlideEditorWindowScreen::SlideEditorWindowScreen(ProviderContainer& container, S
       {.fireImmediately = true}));
   watches_.push_back(container.listen(
       appLayoutProvider, [self](const AppLayoutState&) { if (self) self->rebuild(); }));
+  if (const SlideEditorWords words = container.read(slideEditorWordsProvider); words.watchSongPresentation)
+    watches_.push_back(words.watchSongPresentation(container, args_.deckId, [self] { if (self) self->rebuild(); }));
 
   messageBar_ = new MessageBar(this);
   messageBar_->hide();
