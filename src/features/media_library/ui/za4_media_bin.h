@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "features/media/models/media_duration.h"
 #include "features/media/models/media_item_record.h"
 #include "platform/state/state.h"
 #include "ui/za4/motion/za4_animated_value.h"
@@ -21,9 +22,6 @@ class Za4MediaImportStatus;
 class Za4MediaTile;
 class Za4SegmentedControl;
 class Za4TemplateStrip;
-
-// "00:05", "59:59", "1:00:00"; none for an absent, zero or negative length.
-std::optional<QString> formatMediaDuration(std::optional<qint64> ms);
 
 // Bin heights in logical pixels.
 namespace MediaBinMetrics {
