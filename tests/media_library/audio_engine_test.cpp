@@ -123,13 +123,13 @@ TEST_F(MpvAudio, DevicesListTheAutomaticOneAndAnUnknownDeviceFallsBackToIt) {
 }
 
 TEST_F(MpvAudio, AFileItCannotPlayReportsAnErrorUntilTheNextOpen) {
-  EXPECT_THROW(await(engine_->open(textMp3_)), StateError);
+  EXPECT_THROW(await(engine_->open(textMp3_)), std::logic_error);
   ASSERT_FALSE(events_.empty());
   ASSERT_TRUE(last().error);
   EXPECT_TRUE(last().error->startsWith(QStringLiteral("The audio file can't be played"))) << last().error->toStdString();
   // What is not a local regular file never reaches the player.
   for (const QString& path : {QStringLiteral("http://example.com/a.mp3"), dir_->path(), QStringLiteral("relative.wav")}) {
-    EXPECT_THROW(await(engine_->open(path)), StateError) << path.toStdString();
+    EXPECT_THROW(await(engine_->open(path)), std::logic_error) << path.toStdString();
   }
   await(engine_->open(wav_));
   EXPECT_FALSE(last().error);
@@ -142,7 +142,7 @@ TEST_F(MpvAudio, DisposeTwiceAndNothingAfterIt) {
   const size_t heard = events_.size();
   await(engine_->play());
   await(engine_->setVolume(0.5));
-  EXPECT_THROW(await(engine_->open(wav_)), StateError);
+  EXPECT_THROW(await(engine_->open(wav_)), std::logic_error);
   drainEvents();
   EXPECT_EQ(events_.size(), heard);
   EXPECT_TRUE(std::isnan(engine_->playerVolume()));

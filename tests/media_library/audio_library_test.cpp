@@ -164,8 +164,7 @@ TEST_F(AudioLibraryTest, PageShowsTheEmptyStateThenRowsThatPlayAndRemove) {
     return remove != nullptr;
   }));
   QTest::mouseClick(remove, Qt::LeftButton);
-  ASSERT_TRUE(waitUntil([&] { drainEvents(); return page->row(bed.mediaKey) == nullptr; }));
-  EXPECT_TRUE(page->row(walkIn.mediaKey));
+  ASSERT_TRUE(waitUntil([&] { drainEvents(); return !page->row(bed.mediaKey) && page->row(walkIn.mediaKey); }));
   EXPECT_EQ(playback().mediaKey, walkIn.mediaKey);
 }
 

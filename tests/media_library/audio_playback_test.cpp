@@ -120,8 +120,8 @@ TEST_F(AudioChannel, ANewerOperationEndsAFadeAndTheTrackGoesOn) {
 
   // Another track during a fade: the old one stops at once and the new one starts at the saved
   // start volume, not at the level the slider left.
-  fade = start([&] { return channel().stop(); });
   const qsizetype from = engine_->calls.size();
+  fade = start([&] { return channel().stop(); });
   playTrack(QStringLiteral("bed"));
   time_->advance(60ms);
   EXPECT_TRUE(*fade);

@@ -32,7 +32,7 @@ class FakeAudioEngine final : public AudioEngine {
       heldOpens.push_back(gate);
       co_await *gate;
     }
-    if (openFailure) throw StateError(*openFailure);
+    if (openFailure) throw std::logic_error(openFailure->toStdString());
   }
   QCoro::Task<> play() override {
     calls << QStringLiteral("play");

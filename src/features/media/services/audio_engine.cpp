@@ -38,7 +38,7 @@ BroadcastSubscription UnavailableAudioEngine::states(std::function<void(const Au
 QCoro::Task<QList<AudioDeviceInfo>> UnavailableAudioEngine::devices() { co_return QList<AudioDeviceInfo>{}; }
 QCoro::Task<> UnavailableAudioEngine::setDevice(std::optional<QString>) { co_return; }
 QCoro::Task<> UnavailableAudioEngine::open(QString) {
-  throw StateError(kAudioUnavailableMessage);
+  throw std::logic_error(kAudioUnavailableMessage.toStdString());
   co_return;
 }
 QCoro::Task<> UnavailableAudioEngine::play() { co_return; }
@@ -109,7 +109,7 @@ MpvAudioEngine::MpvAudioEngine(MpvAudioEngineOptions options) : wakeup_(std::mak
   mpv_ = mpv_create();
   if (!mpv_) throw std::runtime_error("libmpv could not be created.");
   bool ok = applyMpvSafetyOptions(mpv_) && mpv_set_option_string(mpv_, "vid", "no") >= 0 &&
-            mpv_set_option_string(mpv_, "video", "no") >= 0 && mpv_set_option_string(mpv_, "idle", "yes") >= 0;
+            mpv_set_option_string(mpv_, "idle", "yes") >= 0;
   // No device is not "can't play": the player then runs silent and says why in its error.
   mpv_set_option_string(mpv_, "audio-fallback-to-null", "yes");
   if (ok && !options.audioOutput.isEmpty()) ok = mpv_set_option_string(mpv_, "ao", options.audioOutput.toUtf8().constData()) >= 0;
@@ -185,24 +185,24 @@ QCoro::Task<> MpvAudioEngine::setDevice(std::optional<QString> deviceId) {
   }
   if (!live()) co_return;
   if (mpv_set_property_string(mpv_, "audio-device", name.toUtf8().constData()) < 0)
-    throw StateError(QStringLiteral("The audio device could not be chosen."));
+    throw std::logic_error("The audio device could not be chosen.");
 }
 
 QCoro::Task<> MpvAudioEngine::open(QString filePath) {
   const auto requireLive = [this] {
-    if (!live()) throw StateError(QStringLiteral("The audio player was closed."));
+    if (!live()) throw std::logic_error("The audio player was closed.");
   };
   requireLive();
   last_.error.reset();
   sendState();
   requireLive();  // a listener may have disposed the engine
   const std::optional<QString> local = localMediaFilePath(filePath);
-  if (!local) throw StateError(QStringLiteral("The audio file is missing."));
+  if (!local) throw std::logic_error("The audio file is missing.");
   mpv_set_property_string(mpv_, "pause", "yes");
   const QByteArray utf8 = local->toUtf8();
   const char* command[] = {"loadfile", utf8.constData(), "replace", nullptr};
   mpv_node reply{};
-  if (mpv_command_ret(mpv_, command, &reply) < 0) throw StateError(QStringLiteral("The audio file could not be opened."));
+  if (mpv_command_ret(mpv_, command, &reply) < 0) throw std::logic_error("The audio file could not be opened.");
   auto pending = std::make_shared<PendingOpen>();
   if (reply.format == MPV_FORMAT_NODE_MAP && reply.u.list) {
     for (int k = 0; k < reply.u.list->num; ++k) {
@@ -344,15 +344,16 @@ void MpvAudioEngine::drainEvents() {
         if (failed) reportError(text);
         if (pendingOpen_ && pendingOpen_->entryId == end->playlist_entry_id) {
           auto pending = std::exchange(pendingOpen_, nullptr);
-          if (failed) pending->done->setError(std::make_exception_ptr(StateError(text)));
+          if (failed) pending->done->setError(std::make_exception_ptr(std::logic_error(text.toStdString())));
           else pending->done->setValue({});  // stopped or replaced before it loaded
         }
         break;
       }
       case MPV_EVENT_LOG_MESSAGE: {
-        // Output device failures come only as log lines; decoding errors end the file instead.
+        // Output device failures come only as the audio output's own log lines (its drivers log
+        // their passing complaints under "ao/<driver>"); decoding errors end the file instead.
         const auto* message = static_cast<const mpv_event_log_message*>(event->data);
-        if (message->log_level <= MPV_LOG_LEVEL_ERROR && message->prefix && std::strncmp(message->prefix, "ao", 2) == 0)
+        if (message->log_level <= MPV_LOG_LEVEL_ERROR && message->prefix && std::strcmp(message->prefix, "ao") == 0)
           reportError(QString::fromUtf8(message->text).trimmed());
         break;
       }
