@@ -164,7 +164,10 @@ QImage renderMpvSoftwareFrame(mpv_render_context* render, QSize naturalSize) {
   if (!buffer) return {};
   int renderSize[2] = {size.width(), size.height()};
   size_t renderStride = static_cast<size_t>(stride);
+  // Never wait on the UI thread for the frame's display time; the frame is shown when drawn.
+  int blockForTargetTime = 0;
   mpv_render_param params[] = {
+      {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime},
       {MPV_RENDER_PARAM_SW_SIZE, renderSize},
       {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("bgr0")},
       {MPV_RENDER_PARAM_SW_STRIDE, &renderStride},
