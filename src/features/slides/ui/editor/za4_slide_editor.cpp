@@ -87,8 +87,8 @@ Za4SlideEditor::Za4SlideEditor(SlideCanvasServices services, std::shared_ptr<Sli
       divider_(new DividerBand(this)),
       emptyPanel_(new PanelRegion(&Za4Colors::panel, Qt::LeftEdge, this)),
       sideScroll_(new QScrollArea(emptyPanel_)),
-      layers_(new Za4SlideLayers),
-      inspector_(new Za4SlideInspector),
+      layers_(nullptr),
+      inspector_(nullptr),
       navigatorList_(new Za4SlideNavigator(thumbnails_, navigator_)),
       designer_(new Za4SlideDesigner(thumbnails_, this)),
       status_(new Za4SlideEditorStatusBar(this)) {
@@ -98,8 +98,10 @@ Za4SlideEditor::Za4SlideEditor(SlideCanvasServices services, std::shared_ptr<Sli
   stageArea_->setObjectName(QStringLiteral("za4-slide-stage"));
   emptyPanel_->setObjectName(QStringLiteral("za4-slide-editor-panel"));
   // Layers above the inspector, scrolling as one column.
-  auto* side = new QWidget;
+  auto* side = new QWidget(sideScroll_);
   side->setAutoFillBackground(false);
+  layers_ = new Za4SlideLayers(side);
+  inspector_ = new Za4SlideInspector(side);
   auto* sideColumn = new QVBoxLayout(side);
   sideColumn->setContentsMargins(0, 0, 0, 0);
   sideColumn->setSpacing(0);
