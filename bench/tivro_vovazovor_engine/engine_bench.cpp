@@ -1,6 +1,7 @@
 // The engine's frames of a 1080p lyrics scene (a background photo and four text layers) on
-// OpenGL: a repeat frame of a scene on screen, and setScene of a scene whose media are loaded
-// until its frame is finished on the device. The host is an offscreen framebuffer, and each
+// OpenGL: a repeat frame of a scene on screen, setScene of a scene whose media are loaded until
+// its frame is finished on the device, transitionTo a preloaded scene until its first frame is
+// finished, and one frame of a 1080p30 background video (decode, convert, upload, draw). The host is an offscreen framebuffer, and each
 // frame ends with glFinish so the figures hold the device's work too. Run on a display with
 // Mesa's llvmpipe and read the median rows:
 //   DISPLAY=:23 QT_QPA_PLATFORM=xcb build/relwithdebinfo/bench/tivro_vovazovor_engine/engine_bench
@@ -9,8 +10,12 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include "../support/background_photo.h"
+#include "platform/async/fake_time.h"
 #include "platform/channel/binary_messenger.h"
 #include "tivro_vovazovor_engine/gl_frame_painter.h"
 #include "tivro_vovazovor_engine/tivro_vovazovor_engine_plugin.h"
@@ -102,6 +107,9 @@ class FboHost final : public EngineHost {
   std::optional<DisplayInfo> display() const override { return DisplayInfo{"bench", 60}; }
   void releaseDevice() override {}
   int maxTextureSize() const override { return 8192; }
+  void prepareTextures(const std::vector<QImage>& pictures, const std::vector<QImage>& coverages) override {
+    gl_.painter.prepare(pictures, coverages);
+  }
 
  private:
   OffscreenGl& gl_;
@@ -112,14 +120,19 @@ struct Bench {
   std::pair<std::unique_ptr<tivro::BinaryMessenger>, std::unique_ptr<tivro::BinaryMessenger>> messengers =
       tivro::BinaryMessenger::createPair();
   std::unique_ptr<TivroVovazovorEnginePlugin> engine;
+  std::shared_ptr<tivro::FakeClock> time;  // the steady clock when null
 
   bool start() {
     if (!gl.start()) return false;
-    engine = std::make_unique<TivroVovazovorEnginePlugin>(
-        *messengers.second, EngineOptions{.hostFactory = [this](const HostRequest& request, QString&) {
-          gl.client = request.client;
-          return std::make_unique<FboHost>(gl);
-        }});
+    EngineOptions options{.hostFactory = [this](const HostRequest& request, QString&) {
+      gl.client = request.client;
+      return std::make_unique<FboHost>(gl);
+    }};
+    if (time) {
+      options.clock = time;
+      options.timers = time;
+    }
+    engine = std::make_unique<TivroVovazovorEnginePlugin>(*messengers.second, std::move(options));
     return call("initStandalone", EncodableMap{{"x", std::int32_t(0)}, {"y", std::int32_t(0)},
                                                {"widthPx", std::int32_t(1920)}, {"heightPx", std::int32_t(1080)}})
         .isSuccess();
@@ -160,9 +173,94 @@ void BM_LyricsSetSceneToFrame(benchmark::State& state) {
   }
 }
 
+void BM_LyricsTransitionToFrame(benchmark::State& state) {
+  Bench bench;
+  bench.time = std::make_shared<tivro::FakeClock>();
+  if (!bench.start()) {
+    state.SkipWithError("no OpenGL");
+    return;
+  }
+  const EncodableMap scenes[] = {lyricsScene("a"), lyricsScene("b")};
+  bench.call("setScene", EncodableMap{{"scene", scenes[0]}});
+  bench.call("preloadScenes", EncodableMap{{"scenes", EncodableList{scenes[1]}}});
+  bench.gl.frame();
+  int next = 1;
+  for (auto _ : state) {
+    // The first frame is taken half way, where both scenes are drawn.
+    bench.call("transitionTo", EncodableMap{{"nextScene", scenes[next]}, {"durationMs", std::int32_t(300)}});
+    state.PauseTiming();
+    bench.time->advance(std::chrono::milliseconds(150));
+    state.ResumeTiming();
+    bench.gl.frame();
+    state.PauseTiming();
+    bench.time->advance(std::chrono::milliseconds(200));
+    bench.gl.frame();  // ends it: the next one starts from a whole scene
+    next ^= 1;
+    state.ResumeTiming();
+  }
+}
+
+// Ten seconds of a moving 1080p test picture at 30 frames per second, H.264 when the encoder is
+// there, as most background loops are.
+QString makeBackgroundClip(const QString& folder) {
+  const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+  if (ffmpeg.isEmpty()) return {};
+  const QString out = folder + QStringLiteral("/loop.mp4");
+  for (const char* codec : {"libx264", "mpeg4"}) {
+    const int code = QProcess::execute(
+        ffmpeg, {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=10", "-c:v",
+                 QString::fromLatin1(codec), "-pix_fmt", "yuv420p", "-b:v", "8M", out});
+    if (code == 0) return out;
+  }
+  return {};
+}
+
+void BM_BackgroundVideoFrame1080p30(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString clip = makeBackgroundClip(dir.path());
+  if (clip.isEmpty()) {
+    state.SkipWithError("ffmpeg cannot make the clip");
+    return;
+  }
+  Bench bench;
+  bench.time = std::make_shared<tivro::FakeClock>();
+  if (!bench.start()) {
+    state.SkipWithError("no OpenGL");
+    return;
+  }
+  bench.call("setScene", EncodableMap{{"scene", EncodableMap{{"background", EncodableMap{{"videoPath", clip}}}}}});
+  bench.gl.frame();
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench.time->advance(std::chrono::milliseconds(34));  // a new frame is due
+    state.ResumeTiming();
+    bench.gl.frame();
+  }
+}
+
+// The decode and conversion alone, without the device.
+void BM_BackgroundVideoDecode1080p30(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString clip = makeBackgroundClip(dir.path());
+  if (clip.isEmpty()) {
+    state.SkipWithError("ffmpeg cannot make the clip");
+    return;
+  }
+  VideoFrameSources sources(OpenVideoFile);
+  qint64 nowUs = 0;
+  sources.get(clip, nowUs);
+  for (auto _ : state) {
+    nowUs += 34'000;
+    benchmark::DoNotOptimize(sources.get(clip, nowUs));
+  }
+}
+
 constexpr int kRepetitions = 5;
 BENCHMARK(BM_LyricsSceneRepeatFrame)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LyricsSetSceneToFrame)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LyricsTransitionToFrame)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BackgroundVideoFrame1080p30)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BackgroundVideoDecode1080p30)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace tivro_vovazovor_engine

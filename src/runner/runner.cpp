@@ -59,6 +59,7 @@ bool Runner::start() {
   lifecycleChannel_ = createLifecycleChannel(messenger, handle);
   projectorChannel_ = createVovazovorChannel(messenger, handle);
   placementChannel_ = createPlacementChannel(messenger, handle);
+  thumbnailChannel_ = std::make_unique<MediaThumbnailChannel>(messenger);
 
   // Torn down on a later turn: the close may come from inside the engine's own view.
   connect(window_.get(), &MainWindow::closed, this, &Runner::onMainWindowClosed, Qt::QueuedConnection);
@@ -108,6 +109,7 @@ void Runner::onMainWindowClosed() {
 }
 
 void Runner::releaseMainWindowEngine() {
+  thumbnailChannel_.reset();
   placementChannel_.reset();
   projectorChannel_.reset();
   lifecycleChannel_.reset();

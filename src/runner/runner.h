@@ -2,6 +2,7 @@
 // The desktop runner: creates the main window with its engine, registers the plug-ins on it
 // and on every further window, serves the runner's channels and runs the event loop until the
 // main window closes.
+#include "runner/media_thumbnails.h"
 #include "runner/plugin_table.h"
 #include "runner/project.h"
 
@@ -65,6 +66,7 @@ class Runner : public QObject {
   std::unique_ptr<MethodChannel> lifecycleChannel_;
   std::unique_ptr<MethodChannel> projectorChannel_;
   std::unique_ptr<MethodChannel> placementChannel_;
+  std::unique_ptr<MediaThumbnailChannel> thumbnailChannel_;
   // One pair per further window, kept until the process ends even after its window closed.
   std::vector<std::unique_ptr<MethodChannel>> subWindowLifecycleChannels_;
   std::vector<std::unique_ptr<MethodChannel>> subWindowVovazovorChannels_;

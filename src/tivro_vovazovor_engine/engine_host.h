@@ -10,9 +10,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "tivro_vovazovor_engine/layout.h"
 #include "tivro_vovazovor_engine/scene.h"
+#include "tivro_vovazovor_engine/video_frames.h"
 
 class QWidget;
 
@@ -39,6 +41,9 @@ class FramePainter {
   virtual void drawImage(const QImage& image, const RectF& dest, float opacity, const RectF& mask, float radius) = 0;
   // An 8-bit coverage picture at (x, y), one texel a unit, tinted with `color`.
   virtual void drawCoverage(const QImage& coverage, float x, float y, const Color& color) = 0;
+  // A frame of a moving picture stretched over `dest`; one texture per source, refilled when the
+  // frame's serial changes.
+  virtual void drawVideoFrame(const VideoFrame& frame, const RectF& dest, float opacity) = 0;
 };
 
 // The host's side of one frame: a painter when the device is ready, and its presentation.
@@ -92,6 +97,9 @@ class EngineHost {
   virtual void releaseDevice() = 0;
   // The largest side a picture may have to be drawn.
   virtual int maxTextureSize() const = 0;
+  // Makes the textures of pictures and coverage pictures ahead of the frame that draws them,
+  // when the device is ready; they live as long as the pictures do.
+  virtual void prepareTextures(const std::vector<QImage>& pictures, const std::vector<QImage>& coverages) = 0;
 };
 
 struct HostRequest {

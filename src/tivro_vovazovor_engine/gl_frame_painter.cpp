@@ -25,7 +25,7 @@ varying vec2 v_uv;
 void main() {
   vec2 p = mix(u_quad.xy, u_quad.zw, a_unit);
   v_pos = p;
-#if MODE >= 2
+#if MODE >= 2 && MODE != 7
   v_uv = (p - u_dest.xy) / (u_dest.zw - u_dest.xy);
 #endif
   vec2 t = p * u_xform.x + u_xform.yz;
@@ -36,7 +36,8 @@ void main() {
 // Modes: 0 fill, 1 stroke, 2 picture, 3 coverage, one program each (MODE is defined before both
 // sources), so a software rasteriser runs only the mode's own code; 4 and 5 are a picture and a
 // coverage that nothing clips or masks: a bare texture read, which Mesa's software rasteriser
-// runs on its fast path for plain copies. Distances are in local units;
+// runs on its fast path for plain copies; 6 is such a picture faded (both ends of a cross-fade)
+// and 7 a plain rectangle on whole pixels, which needs no distance at all. Distances are in local units;
 // u_px is one pixel in them, the width of every soft edge.
 const char* const kFragmentShader = R"(
 #ifdef GL_ES
@@ -69,6 +70,10 @@ float coverageOf(float d) { return clamp(0.5 - d / u_px, 0.0, 1.0); }
 
 #if MODE == 4
 void main() { gl_FragColor = texture2D(u_tex, v_uv); }
+#elif MODE == 6
+void main() { gl_FragColor = texture2D(u_tex, v_uv) * u_opacity; }
+#elif MODE == 7
+void main() { gl_FragColor = u_color; }
 #elif MODE == 5
 void main() { gl_FragColor = u_color * texture2D(u_tex, v_uv).a; }
 #else
@@ -177,14 +182,31 @@ void GlFramePainter::endFrame() {
       ++it;
     }
   }
+  // A video nobody drew in this frame is no longer on screen.
+  for (auto it = videoTextures_.begin(); it != videoTextures_.end();) {
+    if (!std::exchange(it->second.drawn, false)) {
+      gl_->glDeleteTextures(1, &it->second.id);
+      it = videoTextures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void GlFramePainter::prepare(const std::vector<QImage>& pictures, const std::vector<QImage>& coverages) {
+  if (!ensure()) return;
+  for (const QImage& picture : pictures) texture(picture, false);
+  for (const QImage& coverage : coverages) texture(coverage, true);
 }
 
 void GlFramePainter::release(bool contextAlive) {
   if (contextAlive && gl_) {
     for (auto& [key, texture] : textures_) gl_->glDeleteTextures(1, &texture.id);
+    for (auto& [key, texture] : videoTextures_) gl_->glDeleteTextures(1, &texture.id);
     if (quadBuffer_) gl_->glDeleteBuffers(1, &quadBuffer_);
   }
   textures_.clear();
+  videoTextures_.clear();
   quadBuffer_ = 0;
   for (auto& program : programs_) {
     if (!contextAlive && program) program->removeAllShaders();
@@ -222,8 +244,11 @@ void GlFramePainter::popClip() {
 
 void GlFramePainter::fillShape(const RectF& rect, bool ellipse, float radius, const Color& color) {
   if (!(color.a > 0)) return;
-  if (!ellipse && !(radius > 0) && color.a >= 1 && fillByClear(rect, color)) return;
-  draw(Fill, grown(rect, 1.0f / scale_), rect, ellipse, radius, 0, color, 1, {});
+  const bool plain = !ellipse && !(radius > 0);
+  if (plain && color.a >= 1 && fillByClear(rect, color)) return;
+  // A plain rectangle on whole pixels has no soft edge to draw beyond itself.
+  const RectF quad = plain && wholePixelsInTarget(rect) ? rect : grown(rect, 1.0f / scale_);
+  draw(Fill, quad, rect, ellipse, radius, 0, color, 1, {});
 }
 
 std::optional<RectF> GlFramePainter::wholePixelsInTarget(const RectF& rect) const {
@@ -266,17 +291,31 @@ void GlFramePainter::drawImage(const QImage& image, const RectF& dest, float opa
   if (image.isNull() || !(dest.width() > 0) || !(dest.height() > 0)) return;
   const GLuint id = texture(image, false);
   if (!id) return;
+  drawPicture(id, image.size(), image.hasAlphaChannel(), true, dest, opacity, mask, radius);
+}
+
+void GlFramePainter::drawVideoFrame(const VideoFrame& frame, const RectF& dest, float opacity) {
+  if (frame.isNull() || !(dest.width() > 0) || !(dest.height() > 0)) return;
+  const GLuint id = videoTexture(frame);
+  if (!id) return;
+  drawPicture(id, frame.image.size(), false, false, dest, opacity, {}, 0);
+}
+
+void GlFramePainter::drawPicture(GLuint id, QSize imageSize, bool hasAlpha, bool mipmapped, const RectF& dest,
+                                 float opacity, const RectF& mask, float radius) {
   gl_->glBindTexture(GL_TEXTURE_2D, id);
   // Mipmaps only where the picture is shrunk; elsewhere one level is sampled, and a picture
   // shown at its own size on whole pixels is copied texel for pixel.
-  const bool shrunk = dest.width() * scale_ < float(image.width()) || dest.height() * scale_ < float(image.height());
+  const bool shrunk =
+      dest.width() * scale_ < float(imageSize.width()) || dest.height() * scale_ < float(imageSize.height());
   const std::optional<RectF> pixels = wholePixelsInTarget(dest);
-  const bool ownSize = pixels && pixels->width() == float(image.width()) && pixels->height() == float(image.height());
+  const bool ownSize =
+      pixels && pixels->width() == float(imageSize.width()) && pixels->height() == float(imageSize.height());
   const GLint magnify = ownSize ? GL_NEAREST : GL_LINEAR;
-  gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, shrunk ? GL_LINEAR_MIPMAP_LINEAR : magnify);
+  gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, shrunk && mipmapped ? GL_LINEAR_MIPMAP_LINEAR : magnify);
   gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magnify);
   const RectF quad = radius > 0 ? intersect(dest, grown(mask, 1.0f / scale_)) : dest;
-  const bool opaque = !(radius > 0) && opacity >= 1 && !image.hasAlphaChannel();
+  const bool opaque = !(radius > 0) && opacity >= 1 && !hasAlpha;
   draw(Picture, quad, mask, false, radius, 0, {0, 0, 0, 0}, opacity, dest, opaque);
 }
 
@@ -317,6 +356,34 @@ GLuint GlFramePainter::texture(const QImage& image, bool coverage) {
   return id;
 }
 
+GLuint GlFramePainter::videoTexture(const VideoFrame& frame) {
+  const QImage& image = frame.image;
+  VideoTexture& texture = videoTextures_[frame.source];
+  texture.drawn = true;
+  if (texture.id && texture.serial == frame.serial) return texture.id;
+  gl_->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  if (texture.id && texture.size == image.size()) {
+    // The next frame of the same video goes into the same texture: no new storage per frame.
+    gl_->glBindTexture(GL_TEXTURE_2D, texture.id);
+    gl_->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width(), image.height(), GL_BGRA, GL_UNSIGNED_BYTE,
+                         image.constBits());
+    texture.serial = frame.serial;
+    return texture.id;
+  }
+  GLint maxSide = 0;
+  gl_->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+  if (image.width() > maxSide || image.height() > maxSide) return 0;
+  if (!texture.id) gl_->glGenTextures(1, &texture.id);
+  gl_->glBindTexture(GL_TEXTURE_2D, texture.id);
+  gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl_->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width(), image.height(), 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                    image.constBits());
+  texture.size = image.size();
+  texture.serial = frame.serial;
+  return texture.id;
+}
+
 void GlFramePainter::draw(Mode mode, const RectF& quadIn, const RectF& shape, bool ellipse, float radius, float stroke,
                           const Color& color, float opacity, const RectF& dest, bool opaque) {
   RectF quad = quadIn;
@@ -330,7 +397,8 @@ void GlFramePainter::draw(Mode mode, const RectF& quadIn, const RectF& shape, bo
   if (!finiteRect(quad) || !(quad.width() > 0) || !(quad.height() > 0)) return;
   // Whole pixels inside the clip: every pixel the quad covers is covered whole.
   const bool whole = (!soft || contains(clip, quad)) && wholePixelsInTarget(quad);
-  if (whole && mode == Picture && !(radius > 0) && opacity >= 1) mode = BarePicture;
+  if (whole && mode == Picture && !(radius > 0)) mode = opacity >= 1 ? BarePicture : FadedBarePicture;
+  if (whole && mode == Fill && !ellipse && !(radius > 0) && contains(shape, quad)) mode = BareFill;
   if (whole && mode == Coverage) mode = BareCoverage;
   QOpenGLShaderProgram* program = programs_[mode].get();
   if (bound_ != program) {

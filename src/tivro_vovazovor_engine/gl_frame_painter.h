@@ -38,6 +38,9 @@ class GlFramePainter final : public FramePainter {
   void strokeShape(const RectF& rect, bool ellipse, float radius, float width, const Color& color) override;
   void drawImage(const QImage& image, const RectF& dest, float opacity, const RectF& mask, float radius) override;
   void drawCoverage(const QImage& coverage, float x, float y, const Color& color) override;
+  void drawVideoFrame(const VideoFrame& frame, const RectF& dest, float opacity) override;
+  // Uploads what the next frames will draw, with the context current, outside a frame.
+  void prepare(const std::vector<QImage>& pictures, const std::vector<QImage>& coverages);
 
  private:
   struct Clip {
@@ -48,9 +51,27 @@ class GlFramePainter final : public FramePainter {
     QImage image;  // keeps the picture's key alive while the texture exists
     GLuint id = 0;
   };
-  enum Mode { Fill = 0, Stroke = 1, Picture = 2, Coverage = 3, BarePicture = 4, BareCoverage = 5 };
+  struct VideoTexture {
+    GLuint id = 0;
+    QSize size;
+    quint64 serial = 0;
+    bool drawn = false;  // in the frame now being drawn
+  };
+  enum Mode {
+    Fill = 0,
+    Stroke = 1,
+    Picture = 2,
+    Coverage = 3,
+    BarePicture = 4,
+    BareCoverage = 5,
+    FadedBarePicture = 6,
+    BareFill = 7
+  };
 
   GLuint texture(const QImage& image, bool coverage);
+  GLuint videoTexture(const VideoFrame& frame);
+  void drawPicture(GLuint id, QSize imageSize, bool hasAlpha, bool mipmapped, const RectF& dest, float opacity,
+                   const RectF& mask, float radius);
   // `opaque`: every pixel the quad covers whole comes out opaque (an opaque picture, no mask).
   void draw(Mode mode, const RectF& quad, const RectF& shape, bool ellipse, float radius, float stroke,
             const Color& color, float opacity, const RectF& dest, bool opaque = false);
@@ -59,7 +80,7 @@ class GlFramePainter final : public FramePainter {
   std::optional<RectF> wholePixelsInTarget(const RectF& rect) const;
 
   QOpenGLFunctions* gl_ = nullptr;
-  static constexpr int kModes = 6;
+  static constexpr int kModes = 8;
   std::array<std::unique_ptr<QOpenGLShaderProgram>, kModes> programs_;
   QOpenGLShaderProgram* bound_ = nullptr;
   GLuint quadBuffer_ = 0;
@@ -67,6 +88,7 @@ class GlFramePainter final : public FramePainter {
   float scale_ = 1, dx_ = 0, dy_ = 0;
   std::vector<Clip> clips_;
   std::unordered_map<qint64, Texture> textures_;
+  std::unordered_map<quint64, VideoTexture> videoTextures_;  // by source
 };
 
 }  // namespace tivro_vovazovor_engine

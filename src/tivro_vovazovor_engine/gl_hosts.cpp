@@ -118,6 +118,17 @@ class HostDevice {
       host->update();
     }
   }
+  // Textures made ahead of the frames that draw them, once the host has its context (the first
+  // frame makes them otherwise).
+  template <typename Host>
+  void prepare(Host* host, const std::vector<QImage>& pictures, const std::vector<QImage>& coverages) {
+    if (!host->context() || releasePending_ || lost_) return;
+    // Inside a frame the context is current already and must stay so.
+    if (painting_) return painter_.prepare(pictures, coverages);
+    host->makeCurrent();
+    painter_.prepare(pictures, coverages);
+    host->doneCurrent();
+  }
   void paint(HostClient* client, QSize sizePx, GLuint framebuffer) {
     if (std::exchange(releasePending_, false)) painter_.release(true);
     painting_ = true;
@@ -153,6 +164,9 @@ class HostWidget final : public QOpenGLWidget {
 
   void releaseDevice() { device_.releaseLater(); }
   void requestRedraw() { device_.requestRedraw(this); }
+  void prepareTextures(const std::vector<QImage>& pictures, const std::vector<QImage>& coverages) {
+    device_.prepare(this, pictures, coverages);
+  }
 
  protected:
   void initializeGL() override { device_.watch(context()); }
@@ -206,6 +220,9 @@ class ChildHost final : public EngineHost {
     if (widget_) widget_->releaseDevice();
   }
   int maxTextureSize() const override { return probe().maxTextureSize; }
+  void prepareTextures(const std::vector<QImage>& pictures, const std::vector<QImage>& coverages) override {
+    if (widget_) widget_->prepareTextures(pictures, coverages);
+  }
 
  private:
   QPointer<HostWidget> widget_;
@@ -228,6 +245,9 @@ class HostWindow final : public QOpenGLWindow {
 
   void releaseDevice() { device_.releaseLater(); }
   void requestRedraw() { device_.requestRedraw(this); }
+  void prepareTextures(const std::vector<QImage>& pictures, const std::vector<QImage>& coverages) {
+    device_.prepare(this, pictures, coverages);
+  }
 
  protected:
   void initializeGL() override { device_.watch(context()); }
@@ -282,6 +302,9 @@ class StandaloneHost final : public EngineHost {
     if (window_) window_->releaseDevice();
   }
   int maxTextureSize() const override { return probe().maxTextureSize; }
+  void prepareTextures(const std::vector<QImage>& pictures, const std::vector<QImage>& coverages) override {
+    if (window_) window_->prepareTextures(pictures, coverages);
+  }
 
  private:
   QPointer<HostWindow> window_;

@@ -51,12 +51,28 @@ void TivroVovazovorEnginePlugin::RenderFrame(FrameSurface& surface) {
   UpdateLayeredMode();
   FramePainter* painter = surface.begin();
   if (!painter) return;
+  EnsureAssetFonts();
   RunPreloadStep(preloadBudgetMs_);
   const qint64 startUs = options_.clock->nowUs();
   painter->setTransform(1, 0, 0);
   painter->clear(FrameClearColor());
   const Scene* overlayScene = nullptr;
-  if (hasScene_) {
+  if (transition_) {
+    const float progress = TransitionProgress(*transition_, options_.clock->nowUs());
+    if (progress >= 1) {
+      // This frame already shows the incoming scene alone.
+      currentScene_ = std::move(transition_->toScene);
+      hasScene_ = true;
+      transition_.reset();
+      RebuildPinnedMediaKeys();
+      UpdateLayeredMode();
+      if (hostAlive()) UpdateFrameTimer();
+    } else {
+      DrawTransition(*painter, *transition_, progress);
+      overlayScene = &transition_->toScene;
+    }
+  }
+  if (!overlayScene && hasScene_) {
     DrawScene(*painter, currentScene_, 1, 0, 0, 1, std::nullopt);
     overlayScene = &currentScene_;
   }
@@ -69,6 +85,15 @@ void TivroVovazovorEnginePlugin::RenderFrame(FrameSurface& surface) {
     return;
   }
   RecordFrameTime(double(options_.clock->nowUs() - startUs) / 1000.0);
+}
+
+void TivroVovazovorEnginePlugin::DrawTransition(FramePainter& painter, const TransitionState& transition,
+                                                float progress) {
+  const QSizeF size = painter.size();
+  const auto [from, to] =
+      TransitionDraws(ParseTransitionStyle(transition.type), progress, float(size.width()), float(size.height()));
+  DrawScene(painter, transition.fromScene, from.opacity, from.offsetX, from.offsetY, from.scale, from.clip);
+  DrawScene(painter, transition.toScene, to.opacity, to.offsetX, to.offsetY, to.scale, to.clip);
 }
 
 void TivroVovazovorEnginePlugin::DrawScene(FramePainter& painter, const Scene& scene, float opacity, float offsetX,
@@ -101,10 +126,21 @@ void TivroVovazovorEnginePlugin::DrawBackground(FramePainter& painter, const Sce
   // A video player beneath shows through the engine's window.
   if (scene.externalNativeBackgroundVideo) return;
   painter.fillShape(canvasRect, false, 0, withAlpha(background.color, opacity));
+  const RectF box = BackgroundBox(canvasRect, background.margin);
+  // The video's frame when it has one, else the picture.
+  if (!background.videoPath.isEmpty()) {
+    const VideoFrame frame = GetVideoFrame(background.videoPath);
+    if (!frame.isNull()) {
+      const RectF dest = FitRect(float(frame.image.width()), float(frame.image.height()), box, background.videoFit);
+      painter.pushClip(box, true);
+      painter.drawVideoFrame(frame, dest, opacity);
+      painter.popClip();
+      return;
+    }
+  }
   if (background.imagePath.isEmpty()) return;
   const QImage image = GetImageBitmap(background.imagePath);
   if (image.isNull()) return;
-  const RectF box = BackgroundBox(canvasRect, background.margin);
   const RectF dest = FitRect(float(image.width()), float(image.height()), box, background.fit);
   // A covering picture stays inside its box rather than spilling over the margin and the bars.
   painter.pushClip(box, true);

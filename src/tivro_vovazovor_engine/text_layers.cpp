@@ -5,16 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tivro_vovazovor_engine/font_resolution.h"
+
 namespace tivro_vovazovor_engine {
 
 namespace {
 
 // The coverage of a box larger than any texture would never be drawn whole anyway.
 constexpr int kMaxCoverageSide = 16384;
-
-QString familyOf(const SceneLayer& layer) {
-  return layer.fontFamily.isEmpty() ? QStringLiteral("Inter") : layer.fontFamily;
-}
 
 float lineHeightFactor(const SceneLayer& layer) { return std::max(float(layer.lineHeight), 0.5f); }
 
@@ -34,7 +32,7 @@ QString TextFormatKey(const SceneLayer& layer, float scale) {
 TextFormat MakeTextFormat(const SceneLayer& layer, float drawnSize) {
   TextFormat format;
   format.size = drawnSize;
-  format.font.setFamilies({familyOf(layer)});
+  format.font.setFamilies({AvailableFamily(ResolveFontFamily(layer.fontFamily, layer.fontWeight))});
   format.font.setWeight(QFont::Weight(std::clamp(layer.fontWeight, 100, 950)));
   format.font.setItalic(layer.italic);
   // Laid out on 96 dpi pictures, where a point is 4/3 of a pixel: fractional pixel sizes survive.

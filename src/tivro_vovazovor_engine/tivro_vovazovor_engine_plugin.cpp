@@ -7,7 +7,9 @@
 
 #include "platform/log/log.h"
 #include "platform/os/window_handles.h"
+#include "tivro_vovazovor_engine/font_resolution.h"
 #include "tivro_vovazovor_engine/gl_hosts.h"
+#include "ui/za4/za4_fonts.h"
 
 namespace tivro_vovazovor_engine {
 
@@ -40,6 +42,8 @@ EngineOptions withDefaults(EngineOptions options) {
     };
   }
   if (!options.decoder) options.decoder = DecodeImageFile;
+  if (!options.videoOpener) options.videoOpener = OpenVideoFile;
+  if (!options.fontFolders) options.fontFolders = AssetFontFolders(tivro::Za4Fonts::searchFolders());
   return options;
 }
 
@@ -53,6 +57,7 @@ TivroVovazovorEnginePlugin::TivroVovazovorEnginePlugin(tivro::BinaryMessenger& m
     : options_(withDefaults(std::move(options))),
       imageCache_(cacheUseCounter_, options_.decoder),
       textFormatCache_(cacheUseCounter_),
+      videoSources_(options_.videoOpener),
       stats_(options_.clock->nowUs()) {
   channel_ = std::make_unique<tivro::MethodChannel>(messenger, QString::fromLatin1(kEngineChannel));
   channel_->setMethodCallHandler(
@@ -111,12 +116,8 @@ MethodResult TivroVovazovorEnginePlugin::HandleMethodCall(const MethodCall& call
   if (!mapMethods.contains(method)) return MethodResult::notImplemented();
   if (!args) return mapRequired();
 
-  if (method == u"setScene") return showScene(*args, "scene", "scene map is required.");
-  if (method == u"transitionTo") {
-    // The transition's word and duration are read with their defaults; until transitions are
-    // drawn, the next scene is shown at once.
-    return showScene(*args, "nextScene", "nextScene map is required.");
-  }
+  if (method == u"setScene") return setScene(*args);
+  if (method == u"transitionTo") return transitionTo(*args);
   if (method == u"preloadScenes") {
     if (const tivro::EncodableList* scenes = FindList(*args, "scenes")) {
       for (const EncodableValue& element : *scenes) {
@@ -194,24 +195,53 @@ MethodResult TivroVovazovorEnginePlugin::init(const EncodableMap& args, bool sta
   return MethodResult::success();
 }
 
-MethodResult TivroVovazovorEnginePlugin::showScene(const EncodableMap& args, const char* key, const char* error) {
-  const EncodableMap* map = FindMap(args, key);
-  if (!map) return failure("invalid_scene", error);
+MethodResult TivroVovazovorEnginePlugin::setScene(const EncodableMap& args) {
+  const EncodableMap* map = FindMap(args, "scene");
+  if (!map) return failure("invalid_scene", "scene map is required.");
   Scene scene;
   ParseScene(*map, scene);
   bool preloadOnly = false;
-  if (std::string_view(key) == "scene") ReadBool(args, "preloadOnly", preloadOnly);
+  ReadBool(args, "preloadOnly", preloadOnly);
   QueueScenePreload(scene);
   RunPreloadStep(preloadBudgetMs_);
-  if (!preloadOnly) {
-    currentScene_ = std::move(scene);
-    hasScene_ = true;
-    RebuildPinnedMediaKeys();
-    UpdateLayeredMode();
-    UpdateFrameTimer();
-    RequestRedraw();
-  }
+  if (!preloadOnly) ShowAtOnce(std::move(scene));
   return MethodResult::success();
+}
+
+MethodResult TivroVovazovorEnginePlugin::transitionTo(const EncodableMap& args) {
+  const EncodableMap* map = FindMap(args, "nextScene");
+  if (!map) return failure("invalid_scene", "nextScene map is required.");
+  Scene next;
+  ParseScene(*map, next);
+  const QString* word = FindString(args, "type");
+  const QString type = word ? *word : QStringLiteral("crossfade");
+  qint64 duration = kDefaultTransitionMs;
+  ReadInteger(args, "durationMs", duration);
+  duration = std::clamp<qint64>(duration, kMinTransitionMs, kMaxTransitionMs);
+  QueueScenePreload(next);
+  RunPreloadStep(preloadBudgetMs_);
+  // A cut changes the picture at once, as does any change while nothing is on screen.
+  if (!hasScene_ || IsCut(type)) {
+    ShowAtOnce(std::move(next));
+    return MethodResult::success();
+  }
+  // Always from the scene last shown whole: an interrupted transition starts again from there.
+  transition_ = TransitionState{currentScene_, std::move(next), type, int(duration), options_.clock->nowUs()};
+  RebuildPinnedMediaKeys();
+  UpdateLayeredMode();
+  StartFrameTimer();
+  RequestRedraw();
+  return MethodResult::success();
+}
+
+void TivroVovazovorEnginePlugin::ShowAtOnce(Scene scene) {
+  currentScene_ = std::move(scene);
+  hasScene_ = true;
+  transition_.reset();
+  RebuildPinnedMediaKeys();
+  UpdateLayeredMode();
+  UpdateFrameTimer();
+  RequestRedraw();
 }
 
 MethodResult TivroVovazovorEnginePlugin::resize(const EncodableMap& args) {
@@ -286,7 +316,9 @@ void TivroVovazovorEnginePlugin::BringToFront() {
 
 void TivroVovazovorEnginePlugin::UpdateLayeredMode() {
   if (!hostAlive()) return;
-  const bool wanted = hasScene_ && currentScene_.externalNativeBackgroundVideo;
+  const bool wanted = transition_ ? transition_->fromScene.externalNativeBackgroundVideo ||
+                                        transition_->toScene.externalNativeBackgroundVideo
+                                  : hasScene_ && currentScene_.externalNativeBackgroundVideo;
   if (layeredMode_ == wanted) {
     BringToFront();
     return;
@@ -301,10 +333,21 @@ void TivroVovazovorEnginePlugin::RequestRedraw() {
   if (hostAlive()) host_->requestRedraw();
 }
 
+bool TivroVovazovorEnginePlugin::ShowsBackgroundVideo() const {
+  if (transition_) return SceneNeedsAnimation(transition_->fromScene) || SceneNeedsAnimation(transition_->toScene);
+  return hasScene_ && SceneNeedsAnimation(currentScene_);
+}
+
 void TivroVovazovorEnginePlugin::UpdateFrameTimer() {
-  frameTimer_.cancel();
-  const bool needed = (hasScene_ && SceneNeedsAnimation(currentScene_)) || !preloadQueue_.empty();
-  if (!needed || !hostAlive()) return;
+  if (transition_ || ShowsBackgroundVideo() || !preloadQueue_.empty()) {
+    StartFrameTimer();
+  } else {
+    StopFrameTimer();
+  }
+}
+
+void TivroVovazovorEnginePlugin::StartFrameTimer() {
+  if (frameTimer_.isActive() || !hostAlive()) return;
   // One request per refresh of the display the host stands on.
   std::chrono::milliseconds period = kFrameTimerPeriod;
   if (const std::optional<DisplayInfo> display = host_->display(); display && display->refreshRate > 1) {
@@ -317,6 +360,7 @@ void TivroVovazovorEnginePlugin::UpdateFrameTimer() {
 }
 
 void TivroVovazovorEnginePlugin::Shutdown() {
+  transition_.reset();
   layeredMode_ = false;
   hasScene_ = false;
   currentScene_ = Scene();
@@ -336,34 +380,85 @@ void TivroVovazovorEnginePlugin::Shutdown() {
 void TivroVovazovorEnginePlugin::ReleaseDeviceResources() {
   if (hostAlive()) host_->releaseDevice();
   imageCache_.clear();
+  videoSources_.clear();
 }
 
-void TivroVovazovorEnginePlugin::QueueScenePreload(const Scene& scene) { preloadQueue_.push_back(scene); }
+void TivroVovazovorEnginePlugin::QueueScenePreload(const Scene& scene) {
+  if (preloadEnabled_) {
+    preloadQueue_.push_back(scene);
+  } else {
+    PreloadSceneNow(scene);
+  }
+}
 
-void TivroVovazovorEnginePlugin::RunPreloadStep(int) {
-  // Media load at once: every queued scene's pictures and text formats are made now.
-  const qint64 start = options_.clock->nowUs();
+void TivroVovazovorEnginePlugin::PreloadSceneNow(const Scene& scene) {
+  EnsureAssetFonts();
+  if (!scene.background.videoPath.isEmpty()) GetVideoFrame(scene.background.videoPath);
+  std::vector<QImage> pictures, coverages;
+  auto picture = [&](const QString& path) {
+    if (QImage image = GetImageBitmap(path); !image.isNull()) pictures.push_back(std::move(image));
+  };
+  if (!scene.background.imagePath.isEmpty()) picture(scene.background.imagePath);
+  // Text at the size the host draws the scene, so that its first frame only composes.
   const QSize size = hostAlive() ? host_->sizePx() : QSize();
+  const RectF canvasRect = CanvasRectInTarget(float(std::max(size.width(), 1)), float(std::max(size.height(), 1)), scene);
+  const float layerScale = size.isValid() && !size.isEmpty() ? CanvasScale(canvasRect, scene) : 1.0f;
+  for (const SceneLayer& layer : scene.layers) {
+    if (layer.kind == LayerKind::Image && !layer.path.isEmpty()) picture(layer.path);
+    if (layer.kind != LayerKind::Text) continue;
+    const TextFormat& format = textFormatCache_.get(layer, layerScale);
+    if (!hostAlive()) continue;
+    const RectF box = LayerRect(scene, canvasRect, layer);
+    const InkedCoverage coverage =
+        coverageCache_.get(TextFormatKey(layer, layerScale), format, layer, box.width(), box.height());
+    if (!coverage.image.isNull()) coverages.push_back(coverage.image);
+  }
+  if (hostAlive() && (!pictures.empty() || !coverages.empty())) host_->prepareTextures(pictures, coverages);
+}
+
+void TivroVovazovorEnginePlugin::RunPreloadStep(int budgetMs) {
+  if (preloadQueue_.empty()) {
+    preloadBudgetUsedMs_ = 0.0;
+    if (hostAlive()) UpdateFrameTimer();
+    return;
+  }
+  const qint64 start = options_.clock->nowUs();
+  const qint64 budget = std::max(budgetMs, 1);
+  // The budget is checked between scenes, never inside one: a step loads at least one.
   while (!preloadQueue_.empty()) {
-    const Scene scene = preloadQueue_.front();
-    RebuildPinnedMediaKeys();
-    if (!scene.background.imagePath.isEmpty()) GetImageBitmap(scene.background.imagePath);
-    // Text formats at the size the scene will be drawn.
-    const float layerScale =
-        size.isValid() ? CanvasScale(CanvasRectInTarget(float(size.width()), float(size.height()), scene), scene) : 1.0f;
-    for (const SceneLayer& layer : scene.layers) {
-      if (layer.kind == LayerKind::Image) GetImageBitmap(layer.path);
-      if (layer.kind == LayerKind::Text) textFormatCache_.get(layer, layerScale);
-    }
+    PreloadSceneNow(preloadQueue_.front());
     preloadQueue_.pop_front();
+    if ((options_.clock->nowUs() - start) / 1000 >= budget) break;
   }
   RebuildPinnedMediaKeys();
   preloadBudgetUsedMs_ = double(options_.clock->nowUs() - start) / 1000.0;
+  if (hostAlive() && !preloadQueue_.empty()) {
+    StartFrameTimer();
+    RequestRedraw();
+  }
+}
+
+void TivroVovazovorEnginePlugin::EnsureAssetFonts() {
+  if (std::exchange(assetFontsTried_, true)) return;
+  if (LoadAssetFonts(*options_.fontFolders) > 0) {
+    // Formats made before the typeface's files were known would keep the stand-in.
+    textFormatCache_.clear();
+    coverageCache_.clear();
+  }
+}
+
+VideoFrame TivroVovazovorEnginePlugin::GetVideoFrame(const QString& path) {
+  if (!hostAlive()) return {};
+  return videoSources_.get(path, options_.clock->nowUs());
 }
 
 void TivroVovazovorEnginePlugin::RebuildPinnedMediaKeys() {
   std::vector<QString> keys;
   if (hasScene_) AddSceneMediaKeys(currentScene_, keys);
+  if (transition_) {
+    AddSceneMediaKeys(transition_->fromScene, keys);
+    AddSceneMediaKeys(transition_->toScene, keys);
+  }
   for (const Scene& scene : preloadQueue_) AddSceneMediaKeys(scene, keys);
   pinnedMediaKeys_ = std::set<QString>(keys.begin(), keys.end());
 }

@@ -20,6 +20,8 @@
 #include "tivro_vovazovor_engine/image_cache.h"
 #include "tivro_vovazovor_engine/scene.h"
 #include "tivro_vovazovor_engine/text_layers.h"
+#include "tivro_vovazovor_engine/transitions.h"
+#include "tivro_vovazovor_engine/video_frames.h"
 
 namespace tivro_vovazovor_engine {
 
@@ -33,6 +35,10 @@ struct EngineOptions {
   std::shared_ptr<tivro::TimerSource> timers;  // Qt timers when null
   std::function<void(const QString&)> logLine;  // the frame-time lines; stderr when empty
   ImageCache::Decoder decoder;               // DecodeImageFile when empty
+  VideoOpener videoOpener;                   // OpenVideoFile when empty
+  // Where the program's fonts lie (the slide typeface in its own folder below); the install
+  // folder's when absent.
+  std::optional<QStringList> fontFolders;
 };
 
 // Thread affinity: the UI thread.
@@ -49,10 +55,15 @@ class TivroVovazovorEnginePlugin final : public tivro::Plugin, private HostClien
   bool frameTimerActive() const { return frameTimer_.isActive(); }
   void simulateDeviceLoss() { deviceLossPending_ = true; }
   const std::set<QString>& pinnedMediaKeys() const { return pinnedMediaKeys_; }
+  const std::optional<TransitionState>& transition() const { return transition_; }
+  const Scene* currentScene() const { return hasScene_ ? &currentScene_ : nullptr; }
+  const VideoFrameSources& videoSources() const { return videoSources_; }
 
  private:
   tivro::MethodResult init(const tivro::EncodableMap& args, bool standaloneCall);
-  tivro::MethodResult showScene(const tivro::EncodableMap& args, const char* key, const char* error);
+  tivro::MethodResult setScene(const tivro::EncodableMap& args);
+  tivro::MethodResult transitionTo(const tivro::EncodableMap& args);
+  void ShowAtOnce(Scene scene);
   tivro::MethodResult resize(const tivro::EncodableMap& args);
   void setPerformanceMode(const QString& mode);
 
@@ -61,13 +72,22 @@ class TivroVovazovorEnginePlugin final : public tivro::Plugin, private HostClien
   void BringToFront();
   void UpdateLayeredMode();
   void RequestRedraw();
+  // The picture moves by itself: a transition runs, or an end of it or the scene on screen has a
+  // background video the engine draws.
+  bool ShowsBackgroundVideo() const;
+  void StartFrameTimer();
+  void StopFrameTimer() { frameTimer_.cancel(); }
+  // Started when the picture moves, stopped otherwise.
   void UpdateFrameTimer();
   void Shutdown();
   void ReleaseDeviceResources();
   bool hostAlive() const { return host_ && host_->alive(); }
 
   void QueueScenePreload(const Scene& scene);
+  void PreloadSceneNow(const Scene& scene);
   void RunPreloadStep(int budgetMs);
+  void EnsureAssetFonts();
+  VideoFrame GetVideoFrame(const QString& path);
   void RebuildPinnedMediaKeys();
   QImage GetImageBitmap(const QString& path);
 
@@ -86,6 +106,7 @@ class TivroVovazovorEnginePlugin final : public tivro::Plugin, private HostClien
   // Drawing (scene_drawing.cpp).
   void RenderFrame(FrameSurface& surface);
   Color FrameClearColor() const;
+  void DrawTransition(FramePainter& painter, const TransitionState& transition, float progress);
   void DrawScene(FramePainter& painter, const Scene& scene, float opacity, float offsetX, float offsetY, float scale,
                  const std::optional<RectF>& clip);
   void DrawBackground(FramePainter& painter, const Scene& scene, const RectF& canvasRect, float opacity);
@@ -126,12 +147,15 @@ class TivroVovazovorEnginePlugin final : public tivro::Plugin, private HostClien
 
   bool hasScene_ = false;
   Scene currentScene_;
+  std::optional<TransitionState> transition_;
   std::deque<Scene> preloadQueue_;
   std::set<QString> pinnedMediaKeys_;
   bool preloadEnabled_ = true;
   int preloadBudgetMs_ = kDefaultPreloadBudgetMs;
   QString performanceMode_ = QStringLiteral("quality");
   double preloadBudgetUsedMs_ = 0.0;
+  VideoFrameSources videoSources_;
+  bool assetFontsTried_ = false;
 
   FrameStatistics stats_;
   tivro::TimerHandle frameTimer_;

@@ -1,4 +1,5 @@
 // The words editor and the song panel of words mode, offscreen, over a real database.
+#include "features/slides/ui/editor/slide_editor_window_screen.h"
 #include "features/songs/state/song_editor_controller.h"
 #include "features/songs/ui/za4_song_words.h"
 #include "shell_actions_fixture.h"
@@ -17,6 +18,7 @@ namespace {
 
 class SongWordsWidgetTest : public ShellActionsFixture {
  protected:
+  explicit SongWordsWidgetTest(std::vector<Override> extra = {}) : ShellActionsFixture(std::move(extra)) {}
   void createSong(const Song& song) {
     presentation_ = await(content()->createPresentation({.title = "Grace", .type = PresentationType::song, .song = song}));
     SlideDeck deck = SlideDeck::create(presentation_.deckId, "Grace");
@@ -181,6 +183,24 @@ TEST_F(SongWordsWidgetTest, DetailAndSectionNameCommits) {
   commit(names[0], "Refrain");
   ASSERT_TRUE(waitUntil([&] { return storedSong().sections[1].name == "Refrain"; }));
   EXPECT_EQ(state().text, QString(textBefore).replace("[Chorus]", "[Refrain]"));
+}
+
+class SongWordsModeTest : public SongWordsWidgetTest {
+ protected:
+  SongWordsModeTest() : SongWordsWidgetTest({songWordsModeOverride()}) {}
+};
+
+// The slide editor asks which song owns its deck as it opens, usually before the library's song
+// list has arrived: it has to hear when the answer comes, or words mode never shows there.
+TEST_F(SongWordsModeTest, TheEditorHearsWhenItsDeckTurnsOutToBeASong) {
+  createSong(verseAndChorus());
+  const SlideEditorWords words = container_.read(slideEditorWordsProvider);
+  ASSERT_TRUE(words.songPresentationId && words.watchSongPresentation);
+  int changes = 0;
+  ProviderSubscription watch = words.watchSongPresentation(container_, presentation_.deckId, [&] { ++changes; });
+  ASSERT_TRUE(waitUntil([&] { return changes > 0; })) << "the song list arrived unheard";
+  EXPECT_EQ(words.songPresentationId(presentation_.deckId), std::optional<QString>(presentation_.id));
+  EXPECT_EQ(words.songPresentationId(QStringLiteral("another-deck")), std::nullopt);
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 
 #include <QWidget>
 
-#include "platform/async/fake_time.h"
-#include "platform/channel/binary_messenger.h"
 #include "platform/channel/event_channel.h"
 #include "platform/channel/method_channel.h"
 #include "platform/channel_test_support.h"
@@ -12,71 +10,10 @@
 #include "support/test_support.h"
 #include "tivro_vovazovor_engine/frame_statistics.h"
 #include "tivro_vovazovor_engine/tivro_vovazovor_engine_plugin.h"
-#include "tivro_vovazovor_engine/engine_fakes.h"
+#include "tivro_vovazovor_engine/engine_fixture.h"
 
 namespace tivro_vovazovor_engine {
 namespace {
-
-using namespace std::chrono_literals;
-using tivro::BinaryMessenger;
-using tivro::EncodableList;
-using tivro::EncodableMap;
-using tivro::EncodableValue;
-using tivro::MethodCall;
-using tivro::MethodResult;
-
-struct EngineTest : ::testing::Test {
-  std::shared_ptr<tivro::FakeClock> time = std::make_shared<tivro::FakeClock>();
-  std::shared_ptr<test::FakeHostState> host = std::make_shared<test::FakeHostState>();
-  std::pair<std::unique_ptr<BinaryMessenger>, std::unique_ptr<BinaryMessenger>> messengers = BinaryMessenger::createPair();
-  QStringList logLines;
-  std::map<QString, int> decodes;
-  bool failHosts = false;
-  std::unique_ptr<TivroVovazovorEnginePlugin> engine = make();
-  QWidget parent;
-
-  std::unique_ptr<TivroVovazovorEnginePlugin> make() {
-    return std::make_unique<TivroVovazovorEnginePlugin>(
-        *messengers.second,
-        EngineOptions{
-            .hostFactory = [this](const HostRequest& request, QString& error) {
-              return test::fakeHostFactory(host, failHosts)(request, error);
-            },
-            .clock = time,
-            .timers = time,
-            .logLine = [this](const QString& line) { logLines << line; },
-            .decoder = [this](const QString& path, int) {
-              ++decodes[path];
-              return path.endsWith(u".png") ? QImage(400, 300, QImage::Format_ARGB32_Premultiplied) : QImage();
-            },
-        });
-  }
-
-  MethodResult call(const char* method, EncodableValue arguments = EncodableMap{}) {
-    return engine->HandleMethodCall(MethodCall{QString::fromLatin1(method), std::move(arguments)});
-  }
-  qint64 parentId() { return tivro::WindowHandleRegistry::instance().handleFor(&parent); }
-  void initChild() { ASSERT_TRUE(call("init", EncodableMap{{"windowId", std::int64_t(parentId())}}).isSuccess()); }
-  EncodableMap stats() { return *call("getStats").value.asMap(); }
-  qint64 stat(const char* key) { return *stats().find(QStringView(QString::fromLatin1(key)))->asInteger(); }
-  double statNumber(const char* key) { return *stats().find(QStringView(QString::fromLatin1(key)))->asNumber(); }
-};
-
-MethodResult error(const char* code, const char* message) { return MethodResult::failure(code, message); }
-
-EncodableMap lyricsScene() {
-  return {
-      {"sceneId", "lyrics"},
-      {"background", EncodableMap{{"color", "#FF102030"}, {"imagePath", "/media/bg.png"}}},
-      {"layers", EncodableList{
-                     EncodableMap{{"type", "image"}, {"path", "/media/photo.png"}, {"x", 100.0}, {"y", 100.0},
-                                  {"w", 400.0}, {"h", 300.0}, {"visible", false}},
-                     EncodableMap{{"type", "text"}, {"text", "Amazing grace"}, {"x", 160.0}, {"y", 700.0},
-                                  {"w", 1600.0}, {"h", 200.0}, {"fontSize", 72.0}},
-                     EncodableMap{{"type", "video"}, {"path", "/media/v.mp4"}},
-                 }},
-  };
-}
 
 TEST_F(EngineTest, BeforeInitOnlyInitAndShutdownAreServed) {
   EXPECT_EQ(call("setScene"), error("not_initialized", "init must be called first."));
@@ -284,7 +221,7 @@ TEST_F(EngineTest, ABackgroundVideoKeepsTheFrameTimerRunning) {
   const int redraws = host->redraws;
   time->advance(51ms);
   EXPECT_EQ(host->redraws - redraws, 3);  // a 60 Hz display: one request every 17 ms
-  call("transitionTo", EncodableMap{{"nextScene", EncodableMap{}}});
+  call("transitionTo", EncodableMap{{"nextScene", EncodableMap{}}, {"type", "cut"}});
   EXPECT_FALSE(engine->frameTimerActive());
   call("setScene", EncodableMap{{"scene", EncodableMap{{"externalNativeBackgroundVideo", true},
                                                        {"background", EncodableMap{{"videoPath", "/v.mp4"}}}}}});

@@ -9,7 +9,7 @@
 namespace tivro_vovazovor_engine::test {
 
 struct PaintOp {
-  enum Kind { Clear, Transform, PushClip, PopClip, Fill, Stroke, Image, Coverage } kind;
+  enum Kind { Clear, Transform, PushClip, PopClip, Fill, Stroke, Image, Coverage, Video } kind;
   RectF rect{};
   Color color{};
   bool ellipse = false;
@@ -17,6 +17,7 @@ struct PaintOp {
   float width = 0;  // stroke width; picture opacity
   RectF mask{};
   QSize imageSize{};
+  quint64 serial = 0;  // a video frame's
 };
 
 class RecordingPainter final : public FramePainter {
@@ -45,6 +46,9 @@ class RecordingPainter final : public FramePainter {
   void drawCoverage(const QImage& coverage, float x, float y, const Color& color) override {
     ops.push_back({PaintOp::Coverage, {x, y, x + float(coverage.width()), y + float(coverage.height())}, color});
   }
+  void drawVideoFrame(const VideoFrame& frame, const RectF& dest, float opacity) override {
+    ops.push_back({PaintOp::Video, dest, {}, false, 0, opacity, {}, frame.image.size(), frame.serial});
+  }
   std::vector<PaintOp> of(PaintOp::Kind kind) const {
     std::vector<PaintOp> found;
     for (const PaintOp& op : ops) {
@@ -70,6 +74,8 @@ struct FakeHostState {
   bool deviceReady = true;  // false: begin gives no painter
   bool loseNext = false;    // the next finish reports a lost device
   int framesPresented = 0;
+  int picturesPrepared = 0;
+  int coveragesPrepared = 0;
   RecordingPainter lastFrame;
 };
 
@@ -98,6 +104,10 @@ class FakeHost final : public EngineHost {
   std::optional<DisplayInfo> display() const override { return state_->display; }
   void releaseDevice() override { ++state_->deviceReleases; }
   int maxTextureSize() const override { return 4096; }
+  void prepareTextures(const std::vector<QImage>& pictures, const std::vector<QImage>& coverages) override {
+    state_->picturesPrepared += int(pictures.size());
+    state_->coveragesPrepared += int(coverages.size());
+  }
 
  private:
   std::shared_ptr<FakeHostState> state_;
@@ -119,6 +129,30 @@ class FakeSurface final : public FrameSurface {
  private:
   FakeHostState& state_;
   RecordingPainter painter_;
+};
+
+// A video file as the fake opener finds it: frames of one colour each.
+struct FakeVideo {
+  std::vector<QRgb> frames;
+  FrameRate rate{30, 1};
+  QSize size{64, 36};
+};
+
+class FakeVideoReader final : public VideoReader {
+ public:
+  explicit FakeVideoReader(FakeVideo video) : video_(std::move(video)) {}
+  QSize size() const override { return video_.size; }
+  FrameRate rate() const override { return video_.rate; }
+  bool readFrame(QImage& frame) override {
+    if (next_ >= video_.frames.size()) return false;
+    if (frame.size() != video_.size) frame = QImage(video_.size, QImage::Format_RGB32);
+    frame.fill(video_.frames[next_++]);
+    return true;
+  }
+
+ private:
+  FakeVideo video_;
+  size_t next_ = 0;
 };
 
 // Draws one frame on the fake host, as a paint event would.

@@ -3,6 +3,7 @@
 #include "app/boot/boot_gate.h"
 #include "app/entry/shell_output_windows.h"
 #include "app/launch/main_window_placement_saver.h"
+#include "features/media/services/video_thumbnail_service.h"
 #include "features/songs/ui/za4_song_words.h"
 #include "features/settings/services/gpu_preference_service.h"
 #include "platform/async/deferred.h"
@@ -153,6 +154,12 @@ void runMainWindow(EngineInstance& engine, TivroMainOptions options) {
       std::make_shared<const GpuPreferenceService>(
           std::make_shared<MethodChannel>(engine.appMessenger(), QString::fromLatin1(kGpuPreferenceChannel)),
           std::make_shared<AppDataDir>())));
+  // Video stills come from the runner's worker, which only the main window has.
+  options.boot.extraOverrides.push_back(videoThumbnailServiceProvider.overrideWithValue(
+      std::make_shared<VideoThumbnailService>(
+          defaultVideoThumbnailFolder(),
+          channelVideoThumbnailGenerator(
+              std::make_shared<MethodChannel>(engine.appMessenger(), QString::fromLatin1(kMediaThumbnailsChannel))))));
   // The outputs close inside the shell's close sequence; no main window lifecycle is installed.
   options.boot.extraOverrides.push_back(shellOutputWindowsOverride());
   options.boot.extraOverrides.push_back(songWordsModeOverride());

@@ -1,7 +1,8 @@
 #include "features/commands/command_handlers.h"
 
 #include "features/propresenter_import/state/pp_import_controller.h"
-#include "features/scripture/state/scripture_action_controller.h"
+#include "features/scripture/actions/scripture_action_controller.h"
+#include "features/scripture/state/scripture_lookup_providers.h"
 #include "features/shell_state/media/media_activity_actions.h"
 #include "features/shell_state/navigation/app_navigation_actions.h"
 #include "state/app_layout/app_layout_controller.h"
@@ -13,12 +14,11 @@ using ScriptureAction = QCoro::Task<> (ScriptureActionController::*)(ScriptureRe
 
 // Runs one action on the resolved passage and reports what it left in the action state.
 Handled runScriptureAction(ProviderContainer& c, ScriptureAction action, QString failure) {
-  const std::optional<ScriptureResolveResult> resolved =
-      c.read(scriptureResolvedPassageProvider).valueOr(std::nullopt);
-  if (!resolved || !resolved->passage()) {
+  const AsyncValue<ScriptureResolveResult> resolved = c.read(scriptureResolvedPassageProvider);
+  if (!resolved.value() || !resolved.value()->passage()) {
     co_return CommandExecutionResult::blocked(QStringLiteral("Resolve a scripture passage first."));
   }
-  const ScriptureResolvedPassage passage = *resolved->passage();
+  const ScriptureResolvedPassage passage = *resolved.value()->passage();
   auto& controller = c.read(scriptureActionControllerProvider.controller());
   auto running = (controller.*action)(passage);
   co_await std::move(running);

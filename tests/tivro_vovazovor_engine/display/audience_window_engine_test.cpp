@@ -4,7 +4,9 @@
 // the display. The outer test starts the server and runs the inner one in a child process.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QScreen>
 #include <QWidget>
 
@@ -22,6 +24,7 @@
 #include "support/task_wait.h"
 #include "support/test_support.h"
 #include "support/virtual_x_server.h"
+#include "tivro_vovazovor_engine/media_fixtures.h"
 #include "tivro_vovazovor_engine/tivro_vovazovor_engine_plugin.h"
 
 namespace tivro {
@@ -114,6 +117,48 @@ TEST(EngineOnXvfb, TheAudienceWindowsEngineShowsAStoredSlide) {
   const std::optional<qint64> host = test::await(engine.getHostWindowHandle());
   ASSERT_TRUE(host);
   EXPECT_NE(*host, windowId);
+
+  // A cross-fade to a second stored slide: half way both show, then the new one alone.
+  const Slide next = Slide::fromJson(welcomeSlide("slide_blue_words", kBlue, QStringLiteral("Come in")).toJson());
+  test::await(engine.transitionTo(VovazovorSceneBuilder().buildScene(next), QStringLiteral("crossfade"), 4000));
+  QElapsedTimer fading;
+  fading.start();
+  test::waitUntil([&] { return fading.elapsed() >= 2000; }, 5s);
+  shot = target->grabWindow(0).toImage();
+  EXPECT_LT(test::colourShare(shot, kGreen), 0.5) << "half way";
+  EXPECT_LT(test::colourShare(shot, kBlue), 0.5) << "half way";
+  if (!shots.isEmpty()) shot.save(shots + QStringLiteral("/audience-crossfade.png"));
+  EXPECT_TRUE(test::waitUntil([&] {
+    shot = target->grabWindow(0).toImage();
+    return test::colourShare(shot, kBlue) > 0.8;
+  }, 10s)) << "blue share " << test::colourShare(shot, kBlue);
+  EXPECT_LT(test::colourShare(shot, kGreen), 0.01);
+
+  // A slide with a video background: the engine plays it itself.
+  QTemporaryDir media;
+  constexpr quint32 kOrange = 0xFFFF8000;
+  const QString clip = tivro_vovazovor_engine::test::makeClip(media.path(), QStringLiteral("orange"), {QColor(kOrange), QColor(kOrange)},
+                                      QStringLiteral("30"), {320, 180});
+  ASSERT_FALSE(clip.isEmpty()) << "ffmpeg is needed";
+  Slide video = welcomeSlide("slide_video", kBlue, QStringLiteral("Welcome home"));
+  video.background.videoPath = clip;
+  test::await(engine.setScene(VovazovorSceneBuilder().buildScene(Slide::fromJson(video.toJson()))));
+  auto nearOrange = [](const QImage& image) {
+    int near = 0;
+    for (int y = 0; y < image.height(); y += 8) {
+      for (int x = 0; x < image.width(); x += 8) {
+        const QRgb p = image.pixel(x, y);
+        near += qRed(p) > 220 && qGreen(p) > 100 && qGreen(p) < 156 && qBlue(p) < 40;
+      }
+    }
+    return double(near) / double(((image.height() + 7) / 8) * ((image.width() + 7) / 8));
+  };
+  EXPECT_TRUE(test::waitUntil([&] {
+    shot = target->grabWindow(0).toImage();
+    return nearOrange(shot) > 0.8;
+  }, 10s)) << "orange share " << nearOrange(shot);
+  EXPECT_GT(test::colourShare(shot, 0xFFFFFFFF), 0.005) << "the slide's words over the video";
+  if (!shots.isEmpty()) shot.save(shots + QStringLiteral("/audience-video.png"));
 
   test::await(engine.shutdown());
   coordinator->dispose();

@@ -12,11 +12,13 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/async/fake_time.h"
 #include "platform/channel/binary_messenger.h"
 #include "platform/os/window_handles.h"
 #include "support/test_support.h"
 #include "support/virtual_x_server.h"
 #include "tivro_vovazovor_engine/gl_hosts.h"
+#include "tivro_vovazovor_engine/media_fixtures.h"
 #include "tivro_vovazovor_engine/tivro_vovazovor_engine_plugin.h"
 
 namespace tivro_vovazovor_engine {
@@ -62,6 +64,12 @@ struct EnginePixels : ::testing::Test {
     ASSERT_TRUE(OpenGlAvailable(&reason)) << reason.toStdString();
   }
   void TearDown() override { engine.reset(); }
+
+  // The engine again, with other options.
+  void remake(EngineOptions options) {
+    engine.reset();
+    engine = std::make_unique<TivroVovazovorEnginePlugin>(*messengers.second, std::move(options));
+  }
 
   MethodResult call(const char* method, EncodableValue arguments = EncodableMap{}) {
     return engine->HandleMethodCall(MethodCall{QString::fromLatin1(method), std::move(arguments)});
@@ -230,6 +238,61 @@ TEST_F(EnginePixels, ALostContextDrawsTheSameFrameAgainFromFreshTextures) {
   ASSERT_TRUE(tivro::test::waitUntil([&] { return stat("imageCacheMisses") > misses; }));
   expectPixels(screenWhen(showing(probes)), probes);
   EXPECT_EQ(stat("imageCacheItems"), 1);
+}
+
+TEST_F(EnginePixels, HalfWayThroughACrossFadeEachSceneAndTheClearColourShow) {
+  auto time = std::make_shared<tivro::FakeClock>();
+  remake({.clock = time, .timers = time});
+  showParent({640, 360});
+  call("setScene", EncodableMap{{"scene", EncodableMap{{"background", EncodableMap{{"color", "#FFFF0000"}}}}}});
+  ASSERT_TRUE(near(screenWhen(showing({{{320, 180}, kRed}})).pixel(320, 180), kRed));
+  call("transitionTo", EncodableMap{{"nextScene", EncodableMap{{"background", EncodableMap{{"color", "#FF0000FF"}}}}},
+                                    {"durationMs", std::int32_t(1000)}});
+  time->advance(500ms);
+  engine->host()->requestRedraw();
+  // ½ incoming, ¼ outgoing and ¼ the black the frame was cleared with.
+  const std::vector<Probe> halfWay{{{320, 180}, qRgb(64, 0, 128)}, {{10, 10}, qRgb(64, 0, 128)}};
+  expectPixels(screenWhen(showing(halfWay)), halfWay);
+}
+
+TEST_F(EnginePixels, ABackgroundVideoIsDrawnAndAVideoThatCannotBeOpenedShowsTheImage) {
+  showParent({640, 360});
+  const QString clip = test::makeClip(dir.path(), "green", {Qt::green, Qt::green, Qt::green}, "30");
+  ASSERT_FALSE(clip.isEmpty()) << "ffmpeg is needed";
+  const QString blue = picture("blue.png", {16, 9}, [](QPainter& p) { p.fillRect(0, 0, 16, 9, Qt::blue); });
+  call("setScene", EncodableMap{{"scene", EncodableMap{{"background", EncodableMap{{"videoPath", clip},
+                                                                                   {"imagePath", blue}}}}}});
+  const std::vector<Probe> video{{{320, 180}, kGreen}, {{5, 5}, kGreen}, {{634, 354}, kGreen}};
+  expectPixels(screenWhen(showing(video)), video);
+  EXPECT_TRUE(engine->frameTimerActive());
+  for (const QString& path : {dir.filePath("missing.mp4"), QStringLiteral("http://127.0.0.1:9/clip.mp4"),
+                              QStringLiteral("file://") + clip}) {
+    call("setScene", EncodableMap{{"scene", EncodableMap{{"background", EncodableMap{{"videoPath", path},
+                                                                                     {"imagePath", blue}}}}}});
+    const std::vector<Probe> image{{{320, 180}, kBlue}};
+    expectPixels(screenWhen(showing(image)), image);
+  }
+}
+
+TEST_F(EnginePixels, SlideTypefaceWordsDrawTheFacesFromTheFontFolder) {
+  const QString fonts = dir.filePath("fonts");
+  ASSERT_TRUE(test::makeRenamedFont(fonts + "/VUV Ozor/Medium/VuvOzor-Medium.ttf", "VUV Ozor Medium"))
+      << "python3-fonttools is needed";
+  remake({.fontFolders = QStringList{fonts + "/VUV Ozor"}});
+  showParent({640, 360});
+  auto text = [](const char* family, double y) {
+    return EncodableMap{{"type", "text"}, {"text", "Grace Wg"}, {"x", 20.0}, {"y", y}, {"w", 600.0}, {"h", 80.0},
+                        {"fontFamily", family}, {"fontSize", 56.0}, {"fontWeight", std::int32_t(500)},
+                        {"color", "#FFFFFFFF"}};
+  };
+  call("setScene", EncodableMap{{"scene", EncodableMap{{"canvas", EncodableMap{{"width", 640.0}, {"height", 360.0}}},
+                                                       {"layers", EncodableList{text("VUV Ozor", 20),
+                                                                                text("DejaVu Sans", 120),
+                                                                                text("Inter", 220)}}}}});
+  auto band = [](const QImage& shot, int top) { return shot.copy(20, top, 600, 80); };
+  const QImage shot = screenWhen([&](const QImage& s) { return band(s, 20) != band(s, 300); });
+  EXPECT_EQ(band(shot, 20), band(shot, 120));  // the renamed face is the font it was made from
+  EXPECT_NE(band(shot, 20), band(shot, 220));
 }
 
 // Clicks at the host's place reach what lies beneath, through the X server.

@@ -10,5 +10,7 @@ QString generateContentId(const QString& prefix);
 bool isUnlistedDeckId(const QString& deckId);
 
 inline const QString kTransientScriptureDeckId = QStringLiteral("transient_scripture_deck");
+// Names the transient deck in the workflow; no presentation row has it.
+inline const QString kTransientScripturePresentationId = QStringLiteral("transient_scripture_presentation");
 
 }  // namespace tivro

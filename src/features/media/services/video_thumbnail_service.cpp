@@ -29,6 +29,24 @@ VideoThumbnailGenerator ffmpegVideoThumbnailGenerator() {
   };
 }
 
+VideoThumbnailGenerator channelVideoThumbnailGenerator(std::shared_ptr<MethodChannel> channel) {
+  return [channel](QString videoPath, QString outputPath) -> QCoro::Task<ThumbnailResult> {
+    EncodableMap arguments{{"videoPath", videoPath}, {"outputPath", outputPath}};
+    // A named task: GCC 12 destroys some temporaries of a co_await operand twice.
+    QCoro::Task<MethodResult> call = channel->invokeMethod(QStringLiteral("generateVideoThumbnail"), arguments);
+    const MethodResult result = co_await call;
+    if (result.isNotImplemented()) {
+      // No runner behind this window (a test or a bare program): decode here instead.
+      QFuture<bool> job = QtConcurrent::run(&writeVideoThumbnailPng, videoPath, outputPath);
+      const bool written = co_await job;
+      co_return written ? ThumbnailResult(outputPath) : std::nullopt;
+    }
+    const QString* answer = result.isSuccess() ? result.value.asString() : nullptr;
+    const QString written = answer ? answer->trimmed() : QString();
+    co_return written.isEmpty() ? std::nullopt : ThumbnailResult(written);
+  };
+}
+
 QString defaultVideoThumbnailFolder() {
   QString root = qEnvironmentVariable("TIVRO_DATA_DIR").trimmed();
   if (root.isEmpty()) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/channel/method_channel.h"
 #include "platform/state/providers.h"
 
 namespace tivro {
@@ -23,6 +24,13 @@ using VideoThumbnailGenerator =
 
 // FFmpeg on the global thread pool.
 VideoThumbnailGenerator ffmpegVideoThumbnailGenerator();
+
+// The runner's channel of the main window: "generateVideoThumbnail" with "videoPath" and
+// "outputPath" answers the path written, or null.
+inline constexpr const char* kMediaThumbnailsChannel = "tivro/media_thumbnails";
+// Asks that channel; null, an empty answer or any error means no picture. A window without the
+// channel decodes on the global thread pool instead.
+VideoThumbnailGenerator channelVideoThumbnailGenerator(std::shared_ptr<MethodChannel> channel);
 
 // The data folder's "media/thumbnails": TIVRO_DATA_DIR when set, else the per-user data folder.
 QString defaultVideoThumbnailFolder();

@@ -3,6 +3,7 @@
 // its controls edit.
 #include "features/outputs_panel/models/panel_captions.h"
 #include "features/outputs_panel/models/panel_layers.h"
+#include "features/scripture/state/scripture_transition.h"
 #include "features/output_management/models/managed_output_scene.h"
 #include "features/output_management/models/output_management_state.h"
 #include "features/shell_state/right_panel/right_panel_data.h"
@@ -77,12 +78,6 @@ inline const auto za4OutputInspectorDataProvider =
 // Kept in memory for the life of the window; starts at the audience.
 inline const auto inspectorScreenProvider =
     StateProvider<InspectorScreen>([](Ref&) { return InspectorScreen::audience; }, {.name = "inspectorScreen"});
-
-// Scripture's own transition. Scripture writes it; the inspector edits it while scripture shows.
-inline const auto scriptureTransitionProvider = StateProvider<PresentationTransition>(
-    [](Ref&) { return PresentationTransition{}; }, {.name = "scriptureTransition"});
-
-inline const QString kTransientScripturePresentationId = QStringLiteral("transient_scripture_presentation");
 
 // None when nothing is open outside scripture (no transition controls then).
 std::optional<InspectorTransition> readInspectorTransition(Ref& ref);

@@ -4,6 +4,7 @@
 #include "features/outputs_panel/ui/output_panel_black.h"
 #include "features/outputs_panel/ui/output_panel_monitors.h"
 #include "features/outputs_panel/ui/za4_transition_controls.h"
+#include "features/scripture/actions/scripture_actions.h"
 #include "features/service_transport/state/service_transport_controller.h"
 #include "features/shell_actions/tivro_shell_actions.h"
 #include "features/slides/ui/canvas/slide_canvas_services_provider.h"
@@ -567,7 +568,7 @@ void Za4OutputInspector::setTransition(const PresentationTransition& transition)
   const std::optional<InspectorTransition> current = container_.read(inspectorTransitionProvider);
   if (!current) return;
   if (current->isScripture) {
-    container_.read(scriptureTransitionProvider.controller()).setState(transition);
+    setScriptureTransition(container_, transition);
     return;
   }
   changeOpenTransition(container_.read(tivroShellActionsProvider), current->transition, transition);

@@ -24,4 +24,28 @@ QString formatCountdown(qint64 milliseconds, bool hours) {
          QLatin1Char(':') + two(seconds % 60);
 }
 
+CountdownTimerState CountdownTimerState::copyWith(const CountdownTimerChanges& changes) const {
+  CountdownTimerState next = *this;
+  if (changes.initialDurationMs) next.initialDurationMs = *changes.initialDurationMs;
+  if (changes.remainingMs) next.remainingMs = *changes.remainingMs;
+  if (changes.endAtMs) next.endAtMs = changes.endAtMs;
+  if (changes.clearEndAtMs) next.endAtMs.reset();
+  if (changes.isRunning) next.isRunning = *changes.isRunning;
+  if (changes.countUpPastZero) next.countUpPastZero = *changes.countUpPastZero;
+  return next;
+}
+
+CountdownTimerState advanceCountdown(const CountdownTimerState& timer, qint64 nowMs) {
+  if (!timer.isRunning || !timer.endAtMs) return timer;
+  const qint64 floor = timer.countUpPastZero ? kCountdownPastZeroFloorMs : 0;
+  const qint64 left = std::clamp(*timer.endAtMs - nowMs, floor, std::max(floor, timer.initialDurationMs));
+  if (left > 0 || timer.countUpPastZero) return timer.copyWith({.remainingMs = left});
+  return timer.copyWith({.remainingMs = 0, .isRunning = false, .clearEndAtMs = true});
+}
+
+CountdownTimerState withCountUpPastZero(const CountdownTimerState& timer, bool enabled) {
+  if (enabled || timer.remainingMs >= 0) return timer.copyWith({.countUpPastZero = enabled});
+  return timer.copyWith({.remainingMs = 0, .countUpPastZero = false});
+}
+
 }  // namespace tivro

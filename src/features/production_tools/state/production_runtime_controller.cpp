@@ -12,19 +12,9 @@ ProductionRuntimeController::ProductionRuntimeController(std::shared_ptr<Clock> 
   ticker_ = timers->periodic(1s, [this] {
     ProductionRuntimeState next = state();
     next.nowMs = clock_->nowMs();
-    advanceCountdown(next.timer, next.nowMs);
+    next.timer = advanceCountdown(next.timer, next.nowMs);
     setState(next);
   });
-}
-
-void ProductionRuntimeController::advanceCountdown(CountdownTimerState& timer, qint64 nowMs) {
-  if (!timer.isRunning || !timer.endAtMs) return;
-  timer.remainingMs = *timer.endAtMs - nowMs;
-  if (timer.remainingMs <= 0 && !timer.countUpPastZero) {
-    timer.remainingMs = 0;
-    timer.endAtMs.reset();
-    timer.isRunning = false;
-  }
 }
 
 void ProductionRuntimeController::showMessage(const QString& text, RuntimeMessageVariant variant) {
@@ -64,9 +54,7 @@ void ProductionRuntimeController::pauseTimer() {
   ProductionRuntimeState next = state();
   if (!next.timer.isRunning) return;
   next.nowMs = clock_->nowMs();
-  advanceCountdown(next.timer, next.nowMs);
-  next.timer.endAtMs.reset();
-  next.timer.isRunning = false;
+  next.timer = advanceCountdown(next.timer, next.nowMs).copyWith({.isRunning = false, .clearEndAtMs = true});
   setState(next);
 }
 
@@ -76,6 +64,12 @@ void ProductionRuntimeController::resetTimer() {
   next.timer.remainingMs = next.timer.initialDurationMs;
   next.timer.endAtMs.reset();
   next.timer.isRunning = false;
+  setState(next);
+}
+
+void ProductionRuntimeController::setCountUpPastZero(bool enabled) {
+  ProductionRuntimeState next = state();
+  next.timer = withCountUpPastZero(next.timer, enabled);
   setState(next);
 }
 

@@ -22,14 +22,12 @@ class ProductionRuntimeController : public StateController<ProductionRuntimeStat
   void startTimer();
   void pauseTimer();
   void resetTimer();
+  void setCountUpPastZero(bool enabled);
 
  protected:
   void onDispose() override { ticker_.cancel(); }
 
  private:
-  // Running: the remaining time follows the end time; without count-up it stops at zero.
-  static void advanceCountdown(CountdownTimerState& timer, qint64 nowMs);
-
   std::shared_ptr<Clock> clock_;
   TimerHandle ticker_;
 };

@@ -385,6 +385,12 @@ Za4SongWordsMode::Za4SongWordsMode(ProviderContainer& container, const QString& 
   line->addWidget(panel_);
 }
 
+namespace {
+std::optional<QString> songPresentationIdOf(const std::optional<ContentPresentation>& presentation) {
+  return presentation ? std::optional<QString>(presentation->id) : std::nullopt;
+}
+}  // namespace
+
 Override songWordsModeOverride() {
   return slideEditorWordsProvider.overrideWith([](Ref& ref) {
     const Ref reader = ref;
@@ -393,6 +399,11 @@ Override songWordsModeOverride() {
       if (!reader.mounted()) return std::nullopt;
       const std::optional<ContentPresentation> owner = reader.read(songPresentationForDeckProvider(deckId));
       return owner ? std::optional<QString>(owner->id) : std::nullopt;
+    };
+    words.watchSongPresentation = [](ProviderContainer& container, const QString& deckId,
+                                     std::function<void()> changed) {
+      return container.listen(songPresentationForDeckProvider(deckId).select(&songPresentationIdOf),
+                              [changed = std::move(changed)](const std::optional<QString>&) { changed(); });
     };
     words.flushSong = [reader](QString presentationId) -> QCoro::Task<> {
       if (!reader.mounted()) return []() -> QCoro::Task<> { co_return; }();

@@ -205,6 +205,8 @@ SlideEditorWindowScreen::SlideEditorWindowScreen(ProviderContainer& container, S
   watches_.push_back(container.listen(
       presentationSettingsProvider.select([](const PresentationSettingsState& s) { return s.settings.includeSystemFonts; }),
       [self](const bool&) { if (self) self->rebuild(); }));
+  if (const SlideEditorWords words = container.read(slideEditorWordsProvider); words.watchSongPresentation)
+    watches_.push_back(words.watchSongPresentation(container, args_.deckId, [self] { if (self) self->rebuild(); }));
 
   messageBar_ = new MessageBar(this);
   messageBar_->hide();

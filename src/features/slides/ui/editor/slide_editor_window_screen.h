@@ -37,6 +37,10 @@ class Za4TextView;
 // this holder; without that no deck is a song.
 struct SlideEditorWords {
   std::function<std::optional<QString>(const QString& deckId)> songPresentationId{};
+  // Calls `changed` when the answer of songPresentationId for the deck changes (the library's
+  // song list arrives after the editor opens).
+  std::function<ProviderSubscription(ProviderContainer& container, const QString& deckId, std::function<void()> changed)>
+      watchSongPresentation{};
   std::function<QCoro::Task<>(QString presentationId)> flushSong{};
   std::function<QWidget*(ProviderContainer& container, const QString& presentationId, const QString& deckId)>
       wordsPanel{};

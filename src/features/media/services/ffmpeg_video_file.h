@@ -1,0 +1,46 @@
+#pragma once
+// The one way this program opens a video file with FFmpeg: an existing local regular file only,
+// with no protocol but "file" (so a crafted container cannot reach the network or other files),
+// its best video stream and a decoder for it.
+#include <QString>
+#include <memory>
+#include <optional>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+namespace tivro {
+
+struct AvFormatCloser {
+  void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
+};
+struct AvCodecFreer {
+  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct AvFrameFreer {
+  void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct AvPacketFreer {
+  void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct SwsFreer {
+  void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+
+struct FfmpegVideoFile {
+  std::unique_ptr<AVFormatContext, AvFormatCloser> format;
+  std::unique_ptr<AVCodecContext, AvCodecFreer> decoder;
+  std::unique_ptr<AVPacket, AvPacketFreer> packet;
+  std::unique_ptr<AVFrame, AvFrameFreer> frame;
+  int streamIndex = -1;
+  AVStream* stream() const { return format->streams[streamIndex]; }
+};
+
+// `threaded`: the decoder uses its own threads (frame and slice), for playing rather than one
+// still. None when the path is not a local file or holds no decodable video.
+std::optional<FfmpegVideoFile> openFfmpegVideoFile(const QString& path, bool threaded = false);
+
+}  // namespace tivro
