@@ -2,7 +2,8 @@
 // the first export (every file hashed) with its hashing rate against `openssl dgst -sha256`
 // over the same files, the export of the unchanged library, the longest pause of the event
 // loop during each, and a 1 GiB blob uploaded to and downloaded from the loopback stand-in
-// service with the growth of the process's peak memory.
+// service with the growth of the process's peak memory; and the first and an unchanged backup
+// pass of that library to the stand-in service, with the media bytes the unchanged one read.
 //
 // Run: build/relwithdebinfo/bench/backup/backup_bench (needs about 3 GiB of free space in TMPDIR).
 #include <QCoreApplication>
@@ -24,10 +25,16 @@
 #include "features/backup/data/backup_files.h"
 #include "features/backup/data/library_snapshot_exporter.h"
 #include "features/backup/data/media_hash_cache.h"
+#include "features/backup/state/backup_engine.h"
+#include "features/library_scope/data/library_registry_store.h"
+#include "features/library_scope/state/library_registry_controller.h"
+#include "features/output_management/state/anything_on_air_provider.h"
 #include "platform/state/provider_container.h"
 #include "shared/database/tivro_database.h"
 #include "support/account_fake/fake_account_service.h"
 #include "support/account_fake/memory_secret_store.h"
+
+#include "../support/stall_probe.h"
 
 using namespace tivro;
 using namespace Qt::StringLiterals;
@@ -37,29 +44,9 @@ namespace {
 constexpr int kPresentations = 5000;
 constexpr int kMediaFiles = 512;
 constexpr qint64 kMediaFileSize = 2 << 20;  // 512 x 2 MiB = 1 GiB
-const QString kWs = u"church.bench"_s;
+const QString kWs = u"church.bench"_s;  // the church library of organization "bench"
 
-// The longest gap between turns of the event loop while it runs.
-class StallProbe {
- public:
-  StallProbe() {
-    timer_.setInterval(0);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      const qint64 now = clock_.nsecsElapsed();
-      longest_ = std::max(longest_, now - last_);
-      last_ = now;
-    });
-    clock_.start();
-    last_ = 0;
-    timer_.start();
-  }
-  double longestMs() const { return double(longest_) / 1e6; }
-
- private:
-  QTimer timer_;
-  QElapsedTimer clock_;
-  qint64 last_ = 0, longest_ = 0;
-};
+using bench::StallProbe;
 
 qint64 procStatusKb(const char* field) {
   std::ifstream status("/proc/self/status");
@@ -226,5 +213,67 @@ void BM_Blob1GiB(benchmark::State& state) {
   state.counters["download_peak_growth_MiB"] = downGrowthMiB;
 }
 BENCHMARK(BM_Blob1GiB)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Two passes of the engine to the stand-in service: the first uploads everything, the second
+// finds the library unchanged.
+void BM_BackupPass(benchmark::State& state) {
+  Library& lib = library();
+  QCoro::waitFor(lib.db->execute(u"UPDATE media_items SET hash = NULL, size_bytes = NULL, hash_checked_mtime_ms = NULL"_s));
+  QCoro::waitFor(lib.db->deleteAppSetting(QString::fromLatin1(kBackupLibrariesKey)));
+  LibraryRegistryStore registry(lib.db);
+  QCoro::waitFor(registry.upsert(LibraryRecord{kWs, LibraryKind::church, u"bench"_s, u"Bench"_s, 1}));
+  QCoro::waitFor(registry.setActive(kWs));
+  test::FakeAccountService service;
+  service.start();
+  service.storageLimitBytes = 4LL << 30;
+  service.addAccount({u"bench@grace.example"_s, u"correct horse"_s, u"Bench"_s, {}, u"bench"_s, true, true});
+  auto secrets = std::make_shared<test::MemorySecretStore>();
+  qint64 read = 0;
+  auto counting = [&read](QString path) {
+    read += QFileInfo(path).size();
+    return sha256OfFile(path);
+  };
+  ProviderContainer container({accountBaseUrlProvider.overrideWithValue(service.baseUrl()),
+                               secureSecretStoreProvider.overrideWithValue(std::shared_ptr<SecureSecretStore>(secrets)),
+                               appDatabaseProvider.overrideWithValue(lib.db),
+                               appSettingsStoreProvider.overrideWithValue(std::shared_ptr<AppSettingsStore>(lib.db)),
+                               anythingOnAirProvider.overrideWithValue(false),
+                               mediaHashCacheProvider.overrideWith([counting](Ref& ref) {
+                                 return std::make_shared<MediaHashCache>(ref.watch(appDatabaseProvider), counting);
+                               })});
+  QCoro::waitFor(container.read(libraryRegistryProvider.controller()).load());
+  QCoro::waitFor(container.read(accountControllerProvider.controller()).signIn(u"bench@grace.example"_s, u"correct horse"_s));
+  BackupEngine& engine = container.read(backupEngineProvider.controller());
+  engine.start();
+  QCoro::waitFor(engine.recordsLoaded());
+  double firstSeconds = 0, unchangedSeconds = 0, firstStall = 0, unchangedStall = 0;
+  for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
+    {
+      StallProbe probe;
+      QCoro::waitFor(engine.requestRun());
+      firstStall = probe.longestMs();
+    }
+    firstSeconds = double(clock.nsecsElapsed()) / 1e9;
+    if (service.snapshotsOf(u"bench@grace.example"_s).isEmpty()) state.SkipWithError("nothing was committed");
+    read = 0;
+    clock.restart();
+    {
+      StallProbe probe;
+      QCoro::waitFor(engine.requestRun());
+      unchangedStall = probe.longestMs();
+    }
+    unchangedSeconds = double(clock.nsecsElapsed()) / 1e9;
+  }
+  const double mediaMiB = double(kMediaFiles * kMediaFileSize) / double(1 << 20);
+  state.counters["first_pass_s"] = firstSeconds;
+  state.counters["first_pass_MiB_per_s"] = mediaMiB / firstSeconds;
+  state.counters["first_pass_longest_stall_ms"] = firstStall;
+  state.counters["unchanged_pass_s"] = unchangedSeconds;
+  state.counters["unchanged_pass_longest_stall_ms"] = unchangedStall;
+  state.counters["unchanged_media_bytes_read"] = double(read);
+}
+BENCHMARK(BM_BackupPass)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

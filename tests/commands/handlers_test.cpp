@@ -1,4 +1,5 @@
 #include "features/commands/commands_providers.h"
+#include "features/media_library/state/media_activity_state.h"
 #include "features/output_management/state/audience_layer_controller.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/shell_state/sidebar/shell_media.h"
@@ -12,9 +13,14 @@ namespace {
 
 const MediaItemRecord kLogo{.id = 7, .mediaKey = "logo-key", .type = MediaItemType::image, .displayName = "Logo"};
 
+// The operator cancels every file dialog (a real one would wait for a person).
+QCoro::Task<QStringList> cancelledPick(MediaPickKind) { co_return QStringList(); }
+
 class CommandHandlers : public test::ShellActionsFixture {
  protected:
-  CommandHandlers() : ShellActionsFixture({tivroRecentMediaProvider.overrideWithValue({kLogo})}) {}
+  CommandHandlers()
+      : ShellActionsFixture({tivroRecentMediaProvider.overrideWithValue({kLogo}),
+                             mediaFilePickerProvider.overrideWithValue(MediaFilePicker(cancelledPick))}) {}
 
   CommandExecutionResult run(const char* id, CommandInvocation invocation = {}) {
     invocation.context = container_.read(activeCommandContextProvider);

@@ -203,10 +203,10 @@ TEST_F(OutputsPanelView, TransportRunsItsCommands) {
   EXPECT_TRUE(panel_->retriggerButton()->hasOnTap());
   // Live on select with a staged preview: the GO button reads so and stays enabled.
   EXPECT_TRUE(bar->goButton()->hasOnTap());
-  EXPECT_EQ(bar->goButton()->accessibleName(), "Live on select");
+  EXPECT_EQ(bar->goButton()->accessibleName(), "Live on select, Ctrl+L");
   test::await(container_.read(liveOnSelectProvider.controller()).setEnabled(false));
   drainEvents();
-  EXPECT_EQ(bar->goButton()->accessibleName(), "Take");
+  EXPECT_EQ(bar->goButton()->accessibleName(), "Take, Ctrl+L");
 }
 
 TEST_F(OutputsPanelView, BlackShowsItsLayerAndHintsAShortPress) {
@@ -265,7 +265,7 @@ TEST_F(OutputsPanelView, LayerClearsActDirectly) {
 TEST_F(OutputsPanelView, TransitionControlsChangeTheInspectedTransition) {
   drainEvents();
   EXPECT_FALSE(panel_->transitionControls());
-  EXPECT_EQ(panel_->transportCaption(), "Black: hold 1 s");
+  EXPECT_EQ(panel_->transportCaption(), QStringLiteral("Black: hold 1 s \u00B7 B"));
 
   openDeck(1);
   drainEvents();
@@ -280,7 +280,7 @@ TEST_F(OutputsPanelView, TransitionControlsChangeTheInspectedTransition) {
   ASSERT_TRUE(test::waitUntil([&] { return workflow().activePresentation.transition.durationMs == 800; }));
   drainEvents();
   EXPECT_EQ(controls->durationButton()->label(), "0.8 s");
-  EXPECT_EQ(panel_->transportCaption(), "Black: hold 1 s   Transition: Fade 0.8 s");
+  EXPECT_EQ(panel_->transportCaption(), QStringLiteral("Black: hold 1 s \u00B7 B   Transition: Fade 0.8 s"));
 
   // In scripture the controls edit scripture's own transition.
   container_.read(appLayoutProvider.controller()).selectActivity(ActivityId::scripture);

@@ -1,4 +1,5 @@
 #include "features/outputs_panel/models/outputs_panel_data.h"
+#include "support/shortcut_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -87,24 +88,13 @@ TEST(InspectorLayers, LayerLabelsAndOnAir) {
   for (const auto& c : cases) EXPECT_EQ(anythingOnAir(c.runtime, c.layers), c.onAir);
 }
 
-class FakeShortcuts : public ShortcutsService {
- public:
-  QHash<QString, QList<ShortcutKeystroke>> bindings;
-  QHash<QString, QString> labels;
-  std::optional<QString> primaryLabelForCommand(const QString& id) const override {
-    if (!labels.contains(id)) return std::nullopt;
-    return labels.value(id);
-  }
-  CommandShortcutState commandState(const QString& id) const override { return {bindings.value(id)}; }
-};
-
 TEST(InspectorKeys, FunctionKeysOnly) {
-  FakeShortcuts keys;
-  keys.labels = {{"ctrl", "Ctrl+F5"}, {"mixed", "Ctrl+F5"}, {"plain", "F10"}, {"letter", "B"}};
-  keys.bindings = {{"ctrl", {{.keyId = "F5", .control = true}}},
-                   {"mixed", {{.keyId = "F5", .control = true}, {.keyId = "f5"}}},
-                   {"plain", {{.keyId = "F10"}}},
-                   {"letter", {{.keyId = "B"}}}};
+  const std::shared_ptr<const ShortcutsService> service =
+      test::shortcutsWithKeys({{"ctrl", {{.keyId = "f5", .control = true}}},
+                               {"mixed", {{.keyId = "f5", .control = true}, {.keyId = "f5"}}},
+                               {"plain", {{.keyId = "f10"}}},
+                               {"letter", {{.keyId = "b"}}}});
+  const ShortcutsService& keys = *service;
   EXPECT_FALSE(inspectorLayerKey(keys, "ctrl"));
   EXPECT_EQ(inspectorLayerKey(keys, "mixed"), "F5");
   EXPECT_EQ(inspectorLayerKey(keys, "plain"), "F10");

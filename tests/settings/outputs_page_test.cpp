@@ -5,6 +5,7 @@
 #include "features/output_management/state/output_management_controller.h"
 #include "features/settings/ui/za4_displays_page.h"
 #include "features/settings/ui/za4_outputs_page.h"
+#include "setup_routes.h"
 #include "support/task_wait.h"
 #include "support/test_support.h"
 #include "ui/za4/za4_button.h"
@@ -78,14 +79,8 @@ class OutputsPageTest : public ::testing::Test {
     return page;
   }
 
-  Za4Route* top() {
-    const QList<Za4Route*> routes = Za4Route::openRoutes(&window);
-    return routes.isEmpty() ? nullptr : routes.last();
-  }
-  Za4Menu* openMenu() {
-    waitUntil([&] { return top() && top()->page() && top()->page()->findChild<Za4Menu*>(); });
-    return top() ? top()->page()->findChild<Za4Menu*>() : nullptr;
-  }
+  Za4Route* top() { return topRoute(&window); }
+  Za4Menu* openMenu() { return waitForMenu(&window); }
   QStringList menuLabels(Za4Menu* menu) {
     QStringList out;
     for (const TivroMenuLine& l : menu->lines()) out << (l.divider ? QStringLiteral("—") : l.label + (l.enabled ? "" : " (off)") + (l.checked ? " ✓" : ""));
@@ -96,33 +91,15 @@ class OutputsPageTest : public ::testing::Test {
     QTest::mouseClick(opener, Qt::LeftButton, {}, opener->rect().center());
     Za4Menu* menu = openMenu();
     ASSERT_NE(menu, nullptr);
-    const auto& lines = menu->lines();
-    for (size_t i = 0; i < lines.size(); ++i) {
-      if (!lines[i].divider && lines[i].label == label) {
-        top()->pop(std::any(static_cast<int>(i)));
-        waitUntil([&] { return !top() || !top()->page()->findChild<Za4Menu*>(); });
-        drainEvents();
-        return;
-      }
-    }
-    FAIL() << "no entry " << label.toStdString();
+    if (!chooseMenuEntry(&window, menu, label)) FAIL() << "no entry " << label.toStdString();
   }
-  Za4AlertDialog* dialog() {
-    waitUntil([&] { return top() && top()->page() && top()->page()->findChild<Za4AlertDialog*>(); }, std::chrono::seconds(5));
-    if (!top() || !top()->page()) return nullptr;
-    if (auto* card = qobject_cast<Za4AlertDialog*>(top()->page())) return card;
-    return top()->page()->findChild<Za4AlertDialog*>();
-  }
+  Za4AlertDialog* dialog() { return waitForDialog(&window); }
   Za4Button* confirmButton(Za4AlertDialog* card) {
     for (Za4Button* b : card->findChildren<Za4Button*>())
       if (b->label() != QLatin1String("Cancel")) return b;
     return nullptr;
   }
-  void answer(Za4AlertDialog* card, bool yes) {
-    Za4Route::of(card)->pop(std::any(yes));
-    waitUntil([&] { return !top(); });
-    drainEvents();
-  }
+  void answer(Za4AlertDialog* card, bool yes) { answerDialog(&window, card, yes); }
 
   std::shared_ptr<FakeEnumerator> enumerator;
   ProviderContainer container;

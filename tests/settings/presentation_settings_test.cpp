@@ -10,8 +10,6 @@ namespace {
 const QString kPresentationKey = QStringLiteral("presentation.settings");
 const QString kScopedKey = QStringLiteral("workspace.church.a.presentation.settings");
 
-const auto testScopeProvider =
-    StateProvider<CurrentWorkspaceScope>([](Ref&) { return CurrentWorkspaceScope{}; }, {.name = "testScope"});
 
 class PresentationSettingsTest : public SettingsDatabaseTest {
  protected:
@@ -19,7 +17,7 @@ class PresentationSettingsTest : public SettingsDatabaseTest {
     if (!container_)
       container_ = std::make_unique<ProviderContainer>(std::vector<Override>{
           appSettingsStoreProvider.overrideWithValue(std::shared_ptr<AppSettingsStore>(store)),
-          currentWorkspaceScopeProvider.overrideWith([](Ref& ref) { return ref.watch(testScopeProvider); })});
+          plainWorkspaceScope()});
     return *container_;
   }
   PresentationSettingsController& controller() { return container().read(presentationSettingsProvider.controller()); }

@@ -1,6 +1,7 @@
 #pragma once
 // A database file in a fresh folder as the settings store, seen through a store that counts
 // writes and can hold or fail its reads.
+#include "features/account/state/current_workspace_scope.h"
 #include "shared/database/tivro_database.h"
 #include "state/settings/app_settings_store.h"
 #include "state/settings/one_shot_signal.h"
@@ -12,6 +13,13 @@
 #include <stdexcept>
 
 namespace tivro::test {
+
+// The settings of no particular library, whatever the account holds.
+inline const auto testScopeProvider =
+    StateProvider<CurrentWorkspaceScope>([](Ref&) { return CurrentWorkspaceScope{}; }, {.name = "testScope"});
+inline Override plainWorkspaceScope() {
+  return currentWorkspaceScopeProvider.overrideWith([](Ref& ref) { return ref.watch(testScopeProvider); });
+}
 
 class WatchedStore final : public AppSettingsStore {
  public:

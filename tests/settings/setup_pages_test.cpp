@@ -3,7 +3,8 @@
 #include "features/settings/ui/za4_appearance_page.h"
 #include "features/settings/ui/za4_audio_page.h"
 #include "features/settings/ui/za4_performance_page.h"
-#include "shared/services/shortcuts/shortcuts_service.h"
+#include "features/commands/shortcuts_providers.h"
+#include "support/shortcut_keys.h"
 #include "state/settings/general_settings.h"
 #include "support/task_wait.h"
 #include "support/test_support.h"
@@ -21,14 +22,6 @@ using namespace tivro;
 using namespace tivro::test;
 
 namespace {
-
-class BoothKey final : public ShortcutsService {
- public:
-  std::optional<QString> primaryLabelForCommand(const QString& id) const override {
-    if (id == QLatin1String("view.toggleBoothMode")) return QStringLiteral("Ctrl+Shift+B");
-    return std::nullopt;
-  }
-};
 
 class FakeGpuService final : public GpuPreferenceService {
  public:
@@ -60,7 +53,8 @@ void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widg
 }  // namespace
 
 TEST(AppearancePage, CardsAndBoothRowFollowTheSettings) {
-  ProviderContainer container({shortcutsServiceProvider.overrideWithValue(std::make_shared<const BoothKey>())});
+  ProviderContainer container({shortcutsServiceProvider.overrideWithValue(
+      shortcutsWithKeys({{"view.toggleBoothMode", {{.keyId = "b", .control = true, .shift = true}}}}))});
   auto& general = container.read(generalSettingsProvider.controller());
   await(general.setAppearanceTheme(AppearanceTheme::system));
   auto page = showPage<Za4AppearancePage>(container);
@@ -82,7 +76,7 @@ TEST(AppearancePage, CardsAndBoothRowFollowTheSettings) {
   waitUntil([&] { return !container.read(generalSettingsProvider).appearance.booth; });
 
   // Without a shortcut the row shows no key caps.
-  ProviderContainer plain;
+  ProviderContainer plain({shortcutsServiceProvider.overrideWithValue(shortcutsWithKeys({}))});
   auto bare = showPage<Za4AppearancePage>(plain);
   EXPECT_EQ(bare->boothRow()->keycaps(), nullptr);
 }

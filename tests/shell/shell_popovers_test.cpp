@@ -7,7 +7,8 @@
 #include "features/shell/ui/toolbar_search.h"
 #include "platform/log/logged_task.h"
 #include "features/shell/ui/za4_toolbar.h"
-#include "shared/services/shortcuts/shortcuts_service.h"
+#include "features/commands/shortcuts_providers.h"
+#include "support/shortcut_keys.h"
 #include "shell_test_support.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_buttons.h"
@@ -193,20 +194,11 @@ TEST(ToolbarSearch, FormsByWidthAndTheTabsComeFirst) {
   EXPECT_EQ(tabsThenSearchLayout({310, 52}, {300, 32}, 32).search.width(), 0);
 }
 
-// Key labels the shortcuts would give.
-class FixedKeys final : public ShortcutsService {
- public:
-  std::optional<QString> primaryLabelForCommand(const QString& id) const override {
-    if (id == u"presentation.goLive") return QStringLiteral("Space");
-    if (id == u"quickOpen.show") return QStringLiteral("Ctrl+K");
-    if (id == u"presentation.clearAll") return QStringLiteral("F12");
-    return std::nullopt;
-  }
-};
-
 TEST(Toolbar, ShowsTheKeysOfItsCommands) {
-  test::ShellRig rig({shortcutsServiceProvider.overrideWithValue(std::shared_ptr<const ShortcutsService>(
-      std::make_shared<FixedKeys>()))});
+  test::ShellRig rig({shortcutsServiceProvider.overrideWithValue(
+      test::shortcutsWithKeys({{"presentation.goLive", {{.keyId = "space"}}},
+                               {"quickOpen.show", {{.keyId = "k", .control = true}}},
+                               {"presentation.clearAll", {{.keyId = "f12"}}}}))});
   auto* bar = new Za4Toolbar(*rig.container, rig.host.get());
   bar->resize(1280, 52);
   rig.host->show();

@@ -61,7 +61,7 @@ struct ScaffoldRig {
 
   std::vector<Override> overrides(std::chrono::milliseconds exitHookLength) {
     std::vector<Override> o;
-    o.push_back(backupEngineProvider.overrideWithValue(backup));
+    o.push_back(backupEngineProvider.overrideWith([backup = backup](Ref&) -> std::shared_ptr<BackupEngine> { return backup; }));
     o.push_back(restoreControllerProvider.overrideWithValue(restore));
     auto clock = time();
     int* exits = &exitHookRuns;

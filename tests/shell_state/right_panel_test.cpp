@@ -131,7 +131,7 @@ namespace {
 class ListedMedia final : public ProductionContentRepository {
  public:
   explicit ListedMedia(QList<MediaItemRecord> items) : items_(std::move(items)) {}
-  QCoro::Task<QList<MediaItemRecord>> getMediaItems(int limit) override {
+  QCoro::Task<QList<MediaItemRecord>> getMediaItems(int limit, MediaItemsQuery) override {
     co_return items_.mid(0, limit);
   }
   QCoro::Task<QStringList> getBibleVersions() override { co_return QStringList(); }

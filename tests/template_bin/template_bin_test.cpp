@@ -11,7 +11,8 @@
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/settings/state/presentation_settings_controller.h"
 #include "features/slides/state/slide_template_actions.h"
-#include "features/template_bin/ui/show_bin.h"
+#include "features/media_library/ui/za4_media_bin.h"
+#include "ui/za4/za4_segmented.h"
 #include "features/template_bin/ui/template_strip.h"
 #include "support/task_wait.h"
 #include "support/test_support.h"
@@ -317,20 +318,20 @@ TEST_F(TemplateBinTest, SaveRenameAndDeleteGoThroughTheirDialogs) {
 
 TEST_F(TemplateBinTest, BinOffersTemplatesOnlyWithATarget) {
   container_->read(za4BinTabProvider.controller()).setState(Za4BinTab::templates);
-  auto* bin = new Za4ShowBin(*container_, &window_);
+  auto* bin = new Za4MediaBin(*container_, &window_);
   bin->resize(900, 200);
   window_.show();
   drainEvents();
   EXPECT_FALSE(bin->showsTemplates());
   EXPECT_EQ(bin->tabs(), nullptr);
-  EXPECT_EQ(bin->strip(), nullptr);
+  EXPECT_EQ(bin->templateStrip(), nullptr);
 
   openDeck("deck", {slideNamed("s1", "Welcome", 0)});
-  ASSERT_TRUE(waitUntil([&] { drainEvents(); return bin->strip() != nullptr; }));
+  ASSERT_TRUE(waitUntil([&] { drainEvents(); return bin->templateStrip() != nullptr; }));
   ASSERT_NE(bin->tabs(), nullptr);
   EXPECT_EQ(bin->tabs()->selectedIndex(), 1);
   EXPECT_NE(bin->findChild<QWidget*>(QStringLiteral("za4-template-filter")), nullptr);
   container_->read(za4BinTabProvider.controller()).setState(Za4BinTab::media);
-  ASSERT_TRUE(waitUntil([&] { drainEvents(); return bin->strip() == nullptr; }));
+  ASSERT_TRUE(waitUntil([&] { drainEvents(); return bin->templateStrip() == nullptr; }));
   delete bin;
 }

@@ -7,7 +7,7 @@
 
 #include "features/update_check/ui/update_dialog.h"
 #include "features/update_check/ui/update_prompt_presenter.h"
-#include "shared/external_url/open_external_url.h"
+#include "shared/services/focus/external_url.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_dialog.h"
 #include "ui/za4_overlay_test_support.h"
@@ -40,7 +40,7 @@ class UpdatePrompts : public ::testing::Test {
         updateCheckControllerProvider.overrideWith([](Ref& ref) { return std::make_shared<ScriptedUpdateCheck>(ref); }),
         updateCheckStoreProvider.overrideWithValue(std::make_shared<UpdateCheckStore>(dir)),
         updateLiveProvider.overrideWith([](Ref& ref) { return ref.watch(liveState); }),
-        openExternalUrlProvider.overrideWithValue(OpenExternalUrl([this](QString address) -> QCoro::Task<> {
+        openExternalUrlProvider.overrideWithValue(ExternalUrlOpener([this](QString address) -> QCoro::Task<> {
           opened.push_back(address);
           co_return;
         })),

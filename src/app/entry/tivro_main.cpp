@@ -157,7 +157,7 @@ void runMainWindow(EngineInstance& engine, TivroMainOptions options) {
   // Video stills come from the runner's worker, which only the main window has.
   options.boot.extraOverrides.push_back(videoThumbnailServiceProvider.overrideWithValue(
       std::make_shared<VideoThumbnailService>(
-          defaultVideoThumbnailFolder(),
+          std::make_shared<MediaStorageService>(),
           channelVideoThumbnailGenerator(
               std::make_shared<MethodChannel>(engine.appMessenger(), QString::fromLatin1(kMediaThumbnailsChannel))))));
   // The outputs close inside the shell's close sequence; no main window lifecycle is installed.

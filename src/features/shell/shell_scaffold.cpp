@@ -111,7 +111,7 @@ ShellScaffold::ShellScaffold(ProviderContainer& container, QWidget* parent)
   ProviderContainer* c = &container;
   deferCall(this, [self, c] {
     if (!self) return;
-    c->read(backupEngineProvider)->start();
+    c->read(backupEngineProvider.controller()).start();
     c->read(restoreControllerProvider)->start();
   });
   syncWindowState();
@@ -181,7 +181,7 @@ void ShellScaffold::onWindowClose() {
     logError(u"shell.closeOutputsFailed", std::current_exception());
   }
   try {
-    auto engine = container_.read(backupEngineProvider);
+    BackupEngine* engine = &container_.read(backupEngineProvider.controller());
     sequence.flushBackup = [engine] { return engine->flushOnQuit(); };
   } catch (...) {
     logError(u"shell.backupFlushFailed", std::current_exception());

@@ -10,7 +10,7 @@
 #include "features/shell/ui/za4_toolbar.h"
 #include "features/shell/za4_account_redirect.h"
 #include "features/show_workspace/ui/show_workspace_view.h"
-#include "features/template_bin/ui/show_bin.h"
+#include "features/media_library/ui/za4_media_bin.h"
 
 namespace tivro {
 namespace {
@@ -74,7 +74,7 @@ ShellViews defaultShellViews() {
       pane(TivroIcons::audio, QStringLiteral("Audio"), QStringLiteral("Audio tracks appear here."), &Za4Colors::canvas);
   v.setupWorkspace = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4SetupWorkspace(c, parent); };
   v.accountRedirect = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4AccountRedirect(c, parent); };
-  v.mediaBin = makeShowBin;
+  v.mediaBin = makeMediaBin;
   v.outputInspector = [](ProviderContainer& c, QWidget* parent) -> OutputInspectorView* {
     return new ShellOutputsPanel(c, parent);
   };

@@ -136,6 +136,7 @@ void CenterWorkspaceContent::setShowMediaBin(bool show) {
   if (show && !mediaBin_) {
     const ShellViews views = container_.read(shellViewsProvider);
     if (views.mediaBin) mediaBin_ = views.mediaBin(container_, this);
+    if (mediaBin_) mediaBin_->installEventFilter(this);
   } else if (!show && mediaBin_) {
     mediaBin_->deleteLater();
     mediaBin_ = nullptr;
@@ -145,15 +146,15 @@ void CenterWorkspaceContent::setShowMediaBin(bool show) {
 }
 
 void CenterWorkspaceContent::relayout() {
-  const AppLayoutState state = container_.read(appLayoutProvider);
-  const double scale = Za4Theme::find(this).value_or(Za4Theme{}).scale;
-  const bool binShown = mediaBin_ && state.isMediaBinVisible;
-  const int binHeight = binShown ? std::min(height(), qRound(state.mediaBinHeight * scale)) : 0;
-  if (mediaBin_) {
-    mediaBin_->setVisible(binShown);
-    mediaBin_->setGeometry(0, height() - binHeight, width(), binHeight);
-  }
+  // The bin tells its own height: it springs between its bar and its open height.
+  const int binHeight = mediaBin_ ? std::clamp(mediaBin_->sizeHint().height(), 0, height()) : 0;
+  if (mediaBin_) mediaBin_->setGeometry(0, height() - binHeight, width(), binHeight);
   if (current_) current_->setGeometry(0, 0, width(), height() - binHeight);
+}
+
+bool CenterWorkspaceContent::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == mediaBin_ && e->type() == QEvent::LayoutRequest) relayout();
+  return QWidget::eventFilter(watched, e);
 }
 
 void CenterWorkspaceContent::resizeEvent(QResizeEvent* e) {

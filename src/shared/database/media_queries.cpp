@@ -113,8 +113,13 @@ QCoro::Task<qint64> TivroDatabase::deleteMediaItemsByKeys(QStringList mediaKeys,
 }
 
 QCoro::Task<bool> TivroDatabase::updateMediaItemById(qint64 id, MediaItemsCompanion changes) {
+  co_return co_await updateMediaItemById(*this, id, std::move(changes));
+}
+
+QCoro::Task<bool> TivroDatabase::updateMediaItemById(const SqlExecutor& onRef, qint64 id, MediaItemsCompanion changes) {
+  const SqlExecutor on = onRef;
   if (id < 1) co_return false;
-  const qint64 changed = co_await update(mediaItems(), changes, mediaItems().id().equals(id));
+  const qint64 changed = co_await on.update(mediaItems(), changes, mediaItems().id().equals(id));
   co_return changed > 0;
 }
 

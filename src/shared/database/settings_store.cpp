@@ -3,6 +3,10 @@
 #include "shared/database/tivro_database.h"
 
 #include <QDateTime>
+#include <QMutex>
+#include <QSet>
+
+#include "platform/log/log.h"
 
 namespace tivro {
 
@@ -35,6 +39,25 @@ T readOr(const std::optional<Json>& json, T fallback = T{}) {
   } catch (const std::exception&) {
   }
   return fallback;
+}
+
+// readOr, and the first unreadable value of each key in this run is logged (by key only: the
+// value is the operator's).
+template <class T>
+T readOrLogOnce(const std::optional<Json>& json, const QString& key) {
+  if (!json) return T{};
+  try {
+    return T::fromJson(*json);
+  } catch (const std::exception&) {
+    static QMutex mutex;
+    static QSet<QString> logged;
+    const QMutexLocker lock(&mutex);
+    if (!logged.contains(key)) {
+      logged.insert(key);
+      logWarning(u"settings.unreadableValue", {{"key", key}});
+    }
+  }
+  return T{};
 }
 
 // Takes the stage's video device out of a stored stage object and its other layouts.
@@ -253,7 +276,7 @@ QCoro::Task<MacroTemplatePackRemoteIndexCacheStore> TivroDatabase::getMacroTempl
 
 QCoro::Task<KeyboardShortcutOverrides> TivroDatabase::getKeyboardShortcutOverrides(std::optional<QString> workspaceId) {
   const std::optional<Json> json = co_await readJsonObject(workspaceSettingKey(kShortcutOverrides, workspaceId));
-  co_return readOr<KeyboardShortcutOverrides>(json);
+  co_return readOrLogOnce<KeyboardShortcutOverrides>(json, kShortcutOverrides);
 }
 
 QCoro::Task<> TivroDatabase::setKeyboardShortcutOverrides(KeyboardShortcutOverrides overrides,
@@ -263,7 +286,7 @@ QCoro::Task<> TivroDatabase::setKeyboardShortcutOverrides(KeyboardShortcutOverri
 
 QCoro::Task<ShortcutPresetStore> TivroDatabase::getShortcutPresetStore(std::optional<QString> workspaceId) {
   const std::optional<Json> json = co_await readJsonObject(workspaceSettingKey(kShortcutPresets, workspaceId));
-  co_return readOr<ShortcutPresetStore>(json);
+  co_return readOrLogOnce<ShortcutPresetStore>(json, kShortcutPresets);
 }
 
 QCoro::Task<> TivroDatabase::setShortcutPresetStore(ShortcutPresetStore store, std::optional<QString> workspaceId) {

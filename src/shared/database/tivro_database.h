@@ -125,6 +125,7 @@ class TivroDatabase : public TivroDatabaseBase, public AppSettingsStore {
   QCoro::Task<MediaUsageByKey> summarizeMediaUsage(QStringList mediaKeys, std::optional<QString> workspaceId);
   QCoro::Task<qint64> deleteMediaItemsByKeys(QStringList mediaKeys, std::optional<QString> workspaceId);
   QCoro::Task<bool> updateMediaItemById(qint64 id, MediaItemsCompanion changes);
+  QCoro::Task<bool> updateMediaItemById(const SqlExecutor& on, qint64 id, MediaItemsCompanion changes);
   // The file and thumbnail paths, as stored, of the workspace's media that no other row uses.
   QCoro::Task<QStringList> mediaFilePathsOnlyIn(std::optional<QString> workspaceId);
 

@@ -18,4 +18,17 @@ QCoro::Task<std::optional<QString>> openOneFile(QWidget* parent, QString title, 
   co_return dialog->selectedFiles().first();
 }
 
+QCoro::Task<QStringList> openFiles(QWidget* parent, QString title, QStringList filters) {
+  QPointer<QFileDialog> dialog = new QFileDialog(parent, title);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setFileMode(QFileDialog::ExistingFiles);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setNameFilters(filters);
+  dialog->open();
+  auto finished = qCoro(dialog.data(), &QFileDialog::finished);
+  const int code = co_await std::move(finished);
+  if (!dialog || code != QDialog::Accepted) co_return QStringList();
+  co_return dialog->selectedFiles();
+}
+
 }  // namespace tivro

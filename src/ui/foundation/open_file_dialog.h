@@ -2,6 +2,7 @@
 // One existing file chosen with the system dialog, window-modal over `parent`, leaving the
 // event loop running while it is open. None when cancelled or when the dialog went away.
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -10,5 +11,8 @@ class QWidget;
 namespace tivro {
 
 QCoro::Task<std::optional<QString>> openOneFile(QWidget* parent, QString title, QString filter);
+// Several existing files, in the dialog's order; empty when cancelled. `filters` are the
+// dialog's filter lines ("Images (*.png *.jpg)").
+QCoro::Task<QStringList> openFiles(QWidget* parent, QString title, QStringList filters);
 
 }  // namespace tivro

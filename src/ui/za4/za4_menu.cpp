@@ -256,6 +256,9 @@ Za4Menu::Za4Menu(std::vector<TivroMenuLine> lines, Za4MenuOptions options, QWidg
   scroll_->setObjectName(QStringLiteral("za4-menu"));
   scroll_->setWidgetResizable(true);
   scroll_->setFocusPolicy(Qt::NoFocus);
+  // The list is as wide as its longest entry: a style's frame or a sideways bar would cut it.
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* list = new QWidget;
   column_ = new QVBoxLayout(list);
   column_->setContentsMargins(0, 0, 0, 0);

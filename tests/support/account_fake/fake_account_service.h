@@ -113,8 +113,14 @@ class FakeAccountService : public QObject {
   const QList<nlohmann::ordered_json>& snapshotsOf(const QString& email) const;
   // Adds a snapshot as if committed; the id may be given.
   nlohmann::ordered_json addSnapshot(const QString& email, nlohmann::ordered_json detail);
+  // Drops every snapshot of the account's church (the blobs stay), as a wiped account would.
+  void clearSnapshots(const QString& email) { snapshots_.remove(churchOf(email)); }
   // Queued: each fault is used by the next blob request of its direction.
   void blobFaultOnce(BlobFault fault, qint64 amount = 0, int everyMs = 0);
+  // The same, used only by the next upload of blob `hash`.
+  void uploadFaultOnce(const QString& hash, BlobFault fault, qint64 amount = 0, int everyMs = 0) {
+    blobFaults_.append(Fault{fault, amount, everyMs, hash});
+  }
   // The next commit is stored and its answer never sent: the connection closes.
   void dropCommitAnswerOnce() { dropCommitAnswer_ = true; }
   // Bytes of blob bodies the fake has read from uploads so far.
@@ -135,6 +141,7 @@ class FakeAccountService : public QObject {
     BlobFault kind;
     qint64 amount;
     int everyMs;
+    QString hash{};  // empty: any blob
   };
   struct Connection {
     QByteArray buffer;

@@ -191,7 +191,13 @@ void FakeAccountService::startUpload(QTcpSocket* socket, Connection& c) {
   c.upload = std::make_unique<QFile>(QDir(blobs_.path()).filePath(QStringLiteral("incoming-%1").arg(++serial_)));
   c.upload->open(QIODevice::WriteOnly);
   c.digest = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
-  if (!blobFaults_.isEmpty() && uploadFault(blobFaults_.first().kind)) c.fault = blobFaults_.takeFirst();
+  for (qsizetype i = 0; i < blobFaults_.size(); ++i) {
+    const Fault& f = blobFaults_.at(i);
+    if (!uploadFault(f.kind) || (!f.hash.isEmpty() && f.hash != c.blobName)) continue;
+    if (f.hash.isEmpty() && i > 0) break;  // faults for any blob keep their order
+    c.fault = blobFaults_.takeAt(i);
+    break;
+  }
   // What came with the head has been read already.
   c.upload->write(c.buffer);
   c.digest->addData(c.buffer);

@@ -43,8 +43,12 @@ inline const auto librarySessionKeyProvider = Provider<QString>(
     },
     {.name = "librarySessionKey"});
 
-// The scope's workspace id once ready, else none (settings then use their plain keys). Reads
-// once; it does not subscribe.
+// The scope's workspace id once ready, else none (settings then use their plain keys).
+inline std::optional<QString> settingsWorkspaceIdFor(const CurrentWorkspaceScope& scope) {
+  return scope.isReady ? std::optional<QString>(scope.workspaceId) : std::nullopt;
+}
+
+// The same, read once; it does not subscribe.
 template <class Reader>
 std::optional<QString> settingsWorkspaceIdOf(Reader& reader) {
   const CurrentWorkspaceScope scope = reader.read(currentWorkspaceScopeProvider);

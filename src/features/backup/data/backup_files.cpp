@@ -3,13 +3,13 @@
 #include <QFile>
 #include <memory>
 
-#include <openssl/evp.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "features/media/services/sha256_stream.h"
 #include "platform/async/worker_task.h"
 
 namespace tivro {
@@ -17,19 +17,7 @@ namespace {
 
 constexpr qint64 kHashChunk = 1 << 20;
 
-struct Digest {
-  Digest() : ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) throw std::runtime_error("SHA-256 is not available");
-  }
-  void add(const char* data, size_t size) { EVP_DigestUpdate(ctx.get(), data, size); }
-  QString hex() {
-    unsigned char out[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(ctx.get(), out, &length);
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(out), int(length)).toHex());
-  }
-  std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx;
-};
+using Digest = Sha256Stream;
 
 qsizetype lastSeparator(const QString& path) { return std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')); }
 

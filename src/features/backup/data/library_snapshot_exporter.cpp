@@ -1,12 +1,14 @@
 #include "features/backup/data/library_snapshot_exporter.h"
 
 #include <QHash>
+#include <deque>
 
 #include "features/backup/data/backup_files.h"
 #include "features/backup/data/download_queue_records.h"
 #include "features/content/models/content_ids.h"
 #include "features/library_scope/models/library_record.h"
 #include "platform/async/errors.h"
+#include "platform/async/shared_task.h"
 #include "platform/async/worker_task.h"
 #include "shared/database/tivro_database.h"
 
@@ -93,9 +95,13 @@ QCoro::Task<WorkspaceRead> readWorkspace(SqlExecutor tx, TivroDatabase* db, QStr
   };
   WorkspaceRead read;
   const SqlParams params{workspaceId};
+  // Rows become JSON on a worker: a large library has tens of thousands of them.
   for (const QString& sql : statements) {
-    const SqlResult result = co_await tx.select(sql, params);
-    read.rows.push_back(rowObjects(result, {u"workspace_id"_s}));
+    SqlResult selected = co_await tx.select(sql, params);
+    const auto result = std::make_shared<const SqlResult>(std::move(selected));
+    const auto convert = [result] { return rowObjects(*result, {u"workspace_id"_s}); };
+    LibrarySnapshot::Rows rows = co_await onWorker(convert);
+    read.rows.push_back(std::move(rows));
   }
   read.media = co_await tx.selectMapped(db->mediaItems(), statements.last(), params);
   read.settings = co_await librarySettings(tx, db, workspaceId);
@@ -147,6 +153,49 @@ struct QueuedMedia {
   qint64 size = -1;
 };
 
+constexpr size_t kMediaDescribedAtOnce = 8;
+
+// The snapshot's entry for one media row, or none when its file is neither here nor queued.
+QCoro::Task<std::optional<SnapshotMedia>> describeMedia(MediaItemRow row, std::optional<QueuedMedia> queued,
+                                                        QHash<QString, QueuedMedia> queuedThumbnails, ThumbnailHashFn thumbnailSha256,
+                                                        MediaHashFn mediaSha256) {
+  std::optional<qint64> queuedSize;
+  std::optional<QString> queuedHash;
+  if (queued) {
+    const std::optional<qint64> size = queued->size >= 0 ? std::optional(queued->size) : row.sizeBytes;
+    if (queued->key == row.mediaKey && row.hash && queued->sha == *row.hash && size) {
+      queuedSize = size;
+      queuedHash = queued->sha;
+    }
+  }
+  if (!queuedHash && !isRegularFile(row.filePath)) co_return std::nullopt;
+  std::optional<QString> thumbnail;
+  if (row.thumbnailPath && !row.thumbnailPath->isEmpty()) {
+    const auto q = queuedThumbnails.constFind(*row.thumbnailPath);
+    if (q != queuedThumbnails.cend() && q->key == row.mediaKey) {
+      thumbnail = q->sha;
+    } else if (isRegularFile(*row.thumbnailPath)) {
+      QCoro::Task<QString> hashing = thumbnailSha256(*row.thumbnailPath);
+      thumbnail = co_await std::move(hashing);
+    }
+  }
+  SnapshotMedia entry;
+  entry.mediaKey = row.mediaKey;
+  if (queuedHash) {
+    entry.sha256 = *queuedHash;
+  } else {
+    QCoro::Task<QString> hashing = mediaSha256(row);
+    entry.sha256 = co_await std::move(hashing);
+  }
+  entry.mediaType = row.mediaType;
+  entry.fileName = lastPathComponent(row.filePath);
+  entry.sizeBytes = queuedSize ? *queuedSize : requireFileStamp(row.filePath).size;
+  entry.originalFilePath = row.filePath;
+  entry.thumbnailSha256 = thumbnail;
+  if (thumbnail) entry.originalThumbnailPath = row.thumbnailPath;
+  co_return entry;
+}
+
 }  // namespace
 
 QCoro::Task<ExportedSnapshot> exportWorkspace(std::shared_ptr<TivroDatabase> db, QString workspaceId,
@@ -168,52 +217,34 @@ QCoro::Task<ExportedSnapshot> exportWorkspace(std::shared_ptr<TivroDatabase> db,
     }
   }
 
+  // Several rows are described at once so that their files are hashed side by side and their
+  // fresh stamps are written together; the hash functions are still called in row order.
   std::vector<SnapshotMedia> media;
-  for (const MediaItemRow& row : read.media) {
-    std::optional<qint64> queuedSize;
-    std::optional<QString> queuedHash;
-    if (const auto q = queuedMedia.constFind(row.filePath); q != queuedMedia.cend()) {
-      const std::optional<qint64> size = q->size >= 0 ? std::optional(q->size) : row.sizeBytes;
-      if (q->key == row.mediaKey && row.hash && q->sha == *row.hash && size) {
-        queuedSize = size;
-        queuedHash = q->sha;
-      }
+  std::deque<SharedTask<std::optional<SnapshotMedia>>> window;
+  size_t next = 0;
+  while (next < read.media.size() || !window.empty()) {
+    while (next < read.media.size() && window.size() < kMediaDescribedAtOnce) {
+      const MediaItemRow& row = read.media[next++];
+      std::optional<QueuedMedia> queued;
+      if (const auto q = queuedMedia.constFind(row.filePath); q != queuedMedia.cend()) queued = *q;
+      QCoro::Task<std::optional<SnapshotMedia>> describing = describeMedia(row, queued, queuedThumbnails, thumbnailSha256, mediaSha256);
+      window.push_back(SharedTask<std::optional<SnapshotMedia>>::start(std::move(describing)));
     }
-    if (!queuedHash && !isRegularFile(row.filePath)) continue;
-    std::optional<QString> thumbnail;
-    if (row.thumbnailPath && !row.thumbnailPath->isEmpty()) {
-      const auto q = queuedThumbnails.constFind(*row.thumbnailPath);
-      if (q != queuedThumbnails.cend() && q->key == row.mediaKey) {
-        thumbnail = q->sha;
-      } else if (isRegularFile(*row.thumbnailPath)) {
-        QCoro::Task<QString> hashing = thumbnailSha256(*row.thumbnailPath);
-        thumbnail = co_await std::move(hashing);
-      }
-    }
-    SnapshotMedia entry;
-    entry.mediaKey = row.mediaKey;
-    if (queuedHash) {
-      entry.sha256 = *queuedHash;
-    } else {
-      QCoro::Task<QString> hashing = mediaSha256(row);
-      entry.sha256 = co_await std::move(hashing);
-    }
-    entry.mediaType = row.mediaType;
-    entry.fileName = lastPathComponent(row.filePath);
-    entry.sizeBytes = queuedSize ? *queuedSize : requireFileStamp(row.filePath).size;
-    entry.originalFilePath = row.filePath;
-    entry.thumbnailSha256 = thumbnail;
-    if (thumbnail) entry.originalThumbnailPath = row.thumbnailPath;
-    media.push_back(std::move(entry));
+    const SharedTask<std::optional<SnapshotMedia>> first = window.front();
+    window.pop_front();
+    const std::optional<SnapshotMedia> entry = co_await first.wait();
+    if (entry) media.push_back(*entry);
   }
   std::sort(media.begin(), media.end(), [](const SnapshotMedia& a, const SnapshotMedia& b) { return a.mediaKey < b.mediaKey; });
 
   std::vector<Translation> translations = co_await importedTranslations(db);
-  std::vector<Json> bundles;
-  for (const Translation& t : translations) bundles.push_back(t.bundle);
+  // Workers get the documents through shared pointers: a copy of a large JSON document on the
+  // UI thread would stall it.
+  auto bundles = std::make_shared<std::vector<Json>>();
+  for (Translation& t : translations) bundles->push_back(std::move(t.bundle));
   const auto encodeTranslations = [bundles] {
     std::vector<GzipBlob> out;
-    for (const Json& bundle : bundles) out.push_back(gzipAndHash(bundle));
+    for (const Json& bundle : *bundles) out.push_back(gzipAndHash(bundle));
     return out;
   };
   const std::vector<GzipBlob> encoded = co_await onWorker(encodeTranslations);
@@ -233,7 +264,8 @@ QCoro::Task<ExportedSnapshot> exportWorkspace(std::shared_ptr<TivroDatabase> db,
   }
 
   ExportedSnapshot out;
-  LibrarySnapshot& s = out.snapshot;
+  auto built = std::make_shared<LibrarySnapshot>();
+  LibrarySnapshot& s = *built;
   s.slideDecks = std::move(read.rows[0]);
   s.slides = std::move(read.rows[1]);
   s.libraries = std::move(read.rows[2]);
@@ -250,9 +282,10 @@ QCoro::Task<ExportedSnapshot> exportWorkspace(std::shared_ptr<TivroDatabase> db,
     s.translations.push_back(translations[i].entry);
     out.translations.push_back({encoded[i].sha256, encoded[i].bytes});
   }
-  const Json document = s.toJson();
-  const auto encodeSnapshot = [document] { return gzipAndHash(document); };
+  const std::shared_ptr<const LibrarySnapshot> finished = built;
+  const auto encodeSnapshot = [finished] { return gzipAndHash(finished->toJson()); };
   const GzipBlob blob = co_await onWorker(encodeSnapshot);
+  out.snapshot = std::move(*built);  // the worker is done with it
   out.bytes = blob.bytes;
   out.sha256 = blob.sha256;
   co_return out;

@@ -6,11 +6,14 @@
 // expected hash comes from the download queue.
 #include <QHash>
 #include <QString>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <qcoro/qcorotask.h>
 
+#include "platform/async/detail/completion.h"
 #include "platform/async/shared_task.h"
 #include "platform/state/state.h"
 #include "shared/database/app_database_provider.h"
@@ -22,10 +25,14 @@ namespace tivro {
 class MediaHashCache {
  public:
   using Hasher = std::function<QCoro::Task<QString>(QString path)>;
+  // Files hashed at once; more callers wait their turn. Two keep a disk busy without taking the
+  // whole worker pool from the rest of the program.
+  static constexpr int kConcurrentHashes = 2;
 
   explicit MediaHashCache(std::shared_ptr<TivroDatabase> db, Hasher hasher = {});
 
-  // Calls for the same row while one runs share it (one read, one row update).
+  // Calls for the same row while one runs share it (one read, one row update). Fresh stamps
+  // written while an earlier write commits are written together, in one transaction.
   QCoro::Task<QString> sha256For(MediaItemRow row);
   QCoro::Task<QString> thumbnailSha256(QString path);
 
@@ -35,12 +42,27 @@ class MediaHashCache {
     QString sha256;
     qint64 size = 0;
   };
-  static QCoro::Task<QString> computeShared(std::shared_ptr<MediaHashCache::Hasher> hasher, std::shared_ptr<TivroDatabase> db,
-                                            MediaItemRow row, std::weak_ptr<QHash<qint64, SharedTask<QString>>> inFlight);
+  struct StampWrite {
+    qint64 id = 0;
+    MediaItemsCompanion columns;
+    std::shared_ptr<detail::Completion<bool>> written;
+  };
+  // What running computations share with the cache; they keep it alive until they end.
+  struct Shared {
+    std::shared_ptr<TivroDatabase> db;
+    Hasher hasher;
+    QHash<qint64, SharedTask<QString>> inFlight;
+    int hashing = 0;
+    std::deque<std::shared_ptr<detail::Completion<bool>>> waitingToHash;
+    std::vector<StampWrite> pendingStamps;
+    bool writingStamps = false;
+  };
+  static QCoro::Task<QString> computeShared(std::shared_ptr<Shared> shared, MediaItemRow row);
+  static QCoro::Task<QString> hashInTurn(std::shared_ptr<Shared> shared, QString path);
+  static QCoro::Task<bool> writeStamp(std::shared_ptr<Shared> shared, qint64 id, MediaItemsCompanion columns);
+  static QCoro::Task<> writePendingStamps(std::shared_ptr<Shared> shared);
 
-  std::shared_ptr<TivroDatabase> db_;
-  std::shared_ptr<Hasher> hasher_;
-  std::shared_ptr<QHash<qint64, SharedTask<QString>>> inFlight_ = std::make_shared<QHash<qint64, SharedTask<QString>>>();
+  std::shared_ptr<Shared> shared_;
   QHash<QString, Thumbnail> thumbnails_;
 };
 

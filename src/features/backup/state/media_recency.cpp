@@ -87,21 +87,10 @@ MediaRecency mediaRecency(const LibrarySnapshot::Rows& decks, const LibrarySnaps
 }
 
 QCoro::Task<MediaRecency> snapshotMediaRecency(const LibrarySnapshot& snapshot) {
-  const auto pick = [](const LibrarySnapshot::Rows& rows, std::initializer_list<const char*> keys) {
-    LibrarySnapshot::Rows out;
-    out.reserve(rows.size());
-    for (const Json& row : rows) {
-      Json slim = Json::object();
-      for (const char* k : keys)
-        if (const Json* v = field(row, k)) slim[k] = *v;
-      out.push_back(std::move(slim));
-    }
-    return out;
-  };
-  const LibrarySnapshot::Rows decks = pick(snapshot.slideDecks, {"id", "updated_at"});
-  const LibrarySnapshot::Rows slides = pick(snapshot.slides, {"deck_id", "updated_at", "background_image", "elements_json"});
-  const LibrarySnapshot::Rows media = pick(snapshot.mediaItems, {"media_key", "file_path", "updated_at"});
-  const auto work = [decks, slides, media] { return mediaRecency(decks, slides, media); };
+  // The worker reads the caller's snapshot in place (the caller awaits and leaves it alone):
+  // copying tens of thousands of rows on the UI thread would stall it.
+  const LibrarySnapshot* source = &snapshot;
+  const auto work = [source] { return mediaRecency(source->slideDecks, source->slides, source->mediaItems); };
   co_return co_await onWorker(work);
 }
 

@@ -18,7 +18,7 @@ using MediaRecency = QHash<QString, qint64>;  // media key to epoch milliseconds
 // Pure; the rows need only the members it reads.
 MediaRecency mediaRecency(const LibrarySnapshot::Rows& decks, const LibrarySnapshot::Rows& slides,
                           const LibrarySnapshot::Rows& mediaRows);
-// The same on a worker, from a snapshot.
+// The same on a worker, from a snapshot that stays unchanged until the task ends.
 QCoro::Task<MediaRecency> snapshotMediaRecency(const LibrarySnapshot& snapshot);
 
 // Most recent first, then by media key.

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "features/media_library/state/media_activity_state.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/shell_state/sidebar/sidebar_collection_data.h"
 #include "platform/state/state.h"
@@ -127,7 +128,12 @@ inline const auto za4LibraryCategoryCountsProvider = Provider<SidebarCategoryCou
         const auto counts = ref.watch(presentationTypeCountsProvider);  // value() points into it
         if (const auto* value = counts.value()) typeCounts = *value;
       }
-      return sidebarCategoryCounts(typeCounts, std::nullopt, std::nullopt, std::nullopt);
+      std::optional<qint64> mediaCount;
+      if (ref.watch(appDatabaseProvider)) {
+        const auto media = ref.watch(mediaActivitySectionCountsProvider);
+        if (const auto* value = media.value()) mediaCount = value->total;
+      }
+      return sidebarCategoryCounts(typeCounts, mediaCount, std::nullopt, std::nullopt);
     },
     {.name = "za4LibraryCategoryCounts"});
 

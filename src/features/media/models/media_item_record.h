@@ -24,6 +24,12 @@ struct MediaItemRecord {
   QString displayName{};
   std::optional<qint64> durationMs{};  // playing time, when known
   qint64 createdAt = 0;                // epoch milliseconds of the import
+  QString metadataText{};              // the searchable words
+  std::optional<QString> sourcePath{};  // the file the copy came from, as recorded
+  std::optional<QString> mimeType{};
+  std::optional<qint64> sizeBytes{};
+  std::optional<qint64> widthPx{};
+  std::optional<qint64> heightPx{};
 
   bool operator==(const MediaItemRecord&) const = default;
 };

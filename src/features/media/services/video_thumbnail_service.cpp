@@ -57,7 +57,10 @@ QString defaultVideoThumbnailFolder() {
 }
 
 VideoThumbnailService::VideoThumbnailService(QString thumbnailFolder, VideoThumbnailGenerator generator)
-    : state_(std::make_shared<State>(State{std::move(thumbnailFolder), std::move(generator), {}})) {}
+    : state_(std::make_shared<State>(State{std::move(thumbnailFolder), nullptr, std::move(generator), {}})) {}
+
+VideoThumbnailService::VideoThumbnailService(std::shared_ptr<MediaStorageService> storage, VideoThumbnailGenerator generator)
+    : state_(std::make_shared<State>(State{{}, std::move(storage), std::move(generator), {}})) {}
 
 QString VideoThumbnailService::stablePathSignature(const QString& videoPath) {
   quint32 hash = 0x811C9DC5u;
@@ -84,11 +87,15 @@ QCoro::Task<ThumbnailResult> VideoThumbnailService::ensureThumbnailForVideo(QStr
   const QString path = videoPath.trimmed();
   if (path.isEmpty() || !isLocalMediaFile(path)) co_return std::nullopt;
   std::shared_ptr<State> state = state_;
-  if (!QDir().mkpath(state->folder)) {
+  QString folder = state->folder;
+  if (state->storage) {
+    QCoro::Task<QString> making = state->storage->thumbnailDirectory();
+    folder = co_await std::move(making);
+  } else if (!QDir().mkpath(folder)) {
     logWarning(u"video.thumbnailFolderFailed");
     co_return std::nullopt;
   }
-  const QString output = QDir(state->folder).filePath(thumbnailFileName(path));
+  const QString output = QDir(folder).filePath(thumbnailFileName(path));
   if (QFileInfo(output).isFile()) co_return output;
 
   if (auto running = state->pendingByPath.value(path)) {

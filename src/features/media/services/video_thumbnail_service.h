@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "features/media/services/media_storage.h"
 #include "platform/channel/method_channel.h"
 #include "platform/state/providers.h"
 
@@ -39,11 +40,15 @@ class VideoThumbnailService {
  public:
   explicit VideoThumbnailService(QString thumbnailFolder = defaultVideoThumbnailFolder(),
                                  VideoThumbnailGenerator generator = ffmpegVideoThumbnailGenerator());
+  // The folder comes from storage at each request, so a folder deleted meanwhile is made again.
+  explicit VideoThumbnailService(std::shared_ptr<MediaStorageService> storage,
+                                 VideoThumbnailGenerator generator = ffmpegVideoThumbnailGenerator());
 
   // None for a blank path, a path that is not an existing local file, or a failed generation
   // (the next request tries again).
   QCoro::Task<std::optional<QString>> ensureThumbnailForVideo(QString videoPath);
 
+  // Empty when the folder comes from storage.
   QString thumbnailFolder() const { return state_->folder; }
 
   // The picture's file name: the video's sanitised file stem (or "video"), "_", the path
@@ -56,6 +61,7 @@ class VideoThumbnailService {
   struct Pending;
   struct State {
     QString folder;
+    std::shared_ptr<MediaStorageService> storage;
     VideoThumbnailGenerator generator;
     QHash<QString, std::shared_ptr<Pending>> pendingByPath;
   };
@@ -64,6 +70,7 @@ class VideoThumbnailService {
 };
 
 inline const auto videoThumbnailServiceProvider = Provider<std::shared_ptr<VideoThumbnailService>>(
-    [](Ref&) { return std::make_shared<VideoThumbnailService>(); }, {.name = "videoThumbnailService"});
+    [](Ref& ref) { return std::make_shared<VideoThumbnailService>(ref.watch(mediaStorageServiceProvider)); },
+    {.name = "videoThumbnailService"});
 
 }  // namespace tivro

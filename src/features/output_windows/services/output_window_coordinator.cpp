@@ -12,7 +12,7 @@
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "platform/async/timer_source.h"
 #include "platform/log/log.h"
-#include "shared/services/shortcuts/shortcuts_service.h"
+#include "features/commands/shortcuts_providers.h"
 #include "state/settings/general_settings.h"
 
 #include <stdexcept>

@@ -1,5 +1,6 @@
 #include "features/outputs_panel/models/outputs_panel_data.h"
 
+#include "features/commands/shortcuts_providers.h"
 #include "features/content/models/content_ids.h"
 #include "features/output_management/services/audience_output_scene.h"
 #include "features/service_workflow/state/service_workflow_controller.h"

@@ -42,7 +42,8 @@ std::optional<QString> inspectorLayerKey(const ShortcutsService& service, const 
   const std::optional<QString> label = service.primaryLabelForCommand(commandId);
   if (!label) return std::nullopt;
   if (functionKeyPattern().match(*label).hasMatch()) return label;
-  for (const ShortcutKeystroke& key : service.commandState(commandId).bindings) {
+  for (const ShortcutBinding& binding : service.bindingsForCommand(commandId)) {
+    const ShortcutKeystroke& key = binding.keystroke;
     if (key.control || key.alt || key.shift || key.meta) continue;
     const QString id = key.keyId.toUpper();
     if (functionKeyPattern().match(id).hasMatch()) return id;

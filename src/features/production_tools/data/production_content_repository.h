@@ -6,17 +6,26 @@
 
 #include <QList>
 #include <QStringList>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 #include <vector>
 
 namespace tivro {
 
+// What a media listing asks for beyond its bound.
+struct MediaItemsQuery {
+  std::optional<QString> query{};       // blank: the listing, newest update first; else a search
+  std::optional<MediaItemType> type{};  // only this type
+  bool picturesAndVideosOnly = false;   // audio left out before the bound, not after it
+};
+
 class ProductionContentRepository {
  public:
   virtual ~ProductionContentRepository() = default;
-  // The newest `limit` media items of the repository's library.
-  virtual QCoro::Task<QList<MediaItemRecord>> getMediaItems(int limit) = 0;
+  // At most `limit` media items of the repository's library: without a query the most recently
+  // updated first, with one in the search's relevance order.
+  virtual QCoro::Task<QList<MediaItemRecord>> getMediaItems(int limit, MediaItemsQuery query = {}) = 0;
   // The versions offered for scripture (the sample only when nothing else is installed).
   virtual QCoro::Task<QStringList> getBibleVersions() = 0;
   // The books one version stores, in canonical order, spelled as stored.

@@ -7,18 +7,29 @@ namespace tivro {
 using namespace Qt::StringLiterals;
 namespace {
 
-MediaItemRecord mediaRecordOf(const MediaItemRow& row) {
+// Audio rows, read as the stored type is read.
+SqlWhere notAudio(const MediaItemsTable& t) {
+  return {u"lower(trim(%1)) <> 'audio'"_s.arg(t.mediaType().sql()), {}};
+}
+
+}  // namespace
+
+MediaItemRecord mediaRecordOfRow(const MediaItemRow& row) {
   return {.id = row.id,
           .mediaKey = row.mediaKey,
-          .type = mediaItemTypeFromName(row.mediaType.trimmed().toLower()).value_or(MediaItemType::image),
+          .type = mediaItemTypeFromStorage(row.mediaType),
           .filePath = row.filePath,
           .thumbnailPath = row.thumbnailPath,
           .displayName = row.displayName,
           .durationMs = row.durationMs,
-          .createdAt = row.createdAt};
+          .createdAt = row.createdAt,
+          .metadataText = row.metadataText,
+          .sourcePath = row.sourcePath,
+          .mimeType = row.mimeType,
+          .sizeBytes = row.sizeBytes,
+          .widthPx = row.widthPx,
+          .heightPx = row.heightPx};
 }
-
-}  // namespace
 
 SqlProductionContentRepository::SqlProductionContentRepository(std::shared_ptr<TivroDatabase> database,
                                                                QString workspaceId)
@@ -36,16 +47,37 @@ QCoro::Task<bool> SqlProductionContentRepository::forgetBooks(std::shared_ptr<Bo
   co_return true;
 }
 
-QCoro::Task<QList<MediaItemRecord>> SqlProductionContentRepository::getMediaItems(int limit) {
+QCoro::Task<QList<MediaItemRecord>> SqlProductionContentRepository::getMediaItems(int limit, MediaItemsQuery options) {
   const MediaItemsTable& t = database_->mediaItems();
   const std::optional<QString> workspace = workspaceId_.isEmpty() ? std::nullopt : std::optional(workspaceId_);
-  const SqlQuery query{.where = inWorkspace(t.workspaceId(), workspace),
-                       .orderBy = {{t.updatedAt(), true}},
-                       .limit = qMax(0, limit)};
-  const std::vector<MediaItemRow> rows = co_await database_->selectRows(t, query);
+  const QString text = options.query.value_or(QString()).trimmed();
+  SqlWhere where = inWorkspace(t.workspaceId(), workspace);
+  if (options.picturesAndVideosOnly) where = where && notAudio(t);
   QList<MediaItemRecord> records;
-  records.reserve(qsizetype(rows.size()));
-  for (const MediaItemRow& row : rows) records << mediaRecordOf(row);
+  if (text.isEmpty()) {
+    if (options.type) where = where && t.mediaType().equals(mediaItemTypeName(*options.type));
+    const SqlQuery query{.where = where, .orderBy = {{t.updatedAt(), true}}, .limit = qMax(0, limit)};
+    const std::vector<MediaItemRow> rows = co_await database_->selectRows(t, query);
+    records.reserve(qsizetype(rows.size()));
+    for (const MediaItemRow& row : rows) records << mediaRecordOfRow(row);
+    co_return records;
+  }
+  // Search hits, then their rows in one read, kept in the search's order. A hit whose row went
+  // in the meantime is skipped.
+  const std::vector<MediaSearchHit> hits = co_await database_->searchMedia(text, qMax(0, limit), workspace);
+  if (hits.empty()) co_return records;
+  SqlParams keys;
+  for (const MediaSearchHit& hit : hits) keys.push_back(hit.mediaKey);
+  const SqlQuery query{.where = where && t.mediaKey().isIn(keys)};
+  const std::vector<MediaItemRow> rows = co_await database_->selectRows(t, query);
+  QHash<QString, const MediaItemRow*> byKey;
+  for (const MediaItemRow& row : rows) byKey.insert(row.mediaKey, &row);
+  for (const MediaSearchHit& hit : hits) {
+    const MediaItemRow* row = byKey.value(hit.mediaKey);
+    if (!row) continue;
+    if (options.type && mediaItemTypeFromStorage(row->mediaType) != *options.type) continue;
+    records << mediaRecordOfRow(*row);
+  }
   co_return records;
 }
 

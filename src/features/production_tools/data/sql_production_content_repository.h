@@ -7,6 +7,9 @@
 
 namespace tivro {
 
+// A stored media row as a record; the stored type is read leniently.
+MediaItemRecord mediaRecordOfRow(const MediaItemRow& row);
+
 // The repository over the application database. The books of a version are remembered until
 // the verse table changes: grouping a whole translation is too slow to repeat per lookup.
 // Thread affinity: the UI thread.
@@ -17,7 +20,7 @@ class SqlProductionContentRepository final : public ProductionContentRepository 
 
   const QString& workspaceId() const { return workspaceId_; }
 
-  QCoro::Task<QList<MediaItemRecord>> getMediaItems(int limit) override;
+  QCoro::Task<QList<MediaItemRecord>> getMediaItems(int limit, MediaItemsQuery query = {}) override;
   QCoro::Task<QStringList> getBibleVersions() override;
   QCoro::Task<QStringList> getBibleBooks(QString version) override;
   QCoro::Task<QList<int>> getBibleChapters(QString version, QString book) override;

@@ -9,10 +9,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::optional<QString> recentWorkspaceOf(const CurrentWorkspaceScope& scope) {
-  return scope.isReady ? std::optional<QString>(scope.workspaceId) : std::nullopt;
-}
-
 QStringList storedIds(const std::optional<QString>& text) {
   QStringList ids;
   if (!text) return ids;
@@ -93,7 +89,7 @@ QCoro::Task<> RecentPresentationsController::persist(std::shared_ptr<RecentPrese
 }
 
 std::shared_ptr<RecentPresentationsController> makeRecentPresentationsController(Ref& ref) {
-  const std::optional<QString> workspace = ref.watch(currentWorkspaceScopeProvider.select(recentWorkspaceOf));
+  const std::optional<QString> workspace = ref.watch(currentWorkspaceScopeProvider.select(settingsWorkspaceIdFor));
   auto controller =
       std::make_shared<RecentPresentationsController>(ref, workspace, ref.read(appSettingsStoreProvider));
   std::weak_ptr<RecentPresentationsController> weak = controller;

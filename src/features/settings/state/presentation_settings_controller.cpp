@@ -7,10 +7,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::optional<QString> scopeWorkspace(const CurrentWorkspaceScope& scope) {
-  return scope.isReady ? std::optional<QString>(scope.workspaceId) : std::nullopt;
-}
-
 }  // namespace
 
 QCoro::Task<PresentationSettings> getPresentationSettings(std::shared_ptr<AppSettingsStore> store,
@@ -87,7 +83,7 @@ QCoro::Task<> PresentationSettingsController::setSectionPresets(std::optional<st
 }
 
 std::shared_ptr<PresentationSettingsController> makePresentationSettingsController(Ref& ref) {
-  const std::optional<QString> workspace = ref.watch(currentWorkspaceScopeProvider.select(scopeWorkspace));
+  const std::optional<QString> workspace = ref.watch(currentWorkspaceScopeProvider.select(settingsWorkspaceIdFor));
   auto controller = std::make_shared<PresentationSettingsController>(ref.watch(appSettingsStoreProvider), workspace);
   PresentationSettingsController::load(controller);
   return controller;

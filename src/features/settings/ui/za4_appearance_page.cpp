@@ -2,7 +2,7 @@
 
 #include "features/settings/ui/settings_radio_mark.h"
 #include "features/settings/ui/setup_outcome.h"
-#include "shared/services/shortcuts/shortcuts_service.h"
+#include "features/commands/shortcuts_providers.h"
 #include "state/settings/general_settings.h"
 #include "ui/za4/za4_accessible.h"
 #include "ui/za4/za4_keycaps.h"

@@ -64,6 +64,7 @@ Za4AudioPage::Za4AudioPage(ProviderContainer& container, QWidget* parent) : Za4W
   volumeRow->addWidget(volumeLabel_);
   ProviderContainer* c = &container;
   slider_->setOnChanged([this, c](double value) {
+    slider_->setValue(value);  // the thumb follows the drag
     volumeLabel_->setText(audioVolumeLabel(value));
     runSetupChange(this, *c, c->read(generalSettingsProvider.controller()).setAudioVolume(value),
                    QStringLiteral("The volume could not be saved."));

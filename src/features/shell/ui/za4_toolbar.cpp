@@ -5,6 +5,7 @@
 #include "features/production_tools/state/production_runtime_controller.h"
 #include "features/shell/tivro_window_controls.h"
 #include "features/outputs_panel/models/panel_captions.h"
+#include "features/commands/shortcuts_providers.h"
 #include "features/commands/ui_command.h"
 #include "features/shell/ui/toolbar_search.h"
 #include "features/shell/ui/za4_message_popover.h"

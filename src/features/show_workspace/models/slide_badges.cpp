@@ -5,17 +5,7 @@ namespace {
 
 QString trimmedOrEmpty(const std::optional<QString>& text) { return text ? text->trimmed() : QString(); }
 
-QString twoDigits(qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
-
 }  // namespace
-
-std::optional<QString> formatMediaDuration(std::optional<qint64> ms) {
-  if (!ms || *ms <= 0) return std::nullopt;
-  const qint64 total = *ms / 1000;
-  const qint64 hours = total / 3600, minutes = (total / 60) % 60, seconds = total % 60;
-  if (hours > 0) return QString::number(hours) + QLatin1Char(':') + twoDigits(minutes) + QLatin1Char(':') + twoDigits(seconds);
-  return twoDigits(minutes) + QLatin1Char(':') + twoDigits(seconds);
-}
 
 Za4SlideBadges za4SlideBadgesFor(const std::optional<Slide>& slide, const QList<MediaItemRecord>& managedMedia) {
   if (!slide) return {};

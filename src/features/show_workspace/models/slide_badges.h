@@ -1,6 +1,7 @@
 #pragma once
 // The video facts a slide tile shows as badges, and the caption that warns when a slide's
 // background file is not on this computer yet.
+#include "features/media/models/media_duration.h"
 #include "features/media/models/media_item_record.h"
 #include "features/slides/models/slide.h"
 #include "ui/za4/tivro_icons.h"
@@ -20,10 +21,6 @@ struct Za4SlideBadges {
 
   bool operator==(const Za4SlideBadges&) const = default;
 };
-
-// Minutes and seconds ("3:20"), with hours from one hour on ("1:02:03"); none for no length or
-// a length not above 0.
-std::optional<QString> formatMediaDuration(std::optional<qint64> ms);
 
 // The background video, else the first visible video element. Its length comes from the managed
 // item with the background's media key, else from the item with the same file path.

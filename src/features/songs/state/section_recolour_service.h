@@ -21,10 +21,11 @@ struct SectionRecolourCounts {
 class SectionRecolourService {
  public:
   explicit SectionRecolourService(Ref ref) : ref_(std::move(ref)) {}
+  virtual ~SectionRecolourService() = default;
 
-  QCoro::Task<SectionRecolourCounts> count();
+  virtual QCoro::Task<SectionRecolourCounts> count();
   // Anything escaping the pass gives all counts 0 with one failure.
-  QCoro::Task<SectionRecolourCounts> apply();
+  virtual QCoro::Task<SectionRecolourCounts> apply();
 
  private:
   QCoro::Task<SectionRecolourCounts> run(bool save);

@@ -9,7 +9,7 @@
 #include "platform/async/deferred.h"
 #include "platform/log/logged_task.h"
 #include "platform/os/main_window_manager.h"
-#include "shared/external_url/open_external_url.h"
+#include "shared/services/focus/external_url.h"
 #include "ui/za4/za4_dialog.h"
 
 namespace tivro {
@@ -97,7 +97,7 @@ void UpdatePromptPresenter::present(const UpdatePrompt& prompt) {
     if (quit) quit();
   };
   actions.download = [self, blocking, route] {
-    const OpenExternalUrl open = self ? self->container_.read(openExternalUrlProvider) : nullptr;
+    const ExternalUrlOpener open = self ? self->container_.read(openExternalUrlProvider) : nullptr;
     if (open) runLogged(open(downloadPageSetting()), QStringLiteral("updatePrompt.openFailed"));
     if (!blocking && *route) (*route)->pop();
   };

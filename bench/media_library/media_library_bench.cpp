@@ -1,0 +1,99 @@
+// Importing into the media library: 200 generated pictures one batch at a time (time per file)
+// and one 1 GiB file (copy with SHA-256 in one read), each with the longest pause of the event
+// loop while it runs.
+//
+// Run: build/relwithdebinfo/bench/media_library/media_library_bench (needs about 2.5 GiB in TMPDIR).
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+#include <qcoro/qcorotask.h>
+
+#include "features/media_library/services/media_import_service.h"
+#include "shared/database/tivro_database.h"
+
+#include "../support/stall_probe.h"
+
+using namespace tivro;
+
+namespace {
+
+constexpr int kPictures = 200;
+constexpr qint64 kLargeFile = qint64(1) << 30;
+
+using bench::StallProbe;
+
+struct Library {
+  QTemporaryDir dir;
+  std::shared_ptr<TivroDatabase> db{TivroDatabase::openAtPath(dir.filePath("tivro.db"), [] {})};
+  QStringList pictures;
+  QString large;
+
+  Library() {
+    QDir(dir.path()).mkpath("in");
+    for (int i = 0; i < kPictures; ++i) {
+      QImage image(1920, 1080, QImage::Format_RGB32);
+      image.fill(QColor::fromHsv(i % 360, 200, 200));
+      const QString path = dir.filePath(QStringLiteral("in/photo %1.jpg").arg(i));
+      image.save(path, "JPEG", 85);
+      pictures << path;
+    }
+    large = dir.filePath("in/service recording.mp4");
+    QFile file(large);
+    file.open(QIODevice::WriteOnly);
+    QByteArray chunk(1 << 20, '\x5a');
+    for (qint64 written = 0; written < kLargeFile; written += chunk.size()) file.write(chunk);
+  }
+
+  std::shared_ptr<MediaImportService> service(const QString& data) {
+    return std::make_shared<MediaImportService>(
+        MediaImportService::Dependencies{.database = db, .storage = std::make_shared<MediaStorageService>(data)});
+  }
+};
+
+Library& library() {
+  static Library* lib = new Library();
+  return *lib;
+}
+
+// Runs `import` once per iteration into a fresh data folder and an empty table.
+template <class Import>
+void measure(benchmark::State& state, Import import) {
+  Library& lib = library();
+  double stall = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QTemporaryDir data;
+    QCoro::waitFor(lib.db->execute(QStringLiteral("DELETE FROM media_items")));
+    auto service = lib.service(data.path());
+    state.ResumeTiming();
+    StallProbe probe;
+    import(*service);
+    stall = std::max(stall, probe.longestMs());
+  }
+  state.counters["longest_stall_ms"] = stall;
+}
+
+void BM_ImportPictures(benchmark::State& state) {
+  measure(state, [](MediaImportService& service) {
+    benchmark::DoNotOptimize(QCoro::waitFor(service.importBatch(library().pictures)).imported.size());
+  });
+  state.SetItemsProcessed(state.iterations() * kPictures);
+}
+BENCHMARK(BM_ImportPictures)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The copy and its SHA-256 in one read, on a worker.
+void BM_ImportLargeFile(benchmark::State& state) {
+  measure(state, [](MediaImportService& service) {
+    benchmark::DoNotOptimize(QCoro::waitFor(service.importFile(library().large)).id);
+  });
+  state.SetBytesProcessed(state.iterations() * kLargeFile);
+}
+BENCHMARK(BM_ImportLargeFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// The shortcuts in force in the main window:
+//
+//   keyboardShortcutsProvider   the library's presets and overrides (keyboard_shortcuts_controller.h)
+//   shortcutPlatformProvider    the platform whose bindings are in force; always windows, so
+//                               presets and files stay interchangeable
+//   shortcutsServiceProvider    effective bindings, conflicts, key resolution and labels, rebuilt
+//                               when the commands, the shortcut state or the platform change
+#include "features/commands/keyboard_shortcuts_controller.h"
+#include "shared/services/shortcuts/shortcuts_service.h"
+
+namespace tivro {
+
+inline const auto shortcutPlatformProvider =
+    Provider<ShortcutPlatform>([](Ref&) { return kShortcutPlatformInUse; }, {.name = "shortcutPlatform"});
+
+inline const auto shortcutsServiceProvider = Provider<std::shared_ptr<const ShortcutsService>>(
+    [](Ref& ref) {
+      const KeyboardShortcutsState& keys = ref.watch(keyboardShortcutsProvider);
+      return std::make_shared<const ShortcutsService>(ref.watch(moduleRegistryProvider)->commands(),
+                                                      keys.activePresetOverrides, keys.overrides,
+                                                      ref.watch(shortcutPlatformProvider), keys.activePresetDefaults, true);
+    },
+    {.name = "shortcutsService"});
+
+}  // namespace tivro

@@ -1,0 +1,25 @@
+#pragma once
+// A SHA-256 fed in pieces (libcrypto), for files too large to hold: feed each chunk as it is
+// read, then take the lower-case hex digest once.
+#include <QString>
+#include <cstddef>
+#include <memory>
+
+namespace tivro {
+
+class Sha256Stream {
+ public:
+  Sha256Stream();  // throws when libcrypto has no SHA-256
+  ~Sha256Stream();
+  Sha256Stream(const Sha256Stream&) = delete;
+  Sha256Stream& operator=(const Sha256Stream&) = delete;
+
+  void add(const char* data, std::size_t size);
+  QString hex();
+
+ private:
+  struct Context;
+  std::unique_ptr<Context> context_;
+};
+
+}  // namespace tivro

@@ -1,0 +1,215 @@
+#include "features/media_library/state/media_activity_actions.h"
+
+#include <QDir>
+
+#include "features/content/models/content_ids.h"
+#include "features/media/services/video_thumbnail_service.h"
+#include "features/output_management/state/audience_layer_controller.h"
+#include "features/presentation_runtime/state/presentation_runtime_provider.h"
+#include "features/production_tools/actions/production_actions.h"
+#include "features/service_transport/state/service_transport_controller.h"
+#include "features/service_workflow/state/service_workflow_controller.h"
+#include "features/slides/state/slides_providers.h"
+#include "platform/log/log.h"
+#include "shared/database/app_database_provider.h"
+
+namespace tivro {
+namespace {
+
+bool hasSlide(const QList<Slide>& slides, const std::optional<QString>& id) {
+  if (!id) return false;
+  return std::any_of(slides.begin(), slides.end(), [&](const Slide& slide) { return slide.id == *id; });
+}
+
+QList<Slide> withBackground(const QList<Slide>& slides, const MediaItemRecord& item) {
+  QList<Slide> out;
+  out.reserve(slides.size());
+  for (const Slide& slide : slides) out << applyMediaToSlideBackground(slide, item);
+  return out;
+}
+
+// The listing, the counts and the picker's list read again.
+void refreshMediaViews(const Ref& ref) {
+  auto& revision = ref.read(mediaLibraryRevisionProvider.controller());
+  revision.setState(revision.state() + 1);
+}
+
+}  // namespace
+
+QList<ExplorerMediaItem> ExplorerMediaDeletePlan::blockedItems() const {
+  QList<ExplorerMediaItem> blocked;
+  for (const ExplorerMediaItem& item : items) {
+    if (usageCounts.value(item.record.mediaKey, 0) > 0) blocked << item;
+  }
+  return blocked;
+}
+
+void MediaActivityActions::selectOnly(const MediaItemRecord& item) {
+  ref_.read(selectedMediaKeyProvider.controller()).setState(item.mediaKey);
+  ref_.read(selectedMediaKeysProvider.controller()).setState(QStringList{item.mediaKey});
+}
+
+void MediaActivityActions::toggleSelection(const MediaItemRecord& item) {
+  QStringList keys = ref_.read(selectedMediaKeysProvider);
+  if (!keys.removeOne(item.mediaKey)) keys << item.mediaKey;
+  ref_.read(selectedMediaKeysProvider.controller()).setState(keys);
+  const std::optional<QString> primary = ref_.read(selectedMediaKeyProvider);
+  std::optional<QString> next;
+  if (!keys.isEmpty()) next = primary && keys.contains(*primary) ? *primary : keys.first();
+  ref_.read(selectedMediaKeyProvider.controller()).setState(next);
+}
+
+void MediaActivityActions::clearSelection() {
+  ref_.read(selectedMediaKeyProvider.controller()).setState(std::nullopt);
+  ref_.read(selectedMediaKeysProvider.controller()).setState(QStringList());
+}
+
+
+std::optional<QString> MediaActivityActions::workspaceId() const {
+  const CurrentWorkspaceScope scope = ref_.read(currentWorkspaceScopeProvider);
+  if (!scope.isReady || scope.workspaceId.trimmed().isEmpty()) return std::nullopt;
+  return scope.workspaceId;
+}
+
+QCoro::Task<QList<MediaItemRecord>> MediaActivityActions::importMedia() {
+  Ref ref = ref_;
+  const std::shared_ptr<MediaImportService> service = ref.read(mediaImportServiceProvider);
+  QCoro::Task<QStringList> picking = service->pickMediaFiles();
+  const QStringList paths = co_await std::move(picking);
+  if (paths.isEmpty() || !ref.mounted()) co_return QList<MediaItemRecord>();
+  QCoro::Task<MediaImportBatch> running = ref.read(mediaImportStatusProvider.controller()).run(paths);
+  const MediaImportBatch batch = co_await std::move(running);
+  if (batch.imported.isEmpty() || !ref.mounted()) co_return QList<MediaItemRecord>();
+  refreshMediaViews(ref);
+  const QString last = batch.imported.last().mediaKey;
+  ref.read(selectedMediaKeyProvider.controller()).setState(last);
+  ref.read(selectedMediaKeysProvider.controller()).setState(QStringList{last});
+  co_return batch.imported;
+}
+
+QCoro::Task<qint64> MediaActivityActions::usageCountsInto(ExplorerMediaDeletePlan& plan) {
+  const std::shared_ptr<TivroDatabase> db = ref_.read(appDatabaseProvider);
+  if (!db || plan.items.isEmpty()) co_return 0;
+  QStringList keys;
+  for (const ExplorerMediaItem& item : plan.items) keys << item.record.mediaKey;
+  const MediaUsageByKey usage = co_await db->summarizeMediaUsage(keys, workspaceId());
+  for (const auto& [key, summary] : usage) plan.usageCounts.insert(key, summary.slideBackgroundReferences);
+  co_return qint64(usage.size());
+}
+
+QCoro::Task<ExplorerMediaDeletePlan> MediaActivityActions::buildDeletePlan(MediaItemRecord item) {
+  ExplorerMediaDeletePlan plan;
+  plan.items << ExplorerMediaItem{item};
+  co_await usageCountsInto(plan);
+  co_return plan;
+}
+
+QCoro::Task<ExplorerMediaDeletePlan> MediaActivityActions::buildDeletePlanForSelection() {
+  ExplorerMediaDeletePlan plan;
+  for (const MediaItemRecord& item : ref_.read(selectedMediaItemsProvider)) plan.items << ExplorerMediaItem{item};
+  co_await usageCountsInto(plan);
+  co_return plan;
+}
+
+QCoro::Task<qint64> MediaActivityActions::deleteMedia(ExplorerMediaDeletePlan plan) {
+  Ref ref = ref_;
+  const std::shared_ptr<TivroDatabase> db = ref.read(appDatabaseProvider);
+  if (plan.items.isEmpty() || plan.hasBlockedItems() || !db) co_return 0;
+  const std::shared_ptr<MediaStorageService> storage = ref.read(mediaStorageServiceProvider);
+  QStringList keys;
+  QStringList paths;
+  const auto add = [&paths](const QString& path) {
+    const QString trimmed = path.trimmed();
+    if (!trimmed.isEmpty() && !paths.contains(trimmed)) paths << trimmed;
+  };
+  const QString thumbnails = co_await storage->thumbnailDirectory();
+  for (const ExplorerMediaItem& item : plan.items) {
+    keys << item.record.mediaKey;
+    add(item.record.filePath);
+    add(item.record.thumbnailPath.value_or(QString()));
+    // A still made later by another view is named by the path only.
+    if (item.record.type == MediaItemType::video && !item.record.filePath.trimmed().isEmpty())
+      add(QDir(thumbnails).filePath(VideoThumbnailService::thumbnailFileName(item.record.filePath.trimmed())));
+  }
+  const qint64 deleted = co_await db->deleteMediaItemsByKeys(keys, workspaceId());
+  // Rows of other libraries may share a copy; those files stay.
+  const QStringList stillNamed = co_await mediaPathsStillNamed(db, paths);
+  std::exception_ptr failure;
+  for (const QString& path : paths) {
+    if (stillNamed.contains(path)) continue;
+    try {
+      co_await storage->deleteManagedAsset(path);
+    } catch (...) {
+      logError(u"media.deleteFileFailed", std::current_exception());
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (ref.mounted()) {
+    const std::optional<QString> primary = ref.read(selectedMediaKeyProvider);
+    if (primary && keys.contains(*primary)) ref.read(selectedMediaKeyProvider.controller()).setState(std::nullopt);
+    ref.read(selectedMediaKeysProvider.controller()).setState(QStringList());
+    refreshMediaViews(ref);
+  }
+  if (failure) std::rethrow_exception(failure);
+  co_return deleted;
+}
+
+QCoro::Task<bool> MediaActivityActions::setAsBackground(MediaItemRecord item) {
+  if (ref_.read(mediaTargetsScriptureTemplateProvider)) co_return co_await setScriptureBackground(item);
+  const std::optional<MediaSlideTarget> target = ref_.read(mediaSlideTargetProvider);
+  if (!target) co_return false;
+  Ref ref = ref_;
+  const Slide slide = applyMediaToSlideBackground(target->slide, item);
+  const std::shared_ptr<SlidesRepository> slides = ref.read(slidesRepositoryProvider);
+  co_await slides->updateSlide(target->deckId, slide);
+  if (!ref.mounted()) co_return true;
+  if (ref.read(presentationRuntimeProvider).selectedSlideId == slide.id) {
+    const auto transport = ref.read(serviceTransportControllerProvider);
+    co_await transport->previewSelected();
+  }
+  co_return true;
+}
+
+QCoro::Task<bool> MediaActivityActions::setScriptureBackground(MediaItemRecord item) {
+  Ref ref = ref_;
+  const std::shared_ptr<SlidesRepository> slides = ref.read(slidesRepositoryProvider);
+  if (const std::optional<MediaSlideTarget> target = ref.read(scriptureTemplateMediaTargetProvider)) {
+    const Slide templateSlide = applyMediaToSlideBackground(target->slide, item);
+    co_await slides->updateSlide(target->deckId, templateSlide);
+  }
+  const std::optional<SlideDeck> staged = co_await slides->getDeck(kTransientScriptureDeckId);
+  if (staged && !staged->slides.isEmpty()) co_await slides->updateSlides(kTransientScriptureDeckId, withBackground(staged->slides, item));
+  if (!ref.mounted()) co_return true;
+  const bool open = ref.read(activeDeckIdProvider) == kTransientScriptureDeckId;
+  if (open && staged && hasSlide(staged->slides, ref.read(presentationRuntimeProvider).selectedSlideId)) {
+    const auto transport = ref.read(serviceTransportControllerProvider);
+    co_await transport->previewSelected();
+  }
+  co_return true;
+}
+
+QCoro::Task<int> MediaActivityActions::applyBackgroundToAllSlides(MediaItemRecord item) {
+  Ref ref = ref_;
+  const std::optional<QString> deckId = ref.read(activeDeckIdProvider);
+  if (!deckId || deckId->trimmed().isEmpty()) co_return 0;
+  const std::shared_ptr<SlidesRepository> slides = ref.read(slidesRepositoryProvider);
+  const std::optional<SlideDeck> deck = co_await slides->getDeck(*deckId);
+  if (!deck || deck->slides.isEmpty()) co_return 0;
+  co_await slides->updateSlides(*deckId, withBackground(deck->slides, item));
+  if (ref.mounted() && hasSlide(deck->slides, ref.read(presentationRuntimeProvider).selectedSlideId)) {
+    const auto transport = ref.read(serviceTransportControllerProvider);
+    co_await transport->previewSelected();
+  }
+  co_return int(deck->slides.size());
+}
+
+QCoro::Task<> MediaActivityActions::sendToAudienceMediaLayer(MediaItemRecord item) {
+  ref_.read(audienceLayerProvider.controller()).sendMediaItem(item);
+  co_return;
+}
+
+QCoro::Task<bool> MediaActivityActions::sendToAudiencePropsLayer(MediaItemRecord item) {
+  co_return ref_.read(audienceLayerProvider.controller()).sendPropsImageItem(item);
+}
+
+}  // namespace tivro

@@ -1,0 +1,177 @@
+#include "features/media_library/state/media_activity_state.h"
+
+#include <QApplication>
+#include <QSet>
+#include <QWidget>
+#include <algorithm>
+
+#include "shared/media/media_presence.h"
+#include "features/content/models/content_ids.h"
+#include "features/media/services/video_thumbnail_service.h"
+#include "features/presentation_runtime/state/presentation_runtime_provider.h"
+#include "features/service_workflow/state/service_workflow_controller.h"
+#include "platform/async/errors.h"
+#include "shared/database/app_database_provider.h"
+#include "state/app_layout/app_layout_controller.h"
+#include "ui/foundation/open_file_dialog.h"
+
+namespace tivro {
+namespace {
+
+QStringList filterLine(const QString& label, std::initializer_list<const char*> extensions) {
+  QStringList patterns;
+  for (const char* extension : extensions) {
+    // Linux names are case-sensitive: offer SUNRISE.JPG as well as sunrise.jpg.
+    patterns << QStringLiteral("*.") + QLatin1String(extension) << QStringLiteral("*.") + QString::fromLatin1(extension).toUpper();
+  }
+  return {label + QStringLiteral(" (") + patterns.join(u' ') + u')'};
+}
+
+QCoro::Task<QStringList> pickWithDialog(MediaPickKind kind) {
+  QStringList filters;
+  QString title;
+  if (kind == MediaPickKind::audio) {
+    title = QStringLiteral("Import audio");
+    filters = filterLine(QStringLiteral("Audio"), {"mp3", "m4a", "wav", "aac", "flac", "ogg"});
+  } else {
+    title = QStringLiteral("Import media");
+    filters = filterLine(QStringLiteral("Images"), {"png", "jpg", "jpeg", "webp", "gif", "bmp"}) +
+              filterLine(QStringLiteral("Videos"), {"mp4", "mov", "m4v", "avi", "mkv", "webm"});
+  }
+  QCoro::Task<QStringList> picking = openFiles(QApplication::activeWindow(), title, filters);
+  QStringList paths = co_await std::move(picking);
+  if (kind == MediaPickKind::audio && paths.size() > 1) paths = paths.mid(0, 1);
+  co_return paths;
+}
+
+// Holds the service for the whole batch, also when the library changes meanwhile.
+QCoro::Task<MediaImportBatch> importWith(std::shared_ptr<MediaImportService> service, QStringList paths,
+                                         std::function<bool()> isCancelled,
+                                         std::function<void(const MediaImportProgress&)> onProgress) {
+  QCoro::Task<MediaImportBatch> importing = service->importBatch(std::move(paths), std::move(isCancelled), std::move(onProgress));
+  MediaImportBatch batch = co_await std::move(importing);
+  co_return batch;
+}
+
+}  // namespace
+
+QList<MediaItemRecord> orderMediaForSection(QList<MediaItemRecord> items, MediaActivitySection section) {
+  items.removeIf([](const MediaItemRecord& item) { return item.type == MediaItemType::audio; });
+  if (section == MediaActivitySection::recent) {
+    std::stable_sort(items.begin(), items.end(),
+                     [](const MediaItemRecord& a, const MediaItemRecord& b) { return a.createdAt > b.createdAt; });
+  } else {
+    std::stable_sort(items.begin(), items.end(), [](const MediaItemRecord& a, const MediaItemRecord& b) {
+      return a.displayName.toLower() < b.displayName.toLower();
+    });
+  }
+  return items;
+}
+
+MediaActivitySectionCounts countMediaSections(const QList<MediaItemRecord>& items) {
+  MediaActivitySectionCounts counts;
+  for (const MediaItemRecord& item : items) {
+    if (item.type == MediaItemType::audio) continue;
+    ++counts.total;
+    if (item.type == MediaItemType::image) ++counts.images;
+    if (item.type == MediaItemType::video) ++counts.videos;
+  }
+  counts.recent = std::min(counts.total, kMediaRecentLimit);
+  return counts;
+}
+
+const Provider<bool> mediaTargetsScriptureTemplateProvider(
+    [](Ref& ref) {
+      const std::optional<QString> deck = ref.watch(activeDeckIdProvider);
+      const bool scripture = ref.watch(appLayoutProvider.select(&AppLayoutState::selectedActivity)) == ActivityId::scripture;
+      return scripture || deck == kTransientScriptureDeckId;
+    },
+    {.name = "mediaTargetsScriptureTemplate"});
+
+const Provider<std::optional<MediaSlideTarget>> mediaSlideTargetProvider(
+    [](Ref& ref) -> std::optional<MediaSlideTarget> {
+      if (ref.watch(mediaTargetsScriptureTemplateProvider)) return ref.watch(scriptureTemplateMediaTargetProvider);
+      const std::optional<QString> deckId = ref.watch(activeDeckIdProvider);
+      const std::optional<SlideDeck> deck = ref.watch(activeSlideDeckProvider).valueOr(std::nullopt);
+      const std::optional<QString> slideId =
+          ref.watch(presentationRuntimeProvider.select([](const PresentationRuntimeState& s) { return s.selectedSlideId; }));
+      if (!deckId || !deck || !slideId) return std::nullopt;
+      for (const Slide& slide : deck->slides) {
+        if (slide.id == *slideId) return MediaSlideTarget{*deckId, slide};
+      }
+      return std::nullopt;
+    },
+    {.name = "mediaSlideTarget"});
+
+const Provider<int> mediaDeckSlideCountProvider(
+    [](Ref& ref) {
+      if (ref.watch(mediaTargetsScriptureTemplateProvider)) return 0;
+      const std::optional<SlideDeck> deck = ref.watch(activeSlideDeckProvider).valueOr(std::nullopt);
+      return deck ? int(deck->slides.size()) : 0;
+    },
+    {.name = "mediaDeckSlideCount"});
+
+const Provider<std::shared_ptr<MediaImportService>> mediaImportServiceProvider(
+    [](Ref& ref) {
+      const std::shared_ptr<TivroDatabase> database = ref.watch(appDatabaseProvider);
+      if (!database)
+        throw UnimplementedError(QStringLiteral("appDatabaseProvider must be overridden before using media import services."));
+      const CurrentWorkspaceScope scope = ref.watch(currentWorkspaceScopeProvider);
+      const auto storage = ref.watch(mediaStorageServiceProvider);
+      const auto thumbnails = ref.watch(videoThumbnailServiceProvider);
+      MediaFilePicker picker = ref.watch(mediaFilePickerProvider);
+      if (!picker) picker = pickWithDialog;
+      // The presence registry follows the restore's download set.
+      const std::shared_ptr<MediaPresence> presence = ref.read(mediaPresenceProvider);
+      return std::make_shared<MediaImportService>(MediaImportService::Dependencies{
+          .database = database,
+          .workspaceId = scope.isReady ? scope.workspaceId : QString(),
+          .storage = storage,
+          .thumbnailGenerator = [thumbnails](QString path) { return thumbnails->ensureThumbnailForVideo(path); },
+          .videoMetadataProbe = ref.watch(videoMetadataProbeProvider),
+          .picker = picker,
+          .isPendingDownload = [presence](const QString& path) { return presence && presence->isPending(path); },
+      });
+    },
+    {.name = "mediaImportService"});
+
+const ControllerProvider<MediaImportStatusController> mediaImportStatusProvider(
+    [](Ref& ref) {
+      Ref reader = ref;
+      MediaBatchRunner run = [reader](QStringList paths, std::function<bool()> isCancelled,
+                                      std::function<void(const MediaImportProgress&)> onProgress) {
+        return importWith(reader.read(mediaImportServiceProvider), std::move(paths), std::move(isCancelled),
+                          std::move(onProgress));
+      };
+      return std::make_shared<MediaImportStatusController>(std::move(run));
+    },
+    {.name = "mediaImportStatus"});
+
+QCoro::Task<QStringList> mediaPathsStillNamed(std::shared_ptr<TivroDatabase> db, QStringList paths) {
+  QStringList named;
+  SqlParams values;
+  for (const QString& path : paths) {
+    if (!path.isEmpty()) values.push_back(path);
+  }
+  if (values.empty()) co_return named;
+  const QString marks = QStringList(qsizetype(values.size()), QStringLiteral("?")).join(u',');
+  SqlParams params = values;
+  params.insert(params.end(), values.begin(), values.end());
+  const SqlResult rows = co_await db->select(
+      QStringLiteral("SELECT file_path, thumbnail_path FROM media_items WHERE file_path IN (%1) OR thumbnail_path IN (%1)")
+          .arg(marks),
+      std::move(params));
+  QSet<QString> seen;
+  for (int i = 0; i < rows.rowCount(); ++i) {
+    for (int column : {0, 1}) {
+      const SqlValue value = rows.value(i, column);
+      if (value.isText()) seen.insert(value.text());
+    }
+  }
+  for (const QString& path : paths) {
+    if (seen.contains(path) && !named.contains(path)) named << path;
+  }
+  co_return named;
+}
+
+}  // namespace tivro

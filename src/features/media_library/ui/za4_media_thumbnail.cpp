@@ -1,0 +1,118 @@
+#include "features/media_library/ui/za4_media_thumbnail.h"
+
+#include <QImageReader>
+#include <QPainter>
+
+#include "features/backup/state/media_availability.h"
+#include "ui/za4/za4_metrics.h"
+
+namespace tivro {
+namespace {
+
+constexpr TivroGlyph kDownloadingGlyph = 0xE043;
+constexpr TivroGlyph kNotInBackupGlyph = 0xE031;
+constexpr TivroGlyph kVideoGlyph = 0xE0B5;
+constexpr TivroGlyph kOtherGlyph = 0xE057;
+constexpr int kDecodeLimitMb = 256;
+
+QImage decodeAt(const QString& path, int width) {
+  QImageReader reader(path);
+  reader.setAllocationLimit(kDecodeLimitMb);
+  reader.setAutoTransform(true);
+  const QSize size = reader.size();
+  if (size.isValid() && size.width() > width && width > 0)
+    reader.setScaledSize(QSize(width, qMax(1, qRound(double(size.height()) * width / size.width()))));
+  return reader.read();
+}
+
+}  // namespace
+
+std::optional<QString> mediaPreviewPath(const MediaItemRecord& item) {
+  if (item.type == MediaItemType::image) return item.filePath.trimmed();
+  const QString still = item.thumbnailPath.value_or(QString()).trimmed();
+  if (still.isEmpty()) return std::nullopt;
+  return still;
+}
+
+MediaThumbnailShows mediaThumbnailShows(const MediaItemRecord& item, bool fileDownloading, bool fileNotInBackup,
+                                        bool fileHere, bool previewHere) {
+  if (fileDownloading) return MediaThumbnailShows::downloading;
+  if (fileNotInBackup && !fileHere) return MediaThumbnailShows::notInBackup;
+  const std::optional<QString> preview = mediaPreviewPath(item);
+  if (preview && !preview->isEmpty() && previewHere) return MediaThumbnailShows::picture;
+  return MediaThumbnailShows::glyph;
+}
+
+Za4MediaThumbnail::Za4MediaThumbnail(ProviderContainer& container, MediaItemRecord item, int cacheWidth, QWidget* parent)
+    : Za4Widget(parent), container_(container), item_(std::move(item)), cacheWidth_(cacheWidth) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  const QString file = item_.filePath.trimmed();
+  // Only whether this file is still on its way matters here.
+  downloads_ = container_.listen(
+      mediaAvailabilityProvider.select([file](const QSet<QString>& pending) { return pending.contains(file); }),
+      [this](bool) { refresh(); });
+  refresh();
+}
+
+void Za4MediaThumbnail::setItem(MediaItemRecord item) {
+  item_ = std::move(item);
+  refresh();
+}
+
+void Za4MediaThumbnail::refresh() {
+  const QSet<QString> pending = container_.read(mediaAvailabilityProvider);
+  const QString file = item_.filePath.trimmed();
+  const std::optional<QString> preview = mediaPreviewPath(item_);
+  const std::shared_ptr<MediaPresence> presence = container_.read(mediaPresenceProvider);
+  const bool previewHere = preview && !preview->isEmpty() && (!presence || presence->isHere(*preview));
+  // A restore names its missing files only while it runs; none are known here otherwise.
+  shows_ = mediaThumbnailShows(item_, pending.contains(file), false, true, previewHere);
+  if (shows_ == MediaThumbnailShows::picture && decodedPath_ != *preview) {
+    decodedPath_ = *preview;
+    picture_ = decodeAt(*preview, cacheWidth_);
+  }
+  if (shows_ == MediaThumbnailShows::picture && picture_.isNull()) shows_ = MediaThumbnailShows::glyph;
+  update();
+}
+
+void Za4MediaThumbnail::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.setRenderHint(QPainter::Antialiasing);
+  const Za4Theme t = theme();
+  const QRectF box = rect();
+  if (shows_ == MediaThumbnailShows::picture) {
+    // Cover the box, cropping what overflows.
+    const QSizeF scaled = QSizeF(picture_.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
+    const QRectF target(box.center().x() - scaled.width() / 2, box.center().y() - scaled.height() / 2, scaled.width(),
+                        scaled.height());
+    p.setClipRect(box);
+    p.drawImage(target, picture_);
+    return;
+  }
+  if (shows_ == MediaThumbnailShows::glyph) {
+    const double size = t.px(20);
+    const QRectF glyph(box.center().x() - size / 2, box.center().y() - size / 2, size, size);
+    za4PaintGlyph(p, glyph, item_.type == MediaItemType::video ? kVideoGlyph : kOtherGlyph, t.color(&Za4Colors::text3));
+    return;
+  }
+  // Waiting: glyph, gap and text in a centred column.
+  p.fillRect(box, t.color(&Za4Colors::s2));
+  const bool large = box.width() >= t.px(140) && box.height() >= t.px(64);
+  const double glyphSize = t.px(large ? 22 : 16);
+  const double gap = t.px(large ? 6 : 2);
+  const QFont font = t.font(large ? Za4Type::callout : Za4Type::label);
+  const QFontMetricsF metrics(font);
+  const QString text = shows_ == MediaThumbnailShows::downloading ? QStringLiteral("Downloading")
+                                                                  : QStringLiteral("Not in your backup");
+  const double textHeight = std::min(metrics.height() * 2, metrics.boundingRect(box.adjusted(4, 0, -4, 0), Qt::TextWordWrap | Qt::AlignHCenter, text).height());
+  const double top = box.center().y() - (glyphSize + gap + textHeight) / 2;
+  za4PaintGlyph(p, QRectF(box.center().x() - glyphSize / 2, top, glyphSize, glyphSize),
+                shows_ == MediaThumbnailShows::downloading ? kDownloadingGlyph : kNotInBackupGlyph, t.color(&Za4Colors::text2));
+  p.setFont(font);
+  p.setPen(t.color(&Za4Colors::text2));
+  const QRectF textBox(box.left() + 4, top + glyphSize + gap, box.width() - 8, textHeight);
+  p.drawText(textBox, Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignTop, metrics.elidedText(text, Qt::ElideRight, textBox.width() * 2));
+}
+
+}  // namespace tivro

@@ -1,0 +1,46 @@
+#pragma once
+// The picture of one media item wherever items are listed: the picture itself (a video's
+// still), "Downloading" while a restore still brings the file, or the item's type glyph.
+#include <QImage>
+#include <optional>
+
+#include "features/media/models/media_item_record.h"
+#include "platform/state/state.h"
+#include "ui/za4/tivro_icons.h"
+#include "ui/za4/za4_widget.h"
+
+namespace tivro {
+
+enum class MediaThumbnailShows { picture, downloading, notInBackup, glyph };
+
+// What the thumbnail shows for `item`, from the two facts it takes of the restore and whether
+// the preview file is here.
+MediaThumbnailShows mediaThumbnailShows(const MediaItemRecord& item, bool fileDownloading, bool fileNotInBackup,
+                                        bool fileHere, bool previewHere);
+// The file a thumbnail shows: the item's own for an image, its still otherwise (none without one).
+std::optional<QString> mediaPreviewPath(const MediaItemRecord& item);
+
+class Za4MediaThumbnail : public Za4Widget {
+  Q_OBJECT
+ public:
+  Za4MediaThumbnail(ProviderContainer& container, MediaItemRecord item, int cacheWidth, QWidget* parent = nullptr);
+  MediaThumbnailShows shows() const { return shows_; }
+  const MediaItemRecord& item() const { return item_; }
+  void setItem(MediaItemRecord item);
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  void refresh();
+
+  ProviderContainer& container_;
+  MediaItemRecord item_;
+  int cacheWidth_;
+  MediaThumbnailShows shows_ = MediaThumbnailShows::glyph;
+  QImage picture_;
+  QString decodedPath_;
+  ProviderSubscription downloads_;
+};
+
+}  // namespace tivro

@@ -1,0 +1,265 @@
+// The picker, thumbnails, the import card and the media bin, offscreen.
+#include <QPointer>
+#include <QTest>
+
+#include "features/backup/state/media_availability.h"
+#include "features/media_library/ui/za4_media_bin.h"
+#include "features/media_library/ui/za4_media_import_status.h"
+#include "features/media_library/ui/za4_media_picker.h"
+#include "features/media_library/ui/za4_media_thumbnail.h"
+#include "features/service_workflow/state/service_workflow_controller.h"
+#include "features/slides/state/slides_providers.h"
+#include "media_fixture.h"
+#include "state/app_layout/app_layout_controller.h"
+#include "ui/za4/za4_button.h"
+#include "ui/za4/za4_dialog.h"
+#include "ui/za4/za4_route.h"
+#include "ui/za4/za4_theme.h"
+#include "ui/za4/za4_tiles.h"
+#include "ui/za4/za4_views.h"
+
+using namespace tivro;
+using namespace tivro::test;
+
+namespace {
+
+TEST(MediaBinRules, DurationsHeightsAndFieldWidths) {
+  const struct {
+    std::optional<qint64> ms;
+    std::optional<QString> text;
+  } durations[] = {{std::nullopt, std::nullopt}, {0, std::nullopt}, {-5, std::nullopt}, {5000, "00:05"},
+                   {187999, "03:07"},            {3599999, "59:59"}, {3600000, "1:00:00"}, {43449000, "12:04:09"}};
+  for (const auto& c : durations) EXPECT_EQ(formatMediaDuration(c.ms), c.text);
+  EXPECT_EQ(mediaBinDraggedHeight(96, false, -40), 168);
+  EXPECT_EQ(mediaBinDraggedHeight(96, true, -40), 200);
+  EXPECT_EQ(mediaBinSearchWidth(400), 160);
+  EXPECT_EQ(mediaBinSearchWidth(100), 64);
+  EXPECT_EQ(mediaBinSearchWidth(30), 22);
+}
+
+TEST(MediaThumbnailRules, DownloadingWinsThenTheMissingBackupThenThePicture) {
+  const MediaItemRecord video{.type = MediaItemType::video, .filePath = "/m/v.mp4"};
+  const MediaItemRecord image{.type = MediaItemType::image, .filePath = "/m/i.png"};
+  EXPECT_EQ(mediaThumbnailShows(image, true, false, true, true), MediaThumbnailShows::downloading);
+  EXPECT_EQ(mediaThumbnailShows(image, false, true, false, false), MediaThumbnailShows::notInBackup);
+  EXPECT_EQ(mediaThumbnailShows(image, false, false, true, true), MediaThumbnailShows::picture);
+  EXPECT_EQ(mediaThumbnailShows(video, false, false, true, true), MediaThumbnailShows::glyph);  // no still
+  EXPECT_EQ(mediaPreviewPath(video), std::nullopt);
+}
+
+class MediaViewsTest : public MediaFixture {
+ protected:
+  void SetUp() override {
+    MediaFixture::SetUp();
+    window_.resize(900, 500);
+    za4ApplyTheme(&window_, buildZa4ThemeData(Za4Appearance::light, false, 1.0));
+    window_.show();
+  }
+  void TearDown() override {
+    QList<QPointer<QWidget>> children;
+    for (QWidget* child : window_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) children << child;
+    for (const QPointer<QWidget>& child : children) delete child.data();
+    drainEvents();
+    MediaFixture::TearDown();
+  }
+  Za4MediaBin* showBin() {
+    auto* bin = new Za4MediaBin(*container_, &window_);
+    bin->resize(900, 200);
+    bin->show();
+    drainEvents();
+    return bin;
+  }
+  void openDeck(int slideCount) {
+    QList<Slide> list;
+    for (int i = 0; i < slideCount; ++i) list << Slide::create(QStringLiteral("S%1").arg(i), i);
+    await(container_->read(slidesRepositoryProvider)->upsertDeck({"deck", "deck", list, 1, std::nullopt}));
+    container_->read(serviceWorkflowProvider.controller())
+        .openPresentation(std::nullopt, std::nullopt,
+                          PresentationRef{.id = "deck", .deckId = "deck", .kind = PresentationKind::presentation});
+  }
+  QWidget* topRoute() {
+    QWidget* found = nullptr;
+    waitUntil([&] {
+      drainEvents();
+      const auto routes = Za4Route::openRoutes(&window_);
+      found = routes.isEmpty() ? nullptr : routes.last();
+      return found != nullptr;
+    });
+    return found;
+  }
+  QWidget window_;
+};
+
+TEST_F(MediaViewsTest, PickerOffersItsTypeOrTheComputer) {
+  const MediaItemRecord still = await(service().importFile(picture("still.png")));
+  std::optional<std::optional<Za4MediaPick>> result;
+  const QList<MediaItemRecord> offered{still};
+  const auto pick = [&](MediaItemType type) {
+    [](QWidget* context, ProviderContainer* c, QList<MediaItemRecord> items, MediaItemType t,
+       std::optional<std::optional<Za4MediaPick>>* into) -> QCoro::Task<> {
+      QCoro::Task<std::optional<Za4MediaPick>> showing = showZa4MediaPicker(context, *c, items, t);
+      *into = co_await std::move(showing);
+    }(&window_, container_.get(), offered, type, &result);
+  };
+  pick(MediaItemType::video);
+  QWidget* dialog = topRoute();
+  ASSERT_NE(dialog, nullptr);
+  auto* empty = dialog->findChild<Za4TextView*>("za4-media-pick-empty");
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->text(), "No videos in the media library yet");
+  QTest::mouseClick(dialog->findChild<QWidget*>("za4-media-pick-computer"), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+  ASSERT_TRUE(result->has_value());
+  EXPECT_FALSE((*result)->item.has_value());
+
+  result.reset();
+  pick(MediaItemType::image);
+  dialog = topRoute();
+  ASSERT_NE(dialog, nullptr);
+  auto* tile = dialog->findChild<Za4MediaTile*>("za4-media-pick-" + still.mediaKey);
+  ASSERT_NE(tile, nullptr);
+  EXPECT_EQ(tile->findChild<Za4MediaThumbnail*>()->shows(), MediaThumbnailShows::picture);
+  QTest::mouseClick(tile, Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+  ASSERT_TRUE(result->has_value());
+  EXPECT_EQ((*result)->item->mediaKey, still.mediaKey);
+
+  result.reset();
+  pick(MediaItemType::image);
+  dialog = topRoute();
+  QTest::mouseClick(dialog->findChild<QWidget*>("za4-media-pick-cancel"), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+  EXPECT_FALSE(result->has_value());
+}
+
+TEST_F(MediaViewsTest, ThumbnailFallsBackToTheGlyphForAnUndecodablePicture) {
+  const MediaItemRecord broken = await(service().importFile(textFile("broken.png")));
+  Za4MediaThumbnail thumbnail(*container_, broken, 200);
+  EXPECT_EQ(thumbnail.shows(), MediaThumbnailShows::glyph);
+  container_->read(mediaAvailabilityProvider.controller()).markPending({broken.filePath});
+  drainEvents();
+  EXPECT_EQ(thumbnail.shows(), MediaThumbnailShows::downloading);
+}
+
+// A status the test sets directly.
+class ScriptedStatus : public MediaImportStatusController {
+ public:
+  ScriptedStatus() : MediaImportStatusController({}) {}
+  using MediaImportStatusController::setState;
+};
+
+TEST_F(MediaViewsTest, ImportCardShowsProgressAndCollapsesWhenTheLastFailureGoes) {
+  auto scripted = std::make_shared<ScriptedStatus>();
+  ProviderContainer container({mediaImportStatusProvider.overrideWith([scripted](Ref&) { return scripted; })});
+  container.read(mediaImportStatusProvider);
+  ScriptedStatus& status = *scripted;
+  auto* card = new Za4MediaImportStatus(container, &window_);
+  EXPECT_EQ(card->height(), 0);
+  QString seen;
+  card->setRevealer([&](const QString& path) { seen = path; });
+
+  const MediaImportFailureRef one = std::make_shared<const MediaImportFailure>(MediaImportFailure{"/x/a.png", "a.png", "No."});
+  const MediaImportFailureRef two = std::make_shared<const MediaImportFailure>(MediaImportFailure{"/x/b.png", "b.png", "No."});
+  status.setState({.progress = MediaImportProgress{0, 3, "a.png"}, .failures = {one, two}});
+  drainEvents();
+  EXPECT_EQ(card->progressTitle(), "Importing 1 of 3");
+  ASSERT_EQ(card->failureCards().size(), 2);
+  EXPECT_GT(card->height(), 0);
+  EXPECT_LE(card->height(), 240);
+  status.setState({.progress = MediaImportProgress{2, 3, "c.png"}, .cancelRequested = true, .failures = {one, two}});
+  drainEvents();
+  EXPECT_EQ(card->progressTitle(), "Importing 3 of 3");
+  EXPECT_EQ(card->cancelButton()->label(), "Cancelling…");
+
+  status.setState({.failures = {one, two}});
+  drainEvents();
+  QList<Za4Button*> buttons = card->failureCards().first()->findChildren<Za4Button*>();
+  for (Za4Button* b : buttons)
+    if (b->label() == "Show in Finder") QTest::mouseClick(b, Qt::LeftButton);
+  EXPECT_EQ(seen, "/x/a.png");
+  for (int i = 0; i < 2; ++i) {
+    QTest::mouseClick(card->failureCards().first()->findChild<QWidget*>("za4-media-import-dismiss"), Qt::LeftButton);
+    drainEvents();
+  }
+  EXPECT_TRUE(container.read(mediaImportStatusProvider).failures.isEmpty());
+  EXPECT_EQ(card->height(), 0);
+  delete card;
+}
+
+TEST_F(MediaViewsTest, BinHeightFollowsTheSavedHeightTheDragAndTheToggle) {
+  auto& layout = container_->read(appLayoutProvider.controller());
+  layout.setMediaBinHeight(96);
+  Za4MediaBin* bin = showBin();
+  EXPECT_EQ(bin->openHeight(), 128);
+  EXPECT_EQ(bin->sizeHint().height(), 128);
+  bin->dragBy(-40);
+  EXPECT_EQ(container_->read(appLayoutProvider).mediaBinHeight, 168);
+  EXPECT_EQ(bin->shownHeight(), 168);  // follows at once while dragging
+  bin->dragBy(1000);
+  EXPECT_EQ(container_->read(appLayoutProvider).mediaBinHeight, 96);
+  EXPECT_EQ(bin->shownHeight(), 128);
+  bin->dragBy(-1000);
+  EXPECT_EQ(container_->read(appLayoutProvider).mediaBinHeight, 320);
+  bin->endDrag();
+
+  layout.toggleMediaBin();
+  drainEvents();
+  EXPECT_EQ(bin->targetHeight(), 32);
+  EXPECT_GT(bin->shownHeight(), 32.5);  // springs down, still showing the open strip
+  EXPECT_TRUE(bin->isOpen());
+  EXPECT_FALSE(bin->resizeHandle()->isVisible());
+  ASSERT_TRUE(waitUntil([&] { return bin->shownHeight() < 32.5; }));
+  ASSERT_TRUE(waitUntil([&] { drainEvents(); return !bin->isOpen(); }));
+}
+
+TEST_F(MediaViewsTest, ClosedBarSummarisesAndChipsFilter) {
+  for (const char* name : {"a.png", "b.png"}) await(service().importFile(picture(name)));
+  await(service().importFile(textFile("c.mp4")));
+  Za4MediaBin* bin = showBin();
+  ASSERT_TRUE(waitUntil([&] { drainEvents(); return bin->stripState() == "data"; }));
+  EXPECT_EQ(bin->tiles().size(), 3);
+  ASSERT_TRUE(waitUntil([&] { return container_->read(mediaActivitySectionCountsProvider).hasValue(); }));
+  drainEvents();
+  auto* videos = bin->header()->findChild<Za4Button*>("za4-bin-chip-videos");
+  ASSERT_NE(videos, nullptr);
+  EXPECT_EQ(videos->label(), "Videos 1");
+  QTest::mouseClick(videos, Qt::LeftButton);
+  EXPECT_EQ(container_->read(mediaActivitySectionProvider), MediaActivitySection::videos);
+  ASSERT_TRUE(waitUntil([&] { drainEvents(); return bin->tiles().size() == 1; }));
+
+  container_->read(appLayoutProvider.controller()).toggleMediaBin();
+  ASSERT_TRUE(waitUntil([&] { drainEvents(); return !bin->isOpen(); }));
+  EXPECT_EQ(bin->summaryText(), "Images 2 · Videos 1 · Templates 0");
+}
+
+TEST_F(MediaViewsTest, TilesSelectAndTheirMenuAppliesToAllAfterConfirming) {
+  const MediaItemRecord a = await(service().importFile(picture("a.png")));
+  const MediaItemRecord b = await(service().importFile(picture("b.png")));
+  openDeck(1);
+  Za4MediaBin* bin = showBin();
+  ASSERT_TRUE(waitUntil([&] { drainEvents(); return bin->stripState() == "data" && container_->read(mediaDeckSlideCountProvider) == 1; }));
+  bin->selectTile(a, false);
+  bin->selectTile(b, true);
+  bin->selectTile(b, true);
+  EXPECT_EQ(container_->read(selectedMediaKeysProvider), (QStringList{a.mediaKey, b.mediaKey}));
+  bin->selectTile(a, false);
+  EXPECT_EQ(container_->read(selectedMediaKeysProvider), QStringList{a.mediaKey});
+
+  // One slide and no selected slide: only "Apply to all slides".
+  EXPECT_EQ(bin->tileActionsFor(), std::vector<MediaBinTileAction>{MediaBinTileAction::allSlides});
+  bin->runTileAction(a, MediaBinTileAction::allSlides);
+  QWidget* confirm = topRoute();
+  ASSERT_NE(confirm, nullptr);
+  auto* alert = confirm->findChild<Za4AlertDialog*>();
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->params().title, "Apply to all 1 slide?");
+  EXPECT_TRUE(alert->params().message.startsWith("a.png replaces the background on every slide"));
+  QTest::keyClick(confirm->focusWidget() ? confirm->focusWidget() : confirm, Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] {
+    drainEvents();
+    const auto deck = await(container_->read(slidesRepositoryProvider)->getDeck("deck"));
+    return deck && deck->slides.first().background.imageMediaKey == a.mediaKey;
+  }));
+}
+
+}  // namespace
