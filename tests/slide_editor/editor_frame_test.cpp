@@ -182,3 +182,15 @@ TEST(EditorFrame, SidePanelsFollowTheSlideAndSelection) {
   EXPECT_EQ(rig.frame->inspector()->headerTitle(), "Slide");
   EXPECT_NE(rig.frame->layers()->row("za4-layer-b_t"), nullptr);
 }
+
+// Showing the frame polishes every child: a child freed while still listed crashed here.
+TEST(EditorFrame, ShowsWithTheDesignerOpen) {
+  FrameRig rig;
+  rig.window.show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(rig.frame->isVisible());
+  rig.in.designerOpen = false;
+  rig.frame->setInputs(rig.in);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(rig.frame->isVisible());
+}

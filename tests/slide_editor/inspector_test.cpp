@@ -495,9 +495,9 @@ TEST(SlideLayers, RowsSelectHideAndLock) {
   in.selectedIds = {"s"};
   layers->setInputs(in);
   QCoreApplication::processEvents();
-  QList<Za4LayerRow*> rows = layers->findChildren<Za4LayerRow*>();
+  QList<Za4SlideLayerRow*> rows = layers->findChildren<Za4SlideLayerRow*>();
   QStringList order;
-  for (Za4LayerRow* r : rows)
+  for (Za4SlideLayerRow* r : rows)
     if (r->isVisible()) order << r->objectName();
   EXPECT_EQ(order, (QStringList{"za4-layer-r", "za4-layer-s", "za4-layer-t", "za4-layer-background"}));
   EXPECT_EQ(layers->row("za4-layer-t")->preview(), "Empty");

@@ -31,12 +31,12 @@ bool shiftHeld() { return QGuiApplication::keyboardModifiers() & Qt::ShiftModifi
 
 }  // namespace
 
-Za4LayerRow::Za4LayerRow(QWidget* parent) : Za4Pressable(parent) {
+Za4SlideLayerRow::Za4SlideLayerRow(QWidget* parent) : Za4Pressable(parent) {
   za4SetAccessibleRole(this, QAccessible::ListItem);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void Za4LayerRow::setContent(TivroGlyph icon, QString label, QString preview, bool selected, bool dimmed) {
+void Za4SlideLayerRow::setContent(TivroGlyph icon, QString label, QString preview, bool selected, bool dimmed) {
   icon_ = icon;
   label_ = std::move(label);
   preview_ = std::move(preview);
@@ -47,9 +47,9 @@ void Za4LayerRow::setContent(TivroGlyph icon, QString label, QString preview, bo
   update();
 }
 
-QSize Za4LayerRow::sizeHint() const { return QSize(200, qRound(themeForLayout().px(kRowHeight))); }
+QSize Za4SlideLayerRow::sizeHint() const { return QSize(200, qRound(themeForLayout().px(kRowHeight))); }
 
-void Za4LayerRow::paintEvent(QPaintEvent*) {
+void Za4SlideLayerRow::paintEvent(QPaintEvent*) {
   const Za4Theme t = theme();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -98,7 +98,7 @@ Za4SlideLayers::Za4SlideLayers(QWidget* parent) : Za4Widget(parent), rows_(new Q
 
 QString Za4SlideLayers::previewOf(const SlideElement& element) { return za4LayerPreview(element); }
 
-Za4LayerRow* Za4SlideLayers::row(const QString& key) const { return rows_->findChild<Za4LayerRow*>(key); }
+Za4SlideLayerRow* Za4SlideLayers::row(const QString& key) const { return rows_->findChild<Za4SlideLayerRow*>(key); }
 Za4IconButton* Za4SlideLayers::button(const QString& key) const { return rows_->findChild<Za4IconButton*>(key); }
 
 QSize Za4SlideLayers::sizeHint() const { return layout()->sizeHint(); }
@@ -129,7 +129,7 @@ void Za4SlideLayers::rebuild() {
     const SlideElement element = *it;
     const QString key = QStringLiteral("za4-layer-") + element.id();
     const SlideElementBase& base = element.base();
-    auto* row = new Za4LayerRow(rows_);
+    auto* row = new Za4SlideLayerRow(rows_);
     row->setObjectName(key);
     row->setContent(kindIcon(element), za4LayerKindLabel(element), previewOf(element),
                     in_.selectedIds.contains(element.id()), !base.visible);
@@ -157,7 +157,7 @@ void Za4SlideLayers::rebuild() {
     layout->addWidget(row);
   }
   const SlideBackground& bg = in_.slide.background;
-  auto* background = new Za4LayerRow(rows_);
+  auto* background = new Za4SlideLayerRow(rows_);
   background->setObjectName(QStringLiteral("za4-layer-background"));
   const TivroGlyph bgIcon = za4HasPath(bg.videoPath)   ? TivroIcons::video
                             : za4HasPath(bg.imagePath) ? TivroIcons::image

@@ -22,10 +22,10 @@ struct Za4SlideLayersInputs {
 };
 
 // One 32 px row: a layer, or the background.
-class Za4LayerRow : public Za4Pressable {
+class Za4SlideLayerRow : public Za4Pressable {
   Q_OBJECT
  public:
-  Za4LayerRow(QWidget* parent = nullptr);
+  Za4SlideLayerRow(QWidget* parent = nullptr);
   void setContent(TivroGlyph icon, QString label, QString preview, bool selected, bool dimmed);
   QString label() const { return label_; }
   QString preview() const { return preview_; }
@@ -53,7 +53,7 @@ class Za4SlideLayers : public Za4Widget {
   void setInputs(Za4SlideLayersInputs inputs);
   static QString previewOf(const SlideElement& element);
   // "za4-layer-" + id, "za4-layer-background"; the buttons add "-visible" and "-lock".
-  Za4LayerRow* row(const QString& key) const;
+  Za4SlideLayerRow* row(const QString& key) const;
   Za4IconButton* button(const QString& key) const;
   QSize sizeHint() const override;
 
