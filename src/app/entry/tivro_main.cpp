@@ -12,6 +12,7 @@
 #include "platform/engine/engine_instance.h"
 #include "platform/log/log.h"
 #include "features/shell/shell_inputs.h"
+#include "features/shell/slide_editor_library_pickers.h"
 #include "platform/os/desktop_preferences.h"
 #include "platform/os/main_window_manager.h"
 #include "platform/os/window_frame.h"
@@ -164,6 +165,7 @@ void runMainWindow(EngineInstance& engine, TivroMainOptions options) {
   // The outputs close inside the shell's close sequence; no main window lifecycle is installed.
   options.boot.extraOverrides.push_back(shellOutputWindowsOverride());
   options.boot.extraOverrides.push_back(songWordsModeOverride());
+  options.boot.extraOverrides.push_back(slideEditorLibraryPickersOverride());
   if (QWidget* top = engine.window()) {
     options.boot.extraOverrides.push_back(
         mainWindowManagerProvider.overrideWithValue(std::make_shared<QtMainWindowManager>(top)));
