@@ -120,7 +120,7 @@ TEST_F(KeyboardRouting, GuardedKeysHintAndABlockedCommandSaysWhy) {
   build();
   EXPECT_TRUE(press(Qt::Key_F1));
   EXPECT_TRUE(guard().holding("presentation.clearAll"));
-  EXPECT_TRUE(press(Qt::Key_F1, Qt::NoModifier, true));  // repeats change nothing
+  EXPECT_FALSE(press(Qt::Key_F1, Qt::NoModifier, true));  // repeats are passed on and change nothing
   release(Qt::Key_F1);
   EXPECT_EQ(hint(), "Press F1 again within 1 second to clear all.");
   EXPECT_TRUE(guard().armed("presentation.clearAll"));
