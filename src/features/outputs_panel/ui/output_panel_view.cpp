@@ -11,6 +11,7 @@
 #include "features/shell_actions/tivro_shell_actions.h"
 #include "features/slides/ui/canvas/slide_canvas_services_provider.h"
 #include "platform/log/logged_task.h"
+#include "shared/services/focus/live_key_guard.h"
 #include "ui/za4/za4_surface.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_buttons.h"
@@ -291,6 +292,9 @@ Za4OutputInspector::Za4OutputInspector(ProviderContainer& container, InspectorCo
   watches_.push_back(container.listen(za4OutputInspectorDataProvider, changed));
   watches_.push_back(container.listen(inspectorTransitionProvider, changed));
   watches_.push_back(container.listen(inspectorScreenProvider, changed));
+  watches_.push_back(container.listen(liveKeyGuardProvider, [self](const LiveKeyGuardState&) {
+    if (self) self->applyKeyGuard();
+  }));
   rebuild();
 }
 
@@ -340,7 +344,17 @@ void Za4OutputInspector::rebuild() {
   rebuildLayers(d);
   clearAll_->setCaption(clearAllCaption(d.clearAllKeyLabel));
   clearAll_->setShortcutLabel(d.clearAllKeyLabel);
+  applyKeyGuard();
   black_->placeHint();
+}
+
+// Black fills while its key is held; Clear all shows a hold or the armed second press.
+void Za4OutputInspector::applyKeyGuard() {
+  const LiveKeyGuardState& guard = container_.read(liveKeyGuardProvider);
+  const Za4OutputInspectorData d = container_.read(za4OutputInspectorDataProvider);
+  black_->setState(d.blackOn, guard.holding(QStringLiteral("presentation.toggleBlack")), d.blackKeyLabel);
+  clearAll_->setHolding(guard.holding(QStringLiteral("presentation.clearAll")));
+  clearAll_->setArmed(guard.armed(QStringLiteral("presentation.clearAll")));
 }
 
 void Za4OutputInspector::showOffAir(OutputMonitorPicture* picture, ManagedOutputRole role,
@@ -508,7 +522,6 @@ void Za4OutputInspector::rebuildTransport(const Za4OutputInspectorData& d) {
   logo_->setLabel(d.logoShowing ? QStringLiteral("Logo is on") : QStringLiteral("Logo"));
   logo_->setSelected(d.logoShowing);
   logo_->setOnTap(when(d.logoAvailable, command("presentation.toggleLogo")));
-  black_->setState(d.blackOn, false, d.blackKeyLabel);
 
   const std::optional<InspectorTransition> transition = container_.read(inspectorTransitionProvider);
   transition_->setVisible(transition.has_value());

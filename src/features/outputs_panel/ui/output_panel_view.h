@@ -90,6 +90,7 @@ class Za4OutputInspector : public Za4Widget {
   void rebuild();
   void rebuildMonitors(const Za4OutputInspectorData& d);
   void rebuildTransport(const Za4OutputInspectorData& d);
+  void applyKeyGuard();
   void rebuildLayers(const Za4OutputInspectorData& d);
   void toggleOutput(ManagedOutputRole role);
   void showOffAir(OutputMonitorPicture* picture, ManagedOutputRole role, const std::optional<OutputDisplayInfo>& display,
