@@ -158,9 +158,9 @@ TEST(StageEditorObjects, FramesSelectionAndCount) {
   // The box, last in the object order, lies at the back.
   EXPECT_EQ(ids.first(), "box:b1");
 
-  // current, next, clock, timer, message, notes and the visible box.
-  EXPECT_EQ(stageVisibleObjectCount(s), 7);
-  EXPECT_EQ(stageVisibleObjectCount(s.copyWith({.showNotes = false})), 6);
+  // current, next, clock, timer, progress, message, notes and the visible box.
+  EXPECT_EQ(stageVisibleObjectCount(s), 8);
+  EXPECT_EQ(stageVisibleObjectCount(s.copyWith({.showNotes = false})), 7);
 
   StageDisplaySettings only = s;
   only.layoutPreset = StageLayoutPreset::currentOnly;
