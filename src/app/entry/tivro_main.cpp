@@ -3,6 +3,7 @@
 #include "app/boot/boot_gate.h"
 #include "app/entry/shell_output_windows.h"
 #include "app/launch/main_window_placement_saver.h"
+#include "features/media/services/video_playback.h"
 #include "features/media/services/video_thumbnail_service.h"
 #include "features/songs/ui/za4_song_words.h"
 #include "features/settings/services/gpu_preference_service.h"
@@ -216,7 +217,10 @@ bool shouldInitMpvAtStartup(const nlohmann::ordered_json& arguments) { return !d
 
 void tivroMain(EngineInstance& engine, TivroMainOptions options) {
   ensureFontsLoaded();
-  const WindowDispatch dispatch = dispatchWindow(parseWindowArgs(engine.windowArgumentsText()));
+  const nlohmann::ordered_json arguments = parseWindowArgs(engine.windowArgumentsText());
+  // Output windows start the player back end only when they first draw a video.
+  if (shouldInitMpvAtStartup(arguments)) ensureVideoPlaybackReady();
+  const WindowDispatch dispatch = dispatchWindow(arguments);
   if (dispatch.outputWindow) {
     runOutputWindow(engine, dispatch.role);
     return;

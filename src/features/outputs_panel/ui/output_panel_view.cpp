@@ -1,5 +1,7 @@
 #include "features/outputs_panel/ui/output_panel_view.h"
 
+#include "features/media_library/ui/za4_audio_section.h"
+
 #include "features/output_management/state/audience_layer_controller.h"
 #include "features/outputs_panel/ui/output_panel_black.h"
 #include "features/outputs_panel/ui/output_panel_monitors.h"
@@ -275,6 +277,9 @@ Za4OutputInspector::Za4OutputInspector(ProviderContainer& container, InspectorCo
   auto* bottom = new QWidget(this);
   auto* bottomColumn = new QVBoxLayout(bottom);
   bottomColumn->setContentsMargins(12, 10, 12, 12);
+  bottomColumn->setSpacing(8);
+  audio_ = new Za4AudioSection(container, bottom);
+  bottomColumn->addWidget(audio_);
   clearAll_ = new Za4ClearAllButton(command("presentation.clearAll"), bottom);
   clearAll_->setObjectName(QStringLiteral("za4-inspector-clear-all"));
   bottomColumn->addWidget(clearAll_);
