@@ -252,6 +252,15 @@ TEST(StageInspector, GeometryLinesAndCornersInStagePixels) {
   const StageRegionGeometry g = rig.working().overlayBoxById(id)->geometry;
   EXPECT_NEAR(g.x, 0.5, 1e-9);
   EXPECT_NEAR(g.y, 0.5, 1e-9);
+
+  // A move (as while dragging) updates the fields in place; a later value keeps the move.
+  auto* xField = rig.inspector()->findChild<Za4NumberField*>("za4-stage-field-X");
+  rig.screen->updateSelectionGeometry(rig.screen->selection(), {0.25, 0.5, 0.25, 0.25});
+  test::drainEvents();
+  EXPECT_EQ(rig.inspector()->findChild<Za4NumberField*>("za4-stage-field-X"), xField);
+  rig.commitNumber("za4-stage-field-W", "960");
+  EXPECT_NEAR(rig.working().overlayBoxById(id)->geometry.x, 0.25, 1e-9);
+  EXPECT_NEAR(rig.working().overlayBoxById(id)->geometry.w, 0.5, 1e-9);
   rig.commitNumber("za4-stage-field-Line", "10");
   EXPECT_EQ(rig.working().overlayBoxById(id)->borderWidth, 8);
   rig.commitNumber("za4-stage-field-Corners", "60");

@@ -187,6 +187,7 @@ class Za4StageInspector::Content : public Za4Widget {
       delete item;
     }
     titles.clear();
+    for (auto& field : geometry) field = nullptr;
     nameField = nullptr;
     more = nullptr;
   }
@@ -195,6 +196,7 @@ class Za4StageInspector::Content : public Za4Widget {
   QString name, kind;
   QPointer<Za4StageNameField> nameField;
   QPointer<QWidget> more;
+  QPointer<Za4NumberField> geometry[4];
 };
 
 Za4StageInspector::Za4StageInspector(ProviderContainer& container, Za4StageInspectorActions actions, QWidget* parent)
@@ -217,9 +219,46 @@ StageDisplaySettingsController& Za4StageInspector::controller() const {
   return container_.read(stageDisplaySettingsProvider.controller());
 }
 
+std::optional<StageRegionGeometry> Za4StageInspector::selectedGeometry() const {
+  if (selection_.kind == StageEditorSelectionKind::box) {
+    if (const auto box = settings_.overlayBoxById(selection_.boxId.value_or(QString()))) return box->geometry;
+  } else if (selection_.kind == StageEditorSelectionKind::region && selection_.region) {
+    return settings_.geometryFor(*selection_.region);
+  }
+  return std::nullopt;
+}
+
+bool Za4StageInspector::onlyGeometryMoved(const StageDisplaySettings& next) const {
+  if (selection_.kind == StageEditorSelectionKind::box) {
+    const QString id = selection_.boxId.value_or(QString());
+    const auto before = settings_.overlayBoxById(id);
+    const auto after = next.overlayBoxById(id);
+    if (!before || !after) return false;
+    StageOverlayBox moved = *before;
+    moved.geometry = after->geometry;
+    return settings_.updateOverlayBox(moved) == next;
+  }
+  if (selection_.kind == StageEditorSelectionKind::region && selection_.region) {
+    return settings_.updateGeometry(*selection_.region, next.geometryFor(*selection_.region)) == next;
+  }
+  return false;
+}
+
 void Za4StageInspector::setInputs(const StageDisplaySettings& settings, const StageEditorSelection& selection) {
   const bool newSelection = !hasSelection_ || !(selection == selection_);
   if (!newSelection && settings == settings_) return;
+  // While an object is dragged only its geometry changes: the four fields take the new values
+  // in place, so the panel is not built again on every pointer move.
+  if (!newSelection && content_->geometry[0] && onlyGeometryMoved(settings)) {
+    settings_ = settings;
+    if (const auto g = selectedGeometry()) {
+      const double values[] = {g->x * kStageWidth, g->y * kStageHeight, g->w * kStageWidth, g->h * kStageHeight};
+      for (int i = 0; i < 4; ++i) {
+        if (content_->geometry[i]) content_->geometry[i]->setValue(std::round(values[i]));
+      }
+    }
+    return;
+  }
   if (newSelection) rename_ = false;
   hasSelection_ = true;
   settings_ = settings;
@@ -385,8 +424,12 @@ void Za4StageInspector::rebuild() {
         gl->setContentsMargins(0, 0, 0, 0);
         gl->setSpacing(6);
         const StageRegionGeometry g = *geometry;
-        const auto set = [self, g](int which, double v) {
-          StageRegionGeometry n = g;
+        // The other three values are read at the commit: a drag may have moved the object since.
+        const auto set = [self](int which, double v) {
+          if (!self) return;
+          const auto now = self->selectedGeometry();
+          if (!now) return;
+          StageRegionGeometry n = *now;
           if (which == 0) n.x = v / kStageWidth;
           if (which == 1) n.y = v / kStageHeight;
           if (which == 2) n.w = v / kStageWidth;
@@ -396,9 +439,10 @@ void Za4StageInspector::rebuild() {
         const double values[] = {g.x * kStageWidth, g.y * kStageHeight, g.w * kStageWidth, g.h * kStageHeight};
         const char* labels[] = {"X", "Y", "W", "H"};
         for (int i = 0; i < 4; ++i) {
-          gl->addWidget(numberField(QString::fromLatin1(labels[i]), std::round(values[i]), {.step = 1},
-                                    [set, i](double v) { set(i, v); }),
-                        1);
+          auto* field = numberField(QString::fromLatin1(labels[i]), std::round(values[i]), {.step = 1},
+                                    [set, i](double v) { set(i, v); });
+          c->geometry[i] = field;
+          gl->addWidget(field, 1);
         }
         v->addWidget(geo);
         if (box) {

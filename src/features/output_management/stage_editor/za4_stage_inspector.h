@@ -63,6 +63,8 @@ class Za4StageInspector : public QScrollArea {
  private:
   class Content;
   StageDisplaySettingsController& controller() const;
+  std::optional<StageRegionGeometry> selectedGeometry() const;
+  bool onlyGeometryMoved(const StageDisplaySettings& next) const;
   void rebuild();
   QString shapeKey() const;
 
