@@ -480,7 +480,18 @@ QRectF Za4SlideEditor::slideBox() const { return stage_->slideBox(); }
 
 void Za4SlideEditor::ambientChanged() {
   Za4Widget::ambientChanged();
-  rebuild();
+  // The theme also arrives while Qt polishes the window's children before first showing it; the
+  // kit's focus rings are children of that window, so building rows then would add to the list Qt
+  // is walking. The rebuild waits for the next turn of the event loop, once per burst of changes.
+  if (rebuildQueued_) return;
+  rebuildQueued_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        rebuildQueued_ = false;
+        rebuild();
+      },
+      Qt::QueuedConnection);
 }
 
 void Za4SlideEditor::resizeEvent(QResizeEvent* e) {

@@ -117,6 +117,7 @@ class Za4SlideEditor : public Za4Widget {
 
  private:
   void rebuild();
+  bool rebuildQueued_ = false;
   void relayout();
   void refreshProgram();
   QRectF mainArea() const;
