@@ -6,7 +6,7 @@
 namespace tivro {
 namespace {
 
-Slide slideOf(const QString& id, qint64 order, const QString& text, std::optional<SlideGroup> group = std::nullopt) {
+Slide statusSlideOf(const QString& id, qint64 order, const QString& text, std::optional<SlideGroup> group = std::nullopt) {
   Slide slide;
   slide.id = id;
   slide.order = order;
@@ -38,7 +38,7 @@ RemoteStatusInputs songInputs() {
   song.arrangements = {{.id = "live", .name = "Live", .sectionIds = {"v1", "c", "c"}}};
   song.defaultArrangementId = QStringLiteral("live");
   RemoteStatusInputs in;
-  in.slotList = buildSongSlots({slideOf("s1", 0, "One"), slideOf("s2", 1, ""), slideOf("s3", 2, "Chorus")},
+  in.slotList = buildSongSlots({statusSlideOf("s1", 0, "One"), statusSlideOf("s2", 1, ""), statusSlideOf("s3", 2, "Chorus")},
                             SongSlotOptions{.song = song});
   in.workflow.activePresentation = {.id = "p1", .deckId = "d1", .title = "Amazing", .collectionLabel = "Sunday",
                                     .kind = PresentationKind::song};
@@ -77,8 +77,8 @@ TEST(RemoteStatus, ColoursComeFromTheSectionElseTheGroup) {
   EXPECT_EQ(buildRemoteControlStatus(in).slides[0].groupColor, QStringLiteral("#123456"));
   EXPECT_EQ(buildRemoteControlStatus(in).slides[3].groupColor, QStringLiteral("#b4009e"));
   // Without a song: one slot per slide, coloured by group.
-  in.slotList = buildSongSlots({slideOf("a", 0, "x", SlideGroup::music), slideOf("b", 1, "y", SlideGroup::utility),
-                             slideOf("c", 2, "z")});
+  in.slotList = buildSongSlots({statusSlideOf("a", 0, "x", SlideGroup::music), statusSlideOf("b", 1, "y", SlideGroup::utility),
+                             statusSlideOf("c", 2, "z")});
   const RemoteControlStatus s = buildRemoteControlStatus(in);
   EXPECT_EQ(s.slides[0].groupColor, QStringLiteral("#2db9d4"));
   EXPECT_EQ(s.slides[1].groupColor, QStringLiteral("#8792a0"));

@@ -134,7 +134,8 @@ TEST_F(NetworkPageTest, TheSwitchRunsTheRemoteAndTheCardFollows) {
   EXPECT_TRUE(shown.contains(QStringLiteral("No network address found")));
   EXPECT_TRUE(page->findChildren<QWidget*>(QStringLiteral("za4-remote-copy")).size() == 1);
   // Switching off hides the port and the addresses at once.
-  page->findChild<Za4FormToggle*>()->click();
+  toggle = page->findChild<Za4FormToggle*>();
+  QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
   waitUntil([&] { return !container.read(remoteControlHostProvider).isRunning; });
   drainEvents();
   EXPECT_FALSE(texts(page).contains(QStringLiteral("Port")));

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "features/output_windows/ndi/ndi_audience_output_controller.h"
 #include "features/remote_control/state/remote_control_host.h"
@@ -66,7 +67,7 @@ class Za4NetworkPage : public Za4Widget {
   std::optional<std::pair<bool, QString>> remoteHead_;
   std::optional<std::pair<NdiOutputSettings, NdiAudienceOutputState>> ndiShown_;
   QPointer<Za4TextView> ndiSender_;
-  QList<ProviderSubscription> watches_;
+  std::vector<ProviderSubscription> watches_;
 };
 
 }  // namespace tivro
