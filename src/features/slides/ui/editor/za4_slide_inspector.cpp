@@ -201,11 +201,11 @@ struct Za4InspectorBuilder {
                             std::move(children), trailing, nullptr);
   }
 
-  Za4NumberField* number(const QString& key, Za4NumberFieldSpec spec, std::function<double()> get,
+  Za4NumberField* number(const QString& key, Za4NumberFieldParams params, std::function<double()> get,
                          std::function<void(double)> set) {
-    spec.compact = true;
-    spec.step = 1;
-    auto* f = new Za4NumberField(spec, get());
+    params.compact = true;
+    params.step = 1;
+    auto* f = new Za4NumberField(params, get());
     f->setObjectName(key);
     f->setOnChanged(std::move(set));
     f->setEnabled(editable);
