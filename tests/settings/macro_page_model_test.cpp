@@ -1,7 +1,11 @@
 // The words of the macros page: waits typed and shown, reordering, run messages, the import
-// summary, next names, trigger problems and the notes under the editor.
+// summary, next names, trigger problems, the notes under the editor and the step picker's list.
+#include "features/settings/ui/za4_macro_dialogs.h"
 #include "features/settings/ui/za4_macro_page_model.h"
+#include "ui/za4/za4_empty_state.h"
 
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tivro;
@@ -177,6 +181,43 @@ TEST(MacroPageModel, EditorNotes) {
                 "Za4MacroNote(warning, This shortcut was recorded on macOS and doesn’t work on Windows. Record one here.)",
                 "Za4MacroNote(danger, Step 2 references unknown command `a`.)",
                 "Za4MacroNote(warning, ⌘K is also used by “Focus Search” in some places; that shortcut wins there.)"}));
+}
+
+TEST(MacroPageModel, StepPickerListsWaitThenEligibleCommandsByGroup) {
+  const std::vector<CommandDefinition> commands{
+      kPanel,
+      kGoLive,
+      {.id = "audio.playPause", .title = "Play/Pause Audio", .description = "Start or pause the audio track.",
+       .category = "Audio", .macroEligible = true},
+      {.id = "show.next", .title = "Next Slide", .description = "Go to the next slide.", .category = "Show",
+       .macroEligible = true},
+      {.id = "view.clearAll", .title = "Clear All", .description = "Clear every layer.", .category = "View",
+       .macroEligible = true, .safetyLevel = CommandSafetyLevel::guarded},
+      {.id = "app.quit", .title = "Quit", .description = "Quit and pause nothing.", .category = "Application"},
+  };
+  const auto listed = [&](const QString& search) {
+    QStringList out;
+    for (const Za4StepPickerRow& row : za4StepPickerRows(commands, search))
+      out << (row.header ? QStringLiteral("# ") + za4ShortcutGroupLabel(*row.header) : row.label);
+    return out;
+  };
+  EXPECT_EQ(listed(QString()), (QStringList{"Wait", "# Live", "Go Live", "Next Slide", "Clear All", "# Navigation",
+                                            "Toggle Panel", "# Scripture & Media", "Play/Pause Audio"}));
+  // The wait matches by its description; Quit says "pause" too but may not run in a macro.
+  EXPECT_EQ(listed(QStringLiteral("  PAUSE ")), (QStringList{"Wait", "# Scripture & Media", "Play/Pause Audio"}));
+  EXPECT_EQ(listed(QStringLiteral("show")), (QStringList{"# Live", "Next Slide", "# Navigation", "Toggle Panel"}));
+  EXPECT_TRUE(listed(QStringLiteral("quit")).isEmpty());
+  const QList<Za4StepPickerRow> waits = za4StepPickerRows(commands, QStringLiteral("wait"));
+  ASSERT_EQ(waits.size(), 1);
+  EXPECT_EQ(waits[0].step, MacroStep(MacroDelayStep{500}));
+
+  std::unique_ptr<QWidget> card(za4BuildStepPicker(commands, QStringLiteral("Add step")));
+  auto* empty = card->findChild<Za4EmptyState*>(QStringLiteral("za4-step-picker-empty"));
+  ASSERT_NE(empty, nullptr);
+  EXPECT_TRUE(empty->isHidden());
+  QTest::keyClicks(card->findChild<QLineEdit*>(), QStringLiteral("quit"));
+  EXPECT_FALSE(empty->isHidden());
+  EXPECT_EQ(card->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^za4-step-pick-"))).size(), 0);
 }
 
 }  // namespace
