@@ -117,6 +117,20 @@ TEST(PaletteModel, SetupPagesOnlyForAQuery) {
   EXPECT_EQ(setup[6].id, "setup-keyboardShortcuts");
 }
 
+TEST(PaletteModel, AReferenceGivesTheOneScriptureRow) {
+  const std::optional<PaletteResult> john = scripturePaletteResult(QStringLiteral("  john 3:16 "));
+  ASSERT_TRUE(john);
+  EXPECT_EQ(john->title, "John 3:16");
+  EXPECT_EQ(john->id, "scripture");
+  EXPECT_EQ(john->actionLabel, "Open in Scripture");
+  EXPECT_EQ(john->searchText, "john 3:16");
+  EXPECT_TRUE(paletteMatches(*john, QStringLiteral("john 3:16")));  // the query that found it passes
+  for (const char* none : {"", "   ", "black", "key:ctrl"}) {
+    SCOPED_TRACE(none);
+    EXPECT_FALSE(scripturePaletteResult(QString::fromUtf8(none)));
+  }
+}
+
 // The presentations of every library, followed as they change.
 class PaletteSources : public test::ShellActionsFixture {
  protected:

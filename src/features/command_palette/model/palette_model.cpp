@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "features/scripture/models/scripture_reference_parser.h"
 #include "state/settings/settings_section.h"
 
 namespace tivro {
@@ -130,6 +131,19 @@ PaletteResult palettePresentationResult(const PalettePresentation& entry, TivroG
           .subtitle = palettePresentationTypeLabel(entry.presentation.type) + QStringLiteral(" · ") + entry.library.name,
           .actionLabel = QStringLiteral("Open"),
           .searchText = (title + u' ' + entry.library.name).toLower()};
+}
+
+std::optional<PaletteResult> scripturePaletteResult(const QString& query) {
+  const QString trimmed = query.trimmed();
+  if (trimmed.isEmpty()) return std::nullopt;
+  const ScriptureParseResult parsed = ScriptureReferenceParser().parse(trimmed);
+  if (!parsed.reference()) return std::nullopt;
+  return PaletteResult{.group = PaletteGroup::scripture,
+                       .id = QStringLiteral("scripture"),
+                       .icon = TivroIcons::bible,
+                       .title = parsed.reference()->label(),
+                       .actionLabel = QStringLiteral("Open in Scripture"),
+                       .searchText = trimmed.toLower()};
 }
 
 QList<PaletteResult> paletteSetupResults(const QString& query) {

@@ -66,5 +66,7 @@ PaletteResult palettePresentationResult(const PalettePresentation& entry, TivroG
 // The setup pages, only for a query that is not blank.
 QList<PaletteResult> paletteSetupResults(const QString& query);
 QString palettePresentationTypeLabel(PresentationType type);
+// The reference the query reads as, over the shared book catalogue; none when it is no reference.
+std::optional<PaletteResult> scripturePaletteResult(const QString& query);
 
 }  // namespace tivro
