@@ -2,6 +2,7 @@
 
 #include "runner/standin_plugins.h"
 #include "tivro_vovazovor_engine/tivro_vovazovor_engine_plugin.h"
+#include "tivro_vovazovor_video/tivro_vovazovor_video_plugin.h"
 
 namespace tivro::runner {
 
@@ -18,7 +19,7 @@ const std::vector<PluginEntry>& pluginTable() {
       {"SqliteLibrariesPlugin", registerPlatformComponent},
       {"UrlLauncherPlugin", registerPlatformComponent},
       {"TivroVovazovorEnginePlugin", TivroVovazovorEnginePluginRegisterWithRegistrar},
-      {"TivroVovazovorVideoPlugin", registerVideoStandIn},
+      {"TivroVovazovorVideoPlugin", TivroVovazovorVideoPluginCApiRegisterWithRegistrar},
       {"WindowManagementPlugin", registerPlatformComponent},
   };
   return table;

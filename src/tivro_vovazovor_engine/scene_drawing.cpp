@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/os/host_video_pictures.h"
 #include "tivro_vovazovor_engine/tivro_vovazovor_engine_plugin.h"
 
 namespace tivro_vovazovor_engine {
@@ -56,6 +57,7 @@ void TivroVovazovorEnginePlugin::RenderFrame(FrameSurface& surface) {
   const qint64 startUs = options_.clock->nowUs();
   painter->setTransform(1, 0, 0);
   painter->clear(FrameClearColor());
+  DrawVideoPlayers(*painter);
   const Scene* overlayScene = nullptr;
   if (transition_) {
     const float progress = TransitionProgress(*transition_, options_.clock->nowUs());
@@ -196,6 +198,22 @@ void TivroVovazovorEnginePlugin::DrawTextLayer(FramePainter& painter, const Scen
                          std::round(box.top + dy) + float(coverage.offset.y()), withAlpha(layer.shadowColor, alpha));
   }
   painter.drawCoverage(coverage.image, left, top, withAlpha(layer.color, alpha));
+}
+
+void TivroVovazovorEnginePlugin::DrawVideoPlayers(FramePainter& painter) {
+  for (const tivro::HostVideoPicture* picture : tivro::HostVideoPictures::instance().picturesOf(this)) {
+    if (picture->area.isEmpty()) continue;
+    const QRect& a = picture->area;
+    const RectF area{float(a.left()), float(a.top()), float(a.left() + a.width()), float(a.top() + a.height())};
+    // The border of a letterbox, and the player's place before its first frame.
+    painter.fillShape(area, false, 0, Color{0, 0, 0, 1});
+    if (picture->frame.isNull()) continue;
+    const QRectF& i = picture->imageRect;
+    painter.pushClip(area, false);
+    painter.drawVideoFrame(VideoFrame{picture->frame, picture->source, picture->serial},
+                           RectF{float(i.left()), float(i.top()), float(i.right()), float(i.bottom())}, 1);
+    painter.popClip();
+  }
 }
 
 void TivroVovazovorEnginePlugin::DrawFpsOverlay(FramePainter& painter) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/log/log.h"
+#include "platform/os/host_video_pictures.h"
 #include "platform/os/window_handles.h"
 #include "tivro_vovazovor_engine/font_resolution.h"
 #include "tivro_vovazovor_engine/gl_hosts.h"
@@ -63,18 +64,7 @@ TivroVovazovorEnginePlugin::TivroVovazovorEnginePlugin(tivro::BinaryMessenger& m
   channel_->setMethodCallHandler(
       [this](const MethodCall& call, const tivro::MethodReply& reply) { reply.answer(HandleMethodCall(call)); });
   eventChannel_ = std::make_unique<tivro::EventChannel>(messenger, QString::fromLatin1(kEngineEventsChannel));
-  eventChannel_->setStreamHandler({
-      .onListen = [this](const EncodableValue&, const tivro::EventSink& sink) -> std::optional<tivro::MethodError> {
-        std::lock_guard lock(mutex_);
-        eventSink_ = sink;
-        return std::nullopt;
-      },
-      .onCancel = [this](const EncodableValue&) -> std::optional<tivro::MethodError> {
-        std::lock_guard lock(mutex_);
-        eventSink_.reset();
-        return std::nullopt;
-      },
-  });
+  eventChannel_->setStreamHandler(tivro::keepSinkHandler(mutex_, eventSink_));
 }
 
 TivroVovazovorEnginePlugin::~TivroVovazovorEnginePlugin() {
@@ -291,11 +281,18 @@ bool TivroVovazovorEnginePlugin::EnsureHostWindow(QString& error) {
     error = QStringLiteral("the parent window is gone");
     return false;
   }
+  tivro::HostVideoPictures::instance().removeHost(this);
   host_.reset();
   hostCreatedStandalone_ = standalone_;
   host_ = options_.hostFactory({.standalone = standalone_, .parent = parentWindow_, .rectPx = hostRect_, .client = this},
                                error);
   if (!host_) return false;
+  // The video players of the window this host is or covers draw in its frames.
+  tivro::HostVideoPictures::instance().addHost(this, tivro::WindowHandleRegistry::instance().resolve(host_->handle()),
+                                               standalone_ ? nullptr : parentWindow_.data(), [this] {
+                                                 std::lock_guard lock(mutex_);
+                                                 RequestRedraw();
+                                               });
   ApplyHostPlacement();
   UpdateLayeredMode();
   return true;
@@ -370,6 +367,7 @@ void TivroVovazovorEnginePlugin::Shutdown() {
   coverageCache_.clear();
   ReleaseDeviceResources();
   frameTimer_.cancel();
+  tivro::HostVideoPictures::instance().removeHost(this);
   host_.reset();
   parentWindow_ = nullptr;
   standalone_ = false;

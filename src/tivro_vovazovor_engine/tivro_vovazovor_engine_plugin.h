@@ -116,6 +116,8 @@ class TivroVovazovorEnginePlugin final : public tivro::Plugin, private HostClien
                       float opacity, float scale);
   void DrawTextLayer(FramePainter& painter, const Scene& scene, const RectF& canvasRect, const SceneLayer& layer,
                      float opacity, float scale);
+  // The video players shown in this host, beneath the scene.
+  void DrawVideoPlayers(FramePainter& painter);
   void DrawFpsOverlay(FramePainter& painter);
   void DrawDiagnosticsOverlay(FramePainter& painter, const Scene& scene);
 

@@ -9,6 +9,7 @@
 #include <atomic>
 
 #include "features/media/services/video_frame_grabber.h"
+#include "features/media/services/video_thumbnail_service.h"
 #include "platform/channel/binary_messenger.h"
 #include "platform/channel_test_support.h"
 #include "runner/media_thumbnails.h"
@@ -78,6 +79,20 @@ TEST_F(ThumbnailChannel, ClosingWaitsForTheRunningJobAndDropsTheRest) {
   // No call is left hanging, and none is answered with a picture.
   for (auto& call : calls) EXPECT_FALSE(test::await(std::move(call)).isSuccess());
   EXPECT_EQ(writes, 1);
+}
+
+TEST_F(ThumbnailChannel, TheAppsGeneratorAsksTheChannelAndAWindowWithoutItGetsNone) {
+  const QTemporaryDir dir;
+  const QString video = dir.filePath(QStringLiteral("v.mp4"));
+  const QString still = dir.filePath(QStringLiteral("v.png"));
+  const VideoThumbnailGenerator generator =
+      channelVideoThumbnailGenerator(std::make_shared<MethodChannel>(*messengers.first, QString::fromLatin1(kMediaThumbnailsChannel)));
+  // Nothing answers on this messenger, as in a window other than the main one.
+  EXPECT_EQ(test::await(generator(video, still)), std::nullopt);
+  MediaThumbnailChannel channel(*messengers.second, writer());
+  EXPECT_EQ(test::await(generator(video, still)), std::optional<QString>(still));
+  EXPECT_EQ(test::await(generator(QStringLiteral("/bad.mp4"), still)), std::nullopt);
+  EXPECT_EQ(writes, 2);
 }
 
 struct ThumbnailFiles : ::testing::Test {

@@ -44,7 +44,7 @@ TEST(PluginTable, EachRegistrarIsAskedForInOrderAndTheNativeChannelsAreTaken) {
   EXPECT_EQ(test::await(engine.invokeMethod("setScene", EncodableMap{})),
             MethodResult::failure("not_initialized", "init must be called first."));
   MethodChannel video(*app, kVideoChannel);
-  EXPECT_EQ(test::await(video.invokeMethod("init", EncodableMap{{"windowId", std::int64_t(1)}})),
+  EXPECT_EQ(test::await(video.invokeMethod("play", EncodableMap{{"playerId", QStringLiteral("a")}})),
             MethodResult::failure("not_initialized", "init must be called with a valid windowId."));
 
   // The registrar owns the plug-ins: releasing them frees the channel names.

@@ -250,4 +250,19 @@ EventSubscription EventChannel::listen(EventListener listener, EncodableValue ar
   return EventSubscription(listen);
 }
 
+StreamHandler keepSinkHandler(std::recursive_mutex& mutex, std::optional<EventSink>& sink) {
+  return {
+      .onListen = [&mutex, &sink](const EncodableValue&, const EventSink& listener) -> std::optional<MethodError> {
+        std::lock_guard lock(mutex);
+        sink = listener;
+        return std::nullopt;
+      },
+      .onCancel = [&mutex, &sink](const EncodableValue&) -> std::optional<MethodError> {
+        std::lock_guard lock(mutex);
+        sink.reset();
+        return std::nullopt;
+      },
+  };
+}
+
 }  // namespace tivro

@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -37,6 +38,9 @@ struct StreamHandler {
   std::function<std::optional<MethodError>(const EncodableValue& arguments, const EventSink& sink)> onListen;
   std::function<std::optional<MethodError>(const EncodableValue& arguments)> onCancel;
 };
+
+// A handler that keeps the newest listener's sink in `sink` until it cancels, each under `mutex`.
+StreamHandler keepSinkHandler(std::recursive_mutex& mutex, std::optional<EventSink>& sink);
 
 // The listening end's callbacks. A refused "listen" arrives at `onError`.
 struct EventListener {

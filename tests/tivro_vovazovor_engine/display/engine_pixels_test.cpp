@@ -17,6 +17,7 @@
 #include "platform/os/window_handles.h"
 #include "support/test_support.h"
 #include "support/virtual_x_server.h"
+#include "tivro_vovazovor_engine/display/screen_probes.h"
 #include "tivro_vovazovor_engine/gl_hosts.h"
 #include "tivro_vovazovor_engine/media_fixtures.h"
 #include "tivro_vovazovor_engine/tivro_vovazovor_engine_plugin.h"
@@ -30,25 +31,9 @@ using tivro::EncodableMap;
 using tivro::EncodableValue;
 using tivro::MethodCall;
 using tivro::MethodResult;
+using namespace test;
 
 constexpr const char* kNoGlChild = "TIVRO_ENGINE_NO_GL_CHILD";
-
-// A plain window the engine's child host covers; it paints itself in one colour and counts clicks.
-class ParentWindow final : public QWidget {
- public:
-  explicit ParentWindow(QColor color) : color_(color) {
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-  }
-  int clicks = 0;
-
- protected:
-  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), color_); }
-  void mousePressEvent(QMouseEvent*) override { ++clicks; }
-
- private:
-  QColor color_;
-};
 
 struct EnginePixels : ::testing::Test {
   std::pair<std::unique_ptr<tivro::BinaryMessenger>, std::unique_ptr<tivro::BinaryMessenger>> messengers =
@@ -104,35 +89,6 @@ struct EnginePixels : ::testing::Test {
     return path;
   }
 };
-
-bool near(QRgb actual, QRgb expected, int tolerance = 12) {
-  return std::abs(qRed(actual) - qRed(expected)) <= tolerance && std::abs(qGreen(actual) - qGreen(expected)) <= tolerance &&
-         std::abs(qBlue(actual) - qBlue(expected)) <= tolerance;
-}
-
-std::string rgb(QRgb value) { return QColor(value).name().toStdString(); }
-
-constexpr QRgb kBlack = 0xFF000000, kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kGreen = 0xFF00FF00,
-               kWhite = 0xFFFFFFFF, kMagenta = 0xFFFF00FF;
-
-struct Probe {
-  QPoint at;
-  QRgb expected;
-};
-
-void expectPixels(const QImage& shot, const std::vector<Probe>& probes) {
-  for (const Probe& probe : probes) {
-    EXPECT_TRUE(near(shot.pixel(probe.at), probe.expected))
-        << "at " << probe.at.x() << "," << probe.at.y() << ": " << rgb(shot.pixel(probe.at)) << " instead of "
-        << rgb(probe.expected);
-  }
-}
-
-std::function<bool(const QImage&)> showing(std::vector<Probe> probes) {
-  return [probes](const QImage& shot) {
-    return std::all_of(probes.begin(), probes.end(), [&](const Probe& p) { return near(shot.pixel(p.at), p.expected); });
-  };
-}
 
 TEST_F(EnginePixels, LetterboxBarsKeepTheClearColourAndTheMarginBoxHoldsThePicture) {
   showParent({640, 480});

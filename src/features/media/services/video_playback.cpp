@@ -87,15 +87,6 @@ constexpr const char* kOptionalOptions[][2] = {
     {"osd-level", "0"},           {"sw-fast", "yes"},         {"autoload-files", "no"},
 };
 
-void destroyLater(mpv_handle* mpv, mpv_render_context* render,
-                  std::shared_ptr<void> keepAlive) {
-  // Shutting libmpv down joins its threads, which can take a while: never on the UI thread.
-  QThreadPool::globalInstance()->start([mpv, render, keepAlive = std::move(keepAlive)] {
-    if (render) mpv_render_context_free(render);
-    if (mpv) mpv_terminate_destroy(mpv);
-  });
-}
-
 void* alignedFrameBuffer(qsizetype bytes) {
   // libmpv's software renderer wants 64-byte alignment and may write a little past the end.
   return std::aligned_alloc(64, static_cast<size_t>((bytes + 64 + 63) / 64 * 64));
@@ -103,9 +94,8 @@ void* alignedFrameBuffer(qsizetype bytes) {
 
 }  // namespace
 
-std::unique_ptr<MpvVideoPlayer> MpvVideoPlayer::open(const QString& path, MpvOpenOptions options) {
-  const std::optional<QString> file = localMediaFilePath(path);
-  if (!file) return nullptr;
+mpv_handle* createRestrictedMpv(MpvOpenOptions options,
+                                const std::vector<std::pair<QByteArray, QByteArray>>& extraOptions) {
   ensureVideoPlaybackReady();
   mpv_handle* mpv = mpv_create();
   if (!mpv) {
@@ -121,11 +111,16 @@ std::unique_ptr<MpvVideoPlayer> MpvVideoPlayer::open(const QString& path, MpvOpe
   }
   for (const auto& option : kOptionalOptions) mpv_set_option_string(mpv, option[0], option[1]);
   if (options.muted) mpv_set_option_string(mpv, "aid", "no");
+  for (const auto& [name, value] : extraOptions) mpv_set_option_string(mpv, name.constData(), value.constData());
   if (mpv_initialize(mpv) < 0) {
     logWarning(u"video.mpvInitializeFailed");
     mpv_terminate_destroy(mpv);
     return nullptr;
   }
+  return mpv;
+}
+
+mpv_render_context* createSoftwareRenderContext(mpv_handle* mpv) {
   mpv_render_param params[] = {
       {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
       {MPV_RENDER_PARAM_INVALID, nullptr},
@@ -133,6 +128,73 @@ std::unique_ptr<MpvVideoPlayer> MpvVideoPlayer::open(const QString& path, MpvOpe
   mpv_render_context* render = nullptr;
   if (mpv_render_context_create(&render, mpv, params) < 0) {
     logWarning(u"video.mpvRenderContextFailed");
+    return nullptr;
+  }
+  return render;
+}
+
+void destroyMpvLater(mpv_handle* mpv, mpv_render_context* render, std::shared_ptr<void> keepAlive) {
+  QThreadPool::globalInstance()->start([mpv, render, keepAlive = std::move(keepAlive)] {
+    if (render) mpv_render_context_free(render);
+    if (mpv) mpv_terminate_destroy(mpv);
+  });
+}
+
+QSize mpvNaturalSize(mpv_handle* mpv) {
+  int64_t w = 0;
+  int64_t h = 0;
+  // dwidth/dheight apply the display aspect; width/height are the container's figures.
+  if (mpv_get_property(mpv, "dwidth", MPV_FORMAT_INT64, &w) < 0 || w <= 0 ||
+      mpv_get_property(mpv, "dheight", MPV_FORMAT_INT64, &h) < 0 || h <= 0) {
+    w = h = 0;
+    if (mpv_get_property(mpv, "width", MPV_FORMAT_INT64, &w) < 0 ||
+        mpv_get_property(mpv, "height", MPV_FORMAT_INT64, &h) < 0) {
+      w = h = 0;
+    }
+  }
+  return (w > 0 && h > 0) ? QSize(int(w), int(h)) : QSize();
+}
+
+QImage renderMpvSoftwareFrame(mpv_render_context* render, QSize naturalSize) {
+  if (naturalSize.isEmpty()) return {};
+  const QSize size = naturalSize.scaled(naturalSize.boundedTo(kMaxVideoFrameSize), Qt::KeepAspectRatio);
+  if (size.isEmpty()) return {};
+  const qsizetype stride = (qsizetype(size.width()) * 4 + 63) / 64 * 64;
+  void* buffer = alignedFrameBuffer(stride * size.height());
+  if (!buffer) return {};
+  int renderSize[2] = {size.width(), size.height()};
+  size_t renderStride = static_cast<size_t>(stride);
+  // Never wait on the UI thread for the frame's display time; the frame is shown when drawn.
+  int blockForTargetTime = 0;
+  mpv_render_param params[] = {
+      {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime},
+      {MPV_RENDER_PARAM_SW_SIZE, renderSize},
+      {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("bgr0")},
+      {MPV_RENDER_PARAM_SW_STRIDE, &renderStride},
+      {MPV_RENDER_PARAM_SW_POINTER, buffer},
+      {MPV_RENDER_PARAM_INVALID, nullptr},
+  };
+  if (mpv_render_context_render(render, params) < 0) {
+    std::free(buffer);
+    return {};
+  }
+  // "bgr0" leaves the fourth byte undefined, and RGB32 wants it opaque.
+  auto* bytes = static_cast<uchar*>(buffer);
+  for (int y = 0; y < size.height(); ++y) {
+    uchar* row = bytes + y * stride;
+    for (int x = 0; x < size.width(); ++x) row[x * 4 + 3] = 0xFF;
+  }
+  return QImage(bytes, size.width(), size.height(), stride, QImage::Format_RGB32, [](void* data) { std::free(data); },
+                buffer);
+}
+
+std::unique_ptr<MpvVideoPlayer> MpvVideoPlayer::open(const QString& path, MpvOpenOptions options) {
+  const std::optional<QString> file = localMediaFilePath(path);
+  if (!file) return nullptr;
+  mpv_handle* mpv = createRestrictedMpv(options);
+  if (!mpv) return nullptr;
+  mpv_render_context* render = createSoftwareRenderContext(mpv);
+  if (!render) {
     mpv_terminate_destroy(mpv);
     return nullptr;
   }
@@ -159,7 +221,7 @@ MpvVideoPlayer::~MpvVideoPlayer() {
   // Stop sound and decoding now; the rest of the shutdown happens off this thread.
   const char* stop[] = {"stop", nullptr};
   mpv_command_async(mpv_, 0, stop);
-  destroyLater(mpv_, render_, wakeup_);
+  destroyMpvLater(mpv_, render_, wakeup_);
 }
 
 void MpvVideoPlayer::setLooping(bool loop) {
@@ -181,20 +243,7 @@ void MpvVideoPlayer::fail(const QString& error) {
   emit loadFinished();
 }
 
-void MpvVideoPlayer::updateNaturalSize() {
-  int64_t w = 0;
-  int64_t h = 0;
-  // dwidth/dheight apply the display aspect; width/height are the container's figures.
-  if (mpv_get_property(mpv_, "dwidth", MPV_FORMAT_INT64, &w) < 0 || w <= 0 ||
-      mpv_get_property(mpv_, "dheight", MPV_FORMAT_INT64, &h) < 0 || h <= 0) {
-    w = h = 0;
-    if (mpv_get_property(mpv_, "width", MPV_FORMAT_INT64, &w) < 0 ||
-        mpv_get_property(mpv_, "height", MPV_FORMAT_INT64, &h) < 0) {
-      w = h = 0;
-    }
-  }
-  naturalSize_ = (w > 0 && h > 0) ? QSize(int(w), int(h)) : QSize();
-}
+void MpvVideoPlayer::updateNaturalSize() { naturalSize_ = mpvNaturalSize(mpv_); }
 
 void MpvVideoPlayer::drainEvents() {
   wakeup_->eventsQueued = false;
@@ -234,33 +283,9 @@ void MpvVideoPlayer::renderFrame() {
   wakeup_->frameQueued = false;
   if (!(mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME)) return;
   if (naturalSize_.isEmpty()) updateNaturalSize();
-  if (naturalSize_.isEmpty()) return;
-  const QSize size = naturalSize_.scaled(naturalSize_.boundedTo(kMaxVideoFrameSize), Qt::KeepAspectRatio);
-  if (size.isEmpty()) return;
-  const qsizetype stride = (qsizetype(size.width()) * 4 + 63) / 64 * 64;
-  void* buffer = alignedFrameBuffer(stride * size.height());
-  if (!buffer) return;
-  int renderSize[2] = {size.width(), size.height()};
-  size_t renderStride = static_cast<size_t>(stride);
-  mpv_render_param params[] = {
-      {MPV_RENDER_PARAM_SW_SIZE, renderSize},
-      {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("bgr0")},
-      {MPV_RENDER_PARAM_SW_STRIDE, &renderStride},
-      {MPV_RENDER_PARAM_SW_POINTER, buffer},
-      {MPV_RENDER_PARAM_INVALID, nullptr},
-  };
-  if (mpv_render_context_render(render_, params) < 0) {
-    std::free(buffer);
-    return;
-  }
-  // "bgr0" leaves the fourth byte undefined, and RGB32 wants it opaque.
-  auto* bytes = static_cast<uchar*>(buffer);
-  for (int y = 0; y < size.height(); ++y) {
-    uchar* row = bytes + y * stride;
-    for (int x = 0; x < size.width(); ++x) row[x * 4 + 3] = 0xFF;
-  }
-  frame_ = QImage(bytes, size.width(), size.height(), stride, QImage::Format_RGB32,
-                  [](void* data) { std::free(data); }, buffer);
+  QImage frame = renderMpvSoftwareFrame(render_, naturalSize_);
+  if (frame.isNull()) return;
+  frame_ = std::move(frame);
   emit frameReady();
 }
 

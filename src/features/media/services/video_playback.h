@@ -12,7 +12,10 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <QByteArray>
 #include <memory>
+#include <utility>
+#include <vector>
 
 struct mpv_handle;
 struct mpv_render_context;
@@ -30,6 +33,24 @@ inline constexpr QSize kMaxVideoFrameSize{1920, 1080};
 struct MpvOpenOptions {
   bool muted = false;  // no audio track is decoded at all
 };
+
+// The one way this program starts libmpv: without configuration files, scripts, youtube-dl
+// hooks, key bindings or network protocols, paused, kept open at the end of a file, drawing
+// through the render API only. `extraOptions` (name, value) come last (tests set "ao" "null").
+// Null when libmpv cannot start. Only local regular files may then be given to "loadfile".
+mpv_handle* createRestrictedMpv(MpvOpenOptions options = {},
+                                const std::vector<std::pair<QByteArray, QByteArray>>& extraOptions = {});
+// A software render context on `mpv`; null when it cannot be made.
+mpv_render_context* createSoftwareRenderContext(mpv_handle* mpv);
+// Shuts libmpv down off the calling thread (it joins its threads, which can take a while).
+// `keepAlive` lives until then.
+void destroyMpvLater(mpv_handle* mpv, mpv_render_context* render, std::shared_ptr<void> keepAlive = {});
+// The picture size libmpv reports (display aspect applied), else the container's; empty when
+// unknown.
+QSize mpvNaturalSize(mpv_handle* mpv);
+// The current frame drawn at `naturalSize`, bounded by kMaxVideoFrameSize, opaque RGB32; null
+// when there is none.
+QImage renderMpvSoftwareFrame(mpv_render_context* render, QSize naturalSize);
 
 // Lives on the UI thread. Destroying it stops playback at once; libmpv is shut down on a
 // worker thread, so that never blocks the caller.

@@ -35,12 +35,6 @@ VideoThumbnailGenerator channelVideoThumbnailGenerator(std::shared_ptr<MethodCha
     // A named task: GCC 12 destroys some temporaries of a co_await operand twice.
     QCoro::Task<MethodResult> call = channel->invokeMethod(QStringLiteral("generateVideoThumbnail"), arguments);
     const MethodResult result = co_await call;
-    if (result.isNotImplemented()) {
-      // No runner behind this window (a test or a bare program): decode here instead.
-      QFuture<bool> job = QtConcurrent::run(&writeVideoThumbnailPng, videoPath, outputPath);
-      const bool written = co_await job;
-      co_return written ? ThumbnailResult(outputPath) : std::nullopt;
-    }
     const QString* answer = result.isSuccess() ? result.value.asString() : nullptr;
     const QString written = answer ? answer->trimmed() : QString();
     co_return written.isEmpty() ? std::nullopt : ThumbnailResult(written);

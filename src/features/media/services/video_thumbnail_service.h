@@ -29,8 +29,8 @@ VideoThumbnailGenerator ffmpegVideoThumbnailGenerator();
 // The runner's channel of the main window: "generateVideoThumbnail" with "videoPath" and
 // "outputPath" answers the path written, or null.
 inline constexpr const char* kMediaThumbnailsChannel = "tivro/media_thumbnails";
-// Asks that channel; null, an empty answer or any error means no picture. A window without the
-// channel decodes on the global thread pool instead.
+// Asks that channel; null, an empty answer or any error means no picture. Only the main window
+// has the channel: other windows get no stills (not implemented is no picture too).
 VideoThumbnailGenerator channelVideoThumbnailGenerator(std::shared_ptr<MethodChannel> channel);
 
 // The data folder's "media/thumbnails": TIVRO_DATA_DIR when set, else the per-user data folder.
