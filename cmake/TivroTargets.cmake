@@ -27,7 +27,10 @@ function(_tivro_flags target)
   # Some pkg-config packages add it; the header must be made with what its readers define.
   target_compile_definitions(${target} PRIVATE _REENTRANT)
   if(TIVRO_ASAN)
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
+    # The sanitizers' instrumentation makes GCC 12 see uninitialised variant members that are not
+    # there (std::variant of Qt strings), which -Werror would turn into a failed build.
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                             $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
 endfunction()

@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <qcoro/qcorosignal.h>
+
 #include "account_test_support.h"
 
 using namespace tivro;
@@ -75,6 +77,36 @@ TEST(SecureStore, AWriteErrorIsReportedWithoutGivingUpTheStore) {
   EXPECT_EQ(await(store.read(QStringLiteral("k"))), std::nullopt);
   backend->status = Status::ok;
   EXPECT_EQ(await(store.read(QStringLiteral("k"))), std::nullopt);
+}
+
+// The keychain answers over D-Bus, so an answer can come after the store is gone (a window
+// closed while the session was being read at start-up).
+TEST(SecureStore, AnAnswerArrivingAfterTheStoreIsGoneIsHarmless) {
+  struct HeldBackend final : SecretBackend {
+    QCoro::Task<SecretBackendReply> read(QString) override {
+      ++reads;
+      co_await qCoro(&gate, &QObject::objectNameChanged);
+      co_return SecretBackendReply{Status::ok, QStringLiteral("secret")};
+    }
+    QCoro::Task<SecretBackendReply> write(QString, QString) override { co_return SecretBackendReply{Status::ok}; }
+    QCoro::Task<SecretBackendReply> remove(QString) override { co_return SecretBackendReply{Status::ok}; }
+    QObject gate;  // answers when renamed
+    int reads = 0;
+  };
+  auto backend = std::make_shared<HeldBackend>();
+  std::optional<std::optional<QString>> answer;
+  auto store = std::make_unique<OsSecureSecretStore>(backend);
+  auto reading = [](std::unique_ptr<OsSecureSecretStore>& s, std::optional<std::optional<QString>>& out) -> QCoro::Task<> {
+    auto task = s->read(QStringLiteral("k"));
+    out = co_await task;
+  };
+  auto pending = reading(store, answer);
+  store.reset();
+  backend->gate.setObjectName(QStringLiteral("probe answered"));
+  ASSERT_TRUE(waitUntil([&] { return backend->reads == 2; }));
+  backend->gate.setObjectName(QStringLiteral("read answered"));
+  ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
+  EXPECT_EQ(*answer, QStringLiteral("secret"));
 }
 
 namespace {

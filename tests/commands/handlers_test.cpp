@@ -1,10 +1,12 @@
 #include "features/commands/commands_providers.h"
+#include "features/media_library/state/audio_playback_controller.h"
 #include "features/media_library/state/media_activity_state.h"
 #include "features/output_management/state/audience_layer_controller.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/shell_state/sidebar/shell_media.h"
 #include "shared/services/focus/modal_actions.h"
 #include "shell_actions/shell_actions_fixture.h"
+#include "support/fake_audio_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +22,17 @@ class CommandHandlers : public test::ShellActionsFixture {
  protected:
   CommandHandlers()
       : ShellActionsFixture({tivroRecentMediaProvider.overrideWithValue({kLogo}),
-                             mediaFilePickerProvider.overrideWithValue(MediaFilePicker(cancelledPick))}) {}
+                             mediaFilePickerProvider.overrideWithValue(MediaFilePicker(cancelledPick)),
+                             audioEngineFactoryProvider.overrideWithValue([this]() -> std::shared_ptr<AudioEngine> {
+                               return audio_;  // read when the engine is made, after construction
+                             })}) {}
 
   CommandExecutionResult run(const char* id, CommandInvocation invocation = {}) {
     invocation.context = container_.read(activeCommandContextProvider);
     const std::shared_ptr<const CommandsService> service = container_.read(commandsServiceProvider);
     return test::await(service->execute(QString::fromLatin1(id), container_, std::move(invocation)));
   }
+  std::shared_ptr<test::FakeAudioEngine> audio_ = std::make_shared<test::FakeAudioEngine>();
   PresentationRuntimeController& runtimeController() { return container_.read(presentationRuntimeProvider.controller()); }
   PresentationRuntimeState runtime() { return container_.read(presentationRuntimeProvider); }
   const ActiveOutputScene* scene(PresentationOutputChannel channel) {
@@ -81,6 +87,21 @@ TEST_F(CommandHandlers, MissingPreconditionsAreBlockedWithTheirSentence) {
   EXPECT_EQ(run("modal.confirm"), CommandExecutionResult::blocked(QStringLiteral("No confirm action is available for this modal.")));
   EXPECT_EQ(run("modal.close"), CommandExecutionResult::executed());
   EXPECT_EQ(container_.read(appLayoutProvider).overlay, OverlayType::none);
+}
+
+TEST_F(CommandHandlers, AudioCommandsPauseResumeRestartAndStopTheLoadedTrack) {
+  auto& channel = container_.read(audioPlaybackControllerProvider.controller());
+  test::await(channel.playItem("/media/walk-in.wav", "walk-in", "Walk-in"));
+  const qsizetype from = audio_->calls.size();
+  EXPECT_EQ(run("audio.playPause"), CommandExecutionResult::executed());  // pauses
+  EXPECT_EQ(run("audio.playPause"), CommandExecutionResult::executed());  // resumes
+  EXPECT_EQ(audio_->calls.mid(from), (QStringList{"pause", "play"}));
+  EXPECT_EQ(run("audio.stop"), CommandExecutionResult::executed());  // after its fade
+  EXPECT_TRUE(container_.read(audioPlaybackControllerProvider).stopped);
+  EXPECT_EQ(run("audio.stop"), CommandExecutionResult::executed());  // already stopped: nothing to do
+  EXPECT_EQ(run("audio.playPause"), CommandExecutionResult::executed());  // from the beginning
+  EXPECT_EQ(audio_->calls.filter("open").size(), 2);
+  EXPECT_TRUE(container_.read(audioPlaybackControllerProvider).playing);
 }
 
 TEST_F(CommandHandlers, BlackSendsBringsBackAndClearsABlackFrame) {

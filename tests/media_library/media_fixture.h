@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -15,8 +16,11 @@
 #include "features/media_library/state/media_activity_actions.h"
 #include "shared/database/app_database_provider.h"
 #include "state/settings/app_settings_store.h"
+#include "support/fake_audio_engine.h"
 #include "support/task_wait.h"
 #include "support/test_support.h"
+#include "ui/za4/za4_route.h"
+#include "ui/za4/za4_theme.h"
 
 namespace tivro::test {
 
@@ -45,7 +49,8 @@ class MediaFixture : public ::testing::Test {
     container_ = std::make_unique<ProviderContainer>(std::vector<Override>{
         appDatabaseProvider.overrideWithValue(db_), appSettingsStoreProvider.overrideWithValue(settings_),
         mediaStorageServiceProvider.overrideWithValue(storage_), videoThumbnailServiceProvider.overrideWithValue(thumbnails),
-        mediaFilePickerProvider.overrideWithValue(picker)});
+        mediaFilePickerProvider.overrideWithValue(picker),
+        audioEngineFactoryProvider.overrideWithValue([audio = audio_]() -> std::shared_ptr<AudioEngine> { return audio; })});
     ASSERT_TRUE(waitUntil([&] { return container_->read(currentWorkspaceScopeProvider).isReady; }));
   }
   void TearDown() override {
@@ -102,7 +107,41 @@ class MediaFixture : public ::testing::Test {
   std::shared_ptr<FakeStills> stills_ = std::make_shared<FakeStills>();
   std::shared_ptr<QStringList> picks_ = std::make_shared<QStringList>();
   std::shared_ptr<InMemorySettingsStore> settings_ = std::make_shared<InMemorySettingsStore>();
+  // The audio channel plays through a recording engine.
+  std::shared_ptr<FakeAudioEngine> audio_ = std::make_shared<FakeAudioEngine>();
   std::unique_ptr<ProviderContainer> container_;
+};
+
+// The fixture with a themed, shown window for the views, and the routes (menus, dialogs) open
+// over it.
+class MediaWindowFixture : public MediaFixture {
+ protected:
+  void SetUp() override {
+    MediaFixture::SetUp();
+    window_.resize(900, 500);
+    za4ApplyTheme(&window_, buildZa4ThemeData(Za4Appearance::light, false, 1.0));
+    window_.show();
+  }
+  void TearDown() override {
+    QList<QPointer<QWidget>> children;
+    for (QWidget* child : window_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) children << child;
+    for (const QPointer<QWidget>& child : children) delete child.data();
+    drainEvents();
+    MediaFixture::TearDown();
+  }
+  // The topmost open route, waiting a moment for it to open; null when none did.
+  QWidget* topRoute() {
+    QWidget* found = nullptr;
+    waitUntil([&] {
+      drainEvents();
+      const auto routes = Za4Route::openRoutes(&window_);
+      found = routes.isEmpty() ? nullptr : routes.last();
+      return found != nullptr;
+    });
+    return found;
+  }
+
+  QWidget window_;
 };
 
 }  // namespace tivro::test

@@ -47,21 +47,8 @@ TEST(MediaThumbnailRules, DownloadingWinsThenTheMissingBackupThenThePicture) {
   EXPECT_EQ(mediaPreviewPath(video), std::nullopt);
 }
 
-class MediaViewsTest : public MediaFixture {
+class MediaViewsTest : public MediaWindowFixture {
  protected:
-  void SetUp() override {
-    MediaFixture::SetUp();
-    window_.resize(900, 500);
-    za4ApplyTheme(&window_, buildZa4ThemeData(Za4Appearance::light, false, 1.0));
-    window_.show();
-  }
-  void TearDown() override {
-    QList<QPointer<QWidget>> children;
-    for (QWidget* child : window_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) children << child;
-    for (const QPointer<QWidget>& child : children) delete child.data();
-    drainEvents();
-    MediaFixture::TearDown();
-  }
   Za4MediaBin* showBin() {
     auto* bin = new Za4MediaBin(*container_, &window_);
     bin->resize(900, 200);
@@ -77,17 +64,6 @@ class MediaViewsTest : public MediaFixture {
         .openPresentation(std::nullopt, std::nullopt,
                           PresentationRef{.id = "deck", .deckId = "deck", .kind = PresentationKind::presentation});
   }
-  QWidget* topRoute() {
-    QWidget* found = nullptr;
-    waitUntil([&] {
-      drainEvents();
-      const auto routes = Za4Route::openRoutes(&window_);
-      found = routes.isEmpty() ? nullptr : routes.last();
-      return found != nullptr;
-    });
-    return found;
-  }
-  QWidget window_;
 };
 
 TEST_F(MediaViewsTest, PickerOffersItsTypeOrTheComputer) {

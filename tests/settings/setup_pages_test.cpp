@@ -86,8 +86,11 @@ TEST(AudioPage, DeviceRowByTheStateOfTheList) {
   EXPECT_EQ(audioVolumeLabel(0.004), QStringLiteral("0%"));
   EXPECT_EQ(audioVolumeLabel(0.005), QStringLiteral("1%"));
 
-  // Until there is an audio engine the list fails: the row says so, and the volume still works.
-  ProviderContainer container;
+  // When the device list fails the row says so, and the volume still works.
+  ProviderContainer container({audioDevicesProvider.overrideWith([](Ref) -> QCoro::Task<QList<AudioDeviceInfo>> {
+    throw std::runtime_error("no devices");
+    co_return {};
+  })});
   auto page = showPage<Za4AudioPage>(container);
   waitUntil([&] { return container.read(audioDevicesProvider).hasError(); });
   drainEvents();
@@ -101,7 +104,8 @@ TEST(AudioPage, DeviceRowByTheStateOfTheList) {
 }
 
 TEST(AudioPage, ASavedDeviceThatIsGoneStaysChosenUntilAnotherIs) {
-  const QList<AudioDeviceInfo> devices{{QStringLiteral("hdmi"), QStringLiteral("HDMI 1"), QStringLiteral("Projector")}};
+  const QList<AudioDeviceInfo> devices{{QStringLiteral("auto"), QStringLiteral("Autoselect device")},
+                                       {QStringLiteral("hdmi"), QStringLiteral("HDMI 1")}};
   const std::optional<QString> gone = QStringLiteral("usb-42");
   EXPECT_EQ(audioDeviceOptions(gone, devices), (QStringList{QString(), "hdmi", "usb-42"}));
   EXPECT_EQ(audioDeviceOptions(std::nullopt, devices), (QStringList{QString(), "hdmi"}));

@@ -1,4 +1,6 @@
 #include "features/service_workflow/state/service_workflow_controller.h"
+#include "features/output_management/stage_editor/stage_editor_window_screen.h"
+#include "features/output_management/stage_editor/za4_stage_bars.h"
 #include "features/shell/tivro_center_workspace_shell.h"
 #include "features/slides/ui/editor/slide_editor_window_screen.h"
 #include "features/outputs_panel/ui/za4_transition_controls.h"
@@ -8,6 +10,7 @@
 #include "shell_test_support.h"
 #include "state/settings/settings_section.h"
 #include "ui/za4/za4_button.h"
+#include "ui/za4/za4_buttons.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -109,7 +112,7 @@ TEST(CenterWorkspaceEditors, HostTheOpenEditorUntilItsDoneButton) {
 
   rig.host->show();
   test::drainEvents();
-  QTest::mouseClick(stageScreen->doneButton(), Qt::LeftButton);
+  QTest::mouseClick(stageScreen->editor()->header()->doneButton(), Qt::LeftButton);
   test::drainEvents();
   EXPECT_FALSE(rig.stage());
   EXPECT_EQ(shell->shown(), TivroCenterWorkspaceShell::Shown::showWorkspace);

@@ -93,7 +93,7 @@ class FakePickers final : public SlideEditorPickers {
     lastKind = kind;
     co_return file;
   }
-  QCoro::Task<std::optional<Za4MediaPick>> pickLibraryMedia(MediaItemType type) override {
+  QCoro::Task<std::optional<Za4MediaPick>> pickLibraryMedia(QWidget*, ProviderContainer&, MediaItemType type) override {
     ++libraryCalls;
     lastType = type;
     while (holdLibrary && !released) co_await timers->sleep(std::chrono::milliseconds(10));

@@ -3,6 +3,7 @@
 #include "app/boot/boot_gate.h"
 #include "app/entry/shell_output_windows.h"
 #include "app/launch/main_window_placement_saver.h"
+#include "features/media/services/video_playback.h"
 #include "features/media/services/video_thumbnail_service.h"
 #include "features/songs/ui/za4_song_words.h"
 #include "features/settings/services/gpu_preference_service.h"
@@ -11,6 +12,7 @@
 #include "platform/engine/engine_instance.h"
 #include "platform/log/log.h"
 #include "features/shell/shell_inputs.h"
+#include "features/shell/slide_editor_library_pickers.h"
 #include "platform/os/desktop_preferences.h"
 #include "platform/os/main_window_manager.h"
 #include "platform/os/window_frame.h"
@@ -163,6 +165,7 @@ void runMainWindow(EngineInstance& engine, TivroMainOptions options) {
   // The outputs close inside the shell's close sequence; no main window lifecycle is installed.
   options.boot.extraOverrides.push_back(shellOutputWindowsOverride());
   options.boot.extraOverrides.push_back(songWordsModeOverride());
+  options.boot.extraOverrides.push_back(slideEditorLibraryPickersOverride());
   if (QWidget* top = engine.window()) {
     options.boot.extraOverrides.push_back(
         mainWindowManagerProvider.overrideWithValue(std::make_shared<QtMainWindowManager>(top)));
@@ -216,7 +219,10 @@ bool shouldInitMpvAtStartup(const nlohmann::ordered_json& arguments) { return !d
 
 void tivroMain(EngineInstance& engine, TivroMainOptions options) {
   ensureFontsLoaded();
-  const WindowDispatch dispatch = dispatchWindow(parseWindowArgs(engine.windowArgumentsText()));
+  const nlohmann::ordered_json arguments = parseWindowArgs(engine.windowArgumentsText());
+  // Output windows start the player back end only when they first draw a video.
+  if (shouldInitMpvAtStartup(arguments)) ensureVideoPlaybackReady();
+  const WindowDispatch dispatch = dispatchWindow(arguments);
   if (dispatch.outputWindow) {
     runOutputWindow(engine, dispatch.role);
     return;

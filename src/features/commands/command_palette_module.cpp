@@ -2,6 +2,7 @@
 
 #include "features/commands/command_handlers.h"
 #include "features/commands/commands_providers.h"
+#include "features/media_library/state/audio_playback_controller.h"
 
 namespace tivro {
 namespace {
@@ -185,9 +186,24 @@ void addScriptureMediaAndWindow(ModuleRegistry& r) {
                 keys("ctrl+alt+b", "alt+meta+b"), L::safe, true, h::toggleBoothMode));
 }
 
-// Until the audio channel plays tracks, none is ever loaded.
-QCoro::Task<CommandExecutionResult> noAudioLoaded(ProviderContainer&, CommandInvocation) {
-  co_return CommandExecutionResult::blocked(QStringLiteral("No audio is loaded."));
+// Both audio commands are blocked while no track is in the channel; a stopped one counts.
+std::optional<CommandExecutionResult> audioBlocked(ProviderContainer& container) {
+  if (container.read(audioPlaybackControllerProvider).isLoaded()) return std::nullopt;
+  return CommandExecutionResult::blocked(QStringLiteral("No audio is loaded."));
+}
+
+QCoro::Task<CommandExecutionResult> stopAudio(ProviderContainer& container, CommandInvocation) {
+  if (auto blocked = audioBlocked(container)) co_return *blocked;
+  QCoro::Task<> stopping = container.read(audioPlaybackControllerProvider.controller()).stop();
+  co_await std::move(stopping);
+  co_return CommandExecutionResult::executed();
+}
+
+QCoro::Task<CommandExecutionResult> playPauseAudio(ProviderContainer& container, CommandInvocation) {
+  if (auto blocked = audioBlocked(container)) co_return *blocked;
+  QCoro::Task<> toggling = container.read(audioPlaybackControllerProvider.controller()).togglePlayPause();
+  co_await std::move(toggling);
+  co_return CommandExecutionResult::executed();
 }
 
 }  // namespace
@@ -215,10 +231,10 @@ void CommandPaletteModule::registerCommands(ModuleRegistry& registry) const {
 
 void AudioModule::registerCommands(ModuleRegistry& registry) const {
   registry.add(command("audio.stop", "Stop Audio", "Stop the audio channel (a walk-in track or bed).", "Audio", {S::global},
-                       kNone, {}, L::safe, true, noAudioLoaded));
+                       kNone, {}, L::safe, true, stopAudio));
   registry.add(command("audio.playPause", "Play/Pause Audio",
                        "Pause a playing audio track, or resume/restart it when paused or stopped.", "Audio", {S::global},
-                       kNone, {}, L::safe, true, noAudioLoaded));
+                       kNone, {}, L::safe, true, playPauseAudio));
 }
 
 std::shared_ptr<const ModuleRegistry> makeDefaultModuleRegistry() {

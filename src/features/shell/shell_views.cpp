@@ -12,6 +12,7 @@
 #include "features/shell/ui/za4_toolbar.h"
 #include "features/shell/za4_account_redirect.h"
 #include "features/show_workspace/ui/show_workspace_view.h"
+#include "features/media_library/ui/za4_audio_library_page.h"
 #include "features/media_library/ui/za4_media_bin.h"
 
 namespace tivro {
@@ -72,8 +73,7 @@ ShellViews defaultShellViews() {
   };
   v.mediaWorkspace =
       pane(TivroIcons::image, QStringLiteral("Media"), QStringLiteral("Images and videos appear here."), &Za4Colors::canvas);
-  v.audioLibrary =
-      pane(TivroIcons::audio, QStringLiteral("Audio"), QStringLiteral("Audio tracks appear here."), &Za4Colors::canvas);
+  v.audioLibrary = makeAudioLibraryPage;
   v.setupWorkspace = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4SetupWorkspace(c, parent); };
   v.accountRedirect = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4AccountRedirect(c, parent); };
   v.mediaBin = makeMediaBin;

@@ -1,7 +1,9 @@
 #include "features/shell/tivro_center_workspace_shell.h"
 
 #include "features/service_workflow/state/service_workflow_controller.h"
+#include "features/output_management/stage_editor/stage_editor_window_screen.h"
 #include "features/shell/shell_views.h"
+#include "features/shell/ui/za4_timer_popover.h"
 #include "features/outputs_panel/ui/za4_transition_controls.h"
 #include "features/shell_actions/tivro_shell_actions.h"
 #include "features/slides/models/slide.h"
@@ -53,8 +55,15 @@ QWidget* defaultSlideEditorBody(ProviderContainer& container, const SlideEditorS
   return new SlideEditorWindowScreen(container, slideEditorWindowArgs(session), std::move(done), transitions);
 }
 
-QWidget* defaultStageEditorBody(ProviderContainer&, const StageEditorSession& session, std::function<void()> close) {
-  return new StageEditorWindowScreen(stageEditorWindowArgs(session), std::move(close));
+QWidget* defaultStageEditorBody(ProviderContainer& container, const StageEditorSession& session,
+                                std::function<void()> close) {
+  auto done = [close = std::move(close)] {
+    if (close) close();
+    return closed();
+  };
+  ProviderContainer* c = &container;
+  StageEditorScreenOptions options{.timersPopover = [c]() -> QWidget* { return new Za4TimerPopover(*c); }};
+  return new StageEditorWindowScreen(container, stageEditorWindowArgs(session), std::move(done), std::move(options));
 }
 
 // ---- the editor's transition controls

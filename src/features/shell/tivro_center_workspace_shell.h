@@ -3,7 +3,7 @@
 // the stage layout editor is open, that editor hosted in the main window (the stage editor wins
 // when both are open). Closing an editor comes back to the workspace in its deck view.
 #include "features/output_management/state/stage_editor_session.h"
-#include "features/shell/editor_host_screens.h"
+#include "features/output_management/models/stage_editor_window_args.h"
 #include "features/slides/state/slides_providers.h"
 #include "features/slides/ui/editor/slide_editor_window_args.h"
 #include "platform/state/state.h"

@@ -2,33 +2,48 @@
 
 #include <QFileDialog>
 #include <QPointer>
+#include <memory>
 #include <qcoro/qcorosignal.h>
 
 namespace tivro {
+namespace {
+
+// The files as the dialog accepts them. The dialog is deleted only after the awaiting coroutine
+// resumed: one deleted on close could go (with its selection, and before the resumption that
+// the finished signal queues) first.
+std::shared_ptr<QStringList> chosenFiles(QFileDialog* dialog) {
+  auto chosen = std::make_shared<QStringList>();
+  QObject::connect(dialog, &QFileDialog::filesSelected, dialog, [chosen](const QStringList& files) { *chosen = files; });
+  return chosen;
+}
+
+}  // namespace
 
 QCoro::Task<std::optional<QString>> openOneFile(QWidget* parent, QString title, QString filter) {
   QPointer<QFileDialog> dialog = new QFileDialog(parent, title, QString(), filter);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setFileMode(QFileDialog::ExistingFile);
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  const auto chosen = chosenFiles(dialog);
   dialog->open();
   auto finished = qCoro(dialog.data(), &QFileDialog::finished);
   const int code = co_await std::move(finished);
-  if (!dialog || code != QDialog::Accepted || dialog->selectedFiles().isEmpty()) co_return std::nullopt;
-  co_return dialog->selectedFiles().first();
+  if (dialog) dialog->deleteLater();
+  if (code != QDialog::Accepted || chosen->isEmpty()) co_return std::nullopt;
+  co_return chosen->first();
 }
 
 QCoro::Task<QStringList> openFiles(QWidget* parent, QString title, QStringList filters) {
   QPointer<QFileDialog> dialog = new QFileDialog(parent, title);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setFileMode(QFileDialog::ExistingFiles);
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setNameFilters(filters);
+  const auto chosen = chosenFiles(dialog);
   dialog->open();
   auto finished = qCoro(dialog.data(), &QFileDialog::finished);
   const int code = co_await std::move(finished);
-  if (!dialog || code != QDialog::Accepted) co_return QStringList();
-  co_return dialog->selectedFiles();
+  if (dialog) dialog->deleteLater();
+  if (code != QDialog::Accepted) co_return QStringList();
+  co_return *chosen;
 }
 
 }  // namespace tivro

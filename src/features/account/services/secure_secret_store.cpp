@@ -58,42 +58,51 @@ class KeychainSecretBackend final : public SecretBackend {
 
 std::shared_ptr<SecretBackend> makeKeychainSecretBackend() { return std::make_shared<KeychainSecretBackend>(); }
 
-OsSecureSecretStore::OsSecureSecretStore(std::shared_ptr<SecretBackend> backend) : backend_(std::move(backend)) {}
+OsSecureSecretStore::OsSecureSecretStore(std::shared_ptr<SecretBackend> backend)
+    : shared_(std::make_shared<Shared>(Shared{std::move(backend), {}, std::nullopt})) {}
 
-QCoro::Task<SecureStorageAvailability> OsSecureSecretStore::availability() {
-  if (cached_) co_return *cached_;
+QCoro::Task<SecureStorageAvailability> OsSecureSecretStore::availability() { return availabilityOf(shared_); }
+QCoro::Task<std::optional<QString>> OsSecureSecretStore::read(QString key) { return readIn(shared_, std::move(key)); }
+QCoro::Task<SecureSecretWriteResult> OsSecureSecretStore::write(QString key, QString value) {
+  return writeIn(shared_, std::move(key), std::move(value));
+}
+QCoro::Task<> OsSecureSecretStore::remove(QString key) { return removeIn(shared_, std::move(key)); }
+
+QCoro::Task<SecureStorageAvailability> OsSecureSecretStore::availabilityOf(std::shared_ptr<Shared> shared) {
+  if (shared->cached) co_return *shared->cached;
   SecureStorageAvailability found = SecureStorageAvailability::unavailable;
   try {
     // Only whether the question is answered counts; nothing is written.
-    const SecretBackendReply reply = co_await backend_->read(stored(QString::fromLatin1(kProbeKey)));
+    const SecretBackendReply reply = co_await shared->backend->read(shared->stored(QString::fromLatin1(kProbeKey)));
     if (reply.status == Status::ok || reply.status == Status::notFound) found = SecureStorageAvailability::available;
   } catch (...) {
   }
   // Overlapping first calls: the first answer counts.
-  if (!cached_) cached_ = found;
-  co_return *cached_;
+  if (!shared->cached) shared->cached = found;
+  co_return *shared->cached;
 }
 
-QCoro::Task<std::optional<QString>> OsSecureSecretStore::read(QString key) {
-  if (co_await availability() != SecureStorageAvailability::available) co_return std::nullopt;
+QCoro::Task<std::optional<QString>> OsSecureSecretStore::readIn(std::shared_ptr<Shared> shared, QString key) {
+  if (co_await availabilityOf(shared) != SecureStorageAvailability::available) co_return std::nullopt;
   try {
-    const SecretBackendReply reply = co_await backend_->read(stored(key));
+    const SecretBackendReply reply = co_await shared->backend->read(shared->stored(key));
     if (reply.status == Status::ok) co_return reply.value;
     if (reply.status == Status::facilityMissing || reply.status == Status::failed)
-      cached_ = SecureStorageAvailability::unavailable;
+      shared->cached = SecureStorageAvailability::unavailable;
   } catch (...) {
   }
   co_return std::nullopt;
 }
 
-QCoro::Task<SecureSecretWriteResult> OsSecureSecretStore::write(QString key, QString value) {
+QCoro::Task<SecureSecretWriteResult> OsSecureSecretStore::writeIn(std::shared_ptr<Shared> shared, QString key,
+                                                                 QString value) {
   const SecureSecretWriteResult refused{false, SecureStorageAvailability::unavailable, QString::fromLatin1(kUnavailableMessage)};
-  if (co_await availability() != SecureStorageAvailability::available) co_return refused;
+  if (co_await availabilityOf(shared) != SecureStorageAvailability::available) co_return refused;
   try {
-    const SecretBackendReply reply = co_await backend_->write(stored(key), value);
+    const SecretBackendReply reply = co_await shared->backend->write(shared->stored(key), value);
     if (reply.status == Status::ok) co_return SecureSecretWriteResult{true, SecureStorageAvailability::available, std::nullopt};
     if (reply.status == Status::facilityMissing) {
-      cached_ = SecureStorageAvailability::unavailable;
+      shared->cached = SecureStorageAvailability::unavailable;
       co_return refused;
     }
     co_return SecureSecretWriteResult{false, SecureStorageAvailability::available, reply.message};
@@ -104,12 +113,12 @@ QCoro::Task<SecureSecretWriteResult> OsSecureSecretStore::write(QString key, QSt
   }
 }
 
-QCoro::Task<> OsSecureSecretStore::remove(QString key) {
-  if (co_await availability() != SecureStorageAvailability::available) co_return;
+QCoro::Task<> OsSecureSecretStore::removeIn(std::shared_ptr<Shared> shared, QString key) {
+  if (co_await availabilityOf(shared) != SecureStorageAvailability::available) co_return;
   try {
-    const SecretBackendReply reply = co_await backend_->remove(stored(key));
+    const SecretBackendReply reply = co_await shared->backend->remove(shared->stored(key));
     if (reply.status == Status::facilityMissing || reply.status == Status::failed)
-      cached_ = SecureStorageAvailability::unavailable;
+      shared->cached = SecureStorageAvailability::unavailable;
   } catch (...) {
   }
 }

@@ -62,10 +62,19 @@ class OsSecureSecretStore final : public SecureSecretStore {
   QCoro::Task<SecureStorageAvailability> availability() override;
 
  private:
-  QString stored(const QString& key) const { return key + suffix_; }
-  std::shared_ptr<SecretBackend> backend_;
-  QString suffix_;  // appended to every key; empty
-  std::optional<SecureStorageAvailability> cached_;
+  // A keychain answer can arrive after the store's owner is gone (the session is read at start-up
+  // and the window may close first): every call holds this state, never the store itself.
+  struct Shared {
+    std::shared_ptr<SecretBackend> backend;
+    QString suffix;  // appended to every key; empty
+    std::optional<SecureStorageAvailability> cached;
+    QString stored(const QString& key) const { return key + suffix; }
+  };
+  static QCoro::Task<SecureStorageAvailability> availabilityOf(std::shared_ptr<Shared> shared);
+  static QCoro::Task<std::optional<QString>> readIn(std::shared_ptr<Shared> shared, QString key);
+  static QCoro::Task<SecureSecretWriteResult> writeIn(std::shared_ptr<Shared> shared, QString key, QString value);
+  static QCoro::Task<> removeIn(std::shared_ptr<Shared> shared, QString key);
+  std::shared_ptr<Shared> shared_;
 };
 
 inline const auto secureSecretStoreProvider = Provider<std::shared_ptr<SecureSecretStore>>(

@@ -3,6 +3,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 
 #include "features/account/services/account_api_client.h"
 #include "features/account/state/account_controller.h"
@@ -101,8 +102,11 @@ QNetworkAccessManager* BackupApiClient::network() {
 
 void BackupApiClient::close() {
   closed_ = true;
-  const QSet<BackupExchange*> open = std::exchange(open_, {});
-  for (BackupExchange* exchange : open) exchange->abort();
+  // An abort can end other exchanges too (the woken pass unwinds), so each is looked at again.
+  QList<QPointer<BackupExchange>> open;
+  for (BackupExchange* exchange : std::exchange(open_, {})) open.append(exchange);
+  for (const QPointer<BackupExchange>& exchange : open)
+    if (exchange) exchange->abort();
 }
 
 std::unique_ptr<BackupExchange> BackupApiClient::open(const QByteArray& method, const QString& path, const QString& token,

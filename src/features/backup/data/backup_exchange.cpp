@@ -1,6 +1,7 @@
 #include "features/backup/data/backup_exchange.h"
 
 #include <QNetworkReply>
+#include <QPointer>
 #include <QTimer>
 
 namespace tivro {
@@ -22,8 +23,7 @@ BackupExchange::BackupExchange(QNetworkReply* reply, BackupApiBounds bounds, boo
   connect(timer_, &QTimer::timeout, this, [this] {
     if (!reply_ || reply_->isFinished()) return;
     timedOut_.emplace(bound_, boundLimit_);
-    reply_->abort();
-    wake();
+    abort();
   });
   reply->setReadBufferSize(2 * kReadChunk);
   // An upload waits for its head only once the connection took the whole body; until then
@@ -94,8 +94,11 @@ QCoro::Task<> BackupExchange::wait() {
 bool BackupExchange::finished() const { return !reply_ || reply_->isFinished(); }
 
 void BackupExchange::abort() {
+  // Aborting finishes the reply at once, and the waiter woken by that may end the exchange and
+  // delete it before abort() returns.
+  const QPointer<BackupExchange> alive(this);
   if (reply_ && !reply_->isFinished()) reply_->abort();
-  wake();
+  if (alive) wake();
 }
 
 int BackupExchange::status() const {

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "features/media_library/state/audio_library.h"
 #include "features/media_library/state/media_activity_state.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/shell_state/sidebar/sidebar_collection_data.h"
@@ -119,8 +120,7 @@ inline const auto za4FolderCountsProvider = Provider<std::optional<LibraryPresen
     },
     {.name = "za4FolderCounts"});
 
-// The media section counts, stage layout library and audio items are not read here yet: their
-// counts stay none.
+// The stage layout library is not read here yet: its count stays none.
 inline const auto za4LibraryCategoryCountsProvider = Provider<SidebarCategoryCounts>(
     [](Ref& ref) {
       std::optional<PresentationTypeCounts> typeCounts;
@@ -133,7 +133,12 @@ inline const auto za4LibraryCategoryCountsProvider = Provider<SidebarCategoryCou
         const auto media = ref.watch(mediaActivitySectionCountsProvider);
         if (const auto* value = media.value()) mediaCount = value->total;
       }
-      return sidebarCategoryCounts(typeCounts, mediaCount, std::nullopt, std::nullopt);
+      std::optional<qint64> audioCount;
+      if (ref.watch(appDatabaseProvider)) {
+        const auto audio = ref.watch(audioLibraryItemsProvider);
+        if (const auto* value = audio.value()) audioCount = value->size();
+      }
+      return sidebarCategoryCounts(typeCounts, mediaCount, std::nullopt, audioCount);
     },
     {.name = "za4LibraryCategoryCounts"});
 

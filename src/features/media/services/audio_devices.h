@@ -1,17 +1,14 @@
 #pragma once
-// The audio engine's output devices. The program has no audio engine yet, so listing fails and
-// the settings show the device as unavailable; the engine fills this in.
-#include "features/media/models/audio_device_info.h"
-#include "platform/state/providers.h"
-
-#include <stdexcept>
+// The audio engine's output devices, read once per engine.
+#include "features/media/services/audio_engine.h"
 
 namespace tivro {
 
 inline const auto audioDevicesProvider = FutureProvider<QList<AudioDeviceInfo>>(
-    [](Ref) -> QCoro::Task<QList<AudioDeviceInfo>> {
-      throw std::runtime_error("no audio engine");
-      co_return {};
+    [](Ref ref) -> QCoro::Task<QList<AudioDeviceInfo>> {
+      const std::shared_ptr<AudioEngine> engine = ref.watch(audioEngineProvider);
+      QCoro::Task<QList<AudioDeviceInfo>> listing = engine->devices();
+      co_return co_await std::move(listing);
     },
     {.name = "audioDevices"});
 

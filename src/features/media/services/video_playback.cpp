@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "features/media/services/local_media_file.h"
+#include "features/media/services/mpv_options.h"
 #include "platform/log/log.h"
 
 namespace tivro {
@@ -59,33 +60,6 @@ struct MpvVideoPlayer::Wakeup {
 
 namespace {
 
-// Options that keep libmpv to playing the one local file it is given.
-constexpr const char* kRequiredOptions[][2] = {
-    {"vo", "libmpv"},
-    {"config", "no"},
-    {"load-scripts", "no"},
-    {"ytdl", "no"},
-    {"input-default-bindings", "no"},
-    {"input-vo-keyboard", "no"},
-    {"osc", "no"},
-    {"terminal", "no"},
-    {"hwdec", "no"},
-    {"access-references", "no"},
-    // FFmpeg's demuxers only: mpv's own would expand playlists, EDL and cue files into
-    // further (possibly remote) sources.
-    {"demuxer", "lavf"},
-    {"demuxer-lavf-o", "protocol_whitelist=file"},
-    {"load-unsafe-playlists", "no"},
-    {"ordered-chapters", "no"},
-    {"keep-open", "yes"},
-    {"pause", "yes"},
-};
-// Present in the libmpv versions we know; tolerated when a build lacks one.
-constexpr const char* kOptionalOptions[][2] = {
-    {"load-stats-overlay", "no"}, {"load-osd-console", "no"}, {"load-auto-profiles", "no"},
-    {"sub-auto", "no"},           {"audio-file-auto", "no"},  {"cover-art-auto", "no"},
-    {"osd-level", "0"},           {"sw-fast", "yes"},         {"autoload-files", "no"},
-};
 
 void* alignedFrameBuffer(qsizetype bytes) {
   // libmpv's software renderer wants 64-byte alignment and may write a little past the end.
@@ -102,14 +76,11 @@ mpv_handle* createRestrictedMpv(MpvOpenOptions options,
     logWarning(u"video.mpvCreateFailed");
     return nullptr;
   }
-  for (const auto& option : kRequiredOptions) {
-    if (mpv_set_option_string(mpv, option[0], option[1]) < 0) {
-      logWarning(u"video.mpvOptionRefused", {{"option", option[0]}});
-      mpv_terminate_destroy(mpv);
-      return nullptr;
-    }
+  if (mpv_set_option_string(mpv, "vo", "libmpv") < 0 || !applyMpvSafetyOptions(mpv)) {
+    logWarning(u"video.mpvOptionRefused");
+    mpv_terminate_destroy(mpv);
+    return nullptr;
   }
-  for (const auto& option : kOptionalOptions) mpv_set_option_string(mpv, option[0], option[1]);
   if (options.muted) mpv_set_option_string(mpv, "aid", "no");
   for (const auto& [name, value] : extraOptions) mpv_set_option_string(mpv, name.constData(), value.constData());
   if (mpv_initialize(mpv) < 0) {

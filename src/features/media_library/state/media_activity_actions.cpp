@@ -111,11 +111,13 @@ QCoro::Task<ExplorerMediaDeletePlan> MediaActivityActions::buildDeletePlanForSel
   co_return plan;
 }
 
-QCoro::Task<qint64> MediaActivityActions::deleteMedia(ExplorerMediaDeletePlan plan) {
-  Ref ref = ref_;
+QCoro::Task<qint64> deleteMediaRecords(Ref ref, QList<MediaItemRecord> records) {
   const std::shared_ptr<TivroDatabase> db = ref.read(appDatabaseProvider);
-  if (plan.items.isEmpty() || plan.hasBlockedItems() || !db) co_return 0;
+  if (records.isEmpty() || !db) co_return 0;
   const std::shared_ptr<MediaStorageService> storage = ref.read(mediaStorageServiceProvider);
+  const CurrentWorkspaceScope scope = ref.read(currentWorkspaceScopeProvider);
+  const std::optional<QString> workspace =
+      scope.isReady && !scope.workspaceId.trimmed().isEmpty() ? std::optional<QString>(scope.workspaceId) : std::nullopt;
   QStringList keys;
   QStringList paths;
   const auto add = [&paths](const QString& path) {
@@ -123,15 +125,15 @@ QCoro::Task<qint64> MediaActivityActions::deleteMedia(ExplorerMediaDeletePlan pl
     if (!trimmed.isEmpty() && !paths.contains(trimmed)) paths << trimmed;
   };
   const QString thumbnails = co_await storage->thumbnailDirectory();
-  for (const ExplorerMediaItem& item : plan.items) {
-    keys << item.record.mediaKey;
-    add(item.record.filePath);
-    add(item.record.thumbnailPath.value_or(QString()));
+  for (const MediaItemRecord& record : records) {
+    keys << record.mediaKey;
+    add(record.filePath);
+    add(record.thumbnailPath.value_or(QString()));
     // A still made later by another view is named by the path only.
-    if (item.record.type == MediaItemType::video && !item.record.filePath.trimmed().isEmpty())
-      add(QDir(thumbnails).filePath(VideoThumbnailService::thumbnailFileName(item.record.filePath.trimmed())));
+    if (record.type == MediaItemType::video && !record.filePath.trimmed().isEmpty())
+      add(QDir(thumbnails).filePath(VideoThumbnailService::thumbnailFileName(record.filePath.trimmed())));
   }
-  const qint64 deleted = co_await db->deleteMediaItemsByKeys(keys, workspaceId());
+  const qint64 deleted = co_await db->deleteMediaItemsByKeys(keys, workspace);
   // Rows of other libraries may share a copy; those files stay.
   const QStringList stillNamed = co_await mediaPathsStillNamed(db, paths);
   std::exception_ptr failure;
@@ -143,6 +145,27 @@ QCoro::Task<qint64> MediaActivityActions::deleteMedia(ExplorerMediaDeletePlan pl
       logError(u"media.deleteFileFailed", std::current_exception());
       if (!failure) failure = std::current_exception();
     }
+  }
+  if (failure) std::rethrow_exception(failure);
+  co_return deleted;
+}
+
+QCoro::Task<qint64> MediaActivityActions::deleteMedia(ExplorerMediaDeletePlan plan) {
+  Ref ref = ref_;
+  if (plan.items.isEmpty() || plan.hasBlockedItems() || !ref.read(appDatabaseProvider)) co_return 0;
+  QList<MediaItemRecord> records;
+  QStringList keys;
+  for (const ExplorerMediaItem& item : plan.items) {
+    records << item.record;
+    keys << item.record.mediaKey;
+  }
+  std::exception_ptr failure;
+  qint64 deleted = 0;
+  try {
+    QCoro::Task<qint64> deleting = deleteMediaRecords(ref, records);
+    deleted = co_await std::move(deleting);
+  } catch (...) {
+    failure = std::current_exception();
   }
   if (ref.mounted()) {
     const std::optional<QString> primary = ref.read(selectedMediaKeyProvider);

@@ -59,6 +59,11 @@ class MediaActivityActions {
   Ref ref_;
 };
 
+// Deletes the rows of these records in the current library, then the files (and a video's
+// still) that no row of any library names any more; a file that cannot be deleted is logged
+// and its error rethrown once the rest are done. 0 without a database.
+QCoro::Task<qint64> deleteMediaRecords(Ref ref, QList<MediaItemRecord> records);
+
 inline const auto mediaActivityActionsProvider = Provider<std::shared_ptr<MediaActivityActions>>(
     [](Ref& ref) { return std::make_shared<MediaActivityActions>(ref); }, {.name = "mediaActivityActions"});
 

@@ -133,18 +133,23 @@ inline const auto scriptureTemplateMediaTargetProvider = Provider<std::optional<
 extern const Provider<std::optional<MediaSlideTarget>> mediaSlideTargetProvider;
 extern const Provider<int> mediaDeckSlideCountProvider;
 
-// Every item, newest update first; empty when reading fails.
+// Every item a picker offers, newest update first; empty when reading fails.
+inline QCoro::Task<QList<MediaItemRecord>> readPickableMedia(std::shared_ptr<ProductionContentRepository> repository) {
+  QList<MediaItemRecord> items;
+  try {
+    QCoro::Task<QList<MediaItemRecord>> reading = repository->getMediaItems(kMediaCountLimit);
+    items = co_await std::move(reading);
+  } catch (...) {
+    items.clear();
+  }
+  co_return items;
+}
+
 inline const auto za4PickableMediaProvider = FutureProvider<QList<MediaItemRecord>>(
     [](Ref ref) -> QCoro::Task<QList<MediaItemRecord>> {
       ref.watch(mediaLibraryRevisionProvider);
-      const auto repository = ref.watch(productionContentRepositoryProvider);
-      QList<MediaItemRecord> items;
-      try {
-        QCoro::Task<QList<MediaItemRecord>> reading = repository->getMediaItems(kMediaCountLimit);
-        items = co_await std::move(reading);
-      } catch (...) {
-        items.clear();
-      }
+      QCoro::Task<QList<MediaItemRecord>> reading = readPickableMedia(ref.watch(productionContentRepositoryProvider));
+      QList<MediaItemRecord> items = co_await std::move(reading);
       co_return items;
     },
     {.name = "za4PickableMedia"});

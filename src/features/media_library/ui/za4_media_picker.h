@@ -7,15 +7,12 @@
 #include <qcoro/qcorotask.h>
 
 #include "features/media/models/media_item_record.h"
+#include "features/media/models/media_pick.h"
 #include "platform/state/state.h"
 
 class QWidget;
 
 namespace tivro {
-
-struct Za4MediaPick {
-  std::optional<MediaItemRecord> item{};  // none: "From your computer…"
-};
 
 // Offers the items of `type`, in the given order. None when cancelled or dismissed.
 QCoro::Task<std::optional<Za4MediaPick>> showZa4MediaPicker(QWidget* context, ProviderContainer& container,

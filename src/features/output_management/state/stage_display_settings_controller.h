@@ -83,6 +83,9 @@ class StageDisplaySettingsController : public StateController<StageDisplaySettin
   void setRegionGeometry(StageCanvasRegion region, StageRegionGeometry geometry);
   void setOverlayBoxGeometry(const QString& boxId, StageRegionGeometry geometry);
 
+  // "box_" and the time in microseconds, moved on while the working layout has that id.
+  QString newBoxId() const;
+
   // Turns messages on for the stage now, also on a layout being tested on stage; saves only
   // the saved root.
   QCoro::Task<> setShowMessageNow();
@@ -105,7 +108,6 @@ class StageDisplaySettingsController : public StateController<StageDisplaySettin
   void receive(const StageDisplaySettings& value);
   const StageLayoutLibrary& currentLibrary() const;
   QString newId();
-  QString newBoxId() const;
 
   std::shared_ptr<StageDisplaySettingsRepository> repository_;
   std::shared_ptr<Clock> clock_;

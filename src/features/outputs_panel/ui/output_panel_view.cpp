@@ -1,5 +1,7 @@
 #include "features/outputs_panel/ui/output_panel_view.h"
 
+#include "features/media_library/ui/za4_audio_section.h"
+
 #include "features/output_management/state/audience_layer_controller.h"
 #include "features/outputs_panel/ui/output_panel_black.h"
 #include "features/outputs_panel/ui/output_panel_monitors.h"
@@ -9,6 +11,7 @@
 #include "features/shell_actions/tivro_shell_actions.h"
 #include "features/slides/ui/canvas/slide_canvas_services_provider.h"
 #include "platform/log/logged_task.h"
+#include "shared/services/focus/live_key_guard.h"
 #include "ui/za4/za4_surface.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_buttons.h"
@@ -275,6 +278,9 @@ Za4OutputInspector::Za4OutputInspector(ProviderContainer& container, InspectorCo
   auto* bottom = new QWidget(this);
   auto* bottomColumn = new QVBoxLayout(bottom);
   bottomColumn->setContentsMargins(12, 10, 12, 12);
+  bottomColumn->setSpacing(8);
+  audio_ = new Za4AudioSection(container, bottom);
+  bottomColumn->addWidget(audio_);
   clearAll_ = new Za4ClearAllButton(command("presentation.clearAll"), bottom);
   clearAll_->setObjectName(QStringLiteral("za4-inspector-clear-all"));
   bottomColumn->addWidget(clearAll_);
@@ -286,6 +292,9 @@ Za4OutputInspector::Za4OutputInspector(ProviderContainer& container, InspectorCo
   watches_.push_back(container.listen(za4OutputInspectorDataProvider, changed));
   watches_.push_back(container.listen(inspectorTransitionProvider, changed));
   watches_.push_back(container.listen(inspectorScreenProvider, changed));
+  watches_.push_back(container.listen(liveKeyGuardProvider, [self](const LiveKeyGuardState&) {
+    if (self) self->applyKeyGuard();
+  }));
   rebuild();
 }
 
@@ -335,7 +344,17 @@ void Za4OutputInspector::rebuild() {
   rebuildLayers(d);
   clearAll_->setCaption(clearAllCaption(d.clearAllKeyLabel));
   clearAll_->setShortcutLabel(d.clearAllKeyLabel);
+  applyKeyGuard();
   black_->placeHint();
+}
+
+// Black fills while its key is held; Clear all shows a hold or the armed second press.
+void Za4OutputInspector::applyKeyGuard() {
+  const LiveKeyGuardState& guard = container_.read(liveKeyGuardProvider);
+  const Za4OutputInspectorData d = container_.read(za4OutputInspectorDataProvider);
+  black_->setState(d.blackOn, guard.holding(QStringLiteral("presentation.toggleBlack")), d.blackKeyLabel);
+  clearAll_->setHolding(guard.holding(QStringLiteral("presentation.clearAll")));
+  clearAll_->setArmed(guard.armed(QStringLiteral("presentation.clearAll")));
 }
 
 void Za4OutputInspector::showOffAir(OutputMonitorPicture* picture, ManagedOutputRole role,
@@ -503,7 +522,6 @@ void Za4OutputInspector::rebuildTransport(const Za4OutputInspectorData& d) {
   logo_->setLabel(d.logoShowing ? QStringLiteral("Logo is on") : QStringLiteral("Logo"));
   logo_->setSelected(d.logoShowing);
   logo_->setOnTap(when(d.logoAvailable, command("presentation.toggleLogo")));
-  black_->setState(d.blackOn, false, d.blackKeyLabel);
 
   const std::optional<InspectorTransition> transition = container_.read(inspectorTransitionProvider);
   transition_->setVisible(transition.has_value());

@@ -21,6 +21,7 @@ namespace tivro {
 class InspectorBlackControl;
 class InspectorScreenDot;
 class OutputMonitorPicture;
+class Za4AudioSection;
 class Za4Button;
 class Za4ClearAllButton;
 class Za4IconButton;
@@ -72,6 +73,7 @@ class Za4OutputInspector : public Za4Widget {
   QString transportCaption() const;
   Za4LayerStack* layerStack() const { return layers_; }
   Za4ClearAllButton* clearAllButton() const { return clearAll_; }
+  Za4AudioSection* audioSection() const { return audio_; }
 
   // Acts at once on one audience layer (the slide layer clears the audience channel).
   void clearLayer(InspectorLayerKind kind);
@@ -88,6 +90,7 @@ class Za4OutputInspector : public Za4Widget {
   void rebuild();
   void rebuildMonitors(const Za4OutputInspectorData& d);
   void rebuildTransport(const Za4OutputInspectorData& d);
+  void applyKeyGuard();
   void rebuildLayers(const Za4OutputInspectorData& d);
   void toggleOutput(ManagedOutputRole role);
   void showOffAir(OutputMonitorPicture* picture, ManagedOutputRole role, const std::optional<OutputDisplayInfo>& display,
@@ -119,6 +122,7 @@ class Za4OutputInspector : public Za4Widget {
   Za4LayerStack* layers_;
   QString layersKey_;
   Za4ClearAllButton* clearAll_;
+  Za4AudioSection* audio_;
   bool rebuildPending_ = false;
   std::vector<ProviderSubscription> watches_;
 };

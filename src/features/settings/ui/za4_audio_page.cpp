@@ -28,7 +28,9 @@ QString audioVolumeLabel(double volume) {
 
 QStringList audioDeviceOptions(const std::optional<QString>& saved, const QList<AudioDeviceInfo>& devices) {
   QStringList options{QString()};
-  for (const AudioDeviceInfo& device : devices) options << device.id;
+  // "System default" stands for the player's own automatic entry.
+  for (const AudioDeviceInfo& device : devices)
+    if (device.id != u"auto") options << device.id;
   if (audioDeviceIsMissing(saved, devices)) options << *saved;
   return options;
 }
@@ -36,7 +38,7 @@ QStringList audioDeviceOptions(const std::optional<QString>& saved, const QList<
 QString audioDeviceOptionLabel(const QString& option, const QList<AudioDeviceInfo>& devices) {
   if (option.isEmpty()) return QStringLiteral("System default");
   for (const AudioDeviceInfo& device : devices)
-    if (device.id == option) return device.name;
+    if (device.id == option) return device.label;
   return option + QStringLiteral(" (unavailable)");
 }
 

@@ -11,6 +11,7 @@
 #include "features/shell/ui/za4_message_popover.h"
 #include "features/shell/ui/za4_timer_popover.h"
 #include "features/shell_state/top_bar/top_bar_context.h"
+#include "shared/services/focus/live_key_guard.h"
 #include "ui/za4/tivro_icons.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_buttons.h"
@@ -227,6 +228,14 @@ Za4Toolbar::Za4Toolbar(ProviderContainer& container, QWidget* parent)
   watches_.push_back(container.listen(accountControllerProvider, changed));
   watches_.push_back(container.listen(shortcutsServiceProvider, changed));
   watches_.push_back(container.listen(audienceLayerProvider, changed));
+  // End show holds and arms with the Clear all key.
+  watches_.push_back(container.listen(
+      liveKeyGuardProvider,
+      [this](const LiveKeyGuardState& guard) {
+        endShow_->setExternalHold(guard.holding(QStringLiteral("presentation.clearAll")));
+        endShow_->setExternalArmed(guard.armed(QStringLiteral("presentation.clearAll")));
+      },
+      {.fireImmediately = true}));
   watches_.push_back(container.listen(productionRuntimeProvider.select([](const ProductionRuntimeState& s) {
     return std::pair{s.message.visible, s.timer.isRunning};
   }),

@@ -195,7 +195,7 @@ QCoro::Task<std::optional<Za4MediaPick>> SlideEditorWindowScreen::pickLibraryMed
   state_.isPickingMedia = true;
   std::optional<Za4MediaPick> pick;
   try {
-    QCoro::Task<std::optional<Za4MediaPick>> picking = pickers->pickLibraryMedia(type);
+    QCoro::Task<std::optional<Za4MediaPick>> picking = pickers->pickLibraryMedia(this, container_, type);
     pick = co_await std::move(picking);
   } catch (...) {
     if (self) state_.isPickingMedia = false;

@@ -19,7 +19,7 @@ class SystemPickers final : public SlideEditorPickers {
     if (!path) co_return SlideEditorFileChoice{};
     co_return SlideEditorFileChoice{.outcome = SlideEditorFileChoice::Outcome::chosen, .path = *path};
   }
-  QCoro::Task<std::optional<Za4MediaPick>> pickLibraryMedia(MediaItemType) override {
+  QCoro::Task<std::optional<Za4MediaPick>> pickLibraryMedia(QWidget*, ProviderContainer&, MediaItemType) override {
     co_return std::optional<Za4MediaPick>(Za4MediaPick{});
   }
 };

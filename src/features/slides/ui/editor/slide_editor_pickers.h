@@ -2,9 +2,12 @@
 // What the editor's insert and background commands ask the user for: one file of a kind, or a
 // managed media item. Tests replace both through the provider.
 #include "features/media/models/media_item_record.h"
+#include "features/media/models/media_pick.h"
 #include "platform/state/state.h"
 
 #include <QString>
+
+class QWidget;
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -20,22 +23,18 @@ struct SlideEditorFileChoice {
   QString error{};  // when failed: the platform's words, for the log
 };
 
-// The chosen item, or none when the user chose "From your computer…".
-struct Za4MediaPick {
-  std::optional<MediaItemRecord> item{};
-};
-
 class SlideEditorPickers {
  public:
   virtual ~SlideEditorPickers() = default;
   // Opens one file of the kind's group ("Images" or "Videos"), leaving the event loop running.
   virtual QCoro::Task<SlideEditorFileChoice> pickFile(SlideEditorFileKind kind) = 0;
-  // None when cancelled.
-  virtual QCoro::Task<std::optional<Za4MediaPick>> pickLibraryMedia(MediaItemType type) = 0;
+  // A picture or video of the media library, shown over `context`; none when cancelled.
+  virtual QCoro::Task<std::optional<Za4MediaPick>> pickLibraryMedia(QWidget* context, ProviderContainer& container,
+                                                                    MediaItemType type) = 0;
 };
 
-// The system file dialog; until the media library offers its picker, every library pick goes
-// straight to "From your computer…".
+// The system file dialog; every library pick goes straight to "From your computer…". The program
+// puts the media library's picker in its place (slideEditorLibraryPickersOverride).
 std::shared_ptr<SlideEditorPickers> makeSystemSlideEditorPickers();
 
 inline const auto slideEditorPickersProvider = Provider<std::shared_ptr<SlideEditorPickers>>(

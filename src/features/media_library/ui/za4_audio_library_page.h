@@ -1,0 +1,50 @@
+#pragma once
+// The audio activity's workspace: the tracks of the audio library with "Add audio…", a
+// double-click that plays a track on the audio channel and a menu to remove one.
+#include "features/media/models/media_item_record.h"
+#include "platform/state/state.h"
+#include "ui/za4/za4_widget.h"
+
+#include <QList>
+#include <optional>
+#include <vector>
+
+class QVBoxLayout;
+
+namespace tivro {
+
+class Za4Button;
+
+enum class AudioRowAction { remove };
+
+class Za4AudioLibraryPage : public Za4Widget {
+  Q_OBJECT
+ public:
+  explicit Za4AudioLibraryPage(ProviderContainer& container, QWidget* parent = nullptr);
+  ~Za4AudioLibraryPage() override;
+
+  Za4Button* addButton() const { return add_; }
+  // The row of a track ("audio-item-" + media key), or null.
+  QWidget* row(const QString& mediaKey) const;
+  // True while the row shows the track as the one playing.
+  bool rowMarkedPlaying(const QString& mediaKey) const;
+  void showRowMenu(const MediaItemRecord& record, const QPoint& globalPos);
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  void rebuild();
+  void addAudio();
+
+  ProviderContainer& container_;
+  Za4Button* add_;
+  QVBoxLayout* bodyLayout_;
+  QWidget* body_ = nullptr;
+  std::optional<QString> playingKey_;
+  std::vector<ProviderSubscription> watches_;
+};
+
+QWidget* makeAudioLibraryPage(ProviderContainer& container, QWidget* parent);
+
+}  // namespace tivro
