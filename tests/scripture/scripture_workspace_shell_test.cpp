@@ -127,9 +127,9 @@ TEST_F(ScriptureShell, ShorthandTurnsIntoTheReferenceAndClearingLeavesTheFieldEm
   ASSERT_TRUE(waitUntil([&] {
     settle();
     return field()->text() == u"John 3:16"_s;
-  })) << field()->text().toStdString();
+  })) << field()->text().toStdString() << " / " << state().referenceInput.toStdString();
   EXPECT_EQ(field()->cursorPosition(), 9);
-  waitForCards(1);
+  waitForCards(2);  // the verse takes two slides on the classic template
 
   QTest::mouseClick(view()->clearButton(), Qt::LeftButton);
   settle();

@@ -74,8 +74,8 @@ class ScriptureScreen : public ::testing::Test {
 
 TEST(ScriptureAdaptiveRow, SideBySideFromTheBreakpointUp) {
   for (int breakpoint : {820, 520, 688, 600}) {
-    QWidget first, second;
-    Za4AdaptiveRow row(breakpoint, &first, &second);
+    // The row takes its parts as children and deletes them.
+    Za4AdaptiveRow row(breakpoint, new QWidget, new QWidget);
     row.resize(breakpoint, 100);
     row.show();
     EXPECT_TRUE(row.isWide()) << breakpoint;

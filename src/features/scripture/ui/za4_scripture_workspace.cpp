@@ -47,6 +47,23 @@ class ScriptureBand : public Za4Widget {
   bool top_;
 };
 
+// The switcher sizes its content to the content's own height; the scripture body fills the whole
+// main area instead (the empty state centred in it, the passage area scrolling inside it).
+class ScriptureFillBody : public QWidget {
+ public:
+  explicit ScriptureFillBody(QWidget* child) {
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(child);
+  }
+  bool hasHeightForWidth() const override { return false; }
+  QSize sizeHint() const override {
+    const QWidget* area = parentWidget();
+    return {QWidget::sizeHint().width(), area ? area->height() : QWidget::sizeHint().height()};
+  }
+  QSize minimumSizeHint() const override { return {0, 0}; }
+};
+
 QString verseHtml(const ScriptureResolvedPassage& passage, const Za4Theme& t) {
   QStringList parts;
   const QString accent = t.color(&Za4Colors::accentText).name();
@@ -442,7 +459,7 @@ void Za4ScriptureWorkspace::showEmpty(const QString& title, const QString& messa
   grid_ = nullptr;
   tiles_.clear();
   pictures_.clear();
-  main_->setChild(hero);
+  main_->setChild(new ScriptureFillBody(hero));
 }
 
 void Za4ScriptureWorkspace::refreshBody() {
@@ -488,7 +505,7 @@ void Za4ScriptureWorkspace::refreshBody() {
     scroll->setWidget(holder);
     za4StyleScrollArea(scroll, themeForLayout());
     passageView_ = scroll;
-    main_->setChild(scroll);
+    main_->setChild(new ScriptureFillBody(scroll));
   } else {
     refreshPassage();
   }
