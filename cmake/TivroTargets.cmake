@@ -27,11 +27,18 @@ function(_tivro_flags target)
   # Some pkg-config packages add it; the header must be made with what its readers define.
   target_compile_definitions(${target} PRIVATE _REENTRANT)
   if(TIVRO_ASAN)
+    set(sanitizers address,undefined)
+  elseif(TIVRO_TSAN)
+    set(sanitizers thread)
+  else()
+    return()
+  endif()
+  target_link_options(${target} PRIVATE -fsanitize=${sanitizers})
+  if(_tivro_instrumented_${target})
     # The sanitizers' instrumentation makes GCC 12 see uninitialised variant members that are not
     # there (std::variant of Qt strings), which -Werror would turn into a failed build.
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
+    target_compile_options(${target} PRIVATE -fsanitize=${sanitizers} -fno-omit-frame-pointer
                                              $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
-    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
 endfunction()
 
@@ -44,13 +51,29 @@ function(_tivro_pch_target)
   set_target_properties(tivro_pch PROPERTIES UNITY_BUILD OFF)
   target_link_libraries(tivro_pch PRIVATE Qt6::Core)
   target_precompile_headers(tivro_pch PRIVATE ${TIVRO_PCH_HEADER})
+  _tivro_instrumented(tivro_pch)
   _tivro_flags(tivro_pch)
 endfunction()
 
+# Whether the sanitizer of this build instruments `target`.
+macro(_tivro_instrumented target)
+  set(_tivro_instrumented_${target} OFF)
+  if(TIVRO_ASAN OR TIVRO_TSAN)
+    if(NOT TIVRO_SANITIZE_ONLY OR "${target}" IN_LIST TIVRO_SANITIZE_ONLY)
+      set(_tivro_instrumented_${target} ON)
+    endif()
+  endif()
+endmacro()
+
 function(_tivro_common target)
   _tivro_pch_target()
+  _tivro_instrumented(${target})
   _tivro_flags(${target})
-  target_precompile_headers(${target} REUSE_FROM tivro_pch)
+  # The shared header is compiled for the plain targets when only some are instrumented;
+  # GCC refuses it under other flags.
+  if(NOT TIVRO_SANITIZE_ONLY OR NOT _tivro_instrumented_${target})
+    target_precompile_headers(${target} REUSE_FROM tivro_pch)
+  endif()
 endfunction()
 
 # tivro_add_library(NAME [APP_PART] [SHARED] SOURCES ... [GLOB dir...] DEPS ... [PUBLIC_INCLUDE dir])

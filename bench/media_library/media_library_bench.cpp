@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <qcoro/qcorotask.h>
 
+#include "features/media/services/sha256_stream.h"
 #include "features/media_library/services/media_import_service.h"
 #include "shared/database/tivro_database.h"
 
@@ -95,5 +96,18 @@ void BM_ImportLargeFile(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kLargeFile);
 }
 BENCHMARK(BM_ImportLargeFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The hash alone over memory in the copy's chunk size: what the copy adds to it is the disk.
+void BM_Sha256(benchmark::State& state) {
+  const QByteArray chunk(1 << 20, '\x5a');
+  constexpr int kChunks = 256;
+  for (auto _ : state) {
+    Sha256Stream hash;
+    for (int i = 0; i < kChunks; ++i) hash.add(chunk.constData(), std::size_t(chunk.size()));
+    benchmark::DoNotOptimize(hash.hex());
+  }
+  state.SetBytesProcessed(state.iterations() * kChunks * chunk.size());
+}
+BENCHMARK(BM_Sha256)->Unit(benchmark::kMillisecond);
 
 }  // namespace

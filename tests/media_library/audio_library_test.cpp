@@ -1,5 +1,7 @@
 // The audio library and the audio section: the time texts, listing, adding and removing
 // tracks, the commands' view of the channel, and the page and the section offscreen.
+#include <algorithm>
+
 #include <QPointer>
 #include <QTest>
 
@@ -95,6 +97,27 @@ TEST_F(AudioLibraryTest, TracksAreListedByNameApartFromPicturesAndCounted) {
   EXPECT_EQ(listedNames(), (QStringList{"A-bed.wav", "b-walk-in.mp3", "c-outro.ogg"}));
   ASSERT_TRUE(waitUntil([&] { return container_->read(za4LibraryCategoryCountsProvider).value(LibraryCategory::audio) == 3; }));
   EXPECT_EQ(orderAudioTracks({{.displayName = "b"}, {.displayName = "B"}, {.displayName = "a"}}).first().displayName, "a");
+}
+
+// The bound is taken on the newest before the name order: the oldest track, first by name, is
+// the one left out.
+TEST_F(AudioLibraryTest, PastFiveHundredTracksOnlyTheNewestAreListedInNameOrder) {
+  const MediaItemRecord oldest = track("A-oldest.mp3");
+  await(db_->execute(QStringLiteral(
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+                         "INSERT INTO media_items (media_key, workspace_id, media_type, file_path, display_name, "
+                         "created_at, updated_at) "
+                         "SELECT 'bulk-' || i, workspace_id, media_type, file_path || i, printf('track %03d', 501 - i), "
+                         "updated_at + i, updated_at + i FROM n, (SELECT * FROM media_items WHERE media_key = ?)"),
+                     {SqlValue(oldest.mediaKey)}, {QStringLiteral("media_items")}));
+  await(service().importFile(picture("newer still.png")));
+  refreshAfterImport();
+  ASSERT_TRUE(waitUntil([&] { return listed().size() == kAudioLibraryLimit; }));
+  const QStringList names = listedNames();
+  EXPECT_FALSE(names.contains("A-oldest.mp3"));
+  EXPECT_EQ(names.first(), "track 001");
+  EXPECT_EQ(names.last(), "track 500");
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
 }
 
 TEST_F(AudioLibraryTest, AddAudioImportsThePickedFileAndTheListReloads) {

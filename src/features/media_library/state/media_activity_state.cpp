@@ -35,7 +35,11 @@ QCoro::Task<QStringList> pickWithDialog(MediaPickKind kind) {
     filters = filterLine(QStringLiteral("Audio"), {"mp3", "m4a", "wav", "aac", "flac", "ogg"});
   } else {
     title = QStringLiteral("Import media");
-    filters = filterLine(QStringLiteral("Images"), {"png", "jpg", "jpeg", "webp", "gif", "bmp"}) +
+    // The Qt dialog shows one filter at a time: without the first line, pictures and videos
+    // could not be picked together, and names typed past the filter were dropped.
+    filters = filterLine(QStringLiteral("Images and videos"), {"png", "jpg", "jpeg", "webp", "gif", "bmp", "mp4", "mov",
+                                                               "m4v", "avi", "mkv", "webm"}) +
+              filterLine(QStringLiteral("Images"), {"png", "jpg", "jpeg", "webp", "gif", "bmp"}) +
               filterLine(QStringLiteral("Videos"), {"mp4", "mov", "m4v", "avi", "mkv", "webm"});
   }
   QCoro::Task<QStringList> picking = openFiles(QApplication::activeWindow(), title, filters);

@@ -162,6 +162,7 @@ class Za4StageCanvasArea : public QScrollArea {
   QWidget* stageFrame() const;
   // The banner goes under the stage; null removes it.
   void setBanner(QWidget* banner);
+  QWidget* banner() const { return banner_; }
   void setZoom(std::optional<double> zoom);
   void setGuidesShown(bool shown);
   double fitScale() const { return fit_; }

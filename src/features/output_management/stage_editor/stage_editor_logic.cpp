@@ -315,3 +315,79 @@ StageEditorKey stageEditorKeyFor(int key, Qt::KeyboardModifiers mods, bool isRep
 }
 
 }  // namespace tivro
+
+namespace tivro {
+
+QStringList za4ObjectOrder(const StageDisplaySettings& s) {
+  QStringList order = s.resolvedObjectOrder();
+  order.removeAll(stageRegionObjectId(StageCanvasRegion::status));
+  order.removeAll(stageRegionObjectId(StageCanvasRegion::title));
+  return order;
+}
+
+bool stageRegionHasText(StageCanvasRegion region) {
+  switch (region) {
+    case StageCanvasRegion::title:
+    case StageCanvasRegion::status:
+    case StageCanvasRegion::video: return false;
+    default: return true;
+  }
+}
+
+QString stageObjectKind(std::optional<StageCanvasRegion> region) {
+  if (!region) return QStringLiteral("Box");
+  switch (*region) {
+    case StageCanvasRegion::current:
+    case StageCanvasRegion::next: return QStringLiteral("Slide text");
+    case StageCanvasRegion::clock: return QStringLiteral("Clock object");
+    case StageCanvasRegion::timer: return QStringLiteral("Timer object");
+    case StageCanvasRegion::progress: return QStringLiteral("Progress bar");
+    case StageCanvasRegion::message: return QStringLiteral("Message from the booth");
+    case StageCanvasRegion::video: return QStringLiteral("Camera");
+    default: return QStringLiteral("Text object");
+  }
+}
+
+TivroGlyph stageLibraryIcon(StageCanvasRegion region) {
+  switch (region) {
+    case StageCanvasRegion::current: return 0xE086;
+    case StageCanvasRegion::next: return 0xE07A;
+    case StageCanvasRegion::clock: return 0xE02D;
+    case StageCanvasRegion::timer: return 0xE0AB;
+    case StageCanvasRegion::message: return 0xE01E;
+    case StageCanvasRegion::notes: return 0xE07B;
+    case StageCanvasRegion::groupName: return 0xE064;
+    case StageCanvasRegion::video: return 0xE0B5;
+    default: return 0xE052;
+  }
+}
+
+QString stageLibraryName(const StageDisplaySettings& s, StageCanvasRegion region) {
+  if (region == StageCanvasRegion::progress) {
+    const QString key = stageCanvasRegionName(region);
+    const bool named = std::any_of(s.regionNames.begin(), s.regionNames.end(),
+                                   [&](const auto& entry) { return entry.first == key; });
+    if (!named) return QStringLiteral("Progress bar");
+  }
+  return s.objectNameForRegion(region);
+}
+
+bool stageRegionAddable(const StageDisplaySettings& s, StageCanvasRegion region) {
+  return !(region == StageCanvasRegion::next && s.layoutPreset == StageLayoutPreset::currentOnly);
+}
+
+StageIssueBannerText stageIssueBannerText(const std::vector<StageLayoutIssue>& issues,
+                                          const StageDisplaySettings& layout, const QString& editedLayoutId) {
+  StageIssueBannerText t;
+  if (issues.empty()) return t;
+  const StageLayoutIssue& first = issues.front();
+  const int n = static_cast<int>(issues.size());
+  t.title = stageIssueCountText(n) + (n == 1 ? QStringLiteral(" blocks Done") : QStringLiteral(" block Done"));
+  t.otherLayout = first.layoutId != editedLayoutId;
+  if (t.otherLayout) t.detail = layout.displayName() + QStringLiteral(": ");
+  t.detail += first.issue.message(layout) + QStringLiteral(" Stage text must be \u2265 28 px at 1080p.");
+  t.selectLabel = first.issue.isLabel ? QStringLiteral("Select label") : QStringLiteral("Select text");
+  return t;
+}
+
+}  // namespace tivro

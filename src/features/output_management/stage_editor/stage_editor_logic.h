@@ -13,6 +13,7 @@
 #include "features/output_management/models/output_management_state.h"
 #include "features/output_management/ui/stage_countdown.h"
 #include "shared/settings/stage_display_settings.h"
+#include "ui/za4/tivro_icons.h"
 
 namespace tivro {
 
@@ -129,5 +130,30 @@ struct StageEditorKey {
 };
 StageEditorKey stageEditorKeyFor(int key, Qt::KeyboardModifiers modifiers, bool isRepeat, bool isRelease,
                                  bool textFieldFocused, bool hasSelection);
+
+}  // namespace tivro
+
+namespace tivro {
+
+// The object order without the title and status, which the editor never lists.
+QStringList za4ObjectOrder(const StageDisplaySettings& settings);
+bool stageRegionHasText(StageCanvasRegion region);
+QString stageObjectKind(std::optional<StageCanvasRegion> region);  // none: a box
+TivroGlyph stageLibraryIcon(StageCanvasRegion region);
+// The region's name in the object library: "Progress bar" until the progress is renamed.
+QString stageLibraryName(const StageDisplaySettings& settings, StageCanvasRegion region);
+// Every region but next while the layout is current-only.
+bool stageRegionAddable(const StageDisplaySettings& settings, StageCanvasRegion region);
+
+// What the issue banner says about the first issue.
+struct StageIssueBannerText {
+  QString title;
+  QString detail;
+  QString selectLabel;
+  bool otherLayout = false;
+  bool operator==(const StageIssueBannerText&) const = default;
+};
+StageIssueBannerText stageIssueBannerText(const std::vector<StageLayoutIssue>& issues,
+                                          const StageDisplaySettings& issueLayout, const QString& editedLayoutId);
 
 }  // namespace tivro

@@ -3,11 +3,14 @@
 #include "features/output_management/stage_editor/stage_edit_canvas.h"
 #include "features/output_management/stage_editor/stage_editor_view_state.h"
 #include "features/output_management/stage_editor/za4_stage_bars.h"
+#include "features/output_management/stage_editor/za4_stage_inspector.h"
+#include "features/output_management/stage_editor/za4_stage_objects.h"
 #include "features/output_management/state/output_management_controller.h"
 #include "features/output_management/state/output_scene_providers.h"
 #include "features/output_management/state/stage_display_settings_controller.h"
 #include "platform/async/deferred.h"
 #include "platform/log/logged_task.h"
+#include "ui/za4/za4_ambient.h"
 #include "ui/za4/za4_theme.h"
 #include "ui/za4/za4_window_chrome.h"
 
@@ -36,29 +39,6 @@ bool textFieldHasFocus() {
 }
 
 void detach(QCoro::Task<> task) { runLogged(std::move(task), QStringLiteral("stage_editor_action")); }
-
-// The side columns until their contents arrive: a panel with its heading.
-class StageSidePane : public Za4Widget {
- public:
-  StageSidePane(QString heading, bool separatorLeft, QWidget* parent)
-      : Za4Widget(parent), heading_(std::move(heading)), separatorLeft_(separatorLeft) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    const Za4Theme t = theme();
-    QPainter p(this);
-    p.fillRect(rect(), t.color(&Za4Colors::panel));
-    p.fillRect(separatorLeft_ ? QRectF(0, 0, 1, height()) : QRectF(width() - 1, 0, 1, height()),
-               t.color(&Za4Colors::sep));
-    p.setFont(t.font(Za4Type::labelStrong));
-    p.setPen(t.color(&Za4Colors::text2));
-    p.drawText(QRectF(t.px(16), t.px(12), width() - t.px(32), t.px(18)), Qt::AlignVCenter | Qt::AlignLeft, heading_);
-  }
-
- private:
-  QString heading_;
-  bool separatorLeft_;
-};
 
 }  // namespace
 
@@ -127,6 +107,23 @@ void StageEditorWindowScreen::showEvent(QShowEvent* e) {
   });
 }
 
+bool StageEditorWindowScreen::event(QEvent* e) {
+  const bool handled = QWidget::event(e);
+  // The screen is built before the shell places it, so its scope first sees no theme at all.
+  if (e->type() == QEvent::ParentChange || e->type() == Za4Ambient::changeEventType()) followTheme();
+  return handled;
+}
+
+void StageEditorWindowScreen::followTheme() {
+  if (!scope_) return;
+  const Za4Theme above = Za4Theme::find(parentWidget()).value_or(Za4Theme::forAppearance(Za4Appearance::light));
+  const std::optional<Za4Theme> mine = Za4Theme::find(scope_);
+  if (mine && mine->appearance == above.appearance && mine->solidChrome == above.solidChrome &&
+      mine->scale == above.scale)
+    return;
+  Za4Scope::install(scope_);
+}
+
 void StageEditorWindowScreen::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   scope_->setGeometry(rect());
@@ -193,15 +190,25 @@ Za4StageEditor::Za4StageEditor(ProviderContainer& container, StageEditorWindowSc
       canvasBar_(new Za4StageCanvasBar(container, this)),
       area_(new Za4StageCanvasArea(this)),
       footer_(new Za4StageFooter(this)),
-      objects_(new StageSidePane(QStringLiteral("Objects"), false, this)),
-      inspector_(new StageSidePane(QStringLiteral("Inspector"), true, this)) {
+      objects_(nullptr),
+      inspector_(nullptr) {
   setObjectName(QStringLiteral("za4-stage-editor"));
   setFocusPolicy(Qt::StrongFocus);
-  objects_->setObjectName(QStringLiteral("za4-stage-objects"));
-  inspector_->setObjectName(QStringLiteral("za4-stage-inspector"));
 
   ProviderContainer* c = &container_;
   StageEditorWindowScreen* s = &screen_;
+  const auto select = [s](const StageEditorSelection& selection) { s->setSelection(selection); };
+  objects_ = new Za4StageObjects(container_, select, [s] { detach(s->addRectangle()); }, this);
+  Za4StageInspectorActions inspect;
+  inspect.select = select;
+  inspect.setGeometry = [this, s](const StageRegionGeometry& g) {
+    const StageDisplaySettings& raw = container_.read(stageDisplaySettingsProvider).working();
+    s->updateSelectionGeometry(s->resolvedSelection(raw), g);
+  };
+  inspect.deleteBox = [s](const QString& id) { detach(s->deleteBox(id)); };
+  inspect.duplicate = [this] { detach(duplicate()); };
+  inspect.remove = [this] { remove(); };
+  inspector_ = new Za4StageInspector(container_, std::move(inspect), this);
   area_->onFitScale = [c](double fit) { c->read(stageFitScaleProvider.controller()).setState(fit); };
   area_->onDrop = [this](StageCanvasRegion region, QPointF at) { dropRegion(region, at); };
   StageEditCanvasActions actions;
@@ -276,6 +283,18 @@ void Za4StageEditor::rebuild() {
 
   canvasBar_->refresh();
 
+  objects_->setInputs(settings, selection);
+  inspector_->setInputs(settings, selection);
+  if (issues.empty()) {
+    area_->setBanner(nullptr);
+  } else {
+    auto* banner = qobject_cast<Za4StageIssueBanner*>(area_->banner());
+    if (!banner) {
+      banner = new Za4StageIssueBanner(container_, [s](const StageEditorSelection& sel) { s->setSelection(sel); });
+      area_->setBanner(banner);
+    }
+    banner->setInputs(issues, settings);
+  }
   area_->setZoom(zoom);
   area_->setGuidesShown(guides);
   area_->guides()->setColor(t.color(&Za4Colors::accent));
@@ -442,6 +461,10 @@ void Za4StageEditor::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), t.color(&Za4Colors::canvas));
   p.fillRect(area_->geometry(), t.color(&Za4Colors::sunken));
+  p.fillRect(objects_->geometry(), t.color(&Za4Colors::panel));
+  p.fillRect(QRectF(objects_->x() + objects_->width() - 1, objects_->y(), 1, objects_->height()), t.color(&Za4Colors::sep));
+  p.fillRect(inspector_->geometry(), t.color(&Za4Colors::panel));
+  p.fillRect(QRectF(inspector_->x(), inspector_->y(), 1, inspector_->height()), t.color(&Za4Colors::sep));
 }
 
 }  // namespace tivro

@@ -22,6 +22,8 @@ class Za4StageCanvasArea;
 class Za4StageCanvasBar;
 class Za4StageFooter;
 class Za4StageHeader;
+class Za4StageInspector;
+class Za4StageObjects;
 
 struct StageEditorScreenOptions {
   // The production countdown's popover, shown under "Timers".
@@ -52,8 +54,8 @@ class Za4StageEditor : public Za4Widget {
   Za4StageCanvasBar* canvasBar() const { return canvasBar_; }
   Za4StageCanvasArea* canvasArea() const { return area_; }
   Za4StageFooter* footer() const { return footer_; }
-  QWidget* objectsPanel() const { return objects_; }
-  QWidget* inspectorPanel() const { return inspector_; }
+  Za4StageObjects* objectsPanel() const { return objects_; }
+  Za4StageInspector* inspectorPanel() const { return inspector_; }
 
  protected:
   bool event(QEvent* e) override;
@@ -76,8 +78,8 @@ class Za4StageEditor : public Za4Widget {
   Za4StageCanvasBar* canvasBar_;
   Za4StageCanvasArea* area_;
   Za4StageFooter* footer_;
-  QWidget* objects_;
-  QWidget* inspector_;
+  Za4StageObjects* objects_;
+  Za4StageInspector* inspector_;
   std::vector<QShortcut*> doneKeys_;
 };
 
@@ -103,16 +105,20 @@ class StageEditorWindowScreen : public QWidget {
   QCoro::Task<> handleCloseRequested();
 
  protected:
+  bool event(QEvent* e) override;
   void showEvent(QShowEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
 
  private:
+  // The kit scope takes the theme of wherever the screen is placed, and follows its changes.
+  void followTheme();
+
   ProviderContainer& container_;
   StageEditorWindowArgs args_;
   CloseAction close_;
   StageEditorSelection selection_;
   StageDisplaySettingsController* controller_ = nullptr;
-  QWidget* scope_;
+  QWidget* scope_ = nullptr;
   Za4StageEditor* editor_;
   std::vector<ProviderSubscription> watches_;
   bool beganEditing_ = false;
