@@ -2,7 +2,8 @@
 // editor's first paint with the slide, against the show workspace opening the same deck until
 // its first paint (the view the editor is opened from); and a repaint of the editing stage
 // at 1440 x 900 with a 50-element slide after a selection change and after a hover change,
-// against one refresh (16.7 ms). Run on the offscreen platform:
+// against one refresh (16.7 ms); the first read of the installed font families; and the inspector
+// made again for another selected element. Run on the offscreen platform:
 //   QT_QPA_PLATFORM=offscreen taskset -c 0 build/relwithdebinfo/bench/slide_editor/slide_editor_bench
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QDirIterator>
+#include <QLayout>
 #include <QThread>
 
 #include "../support/lyric_slides.h"
@@ -18,7 +21,9 @@
 #include "features/slides/state/slides_providers.h"
 #include "features/slides/ui/editor/slide_editor_window_screen.h"
 #include "features/slides/ui/editor/slide_editor_stage.h"
+#include "features/slides/ui/canvas/slide_font_families.h"
 #include "features/slides/ui/editor/za4_slide_editor.h"
+#include "features/slides/ui/editor/za4_slide_inspector.h"
 #include "shared/database/app_database_provider.h"
 #include "state/settings/app_settings_store.h"
 #include "ui/za4/za4_theme.h"
@@ -178,6 +183,71 @@ BENCHMARK(BM_StageRepaint)
     ->Repetitions(100)
     ->ReportAggregatesOnly()
     ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+
+// The installed font families read from the folders fontconfig names, the kept list dropped
+// before each run (the files themselves stay in the system's cache after the first run).
+void BM_FirstFontDiscovery(benchmark::State& state) {
+  qsizetype families = 0;
+  for (auto _ : state) {
+    resetSystemFontFamiliesForTesting();
+    families = discoverSystemFontFamilies().size();
+  }
+  qsizetype files = 0;
+  for (const SlideFontDirectory& d : slideFontDirectories()) {
+    QDirIterator it(d.path, {"*.ttf", "*.otf", "*.ttc", "*.TTF", "*.OTF", "*.TTC"}, QDir::Files,
+                    d.recursive ? QDirIterator::Subdirectories | QDirIterator::FollowSymlinks : QDirIterator::NoIteratorFlags);
+    while (it.hasNext()) {
+      it.next();
+      ++files;
+    }
+  }
+  state.counters["families"] = static_cast<double>(families);
+  state.counters["files"] = static_cast<double>(files);
+}
+BENCHMARK(BM_FirstFontDiscovery)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(20)->ReportAggregatesOnly();
+
+// The inspector made again for another selected element of a 50-element slide, laid out.
+void BM_InspectorSelectionChange(benchmark::State& state) {
+  QWidget window;
+  za4ApplyTheme(&window, Za4Theme::forAppearance(Za4Appearance::light));
+  window.resize(320, 1000);
+  auto* inspector = new Za4SlideInspector(&window);
+  inspector->resize(320, 1000);
+  Za4SlideInspectorInputs in;
+  in.slide = lyricSlides(1)[0];
+  in.slide.elements.clear();
+  for (int i = 0; i < 50; ++i) {
+    if (i % 2 == 0) {
+      TextSlideElement t;
+      t.id = QStringLiteral("t%1").arg(i);
+      t.text = QStringLiteral("Line %1").arg(i);
+      in.slide.elements << t;
+    } else {
+      ShapeSlideElement sh;
+      sh.id = QStringLiteral("s%1").arg(i);
+      in.slide.elements << sh;
+    }
+  }
+  window.show();
+  int n = 0;
+  for (auto _ : state) {
+    const QString id = in.slide.elements[n++ % 50].id();
+    in.selectedIds = {id};
+    in.primaryId = id;
+    QElapsedTimer timer;
+    timer.start();
+    inspector->setInputs(in);
+    inspector->layout()->activate();
+    state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_InspectorSelectionChange)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(50)
+    ->ReportAggregatesOnly();
 
 }  // namespace
 }  // namespace tivro

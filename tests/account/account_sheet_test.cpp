@@ -34,7 +34,10 @@ class SilentRestorer final : public RestoreController {
 class OfferingRestorer final : public RestoreController {
  public:
   QCoro::Task<std::optional<RestoreOffer>> restoreOffer() override { co_return RestoreOffer{QStringLiteral(" Booth PC "), 1'700'000'000'000}; }
-  void restoreLatest() override { ++restores; }
+  QCoro::Task<RestoreOutcome> restoreLatest() override {
+    ++restores;
+    co_return RestoreOutcome::done;
+  }
   int restores = 0;
 };
 

@@ -1,4 +1,5 @@
 #include "features/backup/state/backup_engine.h"
+#include "features/backup/state/restore_controller.h"
 #include "features/command_palette/ui/palette_overlay.h"
 #include "features/shell/shell_scaffold.h"
 #include "features/shell/shortcut_panel_focus_region.h"

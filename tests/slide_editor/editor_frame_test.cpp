@@ -4,6 +4,8 @@
 #include "features/slides/ui/editor/za4_slide_editor.h"
 #include "features/slides/ui/editor/za4_slide_editor_bars.h"
 #include "features/slides/ui/editor/slide_editor_stage.h"
+#include "features/slides/ui/editor/za4_slide_inspector.h"
+#include "features/slides/ui/editor/za4_slide_layers.h"
 #include "support/test_support.h"
 #include "ui/za4/za4_buttons.h"
 #include "ui/za4/za4_theme.h"
@@ -158,4 +160,37 @@ TEST(EditorFrame, BarsShowTheSlideAndSaveState) {
   texts = rig.frame->statusBar()->texts();
   EXPECT_TRUE(texts.contains(QStringLiteral("This slide is on Audience. Edits go out when you press Done")));
   EXPECT_EQ(texts.last(), QStringLiteral("Saved"));
+}
+
+TEST(EditorFrame, SidePanelsFollowTheSlideAndSelection) {
+  FrameRig rig;
+  rig.in.designerOpen = false;
+  rig.frame->setInputs(rig.in);
+  QCoreApplication::processEvents();
+  ASSERT_NE(rig.frame->layers()->row("za4-layer-a_t"), nullptr);
+  EXPECT_EQ(rig.frame->inspector()->headerTitle(), "Slide");
+  rig.in.selectedIds = {"a_t"};
+  rig.in.primaryId = "a_t";
+  rig.frame->setInputs(rig.in);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(rig.frame->inspector()->headerTitle(), "Text box");
+  rig.in.slide = rig.deck[1];
+  rig.in.selectedIds = {};
+  rig.in.primaryId.reset();
+  rig.frame->setInputs(rig.in);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(rig.frame->inspector()->headerTitle(), "Slide");
+  EXPECT_NE(rig.frame->layers()->row("za4-layer-b_t"), nullptr);
+}
+
+// Showing the frame polishes every child: a child freed while still listed crashed here.
+TEST(EditorFrame, ShowsWithTheDesignerOpen) {
+  FrameRig rig;
+  rig.window.show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(rig.frame->isVisible());
+  rig.in.designerOpen = false;
+  rig.frame->setInputs(rig.in);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(rig.frame->isVisible());
 }

@@ -2,6 +2,7 @@
 // its own, so what the tests read back from the screen is only their own windows. A child whose
 // parent chose its display keeps it.
 #include <QApplication>
+#include <QEvent>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -21,5 +22,9 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "xcb");
   }
   QApplication app(argc, argv);
-  return RUN_ALL_TESTS();
+  const int failed = RUN_ALL_TESTS();
+  // Widgets a test dropped with deleteLater (rows rebuilt with no event loop running) go while
+  // the application still exists: they may hold workers that draw text.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return failed;
 }

@@ -1,6 +1,7 @@
 #include "features/shell/shell_scaffold.h"
 
 #include "features/backup/state/backup_engine.h"
+#include "features/backup/state/restore_controller.h"
 #include "features/command_palette/ui/palette_overlay.h"
 #include "features/remote_control/state/remote_control_host.h"
 #include "features/shell/shortcut_panel_focus_region.h"

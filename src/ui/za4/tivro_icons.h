@@ -92,6 +92,22 @@ inline constexpr TivroGlyph person = 0xE0AF;
 inline constexpr TivroGlyph people = 0xE0B2;
 inline constexpr TivroGlyph clapper = 0xE0B5;
 
+// The slide editor's panels: locks, alignment, shapes and the pop-up chevron.
+inline constexpr TivroGlyph lock = 0xE093;
+inline constexpr TivroGlyph lockOpen = 0xE094;
+inline constexpr TivroGlyph shape = 0xE095;
+inline constexpr TivroGlyph textAlignLeft = 0xE096;
+inline constexpr TivroGlyph textAlignCenter = 0xE097;
+inline constexpr TivroGlyph textAlignRight = 0xE098;
+inline constexpr TivroGlyph textAlignJustify = 0xE099;
+inline constexpr TivroGlyph alignLeft = 0xE09A;
+inline constexpr TivroGlyph alignCenter = 0xE09B;
+inline constexpr TivroGlyph alignRight = 0xE09D;
+inline constexpr TivroGlyph alignTop = 0xE09E;
+inline constexpr TivroGlyph alignMiddle = 0xE0A0;
+inline constexpr TivroGlyph alignBottom = 0xE0A1;
+inline constexpr TivroGlyph unfold = 0xE0A2;
+
 inline constexpr TivroGlyph first = 0xE000;
 inline constexpr TivroGlyph last = 0xE0BD;
 }  // namespace TivroIcons

@@ -175,7 +175,7 @@ TivroGlyphPaths buildLibraryGlyph(TivroGlyph g) {
       s.addPath(glyphPolyline({{3.5, 10}, {3, 6.2}, {20, 4}, {20.5, 8}, {3.5, 10}}));
       s.addPath(glyphPolyline({{8, 5.6}, {9.5, 9.3}})); s.addPath(glyphPolyline({{13, 5}, {14.5, 8.7}}));
       break;
-    default: break;
+    default: return buildEditorGlyph(g);
   }
   return out;
 }

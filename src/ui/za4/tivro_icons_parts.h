@@ -18,5 +18,6 @@ QPainterPath glyphRoundRect(QRectF r, double radius);
 
 // The library's glyphs; an empty result for a code point without a drawing.
 TivroGlyphPaths buildLibraryGlyph(TivroGlyph glyph);
+TivroGlyphPaths buildEditorGlyph(TivroGlyph glyph);
 
 }  // namespace tivro

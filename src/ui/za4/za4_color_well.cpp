@@ -342,7 +342,7 @@ void Za4ColorWell::rebuild() {
   delete opacity_;
   opacity_ = nullptr;
   if (showOpacity_ && !swatchOnly_) {
-    Za4NumberFieldSpec params;
+    Za4NumberFieldParams params;
     params.unit = QStringLiteral("%");
     params.fractionDigits = 0;
     params.min = 0;

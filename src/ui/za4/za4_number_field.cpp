@@ -29,16 +29,16 @@ std::optional<double> za4ParseNumber(const QString& text) {
   return v;
 }
 
-Za4NumberField::Za4NumberField(Za4NumberFieldSpec params, double value, QWidget* parent)
+Za4NumberField::Za4NumberField(Za4NumberFieldParams params, double value, QWidget* parent)
     : Za4FieldBox(params.radius.value_or(params.compact ? 6 : 7), parent),
-      spec_(std::move(params)),
+      params_(std::move(params)),
       value_(value),
       shown_(value) {
   editor_->setTextStyle(Za4Type::mono);
-  editor_->setAlignment(spec_.textAlign.value_or(Qt::AlignRight) | Qt::AlignVCenter);
+  editor_->setAlignment(params_.textAlign.value_or(Qt::AlignRight) | Qt::AlignVCenter);
   editor_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-  editor_->setAccessibleName(spec_.label);
-  editor_->setText(za4FormatNumber(value, spec_.fractionDigits));
+  editor_->setAccessibleName(params_.label);
+  editor_->setText(za4FormatNumber(value, params_.fractionDigits));
   connect(editor_, &QLineEdit::returnPressed, this, [this] { commitText(); });
 }
 
@@ -62,12 +62,12 @@ void Za4NumberField::setValue(double value) {
   if (value == value_) return;
   value_ = value;
   shown_ = value;
-  if (!editor_->hasFocus()) editor_->setText(za4FormatNumber(value, spec_.fractionDigits));
+  if (!editor_->hasFocus()) editor_->setText(za4FormatNumber(value, params_.fractionDigits));
 }
 
 void Za4NumberField::set(double x) {
-  const double c = za4ClampNumber(x, spec_.min, spec_.max);
-  editor_->setText(za4FormatNumber(c, spec_.fractionDigits));
+  const double c = za4ClampNumber(x, params_.min, params_.max);
+  editor_->setText(za4FormatNumber(c, params_.fractionDigits));
   if (c == shown_) return;
   shown_ = c;
   QPointer<Za4NumberField> self(this);
@@ -80,17 +80,17 @@ void Za4NumberField::set(double x) {
   QTimer::singleShot(0, this, [self] {
     if (!self || !self->isVisible() || self->value_ == self->shown_) return;
     self->shown_ = self->value_;
-    self->editor_->setText(za4FormatNumber(self->value_, self->spec_.fractionDigits));
+    self->editor_->setText(za4FormatNumber(self->value_, self->params_.fractionDigits));
   });
 }
 
 void Za4NumberField::commitText() {
   const QString text = editor_->text().trimmed();
-  if (text == za4FormatNumber(shown_, spec_.fractionDigits)) return;
+  if (text == za4FormatNumber(shown_, params_.fractionDigits)) return;
   if (const auto v = za4ParseNumber(text)) {
     set(*v);
   } else {
-    editor_->setText(za4FormatNumber(shown_, spec_.fractionDigits));
+    editor_->setText(za4FormatNumber(shown_, params_.fractionDigits));
   }
 }
 
@@ -106,9 +106,9 @@ bool Za4NumberField::eventFilter(QObject* watched, QEvent* e) {
       e->accept();
       if (e->type() == QEvent::ShortcutOverride) return true;
       if (k == Qt::Key_Escape) {
-        editor_->setText(za4FormatNumber(shown_, spec_.fractionDigits));
+        editor_->setText(za4FormatNumber(shown_, params_.fractionDigits));
       } else {
-        const double step = spec_.step * ((key->modifiers() & Qt::ShiftModifier) ? 10 : 1);
+        const double step = params_.step * ((key->modifiers() & Qt::ShiftModifier) ? 10 : 1);
         const double base = za4ParseNumber(editor_->text()).value_or(shown_);
         set(k == Qt::Key_Up ? base + step : base - step);
       }
@@ -119,19 +119,19 @@ bool Za4NumberField::eventFilter(QObject* watched, QEvent* e) {
 }
 
 QColor Za4NumberField::boxFill(const Za4Theme& t) const {
-  if (spec_.fillColor) return *spec_.fillColor;
-  return t.color(spec_.compact ? &Za4Colors::s2 : &Za4Colors::fill);
+  if (params_.fillColor) return *params_.fillColor;
+  return t.color(params_.compact ? &Za4Colors::s2 : &Za4Colors::fill);
 }
 
 double Za4NumberField::boxRadius(const Za4Theme& t) const {
-  return t.px(spec_.radius.value_or(spec_.compact ? 6 : 7));
+  return t.px(params_.radius.value_or(params_.compact ? 6 : 7));
 }
 
 Za4NumberField::Parts Za4NumberField::parts() const {
   const Za4Theme t = themeForLayout();
   Parts parts;
-  const int padL = spec_.padding ? numberPx(t, spec_.padding->left()) : numberPx(t, spec_.compact ? 6 : 8);
-  const int padR = spec_.padding ? numberPx(t, spec_.padding->right()) : numberPx(t, spec_.compact ? 6 : 8);
+  const int padL = params_.padding ? numberPx(t, params_.padding->left()) : numberPx(t, params_.compact ? 6 : 8);
+  const int padR = params_.padding ? numberPx(t, params_.padding->right()) : numberPx(t, params_.compact ? 6 : 8);
   int x = padL;
   int right = width() - padR;
   if (leading_) {
@@ -139,18 +139,18 @@ Za4NumberField::Parts Za4NumberField::parts() const {
     parts.leading = QRect(x, (height() - s.height()) / 2, s.width(), s.height());
     x += s.width() + numberPx(t, 4);
   }
-  if (!spec_.unit.isEmpty()) {
-    const int w = static_cast<int>(std::ceil(QFontMetricsF(t.font(unitStyle(spec_.compact))).horizontalAdvance(spec_.unit)));
+  if (!params_.unit.isEmpty()) {
+    const int w = static_cast<int>(std::ceil(QFontMetricsF(t.font(unitStyle(params_.compact))).horizontalAdvance(params_.unit)));
     parts.unit = QRect(right - w, 0, w, height());
     right -= w + numberPx(t, 4);
   }
-  if (!spec_.label.isEmpty()) {
-    const QFontMetricsF fm(t.font(labelStyle(spec_.compact)));
+  if (!params_.label.isEmpty()) {
+    const QFontMetricsF fm(t.font(labelStyle(params_.compact)));
     const int limit = std::max(0, (right - x) / 2);
-    parts.labelText = fm.elidedText(spec_.label, Qt::ElideRight, limit);
+    parts.labelText = fm.elidedText(params_.label, Qt::ElideRight, limit);
     const int w = std::min(limit, static_cast<int>(std::ceil(fm.horizontalAdvance(parts.labelText))));
     parts.label = QRect(x, 0, w, height());
-    x += w + numberPx(t, spec_.compact ? 4 : 6);
+    x += w + numberPx(t, params_.compact ? 4 : 6);
   }
   parts.text = QRect(x, 0, std::max(0, right - x), height());
   return parts;
@@ -171,20 +171,20 @@ void Za4NumberField::ambientChanged() {
 void Za4NumberField::paintContent(QPainter& p, const Za4Theme& t) {
   const Parts ps = parts();
   if (!ps.labelText.isEmpty()) {
-    p.setFont(t.font(labelStyle(spec_.compact)));
-    p.setPen(t.color(spec_.compact ? &Za4Colors::text3 : &Za4Colors::text2));
+    p.setFont(t.font(labelStyle(params_.compact)));
+    p.setPen(t.color(params_.compact ? &Za4Colors::text3 : &Za4Colors::text2));
     p.drawText(ps.label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ps.labelText);
   }
-  if (!spec_.unit.isEmpty()) {
-    p.setFont(t.font(unitStyle(spec_.compact)));
+  if (!params_.unit.isEmpty()) {
+    p.setFont(t.font(unitStyle(params_.compact)));
     p.setPen(t.color(&Za4Colors::text3));
-    p.drawText(ps.unit, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, spec_.unit);
+    p.drawText(ps.unit, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, params_.unit);
   }
 }
 
 QSize Za4NumberField::sizeHint() const {
   const Za4Theme t = themeForLayout();
-  return {numberPx(t, spec_.compact ? 96 : 140), numberPx(t, spec_.compact ? 24 : 28)};
+  return {numberPx(t, params_.compact ? 96 : 140), numberPx(t, params_.compact ? 24 : 28)};
 }
 
 }  // namespace tivro

@@ -10,7 +10,7 @@
 
 namespace tivro {
 
-struct Za4NumberFieldSpec {
+struct Za4NumberFieldParams {
   QString label = {};  // may be empty
   QString unit = {};  // may be empty: "%", "px", "°"
   int fractionDigits = 0;
@@ -34,7 +34,7 @@ std::optional<double> za4ParseNumber(const QString& text);
 class Za4NumberField : public Za4FieldBox {
   Q_OBJECT
  public:
-  explicit Za4NumberField(Za4NumberFieldSpec params = {}, double value = 0, QWidget* parent = nullptr);
+  explicit Za4NumberField(Za4NumberFieldParams params = {}, double value = 0, QWidget* parent = nullptr);
 
   // The owner's value; a new one is shown unless the field has focus.
   void setValue(double value);
@@ -44,7 +44,7 @@ class Za4NumberField : public Za4FieldBox {
   void setEnabled(bool enabled);
   // An icon in front of the label, owned by the field from now on.
   void setLeading(QWidget* leading);
-  const Za4NumberFieldSpec& params() const { return spec_; }
+  const Za4NumberFieldParams& params() const { return params_; }
   QSize sizeHint() const override;
 
  protected:
@@ -65,7 +65,7 @@ class Za4NumberField : public Za4FieldBox {
   Parts parts() const;
   void set(double x);
   void commitText();
-  Za4NumberFieldSpec spec_;
+  Za4NumberFieldParams params_;
   double value_;
   double shown_;
   std::function<void(double)> onChanged_;

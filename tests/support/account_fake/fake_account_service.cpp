@@ -84,11 +84,23 @@ bool FakeAccountService::startTls(const QString& certificatePem, const QString& 
 
 bool FakeAccountService::listening() const { return server_ && server_->isListening(); }
 
+void FakeAccountService::goDown() {
+  if (!server_ || !server_->isListening()) return;
+  downPort_ = server_->serverPort();
+  server_->close();
+  for (QTcpSocket* socket : open_.keys()) socket->abort();
+}
+
+bool FakeAccountService::goUp() {
+  if (!server_ || server_->isListening()) return listening();
+  return server_->listen(QHostAddress::LocalHost, downPort_);
+}
+
 QUrl FakeAccountService::baseUrl() const {
   QUrl url;
   url.setScheme(tls_ ? QStringLiteral("https") : QStringLiteral("http"));
   url.setHost(QStringLiteral("127.0.0.1"));
-  url.setPort(server_ ? server_->serverPort() : 0);
+  url.setPort(server_ && server_->isListening() ? server_->serverPort() : downPort_);
   url.setPath(QStringLiteral("/"));
   return url;
 }

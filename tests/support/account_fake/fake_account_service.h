@@ -79,6 +79,10 @@ class FakeAccountService : public QObject {
   bool startTls(const QString& certificatePem, const QString& keyPem);
   QUrl baseUrl() const;
   bool listening() const;
+  // The network pulled: stops listening and drops every open connection; `goUp` listens
+  // again on the same port with the same accounts, tokens and backups.
+  void goDown();
+  bool goUp();
 
   // State
   void addAccount(FakeAccount account);
@@ -185,6 +189,7 @@ class FakeAccountService : public QObject {
 
   QTcpServer* server_ = nullptr;
   bool tls_ = false;
+  quint16 downPort_ = 0;
   QHash<QString, FakeAccount> accounts_;
   QHash<QString, QString> registrationCodes_, verificationCodes_, resetCodes_, lastCodes_;
   QHash<QString, Token> access_, refresh_;

@@ -7,7 +7,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "features/backup/state/backup_engine.h"
+#include "features/backup/state/restore_controller.h"
 #include "platform/state/state.h"
 #include "ui/za4/za4_widget.h"
 

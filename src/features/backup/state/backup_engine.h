@@ -3,7 +3,7 @@
 // church account, in the background. Edits mark the library dirty and start a pass 90 s after
 // the last one; nothing uploads while anything is on air or within 30 s after; failed passes
 // retry with a doubling back-off; closing the window finishes the due pass within 5 s.
-// Also the restore controller as the shell starts it, and the claim of legacy data.
+// Also the claim of legacy data.
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -212,29 +212,6 @@ class BackupEngine : public StateController<BackupEngineState> {
 
 inline const auto backupEngineProvider = ControllerProvider<BackupEngine>(
     [](Ref& ref) { return std::make_shared<BackupEngine>(ref); }, {.name = "backupEngine"});
-
-// The newest cloud copy of the signed-in church's library that this computer does not hold.
-struct RestoreOffer {
-  QString deviceName;
-  qint64 createdAtEpochMs = 0;
-  bool operator==(const RestoreOffer&) const = default;
-};
-
-class RestoreController {
- public:
-  virtual ~RestoreController() = default;
-  virtual void start() { started_ = true; }
-  bool started() const { return started_; }
-  // Until restoring exists there is never an offer.
-  virtual QCoro::Task<std::optional<RestoreOffer>> restoreOffer() { co_return std::nullopt; }
-  virtual void restoreLatest() {}
-
- private:
-  bool started_ = false;
-};
-
-inline const auto restoreControllerProvider = Provider<std::shared_ptr<RestoreController>>(
-    [](Ref&) { return std::make_shared<RestoreController>(); }, {.name = "restoreController"});
 
 // Claims the library data stored before libraries had ids, once per container. Without a
 // database there is nothing to claim and it is done at once; a failure is recorded and becomes

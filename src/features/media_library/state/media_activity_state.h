@@ -55,6 +55,7 @@ inline const auto mediaActivitySectionProvider = StateProvider<MediaActivitySect
 inline const auto mediaActivityItemsProvider = FutureProvider<QList<MediaItemRecord>>(
     [](Ref ref) -> QCoro::Task<QList<MediaItemRecord>> {
       ref.watch(mediaLibraryRevisionProvider);
+      ref.watch(librarySessionKeyProvider);  // a restored library reads afresh
       const MediaActivitySection section = ref.watch(mediaActivitySectionProvider);
       const QString text = ref.watch(mediaSearchQueryProvider).trimmed();
       const auto repository = ref.watch(productionContentRepositoryProvider);
@@ -72,6 +73,7 @@ inline const auto mediaActivityItemsProvider = FutureProvider<QList<MediaItemRec
 inline const auto mediaActivitySectionCountsProvider = FutureProvider<MediaActivitySectionCounts>(
     [](Ref ref) -> QCoro::Task<MediaActivitySectionCounts> {
       ref.watch(mediaLibraryRevisionProvider);
+      ref.watch(librarySessionKeyProvider);
       const auto repository = ref.watch(productionContentRepositoryProvider);
       const MediaItemsQuery query{.picturesAndVideosOnly = true};
       QCoro::Task<QList<MediaItemRecord>> reading = repository->getMediaItems(kMediaCountLimit, query);

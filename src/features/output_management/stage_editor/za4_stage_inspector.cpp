@@ -74,10 +74,10 @@ QWidget* toggleRow(const QString& label, bool value, std::function<void(bool)> o
   return row;
 }
 
-Za4NumberField* numberField(const QString& label, double value, Za4NumberFieldSpec spec, std::function<void(double)> f) {
-  spec.label = label;
-  spec.compact = true;
-  auto* field = new Za4NumberField(spec, value);
+Za4NumberField* numberField(const QString& label, double value, Za4NumberFieldParams params, std::function<void(double)> f) {
+  params.label = label;
+  params.compact = true;
+  auto* field = new Za4NumberField(params, value);
   field->setObjectName(QStringLiteral("za4-stage-field-") + label);
   field->setOnChanged(std::move(f));
   return field;

@@ -71,4 +71,15 @@ QList<InspectorLayer> inspectorLayers(const AudienceLayerState& layers, const Pr
   return {messages, props, InspectorLayer{.kind = InspectorLayerKind::announcements}, slide, media};
 }
 
+QString inspectorLayerName(InspectorLayerKind kind) {
+  switch (kind) {
+    case InspectorLayerKind::messages: return QStringLiteral("Messages");
+    case InspectorLayerKind::props: return QStringLiteral("Props");
+    case InspectorLayerKind::announcements: return QStringLiteral("Announcements");
+    case InspectorLayerKind::slide: return QStringLiteral("Slide");
+    case InspectorLayerKind::media: return QStringLiteral("Media");
+  }
+  return {};
+}
+
 }  // namespace tivro

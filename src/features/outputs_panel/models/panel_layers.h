@@ -21,6 +21,9 @@ struct InspectorLayer {
   bool operator==(const InspectorLayer&) const = default;
 };
 
+// "Messages", "Props", "Announcements", "Slide", "Media".
+QString inspectorLayerName(InspectorLayerKind kind);
+
 // A slide that plays a video: a background video path or a visible video element. A slide
 // JSON that cannot be read is no video slide.
 bool frameIsVideoSlide(const PresentationFrame& frame);

@@ -72,17 +72,6 @@ class PanelDivider : public Za4Widget {
   void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), theme().color(&Za4Colors::sep)); }
 };
 
-QString layerName(InspectorLayerKind kind) {
-  switch (kind) {
-    case InspectorLayerKind::messages: return QStringLiteral("Messages");
-    case InspectorLayerKind::props: return QStringLiteral("Props");
-    case InspectorLayerKind::announcements: return QStringLiteral("Announcements");
-    case InspectorLayerKind::slide: return QStringLiteral("Slide");
-    case InspectorLayerKind::media: return QStringLiteral("Media");
-  }
-  return {};
-}
-
 TivroGlyph layerIcon(const InspectorLayer& layer) {
   switch (layer.kind) {
     case InspectorLayerKind::messages: return TivroIcons::message;
@@ -548,7 +537,7 @@ void Za4OutputInspector::rebuildLayers(const Za4OutputInspectorData& d) {
     }
     for (const InspectorLayer& layer : d.layers) {
       const InspectorLayerKind kind = layer.kind;
-      rows.push_back({.name = layerName(kind),
+      rows.push_back({.name = inspectorLayerName(kind),
                       .shortcut = d.layerKeys.contains(kind) ? std::optional<QString>(d.layerKeys.value(kind)) : std::nullopt,
                       .icon = layerIcon(layer),
                       .content = layer.label,

@@ -1,22 +1,157 @@
 #pragma once
-// The remote control host: created when the shell first reads it. Until the remote control
-// server exists it holds the disabled defaults and starts nothing.
+// The remote control host: the stored switch and name, the access token, the HTTP server phones
+// reach, the addresses it can be reached at, and the last phone seen. The shell reads it once as
+// it comes up, so a remote control left on runs again after every start.
+#include <QDateTime>
+#include <QHostAddress>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "features/remote_control/services/remote_http_server.h"
+#include "platform/async/serial_queue.h"
+#include "platform/async/shared_task.h"
 #include "platform/state/state.h"
+#include "shared/settings/remote_control_settings.h"
 
 namespace tivro {
 
-struct RemoteControlHostState {
-  bool enabled = false;
-  bool serving = false;
-  bool operator==(const RemoteControlHostState&) const = default;
+inline constexpr quint16 kRemoteControlPort = 38165;
+inline constexpr const char* kRemoteControlTokenKey = "remote_control.access_token";
+inline const QString kRemoteControlStartFailed = QStringLiteral("Unable to start remote control.");
+
+struct RemoteControlHostStateChanges {
+  std::optional<RemoteControlSettings> settings{};
+  std::optional<bool> isLoading{};
+  std::optional<bool> isRunning{};
+  std::optional<int> port{};
+  std::optional<QString> primaryUrl{};
+  std::optional<QString> localhostUrl{};
+  std::optional<QStringList> networkUrls{};
+  std::optional<QString> errorMessage{};
+  std::optional<QString> lastClientAddress{};
+  std::optional<QDateTime> lastClientConnectedAt{};
+  std::optional<bool> tokenKeptForThisRunOnly{};
+  bool clearPort = false;  // each clear flag wins over the value given
+  bool clearPrimaryUrl = false;
+  bool clearLocalhostUrl = false;
+  bool clearErrorMessage = false;
 };
 
+struct RemoteControlHostState {
+  RemoteControlSettings settings{};
+  bool isLoading = true;
+  bool isRunning = false;
+  std::optional<int> port{};
+  std::optional<QString> primaryUrl{};
+  std::optional<QString> localhostUrl{};
+  QStringList networkUrls{};
+  std::optional<QString> errorMessage{};
+  std::optional<QString> lastClientAddress{};
+  std::optional<QDateTime> lastClientConnectedAt{};
+  // The secret store could not keep the token: it lives in memory until the program quits.
+  bool tokenKeptForThisRunOnly = false;
+
+  bool operator==(const RemoteControlHostState&) const = default;
+  RemoteControlHostState copyWith(const RemoteControlHostStateChanges& changes) const;
+};
+
+struct RemoteNetworkInterface {
+  QString name{};
+  QStringList addresses{};  // numeric texts
+};
+
+// Binds a server on the address and port; fails (throws) when it cannot.
+using RemoteControlServerBinder =
+    std::function<QCoro::Task<std::shared_ptr<RemoteHttpServer>>(QHostAddress address, quint16 port)>;
+using RemoteControlTokenGenerator = std::function<QString()>;
+using RemoteControlInterfacesLoader = std::function<QCoro::Task<QList<RemoteNetworkInterface>>()>;
+
+// Twelve characters from a-z and 0-9, drawn from the system's secure random source.
+QString generateRemoteControlToken();
+// http://host:port?token=…; an IPv6 host in brackets.
+QString remoteControlUrl(const QString& host, int port, const QString& token);
+// The addresses the page can be reached at: IPv4 only (the server listens there), no loopback,
+// no blanks, each once, sorted; the primary one first or the local one when there is none.
+struct RemoteControlUrls {
+  QString primary;
+  QString localhost;
+  QStringList network;
+};
+RemoteControlUrls buildRemoteControlUrls(const QList<RemoteNetworkInterface>& interfaces, int port,
+                                         const QString& token);
+// The name phones show: the label, else the OS host name without ".local" and with "-" as
+// blanks, else "Tivro".
+QString remoteControlHostName(const QString& hostLabel, const QString& osHostName);
+// Compares the trimmed texts in time that does not depend on where they differ.
+bool remoteControlTokenMatches(const QString& presented, const QString& token);
+
+inline const auto remoteControlServerBinderProvider = Provider<RemoteControlServerBinder>(
+    [](Ref&) -> RemoteControlServerBinder {
+      return [](QHostAddress address, quint16 port) -> QCoro::Task<std::shared_ptr<RemoteHttpServer>> {
+        auto server = std::make_shared<RemoteHttpServer>();
+        if (!server->listen(address, port)) throw std::runtime_error("The remote control port could not be bound.");
+        co_return server;
+      };
+    },
+    {.name = "remoteControlServerBinder"});
+
+inline const auto remoteControlTokenGeneratorProvider = Provider<RemoteControlTokenGenerator>(
+    [](Ref&) -> RemoteControlTokenGenerator { return generateRemoteControlToken; },
+    {.name = "remoteControlTokenGenerator"});
+
+QCoro::Task<QList<RemoteNetworkInterface>> loadSystemNetworkInterfaces();
+
+inline const auto remoteControlNetworkInterfacesLoaderProvider = Provider<RemoteControlInterfacesLoader>(
+    [](Ref&) -> RemoteControlInterfacesLoader { return loadSystemNetworkInterfaces; },
+    {.name = "remoteControlNetworkInterfacesLoader"});
+
+// Thread: UI thread only.
 class RemoteControlHostController : public StateController<RemoteControlHostState> {
  public:
-  RemoteControlHostController();
+  explicit RemoteControlHostController(Ref ref);
+  ~RemoteControlHostController() override;
+
+  // Waits for the load, stores the switch (giving the settings a token first) and then starts or
+  // stops the server. Starts and stops run one after another and end as last switched.
+  QCoro::Task<> setEnabled(bool enabled);
+  // Waits for the load and stores the trimmed label; a running server is not restarted.
+  QCoro::Task<> setHostLabel(QString label);
+  // Ends when the initial load has; rethrows its failure.
+  QCoro::Task<> loaded() const;
+
+  // For the request handler and the status document.
+  void markClientSeen(const QHostAddress& peer);
+  std::optional<qint64> liveSinceMs() const { return liveSinceMs_; }
+  QString hostName() const;
+  Ref& ref() { return ref_; }
+
+ protected:
+  void onDispose() override;
+
+ private:
+  QCoro::Task<> load();
+  RemoteControlSettings resolvedSettings(RemoteControlSettings settings) const;
+  QCoro::Task<> persistSettings(RemoteControlSettings settings);
+  QCoro::Task<> reconcile();
+  QCoro::Task<> startServer();
+  void stopServer();
+  QCoro::Task<RemoteControlUrls> urlsFor(int port);
+
+  Ref ref_;
+  SharedTask<bool> load_;
+  SerialQueue switching_;
+  std::shared_ptr<RemoteHttpServer> server_;
+  std::optional<qint64> liveSinceMs_;
+  bool rowHoldsToken_ = false;  // the stored row still carries a token the secret store refused
 };
 
 inline const auto remoteControlHostProvider = ControllerProvider<RemoteControlHostController>(
-    [](Ref&) { return std::make_shared<RemoteControlHostController>(); }, {.name = "remoteControlHost"});
+    [](Ref& ref) { return std::make_shared<RemoteControlHostController>(ref); }, {.name = "remoteControlHost"});
 
 }  // namespace tivro

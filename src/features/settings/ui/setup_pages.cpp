@@ -3,6 +3,7 @@
 #include "features/settings/ui/za4_appearance_page.h"
 #include "features/settings/ui/za4_audio_page.h"
 #include "features/settings/ui/za4_general_page.h"
+#include "features/settings/ui/za4_network_page.h"
 #include "features/settings/ui/za4_outputs_page.h"
 #include "features/settings/ui/za4_performance_page.h"
 #include "features/settings/ui/za4_presentation_page.h"
@@ -19,9 +20,11 @@ QWidget* buildSetupSectionPage(ProviderContainer& container, SettingsSection sec
     case SettingsSection::appearance: return new Za4AppearancePage(container, parent);
     case SettingsSection::audio: return new Za4AudioPage(container, parent);
     case SettingsSection::performance: return new Za4PerformancePage(container, parent);
-    // The network part (remote control, NDI) has no view yet: the displays part stands alone.
     case SettingsSection::displays:
-    case SettingsSection::network: return new Za4OutputsPage(container, {}, parent);
+    case SettingsSection::network:
+      return new Za4OutputsPage(
+          container, [](ProviderContainer& c, QSet<QString> sections) { return new Za4NetworkPage(c, std::move(sections)); },
+          parent);
     default: return nullptr;
   }
 }

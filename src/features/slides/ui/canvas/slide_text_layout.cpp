@@ -1,5 +1,7 @@
 #include "features/slides/ui/canvas/slide_text_layout.h"
 
+#include "features/slides/ui/canvas/slide_font_families.h"
+
 #include <QHash>
 #include <QImage>
 #include <QMutex>
@@ -170,9 +172,7 @@ bool textElementOverflowsInDesignSpace(const TextSlideElement& element, const Sl
 }
 
 QFont slideTextFont(const SlideTextStyle& style) {
-  // Slides name their default family "VUV Ozor"; the bundled Inter draws it.
-  static std::once_flag substituted;
-  std::call_once(substituted, [] { QFont::insertSubstitution(QStringLiteral("VUV Ozor"), QStringLiteral("Inter")); });
+  installSlideFontSubstitutions();
   QFont font(style.fontFamily);
   const double size = std::clamp(finiteOr(style.fontSize, 0), 0.01, kMaxFontSize);
   font.setPointSizeF(size * kPointsPerPixel);

@@ -461,6 +461,7 @@ void SlideEditorStage::paintRulers(QPainter& p) const {
       if (!big) continue;
       const QString label = QString::number(v);
       const double w = fm.horizontalAdvance(label);
+      if (pos + 3 + w > length) continue;  // the last label would spill onto the pasteboard
       p.setPen(s.rulerLabelColor);
       if (horizontal) {
         p.drawText(QRectF(r.left() + pos + 3, r.top() + 1, w + 2, fm.height()), Qt::AlignLeft | Qt::AlignTop, label);

@@ -2,6 +2,7 @@
 
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/service_transport/state/service_transport_controller.h"
+#include "features/settings/state/presentation_settings_controller.h"
 #include "features/show_workspace/ui/za4_slide_thumbnail.h"
 #include "features/slides/models/slide_templates.h"
 #include "features/slides/state/slide_template_actions.h"
@@ -201,6 +202,9 @@ SlideEditorWindowScreen::SlideEditorWindowScreen(ProviderContainer& container, S
       {.fireImmediately = true}));
   watches_.push_back(container.listen(
       appLayoutProvider, [self](const AppLayoutState&) { if (self) self->rebuild(); }));
+  watches_.push_back(container.listen(
+      presentationSettingsProvider.select([](const PresentationSettingsState& s) { return s.settings.includeSystemFonts; }),
+      [self](const bool&) { if (self) self->rebuild(); }));
   if (const SlideEditorWords words = container.read(slideEditorWordsProvider); words.watchSongPresentation)
     watches_.push_back(words.watchSongPresentation(container, args_.deckId, [self] { if (self) self->rebuild(); }));
 
@@ -586,6 +590,13 @@ void SlideEditorWindowScreen::rebuild() {
     in.onWordsModeChanged = [self, id = *song](bool on) { if (self) self->runDetached(self->setWordsMode(on, id)); };
   in.wordsPanel = wordsPanel_;
   in.ignorePointer = state_.isLoading;
+  in.includeSystemFonts = container_.read(presentationSettingsProvider).settings.includeSystemFonts;
+  in.onPickFile = [pickers = pickers_](SlideEditorFileKind kind) -> QCoro::Task<std::optional<QString>> {
+    QCoro::Task<SlideEditorFileChoice> picking = pickers->pickFile(kind);
+    const SlideEditorFileChoice choice = co_await std::move(picking);
+    if (choice.outcome != SlideEditorFileChoice::Outcome::chosen) co_return std::nullopt;
+    co_return choice.path;
+  };
   frame_->setInputs(std::move(in));
   messageBar_->raise();
 }

@@ -5,12 +5,18 @@
 #include "features/slides/ui/editor/za4_slide_editor_bars.h"
 #include "features/slides/ui/editor/za4_slide_editor_logic.h"
 #include "features/slides/ui/editor/slide_editor_stage.h"
+#include "features/slides/ui/editor/za4_slide_inspector.h"
+#include "features/slides/ui/editor/za4_slide_layers.h"
+#include "features/slides/ui/editor/za4_slide_navigator.h"
 #include "ui/za4/za4_preview_monitor.h"
 #include "ui/za4/za4_theme.h"
+#include "ui/za4/za4_views.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace tivro {
 namespace {
@@ -80,6 +86,10 @@ Za4SlideEditor::Za4SlideEditor(SlideCanvasServices services, std::shared_ptr<Sli
       program_(new Za4SlideEditorProgram(stageArea_)),
       divider_(new DividerBand(this)),
       emptyPanel_(new PanelRegion(&Za4Colors::panel, Qt::LeftEdge, this)),
+      sideScroll_(new QScrollArea(emptyPanel_)),
+      layers_(nullptr),
+      inspector_(nullptr),
+      navigatorList_(new Za4SlideNavigator(thumbnails_, navigator_)),
       designer_(new Za4SlideDesigner(thumbnails_, this)),
       status_(new Za4SlideEditorStatusBar(this)) {
   setObjectName(QStringLiteral("za4-slide-editor"));
@@ -87,6 +97,23 @@ Za4SlideEditor::Za4SlideEditor(SlideCanvasServices services, std::shared_ptr<Sli
   navigator_->setObjectName(QStringLiteral("za4-slide-navigator"));
   stageArea_->setObjectName(QStringLiteral("za4-slide-stage"));
   emptyPanel_->setObjectName(QStringLiteral("za4-slide-editor-panel"));
+  // Layers above the inspector, scrolling as one column.
+  auto* side = new QWidget(sideScroll_);
+  side->setAutoFillBackground(false);
+  layers_ = new Za4SlideLayers(side);
+  inspector_ = new Za4SlideInspector(side);
+  auto* sideColumn = new QVBoxLayout(side);
+  sideColumn->setContentsMargins(0, 0, 0, 0);
+  sideColumn->setSpacing(0);
+  sideColumn->addWidget(layers_);
+  sideColumn->addWidget(inspector_);
+  sideColumn->addStretch(1);
+  sideScroll_->setObjectName(QStringLiteral("za4-slide-editor-side"));
+  sideScroll_->setFrameShape(QFrame::NoFrame);
+  sideScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  sideScroll_->setWidgetResizable(true);
+  sideScroll_->viewport()->setAutoFillBackground(false);
+  sideScroll_->setWidget(side);
   divider_->installEventFilter(this);
   divider_->setMouseTracking(true);
   stageArea_->installEventFilter(this);
@@ -309,6 +336,41 @@ void Za4SlideEditor::rebuild() {
                           .onApply = [this] { applyPreview(); },
                           .onClose = in_.actions.onToggleDesigner});
   }
+  if (!in_.designerOpen && !words) {
+    const Za4SlideEditorActions& a = in_.actions;
+    layers_->setInputs({.slide = in_.slide,
+                        .selectedIds = in_.selectedIds,
+                        .onSelect = a.onSelect,
+                        .onSlideChanged = a.onSlideChanged,
+                        .onAddText = a.onAddText});
+    inspector_->setInputs({.slide = in_.slide,
+                           .selectedIds = in_.selectedIds,
+                           .primaryId = in_.primaryId,
+                           .includeSystemFonts = in_.includeSystemFonts,
+                           .onSlideChanged = a.onSlideChanged,
+                           .onSetBackgroundImage = a.onSetBackgroundImage,
+                           .onSetBackgroundVideo = a.onSetBackgroundVideo,
+                           .onClearBackgroundMedia = a.onClearBackgroundMedia,
+                           .onDuplicateElement = a.onDuplicateElement,
+                           .onDeleteElement = a.onDeleteElement,
+                           .onMoveOrder = a.onMoveOrder,
+                           .onPickTextFill = a.onPickTextFill,
+                           .onPickFile = in_.onPickFile});
+  }
+  if (state_.navigatorVisible && !words) {
+    std::function<void(QString)> switchTo;
+    if (in_.actions.onSwitchSlide) {
+      // A name or notes text still being typed belongs to the slide it was typed for.
+      switchTo = [this](QString id) {
+        inspector_->commitPending();
+        if (in_.actions.onSwitchSlide) in_.actions.onSwitchSlide(id);
+      };
+    }
+    navigatorList_->setInputs({.slides = in_.slides.isEmpty() ? QList<Slide>{in_.slide} : in_.slides,
+                               .currentSlideId = in_.slide.id,
+                               .liveSlideId = liveId,
+                               .onSwitchSlide = std::move(switchTo)});
+  }
   status_->setInputs({.zoom = effectiveZoom(),
                       .onZoomOut = [this] { zoomBy(-1); },
                       .onZoomIn = [this] { zoomBy(+1); },
@@ -386,10 +448,13 @@ void Za4SlideEditor::relayout() {
   static_cast<DividerBand*>(divider_)->vertical = row_;
   designer_->setGeometry(panel);
   emptyPanel_->setGeometry(panel);
+  sideScroll_->setGeometry(row_ ? QRect(1, 0, panel.width() - 1, panel.height())
+                                : QRect(0, 1, panel.width(), panel.height() - 1));
   int x = editing.left();
   if (state_.navigatorVisible) {
     const int nw = qRound(t.px(kNavigatorWidth));
     navigator_->setGeometry(x, editing.top(), nw, editing.height());
+    navigatorList_->setGeometry(0, 0, nw - 1, editing.height());
     x += nw;
   }
   const int rw = qRound(t.px(44));
@@ -415,7 +480,18 @@ QRectF Za4SlideEditor::slideBox() const { return stage_->slideBox(); }
 
 void Za4SlideEditor::ambientChanged() {
   Za4Widget::ambientChanged();
-  rebuild();
+  // The theme also arrives while Qt polishes the window's children before first showing it; the
+  // kit's focus rings are children of that window, so building rows then would add to the list Qt
+  // is walking. The rebuild waits for the next turn of the event loop, once per burst of changes.
+  if (rebuildQueued_) return;
+  rebuildQueued_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        rebuildQueued_ = false;
+        rebuild();
+      },
+      Qt::QueuedConnection);
 }
 
 void Za4SlideEditor::resizeEvent(QResizeEvent* e) {

@@ -1,9 +1,10 @@
 #pragma once
 // The slide editor's frame: toolbar, ribbon strip, the editing area (navigator column, tool
 // rail, stage with the preview banner and program monitor), the right panel (designer ideas, or
-// the panel the inspector will fill) behind a divider, and the status bar. It keeps only view
+// layers above the inspector) behind a divider, and the status bar. It keeps only view
 // state (tool, zoom, crop mode, designer preview, toggles); the host owns the slide.
 #include "features/slides/ui/canvas/slide_canvas_media.h"
+#include "features/slides/ui/editor/slide_editor_pickers.h"
 #include "features/slides/ui/editor/za4_designer_ideas.h"
 #include "features/slides/ui/editor/za4_slide_editor_actions.h"
 #include "ui/za4/za4_widget.h"
@@ -14,6 +15,7 @@
 #include <optional>
 
 class QKeyEvent;
+class QScrollArea;
 
 namespace tivro {
 
@@ -26,6 +28,9 @@ class Za4SlideEditorProgram;
 class Za4SlideEditorStatusBar;
 class Za4SlideEditorToolbar;
 class Za4SlideEditorToolRail;
+class Za4SlideInspector;
+class Za4SlideLayers;
+class Za4SlideNavigator;
 
 struct Za4SlideEditorInputs {
   Slide slide{};
@@ -48,6 +53,9 @@ struct Za4SlideEditorInputs {
   std::function<void(bool)> onWordsModeChanged{};
   QPointer<QWidget> wordsPanel{};
   bool ignorePointer = false;  // a switch is loading
+  bool includeSystemFonts = false;
+  // A file for the inspector's "Replace image…" and "Replace video…"; none when not chosen.
+  std::function<QCoro::Task<std::optional<QString>>(SlideEditorFileKind)> onPickFile{};
 };
 
 struct Za4SlideEditorState {
@@ -97,6 +105,9 @@ class Za4SlideEditor : public Za4Widget {
   Za4SlideEditorPreviewBanner* previewBanner() const { return banner_; }
   Za4SlideDesigner* designer() const { return designer_; }
   SlideEditorStage* stage() const { return stage_; }
+  Za4SlideInspector* inspector() const { return inspector_; }
+  Za4SlideLayers* layers() const { return layers_; }
+  Za4SlideNavigator* navigator() const { return navigatorList_; }
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -106,6 +117,7 @@ class Za4SlideEditor : public Za4Widget {
 
  private:
   void rebuild();
+  bool rebuildQueued_ = false;
   void relayout();
   void refreshProgram();
   QRectF mainArea() const;
@@ -127,6 +139,10 @@ class Za4SlideEditor : public Za4Widget {
   Za4SlideEditorProgram* program_;
   QWidget* divider_;
   QWidget* emptyPanel_;
+  QScrollArea* sideScroll_;
+  Za4SlideLayers* layers_;
+  Za4SlideInspector* inspector_;
+  Za4SlideNavigator* navigatorList_;
   Za4SlideDesigner* designer_;
   Za4SlideEditorStatusBar* status_;
   bool row_ = true;

@@ -22,6 +22,7 @@ constexpr double kToolbarHeight = 52;
 constexpr double kRailWidth = 44;
 constexpr double kStatusHeight = 28;
 constexpr double kProgramWidth = 200;
+constexpr double kProgramPadding = 8;
 constexpr double kTitleClear = 300;
 
 Za4IconButton* iconButton(TivroGlyph glyph, const QString& tip, const char* key, QWidget* parent,
@@ -36,8 +37,9 @@ void placeCentredY(QWidget* w, int x, int barHeight) {
   w->setGeometry(x, (barHeight - s.height()) / 2, s.width(), s.height());
 }
 
-// Runs a tap's asynchronous operation on its own, never throwing into the event loop.
-void runTask(const std::function<QCoro::Task<>()>& op) {
+}  // namespace
+
+void za4RunDetached(const std::function<QCoro::Task<>()>& op) {
   if (!op) return;
   [](std::function<QCoro::Task<>()> f) -> QCoro::Task<> {
     try {
@@ -46,8 +48,6 @@ void runTask(const std::function<QCoro::Task<>()>& op) {
     }
   }(op);
 }
-
-}  // namespace
 
 void za4PaintFloatingPill(QPainter& p, const QRectF& rect, const Za4Theme& t) {
   p.save();
@@ -188,8 +188,8 @@ void Za4SlideEditorToolRail::setInputs(Za4SlideEditorToolRailInputs inputs) {
   const bool insert = in_.insertEnabled;
   text_->setOnTap(insert && in_.actions.onAddText ? Tap([this] { in_.actions.onAddText(); }) : Tap());
   shape_->setOnTap(insert && in_.actions.onAddShape ? Tap([this] { in_.actions.onAddShape(); }) : Tap());
-  image_->setOnTap(insert && in_.actions.onAddImage ? Tap([this] { runTask(in_.actions.onAddImage); }) : Tap());
-  video_->setOnTap(insert && in_.actions.onAddVideo ? Tap([this] { runTask(in_.actions.onAddVideo); }) : Tap());
+  image_->setOnTap(insert && in_.actions.onAddImage ? Tap([this] { za4RunDetached(in_.actions.onAddImage); }) : Tap());
+  video_->setOnTap(insert && in_.actions.onAddVideo ? Tap([this] { za4RunDetached(in_.actions.onAddVideo); }) : Tap());
   crop_->setOnTap(in_.onToggleCrop ? Tap([this] { in_.onToggleCrop(); }) : Tap());
   crop_->setSelected(in_.cropping);
   hand_->setSelected(in_.handActive);
@@ -307,13 +307,30 @@ void Za4SlideEditorProgram::setInputs(const std::optional<Slide>& liveSlide, con
 }
 
 QSize Za4SlideEditorProgram::sizeHint() const {
-  const int w = qRound(themeForLayout().px(kProgramWidth));
-  return QSize(w, monitor_->heightForWidth(w));
+  const Za4Theme t = themeForLayout();
+  const int w = qRound(t.px(kProgramWidth));
+  const int pad = qRound(t.px(kProgramPadding));
+  return QSize(w + 2 * pad, monitor_->heightForWidth(w) + 2 * pad);
 }
 
 void Za4SlideEditorProgram::resizeEvent(QResizeEvent* e) {
   Za4Widget::resizeEvent(e);
-  monitor_->setGeometry(rect());
+  const int pad = qRound(themeForLayout().px(kProgramPadding));
+  monitor_->setGeometry(rect().adjusted(pad, pad, -pad, -pad));
+}
+
+// A card of its own: the monitor floats over a zoomed slide, whose colours would swallow its
+// caption.
+void Za4SlideEditorProgram::paintEvent(QPaintEvent*) {
+  const Za4Theme t = theme();
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath card;
+  const double r = t.px(10);
+  card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), r, r);
+  p.fillPath(card, t.color(&Za4Colors::surface));
+  p.setPen(t.color(&Za4Colors::sepS));
+  p.drawPath(card);
 }
 
 // ---- status bar

@@ -25,6 +25,10 @@ class Za4TallyChip;
 class Za4TextView;
 struct Za4Theme;
 
+// Runs a control's asynchronous operation on its own, never throwing into the event loop (the
+// operation reports its own failures).
+void za4RunDetached(const std::function<QCoro::Task<>()>& op);
+
 // The floating pill the preview banner and the editor's messages sit on.
 void za4PaintFloatingPill(QPainter& p, const QRectF& rect, const Za4Theme& t);
 
@@ -117,6 +121,7 @@ class Za4SlideEditorProgram : public Za4Widget {
   QSize sizeHint() const override;
 
  protected:
+  void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
 
  private:

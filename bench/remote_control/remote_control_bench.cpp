@@ -1,0 +1,177 @@
+// Phones driving the show over loopback: eight clients, each from its own 127.0.0.x address,
+// send "next slide" with the right token and, between them, a request with a wrong one, until
+// each has sent its share. Every good request must be answered 200 and every bad one 401.
+// Reported: request to answer and request to the slide reaching preview (the transport's
+// effect), p50/p95/p99 in ms, and the longest stall of the UI thread meanwhile.
+#include <QEventLoop>
+#include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+#include "../support/fixed_deck_reader.h"
+#include "../support/stall_probe.h"
+#include "features/account/services/secure_secret_store.h"
+#include "features/output_management/ui/offscreen/toolkit_managed_output_frame_renderer.h"
+#include "features/presentation_runtime/state/presentation_runtime_provider.h"
+#include "features/remote_control/state/remote_control_host.h"
+#include "features/service_workflow/state/service_workflow_controller.h"
+#include "state/settings/app_settings_store.h"
+
+using namespace tivro;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class BenchSecrets final : public SecureSecretStore {
+ public:
+  QCoro::Task<std::optional<QString>> read(QString) override { co_return std::nullopt; }
+  QCoro::Task<SecureSecretWriteResult> write(QString, QString) override {
+    co_return SecureSecretWriteResult{true, SecureStorageAvailability::available, std::nullopt};
+  }
+  QCoro::Task<> remove(QString) override { co_return; }
+  QCoro::Task<SecureStorageAvailability> availability() override { co_return SecureStorageAvailability::available; }
+};
+
+class NoRenderer final : public ManagedOutputFrameRenderer {
+ public:
+  QCoro::Task<std::optional<ManagedOutputFrame>> renderSceneFrame(std::optional<ManagedOutputScene>, SceneFrameOptions) override {
+    co_return std::nullopt;
+  }
+  QCoro::Task<std::optional<ManagedOutputFrame>> renderSlideFrame(std::optional<Slide>) override { co_return std::nullopt; }
+};
+
+SlideDeck longDeck(int count) {
+  SlideDeck deck = SlideDeck::create(QStringLiteral("deck"), QStringLiteral("Bench"));
+  for (int i = 0; i < count; ++i) {
+    Slide slide;
+    slide.id = QStringLiteral("s%1").arg(i);
+    slide.order = i;
+    TextSlideElement text;
+    text.id = slide.id + QStringLiteral("-t");
+    text.text = QStringLiteral("Line %1").arg(i);
+    slide.elements = {text};
+    deck.slides.push_back(slide);
+  }
+  return deck;
+}
+
+double percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, size_t(q * double(v.size())))];
+}
+
+QCoro::Task<> switchOn(RemoteControlHostController* host, QEventLoop* done) {
+  co_await host->setEnabled(true);
+  done->quit();
+}
+
+// One phone: sends its requests one after another on one kept-alive connection.
+struct Phone {
+  QTcpSocket socket;
+  QByteArray buffer;
+  int good = 0, bad = 0, sent = 0, total = 0;
+  bool expectingGood = true;
+  Clock::time_point at;
+};
+
+void BM_PhonesDrivingTheShow(benchmark::State& state) {
+  constexpr int kPhones = 8, kPerPhone = 60;
+  const SlideDeck deck = longDeck(kPhones * kPerPhone + 10);
+  ProviderContainer container({
+      secureSecretStoreProvider.overrideWithValue(std::shared_ptr<SecureSecretStore>(std::make_shared<BenchSecrets>())),
+      appSettingsStoreProvider.overrideWithValue(std::shared_ptr<AppSettingsStore>(std::make_shared<InMemorySettingsStore>())),
+      deckReaderProvider.overrideWithValue(std::shared_ptr<DeckReader>(std::make_shared<bench::FixedDeckReader>(deck))),
+      openDeckProvider.overrideWith([deck](Ref&) { return std::optional<SlideDeck>(deck); }),
+      managedOutputFrameRendererProvider.overrideWithValue(std::shared_ptr<ManagedOutputFrameRenderer>(std::make_shared<NoRenderer>())),
+      remoteControlServerBinderProvider.overrideWith([](Ref&) -> RemoteControlServerBinder {
+        return [](QHostAddress, quint16) -> QCoro::Task<std::shared_ptr<RemoteHttpServer>> {
+          auto server = std::make_shared<RemoteHttpServer>();
+          if (!server->listen(QHostAddress::AnyIPv4, 0)) throw std::runtime_error("no port");
+          co_return server;
+        };
+      }),
+      remoteControlNetworkInterfacesLoaderProvider.overrideWith([](Ref&) -> RemoteControlInterfacesLoader {
+        return []() -> QCoro::Task<QList<RemoteNetworkInterface>> { co_return QList<RemoteNetworkInterface>{}; };
+      }),
+  });
+  container.read(serviceWorkflowProvider.controller())
+      .openPresentation(std::nullopt, std::nullopt,
+                        PresentationRef{.id = "p", .deckId = "deck", .title = "Bench", .kind = PresentationKind::presentation});
+  auto& host = container.read(remoteControlHostProvider.controller());
+  {
+    QEventLoop wait;
+    switchOn(&host, &wait);
+    wait.exec();
+  }
+  const quint16 port = quint16(*container.read(remoteControlHostProvider).port);
+  const QByteArray token = container.read(remoteControlHostProvider).settings.accessToken.toUtf8();
+  const QByteArray good = "POST /api/commands/next-slide HTTP/1.1\r\nHost: b\r\nX-Tivro-Token: " + token + "\r\n\r\n";
+  const QByteArray bad = "POST /api/commands/next-slide HTTP/1.1\r\nHost: b\r\nX-Tivro-Token: wrongtoken00\r\n\r\n";
+
+  std::vector<double> toAnswer, toTransport;
+  std::vector<Clock::time_point> pendingGood;  // sent, not yet seen in the runtime
+  auto watch = container.listen(presentationRuntimeProvider.select(&PresentationRuntimeState::previewSlideId),
+                                [&](const std::optional<QString>&) {
+                                  if (pendingGood.empty()) return;
+                                  toTransport.push_back(std::chrono::duration<double, std::milli>(Clock::now() - pendingGood.front()).count());
+                                  pendingGood.erase(pendingGood.begin());
+                                });
+  int wrongAnswers = 0;
+  for (auto _ : state) {
+    bench::StallProbe stalls;
+    std::vector<std::unique_ptr<Phone>> phones;
+    QEventLoop loop;
+    int finished = 0;
+    for (int i = 0; i < kPhones; ++i) {
+      auto phone = std::make_unique<Phone>();
+      Phone* p = phone.get();
+      p->total = kPerPhone;
+      p->socket.bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + i)));
+      const auto sendNext = [p, &good, &bad, &pendingGood] {
+        p->expectingGood = p->sent % 2 == 0;
+        p->at = Clock::now();
+        if (p->expectingGood) pendingGood.push_back(p->at);
+        p->socket.write(p->expectingGood ? good : bad);
+        ++p->sent;
+      };
+      QObject::connect(&p->socket, &QTcpSocket::connected, sendNext);
+      QObject::connect(&p->socket, &QTcpSocket::readyRead, [p, sendNext, &toAnswer, &wrongAnswers, &finished, &loop] {
+        p->buffer += p->socket.readAll();
+        const qsizetype end = p->buffer.indexOf("\r\n\r\n");
+        if (end < 0) return;
+        const qsizetype lengthAt = p->buffer.indexOf("Content-Length: ");
+        const qsizetype length = p->buffer.mid(lengthAt + 16, p->buffer.indexOf("\r\n", lengthAt) - lengthAt - 16).toLongLong();
+        if (p->buffer.size() < end + 4 + length) return;
+        const int status = p->buffer.mid(9, 3).toInt();
+        p->buffer.remove(0, end + 4 + length);
+        toAnswer.push_back(std::chrono::duration<double, std::milli>(Clock::now() - p->at).count());
+        if (status != (p->expectingGood ? 200 : 401)) ++wrongAnswers;
+        if (p->expectingGood) ++p->good;
+        else ++p->bad;
+        if (p->sent < p->total) sendNext();
+        else if (++finished == kPhones) loop.quit();
+      });
+      p->socket.connectToHost(QHostAddress::LocalHost, port);
+      phones.push_back(std::move(phone));
+    }
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);  // a stall shows as a missing count
+    loop.exec();
+    state.counters["answered"] = double(toAnswer.size());
+    state.counters["wrong_answers"] = wrongAnswers;
+    state.counters["longest_stall_ms"] = stalls.longestMs();
+  }
+  state.counters["answer_p50_ms"] = percentile(toAnswer, 0.50);
+  state.counters["answer_p95_ms"] = percentile(toAnswer, 0.95);
+  state.counters["answer_p99_ms"] = percentile(toAnswer, 0.99);
+  state.counters["transport_p50_ms"] = percentile(toTransport, 0.50);
+  state.counters["transport_p95_ms"] = percentile(toTransport, 0.95);
+  state.counters["transport_p99_ms"] = percentile(toTransport, 0.99);
+  state.counters["transport_samples"] = double(toTransport.size());
+}
+BENCHMARK(BM_PhonesDrivingTheShow)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// What the remote control server answers: the token check, the phone page, the status document,
+// the transport commands and a few actions on the show, and pictures of the outputs and slides.
+#include <QString>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "features/remote_control/services/remote_control_status.h"
+#include "features/remote_control/services/remote_http_server.h"
+#include "platform/state/state_controller.h"
+
+namespace tivro {
+
+class RemoteControlHostController;
+
+enum class RemoteControlCommand { previousSlide, nextSlide, goLive, clearPrimarySurface, clearAll };
+
+// The command whose path name is exactly `path` ("next-slide" …), or none.
+std::optional<RemoteControlCommand> remoteControlCommandFromPath(const QString& path);
+
+// The text between `prefix` and `suffix` of `path`, percent-decoded: none when the path lacks
+// either or the text is blank. A malformed escape or a text that is not UTF-8 throws.
+std::optional<QString> remoteControlPathParameter(const QByteArray& path, const QByteArray& prefix,
+                                                  const QByteArray& suffix);
+
+// Answers one request for `host`; `alive` is the host's guard, checked after every wait.
+QCoro::Task<RemoteHttpResponse> handleRemoteControlRequest(RemoteControlHostController* host, ControllerBase::Guard alive,
+                                                           RemoteHttpRequest request);
+
+// The status document of the moment.
+QCoro::Task<RemoteControlStatus> buildRemoteControlStatusFor(RemoteControlHostController* host,
+                                                             ControllerBase::Guard alive);
+
+}  // namespace tivro

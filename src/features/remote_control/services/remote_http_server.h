@@ -1,0 +1,95 @@
+#pragma once
+// The small HTTP/1.1 server phones talk to. It reads whole requests under fixed caps, hands each
+// to one asynchronous handler and writes its answer; a connection handles one request at a time.
+// Caps: connections at once, header and body sizes, an idle limit for a request to arrive, and a
+// per-address budget (a burst, then a steady rate) past which requests get 429.
+//
+//   auto server = std::make_shared<RemoteHttpServer>();
+//   if (!server->listen(QHostAddress::AnyIPv4, 38165)) ...;   // exclusive: a taken port fails
+//   server->setHandler([](RemoteHttpRequest r) -> QCoro::Task<RemoteHttpResponse> { ... });
+//
+// UI thread only. close() stops listening and drops every open connection; an answer that ends
+// after its connection went is dropped.
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <utility>
+
+#include <qcoro/qcorotask.h>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace tivro {
+
+struct RemoteHttpRequest {
+  QByteArray method;
+  QByteArray target;  // as sent: path and query
+  QByteArray path;    // the target before "?", still percent-encoded
+  QByteArray query;   // after "?", without it
+  QList<std::pair<QByteArray, QByteArray>> headers;  // in order, names as sent
+  QByteArray body;
+  QHostAddress peer;
+
+  // The first header of that name, compared without regard to case.
+  std::optional<QByteArray> header(const QByteArray& name) const;
+};
+
+struct RemoteHttpResponse {
+  int status = 200;
+  QList<std::pair<QByteArray, QByteArray>> headers;
+  QByteArray body;
+};
+
+struct RemoteHttpLimits {
+  int maxConnections = 64;
+  qsizetype maxHeaderBytes = 16 * 1024;
+  qsizetype maxBodyBytes = 64 * 1024;
+  std::chrono::milliseconds idle{10'000};  // for a whole request to arrive, and between requests
+  double burstPerAddress = 300;  // requests at once from one address
+  double ratePerAddress = 100;   // per second after the burst
+};
+
+class RemoteHttpServer : public QObject {
+  Q_OBJECT
+ public:
+  using Handler = std::function<QCoro::Task<RemoteHttpResponse>(RemoteHttpRequest)>;
+
+  explicit RemoteHttpServer(RemoteHttpLimits limits = {}, QObject* parent = nullptr);
+  ~RemoteHttpServer() override;
+
+  // Exclusive binding: fails when another listener has the port.
+  bool listen(const QHostAddress& address, quint16 port);
+  quint16 port() const;
+  bool isListening() const;
+  void setHandler(Handler handler) { handler_ = std::move(handler); }
+  void close();
+  int openConnections() const { return static_cast<int>(connections_.size()); }
+
+ private:
+  class Connection;
+  struct Budget {
+    double tokens = 0;
+    qint64 lastMs = 0;
+  };
+  void accept();
+  bool takeBudget(const QHostAddress& peer);
+  void forget(Connection* connection);
+
+  RemoteHttpLimits limits_;
+  QTcpServer* listener_;
+  Handler handler_;
+  QList<Connection*> connections_;
+  QHash<QString, Budget> budgets_;
+};
+
+// The reason phrase of a status code the server writes.
+QByteArray remoteHttpReason(int status);
+
+}  // namespace tivro
