@@ -204,6 +204,8 @@ TEST_F(ScriptureScreen, PassageCardFoldsCopiesAndKeepsItsFoldAcrossTranslations)
 }
 
 TEST_F(ScriptureScreen, SlidePlanTilesCallBackAndTheirMenuNeedsTheSaveAction) {
+  // The shell puts the workspace in a kit scope; outside one the plain Qt menu would open.
+  Za4Scope::install(window.get());
   Za4ScriptureWorkspace* w = workspace();
   Slide a{.id = u"a"_s, .name = u"John 3:16"_s};
   Slide b{.id = u"b"_s, .name = u"John 3:17"_s};
