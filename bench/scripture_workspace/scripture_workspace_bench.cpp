@@ -1,5 +1,5 @@
 // The scripture workspace on the bundled King James Version: from Enter in the reference field
-// until the slide plan is painted, every visible tile showing its drawn picture. Each run opens
+// until the slide plan is painted, every tile in view showing its drawn picture. Each run opens
 // a fresh workspace (so no picture is kept from an earlier run) on the same library. Run on the
 // offscreen platform, pinned to one core, with repetitions for a median:
 //   QT_QPA_PLATFORM=offscreen taskset -c 0
@@ -16,6 +16,7 @@
 #include "ui/za4/za4_tiles.h"
 
 #include <QApplication>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,16 +54,25 @@ Library& library() {
   return l;
 }
 
-bool planPainted(Za4ScriptureWorkspace& w, int cards) {
-  if (w.params().cards.size() != cards || w.tiles().size() != cards) return false;
-  for (Za4ThumbnailTile* tile : w.tiles()) {
+// Painted as the operator sees it: every tile in view shows its picture, and the tiles still to
+// be made (a long chapter gets them a batch per turn) lie below the view. With `whole`, every
+// tile must have been made too.
+bool planPainted(Za4ScriptureWorkspace& w, int cards, bool whole) {
+  if (w.params().cards.size() != cards) return false;
+  const QList<Za4ThumbnailTile*> tiles = w.tiles();
+  if (tiles.isEmpty()) return false;
+  for (Za4ThumbnailTile* tile : tiles) {
     auto* picture = static_cast<Za4SlideThumbnail*>(tile->picture());
     if (!picture->visibleRegion().isEmpty() && !picture->showsPicture()) return false;
   }
-  return true;
+  if (tiles.size() == cards) return true;
+  if (whole) return false;
+  QWidget* view = tiles.last()->parentWidget();
+  while (view && !qobject_cast<QScrollArea*>(view->parentWidget())) view = view->parentWidget();
+  return view && tiles.last()->mapTo(view, QPoint(0, 0)).y() >= view->height();
 }
 
-void enterUntilPainted(benchmark::State& state, const QString& reference, int cards) {
+void enterUntilPainted(benchmark::State& state, const QString& reference, int cards, bool whole = false) {
   Library& lib = library();
   for (auto _ : state) {
     state.PauseTiming();
@@ -78,7 +88,7 @@ void enterUntilPainted(benchmark::State& state, const QString& reference, int ca
     field->setText(reference);
     state.ResumeTiming();
     QTest::keyClick(field, Qt::Key_Return);
-    while (!planPainted(*shell->workspace(), cards)) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (!planPainted(*shell->workspace(), cards, whole)) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     state.PauseTiming();
     delete shell;
     QApplication::processEvents();
@@ -89,8 +99,8 @@ void enterUntilPainted(benchmark::State& state, const QString& reference, int ca
 void BM_EnterToSlidePlanJohn3_16To18(benchmark::State& state) { enterUntilPainted(state, u"John 3:16-18"_s, 5); }
 BENCHMARK(BM_EnterToSlidePlanJohn3_16To18)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_EnterToSlidePlanPsalm119(benchmark::State& state) {
-  // 176 verses; the count of slides is whatever the wrapping gives, read once.
+// 176 verses; the count of slides is whatever the wrapping gives, read once.
+int psalm119Cards() {
   static int cards = 0;
   if (!cards) {
     Library& lib = library();
@@ -103,10 +113,23 @@ void BM_EnterToSlidePlanPsalm119(benchmark::State& state) {
     cards = int(shell->workspace()->params().cards.size());
     delete shell;
   }
+  return cards;
+}
+
+void BM_EnterToSlidePlanPsalm119(benchmark::State& state) {
+  const int cards = psalm119Cards();
   state.counters["slides"] = cards;
   enterUntilPainted(state, u"Psalm 119"_s, cards);
 }
 BENCHMARK(BM_EnterToSlidePlanPsalm119)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Until the last of the 176 tiles is made: the turns between batches let the window paint.
+void BM_EnterToEveryTilePsalm119(benchmark::State& state) {
+  const int cards = psalm119Cards();
+  state.counters["slides"] = cards;
+  enterUntilPainted(state, u"Psalm 119"_s, cards, true);
+}
+BENCHMARK(BM_EnterToEveryTilePsalm119)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace tivro

@@ -182,9 +182,11 @@ TEST_F(ScriptureScreen, PassageCardFoldsCopiesAndKeepsItsFoldAcrossTranslations)
   EXPECT_EQ(w->bodyName(), u"passage"_s);
   EXPECT_FALSE(card->isOpen());
   EXPECT_EQ(card->toggle()->accessibleName(), u"Show the passage"_s);
+  EXPECT_EQ(card->shownVerses(), QString());  // a folded card lays out no verses
   QTest::mouseClick(card->toggle(), Qt::LeftButton);
   EXPECT_TRUE(card->isOpen());
   EXPECT_EQ(card->toggle()->accessibleName(), u"Fold the passage"_s);
+  EXPECT_TRUE(card->shownVerses().contains(u"Verse 17 &amp; more"_s));
 
   QTest::mouseClick(card->copyButton(), Qt::LeftButton);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), u"John 3:16-17\n16. Verse 16 & more\n17. Verse 17 & more"_s);
@@ -201,6 +203,37 @@ TEST_F(ScriptureScreen, PassageCardFoldsCopiesAndKeepsItsFoldAcrossTranslations)
   EXPECT_NE(w->passageCard(), card);
   EXPECT_FALSE(w->passageCard()->isOpen());
   EXPECT_TRUE(w->passageCard()->headerText().endsWith(u"1 verse"_s));
+  QTest::mouseClick(w->passageCard()->toggle(), Qt::LeftButton);
+  EXPECT_TRUE(w->passageCard()->shownVerses().contains(u"Verse 16"_s));
+  EXPECT_FALSE(w->passageCard()->shownVerses().contains(u"Verse 17"_s));
+}
+
+TEST_F(ScriptureScreen, ALongPlanMakesItsTilesABatchPerTurnInCardOrder) {
+  Za4ScriptureWorkspace* w = workspace();
+  Za4ScriptureWorkspaceParams p{.passage = johnPassage()};
+  for (int i = 0; i < 80; ++i) {
+    const QString key = u"s%1"_s.arg(i);
+    p.cards << TivroWorkspaceCardData{.key = key, .title = key, .slide = Slide{.id = key, .name = key}};
+  }
+  w->setParams(p);
+  EXPECT_EQ(w->slidePlanCount(), u"80 slides"_s);
+  const qsizetype first = w->tiles().size();
+  EXPECT_GT(first, 0);
+  EXPECT_LT(first, 80);
+  settle();
+  const QList<Za4ThumbnailTile*> tiles = w->tiles();
+  ASSERT_EQ(tiles.size(), 80);
+  for (int i = 0; i < 80; ++i) EXPECT_EQ(tiles[i], w->tileForKey(u"s%1"_s.arg(i)));
+  // A change of the marks alone keeps every tile.
+  p.cards[70].state = TivroWorkspaceCardState::live;
+  w->setParams(p);
+  EXPECT_EQ(w->tiles(), tiles);
+  EXPECT_EQ(w->tileForKey(u"s70"_s)->tally(), Za4Tally::live);
+  // A shorter plan drops the tiles past its end.
+  p.cards.resize(3);
+  w->setParams(p);
+  settle();
+  EXPECT_EQ(w->tiles().size(), 3);
 }
 
 TEST_F(ScriptureScreen, SlidePlanTilesCallBackAndTheirMenuNeedsTheSaveAction) {

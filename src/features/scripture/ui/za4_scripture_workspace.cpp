@@ -3,6 +3,7 @@
 #include "features/scripture/ui/za4_adaptive_row.h"
 #include "features/show_workspace/models/workspace_tile.h"
 #include "features/show_workspace/ui/za4_slide_thumbnail.h"
+#include "platform/async/deferred.h"
 #include "ui/components/tivro_context_menu.h"
 #include "ui/za4/motion/za4_reveal.h"
 #include "ui/za4/za4_buttons.h"
@@ -18,6 +19,8 @@
 
 #include <QBoxLayout>
 #include <QClipboard>
+#include <QEvent>
+#include <QHash>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -75,6 +78,32 @@ QString verseHtml(const ScriptureResolvedPassage& passage, const Za4Theme& t) {
   // The paragraphs' own margins give the 10 px between verses.
   return QStringLiteral("<div>") + parts.join(QString()) + QStringLiteral("</div>");
 }
+
+// A long passage takes a full text layout for every height asked; the layout asks the same
+// widths many times over, so the answers are kept until the text or the font changes.
+class ScriptureVerseText : public QLabel {
+ public:
+  void setVerses(const QString& html) {
+    heights_.clear();
+    setText(html);
+  }
+  int heightForWidth(int width) const override {
+    if (const auto it = heights_.constFind(width); it != heights_.cend()) return *it;
+    const int h = QLabel::heightForWidth(width);
+    heights_.insert(width, h);
+    return h;
+  }
+
+ protected:
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange || e->type() == QEvent::ContentsRectChange)
+      heights_.clear();
+    QLabel::changeEvent(e);
+  }
+
+ private:
+  mutable QHash<int, int> heights_;
+};
 
 }  // namespace
 
@@ -237,7 +266,7 @@ Za4ScripturePassageCard::Za4ScripturePassageCard(const ScriptureResolvedPassage&
   copy_->setOnTap([this] { QGuiApplication::clipboard()->setText(copyText()); });
   header->addWidget(copy_);
   column->addLayout(header);
-  verses_ = new QLabel;
+  verses_ = new ScriptureVerseText;
   verses_->setTextFormat(Qt::RichText);
   verses_->setWordWrap(true);
   verses_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -255,11 +284,17 @@ void Za4ScripturePassageCard::setPassage(const ScriptureResolvedPassage& passage
   QFont font = verses_->font();
   font.setPixelSize(kReadingStyle.size);
   verses_->setFont(font);
-  verses_->setText(verseHtml(passage, themeForLayout()));
+  // A folded card lays out no verses: Psalm 119 would cost a long text layout nobody sees.
+  versesStale_ = !open_;
+  static_cast<ScriptureVerseText*>(verses_)->setVerses(open_ ? verseHtml(passage, themeForLayout()) : QString());
 }
 
 void Za4ScripturePassageCard::setOpen(bool open) {
   open_ = open;
+  if (open && versesStale_) {
+    versesStale_ = false;
+    static_cast<ScriptureVerseText*>(verses_)->setVerses(verseHtml(passage_, themeForLayout()));
+  }
   chevron_->setTurns(open ? 0.25 : 0);
   static_cast<Za4Expand*>(expand_)->setExpanded(open);
   toggle_->setAccessibleName(open ? QStringLiteral("Fold the passage") : QStringLiteral("Show the passage"));
@@ -268,6 +303,8 @@ void Za4ScripturePassageCard::setOpen(bool open) {
 QString Za4ScripturePassageCard::headerText() const {
   return QStringLiteral("Passage ") + version_->text() + QLatin1Char(' ') + count_->text();
 }
+
+QString Za4ScripturePassageCard::shownVerses() const { return verses_->text(); }
 
 QString Za4ScripturePassageCard::copyText() const {
   return passage_.referenceLabel() + QLatin1Char('\n') + passage_.verseText();
@@ -459,6 +496,7 @@ void Za4ScriptureWorkspace::showEmpty(const QString& title, const QString& messa
   grid_ = nullptr;
   tiles_.clear();
   pictures_.clear();
+  planKeys_.clear();
   main_->setChild(new ScriptureFillBody(hero));
 }
 
@@ -528,49 +566,84 @@ void Za4ScriptureWorkspace::refreshPassage() {
 
 void Za4ScriptureWorkspace::refreshTiles() {
   if (!grid_) return;
-  planCount_->setText(params_.cards.size() == 1 ? QStringLiteral("1 slide")
-                                                : QString::number(params_.cards.size()) + QStringLiteral(" slides"));
+  const qsizetype count = params_.cards.size();
+  planCount_->setText(count == 1 ? QStringLiteral("1 slide") : QString::number(count) + QStringLiteral(" slides"));
+  QStringList keys;
+  keys.reserve(count);
+  for (const TivroWorkspaceCardData& card : std::as_const(params_.cards)) keys << card.key;
+  // A new plan starts with the tiles that fill the view; the rest follow a batch per turn.
+  if (keys != planKeys_) {
+    planKeys_ = keys;
+    tileLimit_ = std::min<qsizetype>(count, kTileBatch);
+  }
+  tileLimit_ = std::min(tileLimit_, count);
   QList<QWidget*> ordered;
   QHash<QString, Za4ThumbnailTile*> kept;
-  const Za4Theme theme = themeForLayout();
-  for (int i = 0; i < params_.cards.size(); ++i) {
-    const TivroWorkspaceCardData& card = params_.cards[i];
-    Za4ThumbnailTile* tile = tiles_.take(card.key);
-    if (!tile) {
-      auto* picture = new Za4SlideThumbnail(thumbnails_, card);
-      tile = new Za4ThumbnailTile(picture, QString(), QString());
-      tile->setObjectName(QStringLiteral("za4-scripture-tile-") + card.key);
-      pictures_.insert(card.key, picture);
-      const QString key = card.key;
-      tile->setOnTap([this, key] {
-        for (const TivroWorkspaceCardData& c : params_.cards)
-          if (c.key == key && c.slide && params_.onShowSlide) return params_.onShowSlide(*c.slide);
-      });
-      tile->setOnDoubleTap([this] {
-        if (params_.onEditTemplate) params_.onEditTemplate();
-      });
-      tile->setOnContextMenu([this](const QPoint& pos) { openSlideMenu(pos); });
-    } else if (Za4SlideThumbnail* picture = pictures_.value(card.key)) {
-      picture->setCard(card);
-    }
-    const Za4WorkspaceTileData data = workspaceTileFor(card, i);
-    tile->setNumber(data.numberLabel);
-    tile->setLabel(data.title);
-    tile->setSemanticLabel(data.semanticLabel);
-    tile->setTally(data.tally);
-    tile->setSelected(data.selected);
-    tile->setAspectRatio(data.aspectRatio);
-    tile->setBarColor(QColor::fromRgba(theme.c().groups.purple));
-    tile->setMeta(card.slide ? std::optional(scriptureTileMeta(*card.slide)) : std::nullopt);
-    tile->setTooltip(params_.liveOnSelect ? QStringLiteral("Click to send live. Double-click to edit the template.")
-                                          : QStringLiteral("Click to preview. Double-click to edit the template."));
-    kept.insert(card.key, tile);
+  const QColor bar = QColor::fromRgba(themeForLayout().c().groups.purple);
+  for (qsizetype i = 0; i < tileLimit_; ++i) {
+    Za4ThumbnailTile* tile = placeTile(i, tiles_.take(params_.cards[i].key), bar);
+    kept.insert(params_.cards[i].key, tile);
     ordered << tile;
   }
   for (auto* gone : std::as_const(tiles_)) gone->deleteLater();
   for (auto it = pictures_.begin(); it != pictures_.end();) it = kept.contains(it.key()) ? std::next(it) : pictures_.erase(it);
   tiles_ = kept;
   if (grid_->tiles() != ordered) grid_->setTiles(ordered);
+  queueMoreTiles();
+}
+
+void Za4ScriptureWorkspace::queueMoreTiles() {
+  if (moreTilesQueued_ || tileLimit_ >= params_.cards.size()) return;
+  moreTilesQueued_ = true;
+  deferCall(this, [this] {
+    moreTilesQueued_ = false;
+    if (!grid_) return;
+    const qsizetype from = tileLimit_;
+    tileLimit_ = std::min<qsizetype>(params_.cards.size(), from + kTileBatch);
+    QList<QWidget*> ordered = grid_->tiles();
+    const QColor bar = QColor::fromRgba(themeForLayout().c().groups.purple);
+    for (qsizetype i = from; i < tileLimit_; ++i) {
+      Za4ThumbnailTile* tile = placeTile(i, tiles_.take(params_.cards[i].key), bar);
+      tiles_.insert(params_.cards[i].key, tile);
+      ordered << tile;
+    }
+    grid_->setTiles(ordered);
+    queueMoreTiles();
+  });
+}
+
+// Makes the tile of card `i` when `tile` is null, and brings it up to date with the card.
+Za4ThumbnailTile* Za4ScriptureWorkspace::placeTile(qsizetype i, Za4ThumbnailTile* tile, const QColor& bar) {
+  const TivroWorkspaceCardData& card = params_.cards[i];
+  if (!tile) {
+    auto* picture = new Za4SlideThumbnail(thumbnails_, card);
+    tile = new Za4ThumbnailTile(picture, QString(), QString());
+    tile->setObjectName(QStringLiteral("za4-scripture-tile-") + card.key);
+    pictures_.insert(card.key, picture);
+    const QString key = card.key;
+    tile->setOnTap([this, key] {
+      for (const TivroWorkspaceCardData& c : params_.cards)
+        if (c.key == key && c.slide && params_.onShowSlide) return params_.onShowSlide(*c.slide);
+    });
+    tile->setOnDoubleTap([this] {
+      if (params_.onEditTemplate) params_.onEditTemplate();
+    });
+    tile->setOnContextMenu([this](const QPoint& pos) { openSlideMenu(pos); });
+  } else if (Za4SlideThumbnail* picture = pictures_.value(card.key)) {
+    picture->setCard(card);
+  }
+  const Za4WorkspaceTileData data = workspaceTileFor(card, int(i));
+  tile->setNumber(data.numberLabel);
+  tile->setLabel(data.title);
+  tile->setSemanticLabel(data.semanticLabel);
+  tile->setTally(data.tally);
+  tile->setSelected(data.selected);
+  tile->setAspectRatio(data.aspectRatio);
+  tile->setBarColor(bar);
+  tile->setMeta(card.slide ? std::optional(scriptureTileMeta(*card.slide)) : std::nullopt);
+  tile->setTooltip(params_.liveOnSelect ? QStringLiteral("Click to send live. Double-click to edit the template.")
+                                        : QStringLiteral("Click to preview. Double-click to edit the template."));
+  return tile;
 }
 
 QCoro::Task<> Za4ScriptureWorkspace::openSlideMenu(QPoint globalPos) {

@@ -115,6 +115,8 @@ class Za4ScriptureWorkspace : public Za4Widget {
   void refreshBody();
   void refreshPassage();
   void refreshTiles();
+  void queueMoreTiles();
+  Za4ThumbnailTile* placeTile(qsizetype i, Za4ThumbnailTile* tile, const QColor& bar);
   void refreshFooter();
   void showEmpty(const QString& title, const QString& message);
 
@@ -145,6 +147,11 @@ class Za4ScriptureWorkspace : public Za4Widget {
   Za4TileGrid* grid_ = nullptr;
   QHash<QString, Za4ThumbnailTile*> tiles_;
   QHash<QString, Za4SlideThumbnail*> pictures_;
+  // Tiles are made a batch at a time: a long chapter would hold the first paint back.
+  static constexpr qsizetype kTileBatch = 32;
+  QStringList planKeys_;
+  qsizetype tileLimit_ = 0;  // the first cards that have tiles
+  bool moreTilesQueued_ = false;
 
   Za4AdaptiveRow* footerRow_ = nullptr;
   Za4GlyphView* footerIcon_ = nullptr;
@@ -166,6 +173,8 @@ class Za4ScripturePassageCard : public Za4Widget {
   QString referenceLabel() const { return passage_.referenceLabel(); }
   // The text the copy button puts on the clipboard.
   QString copyText() const;
+  // The verses as the open card shows them (rich text); empty until it is first opened.
+  QString shownVerses() const;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -175,6 +184,7 @@ class Za4ScripturePassageCard : public Za4Widget {
 
   ScriptureResolvedPassage passage_;
   bool open_ = false;
+  bool versesStale_ = true;  // the verse text is filled in when the card first opens
   Za4Pressable* toggle_;
   Za4GlyphView* chevron_;
   Za4TextView* version_;
