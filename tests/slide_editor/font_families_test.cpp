@@ -114,7 +114,14 @@ TEST(SlideFontFamilies, WindowsFoldersWhenItsVariablesAreSet) {
   EXPECT_EQ(slideFontDirectories(), (QList<SlideFontDirectory>{{"C:\\Windows\\Fonts", false},
                                                                {"/tmp/la\\Microsoft\\Windows\\Fonts", false}}));
   qunsetenv("LOCALAPPDATA");
-  for (const SlideFontDirectory& d : slideFontDirectories()) EXPECT_TRUE(d.recursive) << d.path.toStdString();
+  // Elsewhere the font folders fontconfig is configured with (Debian's names /usr/share/fonts),
+  // never the folders its configuration files live in.
+  const QList<SlideFontDirectory> dirs = slideFontDirectories();
+  EXPECT_TRUE(dirs.contains(SlideFontDirectory{"/usr/share/fonts", true}));
+  for (const SlideFontDirectory& d : dirs) {
+    EXPECT_TRUE(d.recursive) << d.path.toStdString();
+    EXPECT_FALSE(d.path.startsWith("/etc/fonts")) << d.path.toStdString();
+  }
 }
 
 TEST(FontPicker, SearchFiltersAndSaysWhenNothingMatches) {

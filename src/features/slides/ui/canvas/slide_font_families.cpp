@@ -168,9 +168,11 @@ QList<SlideFontDirectory> slideFontDirectories() {
     return dirs;
   }
   QList<SlideFontDirectory> dirs;
-  // Loading the configuration only names the folders; it does not scan them.
+  // Loading the configuration only names the font folders (its <dir> entries); nothing is
+  // scanned until fonts are built, which this never asks for. (The "config dirs" are where the
+  // configuration files live, not fonts.)
   if (FcConfig* config = FcInitLoadConfig()) {
-    if (FcStrList* list = FcConfigGetConfigDirs(config)) {
+    if (FcStrList* list = FcConfigGetFontDirs(config)) {
       while (FcChar8* dir = FcStrListNext(list)) {
         const SlideFontDirectory d{QString::fromUtf8(reinterpret_cast<const char*>(dir)), true};
         if (!dirs.contains(d)) dirs.push_back(d);
