@@ -4,6 +4,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
@@ -184,6 +186,17 @@ QList<SlideFontDirectory> slideFontDirectories() {
   return dirs;
 }
 
+namespace {
+QStringList sortedSlideFontFamilies(const QSet<QString>& families) {
+  QStringList sorted(families.begin(), families.end());
+  std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+    const QString la = a.toLower(), lb = b.toLower();
+    return la != lb ? la < lb : a < b;
+  });
+  return sorted;
+}
+}  // namespace
+
 QStringList slideFontFamiliesIn(const QList<SlideFontDirectory>& dirs) {
   QSet<QString> families;
   QSet<QString> visited;
@@ -202,12 +215,15 @@ QStringList slideFontFamiliesIn(const QList<SlideFontDirectory>& dirs) {
       if (const auto family = slideFontFamilyFromPath(it.next())) families.insert(*family);
     }
   }
-  QStringList sorted(families.begin(), families.end());
-  std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
-    const QString la = a.toLower(), lb = b.toLower();
-    return la != lb ? la < lb : a < b;
-  });
-  return sorted;
+  return sortedSlideFontFamilies(families);
+}
+
+QString slideFontFamilyAsInstalled(const QString& family, const QStringList& installed) {
+  const auto squeezed = [](const QString& name) { return name.toLower().remove(u' '); };
+  const QString key = squeezed(family);
+  for (const QString& known : installed)
+    if (squeezed(known) == key) return known;
+  return family;
 }
 
 const QStringList& discoverSystemFontFamilies() {
@@ -216,6 +232,12 @@ const QStringList& discoverSystemFontFamilies() {
   if (!c.families) {
     ++c.reads;
     c.families = slideFontFamiliesIn(c.dirsOverride ? *c.dirsOverride : slideFontDirectories());
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+      const QStringList installed = QFontDatabase::families();
+      QSet<QString> named;
+      for (const QString& family : *c.families) named.insert(slideFontFamilyAsInstalled(family, installed));
+      c.families = sortedSlideFontFamilies(named);
+    }
   }
   return *c.families;
 }
