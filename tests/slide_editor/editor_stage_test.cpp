@@ -620,3 +620,88 @@ TEST(EditorStage, RotateCornersTurnThePrimaryElement) {
     EXPECT_NEAR(rig.rectOf("a").x, 0.4, 1e-12) << "turning never moves the box";
   }
 }
+
+TEST(EditorStage, ResizeRectFollowsTheHandle) {
+  const SlideRect r{0.2, 0.2, 0.4, 0.4};
+  const struct {
+    SlideResizeHandle handle;
+    SlideRect want;
+  } cases[] = {{SlideResizeHandle::topLeft, {0.3, 0.1, 0.3, 0.5}},  {SlideResizeHandle::top, {0.2, 0.1, 0.4, 0.5}},
+               {SlideResizeHandle::topRight, {0.2, 0.1, 0.5, 0.5}}, {SlideResizeHandle::right, {0.2, 0.2, 0.5, 0.4}},
+               {SlideResizeHandle::bottomRight, {0.2, 0.2, 0.5, 0.3}}, {SlideResizeHandle::bottom, {0.2, 0.2, 0.4, 0.3}},
+               {SlideResizeHandle::bottomLeft, {0.3, 0.2, 0.3, 0.3}}, {SlideResizeHandle::left, {0.3, 0.2, 0.3, 0.4}}};
+  for (const auto& c : cases) {
+    const SlideRect got = slideResizeRect(r, c.handle, 0.1, -0.1);
+    SCOPED_TRACE(slideResizeHandleName(c.handle).toStdString());
+    EXPECT_NEAR(got.x, c.want.x, 1e-12);
+    EXPECT_NEAR(got.y, c.want.y, 1e-12);
+    EXPECT_NEAR(got.w, c.want.w, 1e-12);
+    EXPECT_NEAR(got.h, c.want.h, 1e-12);
+  }
+}
+
+// The slide box is 960 x 540; the shape is 192 x 108 px at (192, 108).
+TEST(EditorStage, HandlesResizeWithRatioLockMinimumSizeAndScalingText) {
+  const auto fresh = [](StageRig& rig) {
+    rig.applyEdits = true;
+    rig.add("a", {0.2, 0.2, 0.2, 0.2});
+    rig.select({"a"}, "a");
+  };
+  {
+    StageRig rig;
+    fresh(rig);
+    rig.drag(rig.at(384, 216), {rig.at(400, 216), rig.at(432, 250)});  // bottom-right, free
+    EXPECT_TRUE(rig.edits.size() >= 2);
+    EXPECT_NEAR(rig.rectOf("a").w, 0.25, 1e-9);
+    EXPECT_NEAR(rig.rectOf("a").h, 0.2 + 34.0 / 540, 1e-9);
+    EXPECT_NEAR(rig.rectOf("a").x, 0.2, 1e-12) << "the opposite corner stays";
+    EXPECT_FALSE(rig.stage->isResizing());
+  }
+  {
+    StageRig rig;
+    fresh(rig);
+    rig.drag(rig.at(384, 216), {rig.at(400, 216), rig.at(432, 250)}, Qt::ShiftModifier);  // corner + Shift
+    const SlideRect r = rig.rectOf("a");
+    EXPECT_NEAR(r.w * 960 / (r.h * 540), 192.0 / 108, 1e-6) << "the ratio is kept";
+  }
+  {
+    StageRig rig;
+    fresh(rig);
+    rig.drag(rig.at(384, 160), {rig.at(400, 160), rig.at(432, 190)}, Qt::ShiftModifier);  // right edge + Shift
+    EXPECT_NEAR(rig.rectOf("a").w, 0.25, 1e-9);
+    EXPECT_NEAR(rig.rectOf("a").h, 0.2, 1e-12) << "Shift on an edge keeps no ratio";
+  }
+  {
+    StageRig rig;
+    fresh(rig);
+    rig.drag(rig.at(192, 160), {rig.at(210, 160), rig.at(700, 160)});  // left edge far past the right one
+    EXPECT_NEAR(rig.rectOf("a").w, 0.04, 1e-9);
+    EXPECT_NEAR(rig.rectOf("a").x + rig.rectOf("a").w, 0.4, 1e-9) << "the right edge stays";
+  }
+  // An auto-fit text box: its font follows the box, and its shadow offset by the same factor;
+  // with Alt only the box changes.
+  for (const bool plain : {false, true}) {
+    SCOPED_TRACE(plain ? "Alt" : "scaled");
+    StageRig rig;
+    rig.applyEdits = true;
+    TextSlideElement t;
+    t.id = "t";
+    t.text = "Words";
+    t.rect = {0.2, 0.2, 0.2, 0.2};
+    t.fontSize = 56;
+    t.shadowOffsetX = 4;
+    rig.slide.elements << t;
+    rig.select({"t"}, "t");
+    rig.drag(rig.at(384, 216), {rig.at(400, 230), rig.at(576, 324)}, plain ? Qt::AltModifier : Qt::NoModifier);
+    const TextSlideElement* got = rig.slide.elements[0].as<TextSlideElement>();
+    ASSERT_NE(got, nullptr);
+    EXPECT_NEAR(got->rect.w, 0.4, 1e-9);
+    if (plain) {
+      EXPECT_EQ(got->fontSize, 56);
+      EXPECT_EQ(got->shadowOffsetX, 4);
+    } else {
+      EXPECT_GT(got->fontSize, 56);
+      EXPECT_NEAR(got->shadowOffsetX / 4, got->fontSize / 56, 1e-9);
+    }
+  }
+}

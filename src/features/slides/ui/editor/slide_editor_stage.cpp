@@ -1,5 +1,6 @@
 #include "features/slides/ui/editor/slide_editor_stage.h"
 
+#include "features/slides/ui/canvas/slide_text_layout.h"
 #include "features/slides/ui/editor/za4_slide_inspector_logic.h"
 #include "ui/za4/za4_theme.h"
 
@@ -215,6 +216,7 @@ void SlideEditorStage::startDragOnOverlay(QPointF p, QPointF globalPoint) {
     for (auto it = frame.zones.crbegin(); it != frame.zones.crend(); ++it) {
       if (!rotatedRectContains(it->rect, p, frame.centre, frame.rotation)) continue;
       if (it->kind == SlideSelectionZone::Kind::rotate) startRotate(*primary, globalPoint);
+      if (it->kind == SlideSelectionZone::Kind::resize && it->handle) startResize(*it->handle);
       if (it->kind != SlideSelectionZone::Kind::body || primary->base().locked) return;
       if (in_.selectedIds.size() < 2) {
         startMove({*primary}, globalPoint, visualRectForElement(*primary, boxSize()));
@@ -271,6 +273,56 @@ void SlideEditorStage::updateMove(QPointF globalPoint, Qt::KeyboardModifiers mod
     elements << e.withRect(r);
   }
   if (in_.onSlideChanged) in_.onSlideChanged(in_.slide.copyWith({.elements = elements, .touch = true}));
+}
+
+void SlideEditorStage::startResize(SlideResizeHandle handle) {
+  const std::optional<SlideElement> primary = element(in_.primaryId);
+  if (!primary || primary->base().locked) return;
+  activeHandle_ = handle;
+  resizeStepRect_ = primary->rect();
+  resizingElement_ = primary;
+  setActiveGuides({});
+}
+
+void SlideEditorStage::updateResize(QPointF delta, Qt::KeyboardModifiers mods) {
+  const std::optional<SlideElement> primary = element(in_.primaryId);
+  if (!activeHandle_ || !primary || primary->base().locked) return;
+  const QSizeF box = boxSize();
+  if (box.width() <= 0 || box.height() <= 0) return;
+  const SlideResizeHandle handle = *activeHandle_;
+  const SlideElement p = resizingElement_ ? *resizingElement_ : *primary;
+  const SlideRect from = resizeStepRect_ ? *resizeStepRect_ : p.rect();
+  const double rotation = p.base().rotation;
+  SlideRect r = slideResizeRect(from, handle, delta.x() / box.width(), delta.y() / box.height());
+  r = keepRectReachable(constrainResizeRect(r, handle), box);
+  if ((mods & Qt::AltModifier) || rotation != 0) {
+    setActiveGuides({});
+  } else {
+    const SlideEditorSnapResult snapped = snapResizedRectToCanvas(handle, r, box);
+    r = keepRectReachable(constrainResizeRect(snapped.rect, handle), box);
+    setActiveGuides(snapped.guides);
+  }
+  SlideElement result = p;
+  const ImageSlideElement* image = p.as<ImageSlideElement>();
+  if (image && in_.cropElementId == p.id()) {
+    // Crop mode: the handle moves the visible window over the picture, not its scale.
+    result = image->croppedTo(r);
+    result = result.withRect(anchorRotatedResize(from, handle, box, result.rect(), rotation));
+  } else {
+    if (p.base().lockRatio || ((mods & Qt::ShiftModifier) && isCornerHandle(handle)))
+      r = keepRectReachable(lockRatioRect(from, handle, box, r), box);
+    const SlideRect placed = anchorRotatedResize(from, handle, box, r, rotation);
+    const TextSlideElement* text = p.as<TextSlideElement>();
+    if (text && text->autoFit && !(mods & Qt::AltModifier)) {
+      const double fit = fitTextElementScaleInDesignSpace(text->withRect(placed), in_.slide);
+      result = scaleTextElementToRect(*text, from, placed, fit);
+    } else {
+      result = p.withRect(placed);
+    }
+  }
+  resizeStepRect_ = result.rect();
+  resizingElement_ = result;
+  if (in_.onSlideChanged) in_.onSlideChanged(in_.slide.updateElement(p.id(), [&](const SlideElement&) { return result; }));
 }
 
 void SlideEditorStage::startRotate(const SlideElement& element, QPointF globalPoint) {
@@ -427,6 +479,13 @@ void SlideEditorStage::mouseMoveEvent(QMouseEvent* e) {
     if (dragging_ && marqueeStart_) updateMarquee(toBox(at));
     if (dragging_ && moveReference_) updateMove(e->globalPosition(), e->modifiers());
     if (dragging_ && rotatePivot_) rotateTo(e->globalPosition(), e->modifiers());
+    if (dragging_ && activeHandle_) {
+      // The handle reports its step in the element's own (unrotated) frame.
+      const std::optional<SlideElement> primary = element(in_.primaryId);
+      const double rotation = primary ? primary->base().rotation : 0;
+      const QPointF step = at - (lastDragAt_ ? *lastDragAt_ : *pressAt_);
+      updateResize(rotateAround(step, QPointF(), -rotation), e->modifiers());
+    }
     lastDragAt_ = at;
     return;
   }
@@ -445,6 +504,12 @@ void SlideEditorStage::mouseReleaseEvent(QMouseEvent* e) {
 void SlideEditorStage::endDrag() {
   endMarquee();
   if (moveReference_) endMove();
+  if (activeHandle_) {
+    activeHandle_.reset();
+    resizeStepRect_.reset();
+    resizingElement_.reset();
+    setActiveGuides({});
+  }
   if (rotatePivot_) {
     rotatePivot_.reset();
     setActiveGuides({});
