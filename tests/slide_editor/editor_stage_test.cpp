@@ -571,6 +571,16 @@ TEST(EditorStage, DraggingASelectionMovesItsUnlockedMembersHiddenOnesToo) {
   EXPECT_NEAR(rig.rectOf("b").y, 0.65, 1e-9);
   EXPECT_NEAR(rig.rectOf("c").x, 0.5, 1e-9) << "a locked member stays";
 
+  // Hovering d before dragging the group: its outline goes while the group moves.
+  rig.hover(rig.at(700, 400));
+  ASSERT_TRUE(rig.overlay("slide-element-hover-d"));
+  rig.send(QEvent::MouseButtonPress, rig.at(300, 90), Qt::LeftButton, Qt::LeftButton);
+  rig.send(QEvent::MouseMove, rig.at(320, 95), Qt::NoButton, Qt::LeftButton);
+  EXPECT_FALSE(rig.stage->hoveredId().has_value());
+  rig.send(QEvent::MouseMove, rig.at(300, 90), Qt::NoButton, Qt::LeftButton);
+  rig.send(QEvent::MouseButtonRelease, rig.at(300, 90), Qt::LeftButton, Qt::NoButton);
+  EXPECT_NEAR(rig.rectOf("a").x, 0.15, 1e-9) << "back where it was";
+
   // An additive press on another element moves the selection as it stood, plus it.
   rig.select({"a"}, "a");
   rig.drag(rig.at(700, 400), {rig.at(690, 400), rig.at(680, 400)}, Qt::ControlModifier);

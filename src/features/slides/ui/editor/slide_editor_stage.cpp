@@ -475,6 +475,8 @@ void SlideEditorStage::mouseMoveEvent(QMouseEvent* e) {
       } else {
         pressDragStart(toBox(*pressAt_), e->modifiers());
       }
+      // Nothing is hovered while a move, resize or rotation runs.
+      if (moveReference_ || activeHandle_ || rotatePivot_) hoverAt(std::nullopt);
     }
     if (dragging_ && marqueeStart_) updateMarquee(toBox(at));
     if (dragging_ && moveReference_) updateMove(e->globalPosition(), e->modifiers());
