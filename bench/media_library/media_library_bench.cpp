@@ -65,12 +65,25 @@ Library& library() {
   return *lib;
 }
 
+// The worst pause over all iterations, and the most the UI thread worked in one.
+struct StallFigures {
+  double stall = 0;
+  double busy = 0;
+  void add(const StallProbe& probe) {
+    stall = std::max(stall, probe.longestMs());
+    busy = std::max(busy, probe.longestBusyMs());
+  }
+  void report(benchmark::State& state) const {
+    state.counters["longest_stall_ms"] = stall;
+    state.counters["longest_busy_ms"] = busy;
+  }
+};
+
 // Runs `import` once per iteration into a fresh data folder and an empty table.
 template <class Import>
 void measure(benchmark::State& state, Import import) {
   Library& lib = library();
-  double stall = 0;
-  double busy = 0;
+  StallFigures figures;
   for (auto _ : state) {
     state.PauseTiming();
     QTemporaryDir data;
@@ -79,11 +92,9 @@ void measure(benchmark::State& state, Import import) {
     state.ResumeTiming();
     StallProbe probe;
     import(*service);
-    stall = std::max(stall, probe.longestMs());
-    busy = std::max(busy, probe.longestBusyMs());
+    figures.add(probe);
   }
-  state.counters["longest_stall_ms"] = stall;
-  state.counters["longest_busy_ms"] = busy;
+  figures.report(state);
 }
 
 void BM_ImportPictures(benchmark::State& state) {
@@ -108,8 +119,7 @@ BENCHMARK(BM_ImportLargeFile)->Unit(benchmark::kMillisecond)->Iterations(3)->Use
 // alone cost the UI thread.
 void BM_PlainCopyBeside(benchmark::State& state) {
   Library& lib = library();
-  double stall = 0;
-  double busy = 0;
+  StallFigures figures;
   for (auto _ : state) {
     state.PauseTiming();
     QTemporaryDir data;
@@ -127,11 +137,9 @@ void BM_PlainCopyBeside(benchmark::State& state) {
     });
     while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     copier.join();
-    stall = std::max(stall, probe.longestMs());
-    busy = std::max(busy, probe.longestBusyMs());
+    figures.add(probe);
   }
-  state.counters["longest_stall_ms"] = stall;
-  state.counters["longest_busy_ms"] = busy;
+  figures.report(state);
   state.SetBytesProcessed(state.iterations() * kLargeFile);
 }
 BENCHMARK(BM_PlainCopyBeside)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
