@@ -12,6 +12,7 @@
 #include "features/show_workspace/ui/show_workspace_view.h"
 #include "features/media_library/ui/za4_audio_library_page.h"
 #include "features/media_library/ui/za4_media_bin.h"
+#include "features/media_library/ui/tivro_media_workspace_shell.h"
 
 namespace tivro {
 namespace {
@@ -69,8 +70,7 @@ ShellViews defaultShellViews() {
   v.showWorkspace = makeShowWorkspaceView;
   v.scriptureWorkspace =
       pane(TivroIcons::book, QStringLiteral("Scripture"), QStringLiteral("Look up a passage to show it."), &Za4Colors::canvas);
-  v.mediaWorkspace =
-      pane(TivroIcons::image, QStringLiteral("Media"), QStringLiteral("Images and videos appear here."), &Za4Colors::canvas);
+  v.mediaWorkspace = makeMediaWorkspace;
   v.audioLibrary = makeAudioLibraryPage;
   v.setupWorkspace = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4SetupWorkspace(c, parent); };
   v.accountRedirect = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4AccountRedirect(c, parent); };
