@@ -14,7 +14,6 @@
 #include "ui/za4/za4_dialog.h"
 #include "ui/za4/za4_search_field.h"
 #include "ui/za4/za4_text_editor.h"
-#include "ui/za4/za4_theme.h"
 
 namespace tivro {
 namespace {
@@ -82,9 +81,8 @@ TivroMediaWorkspaceShell::TivroMediaWorkspaceShell(ProviderContainer& container,
   };
   parts.importStatusBuilder = [c](QWidget* parent) -> QWidget* { return new Za4MediaImportStatus(*c, parent); };
   parts.previewPlayers = std::move(previewPlayers);
-  workspace_ = new Za4MediaWorkspace(std::move(parts));
-  // Inside the kit's scope, so the send menu opens as the kit's own menu.
-  scope_ = new Za4Scope(workspace_, this);
+  // The window is themed as a kit scope, so the send menu opens as the kit's own menu.
+  workspace_ = new Za4MediaWorkspace(std::move(parts), this);
   // The field starts with the query, so it survives leaving and coming back to the activity.
   workspace_->searchField()->setText(container.read(mediaSearchQueryProvider));
 
@@ -115,7 +113,7 @@ TivroMediaWorkspaceShell::~TivroMediaWorkspaceShell() {
   if (searchToken_) container_.read(workspaceSearchControllerProvider.controller()).unregisterCallback(ActivityId::media, searchToken_);
 }
 
-void TivroMediaWorkspaceShell::resizeEvent(QResizeEvent*) { scope_->setGeometry(rect()); }
+void TivroMediaWorkspaceShell::resizeEvent(QResizeEvent*) { workspace_->setGeometry(rect()); }
 
 bool TivroMediaWorkspaceShell::shown(const QPointer<TivroMediaWorkspaceShell>& self) { return self && !self->isHidden(); }
 

@@ -55,7 +55,6 @@ class TivroMediaWorkspaceShell : public Za4Widget {
   void refresh();
 
   ProviderContainer& container_;
-  QWidget* scope_;
   Za4MediaWorkspace* workspace_;
   std::vector<ProviderSubscription> watches_;
   // The last list shown, kept while a new search or filter reads, so the grid does not blink.

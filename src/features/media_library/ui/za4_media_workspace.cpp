@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedLayout>
 
 #include "features/media/models/media_duration.h"
 #include "features/media_library/ui/za4_media_preview.h"
@@ -433,9 +434,14 @@ Za4MediaWorkspace::Za4MediaWorkspace(Za4MediaWorkspaceParts parts, QWidget* pare
   if (parts_.importStatusBuilder) {
     if (QWidget* status = parts_.importStatusBuilder(column_)) column->addWidget(status);
   }
-  switcher_ = new Za4Switcher(column_);
-  switcher_->setObjectName(QStringLiteral("za4-media-body"));
-  column->addWidget(switcher_, 1);
+  // The grid stands beside the switcher rather than in it: a scroll view under the switcher's
+  // fading effect does not paint its page.
+  auto* bodyBox = new QWidget(column_);
+  bodyBox->setObjectName(QStringLiteral("za4-media-body"));
+  bodyStack_ = new QStackedLayout(bodyBox);
+  switcher_ = new Za4Switcher(bodyBox);
+  bodyStack_->addWidget(switcher_);
+  column->addWidget(bodyBox, 1);
 
   bar_ = new Za4Widget(column_);
   bar_->setObjectName(QStringLiteral("za4-media-selection-bar"));
@@ -555,7 +561,9 @@ QWidget* Za4MediaWorkspace::chip(MediaActivitySection section) const {
   return it == chips_.end() ? nullptr : it->second;
 }
 
-QWidget* Za4MediaWorkspace::body() const { return switcher_->current(); }
+QWidget* Za4MediaWorkspace::body() const {
+  return bodyState_ == QLatin1String("data") ? static_cast<QWidget*>(gridView_.data()) : switcher_->current();
+}
 
 QWidget* Za4MediaWorkspace::makeEmptyState(const QString& state) {
   const QString trimmed = params_.searchQuery.trimmed();
@@ -629,15 +637,21 @@ void Za4MediaWorkspace::refreshBody(const Derived& d) {
     bodyKey_ = key;
     cards_.clear();
     grid_ = nullptr;
+    if (gridView_) {
+      bodyStack_->removeWidget(gridView_);
+      gridView_->deleteLater();
+      gridView_ = nullptr;
+    }
     if (state == QLatin1String("data")) {
       gridMinWidth_ = minWidth;
       grid_ = new Za4TileGrid(minWidth);
       gridView_ = new Za4ScrollIndicatorView(grid_, QMargins(0, 0, 0, 8));
       gridView_->setObjectName(QStringLiteral("za4-media-grid"));
-      switcher_->setChild(gridView_);
+      bodyStack_->addWidget(gridView_);
+      bodyStack_->setCurrentWidget(gridView_);
     } else {
-      gridView_ = nullptr;
       switcher_->setChild(makeEmptyState(state));
+      bodyStack_->setCurrentWidget(switcher_);
     }
   }
   if (state == QLatin1String("data")) refreshCards(d);

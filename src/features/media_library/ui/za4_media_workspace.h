@@ -23,6 +23,7 @@
 
 class QBoxLayout;
 class QScrollArea;
+class QStackedLayout;
 class QVBoxLayout;
 
 namespace tivro {
@@ -196,6 +197,7 @@ class Za4MediaWorkspace : public Za4Widget {
   QScrollArea* chipScroll_;
   std::map<MediaActivitySection, QWidget*> chips_;
   Za4SearchField* search_;
+  QStackedLayout* bodyStack_;
   Za4Switcher* switcher_;
   QString bodyState_;
   QString bodyKey_;
