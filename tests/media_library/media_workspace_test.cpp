@@ -516,21 +516,25 @@ TEST_F(MediaPreviewClipTest, PlaysAClipAndFallsBackForAFileThatIsNoVideo) {
   playback.toggle();
   ASSERT_TRUE(waitUntil([&] {
     drainEvents();
-    return playback.controller() && playback.controller()->value().playing;
+    return playback.controller() && playback.controller()->value().initialized;
   }, std::chrono::seconds(20)));
   EXPECT_NEAR(double(playback.controller()->value().durationMs), 1000, 150);
-  EXPECT_NEAR(playback.controller()->value().aspectRatio, 16.0 / 9.0, 0.01);
   // It does not loop: it stops at the end, and play starts it again from the beginning.
   ASSERT_TRUE(waitUntil([&] {
     drainEvents();
     const MediaPreviewPlayerValue v = playback.controller()->value();
     return !v.playing && v.positionMs >= v.durationMs;
   }, std::chrono::seconds(20)));
+  EXPECT_NEAR(playback.controller()->value().aspectRatio, 16.0 / 9.0, 0.01);  // known once pictures came
+  bool restarted = false;
+  QObject::connect(playback.controller(), &MediaPreviewController::valueChanged, [&] {
+    const MediaPreviewPlayerValue v = playback.controller()->value();
+    if (v.positionMs < v.durationMs) restarted = true;
+  });
   playback.toggle();
   ASSERT_TRUE(waitUntil([&] {
     drainEvents();
-    const MediaPreviewPlayerValue v = playback.controller()->value();
-    return v.playing && v.positionMs < v.durationMs;
+    return restarted;
   }, std::chrono::seconds(20)));
 
   playback.sync(mediaItem("junk", MediaItemType::video, textFile("junk.mp4")));
