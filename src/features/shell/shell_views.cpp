@@ -2,7 +2,8 @@
 
 #include "features/left_sidebar/tivro_left_sidebar.h"
 #include "features/outputs_panel/ui/output_panel_view.h"
-#include "features/shell/shell_placeholders.h"
+#include "features/scripture/ui/tivro_scripture_sidebar.h"
+#include "features/scripture/ui/tivro_scripture_workspace_shell.h"
 #include "features/commands/ui_command.h"
 #include "features/shell/ui/za4_on_air_strip.h"
 #include "features/shell/ui/za4_setup_views.h"
@@ -16,12 +17,6 @@
 
 namespace tivro {
 namespace {
-
-ShellViewBuilder pane(TivroGlyph icon, QString title, QString message, quint32 Za4Colors::*fill) {
-  return [=](ProviderContainer&, QWidget* parent) -> QWidget* {
-    return new ShellPlaceholderPane(icon, title, message, fill, parent);
-  };
-}
 
 // The outputs panel in the right rail, fed with the right panel's view of the output windows.
 class ShellOutputsPanel : public OutputInspectorView {
@@ -64,12 +59,12 @@ ShellViews defaultShellViews() {
   v.toolbar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4Toolbar(c, parent); };
   v.statusBar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4StatusBar(c, parent); };
   v.leftSidebar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new TivroLeftSidebar(c, parent); };
-  v.scriptureSidebar =
-      pane(TivroIcons::book, QStringLiteral("Scripture"), QStringLiteral("Translations appear here."), &Za4Colors::panel);
+  v.scriptureSidebar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new TivroScriptureSidebar(c, parent); };
   v.setupSidebar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4SetupSidebar(c, parent); };
   v.showWorkspace = makeShowWorkspaceView;
-  v.scriptureWorkspace =
-      pane(TivroIcons::book, QStringLiteral("Scripture"), QStringLiteral("Look up a passage to show it."), &Za4Colors::canvas);
+  v.scriptureWorkspace = [](ProviderContainer& c, QWidget* parent) -> QWidget* {
+    return new TivroScriptureWorkspaceShell(c, parent);
+  };
   v.mediaWorkspace = makeMediaWorkspace;
   v.audioLibrary = makeAudioLibraryPage;
   v.setupWorkspace = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4SetupWorkspace(c, parent); };
