@@ -54,10 +54,14 @@ TEST_F(Imports, ClipboardIsReadOnlyForATargetAndMustHoldText) {
   clipboard->text = QStringLiteral("  \n ");
   EXPECT_EQ(failureOf(actions().prepareUpcomingTextImportFromClipboard(target())),
             QStringLiteral("The clipboard does not contain any slide content."));
-  clipboard->text = QStringLiteral("Amazing grace");
-  EXPECT_EQ(failureOf(actions().prepareUpcomingTextImportFromClipboard(target())), kImportNotAvailable);
-  EXPECT_EQ(failureOf(actions().prepareUpcomingTextImportFromFile(target(), QStringLiteral("/tmp/x.txt"))),
-            kImportNotAvailable);
+  clipboard->text = QStringLiteral("Amazing grace\n\nHow sweet");
+  const auto preview = test::await(actions().prepareUpcomingTextImportFromClipboard(target()));
+  ASSERT_TRUE(preview);
+  EXPECT_EQ(preview->slideTexts, (QStringList{"Amazing grace", "How sweet"}));
+  EXPECT_EQ(preview->title, QStringLiteral("Clipboard Import"));
+  EXPECT_EQ(preview->sourceLabel, QStringLiteral("Clipboard"));
+  EXPECT_EQ(failureOf(actions().prepareUpcomingTextImportFromFile(target(), dir_.filePath(QStringLiteral("x.txt")))),
+            QStringLiteral("The selected text file is no longer available."));
 }
 
 TEST_F(Imports, DocumentsOpenWithinTheTarget) {
