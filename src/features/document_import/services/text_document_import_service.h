@@ -3,6 +3,7 @@
 // then imported as a new presentation of text slides.
 #include <memory>
 
+#include "features/document_import/models/import_text.h"
 #include "features/document_import/models/text_slide_parser.h"
 #include "features/document_import/services/imported_presentation_creator.h"
 
@@ -25,13 +26,6 @@ class TextDocumentImportService {
 
 // Text files are read whole, so larger ones are refused before reading.
 inline constexpr qint64 kMaxImportTextBytes = 16 * 1024 * 1024;
-
-// Strict UTF-8: the text, or the reason the bytes are not UTF-8.
-struct DecodedImportText {
-  QString text{};
-  std::optional<QString> error{};
-};
-DecodedImportText decodeImportTextStrict(const QByteArray& bytes);
 
 class TextDocumentImporter final : public TextDocumentImportService {
  public:
