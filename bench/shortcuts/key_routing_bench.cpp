@@ -19,6 +19,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 Clock::time_point handlerReached;
+int handlerCalls = 0;
 
 std::shared_ptr<const ModuleRegistry> registryWithProbe() {
   auto registry = std::make_shared<ModuleRegistry>();
@@ -26,6 +27,7 @@ std::shared_ptr<const ModuleRegistry> registryWithProbe() {
     if (command.id == u"presentation.nextSlide") {
       command.handler = [](ProviderContainer&, CommandInvocation) -> QCoro::Task<CommandExecutionResult> {
         handlerReached = Clock::now();
+        ++handlerCalls;
         co_return CommandExecutionResult::executed();
       };
     }
@@ -80,6 +82,7 @@ void BM_KeyDownToHandler(benchmark::State& state) {
   listener->resize(400, 300);
 
   std::vector<double> samples;
+  handlerCalls = 0;
   for (auto _ : state) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
     const Clock::time_point start = Clock::now();
@@ -93,6 +96,8 @@ void BM_KeyDownToHandler(benchmark::State& state) {
   state.counters["p50_us"] = at(0.50);
   state.counters["p99_us"] = at(0.99);
   state.counters["frame_us"] = 16667;
+  // Every press must reach the handler, or the times above measure a stale arrival.
+  if (handlerCalls != static_cast<int>(samples.size())) state.SkipWithError("a key press did not reach the command's handler");
 }
 BENCHMARK(BM_KeyDownToHandler)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
 

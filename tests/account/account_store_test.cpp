@@ -9,6 +9,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include "account_test_support.h"
+#include "support/private_keyring.h"
 
 using namespace tivro;
 using namespace tivro::test;
@@ -129,36 +130,10 @@ bool fileContains(const QString& root, const QByteArray& needle) {
 
 }  // namespace
 
-// Runs in a child process inside its own D-Bus session with an unlocked gnome-keyring, so the
-// user's own keyring is never touched.
+// The real Secret Service, in a private keyring.
 TEST(RealSecretService, HoldsTheSessionOnlyWhileSignedIn) {
   const QString secretTool = QStandardPaths::findExecutable(QStringLiteral("secret-tool"));
-  if (!qEnvironmentVariableIsSet("TIVRO_KEYRING_CHILD")) {
-    const QString dbusRun = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
-    const QString keyring = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
-    if (dbusRun.isEmpty() || keyring.isEmpty() || secretTool.isEmpty())
-      GTEST_SKIP() << "dbus-run-session, gnome-keyring-daemon or secret-tool is not installed";
-    QTemporaryDir home;
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TIVRO_KEYRING_CHILD"), QStringLiteral("1"));
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    const QString script = QStringLiteral(
-        "printf tivro-test | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; "
-        "exec \"$0\" --gtest_filter=RealSecretService.HoldsTheSessionOnlyWhileSignedIn");
-    child.start(dbusRun, {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"), script,
-                          QCoreApplication::applicationFilePath()});
-    ASSERT_TRUE(child.waitForFinished(90000));
-    const QString output = QString::fromUtf8(child.readAll());
-    if (output.contains(QStringLiteral("[  SKIPPED ]"))) GTEST_SKIP() << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    return;
-  }
+  if (!test::inPrivateKeyring({QStringLiteral("secret-tool")})) return;
 
   // Inside the private session.
   auto probe = std::make_shared<OsSecureSecretStore>();

@@ -2,11 +2,13 @@
 #include "features/commands/live_key_hint.h"
 #include "features/commands/macro_controller.h"
 #include "shared/services/focus/live_key_guard.h"
+#include "shared/services/focus/pressed_keys.h"
 #include "shell_actions/shell_actions_fixture.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -69,14 +71,17 @@ class KeyboardRouting : public RoutingRig, public test::ShellActionsFixture {
   }
 
   // Sent to the focused view, from where it travels up as Qt delivers it.
-  bool press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool repeat = false) {
+  // A time of 0 is an event made by the program; the window system's carry the server's time.
+  bool press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool repeat = false, quint64 time = 0) {
     QKeyEvent e(QEvent::KeyPress, key, modifiers, QString(), repeat);
+    e.setTimestamp(time);
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : listener_.data();
     QApplication::sendEvent(target, &e);
     return e.isAccepted();
   }
-  void release(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  void release(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, quint64 time = 0) {
     QKeyEvent e(QEvent::KeyRelease, key, modifiers);
+    e.setTimestamp(time);
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : listener_.data();
     QApplication::sendEvent(target, &e);
   }
@@ -144,6 +149,35 @@ TEST_F(KeyboardRouting, GuardedKeysHintAndABlockedCommandSaysWhy) {
   press(Qt::Key_Right);
   ASSERT_TRUE(test::waitUntil([&] { return ran("presentation.nextSlide"); }));
   ASSERT_TRUE(test::waitUntil([&] { return hint() == "Open a presentation before stepping slides."; }));
+}
+
+// A held key repeats as release-press pairs of one server time; Qt flags a pair only when its
+// press is already queued. An unflagged pair must neither end a hold nor start a new one.
+TEST_F(KeyboardRouting, AnUnflaggedRepeatPairKeepsTheHold) {
+  build();
+  const int grace = static_cast<int>(PressedKeys::kRepeatPairGrace.count());
+  EXPECT_TRUE(press(Qt::Key_B, Qt::NoModifier, false, 1000));
+  EXPECT_TRUE(guard().holding("presentation.toggleBlack"));
+  release(Qt::Key_B, Qt::NoModifier, 1660);
+  EXPECT_TRUE(PressedKeys::instance().isDown(Qt::Key_B));  // the hold's check still finds it down
+  EXPECT_FALSE(press(Qt::Key_B, Qt::NoModifier, false, 1660));  // passed on like a flagged repeat
+  QTest::qWait(3 * grace);
+  EXPECT_TRUE(guard().holding("presentation.toggleBlack"));
+  EXPECT_TRUE(hint().isEmpty());
+
+  // The key coming up, with a time of its own, ends the hold as before.
+  release(Qt::Key_B, Qt::NoModifier, 1900);
+  ASSERT_TRUE(test::waitUntil([&] { return hint() == "Hold Black for 1 second."; }));
+  EXPECT_EQ(guard(), LiveKeyGuardState{});
+  EXPECT_FALSE(PressedKeys::instance().isDown(Qt::Key_B));
+
+  // A tap and a second press, each with its own time, still clear all.
+  EXPECT_TRUE(press(Qt::Key_F1, Qt::NoModifier, false, 3000));
+  release(Qt::Key_F1, Qt::NoModifier, 3100);
+  ASSERT_TRUE(test::waitUntil([&] { return guard().armed("presentation.clearAll"); }));
+  EXPECT_TRUE(press(Qt::Key_F1, Qt::NoModifier, false, 3400));
+  ASSERT_TRUE(test::waitUntil([&] { return ran("presentation.clearAll"); }));
+  EXPECT_EQ(std::count_if(executed->begin(), executed->end(), [](const Executed& e) { return e.commandId == "presentation.toggleBlack"; }), 0);
 }
 
 TEST_F(KeyboardRouting, MacroTriggersAgainstCommandKeys) {

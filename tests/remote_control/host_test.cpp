@@ -2,17 +2,15 @@
 // out, and how it starts and stops its server.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDirIterator>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
 #include "features/account/services/secure_secret_store.h"
 #include "remote_control/remote_test_support.h"
 #include "shared/database/app_database_provider.h"
+#include "support/private_keyring.h"
 
 namespace tivro {
 namespace {
@@ -287,34 +285,9 @@ TEST(RemoteToken, TwelveSymbolsOfThirtySixAndAnExactMatch) {
   EXPECT_FALSE(remoteControlTokenMatches(QStringLiteral("  "), QStringLiteral("  ")));
 }
 
-// In a child process with its own D-Bus session and an unlocked gnome-keyring, so the user's own
-// keyring is never touched.
+// The real Secret Service, in a private keyring.
 TEST(RemoteRealSecretService, KeepsTheTokenAcrossStarts) {
-  if (!qEnvironmentVariableIsSet("TIVRO_KEYRING_CHILD")) {
-    const QString dbusRun = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
-    const QString keyring = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
-    if (dbusRun.isEmpty() || keyring.isEmpty()) GTEST_SKIP() << "dbus-run-session or gnome-keyring-daemon is missing";
-    QTemporaryDir home;
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TIVRO_KEYRING_CHILD"), QStringLiteral("1"));
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    const QString script = QStringLiteral(
-        "printf tivro-test | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; "
-        "exec \"$0\" --gtest_filter=RemoteRealSecretService.KeepsTheTokenAcrossStarts");
-    child.start(dbusRun, {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"), script,
-                          QCoreApplication::applicationFilePath()});
-    ASSERT_TRUE(child.waitForFinished(90000));
-    const QString output = QString::fromUtf8(child.readAll());
-    if (output.contains(QStringLiteral("[  SKIPPED ]"))) GTEST_SKIP() << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    return;
-  }
+  if (!test::inPrivateKeyring()) return;
   auto store = std::make_shared<OsSecureSecretStore>();
   if (await(store->availability()) != SecureStorageAvailability::available)
     GTEST_SKIP() << "the private keyring did not answer on the session bus";

@@ -91,4 +91,13 @@ TEST_F(Kjv, LookupSyncRunsLaterWithTheSelectionGivenWhenAsked) {
   queueLookupSync(&context, lookup, {{u"John"_s}, {1, 2, 3}, {}, {u"KJV"_s}}, std::nullopt, u"John"_s, std::nullopt);
   ASSERT_TRUE(waitUntil([&] { return lookup.state().selectedChapter.has_value(); }));
   EXPECT_EQ(lookup.state().selectedChapter, 1);
+
+  // Books still loading (an empty list) keep the typed book; once loaded, a missing one goes.
+  lookup.updateReferenceInput(u"jn 3 16"_s, {});
+  queueLookupSync(&context, lookup, {{}, {}, {}, {u"KJV"_s}}, std::nullopt, u"John"_s, 3);
+  drainEvents();
+  EXPECT_EQ(lookup.state().selectedBook, u"John"_s);
+  queueLookupSync(&context, lookup, {{u"Genesis"_s}, {}, {}, {u"KJV"_s}}, std::nullopt, u"John"_s, 3);
+  ASSERT_TRUE(waitUntil([&] { return !lookup.state().selectedBook; }));
+  EXPECT_EQ(lookup.state().referenceInput, u"jn 3 16"_s);
 }

@@ -6,11 +6,15 @@
 #include "features/slides/ui/editor/slide_editor_stage.h"
 #include "features/slides/ui/editor/za4_slide_inspector.h"
 #include "features/slides/ui/editor/za4_slide_layers.h"
+#include "features/slides/ui/canvas/slide_font_families.h"
+#include "features/slides/ui/editor/za4_font_picker.h"
 #include "support/test_support.h"
 #include "ui/za4/za4_buttons.h"
 #include "ui/za4/za4_theme.h"
 
 #include <QKeyEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 using namespace tivro;
@@ -193,4 +197,22 @@ TEST(EditorFrame, ShowsWithTheDesignerOpen) {
   rig.frame->setInputs(rig.in);
   QCoreApplication::processEvents();
   EXPECT_TRUE(rig.frame->isVisible());
+}
+
+// The side column, the navigator, the designer and the font list scroll with the kit's thin bar,
+// not the platform's bar with arrow buttons (which read as foreign in the dark theme).
+TEST(EditorFrame, ScrollAreasUseTheKitsThinBar) {
+  FrameRig rig;
+  auto* fonts = new Za4FontList(buildSlideTextFontFamilies(false, "Open Sans"), "VUV Ozor", &rig.window);
+  rig.window.show();
+  QCoreApplication::processEvents();
+  QList<QScrollArea*> areas = rig.frame->findChildren<QScrollArea*>();
+  areas += fonts->findChildren<QScrollArea*>();
+  QStringList names;
+  for (QScrollArea* a : areas) names << a->objectName();
+  ASSERT_GE(areas.size(), 4) << names.join(", ").toStdString();
+  for (QScrollArea* a : areas) {
+    EXPECT_LE(a->verticalScrollBar()->sizeHint().width(), 8) << a->objectName().toStdString();
+    EXPECT_EQ(a->frameShape(), QFrame::NoFrame) << a->objectName().toStdString();
+  }
 }

@@ -8,6 +8,8 @@
 #include "features/slides/ui/editor/za4_slide_editor.h"
 #include "ui/za4/za4_empty_state.h"
 
+#include <QKeyEvent>
+
 using namespace tivro;
 using namespace tivro::test;
 using namespace std::chrono_literals;
@@ -163,6 +165,30 @@ TEST(EditorHost, EachWayOutStoresTheEditOnce) {
     EXPECT_EQ(rig.storedText("s1"), QStringLiteral("Typed"));
     EXPECT_EQ(rig.probe->updates, 1);
     EXPECT_FALSE(rig.hasDraft());
+  }
+}
+
+// Done from the keyboard: Control or Meta with Return or Enter; with Shift or Alt added it is not Done.
+TEST(EditorHost, ModReturnIsDone) {
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers mods;
+    bool done;
+  };
+  const Case cases[] = {{Qt::Key_Return, Qt::ControlModifier, true},
+                        {Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, true},
+                        {Qt::Key_Return, Qt::MetaModifier, true},
+                        {Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier, false},
+                        {Qt::Key_Return, Qt::ControlModifier | Qt::AltModifier, false},
+                        {Qt::Key_Return, Qt::NoModifier, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.key << " " << c.mods.toInt());
+    HostRig rig;
+    ASSERT_TRUE(rig.hasSlide());
+    QKeyEvent press(QEvent::KeyPress, c.key, c.mods);
+    QCoreApplication::sendEvent(rig.screen, &press);
+    rig.pumpUntil([&] { return rig.doneCalls > 0; });
+    EXPECT_EQ(rig.doneCalls, c.done ? 1 : 0);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -114,7 +115,14 @@ TEST(SlideFontFamilies, WindowsFoldersWhenItsVariablesAreSet) {
   EXPECT_EQ(slideFontDirectories(), (QList<SlideFontDirectory>{{"C:\\Windows\\Fonts", false},
                                                                {"/tmp/la\\Microsoft\\Windows\\Fonts", false}}));
   qunsetenv("LOCALAPPDATA");
-  for (const SlideFontDirectory& d : slideFontDirectories()) EXPECT_TRUE(d.recursive) << d.path.toStdString();
+  // Elsewhere the font folders fontconfig is configured with (Debian's names /usr/share/fonts),
+  // never the folders its configuration files live in.
+  const QList<SlideFontDirectory> dirs = slideFontDirectories();
+  EXPECT_TRUE(dirs.contains(SlideFontDirectory{"/usr/share/fonts", true}));
+  for (const SlideFontDirectory& d : dirs) {
+    EXPECT_TRUE(d.recursive) << d.path.toStdString();
+    EXPECT_FALSE(d.path.startsWith("/etc/fonts")) << d.path.toStdString();
+  }
 }
 
 TEST(FontPicker, SearchFiltersAndSaysWhenNothingMatches) {
@@ -138,4 +146,27 @@ TEST(FontPicker, SearchFiltersAndSaysWhenNothingMatches) {
   window.show();
   QTest::mouseClick(row, Qt::LeftButton);
   EXPECT_EQ(list->chosen(), QString("VUV Ozor Rounded"));
+}
+
+// Names made from file names take the spelling the font system knows, so the face renders.
+TEST(SlideFontFamilies, FileNamesTakeTheInstalledSpelling) {
+  const QStringList installed = {"DejaVu Sans", "DejaVu Math TeX Gyre", "Noto Sans CJK JP"};
+  const struct {
+    const char* derived;
+    const char* named;
+  } cases[] = {{"Deja Vu Sans", "DejaVu Sans"},
+               {"Deja Vu Math Te Xgyre", "DejaVu Math TeX Gyre"},
+               {"noto sans cjk jp", "Noto Sans CJK JP"},
+               {"Deja Vu Serif", "Deja Vu Serif"},  // not installed: kept as it came
+               {"Lato", "Lato"}};
+  for (const auto& c : cases) EXPECT_EQ(slideFontFamilyAsInstalled(c.derived, installed), QString(c.named)) << c.derived;
+
+  // Discovery in the running application applies it (Debian's test machines carry DejaVu).
+  if (!QFontDatabase::families().contains("DejaVu Sans")) GTEST_SKIP() << "DejaVu Sans is not installed";
+  ResetDiscovery reset;
+  QTemporaryDir root;
+  touch(root.filePath("DejaVuSans-Bold.ttf"));
+  touch(root.filePath("DejaVuSans.ttf"));
+  resetSystemFontFamiliesForTesting(QList<SlideFontDirectory>{{root.path(), false}});
+  EXPECT_EQ(discoverSystemFontFamilies(), QStringList{"DejaVu Sans"});
 }

@@ -347,6 +347,14 @@ TEST(SlideInspector, LockedElementIsInertButItsMenuWorks) {
   EXPECT_TRUE(blocks->testAttribute(Qt::WA_TransparentForMouseEvents));
   EXPECT_FALSE(rig.find<Za4Button>("za4-geometry-lock-ratio")->hasOnTap());
   EXPECT_FALSE(rig.find<Za4NumberField>("za4-geometry-x")->editor()->isEnabled());
+  // Everything in the blocks reads washed out, the colour wells and switch labels included: no
+  // pixel keeps the full strength of text or a black swatch.
+  QCoreApplication::processEvents();
+  const QImage look = blocks->grab().toImage();
+  int darkest = 255;
+  for (int y = 0; y < look.height(); ++y)
+    for (int x = 0; x < look.width(); ++x) darkest = std::min(darkest, qGray(look.pixel(x, y)));
+  EXPECT_GT(darkest, 90);
   rig.click(rig.find("za4-inspector-more"));
   QCoreApplication::processEvents();
   EXPECT_EQ(rig.calls, QStringList{"order 1"});

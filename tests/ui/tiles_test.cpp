@@ -161,6 +161,9 @@ TEST(Za4EmptyState, VariantsShowWhatTheyShould) {
   EXPECT_EQ(textsOf(pane), QStringList{"No media"});
   auto* hero = new Za4EmptyState(Za4EmptyState::Variant::hero, TivroIcons::image, "Nothing open", "");
   EXPECT_EQ(textsOf(hero), (QStringList{"Nothing open", ""}));  // the hero keeps its message line
+  hero->setObjectName("my-empty");
+  hero->setActions({new QWidget});  // builds it again: the owner's name stays
+  EXPECT_EQ(hero->objectName(), "my-empty");
   auto* compact = new Za4EmptyState(Za4EmptyState::Variant::compact, TivroIcons::search, "No match", "ignored");
   compact->setActions({new QWidget});
   EXPECT_EQ(textsOf(compact), QStringList{"No match"});

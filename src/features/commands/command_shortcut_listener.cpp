@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
+#include <memory>
 
 #include "features/commands/commands_providers.h"
 #include "features/commands/live_key_hint.h"
@@ -135,7 +137,7 @@ void CommandShortcutListener::showHint(const QString& message, int durationMs) {
 }
 
 bool CommandShortcutListener::handleKeyPress(const QKeyEvent& event) {
-  if (event.isAutoRepeat()) return false;
+  if (event.isAutoRepeat() || PressedKeys::instance().isRepeat(event)) return false;
   if (focusIsTextInput()) return false;
   const ShortcutKeystroke keystroke = ShortcutKeystroke::fromKeyEvent(event);
   if (keystroke.isModifierOnly()) return false;
@@ -190,6 +192,19 @@ bool CommandShortcutListener::handleKeyPress(const QKeyEvent& event) {
 
 void CommandShortcutListener::handleKeyRelease(const QKeyEvent& event) {
   if (event.isAutoRepeat()) return;
+  if (event.timestamp() == 0) {
+    applyKeyRelease(event);
+    return;
+  }
+  // A release may be half of a repeat Qt did not flag: the key is up only when no press of it
+  // follows within the grace (else a held B would end its hold and start a new one).
+  std::shared_ptr<QKeyEvent> release(event.clone());
+  QTimer::singleShot(PressedKeys::kRepeatPairGrace, this, [this, release] {
+    if (PressedKeys::instance().releaseStands(*release)) applyKeyRelease(*release);
+  });
+}
+
+void CommandShortcutListener::applyKeyRelease(const QKeyEvent& event) {
   LiveKeyGuard& guard = container_.read(liveKeyGuardProvider.controller());
   const LiveKeyGuardState held = guard.state();
   QString title;

@@ -23,6 +23,7 @@ class CommandShortcutListener : public SingleChildHost {
 
   // True when the key was used (it goes no further).
   bool handleKeyPress(const QKeyEvent& event);
+  // Acted on once it is known not to be half of a repeat (at once for events without a time).
   void handleKeyRelease(const QKeyEvent& event);
 
   // The focused view takes typed text: an input-method editor or anything inside a kit field.
@@ -38,6 +39,7 @@ class CommandShortcutListener : public SingleChildHost {
   // Tab and Ctrl+Tab are taken by focus traversal before any view sees them; when one is bound,
   // it is caught first.
   bool isBound(const QKeyEvent& event) const;
+  void applyKeyRelease(const QKeyEvent& event);
   void showHint(const QString& message, int durationMs);
 
   ProviderContainer& container_;

@@ -160,23 +160,50 @@ QCoro::Task<> MacroController::setMacroEnabled(QString id, bool enabled) {
   co_await persist(state().store.upsert(changed));
 }
 
-QString MacroController::generateMacroId(const QString& name) const {
-  QString slug;
-  bool pendingPoint = false;
-  for (const QChar ch : name.toLower().trimmed()) {
-    if ((ch >= u'a' && ch <= u'z') || (ch >= u'0' && ch <= u'9')) {
-      if (pendingPoint && !slug.isEmpty()) slug += u'.';
-      pendingPoint = false;
-      slug += ch;
-    } else {
-      pendingPoint = true;
-    }
+QString MacroController::generateMacroId(const QString& name) const { return generateMacroIdIn(state().store, name); }
+
+QString MacroController::exportMacroJson(const QString& id) const {
+  const MacroDefinition* found = state().store.macroById(id);
+  if (!found) throw MacroValidationException(QStringLiteral("Macro was not found."));
+  return macroExportJson(*found, clock_->nowMs());
+}
+
+QString MacroController::exportStoreJson() const { return macroStoreExportJson(state().store, clock_->nowMs()); }
+
+MacroImportReview MacroController::buildImportReview(const QString& text) const {
+  return buildMacroImportReview(text, state().store, validationContext(std::nullopt));
+}
+
+QCoro::Task<MacroImportResult> MacroController::applyImportReview(MacroImportReview review) {
+  std::shared_ptr<MacroController> self = shared_from_this();
+  co_await loaded_->wait();
+  MacroImportResult result;
+  if (!mounted()) co_return result;
+  const MacroStore next = applyMacroImportReview(review, state().store, result);
+  if (!result.imported.isEmpty()) co_await persist(next);
+  co_return result;
+}
+
+QList<MacroTemplatePackDefinition> MacroController::availableTemplatePacks() const {
+  try {
+    return availableMacroTemplatePacks(state().templatePackStore, clock_->nowMs());
+  } catch (const std::exception&) {
+    // The stored packs were checked when read; should one still not read, the built-in pack stays.
+    return {builtInMacroTemplatePack()};
   }
-  if (slug.isEmpty()) slug = QStringLiteral("macro");
-  const QString base = QStringLiteral("macro.") + slug;
-  QString candidate = base;
-  for (int n = 2; state().store.macroById(candidate); ++n) candidate = base + u'.' + QString::number(n);
-  return candidate;
+}
+
+QCoro::Task<MacroDefinition> MacroController::createMacroFromTemplate(QString templateId) {
+  std::shared_ptr<MacroController> self = shared_from_this();
+  co_await loaded_->wait();
+  const std::optional<MacroTemplateDefinition> found = macroTemplateByIdFromPacks(templateId, availableTemplatePacks());
+  if (!found) throw MacroValidationException(QStringLiteral("Macro template not found."));
+  const QString name = nextFreeName(found->name, true);
+  MacroDefinition macro = found->toMacro(generateMacroId(name), name);
+  macro.requireConfirmation = false;
+  co_await saveMacro(macro);
+  if (const MacroDefinition* saved = state().store.macroById(macro.id)) co_return MacroDefinition(*saved);
+  co_return macro;
 }
 
 QString MacroController::nextFreeName(const QString& name, bool allowSame) const {

@@ -15,6 +15,8 @@
 #include "platform/async/clock.h"
 #include "platform/async/timer_source.h"
 #include "shared/services/macros/macro_execution.h"
+#include "shared/services/macros/macro_templates.h"
+#include "shared/services/macros/macro_transfer.h"
 #include "shared/services/macros/macro_trigger_service.h"
 
 namespace tivro {
@@ -70,6 +72,22 @@ class MacroController : public StateController<MacroState>, public std::enable_s
                                                       nlohmann::ordered_json metadata = nlohmann::ordered_json::object());
   // False when nothing runs; the run ends canceled before its next step (a wait ends at once).
   bool cancelActiveRun();
+
+  // Export text of one macro ("Macro was not found." for an unknown id) or of the whole store.
+  QString exportMacroJson(const QString& id) const;
+  QString exportStoreJson() const;
+  // The plan for importing `text`; changes nothing. Throws MacroValidationException when a macro
+  // of the file has a member of the wrong kind.
+  MacroImportReview buildImportReview(const QString& text) const;
+  // Adds the planned macros (ids and names resolved again against the store as it is now) and
+  // stores once when any was added.
+  QCoro::Task<MacroImportResult> applyImportReview(MacroImportReview review);
+
+  // The built-in pack, then the library's enabled shared packs.
+  QList<MacroTemplatePackDefinition> availableTemplatePacks() const;
+  // Saves a macro made from the template under a free name, confirmation off;
+  // MacroValidationException "Macro template not found." for an unknown id.
+  QCoro::Task<MacroDefinition> createMacroFromTemplate(QString templateId);
 
   MacroValidationContext validationContext(const std::optional<QString>& editingMacroId) const;
   const std::vector<CommandDefinition>& commands() const { return commands_; }

@@ -2,6 +2,8 @@
 
 #include "features/left_sidebar/tivro_left_sidebar.h"
 #include "features/outputs_panel/ui/output_panel_view.h"
+#include "features/scripture/ui/tivro_scripture_sidebar.h"
+#include "features/scripture/ui/tivro_scripture_workspace_shell.h"
 #include "features/shell/shell_placeholders.h"
 #include "features/commands/ui_command.h"
 #include "features/shell/ui/za4_on_air_strip.h"
@@ -63,12 +65,12 @@ ShellViews defaultShellViews() {
   v.toolbar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4Toolbar(c, parent); };
   v.statusBar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4StatusBar(c, parent); };
   v.leftSidebar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new TivroLeftSidebar(c, parent); };
-  v.scriptureSidebar =
-      pane(TivroIcons::book, QStringLiteral("Scripture"), QStringLiteral("Translations appear here."), &Za4Colors::panel);
+  v.scriptureSidebar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new TivroScriptureSidebar(c, parent); };
   v.setupSidebar = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4SetupSidebar(c, parent); };
   v.showWorkspace = makeShowWorkspaceView;
-  v.scriptureWorkspace =
-      pane(TivroIcons::book, QStringLiteral("Scripture"), QStringLiteral("Look up a passage to show it."), &Za4Colors::canvas);
+  v.scriptureWorkspace = [](ProviderContainer& c, QWidget* parent) -> QWidget* {
+    return new TivroScriptureWorkspaceShell(c, parent);
+  };
   v.mediaWorkspace =
       pane(TivroIcons::image, QStringLiteral("Media"), QStringLiteral("Images and videos appear here."), &Za4Colors::canvas);
   v.audioLibrary = makeAudioLibraryPage;

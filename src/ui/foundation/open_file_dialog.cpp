@@ -46,4 +46,18 @@ QCoro::Task<QStringList> openFiles(QWidget* parent, QString title, QStringList f
   co_return *chosen;
 }
 
+QCoro::Task<std::optional<QString>> saveOneFile(QWidget* parent, QString title, QString suggestedName, QString filter) {
+  QPointer<QFileDialog> dialog = new QFileDialog(parent, title, QString(), filter);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->selectFile(suggestedName);
+  const auto chosen = chosenFiles(dialog);
+  dialog->open();
+  auto finished = qCoro(dialog.data(), &QFileDialog::finished);
+  const int code = co_await std::move(finished);
+  if (dialog) dialog->deleteLater();
+  if (code != QDialog::Accepted || chosen->isEmpty()) co_return std::nullopt;
+  co_return chosen->first();
+}
+
 }  // namespace tivro

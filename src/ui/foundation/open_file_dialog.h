@@ -14,5 +14,8 @@ QCoro::Task<std::optional<QString>> openOneFile(QWidget* parent, QString title, 
 // Several existing files, in the dialog's order; empty when cancelled. `filters` are the
 // dialog's filter lines ("Images (*.png *.jpg)").
 QCoro::Task<QStringList> openFiles(QWidget* parent, QString title, QStringList filters);
+// Where to save a file, offering `suggestedName`; an existing file is replaced once the
+// dialog asked. None when cancelled.
+QCoro::Task<std::optional<QString>> saveOneFile(QWidget* parent, QString title, QString suggestedName, QString filter);
 
 }  // namespace tivro

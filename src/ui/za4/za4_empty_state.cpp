@@ -143,6 +143,13 @@ void setPage(QScrollArea* scroll, QWidget* page) {
 Za4EmptyState::Za4EmptyState(Variant variant, TivroGlyph icon, const QString& title,
                              const QString& message, QWidget* parent)
     : Za4Widget(parent), variant_(variant), icon_(icon), title_(title), message_(message) {
+  // Named once: a name the owner gives afterwards must survive later rebuilds (actions, zoom).
+  switch (variant_) {
+    case Variant::hero: setObjectName(QStringLiteral("za4-empty-state")); break;
+    case Variant::pane: setObjectName(QStringLiteral("za4-empty-state-pane")); break;
+    case Variant::compact: setObjectName(QStringLiteral("za4-empty-state-compact")); break;
+    case Variant::error: setObjectName(QStringLiteral("za4-empty-state-error")); break;
+  }
   rebuild();
 }
 
@@ -181,7 +188,6 @@ void Za4EmptyState::rebuild() {
     case Variant::hero:
     case Variant::pane: {
       const bool hero = variant_ == Variant::hero;
-      setObjectName(hero ? QStringLiteral("za4-empty-state") : QStringLiteral("za4-empty-state-pane"));
       setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
       scroll_ = plainScroll(this);
       auto* page = new QWidget;
@@ -245,7 +251,6 @@ void Za4EmptyState::rebuild() {
       break;
     }
     case Variant::compact: {
-      setObjectName(QStringLiteral("za4-empty-state-compact"));
       setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
       content_ = new QWidget(this);
       auto* r = new QHBoxLayout(content_);
@@ -263,7 +268,6 @@ void Za4EmptyState::rebuild() {
       break;
     }
     case Variant::error: {
-      setObjectName(QStringLiteral("za4-empty-state-error"));
       QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
       policy.setHeightForWidth(true);
       setSizePolicy(policy);

@@ -69,7 +69,8 @@ void queueLookupSync(QObject* context, ScriptureLookupController& lookup, Script
                       selectedChapter] {
     if (!alive) return;
     controller->ensureVersion(lists.visibleVersions, preferredVersion);
-    controller->syncAvailableBooks(lists.books);
+    // An empty list is one still loading: dropping the book then would lose what was typed.
+    if (!lists.books.isEmpty()) controller->syncAvailableBooks(lists.books);
     if (selectedBook && !lists.chapters.isEmpty() && !selectedChapter) controller->ensureChapterSelection(lists.chapters);
     if (selectedChapter && !lists.verseNumbers.isEmpty()) controller->syncVerseSelection(lists.verseNumbers);
   });

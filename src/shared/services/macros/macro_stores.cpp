@@ -1,5 +1,6 @@
 #include "shared/services/macros/macro_stores.h"
 
+#include "shared/services/macros/macro_templates.h"
 #include "shared/utils/json_fields.h"
 
 #include <QSet>
@@ -229,7 +230,9 @@ MacroRunHistoryStore MacroRunHistoryStore::fromJson(const Json& json) {
 
 std::optional<MacroTemplatePackStore> MacroTemplatePackStore::fromJson(const Json& json) {
   return readOrNone<MacroTemplatePackStore>([&] {
-    return MacroTemplatePackStore{intOr(json, "schemaVersion", 1), arrayOr(json, "installedSharedPacks")};
+    MacroTemplatePackStore store{intOr(json, "schemaVersion", 1), arrayOr(json, "installedSharedPacks")};
+    installedMacroTemplatePacks(store, 0);  // a member of the wrong kind fails the whole read
+    return store;
   });
 }
 
@@ -239,6 +242,7 @@ std::optional<MacroTemplatePackRemoteIndexCacheStore> MacroTemplatePackRemoteInd
     MacroTemplatePackRemoteIndexCacheStore s;
     s.schemaVersion = intOr(json, "schemaVersion", 1);
     if (const Json* snapshot = member(json, "lastSnapshot"); snapshot && snapshot->is_object()) s.lastSnapshot = *snapshot;
+    macroTemplatePackIndexSnapshot(s, 0);  // the same for the snapshot
     return s;
   });
 }

@@ -4,6 +4,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
@@ -168,9 +170,11 @@ QList<SlideFontDirectory> slideFontDirectories() {
     return dirs;
   }
   QList<SlideFontDirectory> dirs;
-  // Loading the configuration only names the folders; it does not scan them.
+  // Loading the configuration only names the font folders (its <dir> entries); nothing is
+  // scanned until fonts are built, which this never asks for. (The "config dirs" are where the
+  // configuration files live, not fonts.)
   if (FcConfig* config = FcInitLoadConfig()) {
-    if (FcStrList* list = FcConfigGetConfigDirs(config)) {
+    if (FcStrList* list = FcConfigGetFontDirs(config)) {
       while (FcChar8* dir = FcStrListNext(list)) {
         const SlideFontDirectory d{QString::fromUtf8(reinterpret_cast<const char*>(dir)), true};
         if (!dirs.contains(d)) dirs.push_back(d);
@@ -181,6 +185,17 @@ QList<SlideFontDirectory> slideFontDirectories() {
   }
   return dirs;
 }
+
+namespace {
+QStringList sortedSlideFontFamilies(const QSet<QString>& families) {
+  QStringList sorted(families.begin(), families.end());
+  std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+    const QString la = a.toLower(), lb = b.toLower();
+    return la != lb ? la < lb : a < b;
+  });
+  return sorted;
+}
+}  // namespace
 
 QStringList slideFontFamiliesIn(const QList<SlideFontDirectory>& dirs) {
   QSet<QString> families;
@@ -200,12 +215,15 @@ QStringList slideFontFamiliesIn(const QList<SlideFontDirectory>& dirs) {
       if (const auto family = slideFontFamilyFromPath(it.next())) families.insert(*family);
     }
   }
-  QStringList sorted(families.begin(), families.end());
-  std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
-    const QString la = a.toLower(), lb = b.toLower();
-    return la != lb ? la < lb : a < b;
-  });
-  return sorted;
+  return sortedSlideFontFamilies(families);
+}
+
+QString slideFontFamilyAsInstalled(const QString& family, const QStringList& installed) {
+  const auto squeezed = [](const QString& name) { return name.toLower().remove(u' '); };
+  const QString key = squeezed(family);
+  for (const QString& known : installed)
+    if (squeezed(known) == key) return known;
+  return family;
 }
 
 const QStringList& discoverSystemFontFamilies() {
@@ -214,6 +232,12 @@ const QStringList& discoverSystemFontFamilies() {
   if (!c.families) {
     ++c.reads;
     c.families = slideFontFamiliesIn(c.dirsOverride ? *c.dirsOverride : slideFontDirectories());
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+      const QStringList installed = QFontDatabase::families();
+      QSet<QString> named;
+      for (const QString& family : *c.families) named.insert(slideFontFamilyAsInstalled(family, installed));
+      c.families = sortedSlideFontFamilies(named);
+    }
   }
   return *c.families;
 }

@@ -34,7 +34,13 @@ QList<SlideFontDirectory> slideFontDirectories();
 // missing or cannot be read is skipped.
 QStringList slideFontFamiliesIn(const QList<SlideFontDirectory>& dirs);
 
-// The installed families, read once per process and kept.
+// A family named from a file ("Deja Vu Sans" from DejaVuSans.ttf) spelled as the font system
+// knows it ("DejaVu Sans"): the installed family equal to it once spaces and case are ignored, or
+// the name as it came when there is none. Only the known spelling renders in that face.
+QString slideFontFamilyAsInstalled(const QString& family, const QStringList& installed);
+
+// The installed families, read once per process and kept; named as the font system knows them
+// while an application is running.
 const QStringList& discoverSystemFontFamilies();
 // Forgets the kept list and reads from `dirs` next time (none: the real folders again).
 void resetSystemFontFamiliesForTesting(std::optional<QList<SlideFontDirectory>> dirs = std::nullopt);

@@ -603,8 +603,10 @@ void SlideEditorWindowScreen::rebuild() {
 
 void SlideEditorWindowScreen::keyPressEvent(QKeyEvent* e) {
   const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-  const Qt::KeyboardModifiers others = e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
-  if (enter && (e->modifiers() & Qt::MetaModifier) && others == Qt::NoModifier) {
+  // Done is mod+Return, where mod is Control (the key Linux users press) or Meta.
+  const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::ShiftModifier |
+                                                       Qt::AltModifier);
+  if (enter && (mods == Qt::ControlModifier || mods == Qt::MetaModifier)) {
     runDetached(za4Done());
     e->accept();
     return;

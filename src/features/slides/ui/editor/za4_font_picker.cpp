@@ -6,6 +6,7 @@
 #include "ui/za4/za4_popover_route.h"
 #include "ui/za4/za4_pressable.h"
 #include "ui/za4/za4_search_field.h"
+#include "ui/za4/za4_surface.h"
 #include "ui/za4/za4_theme.h"
 #include "ui/za4/za4_views.h"
 
@@ -64,6 +65,7 @@ Za4FontList::Za4FontList(QStringList families, QString current, QWidget* parent)
       families_(std::move(families)),
       current_(std::move(current)),
       search_(new Za4SearchField(QStringLiteral("Search fonts"), QString(), this)),
+      scroll_(new QScrollArea(this)),
       list_(new QWidget) {
   setObjectName(QStringLiteral("za4-font-list"));
   auto* column = new QVBoxLayout(this);
@@ -71,19 +73,20 @@ Za4FontList::Za4FontList(QStringList families, QString current, QWidget* parent)
   column->setSpacing(6);
   column->addWidget(search_);
   search_->setOnChanged([this](const QString& text) { setSearch(text); });
-  auto* scroll = new QScrollArea(this);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setWidgetResizable(true);
-  scroll->viewport()->setAutoFillBackground(false);
-  list_->setAutoFillBackground(false);
+  scroll_->setWidgetResizable(true);
   auto* rows = new QVBoxLayout(list_);
   rows->setContentsMargins(0, 0, 0, 0);
   rows->setSpacing(0);
-  scroll->setWidget(list_);
-  scroll->setMaximumHeight(qRound(themeForLayout().px(kListHeight)));
-  column->addWidget(scroll);
+  scroll_->setWidget(list_);
+  za4StyleScrollArea(scroll_, themeForLayout());
+  scroll_->setMaximumHeight(qRound(themeForLayout().px(kListHeight)));
+  column->addWidget(scroll_);
   rebuild();
+}
+
+void Za4FontList::ambientChanged() {
+  Za4Widget::ambientChanged();
+  za4StyleScrollArea(scroll_, theme());
 }
 
 void Za4FontList::setSearch(const QString& text) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace tivro {
@@ -25,6 +26,9 @@ class Za4FontList : public Za4Widget {
   std::optional<QString> chosen() const { return chosen_; }
   Za4SearchField* searchField() const { return search_; }
 
+ protected:
+  void ambientChanged() override;
+
  private:
   void rebuild();
   QStringList families_;
@@ -33,6 +37,7 @@ class Za4FontList : public Za4Widget {
   QStringList shown_;
   std::optional<QString> chosen_;
   Za4SearchField* search_;
+  QScrollArea* scroll_;
   QWidget* list_;
 };
 

@@ -5,6 +5,7 @@
 #include "ui/za4/za4_buttons.h"
 #include "ui/za4/za4_pressable.h"
 #include "ui/za4/za4_rows.h"
+#include "ui/za4/za4_surface.h"
 #include "ui/za4/za4_theme.h"
 #include "ui/za4/za4_views.h"
 
@@ -102,10 +103,13 @@ Za4DesignerChoice Za4SlideDesigner::choiceForTheme(const Za4DesignerChoice& curr
 Za4SlideDesigner::Za4SlideDesigner(std::shared_ptr<SlideThumbnailCache> thumbnails, QWidget* parent)
     : Za4Widget(parent), thumbnails_(std::move(thumbnails)), scroll_(new QScrollArea(this)) {
   setObjectName(QStringLiteral("za4-slide-designer"));
-  scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(true);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->viewport()->setAutoFillBackground(false);
+  za4StyleScrollArea(scroll_, themeForLayout());
+}
+
+void Za4SlideDesigner::ambientChanged() {
+  Za4Widget::ambientChanged();
+  za4StyleScrollArea(scroll_, theme());
 }
 
 void Za4SlideDesigner::setInputs(Za4SlideDesignerInputs inputs) {

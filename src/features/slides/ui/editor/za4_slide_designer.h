@@ -42,6 +42,7 @@ class Za4SlideDesigner : public Za4Widget {
  protected:
   void resizeEvent(QResizeEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
+  void ambientChanged() override;
 
  private:
   void rebuild();

@@ -9,6 +9,7 @@
 #include "features/slides/ui/editor/za4_slide_layers.h"
 #include "features/slides/ui/editor/za4_slide_navigator.h"
 #include "ui/za4/za4_preview_monitor.h"
+#include "ui/za4/za4_surface.h"
 #include "ui/za4/za4_theme.h"
 #include "ui/za4/za4_views.h"
 
@@ -109,11 +110,9 @@ Za4SlideEditor::Za4SlideEditor(SlideCanvasServices services, std::shared_ptr<Sli
   sideColumn->addWidget(inspector_);
   sideColumn->addStretch(1);
   sideScroll_->setObjectName(QStringLiteral("za4-slide-editor-side"));
-  sideScroll_->setFrameShape(QFrame::NoFrame);
-  sideScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   sideScroll_->setWidgetResizable(true);
-  sideScroll_->viewport()->setAutoFillBackground(false);
   sideScroll_->setWidget(side);
+  styleScrollAreas(themeForLayout());
   divider_->installEventFilter(this);
   divider_->setMouseTracking(true);
   stageArea_->installEventFilter(this);
@@ -478,6 +477,11 @@ void Za4SlideEditor::relayout() {
 
 QRectF Za4SlideEditor::slideBox() const { return stage_->slideBox(); }
 
+void Za4SlideEditor::styleScrollAreas(const Za4Theme& t) {
+  za4StyleScrollArea(sideScroll_, t);
+  za4StyleScrollArea(navigatorList_, t);
+}
+
 void Za4SlideEditor::ambientChanged() {
   Za4Widget::ambientChanged();
   // The theme also arrives while Qt polishes the window's children before first showing it; the
@@ -489,6 +493,7 @@ void Za4SlideEditor::ambientChanged() {
       this,
       [this] {
         rebuildQueued_ = false;
+        styleScrollAreas(theme());
         rebuild();
       },
       Qt::QueuedConnection);

@@ -117,6 +117,7 @@ class Za4SlideEditor : public Za4Widget {
 
  private:
   void rebuild();
+  void styleScrollAreas(const Za4Theme& t);
   bool rebuildQueued_ = false;
   void relayout();
   void refreshProgram();

@@ -64,8 +64,8 @@ void za4PaintFloatingPill(QPainter& p, const QRectF& rect, const Za4Theme& t) {
 
 Za4SlideEditorToolbar::Za4SlideEditorToolbar(QWidget* parent)
     : Za4Widget(parent),
-      undo_(iconButton(TivroIcons::history, QStringLiteral("Undo (\u2318Z)"), "za4-slide-undo", this)),
-      redo_(iconButton(TivroIcons::retry, QStringLiteral("Redo (\u21e7\u2318Z)"), "za4-slide-redo", this)),
+      undo_(iconButton(TivroIcons::history, QStringLiteral("Undo (Ctrl+Z)"), "za4-slide-undo", this)),
+      redo_(iconButton(TivroIcons::retry, QStringLiteral("Redo (Ctrl+Shift+Z)"), "za4-slide-redo", this)),
       navigator_(iconButton(TivroIcons::slideshow, QStringLiteral("Show slide navigator"), "za4-slide-editor-slides", this)),
       guides_(iconButton(TivroIcons::grid, QStringLiteral("Show guides"), "za4-slide-guides", this)),
       words_(new Za4SegmentedControl({{false, QStringLiteral("Slides")}, {true, QStringLiteral("Words")}}, false, this)),
@@ -337,9 +337,9 @@ void Za4SlideEditorProgram::paintEvent(QPaintEvent*) {
 
 Za4SlideEditorStatusBar::Za4SlideEditorStatusBar(QWidget* parent)
     : Za4Widget(parent),
-      zoomOut_(iconButton(TivroIcons::minus, QStringLiteral("Zoom out (\u2318\u2212)"), "za4-slide-zoom-out", this,
+      zoomOut_(iconButton(TivroIcons::minus, QStringLiteral("Zoom out (Ctrl+\u2212)"), "za4-slide-zoom-out", this,
                           Za4ControlSize::mini)),
-      zoomIn_(iconButton(TivroIcons::plus, QStringLiteral("Zoom in (\u2318+)"), "za4-slide-zoom-in", this,
+      zoomIn_(iconButton(TivroIcons::plus, QStringLiteral("Zoom in (Ctrl++)"), "za4-slide-zoom-in", this,
                          Za4ControlSize::mini)),
       liveChip_(new Za4TallyChip(Za4Tally::live, this)) {
   setObjectName(QStringLiteral("za4-slide-footer"));

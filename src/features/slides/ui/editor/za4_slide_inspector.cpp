@@ -20,7 +20,6 @@
 #include "ui/za4/za4_theme.h"
 #include "ui/za4/za4_views.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -85,6 +84,31 @@ class SectionHeader : public Za4Pressable {
  private:
   QString title_;
   bool expanded_;
+};
+
+// Lies over a locked element's blocks and washes them out with the panel colour. A painted veil
+// rather than an opacity effect on the blocks: the effect left children that repaint on their own
+// (colour wells, switch labels) at full strength.
+class InspectorLockVeil : public Za4Widget {
+ public:
+  // Made after the blocks' children, so it lies on top of them.
+  explicit InspectorLockVeil(QWidget* over) : Za4Widget(over) {
+    setObjectName(QStringLiteral("za4-inspector-lock-veil"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    over->installEventFilter(this);
+    setGeometry(over->rect());
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == parent() && e->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return Za4Widget::eventFilter(watched, e);
+  }
+  void paintEvent(QPaintEvent*) override {
+    QColor veil = theme().color(&Za4Colors::panel);
+    veil.setAlphaF(1 - kLockedOpacity);
+    QPainter(this).fillRect(rect(), veil);
+  }
 };
 
 // A block with a hairline above it, its header and, when expanded, its body.
@@ -757,9 +781,7 @@ struct Za4InspectorBuilder {
       inner->addWidget(section(QStringLiteral("file"), QStringLiteral("Video"), mediaBlock(video->filePath, true) + videoRows()));
     }
     if (!editable) {
-      auto* dim = new QGraphicsOpacityEffect(blocks);
-      dim->setOpacity(kLockedOpacity);
-      blocks->setGraphicsEffect(dim);
+      new InspectorLockVeil(blocks);
       blocks->setAttribute(Qt::WA_TransparentForMouseEvents);
       blocks->setFocusPolicy(Qt::NoFocus);
       for (QWidget* w : blocks->findChildren<QWidget*>()) w->setFocusPolicy(Qt::NoFocus);
