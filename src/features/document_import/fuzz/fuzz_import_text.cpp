@@ -21,8 +21,12 @@ void check(bool ok) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
   const DecodedImportText decoded = decodeImportTextStrict(bytes);
-  // Valid UTF-8 round-trips; Qt's decoder agrees on what is valid.
-  if (!decoded.error) check(decoded.text.toUtf8() == bytes);
+  // Valid UTF-8 round-trips, apart from a leading byte-order mark, which decoding drops.
+  if (!decoded.error) {
+    const QByteArray bom("\xEF\xBB\xBF");
+    const QByteArray again = decoded.text.toUtf8();
+    check(again == bytes || (bytes.startsWith(bom) && again == bytes.mid(3)));
+  }
   const QString text = decoded.error ? QString::fromUtf8(bytes) : decoded.text;
 
   const QStringList slides = TextSlideParser{}.parse(text);
