@@ -95,7 +95,7 @@ TEST_F(ImportDialogView, TextPreviewShowsThreeSlidesAndFallsBackToTheProposedTit
   QWidget* card = makeTextImportPreviewDialog(preview, [&](std::optional<QString> title) { answer = title; });
   card->setParent(&window_);
   card->show();
-  EXPECT_EQ(static_cast<Za4AlertDialog*>(card)->params().message, "Clipboard: Clipboard");
+  EXPECT_EQ(static_cast<Za4AlertDialog*>(card)->params().message, "Clipboard");
   EXPECT_EQ(card->findChildren<QWidget*>("za4-import-slide-card").size(), 3);
   EXPECT_EQ(texts(card, "za4-import-more-slides"), QStringList{"+1 more slide"});
   EXPECT_EQ(texts(card, "za4-import-slide-count"), QStringList{"4 slides"});

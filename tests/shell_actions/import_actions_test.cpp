@@ -1,3 +1,4 @@
+#include "features/media_library/state/media_activity_state.h"
 #include "shell_actions_fixture.h"
 
 namespace tivro {
@@ -10,7 +11,7 @@ class FakeDocumentImport final : public DocumentSlideImportService {
   std::optional<DocumentImportRequest> asked;
   QCoro::Task<DocumentImportResult> importDocument(DocumentImportProgressCallback, DocumentImportRequest request) override {
     asked = request;
-    DocumentImportResult result;
+    DocumentImportResult result{.pictureCount = 2};
     QCoro::Task<ContentPresentation> create = repo->createPresentation({.title = "Deck", .libraryId = request.libraryId});
     result.presentation = co_await std::move(create);
     if (request.playlistId) {
@@ -54,10 +55,14 @@ TEST_F(Imports, ClipboardIsReadOnlyForATargetAndMustHoldText) {
   clipboard->text = QStringLiteral("  \n ");
   EXPECT_EQ(failureOf(actions().prepareUpcomingTextImportFromClipboard(target())),
             QStringLiteral("The clipboard does not contain any slide content."));
-  clipboard->text = QStringLiteral("Amazing grace");
-  EXPECT_EQ(failureOf(actions().prepareUpcomingTextImportFromClipboard(target())), kImportNotAvailable);
-  EXPECT_EQ(failureOf(actions().prepareUpcomingTextImportFromFile(target(), QStringLiteral("/tmp/x.txt"))),
-            kImportNotAvailable);
+  clipboard->text = QStringLiteral("Amazing grace\n\nHow sweet");
+  const auto preview = test::await(actions().prepareUpcomingTextImportFromClipboard(target()));
+  ASSERT_TRUE(preview);
+  EXPECT_EQ(preview->slideTexts, (QStringList{"Amazing grace", "How sweet"}));
+  EXPECT_EQ(preview->title, QStringLiteral("Clipboard Import"));
+  EXPECT_EQ(preview->sourceLabel, QStringLiteral("Clipboard"));
+  EXPECT_EQ(failureOf(actions().prepareUpcomingTextImportFromFile(target(), dir_.filePath(QStringLiteral("x.txt")))),
+            QStringLiteral("The selected text file is no longer available."));
 }
 
 TEST_F(Imports, DocumentsOpenWithinTheTarget) {
@@ -69,6 +74,7 @@ TEST_F(Imports, DocumentsOpenWithinTheTarget) {
   EXPECT_FALSE(documents->asked->libraryId);
   EXPECT_EQ(workflow().activePlaylistEntryId, result->playlistEntry->id);
   EXPECT_EQ(workflow().activePresentation.id, result->presentation.id);
+  EXPECT_EQ(container_.read(mediaLibraryRevisionProvider), 1);  // its page pictures are new media
 
   // A songs import becomes a song before it opens within the category.
   actions().focusCategory(LibraryCategory::songs);

@@ -332,7 +332,9 @@ QWidget* makeTextImportPreviewDialog(const TextImportPreview& preview, std::func
   const QString source = preview.sourceType == TextImportSourceType::clipboard ? QStringLiteral("Clipboard")
                                                                                : QStringLiteral("Text file");
   auto* card = new Za4AlertDialog({.title = QStringLiteral("Import text slides?"),
-                                   .message = source + QStringLiteral(": ") + preview.sourceLabel,
+                                   // "Clipboard", not "Clipboard: Clipboard"
+                                   .message = preview.sourceLabel == source ? source
+                                                                            : source + QStringLiteral(": ") + preview.sourceLabel,
                                    .icon = TivroIcons::info,
                                    .maxWidth = 460},
                                   body, {cancel, import});

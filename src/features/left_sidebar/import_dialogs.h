@@ -7,7 +7,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-#include "features/document_import/document_import.h"
+#include "features/document_import/services/document_import_types.h"
 
 class QWidget;
 

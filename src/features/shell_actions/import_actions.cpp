@@ -1,5 +1,6 @@
 // Bringing clipboard text, text files and documents into the sidebar's target collection.
 #include "features/content/state/content_providers.h"
+#include "features/media_library/state/media_activity_state.h"
 #include "features/shell_actions/collection_refs.h"
 #include "features/shell_actions/tivro_shell_actions.h"
 #include "features/shell_state/navigation/app_workflow_opening_actions.h"
@@ -67,6 +68,11 @@ QCoro::Task<std::optional<DocumentImportResult>> TivroShellActions::importUpcomi
   QCoro::Task<DocumentImportResult> import =
       service->importDocument(std::move(onProgress), requestFor(*target, std::move(filePath)));
   DocumentImportResult result = co_await std::move(import);
+  // The page pictures are new media: the media views read the library again.
+  if (result.pictureCount > 0) {
+    auto& revision = ref_.read(mediaLibraryRevisionProvider.controller());
+    revision.setState(revision.state() + 1);
+  }
   openImported(*target, result);
   co_return result;
 }

@@ -8,7 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "features/content/models/content_models.h"
-#include "features/document_import/document_import.h"
+#include "features/document_import/state/document_import_providers.h"
 #include "features/output_management/models/managed_output_scene.h"
 #include "features/output_management/models/output_management_state.h"
 #include "features/presentation_runtime/models/presentation_frame.h"

@@ -6,14 +6,11 @@
 #include <vector>
 
 #include "shared/settings/presentation_settings.h"
+#include "features/document_import/models/imported_text_slides.h"
 #include "features/slides/models/slide.h"
 #include "features/songs/models/song.h"
 
 namespace tivro {
-
-// One new slide per text block, orders and names ("Item N") from `firstOrder`; each text is
-// normalised (line breaks unified, lines trimmed, empty lines dropped).
-QList<Slide> buildImportedTextSlides(const QStringList& blocks, qint64 firstOrder = 0);
 
 struct LyricsAppend {
   SlideDeck deck{};
@@ -21,8 +18,13 @@ struct LyricsAppend {
   bool appended = false;  // false: the deck and song given, unchanged
 };
 
-// Appends the lyric blocks of `text` to the deck (following `templateSlide` when given), and a
-// section coloured from `presets` for each header that got slides. `newSectionId` makes ids.
+// The blank-line blocks of `text` appended as text slides (styled by `templateSlide` when the
+// deck has a template); the very deck given when there are none. The song is left out.
+LyricsAppend appendLyricsToDeck(const SlideDeck& deck, const QString& text, const std::optional<Slide>& templateSlide);
+
+// Lyrics without a section header are appended as by appendLyricsToDeck, the song unchanged.
+// Otherwise every lyric block becomes a slide (styled as above) and each header a section of
+// the song, coloured from `presets`, owning its blocks' slides. `newSectionId` makes ids.
 LyricsAppend appendLyricsToDeckWithSections(const SlideDeck& deck, const QString& text,
                                             const std::vector<SongSectionPreset>& presets,
                                             const std::optional<Song>& song, const std::optional<Slide>& templateSlide,

@@ -1,0 +1,154 @@
+#include "features/document_import/services/imported_presentation_creator.h"
+
+#include <QFileInfo>
+
+#include "features/document_import/models/imported_text_slides.h"
+#include "features/document_import/models/import_text.h"
+#include "features/slides/models/slide_id.h"
+#include "platform/log/log.h"
+
+namespace tivro {
+namespace {
+
+std::optional<QString> nonBlank(const std::optional<QString>& value) {
+  if (!value) return std::nullopt;
+  QString trimmed = trimImportText(*value);
+  if (trimmed.isEmpty()) return std::nullopt;
+  return trimmed;
+}
+
+Slide pagePictureSlide(const MediaItemRecord& page, qint64 index, qint64 now) {
+  Slide slide;
+  slide.id = generateSlideId(QStringLiteral("slide"));
+  slide.order = index;
+  slide.name = QStringLiteral("Item ") + QString::number(index + 1);
+  slide.aspectRatio = 16.0 / 9.0;
+  slide.background = SlideBackground{.colorValue = 0xFF000000,
+                                     .imagePath = page.filePath,
+                                     .imageMediaKey = page.mediaKey,
+                                     .imageFit = SlideBackgroundImageFit::fill,
+                                     .imageMargin = 0,
+                                     .videoLoop = true,
+                                     .videoVolume = 1,
+                                     .videoFit = SlideBackgroundImageFit::fill,
+                                     .videoAutoplay = true};
+  slide.updatedAt = now;
+  return slide;
+}
+
+}  // namespace
+
+ImportedPresentationCreator::ImportedPresentationCreator(Dependencies dependencies) : d_(std::move(dependencies)) {
+  d_.workspaceId = nonBlank(d_.workspaceId);
+}
+
+QString ImportedPresentationCreator::resolvedPresentationTitle(const DocumentImportRequest& request) {
+  if (const std::optional<QString> title = nonBlank(request.title)) return *title;
+  QString name = QFileInfo(request.filePath).fileName();
+  const qsizetype dot = name.lastIndexOf(u'.');
+  if (dot > 0) name.truncate(dot);  // ".notes" has no extension
+  if (std::optional<QString> stem = nonBlank(name)) return *stem;
+  return QStringLiteral("Imported Presentation");
+}
+
+QCoro::Task<QSet<QString>> ImportedPresentationCreator::titlesInLibrary(QString libraryId) const {
+  const std::shared_ptr<TivroDatabase> db = d_.database;
+  SqlParams params{libraryId};
+  QString sql = QStringLiteral("SELECT title FROM presentations WHERE library_id = ? AND ");
+  if (d_.workspaceId) {
+    sql += QStringLiteral("workspace_id = ?");
+    params.push_back(*d_.workspaceId);
+  } else {
+    sql += QStringLiteral("workspace_id IS NULL");
+  }
+  QCoro::Task<SqlResult> query = db->select(sql, params);
+  const SqlResult result = co_await std::move(query);
+  QSet<QString> titles;
+  for (int r = 0; r < result.rowCount(); ++r) {
+    const SqlValue& value = result.value(r, 0);
+    if (value.isText()) titles.insert(trimImportText(value.text()));
+  }
+  co_return titles;
+}
+
+QCoro::Task<QString> ImportedPresentationCreator::resolveUniqueTitle(QString title, QString libraryId) const {
+  QCoro::Task<QSet<QString>> reading = titlesInLibrary(libraryId);
+  const QSet<QString> taken = co_await std::move(reading);
+  if (!taken.contains(title)) co_return title;
+  for (qint64 n = 2;; ++n) {
+    QString candidate = title + u' ' + QString::number(n);
+    if (!taken.contains(candidate)) co_return candidate;
+  }
+}
+
+QCoro::Task<DocumentImportResult> ImportedPresentationCreator::create(QList<MediaItemRecord> pages,
+                                                                      DocumentImportRequest request) const {
+  if (pages.isEmpty())
+    throw DocumentImportException(QStringLiteral("No pages were available to import."),
+                                  DocumentImportStage::creatingPresentation);
+  const qint64 now = slideNowMs();
+  QList<Slide> slides;
+  for (qsizetype i = 0; i < pages.size(); ++i) slides << pagePictureSlide(pages[i], i, now);
+  const int count = int(pages.size());
+  QCoro::Task<DocumentImportResult> creating = createSlides(count, std::move(request), std::move(slides));
+  co_return co_await std::move(creating);
+}
+
+QCoro::Task<DocumentImportResult> ImportedPresentationCreator::createTextSlides(DocumentImportRequest request,
+                                                                                QStringList slideTexts) const {
+  if (slideTexts.isEmpty())
+    throw DocumentImportException(QStringLiteral("The selected text file did not contain any slide content."),
+                                  DocumentImportStage::creatingPresentation);
+  QList<Slide> slides = buildImportedTextSlides(slideTexts);
+  QCoro::Task<DocumentImportResult> creating = createSlides(0, std::move(request), std::move(slides));
+  co_return co_await std::move(creating);
+}
+
+QCoro::Task<DocumentImportResult> ImportedPresentationCreator::createSlides(int pictureCount, DocumentImportRequest request,
+                                                                            QList<Slide> slides) const {
+  const Dependencies d = d_;
+  QString libraryId;
+  if (const std::optional<QString> chosen = nonBlank(request.libraryId)) {
+    libraryId = *chosen;
+  } else {
+    QCoro::Task<QString> ensuring = d.database->ensureDefaultLibrary(d.workspaceId);
+    libraryId = co_await std::move(ensuring);
+  }
+  QCoro::Task<QString> naming = resolveUniqueTitle(resolvedPresentationTitle(request), libraryId);
+  const QString title = co_await std::move(naming);
+  NewPresentation fresh{.title = title, .libraryId = libraryId, .type = PresentationType::presentation};
+  QCoro::Task<ContentPresentation> making = d.presentations->createPresentation(fresh);
+  const ContentPresentation presentation = co_await std::move(making);
+
+  std::optional<ContentPlaylistEntry> entry;
+  std::exception_ptr failure;
+  try {
+    SlideDeck deck{.id = presentation.deckId, .name = title, .slides = slides, .updatedAt = slideNowMs()};
+    deck = deck.normalizedOrder();
+    QCoro::Task<> writing = d.slides->upsertDeck(deck);
+    co_await std::move(writing);
+    if (const std::optional<QString> playlistId = nonBlank(request.playlistId)) {
+      QCoro::Task<ContentPlaylistEntry> appending = d.playlistEntries->addPresentationToPlaylist(*playlistId, presentation.id);
+      entry = co_await std::move(appending);
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    try {
+      QCoro::Task<> undoing = d.presentations->deletePresentation(presentation.id);
+      co_await std::move(undoing);
+    } catch (const std::exception& e) {
+      logWarning(u"documentImport.undoFailed", {{"presentation", presentation.id}, {"error", e.what()}});
+    }
+    std::rethrow_exception(failure);
+  }
+  DocumentImportResult result{.presentation = presentation,
+                              .playlistEntry = entry,
+                              .slideCount = int(slides.size()),
+                              .pictureCount = pictureCount,
+                              .reportLines = {}};
+  co_return result;
+}
+
+}  // namespace tivro
