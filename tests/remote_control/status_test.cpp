@@ -72,6 +72,19 @@ TEST(RemoteStatus, ARepeatedChorusHasOneItemPerOccurrence) {
   EXPECT_EQ(s.presentationSubtitle, QStringLiteral("Sunday"));
 }
 
+TEST(RemoteStatus, ASlidesPictureVersionIsShortAndFollowsItsDrawing) {
+  RemoteStatusInputs in;
+  const QString longText(20000, u'x');
+  in.slotList = buildSongSlots({statusSlideOf("a", 0, longText), statusSlideOf("b", 1, longText + u'y'),
+                                statusSlideOf("c", 2, longText)});
+  const RemoteControlStatus s = buildRemoteControlStatus(in);
+  ASSERT_EQ(s.slides.size(), 3);
+  for (const RemoteDeckSlideItem& item : s.slides) EXPECT_EQ(item.snapshotVersion.size(), 40) << item.key.toStdString();
+  EXPECT_NE(s.slides[0].snapshotVersion, s.slides[1].snapshotVersion);
+  EXPECT_NE(s.slides[0].snapshotVersion, s.slides[2].snapshotVersion);  // same text, another slide
+  EXPECT_EQ(buildRemoteControlStatus(in).slides[1].snapshotVersion, s.slides[1].snapshotVersion);
+}
+
 TEST(RemoteStatus, ColoursComeFromTheSectionElseTheGroup) {
   RemoteStatusInputs in = songInputs();
   EXPECT_EQ(buildRemoteControlStatus(in).slides[0].groupColor, QStringLiteral("#123456"));

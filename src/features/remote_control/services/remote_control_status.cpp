@@ -4,6 +4,8 @@
 #include "features/presentation_runtime/services/slide_projection.h"
 #include "features/slides/ui/canvas/slide_thumbnail_preview.h"
 
+#include <QCryptographicHash>
+
 namespace tivro {
 namespace {
 
@@ -59,7 +61,10 @@ RemoteDeckSlideItem itemOf(const SongSlot& slot, qsizetype count) {
   if (slot.section) item.groupColor = remoteHexColor(quint32(slot.section->color));
   else if (slot.slide.group) item.groupColor = groupColorOf(*slot.slide.group).value_or(QString());
   item.positionLabel = QString::number(slot.index + 1) + u'/' + QString::number(count);
-  item.snapshotVersion = slideThumbnailRenderKey(slot.slide);
+  // The drawing's key is the slide's whole content: phones get a digest of it, so the status stays
+  // small and a picture's address stays far under the request size limit.
+  item.snapshotVersion = QString::fromLatin1(
+      QCryptographicHash::hash(slideThumbnailRenderKey(slot.slide).toUtf8(), QCryptographicHash::Sha1).toHex());
   return item;
 }
 
