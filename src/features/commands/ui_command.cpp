@@ -17,8 +17,8 @@ QCoro::Task<> execute(ProviderContainer* container, QString commandId, CommandIn
 
 }  // namespace
 
-void executeUiCommand(ProviderContainer& container, const QString& commandId) {
-  CommandInvocation invocation{.source = CommandSource::ui, .context = container.read(activeCommandContextProvider)};
+void executeUiCommand(ProviderContainer& container, const QString& commandId, CommandSource source) {
+  CommandInvocation invocation{.source = source, .context = container.read(activeCommandContextProvider)};
   execute(&container, commandId, std::move(invocation));
 }
 
