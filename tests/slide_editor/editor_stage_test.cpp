@@ -1,7 +1,7 @@
 // The editing stage offscreen, driven by synthetic mouse, wheel and trackpad events: layout and
 // the reserve, scale reports, zoomed scrolling and fling, the hand tool, taps and overlap
 // cycling, the marquee, press-to-select, the handle ring, the overlay zones, dots, cursors,
-// readout, guides, hover and crosshair.
+// readout, guides, hover and crosshair, and moving by drag.
 #include "features/slides/ui/editor/slide_editor_stage.h"
 #include "support/test_support.h"
 #include "ui/za4/za4_theme.h"
@@ -56,6 +56,12 @@ struct StageRig {
         selected = {*id};
         primary = id;
       }
+      refresh();
+    };
+    in.onSlideChanged = [this](Slide s) {
+      edits << s;
+      if (!applyEdits) return;
+      slide = s;
       refresh();
     };
     in.onSetSelection = [this](QStringList ids, std::optional<QString> p) {
@@ -132,6 +138,14 @@ struct StageRig {
   QList<double> scales;
   int selectCalls = 0;
   int setSelectionCalls = 0;
+  QList<Slide> edits;
+  bool applyEdits = false;  // hand each reported slide back, as the host does
+  SlideRect rectOf(const QString& id) const {
+    for (const SlideElement& e : slide.elements)
+      if (e.id() == id) return e.rect();
+    ADD_FAILURE() << "no element " << id.toStdString();
+    return {};
+  }
   mutable QList<SlideEditorStageOverlay> overlays;
 };
 
@@ -503,4 +517,201 @@ TEST(EditorStage, ZoomedStageScrollsByWheelTrackpadAndHand) {
   EXPECT_EQ(rig.stage->scrollOffset(), panned);
   rig.wheel({0, -120});
   EXPECT_EQ(rig.stage->scrollOffset(), panned);
+}
+
+// The slide box is 960 x 540: 12 px snap to 0.0125 across and 0.0222 down.
+TEST(EditorStage, DraggingAnElementMovesItWithSnappingAltAndReachability) {
+  StageRig rig;
+  rig.applyEdits = true;
+  rig.add("a", {0.1, 0.3, 0.2, 0.1});  // 96..288 x 162..216 px
+  // A press on the element selects it and moves it; its centre lands 2 px off the slide's
+  // centre line and snaps onto it, with the guide shown until the drag ends.
+  rig.send(QEvent::MouseButtonPress, rig.at(150, 180), Qt::LeftButton, Qt::LeftButton);
+  rig.send(QEvent::MouseMove, rig.at(160, 180), Qt::NoButton, Qt::LeftButton);
+  rig.send(QEvent::MouseMove, rig.at(440, 180), Qt::NoButton, Qt::LeftButton);
+  EXPECT_EQ(rig.selected, QStringList{"a"});
+  EXPECT_EQ(rig.stage->activeGuides(), (QList<SlideEditorGuide>{{SlideEditorGuideAxis::vertical, 0.5}}));
+  EXPECT_TRUE(rig.overlay("slide-guide-vertical-500"));
+  rig.send(QEvent::MouseButtonRelease, rig.at(440, 180), Qt::LeftButton, Qt::NoButton);
+  EXPECT_TRUE(rig.stage->activeGuides().isEmpty());
+  EXPECT_FALSE(rig.stage->isMoving());
+  EXPECT_EQ(rig.edits.size(), 2) << "one slide per step";
+  EXPECT_NEAR(rig.rectOf("a").x, 0.4, 1e-9);
+  EXPECT_NEAR(rig.rectOf("a").y, 0.3, 1e-9);
+  EXPECT_NEAR(rig.rectOf("a").w, 0.2, 1e-9);
+
+  // Now through the selection frame's body: with Alt nothing snaps, 5 px stays 5 px.
+  rig.drag(rig.at(450, 180), {rig.at(470, 180), rig.at(455, 180)}, Qt::AltModifier);
+  EXPECT_NEAR(rig.rectOf("a").x, 0.4 + 5.0 / 960, 1e-9);
+  // Without it the same drag snaps back to the centre line.
+  rig.drag(rig.at(450, 180), {rig.at(470, 180), rig.at(452, 180)});
+  EXPECT_NEAR(rig.rectOf("a").x, 0.4, 1e-9);
+
+  // Dragged far off the slide, 24 px of it stay on.
+  rig.drag(rig.at(450, 180), {rig.at(440, 180), rig.at(-3000, 5000)});
+  EXPECT_NEAR(rig.rectOf("a").x, 24.0 / 960 - 0.2, 1e-9);
+  EXPECT_NEAR(rig.rectOf("a").y, 1 - 24.0 / 540, 1e-9);
+}
+
+TEST(EditorStage, DraggingASelectionMovesItsUnlockedMembersHiddenOnesToo) {
+  StageRig rig;
+  rig.applyEdits = true;
+  rig.add("a", {0.1, 0.1, 0.1, 0.1});
+  rig.add("c", {0.5, 0.1, 0.1, 0.1});
+  rig.add("b", {0.3, 0.6, 0.1, 0.1});
+  rig.add("d", {0.7, 0.7, 0.1, 0.1});
+  rig.change("c", [](const SlideElement& e) { return SlideElement(e.as<ShapeSlideElement>()->copyWith({.locked = true})); });
+  rig.change("b", [](const SlideElement& e) { return SlideElement(e.as<ShapeSlideElement>()->copyWith({.visible = false})); });
+  rig.select({"a", "c", "b"}, "a");
+  // Inside the group frame (a and c: 96..576 x 54..108 px) away from a: moved by 48, 27 px.
+  rig.drag(rig.at(300, 80), {rig.at(310, 85), rig.at(348, 107)});
+  EXPECT_NEAR(rig.rectOf("a").x, 0.15, 1e-9);
+  EXPECT_NEAR(rig.rectOf("a").y, 0.15, 1e-9);
+  EXPECT_NEAR(rig.rectOf("b").x, 0.35, 1e-9) << "a hidden member moves with the group";
+  EXPECT_NEAR(rig.rectOf("b").y, 0.65, 1e-9);
+  EXPECT_NEAR(rig.rectOf("c").x, 0.5, 1e-9) << "a locked member stays";
+
+  // Hovering d before dragging the group: its outline goes while the group moves.
+  rig.hover(rig.at(700, 400));
+  ASSERT_TRUE(rig.overlay("slide-element-hover-d"));
+  rig.send(QEvent::MouseButtonPress, rig.at(300, 90), Qt::LeftButton, Qt::LeftButton);
+  rig.send(QEvent::MouseMove, rig.at(320, 95), Qt::NoButton, Qt::LeftButton);
+  EXPECT_FALSE(rig.stage->hoveredId().has_value());
+  rig.send(QEvent::MouseMove, rig.at(300, 90), Qt::NoButton, Qt::LeftButton);
+  rig.send(QEvent::MouseButtonRelease, rig.at(300, 90), Qt::LeftButton, Qt::NoButton);
+  EXPECT_NEAR(rig.rectOf("a").x, 0.15, 1e-9) << "back where it was";
+
+  // An additive press on another element moves the selection as it stood, plus it.
+  rig.select({"a"}, "a");
+  rig.drag(rig.at(700, 400), {rig.at(690, 400), rig.at(680, 400)}, Qt::ControlModifier);
+  EXPECT_EQ(rig.selected, (QStringList{"a", "d"}));
+  EXPECT_NEAR(rig.rectOf("d").x, 0.7 - 20.0 / 960, 1e-9);
+  EXPECT_NEAR(rig.rectOf("a").x, 0.15 - 20.0 / 960, 1e-9);
+
+  // A locked element is selected by a press but never moved.
+  const qsizetype before = rig.edits.size();
+  rig.drag(rig.at(500, 60), {rig.at(520, 70), rig.at(560, 75)});
+  EXPECT_EQ(rig.selected, QStringList{"c"});
+  EXPECT_EQ(rig.edits.size(), before);
+}
+
+// A rotate corner turns the element by the pointer's turn about its centre; Shift gives 15 degree
+// steps; the stored angle stays in (-180, 180] degrees.
+TEST(EditorStage, RotateCornersTurnThePrimaryElement) {
+  const struct {
+    double turn;  // degrees the pointer goes round the centre
+    bool shift;
+    double rotation;  // degrees stored at the end
+  } cases[] = {{90, false, 90}, {20, true, 15}, {-52, true, -45}, {200, false, -160}, {360, false, 0},
+               {180, true, 180}, {-180, true, 180}};  // half a turn either way is stored as +180
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.turn << (c.shift ? " shift" : ""));
+    StageRig rig;
+    rig.applyEdits = true;
+    rig.add("a", {0.4, 0.4, 0.2, 0.2});  // 384..576 x 216..324 px, centre (480, 270)
+    rig.select({"a"}, "a");
+    const QPointF press(589, 337);        // the bottom-right rotate corner
+    const double start = std::atan2(337.0 - 270, 589.0 - 480);
+    const auto around = [&](double degrees) {
+      const double a = start + degrees * std::numbers::pi / 180;
+      // Far out, so the whole pixels events carry turn it by under 0.1 degree.
+      return rig.at(480 + 400 * std::cos(a), 270 + 400 * std::sin(a));
+    };
+    const Qt::KeyboardModifiers mods = c.shift ? Qt::ShiftModifier : Qt::NoModifier;
+    rig.send(QEvent::MouseButtonPress, rig.at(press.x(), press.y()), Qt::LeftButton, Qt::LeftButton, mods);
+    for (int k = 1; k <= 4; ++k) rig.send(QEvent::MouseMove, around(c.turn * k / 4), Qt::NoButton, Qt::LeftButton, mods);
+    EXPECT_TRUE(rig.stage->isRotating());
+    rig.send(QEvent::MouseButtonRelease, around(c.turn), Qt::LeftButton, Qt::NoButton, mods);
+    EXPECT_FALSE(rig.stage->isRotating());
+    const double stored = rig.slide.elements[0].base().rotation * 180 / std::numbers::pi;
+    EXPECT_NEAR(stored, c.rotation, c.shift ? 1e-9 : 0.1);
+    EXPECT_GT(stored, -180);
+    EXPECT_LE(stored, 180);
+    EXPECT_NEAR(rig.rectOf("a").x, 0.4, 1e-12) << "turning never moves the box";
+  }
+}
+
+TEST(EditorStage, ResizeRectFollowsTheHandle) {
+  const SlideRect r{0.2, 0.2, 0.4, 0.4};
+  const struct {
+    SlideResizeHandle handle;
+    SlideRect want;
+  } cases[] = {{SlideResizeHandle::topLeft, {0.3, 0.1, 0.3, 0.5}},  {SlideResizeHandle::top, {0.2, 0.1, 0.4, 0.5}},
+               {SlideResizeHandle::topRight, {0.2, 0.1, 0.5, 0.5}}, {SlideResizeHandle::right, {0.2, 0.2, 0.5, 0.4}},
+               {SlideResizeHandle::bottomRight, {0.2, 0.2, 0.5, 0.3}}, {SlideResizeHandle::bottom, {0.2, 0.2, 0.4, 0.3}},
+               {SlideResizeHandle::bottomLeft, {0.3, 0.2, 0.3, 0.3}}, {SlideResizeHandle::left, {0.3, 0.2, 0.3, 0.4}}};
+  for (const auto& c : cases) {
+    const SlideRect got = slideResizeRect(r, c.handle, 0.1, -0.1);
+    SCOPED_TRACE(slideResizeHandleName(c.handle).toStdString());
+    EXPECT_NEAR(got.x, c.want.x, 1e-12);
+    EXPECT_NEAR(got.y, c.want.y, 1e-12);
+    EXPECT_NEAR(got.w, c.want.w, 1e-12);
+    EXPECT_NEAR(got.h, c.want.h, 1e-12);
+  }
+}
+
+// The slide box is 960 x 540; the shape is 192 x 108 px at (192, 108).
+TEST(EditorStage, HandlesResizeWithRatioLockMinimumSizeAndScalingText) {
+  const auto fresh = [](StageRig& rig) {
+    rig.applyEdits = true;
+    rig.add("a", {0.2, 0.2, 0.2, 0.2});
+    rig.select({"a"}, "a");
+  };
+  {
+    StageRig rig;
+    fresh(rig);
+    rig.drag(rig.at(384, 216), {rig.at(400, 216), rig.at(432, 250)});  // bottom-right, free
+    EXPECT_TRUE(rig.edits.size() >= 2);
+    EXPECT_NEAR(rig.rectOf("a").w, 0.25, 1e-9);
+    EXPECT_NEAR(rig.rectOf("a").h, 0.2 + 34.0 / 540, 1e-9);
+    EXPECT_NEAR(rig.rectOf("a").x, 0.2, 1e-12) << "the opposite corner stays";
+    EXPECT_FALSE(rig.stage->isResizing());
+  }
+  {
+    StageRig rig;
+    fresh(rig);
+    rig.drag(rig.at(384, 216), {rig.at(400, 216), rig.at(432, 250)}, Qt::ShiftModifier);  // corner + Shift
+    const SlideRect r = rig.rectOf("a");
+    EXPECT_NEAR(r.w * 960 / (r.h * 540), 192.0 / 108, 1e-6) << "the ratio is kept";
+  }
+  {
+    StageRig rig;
+    fresh(rig);
+    rig.drag(rig.at(384, 160), {rig.at(400, 160), rig.at(432, 190)}, Qt::ShiftModifier);  // right edge + Shift
+    EXPECT_NEAR(rig.rectOf("a").w, 0.25, 1e-9);
+    EXPECT_NEAR(rig.rectOf("a").h, 0.2, 1e-12) << "Shift on an edge keeps no ratio";
+  }
+  {
+    StageRig rig;
+    fresh(rig);
+    rig.drag(rig.at(192, 160), {rig.at(210, 160), rig.at(700, 160)});  // left edge far past the right one
+    EXPECT_NEAR(rig.rectOf("a").w, 0.04, 1e-9);
+    EXPECT_NEAR(rig.rectOf("a").x + rig.rectOf("a").w, 0.4, 1e-9) << "the right edge stays";
+  }
+  // An auto-fit text box: its font follows the box, and its shadow offset by the same factor;
+  // with Alt only the box changes.
+  for (const bool plain : {false, true}) {
+    SCOPED_TRACE(plain ? "Alt" : "scaled");
+    StageRig rig;
+    rig.applyEdits = true;
+    TextSlideElement t;
+    t.id = "t";
+    t.text = "Words";
+    t.rect = {0.2, 0.2, 0.2, 0.2};
+    t.fontSize = 56;
+    t.shadowOffsetX = 4;
+    rig.slide.elements << t;
+    rig.select({"t"}, "t");
+    rig.drag(rig.at(384, 216), {rig.at(400, 230), rig.at(576, 324)}, plain ? Qt::AltModifier : Qt::NoModifier);
+    const TextSlideElement* got = rig.slide.elements[0].as<TextSlideElement>();
+    ASSERT_NE(got, nullptr);
+    EXPECT_NEAR(got->rect.w, 0.4, 1e-9);
+    if (plain) {
+      EXPECT_EQ(got->fontSize, 56);
+      EXPECT_EQ(got->shadowOffsetX, 4);
+    } else {
+      EXPECT_GT(got->fontSize, 56);
+      EXPECT_NEAR(got->shadowOffsetX / 4, got->fontSize / 56, 1e-9);
+    }
+  }
 }

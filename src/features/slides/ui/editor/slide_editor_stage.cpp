@@ -1,5 +1,7 @@
 #include "features/slides/ui/editor/slide_editor_stage.h"
 
+#include "features/slides/ui/canvas/slide_text_layout.h"
+#include "features/slides/ui/editor/za4_slide_inspector_logic.h"
 #include "ui/za4/za4_theme.h"
 
 #include <QApplication>
@@ -8,6 +10,7 @@
 #include <QPainterPath>
 #include <QWheelEvent>
 #include <cmath>
+#include <numbers>
 
 namespace tivro {
 namespace {
@@ -182,13 +185,174 @@ void SlideEditorStage::pressDragStart(QPointF point, Qt::KeyboardModifiers mods)
     update();
     return;
   }
-  const QString hit = candidates.first().id();
-  // Pressing selects; moving what was pressed comes with the drags of the selection frame.
-  if (additive && !in_.selectedIds.contains(hit)) {
-    if (in_.onSelect) in_.onSelect(hit, true);
+  const SlideElement hit = candidates.first();
+  if (additive && !in_.selectedIds.contains(hit.id())) {
+    // The selection as it stood before this press, plus the pressed element, moves together.
+    const QStringList before = in_.selectedIds;
+    const Slide slide = in_.slide;
+    if (in_.onSelect) in_.onSelect(hit.id(), true);
+    QList<SlideElement> moving;
+    for (const SlideElement& e : slide.elements)
+      if ((e.id() == hit.id() || before.contains(e.id())) && e.base().visible && !e.base().locked) moving << e;
+    if (!moving.isEmpty()) startMove(moving, pressGlobal_, selectionBoundsForElements(moving, boxSize()));
     return;
   }
-  if (in_.onSelect) in_.onSelect(hit, false);
+  if (in_.onSelect) in_.onSelect(hit.id(), false);
+  if (!hit.base().locked) startMove({hit}, pressGlobal_, visualRectForElement(hit, boxSize()));
+}
+
+// A drag taken by the selection frame's body or by the group frame moves the selection; the
+// handles and rotate corners are left to their own drags.
+void SlideEditorStage::startDragOnOverlay(QPointF p, QPointF globalPoint) {
+  const std::optional<SlideElement> primary = element(in_.primaryId);
+  QList<SlideElement> visible;
+  QList<SlideElement> unlocked;
+  for (const SlideElement& e : selectedElements()) {
+    if (e.base().visible) visible << e;
+    if (!e.base().locked) unlocked << e;
+  }
+  if (primary && primary->base().visible) {
+    const SlideSelectionFrame frame = slideSelectionFrame(*primary, boxSize(), in_.selectedIds.size() < 2);
+    for (auto it = frame.zones.crbegin(); it != frame.zones.crend(); ++it) {
+      if (!rotatedRectContains(it->rect, p, frame.centre, frame.rotation)) continue;
+      if (it->kind == SlideSelectionZone::Kind::rotate) startRotate(*primary, globalPoint);
+      if (it->kind == SlideSelectionZone::Kind::resize && it->handle) startResize(*it->handle);
+      if (it->kind != SlideSelectionZone::Kind::body || primary->base().locked) return;
+      if (in_.selectedIds.size() < 2) {
+        startMove({*primary}, globalPoint, visualRectForElement(*primary, boxSize()));
+      } else {
+        startMove(unlocked, globalPoint,
+                  visible.size() >= 2 ? selectionBoundsForElements(visible, boxSize())
+                                      : visualRectForElement(*primary, boxSize()));
+      }
+      return;
+    }
+  }
+  // The group frame: hidden members move with it.
+  if (visible.size() >= 2) startMove(unlocked, globalPoint, selectionBoundsForElements(visible, boxSize()));
+}
+
+void SlideEditorStage::startMove(const QList<SlideElement>& elements, QPointF globalPoint, const SlideRect& reference) {
+  if (elements.isEmpty()) return;
+  moveReference_ = reference;
+  moveStartRects_.clear();
+  for (const SlideElement& e : elements) moveStartRects_.push_back({e.id(), e.rect()});
+  moveStartPointer_ = globalPoint;
+  setActiveGuides({});
+}
+
+void SlideEditorStage::updateMove(QPointF globalPoint, Qt::KeyboardModifiers mods) {
+  if (!moveReference_) return;
+  const QSizeF box = boxSize();
+  if (box.width() <= 0 || box.height() <= 0) return;
+  const QPointF d = globalPoint - moveStartPointer_;
+  SlideRect candidate = *moveReference_;
+  candidate.x += d.x() / box.width();
+  candidate.y += d.y() / box.height();
+  candidate = keepRectReachable(candidate, box);
+  if (mods & Qt::AltModifier) {
+    setActiveGuides({});
+  } else {
+    const SlideEditorSnapResult snapped = snapMovedRectToCanvas(candidate, box);
+    candidate = keepRectReachable(snapped.rect, box);
+    setActiveGuides(snapped.guides);
+  }
+  const double dx = candidate.x - moveReference_->x;
+  const double dy = candidate.y - moveReference_->y;
+  QList<SlideElement> elements;
+  for (const SlideElement& e : in_.slide.elements) {
+    auto start = std::find_if(moveStartRects_.cbegin(), moveStartRects_.cend(),
+                              [&](const auto& entry) { return entry.first == e.id(); });
+    if (start == moveStartRects_.cend()) {
+      elements << e;
+      continue;
+    }
+    SlideRect r = start->second;
+    r.x += dx;
+    r.y += dy;
+    elements << e.withRect(r);
+  }
+  if (in_.onSlideChanged) in_.onSlideChanged(in_.slide.copyWith({.elements = elements, .touch = true}));
+}
+
+void SlideEditorStage::startResize(SlideResizeHandle handle) {
+  const std::optional<SlideElement> primary = element(in_.primaryId);
+  if (!primary || primary->base().locked) return;
+  activeHandle_ = handle;
+  resizeStepRect_ = primary->rect();
+  resizingElement_ = primary;
+  setActiveGuides({});
+}
+
+void SlideEditorStage::updateResize(QPointF delta, Qt::KeyboardModifiers mods) {
+  const std::optional<SlideElement> primary = element(in_.primaryId);
+  if (!activeHandle_ || !primary || primary->base().locked) return;
+  const QSizeF box = boxSize();
+  if (box.width() <= 0 || box.height() <= 0) return;
+  const SlideResizeHandle handle = *activeHandle_;
+  const SlideElement p = resizingElement_ ? *resizingElement_ : *primary;
+  const SlideRect from = resizeStepRect_ ? *resizeStepRect_ : p.rect();
+  const double rotation = p.base().rotation;
+  SlideRect r = slideResizeRect(from, handle, delta.x() / box.width(), delta.y() / box.height());
+  r = keepRectReachable(constrainResizeRect(r, handle), box);
+  if ((mods & Qt::AltModifier) || rotation != 0) {
+    setActiveGuides({});
+  } else {
+    const SlideEditorSnapResult snapped = snapResizedRectToCanvas(handle, r, box);
+    r = keepRectReachable(constrainResizeRect(snapped.rect, handle), box);
+    setActiveGuides(snapped.guides);
+  }
+  SlideElement result = p;
+  const ImageSlideElement* image = p.as<ImageSlideElement>();
+  if (image && in_.cropElementId == p.id()) {
+    // Crop mode: the handle moves the visible window over the picture, not its scale.
+    result = image->croppedTo(r);
+    result = result.withRect(anchorRotatedResize(from, handle, box, result.rect(), rotation));
+  } else {
+    if (p.base().lockRatio || ((mods & Qt::ShiftModifier) && isCornerHandle(handle)))
+      r = keepRectReachable(lockRatioRect(from, handle, box, r), box);
+    const SlideRect placed = anchorRotatedResize(from, handle, box, r, rotation);
+    const TextSlideElement* text = p.as<TextSlideElement>();
+    if (text && text->autoFit && !(mods & Qt::AltModifier)) {
+      const double fit = fitTextElementScaleInDesignSpace(text->withRect(placed), in_.slide);
+      result = scaleTextElementToRect(*text, from, placed, fit);
+    } else {
+      result = p.withRect(placed);
+    }
+  }
+  resizeStepRect_ = result.rect();
+  resizingElement_ = result;
+  if (in_.onSlideChanged) in_.onSlideChanged(in_.slide.updateElement(p.id(), [&](const SlideElement&) { return result; }));
+}
+
+void SlideEditorStage::startRotate(const SlideElement& element, QPointF globalPoint) {
+  if (boxSize().isEmpty() || element.base().locked) return;
+  const QPointF pivot = mapToGlobal(layout_.slideBox.topLeft() + pivotOf(element, boxSize()));
+  rotatePivot_ = pivot;
+  rotateStartAngle_ = std::atan2(globalPoint.y() - pivot.y(), globalPoint.x() - pivot.x());
+  rotateStartRotation_ = element.base().rotation;
+  setActiveGuides({});
+}
+
+void SlideEditorStage::rotateTo(QPointF globalPoint, Qt::KeyboardModifiers mods) {
+  const std::optional<SlideElement> primary = element(in_.primaryId);
+  if (!rotatePivot_ || !primary) return;
+  const double turned = rotateStartRotation_ +
+                        std::atan2(globalPoint.y() - rotatePivot_->y(), globalPoint.x() - rotatePivot_->x()) -
+                        rotateStartAngle_;
+  // Into (-pi, pi]. Half a turn can come out of atan2 as -pi (the sine a hair below zero), and a
+  // 15 degree step can round onto it: both are stored as +pi.
+  double angle = std::atan2(std::sin(turned), std::cos(turned));
+  if (mods & Qt::ShiftModifier) angle = std::round(angle / (std::numbers::pi / 12)) * (std::numbers::pi / 12);
+  if (angle <= -std::numbers::pi + 1e-12) angle = std::numbers::pi;
+  const SlideElement next = za4WithBase(*primary, {.rotation = angle});
+  if (in_.onSlideChanged) in_.onSlideChanged(in_.slide.updateElement(primary->id(), [&](const SlideElement&) { return next; }));
+}
+
+void SlideEditorStage::endMove() {
+  moveReference_.reset();
+  moveStartRects_.clear();
+  setActiveGuides({});
 }
 
 void SlideEditorStage::updateMarquee(QPointF point) {
@@ -291,6 +455,7 @@ void SlideEditorStage::mousePressEvent(QMouseEvent* e) {
     return;
   }
   pressAt_ = e->position();
+  pressGlobal_ = e->globalPosition();
   dragging_ = false;
   dragTaken_ = overlayTakesDrag(toBox(e->position()));
 }
@@ -305,9 +470,24 @@ void SlideEditorStage::mouseMoveEvent(QMouseEvent* e) {
   if (pressAt_ && (e->buttons() & Qt::LeftButton)) {
     if (!dragging_ && (at - *pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
       dragging_ = true;
-      if (!dragTaken_) pressDragStart(toBox(*pressAt_), e->modifiers());
+      if (dragTaken_) {
+        startDragOnOverlay(toBox(*pressAt_), pressGlobal_);
+      } else {
+        pressDragStart(toBox(*pressAt_), e->modifiers());
+      }
+      // Nothing is hovered while a move, resize or rotation runs.
+      if (moveReference_ || activeHandle_ || rotatePivot_) hoverAt(std::nullopt);
     }
     if (dragging_ && marqueeStart_) updateMarquee(toBox(at));
+    if (dragging_ && moveReference_) updateMove(e->globalPosition(), e->modifiers());
+    if (dragging_ && rotatePivot_) rotateTo(e->globalPosition(), e->modifiers());
+    if (dragging_ && activeHandle_) {
+      // The handle reports its step in the element's own (unrotated) frame.
+      const std::optional<SlideElement> primary = element(in_.primaryId);
+      const double rotation = primary ? primary->base().rotation : 0;
+      const QPointF step = at - (lastDragAt_ ? *lastDragAt_ : *pressAt_);
+      updateResize(rotateAround(step, QPointF(), -rotation), e->modifiers());
+    }
     lastDragAt_ = at;
     return;
   }
@@ -325,6 +505,17 @@ void SlideEditorStage::mouseReleaseEvent(QMouseEvent* e) {
 
 void SlideEditorStage::endDrag() {
   endMarquee();
+  if (moveReference_) endMove();
+  if (activeHandle_) {
+    activeHandle_.reset();
+    resizeStepRect_.reset();
+    resizingElement_.reset();
+    setActiveGuides({});
+  }
+  if (rotatePivot_) {
+    rotatePivot_.reset();
+    setActiveGuides({});
+  }
   pressAt_.reset();
   lastDragAt_.reset();
   dragging_ = dragTaken_ = panning_ = false;

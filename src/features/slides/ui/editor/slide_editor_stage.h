@@ -3,7 +3,9 @@
 // at the frame's zoom (scrolled by wheel, trackpad, the hand tool or Space held), with the
 // selection frame, handles, hover outline, group frame, readout chip, guides, marquee, safe
 // area and crosshair drawn over it. Taps and presses select; a drag over empty space draws a
-// marquee. The stage owns no slide: it reports selections and edits through its callbacks and
+// marquee; a drag on an element, its frame or the group frame moves what it holds, snapped to
+// the slide's edges and centre (Alt held: not snapped); a handle resizes the element (Shift on
+// a corner keeps its ratio, text that fits its box scales with it); a rotate corner turns it. The stage owns no slide: it reports selections and edits through its callbacks and
 // is given the result back.
 #include "features/slides/ui/canvas/slide_canvas.h"
 #include "features/slides/ui/canvas/slide_canvas_media.h"
@@ -75,6 +77,9 @@ class SlideEditorStage : public Za4Widget {
   // Guides shown now; the move and resize drags set them.
   void setActiveGuides(QList<SlideEditorGuide> guides);
   const QList<SlideEditorGuide>& activeGuides() const { return guides_; }
+  bool isMoving() const { return moveReference_.has_value(); }
+  bool isRotating() const { return rotatePivot_.has_value(); }
+  bool isResizing() const { return activeHandle_.has_value(); }
 
   QList<SlideEditorStageOverlay> overlays() const;
   Qt::CursorShape cursorAt(QPointF widgetPoint) const;
@@ -110,7 +115,20 @@ class SlideEditorStage : public Za4Widget {
   void rehoverAfterScroll();
   void updateCursor(QPointF widgetPoint);
   bool overlayTakesDrag(QPointF point) const;
+  void startDragOnOverlay(QPointF point, QPointF globalPoint);
   void endDrag();
+
+  // Moving: every step places the moved elements from where they started, so they never drift
+  // from the pointer.
+  void startMove(const QList<SlideElement>& elements, QPointF globalPoint, const SlideRect& reference);
+  void updateMove(QPointF globalPoint, Qt::KeyboardModifiers mods);
+  void endMove();
+  // Resizing the primary element from a handle; `delta` in stage pixels in its unrotated frame.
+  void startResize(SlideResizeHandle handle);
+  void updateResize(QPointF delta, Qt::KeyboardModifiers mods);
+  // Rotating the primary element about its centre by the pointer's turn; Shift: 15 degree steps.
+  void startRotate(const SlideElement& element, QPointF globalPoint);
+  void rotateTo(QPointF globalPoint, Qt::KeyboardModifiers mods);
 
   void paintRulers(QPainter& p) const;
   void paintOverlays(QPainter& p) const;
@@ -128,9 +146,19 @@ class SlideEditorStage : public Za4Widget {
   std::optional<QPointF> marqueeStart_, marqueeEnd_;
   QStringList marqueeBase_;
   QList<SlideEditorGuide> guides_;
+  std::optional<SlideRect> moveReference_;
+  QList<std::pair<QString, SlideRect>> moveStartRects_;
+  QPointF moveStartPointer_;
+  std::optional<SlideResizeHandle> activeHandle_;
+  std::optional<SlideRect> resizeStepRect_;
+  std::optional<SlideElement> resizingElement_;
+  std::optional<QPointF> rotatePivot_;  // global
+  double rotateStartAngle_ = 0;
+  double rotateStartRotation_ = 0;
 
   // The pointer between press and release.
   std::optional<QPointF> pressAt_;  // widget coordinates
+  QPointF pressGlobal_;
   std::optional<QPointF> lastDragAt_;
   bool dragging_ = false;
   bool dragTaken_ = false;  // a frame or handle took it: it waits for the move, resize and rotate drags

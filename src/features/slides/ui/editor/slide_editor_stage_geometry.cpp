@@ -270,4 +270,44 @@ QString slideGuideKey(const SlideEditorGuide& g) {
          QString::number(std::lround(g.position * 1000));
 }
 
+SlideRect slideResizeRect(const SlideRect& rect, SlideResizeHandle handle, double dx, double dy) {
+  SlideRect r = rect;
+  if (isLeftHandle(handle)) {
+    r.x += dx;
+    r.w -= dx;
+  } else if (isRightHandle(handle)) {
+    r.w += dx;
+  }
+  if (isTopHandle(handle)) {
+    r.y += dy;
+    r.h -= dy;
+  } else if (isBottomHandle(handle)) {
+    r.h += dy;
+  }
+  return r;
+}
+
+TextSlideElement scaleTextElementToRect(const TextSlideElement& text, const SlideRect& from, const SlideRect& to,
+                                        double fit) {
+  const double old = text.fontSize;
+  double size = 0;
+  double factor = 1;
+  if (!text.text.trimmed().isEmpty()) {
+    size = std::clamp(old * fit, 1.0, 4096.0);
+    factor = size / (old == 0 ? 1 : old);
+  } else {
+    const double pw = from.w == 0 ? 1 : from.w;
+    const double ph = from.h == 0 ? 1 : from.h;
+    factor = std::sqrt(std::max(0.01, (to.w / pw) * (to.h / ph)));
+    size = std::clamp(old * factor, 1.0, 4096.0);
+  }
+  return text.copyWith({.rect = to,
+                        .fontSize = size,
+                        .letterSpacing = std::clamp(text.letterSpacing * factor, -128.0, 256.0),
+                        .backgroundPadding = std::clamp(text.backgroundPadding * factor, 0.0, 256.0),
+                        .blurSigma = std::clamp(text.blurSigma * factor, 0.0, 128.0),
+                        .shadowOffsetX = std::clamp(text.shadowOffsetX * factor, -256.0, 256.0),
+                        .shadowOffsetY = std::clamp(text.shadowOffsetY * factor, -256.0, 256.0)});
+}
+
 }  // namespace tivro

@@ -96,4 +96,13 @@ QRectF slideReadoutChipRect(const QRectF& visualRect, const QSizeF& chip, const 
 QRectF slideGuideLineRect(const SlideEditorGuide& guide, const QSizeF& box);
 QString slideGuideKey(const SlideEditorGuide& guide);
 
+// The rect after dragging `handle` by (dx, dy) in fractions of the slide: the handle's edges
+// follow, the opposite ones stay.
+SlideRect slideResizeRect(const SlideRect& rect, SlideResizeHandle handle, double dx, double dy);
+// A text box resized from `from` to `to`: its font takes `fit` (the scale at which the text fills
+// the new box) or, for blank text, the square root of the area ratio; spacing, padding, blur and
+// shadow offsets follow by the same factor, each within its range.
+TextSlideElement scaleTextElementToRect(const TextSlideElement& text, const SlideRect& from, const SlideRect& to,
+                                        double fit);
+
 }  // namespace tivro
