@@ -26,7 +26,7 @@ std::optional<SettingsSection> paletteSetupSection(const QString& resultId) {
 
 }  // namespace
 
-QList<PaletteRunnableRow> buildPaletteRows(ProviderContainer& container, bool commandPalette, const QString& query) {
+QList<PaletteRunnableRow> buildPaletteStandingRows(ProviderContainer& container, bool commandPalette) {
   ProviderContainer* c = &container;
   QList<PaletteRunnableRow> rows;
   if (commandPalette) {
@@ -49,6 +49,12 @@ QList<PaletteRunnableRow> buildPaletteRows(ProviderContainer& container, bool co
                                  c->read(appLayoutProvider.controller()).selectActivity(ActivityId::tivro);
                                }};
   }
+  return rows;
+}
+
+QList<PaletteRunnableRow> buildPaletteQueryRows(ProviderContainer& container, bool commandPalette, const QString& query) {
+  ProviderContainer* c = &container;
+  QList<PaletteRunnableRow> rows;
   if (const std::optional<PaletteResult> scripture = scripturePaletteResult(query)) {
     const QString reference = query.trimmed();
     rows << PaletteRunnableRow{std::nullopt, *scripture, [c, reference] {

@@ -16,7 +16,10 @@ struct PaletteRunnableRow {
   std::function<void()> run{};
 };
 
-// The rows of the command palette or of quick open for the raw query, in source order.
-QList<PaletteRunnableRow> buildPaletteRows(ProviderContainer& container, bool commandPalette, const QString& query);
+// The rows of the command palette or of quick open, in source order, in two parts: the commands
+// and presentations, which do not depend on the query (built again only when they change), and
+// the scripture and setup rows the query gives.
+QList<PaletteRunnableRow> buildPaletteStandingRows(ProviderContainer& container, bool commandPalette);
+QList<PaletteRunnableRow> buildPaletteQueryRows(ProviderContainer& container, bool commandPalette, const QString& query);
 
 }  // namespace tivro

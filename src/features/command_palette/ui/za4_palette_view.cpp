@@ -68,7 +68,10 @@ Za4PaletteView::Za4PaletteView(ProviderContainer& container, QWidget* parent)
   });
   layoutWatch_ = container.listen(appLayoutProvider, [this](const AppLayoutState&) { rebuild(); });
   presentationsWatch_ =
-      container.listen(palettePresentationsProvider, [this](const AsyncValue<QList<PalettePresentation>>&) { rebuild(); });
+      container.listen(palettePresentationsProvider, [this](const AsyncValue<QList<PalettePresentation>>&) {
+        standingFor_.reset();
+        rebuild();
+      });
   rebuild();
   field_->setFocus(Qt::OtherFocusReason);
 
@@ -103,14 +106,26 @@ void Za4PaletteView::rebuild() {
   lines_.clear();
   const bool prompt = quickOpen_ && query_.trimmed().isEmpty();
   if (!prompt) {
-    const QList<PaletteRunnableRow> all = buildPaletteRows(container_, !quickOpen_, query_);
-    QList<PaletteResult> results;
-    results.reserve(all.size());
-    for (const PaletteRunnableRow& row : all) results << row.result;
+    if (standingFor_ != !quickOpen_) {
+      standing_ = buildPaletteStandingRows(container_, !quickOpen_);
+      standingResults_.clear();
+      standingResults_.reserve(standing_.size());
+      for (const PaletteRunnableRow& row : standing_) standingResults_ << row.result;
+      standingFor_ = !quickOpen_;
+    }
+    const QList<PaletteRunnableRow> queryRows = buildPaletteQueryRows(container_, !quickOpen_, query_);
+    QList<PaletteResult> results = standingResults_;
+    for (const PaletteRunnableRow& row : queryRows) results << row.result;
     QSet<PaletteGroup> expanded;
     if (!quickOpen_ && query_.trimmed().isEmpty()) expanded.insert(PaletteGroup::actions);
-    QHash<QString, qsizetype> byId;
-    for (qsizetype i = 0; i < all.size(); ++i) byId.insert(all[i].result.id, i);
+    // Result ids are unique within one build; only the shown ones are looked up.
+    const auto rowFor = [&](const PaletteResult& result) -> const PaletteRunnableRow& {
+      for (const PaletteRunnableRow& row : queryRows)
+        if (row.result.id == result.id) return row;
+      for (const PaletteRunnableRow& row : standing_)
+        if (row.result.id == result.id) return row;
+      Q_UNREACHABLE();
+    };
     int top = 0;
     for (const auto& [group, groupResults] : groupPaletteResults(results, query_, expanded)) {
       lines_ << Line{-1, paletteGroupHeading(group), top};
@@ -118,7 +133,7 @@ void Za4PaletteView::rebuild() {
       for (const PaletteResult& result : groupResults) {
         lines_ << Line{int(rows_.size()), {}, top};
         top += int(kRowHeight);
-        rows_ << all[byId.value(result.id)];
+        rows_ << rowFor(result);
       }
     }
   }

@@ -75,6 +75,10 @@ class Za4PaletteView : public Za4Widget {
   bool quickOpen_ = false;
   QString query_;
   QList<PaletteRunnableRow> rows_;
+  // The commands and presentations with their results, kept between keystrokes.
+  std::optional<bool> standingFor_;  // the mode they were built for
+  QList<PaletteRunnableRow> standing_;
+  QList<PaletteResult> standingResults_;
   QList<Line> lines_;
   int selected_ = 0;
   int scroll_ = 0;
