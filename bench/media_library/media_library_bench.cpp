@@ -1,6 +1,7 @@
 // Importing into the media library: 200 generated pictures one batch at a time (time per file)
 // and one 1 GiB file (copy with SHA-256 in one read), each with the longest pause of the event
-// loop while it runs.
+// loop while it runs and the most the UI thread itself worked in one pause. A plain copy of the
+// same file by a bare thread gives the pauses the machine alone causes, to read those against.
 //
 // Run: build/relwithdebinfo/bench/media_library/media_library_bench (needs about 2.5 GiB in TMPDIR).
 #include <QCoreApplication>
@@ -10,6 +11,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
+#include <thread>
 
 #include <benchmark/benchmark.h>
 #include <qcoro/qcorotask.h>
@@ -62,11 +65,25 @@ Library& library() {
   return *lib;
 }
 
+// The worst pause over all iterations, and the most the UI thread worked in one.
+struct StallFigures {
+  double stall = 0;
+  double busy = 0;
+  void add(const StallProbe& probe) {
+    stall = std::max(stall, probe.longestMs());
+    busy = std::max(busy, probe.longestBusyMs());
+  }
+  void report(benchmark::State& state) const {
+    state.counters["longest_stall_ms"] = stall;
+    state.counters["longest_busy_ms"] = busy;
+  }
+};
+
 // Runs `import` once per iteration into a fresh data folder and an empty table.
 template <class Import>
 void measure(benchmark::State& state, Import import) {
   Library& lib = library();
-  double stall = 0;
+  StallFigures figures;
   for (auto _ : state) {
     state.PauseTiming();
     QTemporaryDir data;
@@ -75,9 +92,9 @@ void measure(benchmark::State& state, Import import) {
     state.ResumeTiming();
     StallProbe probe;
     import(*service);
-    stall = std::max(stall, probe.longestMs());
+    figures.add(probe);
   }
-  state.counters["longest_stall_ms"] = stall;
+  figures.report(state);
 }
 
 void BM_ImportPictures(benchmark::State& state) {
@@ -96,6 +113,36 @@ void BM_ImportLargeFile(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kLargeFile);
 }
 BENCHMARK(BM_ImportLargeFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The same bytes read and written in the import's chunk size by a bare thread, no library code,
+// while the event loop turns: what the disk, the page cache and the other load on the machine
+// alone cost the UI thread.
+void BM_PlainCopyBeside(benchmark::State& state) {
+  Library& lib = library();
+  StallFigures figures;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QTemporaryDir data;
+    state.ResumeTiming();
+    StallProbe probe;
+    std::atomic<bool> done{false};
+    std::thread copier([&] {
+      QFile in(lib.large);
+      QFile out(data.filePath("copy.mp4"));
+      if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly)) {
+        QByteArray buffer(1 << 20, Qt::Uninitialized);
+        for (qint64 n; (n = in.read(buffer.data(), buffer.size())) > 0;) out.write(buffer.constData(), n);
+      }
+      done = true;
+    });
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    copier.join();
+    figures.add(probe);
+  }
+  figures.report(state);
+  state.SetBytesProcessed(state.iterations() * kLargeFile);
+}
+BENCHMARK(BM_PlainCopyBeside)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The hash alone over memory in the copy's chunk size: what the copy adds to it is the disk.
 void BM_Sha256(benchmark::State& state) {

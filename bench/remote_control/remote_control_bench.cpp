@@ -104,8 +104,19 @@ void BM_PhonesDrivingTheShow(benchmark::State& state) {
   auto& host = container.read(remoteControlHostProvider.controller());
   {
     QEventLoop wait;
+    QTimer::singleShot(15000, &wait, &QEventLoop::quit);
     switchOn(&host, &wait);
     wait.exec();
+  }
+  if (!container.read(remoteControlHostProvider).port) {
+    const RemoteControlHostState s = container.read(remoteControlHostProvider);
+    state.SkipWithError(QStringLiteral("remote control did not start (loading %1, running %2, error %3)")
+                            .arg(s.isLoading)
+                            .arg(s.isRunning)
+                            .arg(s.errorMessage.value_or(QString()))
+                            .toStdString()
+                            .c_str());
+    return;
   }
   const quint16 port = quint16(*container.read(remoteControlHostProvider).port);
   const QByteArray token = container.read(remoteControlHostProvider).settings.accessToken.toUtf8();

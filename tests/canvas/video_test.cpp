@@ -164,6 +164,8 @@ TEST_F(VideoClip, ThePlayerLoadsAndDrawsPicturesAndAnyChangeMakesANewOne) {
   EXPECT_EQ(player.player()->naturalSize(), QSize(320, 240));
   const QImage frame = player.player()->frame();
   EXPECT_TRUE(test::anyPixel(frame, frame.rect(), bright));
+  // Playing, not stuck on the first picture: testsrc's counter and moving strip change it.
+  EXPECT_TRUE(test::waitUntil([&] { return player.player()->frame() != frame; }, std::chrono::seconds(20)));
 
   const quint64 generation = player.generation();
   const MpvVideoPlayer* before = player.player();
@@ -222,6 +224,9 @@ TEST_F(VideoClip, ABackgroundVideoPlaysInPreviewAndIsAStillInThumbnails) {
     return test::anyPixel(image, image.rect(), bright);
   }, std::chrono::seconds(20)));
   EXPECT_FALSE(test::anyPixel(image, image.rect(), [&](QColor c) { return c == marker; }));
+  // Later paints show later pictures of the clip, not the first one again.
+  const QImage first = image;
+  EXPECT_TRUE(test::waitUntil([&] { return paintOnce(preview, media) != first; }, std::chrono::seconds(20)));
 
   SlideCanvasMedia thumbnails(services, {.decode = PictureDecode::synchronous, .fadeIn = false});
   const SlideCanvasInputs thumbnail{.slide = slide, .mode = SlideCanvasMode::thumbnail};

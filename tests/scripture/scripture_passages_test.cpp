@@ -157,6 +157,15 @@ TEST_F(Kjv, ASaveRightAfterCreationLandsAfterTheLoad) {
   EXPECT_EQ(await(db_->getScriptureSettings(u"church.b"_s)), ScriptureSettings{});
 }
 
+TEST_F(Kjv, ASettingsLoadAnsweringAfterItsContainerWentTouchesNothing) {
+  auto container = containerFor(db_, u"church.gone"_s);
+  container->read(scriptureSettingsProvider.controller());  // starts the load
+  container.reset();
+  // A later read answers after the first one did.
+  EXPECT_EQ(await(db_->getScriptureSettings(u"church.gone"_s)), ScriptureSettings{});
+  test::drainEvents();
+}
+
 TEST(ScriptureSettings, ReadsStoredJsonLeniently) {
   using Json = nlohmann::ordered_json;
   const auto read = [](const char* text) { return ScriptureSettings::fromJson(Json::parse(text)).value(); };

@@ -11,6 +11,8 @@
 #include "ui/za4/za4_theme.h"
 #include "ui/za4/za4_views.h"
 
+#include <QScrollBar>
+#include <QTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -100,9 +102,9 @@ class NetworkPageTest : public ::testing::Test {
     Za4Scope::install(&window);
     window.resize(700, 900);
   }
-  Za4NetworkPage* show(QSet<QString> sections) {
+  Za4NetworkPage* show(QSet<QString> sections, int width = 700) {
     auto* page = new Za4NetworkPage(container, std::move(sections), &window);
-    page->setGeometry(0, 0, 700, 900);
+    page->setGeometry(0, 0, width, 900);
     window.show();
     drainEvents();
     return page;
@@ -140,6 +142,30 @@ TEST_F(NetworkPageTest, TheSwitchRunsTheRemoteAndTheCardFollows) {
   drainEvents();
   EXPECT_FALSE(texts(page).contains(QStringLiteral("Port")));
   EXPECT_TRUE(page->findChildren<QWidget*>(QStringLiteral("za4-remote-copy")).isEmpty());
+}
+
+// The card sits in the narrow column of the Outputs page: an address longer than the card is
+// broken over lines rather than cut, and stays one line where it fits.
+TEST_F(NetworkPageTest, AnAddressIsShownWholeInANarrowCard) {
+  for (const int width : {240, 700}) {
+    Za4NetworkPage* page = show({QStringLiteral("Remote control")}, width);
+    if (!container.read(remoteControlHostProvider).isRunning) {
+      Za4FormToggle* toggle = page->findChild<Za4FormToggle*>();
+      QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+      waitUntil([&] { return container.read(remoteControlHostProvider).isRunning; });
+    }
+    drainEvents();
+    const auto urls = page->findChildren<QTextEdit*>();
+    ASSERT_EQ(urls.size(), 1) << width;
+    QTextEdit* url = urls.first();
+    EXPECT_EQ(url->toPlainText(), *container.read(remoteControlHostProvider).localhostUrl);
+    EXPECT_LE(url->mapTo(page, QPoint(url->width(), 0)).x(), width);
+    EXPECT_EQ(url->verticalScrollBar()->maximum(), 0) << width;  // every line shows
+    const int lines = url->height() / QFontMetrics(url->font()).lineSpacing();
+    if (width == 240) EXPECT_GE(lines, 2);
+    else EXPECT_EQ(lines, 1);
+    delete page;
+  }
 }
 
 TEST_F(NetworkPageTest, PickingAFrameRateStoresItAndTheFootnoteFollows) {

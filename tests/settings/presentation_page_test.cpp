@@ -235,6 +235,10 @@ TEST(SectionRecolourTexts, QuestionAndDoneStatusByCounts) {
 
 TEST_F(PresentationPageTest, RecolourRunAsksThenAppliesOnce) {
   showPage();
+  // The button starts its row below "Add section", with or without a status after it.
+  const auto leftOf = [&](QWidget* w) { return w->mapTo(songs(), QPoint()).x(); };
+  QWidget* add = find<QWidget>(QStringLiteral("za4-section-preset-add"));
+  EXPECT_EQ(leftOf(songs()->recolourButton()), leftOf(add));
   recolourer->dryRun = {.sectionsUpdated = 3, .songsUpdated = 2, .presetsUpdated = 1};
   recolourer->applied = recolourer->dryRun;
   recolourer->hold = true;
@@ -256,6 +260,8 @@ TEST_F(PresentationPageTest, RecolourRunAsksThenAppliesOnce) {
   waitIdle();
   EXPECT_EQ(recolourer->applies, 1);
   EXPECT_EQ(songs()->status(), QStringLiteral("Updated 3 sections in 2 songs and 1 saved section presets"));
+  drainEvents();
+  EXPECT_EQ(leftOf(songs()->recolourButton()), leftOf(add));
 
   // Declining changes nothing and leaves no status.
   recolourer->hold = false;

@@ -225,7 +225,8 @@ TEST(StageEditorScreen, DoneCommitsAndIsRefusedWithIssues) {
   EXPECT_TRUE(header->doneButton()->hasOnTap());
   EXPECT_EQ(rig.editor()->footer()->texts().last(), "Not saved yet");
   const StageRegionGeometry moved = rig.working().geometryFor(StageCanvasRegion::clock);
-  QTest::keyClick(rig.editor(), Qt::Key_Return, Qt::MetaModifier);
+  // Control+Return, the key Linux users press (Meta+Return works too).
+  QTest::keyClick(rig.editor(), Qt::Key_Return, Qt::ControlModifier);
   test::drainEvents();
   if (rig.closed == 0) {
     // Without an active window the shortcut cannot fire: press the button instead.

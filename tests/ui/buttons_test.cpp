@@ -207,7 +207,11 @@ TEST(Za4Button, CompanionsFollowTheirRules) {
 
   auto* done = new Za4DoneButton;
   w.place(done, 20, 80);
+#ifdef Q_OS_MACOS
   EXPECT_EQ(done->toolTip(), QString::fromUtf8("Done  ⌘↩"));
+#else
+  EXPECT_EQ(done->toolTip(), QString::fromUtf8("Done  Ctrl+↩"));
+#endif
   EXPECT_EQ(done->targetDecoration().color.rgba(), za4LightColors.fill);
   done->setOnTap([] {});
   EXPECT_EQ(done->targetDecoration().color.rgba(), za4LightColors.accent);

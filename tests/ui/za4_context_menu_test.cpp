@@ -74,6 +74,23 @@ TEST(TivroContextMenu, FallbackItemsColoursAndIconColumn) {
   plain.hide();
 }
 
+// A label longer than the 160 px row widens the popup up to the asked width; past that it is
+// cut with an ellipsis.
+TEST(TivroContextMenu, FallbackRowFitsTheLongestLabel) {
+  const QString label = QStringLiteral("LEFT (Primary) · 1920 × 1080 · HDMI");
+  const int advance = QFontMetrics(TivroFallbackMenu::labelFont()).horizontalAdvance(label);
+  ASSERT_GT(advance, 160);
+  ASSERT_LT(advance, 320 - 24);
+  EXPECT_EQ(TivroFallbackMenu({{.label = "Cut"}}).rowWidth(), 160);
+  TivroFallbackMenu wide({{.label = "Cut"}, {.label = label}}, nullptr, std::nullopt, 320);
+  EXPECT_GE(wide.rowWidth(), advance);
+  EXPECT_EQ(TivroFallbackMenu({{.label = QString(80, 'W')}}, nullptr, std::nullopt, 320).rowWidth(), 320 - 24);
+  wide.popup(QPoint(10, 10));
+  test::drainEvents();
+  EXPECT_GE(wide.actionGeometry(wide.actionAt(0)).width(), wide.rowWidth() + 24);
+  wide.hide();
+}
+
 // Opened from a themed window outside the kit's scope (the sidebars, the template bin), the
 // popup takes that window's menu colours, so its labels read in every appearance, as the kit
 // menu's do on its glass.

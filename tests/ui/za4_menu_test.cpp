@@ -68,6 +68,24 @@ TEST(Za4Menu, OpensBesideThePointNearTheWindowEdge) {
   EXPECT_EQ(f.w.top()->options().barrierLabel, "Close menu");
 }
 
+// The list is as wide as its longest entry (up to the asked width): no label is cut.
+TEST(Za4Menu, EveryEntryGetsTheWidthItAsks) {
+  for (const bool check : {false, true}) {
+    MenuFixture f;
+    Action longest = act(QStringLiteral("LEFT (Primary) · 1600 × 1000"));
+    longest.checked = check;
+    f.open({act("MID · 1600 × 1000"), longest, TivroContextMenuDivider{}, act("Not assigned", false)},
+           {.width = 320});
+    Za4Menu* m = f.menu();
+    ASSERT_NE(m, nullptr);
+    for (int i : {0, 1, 3}) {
+      const Za4MenuItem* item = m->item(i);
+      EXPECT_GE(item->width(), std::ceil(item->naturalWidth())) << i << " check " << check;
+    }
+    EXPECT_EQ(m->scrollArea()->verticalScrollBar()->isVisible(), false);
+  }
+}
+
 TEST(Za4Menu, ArrowKeysSkipDisabledActionsAndDividersAndWrap) {
   MenuFixture f;
   f.open({act("A", false), act("B"), TivroContextMenuDivider{}, act("C")});

@@ -6,9 +6,12 @@
 #include "shared/services/commands/command_model.h"
 
 #include <QString>
+#include <qcoro/qcorotask.h>
 
 namespace tivro {
 
 void executeUiCommand(ProviderContainer& container, const QString& commandId, CommandSource source = CommandSource::ui);
+// The same run, for a flow that goes on with the command's result.
+QCoro::Task<CommandExecutionResult> runUiCommand(ProviderContainer& container, QString commandId);
 
 }  // namespace tivro

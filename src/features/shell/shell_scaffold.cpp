@@ -2,6 +2,8 @@
 
 #include "features/backup/state/backup_engine.h"
 #include "features/backup/state/restore_controller.h"
+#include "features/production_tools/data/production_content_providers.h"
+#include "features/scripture/state/scripture_translation_inventory.h"
 #include "features/command_palette/ui/palette_overlay.h"
 #include "features/remote_control/state/remote_control_host.h"
 #include "features/shell/shortcut_panel_focus_region.h"
@@ -116,6 +118,11 @@ ShellScaffold::ShellScaffold(ProviderContainer& container, QWidget* parent)
     c->read(restoreControllerProvider)->start();
   });
   syncWindowState();
+  // Translations a restore could only install later: the lists of translations read them again.
+  translationsWatch_ = container.listen(restoredTranslationsArrivedProvider, [c](const int&) {
+    c->invalidate(bibleVersionsProvider);
+    c->invalidate(scriptureTranslationInventoryProvider);
+  });
 
   shellView_ = new TivroShellView(container);
   overlayHost_ = new OverlayHost(shellView_, this);

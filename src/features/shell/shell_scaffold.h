@@ -58,6 +58,7 @@ class ShellScaffold : public QWidget {
   OverlayHost* overlayHost_;
   Za4SnackBar* messageBar_;
   ProviderSubscription overlayWatch_;
+  ProviderSubscription translationsWatch_;
   ProviderSubscription messageWatch_;
 };
 

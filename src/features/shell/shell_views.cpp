@@ -4,7 +4,6 @@
 #include "features/outputs_panel/ui/output_panel_view.h"
 #include "features/scripture/ui/tivro_scripture_sidebar.h"
 #include "features/scripture/ui/tivro_scripture_workspace_shell.h"
-#include "features/shell/shell_placeholders.h"
 #include "features/commands/ui_command.h"
 #include "features/shell/ui/za4_on_air_strip.h"
 #include "features/shell/ui/za4_setup_views.h"
@@ -14,15 +13,10 @@
 #include "features/show_workspace/ui/show_workspace_view.h"
 #include "features/media_library/ui/za4_audio_library_page.h"
 #include "features/media_library/ui/za4_media_bin.h"
+#include "features/media_library/ui/tivro_media_workspace_shell.h"
 
 namespace tivro {
 namespace {
-
-ShellViewBuilder pane(TivroGlyph icon, QString title, QString message, quint32 Za4Colors::*fill) {
-  return [=](ProviderContainer&, QWidget* parent) -> QWidget* {
-    return new ShellPlaceholderPane(icon, title, message, fill, parent);
-  };
-}
 
 // The outputs panel in the right rail, fed with the right panel's view of the output windows.
 class ShellOutputsPanel : public OutputInspectorView {
@@ -71,8 +65,7 @@ ShellViews defaultShellViews() {
   v.scriptureWorkspace = [](ProviderContainer& c, QWidget* parent) -> QWidget* {
     return new TivroScriptureWorkspaceShell(c, parent);
   };
-  v.mediaWorkspace =
-      pane(TivroIcons::image, QStringLiteral("Media"), QStringLiteral("Images and videos appear here."), &Za4Colors::canvas);
+  v.mediaWorkspace = makeMediaWorkspace;
   v.audioLibrary = makeAudioLibraryPage;
   v.setupWorkspace = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4SetupWorkspace(c, parent); };
   v.accountRedirect = [](ProviderContainer& c, QWidget* parent) -> QWidget* { return new Za4AccountRedirect(c, parent); };

@@ -115,7 +115,11 @@ CenterWorkspaceContent::CenterWorkspaceContent(ProviderContainer& container, QWi
 void CenterWorkspaceContent::show(ActivityId activity) {
   if (activity_ == activity && current_) return;
   activity_ = activity;
-  if (current_) current_->deleteLater();
+  // Hidden at once: a flow of the old workspace still waiting sees it has gone.
+  if (current_) {
+    current_->hide();
+    current_->deleteLater();
+  }
   const ShellViews views = container_.read(shellViewsProvider);
   const auto built = [&](const ShellViewBuilder& build) { return build ? build(container_, this) : new QWidget(this); };
   switch (activity) {

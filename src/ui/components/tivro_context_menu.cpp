@@ -6,6 +6,7 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStyleOptionMenuItem>
+#include <algorithm>
 #include <cmath>
 
 #include "ui/za4/za4_metrics.h"
@@ -43,8 +44,10 @@ class FallbackStyle : public QProxyStyle {
   QSize sizeFromContents(ContentsType type, const QStyleOption* o, const QSize& s, const QWidget* w) const override {
     if (type == CT_MenuItem) {
       const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(o);
-      if (item && item->menuItemType == QStyleOptionMenuItem::Separator) return {kRowWidth + 2 * kPad, kDividerHeight};
-      return {kRowWidth + 2 * kPad, kFallbackItemHeight};
+      const TivroFallbackMenu* menu = menuOf(w);
+      const int row = menu ? menu->rowWidth() : kRowWidth;
+      if (item && item->menuItemType == QStyleOptionMenuItem::Separator) return {row + 2 * kPad, kDividerHeight};
+      return {row + 2 * kPad, kFallbackItemHeight};
     }
     return QProxyStyle::sizeFromContents(type, o, s, w);
   }
@@ -90,7 +93,7 @@ class FallbackStyle : public QProxyStyle {
       p->fillRect(o->rect, hover);
     }
     const QColor color = menu->colorOf(line);
-    QRect row(o->rect.left() + kPad, o->rect.top(), kRowWidth, o->rect.height());
+    QRect row(o->rect.left() + kPad, o->rect.top(), o->rect.width() - 2 * kPad, o->rect.height());
     if (menu->reservesIcon()) {
       const QRectF slot(row.left(), row.center().y() - kIconSlot / 2.0, kIconSlot, kIconSlot);
       if (line.icon) {
@@ -112,7 +115,7 @@ class FallbackStyle : public QProxyStyle {
 }  // namespace
 
 TivroFallbackMenu::TivroFallbackMenu(std::vector<TivroMenuLine> lines, QWidget* parent,
-                                     std::optional<Za4Theme> theme)
+                                     std::optional<Za4Theme> theme, double maxWidth)
     : QMenu(parent), lines_(std::move(lines)), theme_(theme) {
   if (theme_) {
     colors_ = za4MenuColors(*theme_);
@@ -126,6 +129,15 @@ TivroFallbackMenu::TivroFallbackMenu(std::vector<TivroMenuLine> lines, QWidget* 
   setStyle(za4SharedStyle<FallbackStyle>());
   setObjectName(QStringLiteral("tivro-context-menu"));
   for (const auto& l : lines_) reserveIcon_ = reserveIcon_ || (!l.divider && (l.icon || l.checked));
+  // As wide as the longest label, so none is cut short of the cap.
+  const QFontMetrics metrics(labelFont());
+  int longest = 0;
+  for (const auto& l : lines_) {
+    if (!l.divider) longest = std::max(longest, metrics.horizontalAdvance(l.label) + 1);
+  }
+  if (reserveIcon_) longest += kIconSlot + kIconGap;
+  const int cap = std::max(kRowWidth, static_cast<int>(std::floor(maxWidth)) - 2 * kPad);
+  rowWidth_ = std::clamp(longest, kRowWidth, cap);
   for (int i = 0; i < static_cast<int>(lines_.size()); ++i) {
     const TivroMenuLine& l = lines_[static_cast<size_t>(i)];
     if (l.divider) {
@@ -195,9 +207,9 @@ void TivroFallbackMenu::resizeEvent(QResizeEvent* e) {
 }
 
 TivroFallbackMenu* tivroOpenFallbackMenu(QWidget* context, const QPoint& globalPosition,
-                                         std::vector<TivroMenuLine> lines) {
+                                         std::vector<TivroMenuLine> lines, double maxWidth) {
   auto* menu = new TivroFallbackMenu(std::move(lines), context ? context->window() : nullptr,
-                                     context ? Za4Theme::find(context) : std::nullopt);
+                                     context ? Za4Theme::find(context) : std::nullopt, maxWidth);
   if (context) menu->setPalette(context->palette());
   menu->popup(globalPosition);
   return menu;

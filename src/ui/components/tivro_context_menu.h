@@ -11,18 +11,21 @@
 
 namespace tivro {
 
-// The fallback popup: one item per action (28 px high, a 160 px row padded 12 px), dividers
-// 4 px high, a rounded 6 px shape with a 1 px border. Opened from a place with a kit theme it
+// The fallback popup: one item per action (28 px high, a row padded 12 px, as wide as the
+// longest label: at least 160 px, at most `maxWidth` with its padding), dividers 4 px high, a
+// rounded 6 px shape with a 1 px border. Opened from a place with a kit theme it
 // takes that theme's menu colours, so it reads in every appearance; elsewhere the older dark
 // look's colours on its dark panel.
 class TivroFallbackMenu : public QMenu {
   Q_OBJECT
  public:
   TivroFallbackMenu(std::vector<TivroMenuLine> lines, QWidget* parent = nullptr,
-                    std::optional<Za4Theme> theme = std::nullopt);
+                    std::optional<Za4Theme> theme = std::nullopt, double maxWidth = Za4MenuOptions{}.width);
   ~TivroFallbackMenu() override;
   const std::vector<TivroMenuLine>& lines() const { return lines_; }
   bool reservesIcon() const { return reserveIcon_; }
+  // Width of an item's row inside the padding, in px.
+  int rowWidth() const { return rowWidth_; }
   // The chosen index, or nothing once the menu closed without a choice.
   Za4RouteAwaiter result() const { return completer_.awaiter(); }
   bool isCompleted() const { return completer_.isDone(); }
@@ -44,15 +47,18 @@ class TivroFallbackMenu : public QMenu {
   std::optional<Za4Theme> theme_;
   Za4MenuColors colors_;
   bool reserveIcon_ = false;
+  int rowWidth_ = 0;
   Za4Completer completer_;
   std::vector<QAction*> actions_;
 };
 
 // Opens the fallback popup at `globalPosition`; it deletes itself once closed.
 TivroFallbackMenu* tivroOpenFallbackMenu(QWidget* context, const QPoint& globalPosition,
-                                         std::vector<TivroMenuLine> lines);
+                                         std::vector<TivroMenuLine> lines,
+                                         double maxWidth = Za4MenuOptions{}.width);
 
-// `options` shape the kit menu only (a list of long labels asks for more width).
+// `options.width` caps either menu's width (a list of long labels asks for more); the rest
+// shapes the kit menu only.
 template <typename T>
 QCoro::Task<std::optional<T>> showTivroContextMenu(QWidget* context, QPoint globalPosition,
                                                    std::vector<TivroContextMenuEntry<T>> entries,
@@ -60,7 +66,7 @@ QCoro::Task<std::optional<T>> showTivroContextMenu(QWidget* context, QPoint glob
   if (Za4Scope::contains(context)) {
     co_return co_await showZa4Menu<T>(context, globalPosition, entries, std::move(options));
   }
-  TivroFallbackMenu* menu = tivroOpenFallbackMenu(context, globalPosition, tivroMenuLines(entries));
+  TivroFallbackMenu* menu = tivroOpenFallbackMenu(context, globalPosition, tivroMenuLines(entries), options.width);
   const auto outcome = co_await menu->result();
   co_return tivroMenuValueAt(entries, za4RouteValue<int>(outcome));
 }

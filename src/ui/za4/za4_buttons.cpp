@@ -88,12 +88,19 @@ void Za4CapsuleButton::paintEvent(QPaintEvent*) {
 
 namespace {
 const QString kReturnArrow = QString(QChar(0x21A9)) + QChar(0xFE0E);
+// The modifier of the Done shortcut as the platform names it: Command on macOS, Control elsewhere.
+#ifdef Q_OS_MACOS
 const QString kCommand = QString(QChar(0x2318));
+const QString kCommandInText = kCommand;
+#else
+const QString kCommand = QStringLiteral("Ctrl");
+const QString kCommandInText = QStringLiteral("Ctrl+");
+#endif
 }  // namespace
 
 Za4DoneButton::Za4DoneButton(QWidget* parent) : Za4BodyPressable(za4Pill, parent) {
   setAccessibleName(QStringLiteral("Done"));
-  setToolTip(QStringLiteral("Done  ") + kCommand + QChar(0x21A9));
+  setToolTip(QStringLiteral("Done  ") + kCommandInText + QChar(0x21A9));
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   sync();
 }

@@ -55,7 +55,7 @@ class Za4DoneButton : public Za4BodyPressable {
   Q_OBJECT
  public:
   explicit Za4DoneButton(QWidget* parent = nullptr);
-  // Default "Done  ⌘↩" (two spaces).
+  // Default "Done  ⌘↩" on macOS, "Done  Ctrl+↩" elsewhere (two spaces).
   void setTooltip(const QString& tooltip);
   QSize sizeHint() const override;
 

@@ -11,6 +11,7 @@
 #include "ui/za4/za4_accessible.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_pop_up_button.h"
+#include "ui/za4/za4_surface.h"
 #include "ui/za4/za4_switch.h"
 #include "ui/za4/za4_views.h"
 
@@ -121,11 +122,18 @@ Za4SettingsPage::Za4SettingsPage(const QList<QWidget*>& sections, double maxWidt
   auto* column = new Za4CappedColumn(page, maxWidth);
   for (QWidget* s : sections) column->addWidget(s);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  ambientChanged();
 }
 
 void Za4SettingsPage::resizeEvent(QResizeEvent* e) {
   Za4Widget::resizeEvent(e);
   scroll_->setGeometry(rect());
+}
+
+// The kit's thin scroll bar, not the platform style's.
+void Za4SettingsPage::ambientChanged() {
+  Za4Widget::ambientChanged();
+  za4StyleScrollArea(scroll_, themeForLayout());
 }
 
 // Section label and footer

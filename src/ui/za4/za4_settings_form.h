@@ -54,6 +54,7 @@ class Za4SettingsPage : public Za4Widget {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void ambientChanged() override;
 
  private:
   QScrollArea* scroll_;

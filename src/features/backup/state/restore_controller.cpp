@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <algorithm>
 
 #include "features/account/state/account_controller.h"
@@ -15,6 +16,7 @@
 #include "features/backup/data/media_path_planner.h"
 #include "features/backup/state/media_availability.h"
 #include "features/backup/state/media_recency.h"
+#include "features/backup/state/restore_signals.h"
 #include "features/library_scope/models/library_record.h"
 #include "features/library_scope/services/editor_drafts_guard.h"
 #include "features/library_scope/services/library_selector.h"
@@ -33,15 +35,6 @@ using namespace std::chrono_literals;
 using Json = nlohmann::ordered_json;
 
 const QString kNotInBackupKey = u"backup.not_in_backup"_s;
-
-// The signals an operation's body throws; the runner turns them into outcomes.
-struct RestoreOnAirNow {};
-struct RestoreDraftsNow {};
-struct RestoreStopNow {};
-struct RestoreFailedNow {
-  std::optional<BackupErrorKind> kind;
-  std::optional<QString> detail;
-};
 
 QCoro::Task<> swallowTracked(QCoro::Task<> work) {
   try {
@@ -167,11 +160,26 @@ void RestoreController::start() {
   if (!database_) return;
   ref_->listen(anythingOnAirProvider, [this](const bool& air) { onAirChanged(air); });
   ref_->listen(hasUnsavedEditorDraftsProvider, [this](const bool& drafts) {
-    if (!drafts) scheduleDeferred();
+    if (drafts) return;
+    for (BackupLatch& waiter : std::exchange(draftWaiters_, {})) waiter.complete();
+    scheduleDeferred();
+  });
+  ref_->listen(backupEngineProvider, [this](const BackupEngineState* previous, const BackupEngineState& next) {
+    onEngineChanged(previous, next);
+  });
+  ref_->listen(restoreFocusProvider, [this](const RestoreFocus* previous, const RestoreFocus& focus) {
+    if (!mounted()) return;
+    if (!previous || previous->deckId != focus.deckId || previous->playlistId != focus.playlistId)
+      track(refreshFocus(focus));
+    for (const QString& slide : focus.slideIds)
+      if (!previous || !previous->slideIds.contains(slide)) track(bumpForSlide(slide));
   });
   const AccountState account = ref_->read(accountControllerProvider);
   if (account.session) lastOrganizationId_ = account.session->organizationId;
-  ref_->listen(accountControllerProvider, [this](const AccountState&) { onAccountChanged(); });
+  ref_->listen(accountControllerProvider, [this](const AccountState&) {
+    onAccountChanged();
+    resumeTranslations();
+  });
   queueLoaded_ = BackupLatch();
   const auto load = [](RestoreController* self, std::shared_ptr<bool> alive, BackupLatch done) -> QCoro::Task<> {
     std::exception_ptr failure;
@@ -185,15 +193,37 @@ void RestoreController::start() {
     if (*alive) self->kick();
   };
   track(load(this, alive_, queueLoaded_));
+  dueLoaded_ = BackupLatch();
+  const auto loadDue = [](RestoreController* self, BackupLatch done) -> QCoro::Task<> {
+    std::exception_ptr failure;
+    try {
+      co_await self->loadTranslationsDue();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    done.complete();
+    if (failure) std::rethrow_exception(failure);
+  };
+  track(loadDue(this, dueLoaded_));
+  track(loadUpdatedFrom());
+  track(refreshFocus(ref_->read(restoreFocusProvider)));
+  // The engine may have its target already; look at it once the start-up hook is done.
+  const std::shared_ptr<bool> alive = alive_;
+  QTimer::singleShot(0, [this, alive] {
+    if (*alive && mounted()) applyEngineChange(ref_->read(backupEngineProvider));
+  });
 }
 
 void RestoreController::dispose() {
   if (disposed_) return;
   disposed_ = true;
   deferredTimer_.cancel();
+  checkTimer_.cancel();
+  translationRetryTimer_.cancel();
   retryTimer_.cancel();
   writeTimer_.cancel();
   deferred_.clear();
+  for (BackupLatch& waiter : std::exchange(draftWaiters_, {})) waiter.complete();
   if (fetchCancel_) fetchCancel_->cancel();
 }
 
@@ -228,23 +258,22 @@ void RestoreController::onAccountChanged() {
     lastOrganizationId_ = account.session->organizationId;
   }
   if (!counts) return;
-  if (!deferred_.empty()) {
+  if (!deferred_.empty() || resume_) {
     deferred_.clear();
+    resume_.reset();
     deferredTimer_.cancel();
   }
+  markDoneNotDue();
   RestoreState s = state_;
   s.offer.reset();
+  s.enableChoice.reset();
   s.lastError.reset();
   s.waitingForOffAir.reset();
   s.waitingReason.reset();
+  s.earlierCopies.clear();
   set(s);
 }
 
-template <class T>
-T RestoreController::ok(BackupResult<T> result) const {
-  if (result.error) throw RestoreFailedNow{result.error->kind, result.error->code};
-  return std::move(*result.value);
-}
 
 // --- the runner ---
 
@@ -411,15 +440,22 @@ QCoro::Task<RestoreOutcome> RestoreController::restoreLatest() {
   co_return co_await std::move(run);
 }
 
-QCoro::Task<RestoreOutcome> RestoreController::restoreLatestBody() {
+QCoro::Task<QString> RestoreController::signedInChurch() {
   const std::shared_ptr<bool> alive = alive_;
   const std::optional<AccountSession> account = session();
   if (!account || !database_) throw RestoreFailedNow{BackupErrorKind::unauthorized, u"not signed in"_s};
   const QString org = account->organizationId;
-  LibraryRegistryController& registryController = ref_->read(libraryRegistryProvider.controller());
-  co_await registryController.load();
+  co_await ref_->read(libraryRegistryProvider.controller()).load();
   if (!*alive) throw RestoreStopNow{};
-  const LibraryRegistryState registry = registryController.state();
+  co_return org;
+}
+
+QCoro::Task<RestoreOutcome> RestoreController::restoreLatestBody() {
+  const std::shared_ptr<bool> alive = alive_;
+  const QString org = co_await signedInChurch();
+  const std::optional<AccountSession> account = session();
+  if (!account || account->organizationId != org) throw RestoreStopNow{};
+  const LibraryRegistryState registry = ref_->read(libraryRegistryProvider);
   const QString church = churchWorkspaceId(org);
   std::optional<LibraryRecord> churchRecord, computer;
   for (const LibraryRecord& r : registry.libraries) {
@@ -480,7 +516,9 @@ QCoro::Task<RestoreOutcome> RestoreController::restoreLatestBody() {
     if (link && !(co_await controller.linkComputerLibrary(org)))
       throw RestoreFailedNow{std::nullopt, u"the church already has a library here"_s};
   };
-  co_await restoreInto(active, *status.head, org, detail, target, prepare);
+  Into into = Into::of(active, *status.head, org, detail, target);
+  into.prepare = prepare;
+  co_await restoreInto(into);
   if (!*alive) co_return RestoreOutcome::done;
   if (!active) ref_->read(librarySelectorProvider)->requestChurchLibrary(org, label);
   RestoreState s = state_;
@@ -490,7 +528,24 @@ QCoro::Task<RestoreOutcome> RestoreController::restoreLatestBody() {
 }
 
 QCoro::Task<> RestoreController::forgetLibrary(QString workspaceId) {
-  if (!mounted()) co_return;
+  if (!ref_) co_return;
+  const std::shared_ptr<bool> alive = alive_;
+  try {
+    co_await dueLoaded_.wait();
+  } catch (...) {
+  }
+  if (!*alive) co_return;
+  if (started_ && database_) {
+    QStringList keys;
+    for (const PendingTranslation& p : due_)
+      if (p.ws == workspaceId) keys.append(p.key());
+    co_await dropDue(keys);
+  } else if (const std::shared_ptr<TivroDatabase> db = database_ ? database_ : ref_->read(appDatabaseProvider)) {
+    PendingTranslationStore store(db);
+    std::vector<PendingTranslation> stored = co_await store.read();
+    if (std::erase_if(stored, [&](const PendingTranslation& p) { return p.ws == workspaceId; }) > 0) co_await store.write(stored);
+  }
+  if (!*alive || !mounted()) co_return;
   co_await queueLoaded_.wait();
   const auto before = queue_.size();
   std::erase_if(queue_, [&](const DownloadEntry& e) { return e.ws == workspaceId; });
@@ -503,10 +558,9 @@ QCoro::Task<> RestoreController::forgetLibrary(QString workspaceId) {
 
 // --- the pipeline ---
 
-QCoro::Task<> RestoreController::restoreInto(bool active, BackupSnapshotSummary head, QString organizationId,
-                                             BackupSnapshotDetail detail, QString workspaceId,
-                                             std::function<QCoro::Task<>()> prepare) {
+QCoro::Task<> RestoreController::restoreInto(Into into) {
   const std::shared_ptr<bool> alive = alive_;
+  const QString workspaceId = into.workspaceId;
   const std::optional<QString> previousWs = state_.restoringWorkspaceId;
   const bool previousDone = state_.textDone;
   {
@@ -520,9 +574,8 @@ QCoro::Task<> RestoreController::restoreInto(bool active, BackupSnapshotSummary 
   std::exception_ptr failure;
   try {
     BackupEngine& engine = ref_->read(backupEngineProvider.controller());
-    std::function<QCoro::Task<bool>()> held = [this, active, head, organizationId, detail, workspaceId,
-                                               prepare]() -> QCoro::Task<bool> {
-      co_await restoreHeld(active, head, organizationId, detail, workspaceId, prepare);
+    std::function<QCoro::Task<bool>()> held = [this, into]() -> QCoro::Task<bool> {
+      co_await restoreHeld(into);
       co_return true;
     };
     co_await engine.hold<bool>(workspaceId, held);
@@ -533,6 +586,7 @@ QCoro::Task<> RestoreController::restoreInto(bool active, BackupSnapshotSummary 
     if (failure) std::rethrow_exception(failure);
     co_return;
   }
+  track(refreshFocus(ref_->read(restoreFocusProvider)));
   if (failure) {
     RestoreState s = state_;
     s.restoringWorkspaceId = previousWs;
@@ -544,10 +598,12 @@ QCoro::Task<> RestoreController::restoreInto(bool active, BackupSnapshotSummary 
   if (failure) std::rethrow_exception(failure);
 }
 
-QCoro::Task<> RestoreController::restoreHeld(bool active, BackupSnapshotSummary head, QString organizationId,
-                                             BackupSnapshotDetail detail, QString workspaceId,
-                                             std::function<QCoro::Task<>()> prepare) {
+QCoro::Task<> RestoreController::restoreHeld(Into into) {
   const std::shared_ptr<bool> alive = alive_;
+  const bool active = into.active;
+  const BackupSnapshotSummary head = into.head;
+  const BackupSnapshotDetail detail = into.detail;
+  const QString workspaceId = into.workspaceId;
   const auto stopIfGone = [&alive] {
     if (!*alive) throw RestoreStopNow{};
   };
@@ -560,7 +616,7 @@ QCoro::Task<> RestoreController::restoreHeld(bool active, BackupSnapshotSummary 
   QSet<QString> blobIds;
   for (auto it = detail.mediaSizes.constBegin(); it != detail.mediaSizes.constEnd(); ++it) blobIds.insert(it.key());
 
-  if (prepare) co_await prepare();
+  if (into.prepare) co_await into.prepare();
   stopIfGone();
   if (onAir()) throw RestoreOnAirNow{};
 
@@ -584,6 +640,7 @@ QCoro::Task<> RestoreController::restoreHeld(bool active, BackupSnapshotSummary 
   bool queueReplaced = false;
   std::vector<DownloadEntry> previousEntries;
   QStringList markedPending;
+  QStringList addedTranslations;
   RestoreTextArgs args;
   args.db = db;
   args.snapshot = snapshot;
@@ -591,8 +648,17 @@ QCoro::Task<> RestoreController::restoreHeld(bool active, BackupSnapshotSummary 
   args.local = planned.local;
   args.planner = planner;
   args.targetWorkspaceId = workspaceId;
+  // Edits of the library counted by the engine while it is held: one made after the verify step
+  // means the library is no longer the one verified.
+  std::optional<int> heldAtVerify;
+  BackupEngine& engine = ref_->read(backupEngineProvider.controller());
   args.beforeWrite = [&]() -> QCoro::Task<> {
     if (!*alive) throw RestoreStopNow{};
+    if (into.verify) {
+      heldAtVerify = engine.heldChanges(workspaceId);
+      co_await into.verify();
+      if (!*alive) throw RestoreStopNow{};
+    }
     if (onAir()) throw RestoreOnAirNow{};
     for (const DownloadEntry& e : queue_)
       if (e.ws == workspaceId) previousEntries.push_back(e);
@@ -601,25 +667,24 @@ QCoro::Task<> RestoreController::restoreHeld(bool active, BackupSnapshotSummary 
     for (const DownloadEntry& e : planned.entries)
       if (!isRegularFile(e.path)) markedPending.append(e.path);
     if (!markedPending.isEmpty()) ref_->read(mediaAvailabilityProvider.controller()).markPending(markedPending);
+    addedTranslations = co_await addDue(into.organizationId, workspaceId, snapshot->translations);
     co_await writeQueue();
   };
-  args.check = [this, alive] {
+  args.check = [this, alive, &heldAtVerify, &engine, workspaceId] {
     if (!*alive) throw RestoreStopNow{};
     if (onAir()) throw RestoreOnAirNow{};
+    if (heldAtVerify && engine.heldChanges(workspaceId) != *heldAtVerify) throw RestoreStopNow{};
   };
-  args.fetchTranslation = [client](SnapshotTranslation translation) -> QCoro::Task<BibleSeedBundle> {
-    BackupResult<QByteArray> result = co_await client->downloadBytes(translation.sha256);
-    if (!result.value) throw StateError(u"translation blob: "_s + (result.error ? result.error->toString() : u"server"_s));
-    const QByteArray blob = *result.value;
-    const auto decode = [blob] { return BibleSeedBundle::fromText(gunzip(blob, kSnapshotInflateLimit)); };
-    co_return co_await onWorker(decode);
-  };
+  args.fetchTranslation = [this](SnapshotTranslation wanted) { return translation(std::move(wanted)); };
 
   RestoreResult result;
+  std::exception_ptr failure;
   try {
     result = co_await restoreText(args);
   } catch (...) {
-    const std::exception_ptr failure = std::current_exception();
+    failure = std::current_exception();
+  }
+  if (failure) {
     if (*alive && queueReplaced) {
       rollBackQueue(workspaceId, previousEntries, planned.entries);
       track(writeQueue());
@@ -629,7 +694,20 @@ QCoro::Task<> RestoreController::restoreHeld(bool active, BackupSnapshotSummary 
       for (const QString& path : markedPending)
         if (!stillQueued.contains(path)) availability.markArrived(path);
     }
+    if (*alive) {
+      try {
+        co_await translationsAfterRestore(workspaceId, snapshot->translations, addedTranslations, false);
+      } catch (...) {
+        logError(u"restore.translationsRollbackFailed", std::current_exception());
+      }
+    }
     std::rethrow_exception(failure);
+  }
+  stopIfGone();
+  try {
+    co_await translationsAfterRestore(workspaceId, snapshot->translations, addedTranslations, true);
+  } catch (...) {
+    logError(u"restore.translationsSettleFailed", std::current_exception());
   }
   stopIfGone();
 
@@ -659,14 +737,13 @@ QCoro::Task<> RestoreController::restoreHeld(bool active, BackupSnapshotSummary 
   const ExportedSnapshot exported = co_await exportWorkspace(db, workspaceId, thumbnailHash, mediaHash);
   stopIfGone();
   BackupLibrarySync record;
-  record.organizationId = organizationId;
+  record.organizationId = into.organizationId;
   record.lastSyncedSnapshotId = head.snapshotId;
   record.lastSyncedTextSha256 = exported.sha256;
-  record.lastSyncedAtEpochMs = head.createdAtEpochMs;
+  record.lastSyncedAtEpochMs = into.syncedAtEpochMs.value_or(head.createdAtEpochMs);
   record.handoverNeeded = false;
   record.mediaComplete = result.notInBackup.isEmpty();
   record.lastKnownHeadId = head.snapshotId;
-  BackupEngine& engine = ref_->read(backupEngineProvider.controller());
   co_await engine.adoptRestored(workspaceId, record);
   stopIfGone();
 
@@ -679,6 +756,7 @@ QCoro::Task<> RestoreController::restoreHeld(bool active, BackupSnapshotSummary 
   {
     RestoreState s = state_;
     s.textDone = true;
+    s.handover.reset();
     set(s);
   }
   updateNotInBackup();
@@ -799,6 +877,13 @@ void RestoreController::kick() {
 QCoro::Task<> RestoreController::pump() {
   const std::shared_ptr<bool> alive = alive_;
   co_await queueLoaded_.wait();
+  // Translations that were due come before the media.
+  try {
+    co_await dueLoaded_.wait();
+    const BackupLatch run = installRun_;
+    co_await run.wait();
+  } catch (...) {
+  }
   while (*alive && mounted()) {
     const std::optional<DownloadEntry> entry = next();
     if (!entry) co_return;
@@ -829,6 +914,7 @@ QCoro::Task<> RestoreController::pump() {
     if (it == queue_.end()) continue;  // a restore replaced it meanwhile
     queue_.erase(it);
     attempts_.remove(entry->id());
+    bumps_.remove(entry->id());
     ref_->read(mediaAvailabilityProvider.controller()).markArrived(entry->path);
     if (result != RestoreFetch::arrived) removeLeftovers(*entry);
     if (result == RestoreFetch::gone) {
@@ -849,14 +935,31 @@ QCoro::Task<> RestoreController::pump() {
   }
 }
 
+// 0: its slide was selected or went live; 1: a slide of the open presentation or the focused
+// playlist uses it; 2: the rest.
+int RestoreController::tier(const DownloadEntry& entry) const {
+  if (bumps_.contains(entry.id())) return 0;
+  if (focusStrings_.contains(entry.path) || focusStrings_.contains(entry.key)) return 1;
+  return 2;
+}
+
 std::optional<DownloadEntry> RestoreController::next() const {
   const bool air = onAir();
   const DownloadEntry* best = nullptr;
+  int bestTier = 3;
   for (const DownloadEntry& e : queue_) {
     if (restoring_.contains(e.ws)) continue;
     if (air && parked_.contains(e.id())) continue;
-    if (!best) {
-      best = &e;
+    const int t = tier(e);
+    if (!best || t != bestTier) {
+      if (!best || t < bestTier) {
+        best = &e;
+        bestTier = t;
+      }
+      continue;
+    }
+    if (t == 0 && bumps_.value(e.id()) != bumps_.value(best->id())) {
+      if (bumps_.value(e.id()) > bumps_.value(best->id())) best = &e;
       continue;
     }
     if (e.at != best->at) {
@@ -1004,6 +1107,9 @@ void RestoreController::scheduleRetry() {
 void RestoreController::replaceQueueFor(const QString& workspaceId, std::vector<DownloadEntry> entries) {
   std::erase_if(queue_, [&](const DownloadEntry& e) { return e.ws == workspaceId; });
   for (DownloadEntry& e : entries) queue_.push_back(std::move(e));
+  QSet<QString> queued;
+  for (const DownloadEntry& e : queue_) queued.insert(e.id());
+  for (auto it = bumps_.begin(); it != bumps_.end();) it = queued.contains(it.key()) ? std::next(it) : bumps_.erase(it);
   RestoreState s = state_;
   s.mediaTotal = s.mediaDone + int(queue_.size());
   set(s);
@@ -1067,6 +1173,80 @@ QCoro::Task<> RestoreController::saveNotInBackup() {
   if (!database_) co_return;
   NotInBackupStore store(database_);
   co_await store.write(notInBackup_);
+}
+
+// --- the restore focus ---
+
+void collectRestoreStrings(const SqlValue& value, QSet<QString>& into) {
+  if (!value.isText()) return;
+  const QString text = value.text().trimmed();
+  if (text.isEmpty()) return;
+  into.insert(text);
+  if (!text.startsWith(u'{') && !text.startsWith(u'[')) return;
+  const Json json = Json::parse(text.toStdString(), nullptr, false);
+  if (json.is_discarded()) return;
+  std::vector<const Json*> open{&json};
+  while (!open.empty()) {
+    const Json* node = open.back();
+    open.pop_back();
+    if (node->is_string()) {
+      const QString found = QString::fromStdString(node->get<std::string>()).trimmed();
+      if (!found.isEmpty()) into.insert(found);
+    } else if (node->is_array() || node->is_object()) {
+      for (const Json& child : *node) open.push_back(&child);
+    }
+  }
+}
+
+QCoro::Task<> RestoreController::refreshFocus(RestoreFocus focus) {
+  if (!database_) co_return;
+  const std::shared_ptr<bool> alive = alive_;
+  const std::shared_ptr<TivroDatabase> db = database_;
+  QStringList decks;
+  if (focus.deckId) decks.append(*focus.deckId);
+  if (focus.playlistId) {
+    const SqlParams params{*focus.playlistId};
+    const SqlResult rows = co_await db->select(
+        u"SELECT p.deck_id AS deck_id FROM playlist_entries e JOIN presentations p ON p.id = e.presentation_id "
+        u"WHERE e.playlist_id = ?1"_s,
+        params);
+    for (int r = 0; r < rows.rowCount(); ++r)
+      if (!decks.contains(rows.value(r, 0).toString())) decks.append(rows.value(r, 0).toString());
+  }
+  QSet<QString> strings;
+  for (const QString& deck : decks) {
+    const SqlParams params{deck};
+    const SqlResult rows = co_await db->select(u"SELECT background_image, elements_json FROM slides WHERE deck_id = ?1"_s, params);
+    for (int r = 0; r < rows.rowCount(); ++r) {
+      collectRestoreStrings(rows.value(r, 0), strings);
+      collectRestoreStrings(rows.value(r, 1), strings);
+    }
+  }
+  if (*alive) focusStrings_ = std::move(strings);
+}
+
+QCoro::Task<> RestoreController::bumpForSlide(QString slideId) {
+  if (!database_) co_return;
+  const std::shared_ptr<bool> alive = alive_;
+  co_await queueLoaded_.wait();
+  if (!*alive || !database_) co_return;
+  const SqlParams params{slideId};
+  const SqlResult rows = co_await database_->select(u"SELECT background_image, elements_json FROM slides WHERE id = ?1"_s, params);
+  if (!*alive || rows.isEmpty()) co_return;
+  QSet<QString> strings;
+  collectRestoreStrings(rows.value(0, 0), strings);
+  collectRestoreStrings(rows.value(0, 1), strings);
+  QStringList matching;
+  for (const DownloadEntry& e : queue_)
+    if (strings.contains(e.path) || strings.contains(e.key)) matching.append(e.id());
+  if (matching.isEmpty()) co_return;
+  ++bumpCounter_;
+  for (const QString& id : matching) bumps_.insert(id, bumpCounter_);
+  // The file being fetched gives way unless it is one of them; its download ends as cancelled
+  // and the pump chooses again.
+  if (fetching_ && fetchCancel_ && !matching.contains(fetching_->id())) fetchCancel_->cancel();
+  retryTimer_.cancel();
+  kick();
 }
 
 }  // namespace tivro

@@ -183,6 +183,10 @@ MpvVideoPlayer::MpvVideoPlayer(mpv_handle* mpv, mpv_render_context* render,
   wakeup_->target = this;
   mpv_set_wakeup_callback(mpv_, &Wakeup::onEvents, wakeup_.get());
   mpv_render_context_set_update_callback(render_, &Wakeup::onFrame, wakeup_.get());
+  mpv_observe_property(mpv_, 0, "time-pos", MPV_FORMAT_DOUBLE);
+  mpv_observe_property(mpv_, 0, "duration", MPV_FORMAT_DOUBLE);
+  mpv_observe_property(mpv_, 0, "pause", MPV_FORMAT_FLAG);
+  mpv_observe_property(mpv_, 0, "eof-reached", MPV_FORMAT_FLAG);
 }
 
 MpvVideoPlayer::~MpvVideoPlayer() {
@@ -206,6 +210,17 @@ void MpvVideoPlayer::setVolume(double volume) {
 
 void MpvVideoPlayer::play() { mpv_set_property_string(mpv_, "pause", "no"); }
 void MpvVideoPlayer::pause() { mpv_set_property_string(mpv_, "pause", "yes"); }
+
+void MpvVideoPlayer::seekTo(qint64 positionMs) {
+  const QByteArray seconds = QByteArray::number(double(std::max<qint64>(positionMs, 0)) / 1000.0, 'f', 3);
+  const char* command[] = {"seek", seconds.constData(), "absolute+exact", nullptr};
+  mpv_command_async(mpv_, 0, command);
+}
+
+qint64 MpvVideoPlayer::positionMs() const {
+  if (atEnd_ && durationMs_ > 0) return durationMs_;
+  return std::clamp<qint64>(timePosMs_, 0, durationMs_ > 0 ? durationMs_ : std::max<qint64>(timePosMs_, 0));
+}
 
 void MpvVideoPlayer::fail(const QString& error) {
   if (loadState_ != LoadState::loading) return;
@@ -232,6 +247,22 @@ void MpvVideoPlayer::drainEvents() {
       case MPV_EVENT_VIDEO_RECONFIG:
         updateNaturalSize();
         break;
+      case MPV_EVENT_PROPERTY_CHANGE: {
+        const auto* property = static_cast<const mpv_event_property*>(event->data);
+        const QByteArray name(property->name);
+        const bool known = property->format != MPV_FORMAT_NONE && property->data != nullptr;
+        if (name == "time-pos") {
+          timePosMs_ = known ? qRound64(*static_cast<const double*>(property->data) * 1000.0) : 0;
+        } else if (name == "duration") {
+          durationMs_ = known ? qRound64(*static_cast<const double*>(property->data) * 1000.0) : 0;
+        } else if (name == "pause") {
+          paused_ = !known || *static_cast<const int*>(property->data) != 0;
+        } else if (name == "eof-reached") {
+          atEnd_ = known && *static_cast<const int*>(property->data) != 0;
+        }
+        emit progressChanged();
+        break;
+      }
       case MPV_EVENT_END_FILE: {
         const auto* end = static_cast<const mpv_event_end_file*>(event->data);
         if (end && end->reason == MPV_END_FILE_REASON_ERROR) {

@@ -13,6 +13,7 @@
 #include <QSize>
 #include <QString>
 #include <QByteArray>
+#include <QtGlobal>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -76,11 +77,21 @@ class MpvVideoPlayer : public QObject {
   void setVolume(double volume);  // 0..1
   void play();
   void pause();
+  // To a position in milliseconds from the start, exactly.
+  void seekTo(qint64 positionMs);
+
+  // What libmpv last reported: 0 until known. At the end of the file the position reads as the
+  // duration (the last picture starts a little before it).
+  qint64 durationMs() const { return durationMs_; }
+  qint64 positionMs() const;
+  bool isPlaying() const { return !paused_; }
 
  signals:
   // The file loaded or failed: see loadState().
   void loadFinished();
   void frameReady();
+  // Position, duration, pause or the end of the file changed.
+  void progressChanged();
 
  private:
   struct Wakeup;
@@ -97,6 +108,10 @@ class MpvVideoPlayer : public QObject {
   QString errorText_;
   QSize naturalSize_;
   QImage frame_;
+  qint64 durationMs_ = 0;
+  qint64 timePosMs_ = 0;
+  bool paused_ = true;
+  bool atEnd_ = false;
 };
 
 }  // namespace tivro

@@ -236,9 +236,13 @@ Za4StageEditor::Za4StageEditor(ProviderContainer& container, StageEditorWindowSc
   actions.snap = [this](const QString& id) { snap(id); };
   area_->canvas()->setActions(std::move(actions));
 
-  // Done also from a text field: the shortcut stands outside the key handler.
-  for (const QKeySequence& keys : {QKeySequence(Qt::META | Qt::Key_Return), QKeySequence(Qt::META | Qt::Key_Enter),
-                                   QKeySequence(QKeyCombination(Qt::MetaModifier | Qt::KeypadModifier, Qt::Key_Enter))}) {
+  // Done also from a text field: the shortcut stands outside the key handler. Control is the key
+  // Linux users press; Meta is kept for those used to the Command key.
+  for (const QKeySequence& keys :
+       {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter),
+        QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter)),
+        QKeySequence(Qt::META | Qt::Key_Return), QKeySequence(Qt::META | Qt::Key_Enter),
+        QKeySequence(QKeyCombination(Qt::MetaModifier | Qt::KeypadModifier, Qt::Key_Enter))}) {
     auto* shortcut = new QShortcut(keys, this);
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
     connect(shortcut, &QShortcut::activated, this, [this] { detach(done()); });

@@ -13,9 +13,12 @@ QCoro::Task<> ScriptureSettingsController::load() {
     if (const auto database = ref_.read(appDatabaseProvider)) {
       const std::optional<QString> workspaceId = settingsWorkspaceIdOf(ref_);
       ScriptureSettings settings = co_await database->getScriptureSettings(workspaceId);
-      if (alive) setState({std::move(settings)});
+      // The read can answer after the container has gone; then this controller is gone too.
+      if (!alive) co_return;
+      setState({std::move(settings)});
     }
   } catch (...) {
+    if (!alive) co_return;
     loadFailure_ = std::current_exception();
   }
   loadDone_.complete();

@@ -1,11 +1,15 @@
 #include "features/settings/ui/za4_network_page.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHostInfo>
-#include <QLabel>
 #include <QPointer>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include "features/settings/ui/setup_outcome.h"
@@ -26,44 +30,71 @@ const QString kRemoteTitle = QStringLiteral("Remote control");
 const QString kNdiTitle = QStringLiteral("NDI output");
 const QString kNoSecureStore = QStringLiteral("Secure storage is unavailable, so this address works until Tivro quits.");
 
-// A URL in one line of selectable monospace text.
+// A URL in selectable monospace text: one line when it fits, else broken at any character, so
+// the whole address (the access code is in it) can be read from a narrow card.
 class NetworkUrlText : public Za4Widget {
  public:
-  explicit NetworkUrlText(const QString& url, QWidget* parent = nullptr) : Za4Widget(parent) {
-    label_ = new QLabel(this);
-    label_->setTextFormat(Qt::PlainText);
-    label_->setText(url);
-    label_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  explicit NetworkUrlText(const QString& url, QWidget* parent = nullptr) : Za4Widget(parent), url_(url) {
+    view_ = new QTextEdit(this);
+    view_->setReadOnly(true);
+    view_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    view_->setFrameShape(QFrame::NoFrame);
+    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_->setLineWrapMode(QTextEdit::WidgetWidth);
+    view_->setWordWrapMode(QTextOption::WrapAnywhere);
+    view_->document()->setDocumentMargin(0);
+    view_->viewport()->setAutoFillBackground(false);
+    view_->setPlainText(url);
+    // Measures heights for the layout with the same settings as the shown document.
+    measure_.setDocumentMargin(0);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAnywhere);
+    measure_.setDefaultTextOption(option);
+    measure_.setPlainText(url);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     ambientChanged();
   }
-  QString text() const { return label_->text(); }
+  QString text() const { return url_; }
   QSize sizeHint() const override {
-    const Za4Theme t = themeForLayout();
-    return {QFontMetrics(t.font(Za4Type::mono)).horizontalAdvance(label_->text()) + 2,
-            za4Ceil(t.px(Za4Type::mono.lineHeight))};
+    const QFontMetrics fm(themeForLayout().font(Za4Type::mono));
+    return {fm.horizontalAdvance(url_) + kCaret, heightForWidth(QWIDGETSIZE_MAX)};
   }
-  QSize minimumSizeHint() const override { return {40, sizeHint().height()}; }
+  QSize minimumSizeHint() const override { return {40, heightForWidth(QWIDGETSIZE_MAX)}; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override {
+    measure_.setDefaultFont(themeForLayout().font(Za4Type::mono));
+    measure_.setTextWidth(std::max(1, width));
+    return static_cast<int>(std::ceil(measure_.size().height()));
+  }
 
  protected:
   void resizeEvent(QResizeEvent* e) override {
     Za4Widget::resizeEvent(e);
-    label_->setGeometry(rect());
+    view_->setGeometry(rect());
   }
   void ambientChanged() override {
     Za4Widget::ambientChanged();
-    if (!label_) return;
+    if (!view_) return;
     const Za4Theme t = themeForLayout();
-    label_->setFont(t.font(Za4Type::mono));
-    QPalette pal = label_->palette();
-    pal.setColor(QPalette::WindowText, t.color(&Za4Colors::text));
+    view_->document()->setDefaultFont(t.font(Za4Type::mono));
+    view_->setFont(t.font(Za4Type::mono));
+    QPalette pal = view_->palette();
+    pal.setColor(QPalette::Text, t.color(&Za4Colors::text));
+    pal.setColor(QPalette::Base, Qt::transparent);
     pal.setColor(QPalette::Highlight, t.color(&Za4Colors::accentTint));
     pal.setColor(QPalette::HighlightedText, t.color(&Za4Colors::text));
-    label_->setPalette(pal);
+    view_->setPalette(pal);
+    updateGeometry();
   }
 
  private:
-  QLabel* label_ = nullptr;
+  static constexpr int kCaret = 2;
+  QString url_;
+  QTextEdit* view_ = nullptr;
+  mutable QTextDocument measure_;
 };
 
 QWidget* addressRow(const QString& label, const QString& url) {
@@ -77,7 +108,8 @@ QWidget* addressRow(const QString& label, const QString& url) {
   copy->setObjectName(QStringLiteral("za4-remote-copy"));
   copy->setAccessibleName(QStringLiteral("Copy ") + label);
   copy->setOnTap([url] { QGuiApplication::clipboard()->setText(url); });
-  line->addWidget(copy);
+  line->addWidget(copy, 0, Qt::AlignTop);
+  holder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   return new Za4FormRow(label, holder);
 }
 

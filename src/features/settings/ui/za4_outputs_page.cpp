@@ -8,6 +8,7 @@
 
 #include "features/settings/ui/za4_displays_page.h"
 #include "ui/za4/tivro_icons.h"
+#include "ui/za4/za4_surface.h"
 #include "ui/za4/za4_views.h"
 
 namespace tivro {
@@ -179,6 +180,7 @@ Za4OutputsPage::Za4OutputsPage(ProviderContainer& container, OutputsNetworkPartB
   note_ = new LiveNote;
   column->addRow(note_, nullptr, 1, 1);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  ambientChanged();
 }
 
 bool Za4OutputsPage::sideBySide() const {
@@ -189,6 +191,11 @@ bool Za4OutputsPage::sideBySide() const {
 void Za4OutputsPage::resizeEvent(QResizeEvent* e) {
   Za4Widget::resizeEvent(e);
   scroll_->setGeometry(rect());
+}
+
+void Za4OutputsPage::ambientChanged() {
+  Za4Widget::ambientChanged();
+  za4StyleScrollArea(scroll_, themeForLayout());
 }
 
 }  // namespace tivro

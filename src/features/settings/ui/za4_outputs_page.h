@@ -36,6 +36,7 @@ class Za4OutputsPage : public Za4Widget {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void ambientChanged() override;
 
  private:
   QScrollArea* scroll_;

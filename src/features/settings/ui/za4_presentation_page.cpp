@@ -42,7 +42,9 @@ QWidget* line(const QList<QWidget*>& parts, int stretchAt = -1, int spacing = 8)
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(spacing);
   for (int i = 0; i < parts.size(); ++i) row->addWidget(parts[i], i == stretchAt ? 1 : 0);
-  if (stretchAt < 0) row->addStretch(1);
+  // Past the end, a spacer takes the room while the stretching part is hidden, so the rest
+  // stays on the left.
+  row->addStretch(stretchAt < 0 ? 1 : 0);
   holder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   return holder;
 }

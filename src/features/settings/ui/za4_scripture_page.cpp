@@ -45,7 +45,7 @@ QWidget* translationRow(const BibleTranslationInstall& install, bool isDefault, 
   auto* row = new QWidget;
   row->setObjectName(QStringLiteral("za4-translation-") + install.version);
   auto* line = new QHBoxLayout(row);
-  line->setContentsMargins(0, 2, 0, 2);
+  line->setContentsMargins(8, 6, 8, 6);  // a form row's padding, so the card's rows line up
   line->setSpacing(12);
   auto* text = new QVBoxLayout;
   text->setSpacing(3);
