@@ -1,6 +1,7 @@
 #include "features/backup/state/backup_engine.h"
 #include "features/backup/state/restore_controller.h"
 #include "features/command_palette/ui/palette_overlay.h"
+#include "features/command_palette/ui/za4_palette_view.h"
 #include "features/shell/shell_scaffold.h"
 #include "features/shell/shortcut_panel_focus_region.h"
 #include "features/shell/tivro_right_control_panel.h"
@@ -171,10 +172,10 @@ TEST(ShellScaffold, PaletteOverlayExactlyWhileOneIsAsked) {
   s.rig.layout().showQuickOpen();
   auto* overlay = qobject_cast<PaletteOverlay*>(host->overlay());
   ASSERT_NE(overlay, nullptr);
-  EXPECT_EQ(overlay->title(), "Quick open");
+  EXPECT_TRUE(overlay->view()->isQuickOpen());
   s.rig.layout().showCommandPalette();
   EXPECT_EQ(host->overlay(), overlay);  // one view serves both
-  EXPECT_EQ(overlay->title(), "Command palette");
+  EXPECT_FALSE(overlay->view()->isQuickOpen());
   s.rig.layout().hideOverlay();
   EXPECT_EQ(host->overlay(), nullptr);
 }

@@ -22,8 +22,10 @@ CommandInvocation uiInvocation(ProviderContainer& container) {
 
 }  // namespace
 
-void executeUiCommand(ProviderContainer& container, const QString& commandId) {
-  execute(&container, commandId, uiInvocation(container));
+void executeUiCommand(ProviderContainer& container, const QString& commandId, CommandSource source) {
+  CommandInvocation invocation = uiInvocation(container);
+  invocation.source = source;
+  execute(&container, commandId, std::move(invocation));
 }
 
 QCoro::Task<CommandExecutionResult> runUiCommand(ProviderContainer& container, QString commandId) {
