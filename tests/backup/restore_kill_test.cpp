@@ -116,7 +116,8 @@ TEST(RestoreKill, EveryMomentLeavesAWholeLibrary) {
   ASSERT_NE(first, second);
 
   int sawOld = 0, sawRestored = 0;
-  for (int delayMs = 0; delayMs <= 600; delayMs += 40) {
+  // A slow build (a sanitizer's) restores later: the kills go on until one lands after the commit.
+  for (int delayMs = 0; delayMs <= 600 || (sawRestored == 0 && delayMs <= 10000); delayMs += 40) {
     SCOPED_TRACE(delayMs);
     QTemporaryDir dir;
     seedFolder(dir.path());
