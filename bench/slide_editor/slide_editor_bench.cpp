@@ -23,7 +23,7 @@
 #include "features/slides/ui/editor/slide_editor_stage.h"
 #include "features/slides/ui/canvas/slide_font_families.h"
 #include "features/slides/ui/editor/za4_slide_editor.h"
-#include "features/slides/ui/editor/za4_slide_inspector.h"
+#include "features/slides/ui/editor/za4_slide_properties.h"
 #include "shared/database/app_database_provider.h"
 #include "state/settings/app_settings_store.h"
 #include "ui/za4/za4_theme.h"

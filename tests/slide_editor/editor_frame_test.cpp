@@ -4,7 +4,7 @@
 #include "features/slides/ui/editor/za4_slide_editor.h"
 #include "features/slides/ui/editor/za4_slide_editor_bars.h"
 #include "features/slides/ui/editor/slide_editor_stage.h"
-#include "features/slides/ui/editor/za4_slide_inspector.h"
+#include "features/slides/ui/editor/za4_slide_properties.h"
 #include "features/slides/ui/editor/za4_slide_layers.h"
 #include "features/slides/ui/canvas/slide_font_families.h"
 #include "features/slides/ui/editor/za4_font_picker.h"

@@ -5,7 +5,7 @@
 #include "features/output_management/stage_editor/stage_editor_window_screen.h"
 #include "features/output_management/stage_editor/za4_stage_bars.h"
 #include "features/output_management/stage_editor/za4_stage_fields.h"
-#include "features/output_management/stage_editor/za4_stage_inspector.h"
+#include "features/output_management/stage_editor/za4_stage_properties.h"
 #include "features/output_management/stage_editor/za4_stage_objects.h"
 #include "features/output_management/state/stage_display_settings_controller.h"
 #include "platform/async/fake_time.h"

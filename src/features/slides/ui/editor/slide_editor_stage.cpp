@@ -1,7 +1,7 @@
 #include "features/slides/ui/editor/slide_editor_stage.h"
 
 #include "features/slides/ui/canvas/slide_text_layout.h"
-#include "features/slides/ui/editor/za4_slide_inspector_logic.h"
+#include "features/slides/ui/editor/za4_slide_side_panel_logic.h"
 #include "ui/za4/za4_theme.h"
 
 #include <QApplication>

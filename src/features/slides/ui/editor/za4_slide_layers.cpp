@@ -1,7 +1,7 @@
 #include "features/slides/ui/editor/za4_slide_layers.h"
 
-#include "features/slides/ui/editor/za4_slide_inspector_logic.h"
 #include "features/slides/ui/editor/za4_slide_navigator.h"
+#include "features/slides/ui/editor/za4_slide_side_panel_logic.h"
 #include "ui/za4/za4_accessible.h"
 #include "ui/za4/za4_buttons.h"
 #include "ui/za4/za4_theme.h"

@@ -1,4 +1,4 @@
-#include "features/output_management/stage_editor/za4_stage_inspector.h"
+#include "features/output_management/stage_editor/za4_stage_properties.h"
 
 #include "features/output_management/stage_editor/za4_stage_bars.h"
 #include "features/output_management/stage_editor/za4_stage_fields.h"

@@ -1,8 +1,8 @@
 // The editor's side panels with a recording host: the inspector's sections and their rules, the
 // layers panel, the navigator and the pill.
 #include "features/show_workspace/ui/za4_slide_thumbnail.h"
-#include "features/slides/ui/editor/za4_slide_inspector.h"
-#include "features/slides/ui/editor/za4_slide_inspector_logic.h"
+#include "features/slides/ui/editor/za4_slide_properties.h"
+#include "features/slides/ui/editor/za4_slide_side_panel_logic.h"
 #include "features/slides/ui/editor/za4_slide_layers.h"
 #include "features/slides/ui/editor/za4_slide_navigator.h"
 #include "ui/za4/za4_button.h"

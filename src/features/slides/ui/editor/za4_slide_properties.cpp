@@ -1,11 +1,11 @@
-#include "features/slides/ui/editor/za4_slide_inspector.h"
+#include "features/slides/ui/editor/za4_slide_properties.h"
 
 #include "features/slides/ui/canvas/slide_text_layout.h"
 #include "features/slides/ui/editor/slide_editor_alignment.h"
 #include "features/slides/ui/editor/za4_font_picker.h"
 #include "features/slides/ui/editor/za4_slide_editor_bars.h"
-#include "features/slides/ui/editor/za4_slide_inspector_logic.h"
 #include "features/slides/ui/editor/za4_slide_navigator.h"
+#include "features/slides/ui/editor/za4_slide_side_panel_logic.h"
 #include "ui/components/tivro_context_menu.h"
 #include "ui/za4/za4_accessible.h"
 #include "ui/za4/za4_button.h"

@@ -1,4 +1,4 @@
-#include "features/slides/ui/editor/za4_slide_inspector_logic.h"
+#include "features/slides/ui/editor/za4_slide_side_panel_logic.h"
 
 #include <QFileInfo>
 #include <cmath>
