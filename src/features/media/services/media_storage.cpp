@@ -95,7 +95,9 @@ QString lastComponent(const QString& path) {
 
 }  // namespace
 
-QString sanitizeMediaStem(const QString& stem) {
+QString sanitizeMediaStem(const QString& stem) { return sanitizeStem(stem, QStringLiteral("media")); }
+
+QString sanitizeStem(const QString& stem, const QString& fallback) {
   QString out;
   bool lastUnderscore = false;
   for (const QChar c : stem.trimmed()) {
@@ -111,7 +113,7 @@ QString sanitizeMediaStem(const QString& stem) {
   }
   while (out.startsWith(u'_')) out.remove(0, 1);
   while (out.endsWith(u'_')) out.chop(1);
-  return out.isEmpty() ? QStringLiteral("media") : out;
+  return out.isEmpty() ? fallback : out;
 }
 
 QString managedFileNameFor(const QString& name) {

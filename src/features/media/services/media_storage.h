@@ -16,6 +16,8 @@ namespace tivro {
 // The stem with each run of characters other than ASCII letters, digits, ".", "_" and "-"
 // made one "_", runs of "_" collapsed and "_" trimmed from both ends; "media" when empty.
 QString sanitizeMediaStem(const QString& stem);
+// The same rule with another name for what is left when nothing is.
+QString sanitizeStem(const QString& stem, const QString& fallback);
 // "images", "videos" or "audio".
 QString mediaFolderName(MediaItemType type);
 inline constexpr const char* kThumbnailFolderName = "thumbnails";
