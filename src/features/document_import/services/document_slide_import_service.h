@@ -45,6 +45,8 @@ class DocumentSlideImporter final : public DocumentSlideImportService,
     std::shared_ptr<MediaImportService> media;
     std::shared_ptr<ImportedPresentationCreator> creator;
     std::shared_ptr<PdfSlideRasterizer> rasterizer;
+    // Paints one drawing as PNG bytes; none: renderPptxDrawingPng.
+    std::function<QCoro::Task<QByteArray>(std::shared_ptr<const PptxDrawing>, int, int)> paintDrawing{};
   };
   explicit DocumentSlideImporter(Dependencies dependencies) : d_(std::move(dependencies)) {}
 

@@ -166,7 +166,9 @@ QCoro::Task<DocumentImportResult> DocumentSlideImporter::importPptx(Dependencies
                                                          QStringLiteral(".png"))};
     QByteArray png;
     try {
-      QCoro::Task<QByteArray> painting = renderPptxDrawingPng(drawing.drawing, drawing.widthPx, drawing.heightPx);
+      QCoro::Task<QByteArray> painting = d.paintDrawing
+                                             ? d.paintDrawing(drawing.drawing, drawing.widthPx, drawing.heightPx)
+                                             : renderPptxDrawingPng(drawing.drawing, drawing.widthPx, drawing.heightPx);
       png = co_await std::move(painting);
     } catch (const std::exception&) {
       failedDrawings.insert(drawing.hash);
