@@ -514,7 +514,7 @@ QCoro::Task<int> prewarmUpcomingSlides(StatePtr s, quint64 g, int limit, QList<S
   co_return prepared;
 }
 
-qint64 elapsedMs(const QElapsedTimer& timer) { return timer.isValid() ? timer.elapsed() : 0; }
+qint64 elapsedVideoMs(const QElapsedTimer& timer) { return timer.isValid() ? timer.elapsed() : 0; }
 
 VovazovorVideoSyncSnapshot snapshotOf(const State& s, const SyncWork& work, qint64 totalMs, qint64 prewarmMs,
                                       const VovazovorVideoSyncRequest& request, bool withBackground) {
@@ -551,7 +551,7 @@ QCoro::Task<> syncNow(StatePtr s, VovazovorVideoSyncRequest request) {
       auto disposed = disposeAllPlayers(s, g);
       co_await disposed;
       s->nativeElementIds.clear();
-      s->lastSnapshot = {.totalMs = elapsedMs(total)};
+      s->lastSnapshot = {.totalMs = elapsedVideoMs(total)};
       co_return;
     }
 
@@ -592,7 +592,7 @@ QCoro::Task<> syncNow(StatePtr s, VovazovorVideoSyncRequest request) {
         ++work->disposed;
       }
       s->nativeElementIds = work->elementIds;
-      s->lastSnapshot = snapshotOf(*s, *work, elapsedMs(total), 0, request, false);
+      s->lastSnapshot = snapshotOf(*s, *work, elapsedVideoMs(total), 0, request, false);
       co_return;
     }
 
@@ -635,7 +635,7 @@ QCoro::Task<> syncNow(StatePtr s, VovazovorVideoSyncRequest request) {
     prewarm.start();
     auto prewarming = prewarmUpcomingSlides(s, g, request.maxPreloadPlayers, request.preloadSlides, work);
     co_await prewarming;
-    const qint64 prewarmMs = request.maxPreloadPlayers > 0 && !request.preloadSlides.isEmpty() ? elapsedMs(prewarm) : 0;
+    const qint64 prewarmMs = request.maxPreloadPlayers > 0 && !request.preloadSlides.isEmpty() ? elapsedVideoMs(prewarm) : 0;
 
     // A player that was playing stays a moment, so that the next sync can take it up again.
     QStringList unwanted;
@@ -654,7 +654,7 @@ QCoro::Task<> syncNow(StatePtr s, VovazovorVideoSyncRequest request) {
       }
     }
     s->nativeElementIds = work->elementIds;
-    s->lastSnapshot = snapshotOf(*s, *work, elapsedMs(total), prewarmMs, request, true);
+    s->lastSnapshot = snapshotOf(*s, *work, elapsedVideoMs(total), prewarmMs, request, true);
   } catch (const VideoSyncOvertaken&) {
   }
 }
