@@ -1,5 +1,5 @@
+#include "features/settings/ui/za4_advanced_page.h"
 #include "features/settings/ui/za4_appearance_page.h"
-#include "features/shell/shell_placeholders.h"
 #include "features/shell/ui/za4_setup_views.h"
 #include "shell_test_support.h"
 #include "ui/za4/za4_rows.h"
@@ -63,9 +63,7 @@ TEST(SetupViews, TheWorkspaceShowsThePageAndItsTabs) {
   drainEvents();
   EXPECT_EQ(rig.container->read(settingsSectionProvider), SettingsSection::advanced);
   EXPECT_EQ(workspace->shownSection(), SettingsSection::advanced);
-  auto* pane = qobject_cast<ShellPlaceholderPane*>(workspace->content());
-  ASSERT_NE(pane, nullptr);
-  EXPECT_EQ(pane->title(), "Advanced");
+  EXPECT_NE(qobject_cast<Za4AdvancedPage*>(workspace->content()), nullptr);
   EXPECT_EQ(workspace->title(), "Data");
 
   // A section with a page of its own shows it.

@@ -17,12 +17,8 @@ std::shared_ptr<QStringList> chosenFiles(QFileDialog* dialog) {
   return chosen;
 }
 
-}  // namespace
-
-QCoro::Task<std::optional<QString>> openOneFile(QWidget* parent, QString title, QString filter) {
-  QPointer<QFileDialog> dialog = new QFileDialog(parent, title, QString(), filter);
-  dialog->setFileMode(QFileDialog::ExistingFile);
-  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+// Opens the dialog and gives the first path it accepted.
+QCoro::Task<std::optional<QString>> firstChosen(QPointer<QFileDialog> dialog) {
   const auto chosen = chosenFiles(dialog);
   dialog->open();
   auto finished = qCoro(dialog.data(), &QFileDialog::finished);
@@ -30,6 +26,15 @@ QCoro::Task<std::optional<QString>> openOneFile(QWidget* parent, QString title, 
   if (dialog) dialog->deleteLater();
   if (code != QDialog::Accepted || chosen->isEmpty()) co_return std::nullopt;
   co_return chosen->first();
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<QString>> openOneFile(QWidget* parent, QString title, QString filter) {
+  QPointer<QFileDialog> dialog = new QFileDialog(parent, title, QString(), filter);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  return firstChosen(dialog);
 }
 
 QCoro::Task<QStringList> openFiles(QWidget* parent, QString title, QStringList filters) {
@@ -51,13 +56,17 @@ QCoro::Task<std::optional<QString>> saveOneFile(QWidget* parent, QString title, 
   dialog->setFileMode(QFileDialog::AnyFile);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->selectFile(suggestedName);
-  const auto chosen = chosenFiles(dialog);
-  dialog->open();
-  auto finished = qCoro(dialog.data(), &QFileDialog::finished);
-  const int code = co_await std::move(finished);
-  if (dialog) dialog->deleteLater();
-  if (code != QDialog::Accepted || chosen->isEmpty()) co_return std::nullopt;
-  co_return chosen->first();
+  return firstChosen(dialog);
+}
+
+QCoro::Task<std::optional<QString>> openFolder(QWidget* parent, QString title, QString acceptLabel, QString startFolder) {
+  QPointer<QFileDialog> dialog = new QFileDialog(parent, title, startFolder);
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setFileMode(QFileDialog::Directory);
+  dialog->setOption(QFileDialog::ShowDirsOnly);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setLabelText(QFileDialog::Accept, acceptLabel);
+  return firstChosen(dialog);
 }
 
 }  // namespace tivro

@@ -17,5 +17,8 @@ QCoro::Task<QStringList> openFiles(QWidget* parent, QString title, QStringList f
 // Where to save a file, offering `suggestedName`; an existing file is replaced once the
 // dialog asked. None when cancelled.
 QCoro::Task<std::optional<QString>> saveOneFile(QWidget* parent, QString title, QString suggestedName, QString filter);
+// One existing folder, starting in `startFolder`, its confirm button reading `acceptLabel` (Qt's
+// own dialog: a platform one may not take the label). None when cancelled.
+QCoro::Task<std::optional<QString>> openFolder(QWidget* parent, QString title, QString acceptLabel, QString startFolder);
 
 }  // namespace tivro

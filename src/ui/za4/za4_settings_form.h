@@ -160,6 +160,7 @@ class Za4FormValue : public Za4Widget {
   Za4FormValue(const QString& text, bool selectable = false, std::optional<QColor> color = std::nullopt,
                QWidget* parent = nullptr);
   QString text() const { return text_; }
+  std::optional<QColor> color() const { return color_; }
   QLabel* selectableLabel() const { return label_; }
   QSize sizeHint() const override;
 

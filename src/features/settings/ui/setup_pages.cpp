@@ -1,7 +1,10 @@
 #include "features/settings/ui/setup_pages.h"
 
+#include "features/settings/ui/za4_account_page.h"
+#include "features/settings/ui/za4_advanced_page.h"
 #include "features/settings/ui/za4_appearance_page.h"
 #include "features/settings/ui/za4_audio_page.h"
+#include "features/settings/ui/za4_data_page.h"
 #include "features/settings/ui/za4_general_page.h"
 #include "features/settings/ui/za4_network_page.h"
 #include "features/settings/ui/za4_outputs_page.h"
@@ -28,6 +31,9 @@ QWidget* buildSetupSectionPage(ProviderContainer& container, SettingsSection sec
       return new Za4OutputsPage(
           container, [](ProviderContainer& c, QSet<QString> sections) { return new Za4NetworkPage(c, std::move(sections)); },
           parent);
+    case SettingsSection::data: return new Za4DataPage(container, parent);
+    case SettingsSection::advanced: return new Za4AdvancedPage(container, parent);
+    case SettingsSection::account: return new Za4AccountPage(container, parent);
     default: return nullptr;
   }
 }

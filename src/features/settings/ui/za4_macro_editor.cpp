@@ -565,7 +565,8 @@ void Za4MacroEditor::changeWait(qsizetype index) {
       co_return;
     }
     QList<MacroStep> steps = editor->macro_.steps;
-    steps[i] = MacroDelayStep{*ms};
+    // In place: GCC 12 takes a temporary step assigned here for uninitialised.
+    steps[i].value.emplace<MacroDelayStep>(MacroDelayStep{*ms});
     editor->setSteps(std::move(steps));
   }(QPointer<Za4MacroEditor>(this), container_.read(za4MacroPageDialogsProvider), params, index);
 }

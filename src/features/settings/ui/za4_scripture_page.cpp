@@ -2,6 +2,7 @@
 
 #include "features/settings/ui/setup_outcome.h"
 #include "features/settings/ui/setup_slot.h"
+#include "features/settings/ui/setup_text.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_error_line.h"
 #include "ui/za4/za4_settings_form.h"
@@ -31,15 +32,6 @@ QWidget* textRow(const QString& label, const QString& value, std::optional<QStri
   return new Za4FormRow(label, new Za4FormValue(value), std::move(caption));
 }
 
-Za4TextView* wrapped(const QString& text, const Za4TextStyle& style, Za4Token color) {
-  auto* view = new Za4TextView(text, style, color);
-  view->setWrap(true);
-  QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  policy.setHeightForWidth(true);
-  view->setSizePolicy(policy);
-  return view;
-}
-
 // One installed translation: name, version and verses, tags, import line; the default button.
 QWidget* translationRow(const BibleTranslationInstall& install, bool isDefault, std::function<void()> setDefault) {
   auto* row = new QWidget;
@@ -49,8 +41,8 @@ QWidget* translationRow(const BibleTranslationInstall& install, bool isDefault, 
   line->setSpacing(12);
   auto* text = new QVBoxLayout;
   text->setSpacing(3);
-  text->addWidget(wrapped(install.displayName, Za4Type::bodyStrong, &Za4Colors::text));
-  text->addWidget(wrapped(install.version + QStringLiteral(" · ") + za4CountLabel(install.rowCount) +
+  text->addWidget(setupWrappedText(install.displayName, Za4Type::bodyStrong, &Za4Colors::text));
+  text->addWidget(setupWrappedText(install.version + QStringLiteral(" · ") + za4CountLabel(install.rowCount) +
                               QStringLiteral(" verses"),
                           Za4Type::label, &Za4Colors::text2));
   QList<ScriptureTag*> tags;
@@ -66,7 +58,7 @@ QWidget* translationRow(const BibleTranslationInstall& install, bool isDefault, 
     text->addLayout(tagLine);
   }
   const QString source = install.source.trimmed().isEmpty() ? QStringLiteral("Local database") : install.source;
-  text->addWidget(wrapped(QStringLiteral("Imported ") + scriptureImportedAtLabel(install.importedAt) +
+  text->addWidget(setupWrappedText(QStringLiteral("Imported ") + scriptureImportedAtLabel(install.importedAt) +
                               QStringLiteral(" · ") + source,
                           Za4Type::label, &Za4Colors::text2));
   line->addLayout(text, 1);

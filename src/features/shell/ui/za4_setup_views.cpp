@@ -1,7 +1,6 @@
 #include "features/shell/ui/za4_setup_views.h"
 
 #include "features/account/state/current_workspace_scope.h"
-#include "features/account/ui/account_setup_section.h"
 #include "features/shell/shell_placeholders.h"
 #include "ui/za4/za4_rows.h"
 #include "ui/za4/za4_search_field.h"
@@ -19,7 +18,6 @@ QWidget* sectionContent(ProviderContainer& container, SettingsSection section, Q
   if (const SetupSectionBuilder build = container.read(setupSectionBuilderProvider)) {
     if (QWidget* built = build(container, section, parent)) return built;
   }
-  if (section == S::account) return new AccountSetupSection(container, parent);
   return new ShellPlaceholderPane(za4SetupPageFor(section).icon, za4SetupTabLabel(section),
                                   QStringLiteral("These settings appear here."), &Za4Colors::canvas, parent);
 }
