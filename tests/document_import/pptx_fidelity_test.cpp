@@ -57,6 +57,10 @@ QByteArray pngBytes(QColor a, QColor b) {
 struct FidelityDeck {
   const char* name;
   test::TestDeck deck;
+  // Bounds a bit above what was measured: text is set by two different engines, so its glyph
+  // edges differ; shapes, pictures and backgrounds must land where LibreOffice puts them.
+  double maxOffShare = 0.05;
+  double maxMeanDifference = 3;
 };
 
 std::vector<FidelityDeck> fidelityDecks() {
@@ -73,7 +77,8 @@ std::vector<FidelityDeck> fidelityDecks() {
     const QByteArray slide2 = spOf(at(100, 100, 760, 340) + fill("D9E2F3"),
                                    textOf("<a:p><a:pPr algn=\"r\"/>" + run("Amazing grace, how sweet the sound", 32, "C00000") +
                                           "</a:p>"));
-    decks.push_back({"text", test::makeDeck({.slideBodies = {slide1, slide2}, .slideSize = R"(<p:sldSz cx="12192000" cy="6858000"/>)"})});
+    decks.push_back({"text", test::makeDeck({.slideBodies = {slide1, slide2}, .slideSize = R"(<p:sldSz cx="12192000" cy="6858000"/>)"}),
+                     0.5, 10});
   }
   {  // shapes: native rectangles and ellipses, drawn presets and an arrow connector
     const QByteArray line = "<a:ln w=\"38100\">" + fill("000000") + "</a:ln>";
@@ -180,7 +185,8 @@ TEST_F(PptxFidelity, ImportedSlidesLookLikeLibreOfficesPages) {
         ours.save(QDir::temp().filePath(QString::fromStdString(key + " ours.png").replace(u' ', u'_')));
         pages[i].save(QDir::temp().filePath(QString::fromStdString(key + " libreoffice.png").replace(u' ', u'_')));
       }
-      EXPECT_LE(likeness.meanDifference, 40) << key;
+      EXPECT_LE(likeness.offShare, d.maxOffShare) << key;
+      EXPECT_LE(likeness.meanDifference, d.maxMeanDifference) << key;
     }
   }
 }
