@@ -14,11 +14,9 @@
 #include <benchmark/benchmark.h>
 #include <qcoro/qcorotask.h>
 
-#include "features/content/data/sql_content_repository.h"
-#include "features/document_import/services/document_slide_import_service.h"
-#include "features/slides/data/sql_slides_repository.h"
 #include "pptx/deck_fixture.h"
 
+#include "../support/document_importer.h"
 #include "../support/stall_probe.h"
 
 using namespace tivro;
@@ -106,29 +104,14 @@ void BM_ImportPptx50Slides(benchmark::State& state) {
   double stall = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    QTemporaryDir dir;
-    auto db = std::shared_ptr<TivroDatabase>(TivroDatabase::openAtPath(dir.filePath("tivro.db"), [] {}));
-    auto content = std::make_shared<SqlContentRepository>(db, QString());
-    auto creator = std::make_shared<ImportedPresentationCreator>(ImportedPresentationCreator::Dependencies{
-        .database = db,
-        .workspaceId = std::nullopt,
-        .presentations = content,
-        .playlistEntries = content,
-        .slides = std::make_shared<SqlSlidesRepository>(db, QString())});
-    auto importer = std::make_shared<DocumentSlideImporter>(DocumentSlideImporter::Dependencies{
-        .database = db,
-        .media = std::make_shared<MediaImportService>(MediaImportService::Dependencies{
-            .database = db, .storage = std::make_shared<MediaStorageService>(dir.filePath("data"))}),
-        .creator = creator,
-        .rasterizer = std::make_shared<PdfRenderSlideRasterizer>(popplerRasterOperations())});
-    QCoro::waitFor(db->ensureDefaultLibrary());
+    auto setup = std::make_unique<bench::BenchDocumentImporter>();
     state.ResumeTiming();
     bench::StallProbe probe;
-    const DocumentImportResult result = QCoro::waitFor(importer->importDocument({}, {.filePath = deck}));
+    const DocumentImportResult result = QCoro::waitFor(setup->importer->importDocument({}, {.filePath = deck}));
     stall = std::max(stall, probe.longestMs());
     if (result.slideCount != kSlides) state.SkipWithError("not every slide was imported");
     state.PauseTiming();
-    QCoro::waitFor(db->close());
+    setup.reset();
     state.ResumeTiming();
   }
   state.counters["longest_stall_ms"] = stall;

@@ -37,8 +37,16 @@ struct TemporaryPptxFile {
   }
 };
 
-bool isMissingMediaFile(const std::exception& error) {
-  return QString::fromUtf8(error.what()) == QStringLiteral("Selected media file no longer exists.");
+// None when the media service finds the file gone; other failures pass on.
+QCoro::Task<std::optional<MediaItemRecord>> importUnlessGone(std::shared_ptr<MediaImportService> media, QString path,
+                                                             MediaImportOptions options) {
+  try {
+    QCoro::Task<MediaItemRecord> importing = media->importFile(path, options);
+    co_return co_await std::move(importing);
+  } catch (const std::logic_error& error) {
+    if (QString::fromUtf8(error.what()) != QStringLiteral("Selected media file no longer exists.")) throw;
+  }
+  co_return std::nullopt;
 }
 
 }  // namespace
@@ -120,10 +128,12 @@ QCoro::Task<DocumentImportResult> DocumentSlideImporter::importPptx(Dependencies
                                                                     QString path, std::function<bool()> stopped) {
   reportPptxStep(onProgress, DocumentImportStage::readingPowerPoint, QStringLiteral("Reading PowerPoint…"));
   PptxDeck deck;
+  QStringList fonts;
   try {
-    const auto read = [path] { return readPptx(path); };
-    QCoro::Task<PptxDeck> reading = onWorker(read);
-    deck = co_await std::move(reading);
+    // The font folders are listed on the first import of the session; that waits here too.
+    const auto read = [path] { return std::pair{readPptx(path), installedFonts()}; };
+    QCoro::Task<std::pair<PptxDeck, QStringList>> reading = onWorker(read);
+    std::tie(deck, fonts) = co_await std::move(reading);
   } catch (const PptxFormatException& error) {
     throw DocumentImportException(error.message(), DocumentImportStage::readingPowerPoint, std::current_exception());
   }
@@ -132,7 +142,7 @@ QCoro::Task<DocumentImportResult> DocumentSlideImporter::importPptx(Dependencies
                                   DocumentImportStage::readingPowerPoint);
   if (stopped()) throw OperationCancelled();
 
-  const MappedPptx mapped = mapPptxDeck(deck, installedFonts());
+  const MappedPptx mapped = mapPptxDeck(deck, fonts);
   if (!QDir().mkpath(picturesFolder))
     throw std::runtime_error(("Could not create " + picturesFolder).toStdString());
   const QString sourcePrefix = QStringLiteral("pptx:") + path + u'#';
@@ -181,13 +191,8 @@ QCoro::Task<DocumentImportResult> DocumentSlideImporter::importPptx(Dependencies
                                .preferredName = kind + QStringLiteral(" shape.png"),
                                .preferredType = MediaItemType::image,
                                .recordSourcePath = source};
-    std::optional<MediaItemRecord> record;
-    try {
-      QCoro::Task<MediaItemRecord> importing = d.media->importFile(file.path, options);
-      record = co_await std::move(importing);
-    } catch (const std::logic_error& error) {
-      if (!isMissingMediaFile(error)) throw;
-    }
+    QCoro::Task<std::optional<MediaItemRecord>> importing = importUnlessGone(d.media, file.path, options);
+    const std::optional<MediaItemRecord> record = co_await std::move(importing);
     if (!record) {
       failedDrawings.insert(drawing.hash);
       continue;
@@ -235,13 +240,8 @@ QCoro::Task<DocumentImportResult> DocumentSlideImporter::importPptx(Dependencies
                                .preferredName = name,
                                .preferredType = MediaItemType::image,
                                .recordSourcePath = source};
-    std::optional<MediaItemRecord> record;
-    try {
-      QCoro::Task<MediaItemRecord> importing = d.media->importFile(file.path, options);
-      record = co_await std::move(importing);
-    } catch (const std::logic_error& error) {
-      if (!isMissingMediaFile(error)) throw;
-    }
+    QCoro::Task<std::optional<MediaItemRecord>> importing = importUnlessGone(d.media, file.path, options);
+    const std::optional<MediaItemRecord> record = co_await std::move(importing);
     if (!record) {
       failedPictures << key;
       continue;

@@ -111,14 +111,7 @@ MappedPptx mapPptxDeck(const PptxDeck& deck, const QStringList& installedFonts) 
         box.colorValue = text->style.color.value_or(0xFF000000u);
         box.textAlign = slideAlignOf(text->align);
         box.lineHeight = text->lineSpacing.value_or(1.0) * 1.2;
-        box.letterSpacing = 0;
-        box.backgroundColorValue = 0;
-        box.backgroundPadding = 8;
-        box.backgroundMediaPath = QString();
-        box.blurSigma = 0;
-        box.shadowColorValue = 0;
-        box.shadowOffsetX = 0;
-        box.shadowOffsetY = 0;
+        // Spacing, background, blur and shadow keep the text box's plain defaults.
         box.italic = text->style.italic;
         box.underline = text->style.underline;
         box.autoFit = forceFit || text->shrinkOnOverflow;

@@ -98,7 +98,9 @@ void paintImageElement(Frame& frame, const ImageSlideElement& e, const QRectF& b
   // Corner radius in canvas pixels: unlike shapes, not scaled with the canvas.
   painter.setClipPath(roundedBox(box, e.cornerRadius), Qt::IntersectClip);
   paintAwaited(frame, elementSlot(e.id), e.filePath, box, [&] {
-    painter.fillRect(box, kImageTint);
+    // The tint marks the box where the picture leaves it uncovered; a filling picture covers it
+    // all, and its own transparent parts (an imported shape, a logo) show the slide beneath.
+    if (e.fit != SlideElementFit::fill) painter.fillRect(box, kImageTint);
     if (!paintPicture(frame, slot, e.filePath, e.fit, layoutBox)) paintMissingIcon(painter, box);
   });
   painter.restore();
