@@ -54,18 +54,6 @@ NativeProjectionPlan planNativeProjection(const NativeProjectionInputs& in) {
 
 QStringList diagnosticsOverlayLines(const DiagnosticsOverlayInputs& in) {
   const QString screen = in.screenName.isEmpty() ? QStringLiteral("Audience") : in.screenName;
-  const std::optional<double> dropped = diagnosticsStat(in.engineStats, u"droppedFrames");
-  QString fit = QStringLiteral("-");
-  QString volume = QStringLiteral("-");
-  bool loop = false;
-  bool autoplay = false;
-  if (in.slide) {
-    const SlideBackground& bg = in.slide->background;
-    fit = slideBackgroundImageFitName(bg.videoFit);
-    loop = bg.videoLoop;
-    autoplay = bg.videoAutoplay;
-    volume = diagnosticsDecimals(bg.videoVolume, 2);
-  }
   QString source = in.backgroundMetadataPath;
   if (source.isEmpty() && in.slide) source = in.slide->background.videoPath.value_or(QString()).trimmed();
   return {
@@ -73,28 +61,16 @@ QStringList diagnosticsOverlayLines(const DiagnosticsOverlayInputs& in) {
       QStringLiteral("Output: %1  %2 logical  @ %3x -> %4 px")
           .arg(screen, diagnosticsSizeText(in.width, in.height), diagnosticsDecimals(in.scale, 2),
                diagnosticsSizeText(in.width * in.scale, in.height * in.scale)),
-      QStringLiteral("Scene: %1  nativeEngine=%2  engineFps=%3  avg=%4ms  dropped=%5")
-          .arg(in.scenePath ? audienceRenderRealizationPathName(*in.scenePath) : QStringLiteral("unknown"),
-               diagnosticsOnOff(in.nativeEngineActive), diagnosticsDecimals(diagnosticsStat(in.engineStats, u"fps"), 1),
-               diagnosticsDecimals(diagnosticsStat(in.engineStats, u"avgFrameMs"), 1),
-               dropped && std::isfinite(*dropped) ? QString::number(qint64(*dropped)) : QStringLiteral("-")),
+      diagnosticsSceneLine(in.scenePath ? audienceRenderRealizationPathName(*in.scenePath) : QStringLiteral("unknown"),
+                           in.nativeEngineActive, in.engineStats),
       QStringLiteral("Background: %1  nativeVideo=%2  used=%3")
           .arg(audienceVideoRenderPathName(in.backgroundPath), diagnosticsOnOff(in.nativeVideoAvailable),
                diagnosticsYesNo(in.usedBackgroundVideo)),
       QStringLiteral("Source: ") + diagnosticsVideoSourceName(source),
       QStringLiteral("Source media: ") + metadataText(in.metadata),
-      QStringLiteral("Video settings: fit=%1  loop=%2  autoplay=%3  volume=%4")
-          .arg(fit, diagnosticsYesNo(loop), diagnosticsYesNo(autoplay), volume),
-      QStringLiteral("Native video sync: active=%1  prewarmed=%2  bindings=%3  sync=%4ms")
-          .arg(in.activePlayers)
-          .arg(in.prewarmedPlayers)
-          .arg(in.bindings)
-          .arg(in.videoSyncMs),
-      QStringLiteral("Native engine sync: scene=%1  apply=%2ms  resize=%3ms  preload=%4ms")
-          .arg(in.engineSceneId.isEmpty() ? QStringLiteral("-") : in.engineSceneId)
-          .arg(in.applyMs)
-          .arg(in.resizeMs)
-          .arg(in.preloadMs),
+      diagnosticsVideoSettingsLine(in.slide),
+      diagnosticsVideoSyncLine(in.activePlayers, in.prewarmedPlayers, in.bindings, in.videoSyncMs),
+      diagnosticsEngineSyncLine(in.engineSceneId, in.applyMs, in.resizeMs, in.preloadMs),
   };
 }
 

@@ -53,23 +53,51 @@ QString diagnosticsVideoSourceName(const QString& path) {
   return last.isEmpty() ? path : last;
 }
 
-QStringList nativeHostDiagnosticsOverlayLines(const NativeHostDiagnosticsInputs& in) {
-  const QString screen = in.screenName.isEmpty() ? QStringLiteral("Audience") : in.screenName;
-  const std::optional<double> dropped = diagnosticsStat(in.engineStats, u"droppedFrames");
-  QString source = in.slide ? in.slide->background.videoPath.value_or(QString()).trimmed() : QString();
-  if (source.isEmpty()) source = in.mediaLayerPath.trimmed();
-  if (source.isEmpty()) source = firstVisibleVideoElementPath(in.slide);
+QString diagnosticsSceneLine(const QString& path, bool engineOn, const EncodableMap& stats) {
+  const std::optional<double> dropped = diagnosticsStat(stats, u"droppedFrames");
+  return QStringLiteral("Scene: %1  nativeEngine=%2  engineFps=%3  avg=%4ms  dropped=%5")
+      .arg(path, diagnosticsOnOff(engineOn), diagnosticsDecimals(diagnosticsStat(stats, u"fps"), 1),
+           diagnosticsDecimals(diagnosticsStat(stats, u"avgFrameMs"), 1),
+           dropped && std::isfinite(*dropped) ? QString::number(qint64(*dropped)) : QStringLiteral("-"));
+}
+
+QString diagnosticsVideoSettingsLine(const std::optional<Slide>& slide) {
   QString fit = QStringLiteral("-");
   QString volume = QStringLiteral("-");
   bool loop = false;
   bool autoplay = false;
-  if (in.slide) {
-    const SlideBackground& background = in.slide->background;
+  if (slide) {
+    const SlideBackground& background = slide->background;
     fit = slideBackgroundImageFitName(background.videoFit);
     loop = background.videoLoop;
     autoplay = background.videoAutoplay;
     volume = diagnosticsDecimals(background.videoVolume, 2);
   }
+  return QStringLiteral("Video settings: fit=%1  loop=%2  autoplay=%3  volume=%4")
+      .arg(fit, diagnosticsYesNo(loop), diagnosticsYesNo(autoplay), volume);
+}
+
+QString diagnosticsVideoSyncLine(int activePlayers, int prewarmedPlayers, int bindings, qint64 syncMs) {
+  return QStringLiteral("Native video sync: active=%1  prewarmed=%2  bindings=%3  sync=%4ms")
+      .arg(activePlayers)
+      .arg(prewarmedPlayers)
+      .arg(bindings)
+      .arg(syncMs);
+}
+
+QString diagnosticsEngineSyncLine(const QString& sceneId, qint64 applyMs, qint64 resizeMs, qint64 preloadMs) {
+  return QStringLiteral("Native engine sync: scene=%1  apply=%2ms  resize=%3ms  preload=%4ms")
+      .arg(sceneId.isEmpty() ? QStringLiteral("-") : sceneId)
+      .arg(applyMs)
+      .arg(resizeMs)
+      .arg(preloadMs);
+}
+
+QStringList nativeHostDiagnosticsOverlayLines(const NativeHostDiagnosticsInputs& in) {
+  const QString screen = in.screenName.isEmpty() ? QStringLiteral("Audience") : in.screenName;
+  QString source = in.slide ? in.slide->background.videoPath.value_or(QString()).trimmed() : QString();
+  if (source.isEmpty()) source = in.mediaLayerPath.trimmed();
+  if (source.isEmpty()) source = firstVisibleVideoElementPath(in.slide);
   return {
       QStringLiteral("Tivro standalone projector diagnostics"),
       QStringLiteral("Output: %1  %2 logical  @ %3x -> %4x%5 px")
@@ -77,24 +105,11 @@ QStringList nativeHostDiagnosticsOverlayLines(const NativeHostDiagnosticsInputs&
                diagnosticsDecimals(in.scale, 2))
           .arg(in.pixelWidth)
           .arg(in.pixelHeight),
-      QStringLiteral("Scene: %1  nativeEngine=%2  engineFps=%3  avg=%4ms  dropped=%5")
-          .arg(in.scenePath.isEmpty() ? QStringLiteral("-") : in.scenePath,
-               diagnosticsOnOff(in.engineReady), diagnosticsDecimals(diagnosticsStat(in.engineStats, u"fps"), 1),
-               diagnosticsDecimals(diagnosticsStat(in.engineStats, u"avgFrameMs"), 1),
-               dropped && std::isfinite(*dropped) ? QString::number(qint64(*dropped)) : QStringLiteral("-")),
+      diagnosticsSceneLine(in.scenePath.isEmpty() ? QStringLiteral("-") : in.scenePath, in.engineReady, in.engineStats),
       QStringLiteral("Source: ") + diagnosticsVideoSourceName(source),
-      QStringLiteral("Video settings: fit=%1  loop=%2  autoplay=%3  volume=%4")
-          .arg(fit, diagnosticsYesNo(loop), diagnosticsYesNo(autoplay), volume),
-      QStringLiteral("Native video sync: active=%1  prewarmed=%2  bindings=%3  sync=%4ms")
-          .arg(in.activePlayers)
-          .arg(in.prewarmedPlayers)
-          .arg(in.bindings)
-          .arg(in.videoSyncMs),
-      QStringLiteral("Native engine sync: scene=%1  apply=%2ms  resize=%3ms  preload=%4ms")
-          .arg(in.engineSceneId.isEmpty() ? QStringLiteral("-") : in.engineSceneId)
-          .arg(in.applyMs)
-          .arg(in.resizeMs)
-          .arg(in.preloadMs),
+      diagnosticsVideoSettingsLine(in.slide),
+      diagnosticsVideoSyncLine(in.activePlayers, in.prewarmedPlayers, in.bindings, in.videoSyncMs),
+      diagnosticsEngineSyncLine(in.engineSceneId, in.applyMs, in.resizeMs, in.preloadMs),
   };
 }
 

@@ -33,6 +33,12 @@ std::optional<double> diagnosticsStat(const EncodableMap& stats, QStringView key
 // The file name of a path, with back slashes read as slashes; "-" for an empty path.
 QString diagnosticsVideoSourceName(const QString& path);
 
+// Lines both projector overlays share.
+QString diagnosticsSceneLine(const QString& path, bool engineOn, const EncodableMap& stats);
+QString diagnosticsVideoSettingsLine(const std::optional<Slide>& slide);
+QString diagnosticsVideoSyncLine(int activePlayers, int prewarmedPlayers, int bindings, qint64 syncMs);
+QString diagnosticsEngineSyncLine(const QString& sceneId, qint64 applyMs, qint64 resizeMs, qint64 preloadMs);
+
 struct NativeHostDiagnosticsInputs {
   QString scenePath{};  // the packet's realization path name
   QString screenName{};
