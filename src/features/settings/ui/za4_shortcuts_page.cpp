@@ -362,7 +362,6 @@ void Za4ShortcutsPage::setGroupFilter(std::optional<Za4ShortcutGroup> group) {
 }
 
 void Za4ShortcutsPage::rebuild() {
-  const Za4Theme t = themeForLayout();
   const std::shared_ptr<const ShortcutsService> shortcuts = container_.read(shortcutsServiceProvider);
   const std::vector<CommandDefinition> commands = container_.read(moduleRegistryProvider)->commands();
 
@@ -406,7 +405,12 @@ void Za4ShortcutsPage::rebuild() {
   }
   arrangeCards();
   // The new recorder takes the focus before the old one goes, so focus never leaves the row.
-  if (recorder_ && isVisible()) recorder_->setFocus(Qt::OtherFocusReason);
+  if (recorder_ && isVisible()) {
+    recorder_->setFocus(Qt::OtherFocusReason);
+  } else if (oldRecorder && oldRecorder->hasFocus()) {
+    // Kept on the page: passed on to the next row, the focus would scroll the list to it.
+    setFocus(Qt::OtherFocusReason);
+  }
   // Later, since a row's own tap may have led here; out of the page at once, so nothing finds it.
   for (QWidget* card : old) {
     card->hide();
@@ -418,8 +422,6 @@ void Za4ShortcutsPage::rebuild() {
     oldEmpty->setParent(nullptr);
     oldEmpty->deleteLater();
   }
-  Q_UNUSED(oldRecorder);
-  Q_UNUSED(t);
 }
 
 void Za4ShortcutsPage::arrangeCards() {
