@@ -6,6 +6,7 @@
 #include "features/account/state/account_controller.h"
 #include "features/account/ui/account_sheet.h"
 #include "features/account/ui/account_sheet_kit.h"
+#include "features/account/ui/verify_now_button.h"
 #include "platform/log/logged_task.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_settings_form.h"
@@ -44,8 +45,8 @@ void startLogged(const char* event, std::function<QCoro::Task<>()> work) {
 
 }  // namespace
 
-AccountSetupSection::AccountSetupSection(ProviderContainer& container, QWidget* parent)
-    : Za4Widget(parent), container_(container), column_(new QVBoxLayout(this)) {
+AccountSetupSection::AccountSetupSection(ProviderContainer& container, QWidget* parent, std::function<QWidget*()> signedInCard)
+    : Za4Widget(parent), container_(container), makeCard_(std::move(signedInCard)), column_(new QVBoxLayout(this)) {
   setObjectName(QStringLiteral("account-setup-section"));
   column_->setContentsMargins(0, 0, 0, 0);
   column_->addStretch(1);
@@ -59,6 +60,8 @@ Za4Button* AccountSetupSection::button(const QString& label) const {
   return findChild<Za4Button*>(QStringLiteral("account-section-") + label);
 }
 
+QString AccountSetupSection::verifyError() const { return verify_ ? verify_->errorText() : QString(); }
+
 void AccountSetupSection::open(int step, std::optional<QString> email) {
   QPointer<AccountSetupSection> self(this);
   startLogged("account.sheetFailed", [self, step, email]() -> QCoro::Task<> {
@@ -68,86 +71,77 @@ void AccountSetupSection::open(int step, std::optional<QString> email) {
   });
 }
 
-QCoro::Task<> AccountSetupSection::verifyNow() {
-  if (verifying_) co_return;
-  QPointer<AccountSetupSection> self(this);
-  verifying_ = true;
-  verifyError_.clear();
-  rebuild();
-  const std::optional<AccountError> error = co_await container_.read(accountControllerProvider.controller()).sendVerification();
-  if (!self) co_return;
-  verifying_ = false;
-  const std::optional<AccountSession> session = container_.read(accountControllerProvider).session;
-  if (error && (error->kind == AccountErrorKind::offline || error->kind == AccountErrorKind::server)) {
-    verifyError_ = accountErrorCopy(*error);
-    rebuild();
-    co_return;
-  }
-  rebuild();
-  if (!session || session->emailVerified) co_return;
-  open(int(AccountSheetStep::verify), session->email);
-}
-
 void AccountSetupSection::rebuild() {
+  // The card and "Verify now" outlive a rebuild (a token refresh changes the account state),
+  // so their own state and work in progress stay.
+  for (QWidget* kept : {card_.data(), static_cast<QWidget*>(verify_.data())}) {
+    if (kept) kept->setParent(this);
+  }
   if (content_) content_->deleteLater();
   const AccountState state = container_.read(accountControllerProvider);
   QPointer<AccountSetupSection> self(this);
-  QList<QWidget*> rows;
-  std::optional<QString> footer;
+  QList<QWidget*> sections;
   if (state.status == AccountStatus::signedIn && state.session) {
     const AccountSession& s = *state.session;
-    if (!s.displayName.trimmed().isEmpty()) rows << new Za4FormRow(QStringLiteral("Name"), line(s.displayName.trimmed()));
-    rows << new Za4FormRow(QStringLiteral("Email"), line(s.email));
-    QList<QWidget*> buttons;
+    QList<QWidget*> identity;
+    if (!s.displayName.trimmed().isEmpty()) identity << new Za4FormRow(QStringLiteral("Name"), line(s.displayName.trimmed()));
+    identity << new Za4FormRow(QStringLiteral("Email"), line(s.email));
     if (!s.emailVerified) {
-      auto* verify = action(QStringLiteral("Verify now"), Za4ButtonKind::prominent, {});
-      if (!verifying_) verify->setOnTap([self] {
-        if (self) startLogged("account.verifyFailed", [self]() -> QCoro::Task<> {
-            if (self) co_await self->verifyNow();
-          });
-      });
-      buttons << verify;
+      if (!verify_) verify_ = new VerifyNowButton(container_);
+      identity << new Za4FormRow(QStringLiteral("Email not verified"), verify_);
+    } else if (verify_) {
+      verify_->deleteLater();
     }
-    buttons << action(QStringLiteral("Sign out"), Za4ButtonKind::gray, [self] {
+    sections << new Za4SettingsSection(QStringLiteral("Account"), identity);
+    if (!card_ && makeCard_) card_ = makeCard_();
+    if (card_) sections << card_;
+    auto* signOut = action(QStringLiteral("Sign out"), Za4ButtonKind::gray, [self] {
       if (self) startLogged("account.signOutFailed", [self]() -> QCoro::Task<> {
           if (self) co_await self->container_.read(accountControllerProvider.controller()).signOut();
         });
     });
-    QWidget* controls = buttonRow(buttons);
-    if (!verifyError_.isEmpty()) {
-      auto* stack = new QWidget;
-      auto* v = new QVBoxLayout(stack);
-      v->setContentsMargins(0, 0, 0, 0);
-      v->addWidget(controls);
-      v->addWidget(new SheetErrorLine(verifyError_));
-      controls = stack;
-    }
-    rows << new Za4FormRow(s.emailVerified ? QStringLiteral("Signed in") : QStringLiteral("Email not verified"), controls);
-  } else if (state.status == AccountStatus::needsSignIn) {
-    rows << new Za4FormRow(QStringLiteral("Session ended"),
-                           buttonRow({action(QStringLiteral("Sign in again"), Za4ButtonKind::prominent, [self, state] {
-                             if (self) self->open(int(AccountSheetStep::signIn), state.email);
-                           })}));
-    footer = QStringLiteral("Your sign-in ended. Sign in again to keep your backup going.");
+    sections << new Za4SettingsSection(QStringLiteral("Sign-in"), {new Za4FormRow(QStringLiteral("Signed in"), buttonRow({signOut}))});
   } else {
-    const bool restoring = state.status == AccountStatus::restoring;
-    auto* signIn = action(QStringLiteral("Sign in"), Za4ButtonKind::prominent, {});
-    auto* create = action(QStringLiteral("Create account"), Za4ButtonKind::gray, {});
-    if (!restoring) {
-      signIn->setOnTap([self] {
-        if (self) self->open(int(AccountSheetStep::signIn), std::nullopt);
-      });
-      create->setOnTap([self] {
-        if (self) self->open(int(AccountSheetStep::create), std::nullopt);
-      });
+    for (QWidget* gone : {card_.data(), static_cast<QWidget*>(verify_.data())}) {
+      if (gone) gone->deleteLater();
     }
-    rows << new Za4FormRow(QStringLiteral("Account"), buttonRow({signIn, create}));
-    footer = QStringLiteral("Tivro works without an account. An account keeps a backup of your library.");
+    QList<QWidget*> rows;
+    std::optional<QString> footer;
+    if (state.status == AccountStatus::needsSignIn) {
+      rows << new Za4FormRow(QStringLiteral("Session ended"),
+                             buttonRow({action(QStringLiteral("Sign in again"), Za4ButtonKind::prominent, [self, state] {
+                               if (self) self->open(int(AccountSheetStep::signIn), state.email);
+                             })}));
+      footer = QStringLiteral("Your sign-in ended. Sign in again to keep your backup going.");
+    } else {
+      const bool restoring = state.status == AccountStatus::restoring;
+      auto* signIn = action(QStringLiteral("Sign in"), Za4ButtonKind::prominent, {});
+      auto* create = action(QStringLiteral("Create account"), Za4ButtonKind::gray, {});
+      if (!restoring) {
+        signIn->setOnTap([self] {
+          if (self) self->open(int(AccountSheetStep::signIn), std::nullopt);
+        });
+        create->setOnTap([self] {
+          if (self) self->open(int(AccountSheetStep::create), std::nullopt);
+        });
+      }
+      rows << new Za4FormRow(QStringLiteral("Account"), buttonRow({signIn, create}));
+      footer = QStringLiteral("Tivro works without an account. An account keeps a backup of your library.");
+    }
+    auto* section = new Za4SettingsSection(QStringLiteral("Account"), rows);
+    section->setFooter(footer);
+    sections << section;
   }
-  auto* section = new Za4SettingsSection(QStringLiteral("Account"), rows);
-  section->setFooter(footer);
-  content_ = section;
-  column_->insertWidget(0, section);
+  auto* content = new QWidget;
+  auto* v = new QVBoxLayout(content);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(20);
+  for (QWidget* w : sections) v->addWidget(w);
+  content_ = content;
+  column_->insertWidget(0, content);
+  for (QWidget* kept : {card_.data(), static_cast<QWidget*>(verify_.data())}) {
+    if (kept) kept->show();
+  }
 }
 
 }  // namespace tivro

@@ -2,10 +2,12 @@
 
 #include "features/account/state/current_workspace_scope.h"
 #include "features/account/ui/account_setup_section.h"
+#include "features/backup/ui/cloud_backup_section.h"
 #include "features/shell/shell_placeholders.h"
 #include "ui/za4/za4_rows.h"
 #include "ui/za4/za4_search_field.h"
 #include "ui/za4/za4_segmented.h"
+#include "ui/za4/za4_settings_form.h"
 #include "ui/za4/za4_views.h"
 
 #include <QVBoxLayout>
@@ -19,7 +21,15 @@ QWidget* sectionContent(ProviderContainer& container, SettingsSection section, Q
   if (const SetupSectionBuilder build = container.read(setupSectionBuilderProvider)) {
     if (QWidget* built = build(container, section, parent)) return built;
   }
-  if (section == S::account) return new AccountSetupSection(container, parent);
+  // The Data and Account pages' own views stand in until those pages are built.
+  if (section == S::data) {
+    return new Za4SettingsPage({new CloudBackupSection(container, CloudBackupPlace::data)}, 720, parent);
+  }
+  if (section == S::account) {
+    ProviderContainer* c = &container;
+    auto* account = new AccountSetupSection(container, nullptr, [c] { return new CloudBackupSection(*c, CloudBackupPlace::account); });
+    return new Za4SettingsPage({account}, 720, parent);
+  }
   return new ShellPlaceholderPane(za4SetupPageFor(section).icon, za4SetupTabLabel(section),
                                   QStringLiteral("These settings appear here."), &Za4Colors::canvas, parent);
 }
