@@ -1,6 +1,7 @@
 #include "features/backup/ui/backup_dialogs.h"
 
 #include <QAccessible>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -320,9 +321,14 @@ void EarlierCopiesDialog::rebuild() {
     v->setSpacing(2);
     const auto group = [&](const QString& heading, const std::vector<EarlierCopyLine>& lines) {
       if (lines.empty()) return;
+      // Indented as the rows' labels are.
+      auto* indent = new QWidget;
+      auto* line = new QHBoxLayout(indent);
+      line->setContentsMargins(10, 6, 10, 2);
       auto* h = new Za4TextView(heading, kHeadingStyle, &Za4Colors::text2);
       h->setObjectName(QStringLiteral("backup-earlier-copies-heading"));
-      v->addWidget(h);
+      line->addWidget(h);
+      v->addWidget(indent);
       for (const EarlierCopyLine& line : lines) {
         auto* row = new EarlierCopyRow(line.label, line.current, selected_ == line.snapshotId);
         if (!line.current && !closing_) row->setOnTap([self, id = line.snapshotId] {
