@@ -36,7 +36,8 @@ Glyph build(TivroGlyph g) {
       break;
     case I::check: s = polyline({{5, 12.5}, {10, 17.5}, {19, 7}}); break;
     case 0xE026: s = polyline({{7, 12.5}, {10.5, 16}, {17, 8.5}}); break;
-    case 0xE033:  // a cloud
+    case 0xE033:    // a cloud
+    case 0xE02F:    // a cloud with an arrow up into it: cloud backup
     case 0xE031: {  // a cloud struck through: offline
       QPainterPath c;
       c.moveTo(7, 18);
@@ -49,8 +50,27 @@ Glyph build(TivroGlyph g) {
       c.closeSubpath();
       s = c;
       if (g == 0xE031) s.addPath(polyline({{4, 4}, {20, 20}}));
+      if (g == 0xE02F) {
+        s.addPath(polyline({{12, 16}, {12, 10}}));
+        s.addPath(polyline({{9.5, 12.5}, {12, 10}, {14.5, 12.5}}));
+      }
       break;
     }
+    case 0xE034:  // two arrows passing each other: a library handed between computers
+      s = polyline({{4, 8.5}, {19, 8.5}});
+      s.addPath(polyline({{15.5, 5}, {19, 8.5}, {15.5, 12}}));
+      s.addPath(polyline({{20, 15.5}, {5, 15.5}}));
+      s.addPath(polyline({{8.5, 12}, {5, 15.5}, {8.5, 19}}));
+      break;
+    case 0xE06E:  // an envelope: an e-mail to confirm
+      s = roundRect({3.5, 6, 17, 12.5}, 2);
+      s.addPath(polyline({{4.5, 7.5}, {12, 13}, {19.5, 7.5}}));
+      break;
+    case 0xE080:  // a pause sign in a ring: waiting
+      s = circle({12, 12}, 8.5);
+      s.addPath(polyline({{10, 9}, {10, 15}}));
+      s.addPath(polyline({{14, 9}, {14, 15}}));
+      break;
     case I::chevronDown: s = polyline({{7, 9.5}, {12, 14.5}, {17, 9.5}}); break;
     case I::chevronUp: s = polyline({{7, 14.5}, {12, 9.5}, {17, 14.5}}); break;
     case I::chevronLeft: s = polyline({{14.5, 7}, {9.5, 12}, {14.5, 17}}); break;

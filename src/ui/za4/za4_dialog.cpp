@@ -205,6 +205,13 @@ Za4AlertDialog::Za4AlertDialog(Za4AlertDialogParams params, QWidget* body, QList
   setSizePolicy(za4HeightForWidthPolicy());
 }
 
+void Za4AlertDialog::setContent(Za4AlertDialogParams params, QWidget* body, QList<QWidget*> actions) {
+  params_ = std::move(params);
+  setAccessibleName(params_.title);
+  setChild(new AlertContent(params_, body, std::move(actions)));
+  update();
+}
+
 QSize Za4AlertDialog::cardSizeFor(const QSize& max) const {
   const Za4Theme t = themeForLayout();
   const int pad = static_cast<int>(std::lround(t.px(19)));

@@ -46,6 +46,8 @@ class Za4AlertDialog : public Za4Surface {
   Za4AlertDialog(Za4AlertDialogParams params, QWidget* body = nullptr, QList<QWidget*> actions = {},
                  QWidget* parent = nullptr);
   const Za4AlertDialogParams& params() const { return params_; }
+  // Shows another step in the same card: new texts, body and actions (the old ones are deleted).
+  void setContent(Za4AlertDialogParams params, QWidget* body = nullptr, QList<QWidget*> actions = {});
   QSize cardSizeFor(const QSize& max) const override;
   // Where the title starts, in the card's content coordinates (for layout checks).
   QRectF titleRect() const;

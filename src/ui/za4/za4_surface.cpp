@@ -18,6 +18,24 @@ Za4Surface::Za4Surface(QWidget* child, Za4SurfaceStyle style, QWidget* parent)
   if (child_) child_->setParent(this);
 }
 
+void Za4Surface::setChild(QWidget* child) {
+  if (child == child_) return;
+  QWidget* old = child_;
+  child_ = child;
+  if (child_) {
+    child_->setParent(this);
+    const int pad = static_cast<int>(std::lround(themeForLayout().px(style_.padding)));
+    child_->setGeometry(cardRect().adjusted(pad, pad, -pad, -pad));
+    child_->show();
+  }
+  if (old) {
+    old->hide();
+    old->deleteLater();
+  }
+  updateGeometry();
+  if (Za4Route* route = Za4Route::of(this)) route->relayout();
+}
+
 void Za4Surface::setCardWidth(std::optional<double> width) {
   width_ = width;
   updateGeometry();

@@ -25,6 +25,8 @@ class Za4Surface : public Za4Widget {
   Za4Surface(QWidget* child, Za4SurfaceStyle style, QWidget* parent = nullptr);
 
   QWidget* child() const { return child_; }
+  // Puts `child` in the card in place of the one there, which is deleted.
+  void setChild(QWidget* child);
   const Za4SurfaceStyle& surfaceStyle() const { return style_; }
   // Exact card width in unscaled px; as wide as the child otherwise.
   void setCardWidth(std::optional<double> width);

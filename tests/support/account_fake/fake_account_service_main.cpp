@@ -4,7 +4,7 @@
 //   then   TIVRO_ACCOUNT_BASE_URL=<address> tivro
 // A seeded account is confirmed and verified and belongs to that organization. Lines on standard
 // input: "down" pulls the network (nothing listens, open connections drop), "up" listens again
-// on the same port with everything kept.
+// on the same port with everything kept, "limit BYTES" sets the storage limit.
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QStringList>
@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
       const QByteArray line = pending.left(end).trimmed();
       if (line == "down") service.goDown();
       if (line == "up" && !service.goUp()) std::fprintf(stderr, "could not listen again\n");
+      if (line.startsWith("limit ")) service.storageLimitBytes = line.mid(6).trimmed().toLongLong();
       std::printf("%s\n", service.listening() ? "up" : "down");
       std::fflush(stdout);
     }

@@ -30,6 +30,14 @@ void announce(QWidget* w) {
 
 }  // namespace
 
+QString accountDialogErrorCopy(const AccountError& error) {
+  switch (error.kind) {
+    case AccountErrorKind::invalidCredentials: return QStringLiteral("That password isn't right.");
+    case AccountErrorKind::offline: return QStringLiteral("Can't reach Tivro right now. Try again.");
+    default: return accountErrorCopy(error);
+  }
+}
+
 QString accountErrorCopy(const AccountError& error, std::optional<int> waitSeconds) {
   using K = AccountErrorKind;
   switch (error.kind) {

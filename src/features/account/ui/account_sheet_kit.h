@@ -38,6 +38,9 @@ inline constexpr TivroGlyph done = 0xE0A9;
 
 // `waitSeconds` stands in for the error's own retry-after (a running countdown).
 QString accountErrorCopy(const AccountError& error, std::optional<int> waitSeconds = std::nullopt);
+// The account dialogs' and the setup pages' sentence: a wrong password and no network read
+// shorter there; every other error as the sheets say it.
+QString accountDialogErrorCopy(const AccountError& error);
 
 // Turns once every 900 ms while shown: a faint full circle under a quarter arc.
 class Spinner : public Za4Widget {

@@ -89,14 +89,6 @@ class UnavailableLibraryDeletion {
 
 }  // namespace
 
-QString accountDialogErrorCopy(const AccountError& error) {
-  switch (error.kind) {
-    case AccountErrorKind::invalidCredentials: return QStringLiteral("That password isn't right.");
-    case AccountErrorKind::offline: return QStringLiteral("Can't reach Tivro right now. Try again.");
-    default: return accountErrorCopy(error);
-  }
-}
-
 QString accountIdentityLine(const AccountState& state) {
   if (state.session) {
     const QString name = state.session->displayName.trimmed();

@@ -2,6 +2,7 @@
 // The Account page's three dialogs: signing out of this computer (and, for a church library
 // whose backup is current, removing it from here at the same time), changing the password and
 // deleting the account. None can be closed while its request runs.
+#include "features/account/ui/account_sheet_kit.h"
 #include "features/account/models/account_error.h"
 #include "features/account/state/account_controller.h"
 #include "features/backup/state/backup_engine.h"
@@ -21,8 +22,6 @@ class Za4ChoiceRow;
 class Za4Route;
 class Za4WellField;
 
-// The dialogs' sentence for an account error.
-QString accountDialogErrorCopy(const AccountError& error);
 // "Ruth Park · ruth@grace.example", the e-mail alone without a name; signed out, the last e-mail.
 QString accountIdentityLine(const AccountState& state);
 // The active church library when the registry holds at least two libraries, else none.

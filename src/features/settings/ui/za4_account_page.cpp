@@ -3,6 +3,7 @@
 #include "features/account/state/account_controller.h"
 #include "features/account/ui/account_sheet.h"
 #include "features/account/ui/account_sheet_kit.h"
+#include "features/backup/ui/cloud_backup_section.h"
 #include "features/content/state/content_providers.h"
 #include "features/settings/ui/setup_slot.h"
 #include "features/settings/ui/setup_text.h"
@@ -160,8 +161,7 @@ QWidget* accountRowWithAction(const QString& label, const QString& text, QWidget
   return new Za4FormRow(label, row);
 }
 
-// Until the cloud backup card is part of this build, the page goes on without it.
-QWidget* accountCloudBackupCard(ProviderContainer&) { return nullptr; }
+QWidget* accountCloudBackupCard(ProviderContainer& container) { return new CloudBackupSection(container, CloudBackupPlace::account); }
 
 void accountStartFlow(QCoro::Task<> task, const char* event) { runLogged(std::move(task), QString::fromLatin1(event)); }
 
@@ -196,58 +196,6 @@ QString accountLibraryLine(const AsyncValue<PresentationTypeCounts>& counts, con
   return lead + QStringLiteral(" · ") +
          (presentations == 1 ? QStringLiteral("1 presentation") : QString::number(presentations) + QStringLiteral(" presentations")) +
          QStringLiteral(", ") + QString::number(summary.value()->mediaItemCount) + QStringLiteral(" media");
-}
-
-// Verify now
-
-VerifyNowButton::VerifyNowButton(ProviderContainer& container, QWidget* parent)
-    : Za4Widget(parent), container_(container) {
-  setObjectName(QStringLiteral("za4-account-verify"));
-  setMaximumWidth(260);
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(6);
-  button_ = new Za4Button(QStringLiteral("Verify now"), Za4ButtonKind::prominent, Za4ControlSize::medium);
-  button_->setObjectName(QStringLiteral("za4-account-Verify now"));
-  column->addWidget(button_, 0, Qt::AlignRight);
-  sync();
-}
-
-void VerifyNowButton::sync() {
-  if (busy_) button_->setOnTap({});
-  else button_->setOnTap([this] { accountStartFlow(press(), "account.verifyFailed"); });
-  if (errorLine_) {
-    errorLine_->hide();
-    errorLine_->deleteLater();
-    errorLine_ = nullptr;
-  }
-  if (error_) {
-    errorLine_ = new SheetErrorLine(*error_);
-    errorLine_->setObjectName(QStringLiteral("za4-account-verify-error"));
-    static_cast<QVBoxLayout*>(layout())->addWidget(errorLine_, 0, Qt::AlignRight);
-  }
-}
-
-QCoro::Task<> VerifyNowButton::press() {
-  if (busy_) co_return;
-  QPointer<VerifyNowButton> self(this);
-  ProviderContainer* c = &container_;
-  busy_ = true;
-  error_.reset();
-  sync();
-  const std::optional<AccountError> answer = co_await c->read(accountControllerProvider.controller()).sendVerification();
-  if (!self) co_return;
-  busy_ = false;
-  sync();
-  const AccountState state = c->read(accountControllerProvider);
-  if (!state.session || state.session->emailVerified) co_return;
-  if (answer && answer->kind == AccountErrorKind::alreadyVerified) co_return;
-  if (answer && (answer->kind == AccountErrorKind::offline || answer->kind == AccountErrorKind::server)) {
-    error_ = accountDialogErrorCopy(*answer);
-    sync();
-    co_return;
-  }
-  co_await openAccountSheet(QPointer<QWidget>(self.data()), c, AccountSheetStep::verify, state.session->email);
 }
 
 // Page

@@ -2,6 +2,7 @@
 // The Account setup page. The account is optional: signed out, the page says what one adds and
 // offers sign-in; signed in, it shows who, whether the e-mail is verified, the cloud backup
 // card, and the password, sign-out and deletion dialogs.
+#include "features/account/ui/verify_now_button.h"
 #include "features/content/data/content_repositories.h"
 #include "features/settings/state/data_settings_summary.h"
 #include "platform/state/state.h"
@@ -22,25 +23,6 @@ class Za4TextView;
 QString accountPageInitials(const QString& name, const QString& email);
 // "Stored on this computer", and once both are known " · 1 presentation, 0 media".
 QString accountLibraryLine(const AsyncValue<PresentationTypeCounts>& counts, const AsyncValue<DataSettingsSummary>& summary);
-
-// "Verify now", with the error line under it after an offline or server answer.
-class VerifyNowButton : public Za4Widget {
-  Q_OBJECT
- public:
-  explicit VerifyNowButton(ProviderContainer& container, QWidget* parent = nullptr);
-  bool isBusy() const { return busy_; }
-  std::optional<QString> error() const { return error_; }
-  Za4Button* button() const { return button_; }
-  QCoro::Task<> press();
-
- private:
-  void sync();
-  ProviderContainer& container_;
-  bool busy_ = false;
-  std::optional<QString> error_;
-  Za4Button* button_;
-  QWidget* errorLine_ = nullptr;
-};
 
 class Za4AccountPage : public Za4Widget {
   Q_OBJECT
