@@ -20,9 +20,16 @@ std::shared_ptr<QStringList> chosenFiles(QFileDialog* dialog) {
 }  // namespace
 
 QCoro::Task<std::optional<QString>> openOneFile(QWidget* parent, QString title, QString filter) {
-  QPointer<QFileDialog> dialog = new QFileDialog(parent, title, QString(), filter);
-  dialog->setFileMode(QFileDialog::ExistingFile);
+  return openOnePath(parent, std::move(title), std::move(filter), false, QString());
+}
+
+QCoro::Task<std::optional<QString>> openOnePath(QWidget* parent, QString title, QString filter, bool folder,
+                                                QString acceptLabel) {
+  QPointer<QFileDialog> dialog = new QFileDialog(parent, title, QString(), folder ? QString() : filter);
+  dialog->setFileMode(folder ? QFileDialog::Directory : QFileDialog::ExistingFile);
+  if (folder) dialog->setOption(QFileDialog::ShowDirsOnly, true);
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  if (!acceptLabel.isEmpty()) dialog->setLabelText(QFileDialog::Accept, acceptLabel);
   const auto chosen = chosenFiles(dialog);
   dialog->open();
   auto finished = qCoro(dialog.data(), &QFileDialog::finished);
