@@ -1,13 +1,17 @@
 // The editing stage offscreen, driven by synthetic mouse, wheel and trackpad events: layout and
 // the reserve, scale reports, zoomed scrolling and fling, the hand tool, taps and overlap
 // cycling, the marquee, press-to-select, the handle ring, the overlay zones, dots, cursors,
-// readout, guides, hover and crosshair, and moving by drag.
+// readout, guides, hover and crosshair, moving by drag, and inline text editing.
 #include "features/slides/ui/editor/slide_editor_stage.h"
+#include "features/slides/ui/editor/za4_slide_side_panel_logic.h"
 #include "support/test_support.h"
 #include "ui/za4/za4_theme.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QTextBlock>
 #include <QThread>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -107,6 +111,39 @@ struct StageRig {
     send(QEvent::MouseButtonRelease, through.last(), Qt::LeftButton, Qt::NoButton, mods);
   }
   void hover(QPointF pos) { send(QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton); }
+  // A click whose pointer up happens at `ms`.
+  void click(QPointF pos, qint64 ms) {
+    for (auto [type, buttons] : {std::pair{QEvent::MouseButtonPress, Qt::LeftButton}, {QEvent::MouseButtonRelease, Qt::NoButton}}) {
+      QMouseEvent e(type, pos, stage->mapToGlobal(pos), Qt::LeftButton, buttons, Qt::NoModifier);
+      e.setTimestamp(static_cast<quint64>(ms));
+      QApplication::sendEvent(stage, &e);
+    }
+  }
+  void doubleClick(QPointF pos, qint64 ms) {
+    click(pos, ms);
+    click(pos, ms + 100);
+  }
+  TextSlideElement& addText(const QString& id, SlideRect r, const QString& text = QStringLiteral("Grace")) {
+    TextSlideElement e;
+    e.id = id;
+    e.rect = r;
+    e.text = text;
+    e.autoFit = false;
+    slide.elements << e;
+    refresh();
+    return *const_cast<TextSlideElement*>(slide.elements.last().as<TextSlideElement>());
+  }
+  // The stage's field once it has the focus.
+  QTextEdit* focusedField() {
+    window.activateWindow();
+    waitUntil([&] { return stage->inlineField() && stage->inlineField()->hasFocus(); }, 2s);
+    return stage->inlineField();
+  }
+  QString textOf(const QString& id) const {
+    for (const SlideElement& e : slide.elements)
+      if (e.id() == id && e.as<TextSlideElement>()) return e.as<TextSlideElement>()->text;
+    return {};
+  }
   void wheel(QPoint angle, Qt::KeyboardModifiers mods = Qt::NoModifier, Qt::ScrollPhase phase = Qt::NoScrollPhase,
              QPoint pixels = {}) {
     const QPointF pos(500, 400);
@@ -714,4 +751,142 @@ TEST(EditorStage, HandlesResizeWithRatioLockMinimumSizeAndScalingText) {
       EXPECT_NEAR(got->shadowOffsetX / 4, got->fontSize / 56, 1e-9);
     }
   }
+}
+
+TEST(EditorStage, ASecondClickWithin400MsAnd8PxEditsTheTextBox) {
+  struct Case {
+    qint64 gap;
+    double dx;
+    bool edits;
+  };
+  for (const Case c : {Case{399, 0, true}, Case{400, 0, false}, Case{100, 7.9, true}, Case{100, 8, false}}) {
+    StageRig rig;
+    rig.addText(QStringLiteral("t"), {0.1, 0.1, 0.5, 0.3});
+    rig.click(rig.at(200, 100), 1000);
+    rig.click(rig.at(200 + c.dx, 100), 1000 + c.gap);
+    EXPECT_EQ(rig.stage->inlineEditingId().has_value(), c.edits) << c.gap << " ms, " << c.dx << " px";
+  }
+}
+
+TEST(EditorStage, DoubleClickEditsTheTopmostUnlockedTextBoxAndMakesItTheSelection) {
+  StageRig rig;
+  rig.addText(QStringLiteral("below"), {0.1, 0.1, 0.5, 0.3});
+  rig.add(QStringLiteral("shape"), {0.1, 0.1, 0.5, 0.3});
+  rig.addText(QStringLiteral("locked"), {0.6, 0.6, 0.3, 0.3}).locked = true;
+  rig.refresh();
+
+  rig.doubleClick(rig.at(200, 100), 1000);
+  EXPECT_EQ(rig.stage->inlineEditingId(), QStringLiteral("below"));
+  rig.select({QStringLiteral("shape")}, QStringLiteral("shape"));  // whatever the taps selected
+  waitUntil([&] { return rig.primary == QStringLiteral("below"); }, 1s);
+  EXPECT_EQ(rig.selected, QStringList{QStringLiteral("below")});
+  EXPECT_TRUE(rig.focusedField());
+
+  // A double click elsewhere while editing ends editing and starts no other.
+  rig.addText(QStringLiteral("other"), {0.1, 0.6, 0.3, 0.3});
+  rig.doubleClick(rig.at(200, 400), 3000);
+  EXPECT_FALSE(rig.stage->inlineEditingId());
+  rig.doubleClick(rig.at(700, 400), 5000);
+  EXPECT_FALSE(rig.stage->inlineEditingId()) << "a locked text box is not edited";
+}
+
+TEST(EditorStage, TypingWritesEveryKeystrokeAndEscapeKeepsTheText) {
+  StageRig rig;
+  rig.applyEdits = true;
+  rig.addText(QStringLiteral("t"), {0.1, 0.1, 0.5, 0.3}, QStringLiteral("Amazing"));
+  rig.doubleClick(rig.at(200, 100), 1000);
+  QTextEdit* field = rig.focusedField();
+  ASSERT_TRUE(field);
+  EXPECT_EQ(field->toPlainText(), QStringLiteral("Amazing"));
+  rig.edits.clear();
+  for (const QString& key : {QStringLiteral(" "), QStringLiteral("g"), QStringLiteral("o")}) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
+    QApplication::sendEvent(field, &press);
+  }
+  ASSERT_EQ(rig.edits.size(), 3) << "one slide per keystroke";
+  EXPECT_EQ(rig.edits[0].elements[0].as<TextSlideElement>()->text, QStringLiteral("Amazing "));
+  EXPECT_EQ(rig.textOf(QStringLiteral("t")), QStringLiteral("Amazing go"));
+
+  // A change of the slide from elsewhere leaves the field's text alone.
+  rig.change(QStringLiteral("t"), [](const SlideElement& e) { return SlideElement(e.as<TextSlideElement>()->copyWith({.text = QStringLiteral("x")})); });
+  EXPECT_EQ(field->toPlainText(), QStringLiteral("Amazing go"));
+
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(field, &escape);
+  EXPECT_FALSE(rig.stage->inlineEditingId());
+  EXPECT_FALSE(rig.stage->inlineField());
+  EXPECT_FALSE(field->hasFocus());
+  EXPECT_EQ(rig.edits.size(), 3) << "ending writes nothing more";
+}
+
+TEST(EditorStage, EditingEndsWhenFocusMovesOrTheBoxIsLockedOrDeleted) {
+  struct Case {
+    const char* name;
+    std::function<void(StageRig&)> act;
+  };
+  const Case cases[] = {
+      {"another field takes the focus",
+       [](StageRig& r) {
+         auto* other = new QLineEdit(&r.window);
+         other->show();
+         other->setFocus(Qt::MouseFocusReason);
+       }},
+      {"locked", [](StageRig& r) { r.change(QStringLiteral("t"), [](const SlideElement& e) { return za4WithBase(e, {.locked = true}); }); }},
+      {"deleted",
+       [](StageRig& r) {
+         r.slide = r.slide.removeElement(QStringLiteral("t"));
+         r.refresh();
+       }},
+      {"turned into a shape",
+       [](StageRig& r) {
+         r.slide.elements.clear();
+         r.refresh();
+         r.add(QStringLiteral("t"), {0.1, 0.1, 0.5, 0.3});
+       }},
+  };
+  for (const Case& c : cases) {
+    StageRig rig;
+    rig.addText(QStringLiteral("t"), {0.1, 0.1, 0.5, 0.3});
+    rig.doubleClick(rig.at(200, 100), 1000);
+    ASSERT_TRUE(rig.focusedField()) << c.name;
+    c.act(rig);
+    EXPECT_FALSE(rig.stage->inlineEditingId()) << c.name;
+    EXPECT_FALSE(rig.stage->inlineField()) << c.name;
+  }
+}
+
+TEST(EditorStage, TheFieldLiesOverTheUnrotatedBoxInsideItsClampedPaddingInItsStyle) {
+  // Box 960 x 540: the canvas draws text at half its design size.
+  StageRig rig;
+  TextSlideElement& t = rig.addText(QStringLiteral("t"), {0.25, 0.25, 0.5, 0.5}, QStringLiteral("One"));
+  t.backgroundPadding = 100;
+  t.rotation = 0.7;
+  t.fontSize = 80;
+  t.fontWeightValue = 700;
+  t.italic = true;
+  t.colorValue = 0xFFFF8800;
+  t.textAlign = SlideTextAlign::right;
+  t.lineHeight = 1.5;
+  rig.refresh();
+  rig.doubleClick(rig.at(480, 270), 1000);
+  QTextEdit* field = rig.focusedField();
+  ASSERT_TRUE(field);
+  EXPECT_EQ(field->objectName(), QStringLiteral("slide-inline-editor"));
+  const QRectF box = rig.stage->slideBox();
+  const QRect g = field->geometry();
+  // Inset by 64 × 0.5 = 32 on each side of the 480 × 270 box at (240, 135), unturned.
+  EXPECT_NEAR(g.left(), box.left() + 240 + 32, 1);
+  EXPECT_NEAR(g.width(), 480 - 64, 1);
+  const double lineBox = 1.5 * 40;
+  EXPECT_NEAR(g.height(), lineBox, 1);
+  EXPECT_NEAR(g.center().y(), box.top() + 270, 1) << "centred in the box";
+  const QTextBlock block = field->document()->firstBlock();
+  EXPECT_EQ(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+  const QTextCharFormat chars = block.begin().fragment().charFormat();
+  EXPECT_EQ(chars.foreground().color(), QColor(0xFF, 0x88, 0x00));
+  EXPECT_TRUE(chars.font().italic());
+  EXPECT_EQ(chars.font().weight(), QFont::Bold);
+  EXPECT_NEAR(chars.font().pointSizeF() * field->logicalDpiY() / 72.0, 40, 0.01);
+  EXPECT_EQ(field->cursorWidth(), 2);
+  EXPECT_EQ(field->frameShape(), QFrame::NoFrame);
 }

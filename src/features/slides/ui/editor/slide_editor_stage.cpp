@@ -2,10 +2,16 @@
 
 #include "features/slides/ui/canvas/slide_text_layout.h"
 #include "features/slides/ui/editor/za4_slide_side_panel_logic.h"
+#include "platform/async/deferred.h"
 #include "ui/za4/za4_theme.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWheelEvent>
@@ -20,6 +26,18 @@ constexpr double kWheelStep = 48;  // pixels per wheel notch
 constexpr int kFlingTickMs = 16;
 constexpr double kFlingFriction = 4;  // per second, exponential
 constexpr double kFlingStop = 20;     // pixels per second
+constexpr qint64 kInlineDoubleClickMs = 400;
+constexpr double kInlineDoubleClickSlop = 8;
+
+Qt::Alignment inlineAlignment(SlideTextAlign align) {
+  switch (align) {
+    case SlideTextAlign::right: return Qt::AlignRight;
+    case SlideTextAlign::center: return Qt::AlignHCenter;
+    case SlideTextAlign::justify: return Qt::AlignJustify;
+    case SlideTextAlign::left: break;
+  }
+  return Qt::AlignLeft;
+}
 
 QColor withOpacity(QColor c, double opacity) {
   c.setAlphaF(c.alphaF() * opacity);
@@ -94,13 +112,19 @@ SlideEditorStage::SlideEditorStage(SlideCanvasServices services, QWidget* parent
   in_.style = za4SlideEditorStageStyle(Za4Theme{}, false);
 }
 
-SlideEditorStage::~SlideEditorStage() = default;
+SlideEditorStage::~SlideEditorStage() { qApp->removeEventFilter(this); }
 
 void SlideEditorStage::setInputs(SlideEditorStageInputs inputs) {
   if (!inputs.style) inputs.style = in_.style;
   in_ = std::move(inputs);
   if (in_.handTool) hoveredId_.reset();
   relayout();
+  // A text box that is deleted, locked or turned into another kind ends its editing.
+  if (inlineEditingId_ && !editingText()) {
+    inlineEditingId_.reset();
+    hideInlineField();
+  }
+  placeInlineField();
   update();
 }
 
@@ -118,6 +142,7 @@ void SlideEditorStage::relayout() {
     scroll_ = clamped;
     layout_ = slideEditorStageLayout(size(), in_.slide.aspectRatio, in_.zoom, in_.bottomReserve, scroll_);
   }
+  if (inlineEditingId_) placeInlineField();
   if (layout_.scale != reportedScale_) {
     reportedScale_ = layout_.scale;
     QPointer<SlideEditorStage> self = this;
@@ -349,6 +374,238 @@ void SlideEditorStage::rotateTo(QPointF globalPoint, Qt::KeyboardModifiers mods)
   if (in_.onSlideChanged) in_.onSlideChanged(in_.slide.updateElement(primary->id(), [&](const SlideElement&) { return next; }));
 }
 
+// Inline text editing ----------------------------------------------------------------------
+
+SlideInlineTextField::SlideInlineTextField(QWidget* parent) : QTextEdit(parent) {
+  setObjectName(QStringLiteral("slide-inline-editor"));
+  setAcceptRichText(false);
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setLineWrapMode(QTextEdit::WidgetWidth);
+  setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  setCursorWidth(2);
+  setAutoFillBackground(false);
+  viewport()->setAutoFillBackground(false);
+  document()->setDocumentMargin(0);
+  setViewportMargins(0, 0, 0, 0);
+}
+
+bool SlideInlineTextField::event(QEvent* e) {
+  // Escape belongs to the field while it edits, ahead of any shortcut of the window.
+  if (e->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+    e->accept();
+    return true;
+  }
+  return QTextEdit::event(e);
+}
+
+void SlideInlineTextField::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) {
+    e->accept();
+    if (onEscape) onEscape();
+    return;
+  }
+  const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+  if (enter && (e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+    e->ignore();  // Done
+    return;
+  }
+  QTextEdit::keyPressEvent(e);
+}
+
+void SlideInlineTextField::focusOutEvent(QFocusEvent* e) {
+  QTextEdit::focusOutEvent(e);
+  // Its own context menu and another window coming forward leave the field editing.
+  if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason) return;
+  if (onFocusLost) onFocusLost();
+}
+
+std::optional<TextSlideElement> SlideEditorStage::editingText() const {
+  if (!inlineEditingId_) return std::nullopt;
+  for (const SlideElement& e : in_.slide.elements)
+    if (e.id() == *inlineEditingId_) {
+      const TextSlideElement* text = e.as<TextSlideElement>();
+      if (text && !text->locked) return *text;
+      return std::nullopt;
+    }
+  return std::nullopt;
+}
+
+SlideInlineTextField* SlideEditorStage::inlineField() const {
+  return inlineEditingId_ && inline_ && !inline_->isHidden() ? inline_.data() : nullptr;
+}
+
+void SlideEditorStage::onPointerUp(QPointF boxPoint, qint64 timeMs) {
+  if (inlineEditingId_) return;
+  const bool twice = lastPointerUpPosition_ && timeMs - lastPointerUpTime_ < kInlineDoubleClickMs &&
+                     QLineF(*lastPointerUpPosition_, boxPoint).length() < kInlineDoubleClickSlop;
+  lastPointerUpTime_ = timeMs;
+  lastPointerUpPosition_ = boxPoint;
+  if (!twice) return;
+  for (const SlideElement& e : selectionCandidatesAt(in_.slide, boxPoint, boxSize())) {
+    const TextSlideElement* text = e.as<TextSlideElement>();
+    if (!text || text->locked) continue;
+    startInline(*text);
+    return;
+  }
+}
+
+void SlideEditorStage::startInline(const TextSlideElement& text) {
+  const QString id = text.id;
+  QPointer<SlideEditorStage> self = this;
+  // The two taps have selected what they hit; the edited box becomes the selection after them.
+  deferCall(this, [self, id] {
+    if (self && self->isVisible() && self->in_.onSelect) self->in_.onSelect(id, false);
+  });
+  if (!inline_) {
+    inline_ = new SlideInlineTextField(this);
+    inline_->onEscape = [this] { stopInline(); };
+    inline_->onFocusLost = [this] { stopInline(); };
+    connect(inline_, &QTextEdit::textChanged, this, [this] { inlineTextChanged(); });
+  }
+  inlineEditingId_ = id;
+  inlineText_ = text.text;
+  inlineStyleKey_.clear();
+  {
+    const QSignalBlocker quiet(inline_);
+    inline_->setPlainText(text.text);
+    inline_->document()->clearUndoRedoStacks();
+  }
+  placeInlineField();
+  inline_->show();
+  inline_->raise();
+  qApp->installEventFilter(this);
+  update();
+  QPointer<SlideInlineTextField> field = inline_;
+  afterNextFrame(this, [self, field] {
+    if (!self || !field || !self->isVisible() || !self->inlineField()) return;
+    field->setFocus(Qt::OtherFocusReason);
+    field->moveCursor(QTextCursor::End);
+  });
+}
+
+void SlideEditorStage::stopInline() {
+  if (!inlineEditingId_ || !isVisible()) return;
+  inlineEditingId_.reset();
+  hideInlineField();
+  update();
+}
+
+void SlideEditorStage::hideInlineField() {
+  qApp->removeEventFilter(this);
+  if (!inline_ || inline_->isHidden()) return;
+  if (inline_->hasFocus()) {
+    // Keys go back to the editor, not to whatever control comes next in the focus chain.
+    QWidget* owner = parentWidget();
+    while (owner && owner->focusPolicy() == Qt::NoFocus) owner = owner->parentWidget();
+    if (owner) {
+      owner->setFocus(Qt::OtherFocusReason);
+    } else {
+      inline_->clearFocus();
+    }
+  }
+  inline_->hide();
+}
+
+// Over the text box's unrotated rectangle, inset by its padding, as tall as its text and
+// centred, at the scale the canvas draws that text.
+void SlideEditorStage::placeInlineField() {
+  const std::optional<TextSlideElement> text = editingText();
+  if (!text || !inline_) return;
+  const QSizeF box = boxSize();
+  const double s = resolveTextCanvasScaleInDesignSpace(box, in_.slide) *
+                   resolveTextElementRenderScaleInDesignSpace(*text, SlideCanvasMode::editor, in_.slide);
+  if (inlineChanging_) {
+    // The document is not restyled from inside its own change signal.
+    QPointer<SlideEditorStage> self = this;
+    deferCall(this, [self] {
+      if (self && !self->inlineChanging_) self->placeInlineField();
+    });
+  } else {
+    styleInlineField(*text, s);
+  }
+  const QRectF r(layout_.slideBox.left() + text->rect.x * box.width(), layout_.slideBox.top() + text->rect.y * box.height(),
+                 text->rect.w * box.width(), text->rect.h * box.height());
+  const double pad = s * std::clamp(std::isfinite(text->backgroundPadding) ? text->backgroundPadding : 0.0, 0.0, 64.0);
+  const QRectF inner(r.left() + pad, r.top() + pad, std::max(1.0, r.width() - 2 * pad), std::max(1.0, r.height() - 2 * pad));
+  QTextDocument* doc = inline_->document();
+  doc->setTextWidth(inner.width());
+  const double h = std::clamp(doc->size().height(), 1.0, inner.height());
+  const QRectF field(inner.left(), inner.top() + (inner.height() - h) / 2, inner.width(), h);
+  inline_->setGeometry(field.toRect());
+}
+
+void SlideEditorStage::styleInlineField(const TextSlideElement& text, double scale) {
+  const SlideTextStyle style = slideTextElementStyle(text, scale);
+  const QColor color = QColor::fromRgba(static_cast<QRgb>(text.colorValue));
+  const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                          .arg(style.fontFamily)
+                          .arg(style.fontSize, 0, 'g', 10)
+                          .arg(style.fontWeight)
+                          .arg(int(style.italic) * 2 + int(style.underline))
+                          .arg(style.letterSpacing, 0, 'g', 10)
+                          .arg(style.lineHeight, 0, 'g', 10)
+                          .arg(color.rgba())
+                          .arg(int(text.textAlign))
+                          .arg(in_.style->selectionColor.rgba());
+  if (key == inlineStyleKey_) return;
+  inlineStyleKey_ = key;
+  QFont font = slideTextFont(style);
+  const double dpi = inline_->logicalDpiY() > 0 ? inline_->logicalDpiY() : 96.0;
+  font.setPointSizeF(std::max(0.01, style.fontSize) * 72.0 / dpi);
+  font.setHintingPreference(QFont::PreferDefaultHinting);
+  QPalette pal = inline_->palette();
+  pal.setColor(QPalette::Base, Qt::transparent);
+  pal.setColor(QPalette::Text, in_.style->selectionColor);  // the caret
+  inline_->setPalette(pal);
+  inline_->setFont(font);
+  QTextCharFormat chars;
+  chars.setFont(font);
+  chars.setForeground(color);
+  QTextBlockFormat block;
+  block.setAlignment(inlineAlignment(text.textAlign));
+  block.setLineHeight(std::max(0.0, style.lineHeight) * std::max(0.01, style.fontSize), QTextBlockFormat::FixedHeight);
+  const QSignalBlocker quiet(inline_);
+  QTextDocument* doc = inline_->document();
+  doc->setDefaultFont(font);
+  const bool undo = doc->isUndoRedoEnabled();
+  doc->setUndoRedoEnabled(false);  // a restyle is no step of the field's own undo
+  QTextCursor all(doc);
+  all.select(QTextCursor::Document);
+  all.mergeCharFormat(chars);
+  all.mergeBlockFormat(block);
+  doc->setUndoRedoEnabled(undo);
+  inline_->mergeCurrentCharFormat(chars);
+}
+
+void SlideEditorStage::inlineTextChanged() {
+  if (!inline_ || !editingText()) return;
+  const QString text = inline_->toPlainText();
+  if (text == inlineText_) return;  // a restyle
+  inlineText_ = text;
+  const QString id = *inlineEditingId_;
+  inlineChanging_ = true;
+  const Slide next = in_.slide.updateElement(id, [&](const SlideElement& e) -> SlideElement {
+    const TextSlideElement* t = e.as<TextSlideElement>();
+    return t ? SlideElement(t->copyWith({.text = text})) : e;
+  });
+  if (in_.onSlideChanged) in_.onSlideChanged(next);
+  inlineChanging_ = false;
+  placeInlineField();
+}
+
+bool SlideEditorStage::eventFilter(QObject* watched, QEvent* e) {
+  // A press anywhere else in the window ends editing; presses on the stage end it themselves, and
+  // the field's own menus leave it editing.
+  if (e->type() == QEvent::MouseButtonPress && inlineEditingId_ && inline_) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    const bool inside = w && (w == inline_ || inline_->isAncestorOf(w) || w == this);
+    if (w && !inside && !(w->window()->windowType() == Qt::Popup) && w->window() == window()) stopInline();
+  }
+  return Za4Widget::eventFilter(watched, e);
+}
+
 void SlideEditorStage::endMove() {
   moveReference_.reset();
   moveStartRects_.clear();
@@ -454,6 +711,11 @@ void SlideEditorStage::mousePressEvent(QMouseEvent* e) {
     updateCursor(e->position());
     return;
   }
+  // A press on the stage outside the field ends editing; its pointer up starts no double click.
+  if (inlineEditingId_) {
+    stopInline();
+    upEndsInline_ = true;
+  }
   pressAt_ = e->position();
   pressGlobal_ = e->globalPosition();
   dragging_ = false;
@@ -498,7 +760,13 @@ void SlideEditorStage::mouseMoveEvent(QMouseEvent* e) {
 
 void SlideEditorStage::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return Za4Widget::mouseReleaseEvent(e);
-  if (pressAt_ && !dragging_ && !panning_) handleStageTap(toBox(e->position()), e->modifiers());
+  const bool tapped = pressAt_ && !dragging_ && !panning_;
+  if (tapped) handleStageTap(toBox(e->position()), e->modifiers());
+  if (upEndsInline_) {
+    upEndsInline_ = false;
+  } else if (!in_.handTool) {
+    onPointerUp(toBox(e->position()), static_cast<qint64>(e->timestamp()));
+  }
   endDrag();
   updateCursor(e->position());
 }
@@ -592,6 +860,7 @@ void SlideEditorStage::paintEvent(QPaintEvent*) {
     canvas.selectedElementIds = QSet<QString>(in_.selectedIds.begin(), in_.selectedIds.end());
     canvas.primaryElementId = in_.primaryId;
     canvas.selectionColor = s.selectionColor.rgba();
+    if (editingText()) canvas.inlineEditingElementId = inlineEditingId_;
     p.save();
     SlideCanvas::paint(p, box, canvas, media_);
     p.restore();

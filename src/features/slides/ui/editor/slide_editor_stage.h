@@ -5,8 +5,10 @@
 // area and crosshair drawn over it. Taps and presses select; a drag over empty space draws a
 // marquee; a drag on an element, its frame or the group frame moves what it holds, snapped to
 // the slide's edges and centre (Alt held: not snapped); a handle resizes the element (Shift on
-// a corner keeps its ratio, text that fits its box scales with it); a rotate corner turns it. The stage owns no slide: it reports selections and edits through its callbacks and
-// is given the result back.
+// a corner keeps its ratio, text that fits its box scales with it); a rotate corner turns it. A
+// double click on an unlocked text box opens a field over it in which its text is typed on the
+// slide. The stage owns no slide: it reports selections and edits through its callbacks and is
+// given the result back.
 #include "features/slides/ui/canvas/slide_canvas.h"
 #include "features/slides/ui/canvas/slide_canvas_media.h"
 #include "features/slides/ui/editor/slide_editor_stage_geometry.h"
@@ -14,6 +16,8 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QPointer>
+#include <QTextEdit>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -59,6 +63,22 @@ struct SlideEditorStageOverlay {
   Qt::CursorShape cursor = Qt::ArrowCursor;
 };
 
+// The field of inline text editing: a frameless, transparent plain-text editor drawn in the
+// text box's own style. Escape and a loss of focus end editing; Control or Meta with Return is
+// left to the editor (Done).
+class SlideInlineTextField : public QTextEdit {
+  Q_OBJECT
+ public:
+  explicit SlideInlineTextField(QWidget* parent = nullptr);
+  std::function<void()> onEscape{};
+  std::function<void()> onFocusLost{};
+
+ protected:
+  bool event(QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+};
+
 class SlideEditorStage : public Za4Widget {
   Q_OBJECT
  public:
@@ -80,6 +100,16 @@ class SlideEditorStage : public Za4Widget {
   bool isMoving() const { return moveReference_.has_value(); }
   bool isRotating() const { return rotatePivot_.has_value(); }
   bool isResizing() const { return activeHandle_.has_value(); }
+
+  // Inline text editing: the edited text box (none unless it is an unlocked text box of the
+  // slide), its field while shown, and the end of editing.
+  std::optional<QString> inlineEditingId() const { return inlineEditingId_; }
+  std::optional<TextSlideElement> editingText() const;
+  SlideInlineTextField* inlineField() const;
+  void stopInline();
+  // Every left pointer up on the stage (slide-box coordinates, event time in ms): a second one
+  // within 400 ms and 8 px edits the topmost unlocked text box under it.
+  void onPointerUp(QPointF boxPoint, qint64 timeMs);
 
   QList<SlideEditorStageOverlay> overlays() const;
   Qt::CursorShape cursorAt(QPointF widgetPoint) const;
@@ -130,6 +160,13 @@ class SlideEditorStage : public Za4Widget {
   void startRotate(const SlideElement& element, QPointF globalPoint);
   void rotateTo(QPointF globalPoint, Qt::KeyboardModifiers mods);
 
+  void startInline(const TextSlideElement& text);
+  void placeInlineField();
+  void styleInlineField(const TextSlideElement& text, double scale);
+  void hideInlineField();
+  void inlineTextChanged();
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
   void paintRulers(QPainter& p) const;
   void paintOverlays(QPainter& p) const;
   void paintReadout(QPainter& p, const SlideElement& primary) const;
@@ -155,6 +192,15 @@ class SlideEditorStage : public Za4Widget {
   std::optional<QPointF> rotatePivot_;  // global
   double rotateStartAngle_ = 0;
   double rotateStartRotation_ = 0;
+
+  std::optional<QString> inlineEditingId_;
+  QPointer<SlideInlineTextField> inline_;
+  QString inlineText_;      // what the field held at its last change
+  QString inlineStyleKey_;  // the style the field was last given
+  bool inlineChanging_ = false;
+  qint64 lastPointerUpTime_ = 0;
+  std::optional<QPointF> lastPointerUpPosition_;
+  bool upEndsInline_ = false;  // the press ended editing: its pointer up is not recorded
 
   // The pointer between press and release.
   std::optional<QPointF> pressAt_;  // widget coordinates
