@@ -74,7 +74,7 @@ void BM_ImportGeneratedShow(benchmark::State& state) {
   int slides = 0;
   for (auto _ : state) {
     QTemporaryDir data;
-    auto db = TivroDatabase::openAtPath(data.filePath(QStringLiteral("bench.db")), [] {});
+    std::shared_ptr<TivroDatabase> db = TivroDatabase::openAtPath(data.filePath(QStringLiteral("bench.db")), [] {});
     const QString ws = QStringLiteral("org.bench");
     PpImportPlan plan;
     plan.scan = scan;
