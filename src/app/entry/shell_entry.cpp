@@ -110,7 +110,7 @@ void ShellEntry::showShell() {
   zoomBox_ = new QWidget(this);
   zoomBox_->setObjectName(QStringLiteral("tivro-shell-zoom"));
   scaffold_ = new ShellScaffold(container_);
-  auto* host = new UpdatePromptPresenter(container_, new PpImportHost(scaffold_), zoomBox_);
+  auto* host = new UpdatePromptPresenter(container_, new PpImportHost(container_, scaffold_), zoomBox_);
   host->setObjectName(QStringLiteral("tivro-shell-hosts"));
   applyZoom();
   zoomBox_->setGeometry(rect());

@@ -31,9 +31,19 @@ QCoro::Task<std::optional<QString>> firstChosen(QPointer<QFileDialog> dialog) {
 }  // namespace
 
 QCoro::Task<std::optional<QString>> openOneFile(QWidget* parent, QString title, QString filter) {
+  return openOnePath(parent, std::move(title), std::move(filter), false, QString());
+}
+
+QCoro::Task<std::optional<QString>> openOnePath(QWidget* parent, QString title, QString filter, bool folder,
+                                                QString acceptLabel) {
+  if (folder) return openFolder(parent, std::move(title), std::move(acceptLabel), QString());
   QPointer<QFileDialog> dialog = new QFileDialog(parent, title, QString(), filter);
   dialog->setFileMode(QFileDialog::ExistingFile);
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  if (!acceptLabel.isEmpty()) {
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setLabelText(QFileDialog::Accept, acceptLabel);
+  }
   return firstChosen(dialog);
 }
 

@@ -11,6 +11,10 @@ class QWidget;
 namespace tivro {
 
 QCoro::Task<std::optional<QString>> openOneFile(QWidget* parent, QString title, QString filter);
+// One existing file, or with `folder` one folder, with `acceptLabel` on the confirm button when
+// it is not empty.
+QCoro::Task<std::optional<QString>> openOnePath(QWidget* parent, QString title, QString filter, bool folder,
+                                                QString acceptLabel);
 // Several existing files, in the dialog's order; empty when cancelled. `filters` are the
 // dialog's filter lines ("Images (*.png *.jpg)").
 QCoro::Task<QStringList> openFiles(QWidget* parent, QString title, QStringList filters);

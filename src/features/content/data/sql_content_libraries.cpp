@@ -79,6 +79,12 @@ SqlContentRepository::SqlContentRepository(std::shared_ptr<TivroDatabase> db, co
                                            std::shared_ptr<const Clock> clock)
     : scope_{std::move(db), workspaceId.trimmed(), std::move(clock)} {}
 
+SqlContentRepository SqlContentRepository::inTransaction(const SqlExecutor& tx) const {
+  SqlContentRepository copy(*this);
+  copy.scope_ = scope_.inTransaction(tx);
+  return copy;
+}
+
 QString SqlContentRepository::nextUniqueName(const QString& base, const QStringList& existing) {
   if (!existing.contains(base)) return base;
   for (int n = 2;; ++n) {

@@ -192,6 +192,10 @@ SqlWatch SqlContentRepository::watchEntriesForPlaylist(QString playlistId,
                                                              std::move(onValue), std::move(onError));
 }
 
+QCoro::Task<QList<ContentPlaylistEntryRecord>> SqlContentRepository::getEntriesForPlaylist(QString playlistId) const {
+  return selectEntryRecords(scope_, std::move(playlistId));
+}
+
 QCoro::Task<ContentPlaylistEntry> SqlContentRepository::addPresentationToPlaylist(QString playlistId,
                                                                                   QString presentationId) const {
   return appendEntry(scope_, std::move(playlistId), std::nullopt, PlaylistEntryType::presentation,

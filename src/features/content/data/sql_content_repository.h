@@ -21,6 +21,8 @@ class SqlContentRepository final : public LibrariesRepository,
   const QString& workspaceId() const { return scope_.workspaceId; }
   bool hasWorkspace() const { return scope_.hasWorkspace(); }
   const ContentScope& scope() const { return scope_; }
+  // The same repository with its statements inside the transaction `tx`.
+  SqlContentRepository inTransaction(const SqlExecutor& tx) const;
 
   // The base when no name in `existing` equals it, else "base 2", "base 3", ...
   static QString nextUniqueName(const QString& base, const QStringList& existing);
@@ -76,6 +78,8 @@ class SqlContentRepository final : public LibrariesRepository,
   QCoro::Task<std::optional<ContentPlaylist>> findPlaylistByExternalId(QString externalId) const;
   SqlWatch watchEntriesForPlaylist(QString playlistId, ContentListener<QList<ContentPlaylistEntryRecord>> onValue,
                                    ContentErrorListener onError = {}) const override;
+  // The entries as they stand now, once.
+  QCoro::Task<QList<ContentPlaylistEntryRecord>> getEntriesForPlaylist(QString playlistId) const;
   QCoro::Task<ContentPlaylistEntry> addPresentationToPlaylist(QString playlistId, QString presentationId) const override;
   QCoro::Task<ContentPlaylistEntry> addHeaderToPlaylist(QString playlistId, QString label,
                                                         std::optional<qint64> headerColor = {}) const;

@@ -3,6 +3,7 @@
 // kept while the program runs. An error of the search leaves the provider in error; the Data
 // page then offers no install.
 #include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
 #include "platform/state/providers.h"
 #include "tivro_propresenter/src/source/pp_local_install.h"

@@ -186,6 +186,12 @@ SqlSlidesRepository::SqlSlidesRepository(std::shared_ptr<TivroDatabase> db, cons
                                          std::shared_ptr<const Clock> clock)
     : scope_{std::move(db), workspaceId.trimmed(), std::move(clock)} {}
 
+SqlSlidesRepository SqlSlidesRepository::inTransaction(const SqlExecutor& tx) const {
+  SqlSlidesRepository copy(*this);
+  copy.scope_ = scope_.inTransaction(tx);
+  return copy;
+}
+
 QCoro::Task<std::optional<SlideDeck>> SqlSlidesRepository::getDeck(QString deckId) const {
   return slides_steps::readDeck(scope_, std::move(deckId));
 }

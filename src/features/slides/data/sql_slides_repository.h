@@ -15,6 +15,8 @@ class SqlSlidesRepository final : public SlidesRepository {
                       std::shared_ptr<const Clock> clock = systemClock());
 
   const QString& workspaceId() const { return scope_.workspaceId; }
+  // The same repository with its statements inside the transaction `tx`.
+  SqlSlidesRepository inTransaction(const SqlExecutor& tx) const;
 
   QCoro::Task<std::optional<SlideDeck>> getDeck(QString deckId) const override;
   SqlWatch watchDeck(QString deckId, ContentListener<SlideDeck> onValue, ContentErrorListener onError = {}) const override;
