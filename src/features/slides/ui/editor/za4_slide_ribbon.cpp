@@ -338,9 +338,9 @@ HomeRow::HomeRow(QWidget* parent)
   refresh();
 }
 
-void HomeRow::setInputs(Inputs inputs) {
+void HomeRow::setInputs(Inputs inputs, bool show) {
   in_ = std::move(inputs);
-  refresh();
+  if (show) refresh();
 }
 
 template <class T>
@@ -588,8 +588,29 @@ void Za4SlideRibbon::setPopups(Za4RibbonPopups popups) {
   refresh();
 }
 
+// What the controls show; a move, a resize or a keystroke in the selected box changes none of it
+// (the controls' operations read the inputs when they run).
+static auto ribbonLooks(const Za4SlideRibbonInputs& in) {
+  std::optional<TextSlideElement> text = in.selectedText;
+  if (text) text = text->copyWith({.rect = SlideRect{}, .rotation = 0, .text = QString()});
+  return std::tuple(text, in.slide.background, in.slide.aspectRatio, in.hasSelection, in.designerOpen,
+                    in.actions.isTemplateDeck, in.includeSystemFonts, in.transitionControls.data());
+}
+
 void Za4SlideRibbon::setInputs(Za4SlideRibbonInputs inputs) {
+  const bool same = shownOnce_ && ribbonLooks(inputs) == ribbonLooks(in_);
   in_ = std::move(inputs);
+  if (same) {
+    // The home row's operations read its own copy of the box.
+    home_->setInputs({.text = in_.selectedText,
+                      .includeSystemFonts = in_.includeSystemFonts,
+                      .edit = [this](Za4TextTransform f) { edit(f); },
+                      .pickTextFill = in_.actions.onPickTextFill,
+                      .popups = popups_},
+                     false);
+    return;
+  }
+  shownOnce_ = true;
   if (in_.transitionControls && in_.transitionControls->parentWidget() != transitionsRow_) {
     in_.transitionControls->setParent(transitionsRow_);
     in_.transitionControls->show();

@@ -67,7 +67,8 @@ class HomeRow : public Za4Widget {
     Za4RibbonPopups popups{};
   };
   explicit HomeRow(QWidget* parent = nullptr);
-  void setInputs(Inputs inputs);
+  // `show`: the controls show the new inputs (else they only act on them).
+  void setInputs(Inputs inputs, bool show = true);
 
   // 1 reads "1.0"; other values in their shortest form ("1.15").
   static QString spacing(double lineHeight);
@@ -138,6 +139,7 @@ class Za4SlideRibbon : public Za4Widget {
   Za4SlideRibbonInputs in_;
   Za4RibbonPopups popups_;
   Za4RibbonTab chosen_ = Za4RibbonTab::home;
+  bool shownOnce_ = false;
   QList<std::pair<Za4RibbonTab, Za4Pressable*>> tabs_;
   QWidget* tabSeparator_;
   QList<std::pair<Za4RibbonTab, QScrollArea*>> rows_;
