@@ -142,6 +142,16 @@ Slide fiftyElementSlide() {
   return s;
 }
 
+// One timed step per repetition, so the repetitions give the median and the worst.
+void perStep(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Repetitions(100)
+      ->ReportAggregatesOnly()
+      ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+}
+
 // Stores one deck of one slide and opens the editor on it in a 1600 x 900 window.
 struct OpenEditor {
   OpenEditor(Library& library, const QString& deckId, Slide slide) {
@@ -202,13 +212,7 @@ void BM_DragStep(benchmark::State& state) {
   }
   state.counters["moving"] = editor->stage()->isMoving() ? 1 : 0;
 }
-BENCHMARK(BM_DragStep)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(100)
-    ->ReportAggregatesOnly()
-    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+BENCHMARK(BM_DragStep)->Apply(perStep);
 
 // A double click opens the field over a four-line text box that fits its box; each iteration
 // types one key (a letter, then Backspace) until the window has repainted.
@@ -248,13 +252,7 @@ void BM_InlineKeystroke(benchmark::State& state) {
     state.SetIterationTime(timer.nsecsElapsed() / 1e9);
   }
 }
-BENCHMARK(BM_InlineKeystroke)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(100)
-    ->ReportAggregatesOnly()
-    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+BENCHMARK(BM_InlineKeystroke)->Apply(perStep);
 
 // One repaint per iteration, timed alone, so the repetitions give the median and the worst.
 void BM_StageRepaint(benchmark::State& state) {
@@ -295,12 +293,7 @@ BENCHMARK(BM_StageRepaint)
     ->ArgName("hover")
     ->Arg(0)
     ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(100)
-    ->ReportAggregatesOnly()
-    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+    ->Apply(perStep);
 
 // The installed font families read from the folders fontconfig names, the kept list dropped
 // before each run (the files themselves stay in the system's cache after the first run).
