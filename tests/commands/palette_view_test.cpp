@@ -3,11 +3,14 @@
 #include "features/command_palette/ui/palette_overlay.h"
 #include "features/command_palette/ui/za4_palette_view.h"
 #include "features/commands/commands_providers.h"
+#include "features/media_library/state/media_activity_state.h"
+#include "features/production_tools/data/production_content_providers.h"
 #include "platform/async/fake_time.h"
 #include "shared/services/focus/modal_actions.h"
 #include "shell_actions/shell_actions_fixture.h"
 #include "ui/za4/za4_theme.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -39,21 +42,40 @@ Override recording(const std::shared_ptr<PaletteRuns>& runs) {
   return commandsServiceProvider.overrideWithValue(std::make_shared<const CommandsService>(std::move(commands)));
 }
 
-std::vector<Override> viewOverrides(const std::shared_ptr<FakeClock>& time, const std::shared_ptr<PaletteRuns>& runs) {
-  std::vector<Override> out = fakeTimeOverrides(time);
-  out.push_back(recording(runs));
-  return out;
-}
+// A media search answering only the queries it is given, noting each request.
+class PaletteSearchedMedia final : public ProductionContentRepository {
+ public:
+  QHash<QString, QList<MediaItemRecord>> answers;
+  QList<std::pair<int, MediaItemsQuery>> requests;
+  QCoro::Task<QList<MediaItemRecord>> getMediaItems(int limit, MediaItemsQuery query) override {
+    requests.push_back({limit, query});
+    co_return answers.value(query.query.value_or(QString()));
+  }
+  QCoro::Task<QStringList> getBibleVersions() override { co_return QStringList(); }
+  QCoro::Task<QStringList> getBibleBooks(QString) override { co_return QStringList(); }
+  QCoro::Task<QList<int>> getBibleChapters(QString, QString) override { co_return QList<int>(); }
+  QCoro::Task<std::vector<ScriptureVerse>> getBibleVerses(QString, QString, qint64, qint64, qint64) override {
+    co_return std::vector<ScriptureVerse>();
+  }
+};
 
 // Made before the fixture's container, which takes them.
 struct PaletteViewClock {
   std::shared_ptr<FakeClock> time_ = std::make_shared<FakeClock>();
   std::shared_ptr<PaletteRuns> runs_ = std::make_shared<PaletteRuns>();
+  std::shared_ptr<PaletteSearchedMedia> media_ = std::make_shared<PaletteSearchedMedia>();
+
+  std::vector<Override> viewOverrides() const {
+    std::vector<Override> out = fakeTimeOverrides(time_);
+    out.push_back(recording(runs_));
+    out.push_back(productionContentRepositoryProvider.overrideWithValue(media_));
+    return out;
+  }
 };
 
 class PaletteView : private PaletteViewClock, public test::ShellActionsFixture {
  protected:
-  PaletteView() : test::ShellActionsFixture(viewOverrides(time_, runs_)) {
+  PaletteView() : test::ShellActionsFixture(viewOverrides()) {
     za4ApplyTheme(&host_, Za4Theme::forAppearance(Za4Appearance::dark));
     host_.resize(1000, 700);
   }
@@ -87,6 +109,7 @@ class PaletteView : private PaletteViewClock, public test::ShellActionsFixture {
   }
   bool isOpen() { return container_.read(appLayoutProvider).overlay != OverlayType::none; }
 
+  using PaletteViewClock::media_;
   using PaletteViewClock::runs_;
   using PaletteViewClock::time_;
   QWidget host_;
@@ -233,6 +256,79 @@ TEST_F(PaletteView, APresentationRowOpensItInTheShow) {
   EXPECT_FALSE(isOpen());
   EXPECT_EQ(container_.read(appLayoutProvider).selectedActivity, ActivityId::tivro);
   ASSERT_TRUE(test::waitUntil([&] { return workflow().selectedPresentationId() == grace.id; }));
+}
+
+TEST_F(PaletteView, AScreenReaderFindsTheHeadingAndEachRowAsAButtonItCanPress) {
+  Za4PaletteView* view = open(false);
+  type(view, "setup");
+  ASSERT_EQ(view->rowCount(), 4);
+  key(view, Qt::Key_Down);
+  QAccessibleInterface* sheet = QAccessible::queryAccessibleInterface(view);
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->text(QAccessible::Name), "Command palette");
+  QStringList spoken;
+  QList<QAccessibleInterface*> buttons;
+  for (QWidget* line : view->accessibleLines()) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(line);
+    ASSERT_GE(sheet->indexOfChild(a), 0);
+    spoken << QString::number(a->role()) + ":" + a->text(QAccessible::Name) + (a->state().selected ? "*" : "");
+    if (a->role() == QAccessible::Button) buttons << a;
+  }
+  const QString button = QString::number(QAccessible::Button) + ":";
+  EXPECT_EQ(spoken, (QStringList{QString::number(QAccessible::Heading) + ":Setup", button + view->rowAt(0).result.title,
+                                 button + view->rowAt(1).result.title + "*", button + view->rowAt(2).result.title,
+                                 button + view->rowAt(3).result.title}));
+
+  ASSERT_EQ(buttons.size(), 4);
+  QAccessibleActionInterface* press = buttons[2]->actionInterface();
+  ASSERT_NE(press, nullptr);
+  EXPECT_EQ(press->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+  const QString chosen = view->rowAt(2).result.id;
+  press->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_FALSE(isOpen());
+  EXPECT_EQ("setup-" + settingsSectionName(container_.read(settingsSectionProvider)), chosen);
+}
+
+TEST_F(PaletteView, QuickOpenListsPicturesAndVideosOfTheMediaSearchAndShowsThemInMedia) {
+  MediaItemRecord sunrise{.mediaKey = "k-sun", .type = MediaItemType::image, .displayName = "Sunrise.jpg"};
+  sunrise.widthPx = 1920;
+  sunrise.heightPx = 1080;
+  // Found through its search words only: still listed, since the query is part of its text.
+  const MediaItemRecord clip{.mediaKey = "k-clip", .type = MediaItemType::video, .displayName = "Opening clip"};
+  const MediaItemRecord hymn{.mediaKey = "k-hymn", .type = MediaItemType::audio, .displayName = "Sun hymn.mp3"};
+  media_->answers.insert("sun", {sunrise, hymn, clip});
+  container_.read(mediaActivitySectionProvider.controller()).setState(MediaActivitySection::videos);
+  container_.read(mediaSearchQueryProvider.controller()).setState("old search");
+
+  Za4PaletteView* view = open(true);
+  EXPECT_TRUE(media_->requests.isEmpty());  // the prompt searches nothing
+  type(view, " sun");
+  ASSERT_TRUE(test::waitUntil([&] { return view->rowCount() == 2; }));
+  EXPECT_EQ(view->headings(), QStringList{"Media"});
+  const auto& [limit, request] = media_->requests.last();
+  EXPECT_EQ(limit, 5);
+  EXPECT_EQ(request.query, "sun");
+  EXPECT_TRUE(request.picturesAndVideosOnly);
+  EXPECT_EQ(view->rowAt(0).result.title, "Sunrise.jpg");
+  EXPECT_EQ(view->rowAt(0).result.subtitle, QString("Image · 1920") + QChar(0x00D7) + "1080");
+  EXPECT_EQ(view->rowAt(1).result.id, "media-k-clip");
+  EXPECT_EQ(view->rowAt(1).result.subtitle, "Video");
+  EXPECT_EQ(view->rowAt(1).result.actionLabel, "Show in Media");
+
+  key(view, Qt::Key_Down);
+  key(view, Qt::Key_Return);
+  EXPECT_FALSE(isOpen());
+  EXPECT_EQ(container_.read(appLayoutProvider).selectedActivity, ActivityId::media);
+  EXPECT_EQ(container_.read(mediaActivitySectionProvider), MediaActivitySection::all);
+  EXPECT_EQ(container_.read(mediaSearchQueryProvider), "");
+  EXPECT_EQ(container_.read(selectedMediaKeysProvider), QStringList{"k-clip"});
+
+  // The command palette never searches media.
+  const qsizetype asked = media_->requests.size();
+  view = open(false);
+  type(view, "sun");
+  EXPECT_EQ(media_->requests.size(), asked);
+  EXPECT_FALSE(view->headings().contains("Media"));
 }
 
 }  // namespace

@@ -106,6 +106,45 @@ class DocumentImportFixture : public ::testing::Test {
   std::unique_ptr<ProviderContainer> container_;
 };
 
+// Slides or playlist entries written through the real repository until told to fail.
+class FailingSlides final : public SlidesRepository {
+ public:
+  explicit FailingSlides(std::shared_ptr<SlidesRepository> real) : real_(std::move(real)) {}
+  QCoro::Task<std::optional<SlideDeck>> getDeck(QString id) const override { return real_->getDeck(id); }
+  SqlWatch watchDeck(QString id, ContentListener<SlideDeck> v, ContentErrorListener e) const override {
+    return real_->watchDeck(id, v, e);
+  }
+  QCoro::Task<> upsertDeck(SlideDeck) const override {
+    throw std::runtime_error("disk I/O error");
+    co_return;
+  }
+  QCoro::Task<Slide> createSlide(QString d, std::optional<QString> t) const override { return real_->createSlide(d, t); }
+  QCoro::Task<Slide> duplicateSlide(QString d, QString s) const override { return real_->duplicateSlide(d, s); }
+  QCoro::Task<std::optional<Slide>> getSlide(QString s) const override { return real_->getSlide(s); }
+  QCoro::Task<> updateSlide(QString d, Slide s) const override { return real_->updateSlide(d, s); }
+  QCoro::Task<> updateSlides(QString d, QList<Slide> s) const override { return real_->updateSlides(d, s); }
+  QCoro::Task<> deleteSlide(QString d, QString s) const override { return real_->deleteSlide(d, s); }
+  QCoro::Task<QList<DeckSlide>> slidesUsingTemplate(QString t) const override { return real_->slidesUsingTemplate(t); }
+
+ private:
+  std::shared_ptr<SlidesRepository> real_;
+};
+
+class FailingEntries final : public PlaylistEntriesRepository {
+ public:
+  SqlWatch watchEntriesForPlaylist(QString, ContentListener<QList<ContentPlaylistEntryRecord>>,
+                                   ContentErrorListener) const override {
+    return {};
+  }
+  QCoro::Task<ContentPlaylistEntry> addPresentationToPlaylist(QString, QString) const override {
+    throw std::runtime_error("playlist is gone");
+    co_return ContentPlaylistEntry{};
+  }
+  QCoro::Task<> removePlaylistEntry(QString) const override { co_return; }
+  QCoro::Task<> setPlaylistEntryArrangement(QString, std::optional<QString>) const override { co_return; }
+  QCoro::Task<> updatePlaylistEntryLabel(QString, QString) const override { co_return; }
+};
+
 // The message of the DocumentImportException a task fails with, and its stage.
 struct ImportFailure {
   QString message{};

@@ -110,6 +110,15 @@ TEST(MediaWorkspaceText, PropertyRowsAndTheAddedDate) {
   EXPECT_EQ(few[1], (Za4MediaProperty{"Type", "Image", false}));
 }
 
+// A glyph without a drawing shows the kit's placeholder square in the header, the chips and menus.
+TEST(MediaWorkspaceText, EveryGlyphItShowsIsDrawn) {
+  for (auto section : {MediaActivitySection::all, MediaActivitySection::images, MediaActivitySection::videos,
+                       MediaActivitySection::recent})
+    EXPECT_TRUE(tivroGlyphIsDrawn(mediaSectionIcon(section))) << int(section);
+  for (TivroGlyph g : {TivroIcons::importFiles, TivroIcons::propsLayer, TivroIcons::backgroundLayer})
+    EXPECT_TRUE(tivroGlyphIsDrawn(g)) << std::hex << int(g);
+}
+
 TEST(MediaWorkspaceText, SendMenuEntries) {
   const auto action = [](const std::vector<TivroContextMenuEntry<Za4MediaSend>>& entries, size_t i) {
     return std::get<TivroContextMenuAction<Za4MediaSend>>(entries[i]);

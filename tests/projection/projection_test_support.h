@@ -10,10 +10,9 @@
 #include <optional>
 
 #include "features/slides/models/slide.h"
-#include "platform/channel/binary_messenger.h"
-#include "platform/channel/event_channel.h"
-#include "platform/channel/method_channel.h"
 #include "shared/media/media_presence.h"
+#include "support/fake_plugin_channel.h"
+#include "features/projection/services/tivro_vovazovor_engine.h"
 
 namespace tivro::test {
 
@@ -34,37 +33,10 @@ struct TestMedia {
 Slide plainSlide(const QString& id, qint64 updatedAt = 100);
 TextSlideElement textElement(const QString& id, const QString& text, SlideRect rect = {0.1, 0.2, 0.5, 0.25});
 
-// Answers the engine's methods on the platform end of a messenger pair and records each call.
-// Methods succeed with null unless told otherwise; a held method keeps its replies until
-// `releaseHeld`.
-class FakeEngineChannel {
+// The native projection engine faked behind its channel.
+class FakeEngineChannel : public FakePluginChannel {
  public:
-  FakeEngineChannel();
-  ~FakeEngineChannel();
-
-  BinaryMessenger& appMessenger() { return *app_; }
-
-  QList<MethodCall> calls;
-  QHash<QString, MethodResult> answers;  // by method
-  QSet<QString> held;
-
-  QStringList methods() const;
-  // The arguments of the `index`-th call of `method` (negative: from the end).
-  EncodableValue argumentsOf(const QString& method, int index = -1) const;
-  int count(const QString& method) const;
-  void releaseHeld();
-
-  // Sends an engine event; false while nobody listens.
-  bool sendEvent(const EncodableValue& event);
-  bool listening() const;
-
- private:
-  std::unique_ptr<BinaryMessenger> app_;
-  std::unique_ptr<BinaryMessenger> platform_;
-  std::unique_ptr<MethodChannel> channel_;
-  std::unique_ptr<EventChannel> events_;
-  std::optional<EventSink> sink_;
-  QList<std::pair<MethodReply, MethodResult>> pending_;
+  FakeEngineChannel() : FakePluginChannel(kVovazovorEngineChannel, kVovazovorEngineEventsChannel) {}
 };
 
 }  // namespace tivro::test

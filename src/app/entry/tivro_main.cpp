@@ -4,6 +4,7 @@
 #include "app/entry/shell_output_windows.h"
 #include "app/launch/main_window_placement_saver.h"
 #include "features/media/services/video_playback.h"
+#include "features/output_windows/services/native_audience_host.h"
 #include "features/media/services/video_thumbnail_service.h"
 #include "features/songs/ui/za4_song_words.h"
 #include "features/settings/services/gpu_preference_service.h"
@@ -162,6 +163,9 @@ void runMainWindow(EngineInstance& engine, TivroMainOptions options) {
           std::make_shared<MediaStorageService>(),
           channelVideoThumbnailGenerator(
               std::make_shared<MethodChannel>(engine.appMessenger(), QString::fromLatin1(kMediaThumbnailsChannel))))));
+  // The audience is the projection engine's own window, drawn by the plug-ins of this window.
+  options.boot.extraOverrides.push_back(
+      nativeAudiencePlatformsProvider.overrideWithValue(defaultNativeAudiencePlatforms(engine.appMessenger())));
   // The outputs close inside the shell's close sequence; no main window lifecycle is installed.
   options.boot.extraOverrides.push_back(shellOutputWindowsOverride());
   options.boot.extraOverrides.push_back(songWordsModeOverride());

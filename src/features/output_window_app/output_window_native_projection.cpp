@@ -2,36 +2,11 @@
 
 #include <cmath>
 
+#include "features/projection/models/native_host_diagnostics.h"
+
 namespace tivro {
 
 namespace {
-
-bool blank(const std::optional<QString>& text) { return text.value_or(QString()).trimmed().isEmpty(); }
-
-QString sizeText(double width, double height) {
-  if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0) return QStringLiteral("-");
-  return QStringLiteral("%1x%2").arg(std::llround(width)).arg(std::llround(height));
-}
-
-QString decimals(std::optional<double> value, int places) {
-  if (!value || !std::isfinite(*value)) return QStringLiteral("-");
-  return QString::number(*value, 'f', places);
-}
-
-QString onOff(bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); }
-QString yesNo(bool yes) { return yes ? QStringLiteral("yes") : QStringLiteral("no"); }
-
-std::optional<double> stat(const EncodableMap& stats, QStringView key) {
-  const EncodableValue* value = stats.find(key);
-  return value ? value->asNumber() : std::nullopt;
-}
-
-QString videoSource(const QString& path) {
-  if (path.isEmpty()) return QStringLiteral("-");
-  const QString normalised = QString(path).replace(u'\\', u'/');
-  const QString last = normalised.section(u'/', -1);
-  return last.isEmpty() ? path : last;
-}
 
 QString metadataText(const std::optional<NativeVideoMetadata>& metadata) {
   if (!metadata) return QStringLiteral("waiting for metadata");
@@ -44,18 +19,6 @@ QString metadataText(const std::optional<NativeVideoMetadata>& metadata) {
 }
 
 }  // namespace
-
-bool audienceProjectionHasVideoContent(const std::optional<AudienceMediaLayerContent>& mediaLayer,
-                                       const std::optional<Slide>& slide) {
-  if (mediaLayer && mediaLayer->type == MediaItemType::video && !mediaLayer->path.trimmed().isEmpty()) return true;
-  if (!slide) return false;
-  if (!blank(slide->background.videoPath) || !blank(slide->background.videoMediaKey)) return true;
-  for (const SlideElement& element : slide->elements) {
-    const auto* video = element.as<VideoSlideElement>();
-    if (video && video->visible && !video->filePath.trimmed().isEmpty()) return true;
-  }
-  return false;
-}
 
 double projectionPixelScale(std::optional<double> displayScaleFactor, double devicePixelRatio) {
   if (displayScaleFactor && *displayScaleFactor > 0) return *displayScaleFactor;
@@ -91,7 +54,7 @@ NativeProjectionPlan planNativeProjection(const NativeProjectionInputs& in) {
 
 QStringList diagnosticsOverlayLines(const DiagnosticsOverlayInputs& in) {
   const QString screen = in.screenName.isEmpty() ? QStringLiteral("Audience") : in.screenName;
-  const std::optional<double> dropped = stat(in.engineStats, u"droppedFrames");
+  const std::optional<double> dropped = diagnosticsStat(in.engineStats, u"droppedFrames");
   QString fit = QStringLiteral("-");
   QString volume = QStringLiteral("-");
   bool loop = false;
@@ -101,27 +64,27 @@ QStringList diagnosticsOverlayLines(const DiagnosticsOverlayInputs& in) {
     fit = slideBackgroundImageFitName(bg.videoFit);
     loop = bg.videoLoop;
     autoplay = bg.videoAutoplay;
-    volume = decimals(bg.videoVolume, 2);
+    volume = diagnosticsDecimals(bg.videoVolume, 2);
   }
   QString source = in.backgroundMetadataPath;
   if (source.isEmpty() && in.slide) source = in.slide->background.videoPath.value_or(QString()).trimmed();
   return {
       QStringLiteral("Tivro projector diagnostics"),
       QStringLiteral("Output: %1  %2 logical  @ %3x -> %4 px")
-          .arg(screen, sizeText(in.width, in.height), decimals(in.scale, 2),
-               sizeText(in.width * in.scale, in.height * in.scale)),
+          .arg(screen, diagnosticsSizeText(in.width, in.height), diagnosticsDecimals(in.scale, 2),
+               diagnosticsSizeText(in.width * in.scale, in.height * in.scale)),
       QStringLiteral("Scene: %1  nativeEngine=%2  engineFps=%3  avg=%4ms  dropped=%5")
           .arg(in.scenePath ? audienceRenderRealizationPathName(*in.scenePath) : QStringLiteral("unknown"),
-               onOff(in.nativeEngineActive), decimals(stat(in.engineStats, u"fps"), 1),
-               decimals(stat(in.engineStats, u"avgFrameMs"), 1),
+               diagnosticsOnOff(in.nativeEngineActive), diagnosticsDecimals(diagnosticsStat(in.engineStats, u"fps"), 1),
+               diagnosticsDecimals(diagnosticsStat(in.engineStats, u"avgFrameMs"), 1),
                dropped && std::isfinite(*dropped) ? QString::number(qint64(*dropped)) : QStringLiteral("-")),
       QStringLiteral("Background: %1  nativeVideo=%2  used=%3")
-          .arg(audienceVideoRenderPathName(in.backgroundPath), onOff(in.nativeVideoAvailable),
-               yesNo(in.usedBackgroundVideo)),
-      QStringLiteral("Source: ") + videoSource(source),
+          .arg(audienceVideoRenderPathName(in.backgroundPath), diagnosticsOnOff(in.nativeVideoAvailable),
+               diagnosticsYesNo(in.usedBackgroundVideo)),
+      QStringLiteral("Source: ") + diagnosticsVideoSourceName(source),
       QStringLiteral("Source media: ") + metadataText(in.metadata),
       QStringLiteral("Video settings: fit=%1  loop=%2  autoplay=%3  volume=%4")
-          .arg(fit, yesNo(loop), yesNo(autoplay), volume),
+          .arg(fit, diagnosticsYesNo(loop), diagnosticsYesNo(autoplay), volume),
       QStringLiteral("Native video sync: active=%1  prewarmed=%2  bindings=%3  sync=%4ms")
           .arg(in.activePlayers)
           .arg(in.prewarmedPlayers)

@@ -12,14 +12,10 @@
 #include "features/projection/models/audience_render_packet.h"
 #include "features/projection/models/audience_scene_descriptor.h"
 #include "features/projection/models/audience_video_render_decisions.h"
+#include "features/projection/models/native_host_diagnostics.h"
 #include "features/slides/models/slide.h"
 
 namespace tivro {
-
-// A media-layer video, a slide background video (path or media key) or a visible video
-// element, each with a non-blank path.
-bool audienceProjectionHasVideoContent(const std::optional<AudienceMediaLayerContent>& mediaLayer,
-                                       const std::optional<Slide>& slide);
 
 // The display's scale factor when above 0, else the window's pixel ratio when above 0, else 1.
 double projectionPixelScale(std::optional<double> displayScaleFactor, double devicePixelRatio);

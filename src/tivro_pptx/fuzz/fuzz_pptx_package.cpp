@@ -1,6 +1,9 @@
 // libFuzzer entry: bytes as a .pptx package, then every part read as XML, its relationships,
-// the slide context of the first slide with its run styles, and the geometry of its shapes.
+// the slide context of the first slide with its run styles, the geometry of its shapes, and
+// the whole deck read and mapped onto slides as an import would.
+#include "features/document_import/services/pptx_slide_mapping.h"
 #include "tivro_pptx/src/geometry/drawingml_geometry.h"
+#include "tivro_pptx/src/reader/pptx_deck_reader.h"
 #include "tivro_pptx/src/styles/pptx_text_styles.h"
 
 #include <cstddef>
@@ -62,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PptxPackage package =
         PptxPackage::openFromBuffer(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     readEverything(package);
+    const PptxDeck deck = readDeck(package);
+    mapPptxDeck(deck, {QStringLiteral("Arial"), QStringLiteral("Montserrat")});
   } catch (const PptxFormatException&) {
   } catch (const std::system_error&) {
   }

@@ -92,6 +92,12 @@ inline constexpr TivroGlyph person = 0xE0AF;
 inline constexpr TivroGlyph people = 0xE0B2;
 inline constexpr TivroGlyph clapper = 0xE0B5;
 
+// The media workspace: importing files, every kind of media, and the two layers media go live on.
+inline constexpr TivroGlyph importFiles = 0xE0AE;
+inline constexpr TivroGlyph allMedia = 0xE03D;
+inline constexpr TivroGlyph propsLayer = 0xE082;
+inline constexpr TivroGlyph backgroundLayer = 0xE0BA;
+
 // The slide editor's panels: locks, alignment, shapes and the pop-up chevron.
 inline constexpr TivroGlyph lock = 0xE093;
 inline constexpr TivroGlyph lockOpen = 0xE094;

@@ -113,6 +113,32 @@ TivroGlyphPaths buildLibraryGlyph(TivroGlyph g) {
       s.addPath(glyphPolyline({{17.5, 3.5}, {17.5, 9.5}})); s.addPath(glyphPolyline({{14.5, 6.5}, {20.5, 6.5}}));
       f = glyphCircle({9, 5}, 1.1); f.addPath(glyphCircle({20, 14}, 1.1));
       break;
+    case I::importFiles:
+      // A page with an arrow coming into it from the left.
+      s = glyphPolyline({{9, 8}, {9, 3.5}, {15, 3.5}, {19.5, 8}, {19.5, 20.5}, {9, 20.5}, {9, 16}});
+      s.addPath(glyphPolyline({{15, 3.5}, {15, 8}, {19.5, 8}}));
+      s.addPath(glyphPolyline({{3.5, 12}, {13, 12}})); s.addPath(glyphPolyline({{10, 9}, {13, 12}, {10, 15}}));
+      break;
+    case I::allMedia:
+      // A picture in front of a second frame.
+      s = glyphRoundRect({3.5, 7.5, 13, 12}, 2);
+      s.addPath(glyphPolyline({{7.5, 4.5}, {18.5, 4.5}, {20.5, 6.5}, {20.5, 15.5}}));
+      s.addPath(glyphPolyline({{4, 17.5}, {8, 13.5}, {11, 16}, {13, 14}, {16, 17}}));
+      f = glyphCircle({12.5, 11}, 1.3);
+      break;
+    case I::propsLayer:
+      // Two stacked layers, the upper one drawn whole.
+      s = glyphPolyline({{12, 4}, {20.5, 8.5}, {12, 13}, {3.5, 8.5}, {12, 4}});
+      s.addPath(glyphPolyline({{3.5, 12.5}, {12, 17}, {20.5, 12.5}}));
+      s.addPath(glyphPolyline({{3.5, 16.5}, {12, 21}, {20.5, 16.5}}));
+      break;
+    case I::backgroundLayer:
+      // A full frame with a landscape filling it: what stands behind everything else.
+      s = glyphRoundRect({3.5, 4.5, 17, 15}, 2);
+      f.moveTo(3.5, 17.5); f.lineTo(9, 11); f.lineTo(13, 15); f.lineTo(15.5, 12.5); f.lineTo(20.5, 17.5);
+      f.lineTo(20.5, 19.5); f.lineTo(3.5, 19.5); f.closeSubpath();
+      f.addPath(glyphCircle({16, 8.5}, 1.6));
+      break;
     case I::announcement:
       s = glyphPolyline({{4, 10}, {4, 14}, {7, 14}, {16, 18.5}, {16, 5.5}, {7, 10}, {4, 10}});
       s.addPath(glyphPolyline({{7, 14}, {8.5, 19.5}, {11, 19.5}, {10, 15.5}}));

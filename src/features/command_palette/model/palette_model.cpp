@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "features/media_library/ui/media_workspace_text.h"
 #include "features/scripture/models/scripture_reference_parser.h"
 #include "state/settings/settings_section.h"
 
@@ -131,6 +132,16 @@ PaletteResult palettePresentationResult(const PalettePresentation& entry, TivroG
           .subtitle = palettePresentationTypeLabel(entry.presentation.type) + QStringLiteral(" · ") + entry.library.name,
           .actionLabel = QStringLiteral("Open"),
           .searchText = (title + u' ' + entry.library.name).toLower()};
+}
+
+PaletteResult paletteMediaResult(const MediaItemRecord& item, const QString& query) {
+  return {.group = PaletteGroup::media,
+          .id = QStringLiteral("media-") + item.mediaKey,
+          .icon = item.type == MediaItemType::video ? TivroIcons::video : TivroIcons::image,
+          .title = item.displayName,
+          .subtitle = za4MediaMeta(item),
+          .actionLabel = QStringLiteral("Show in Media"),
+          .searchText = (item.displayName + u' ' + query).toLower()};
 }
 
 std::optional<PaletteResult> scripturePaletteResult(const QString& query) {

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "features/content/models/content_models.h"
+#include "features/media/models/media_item_record.h"
 #include "shared/services/shortcuts/shortcuts_service.h"
 #include "ui/za4/tivro_icons.h"
 
@@ -63,6 +64,8 @@ int paletteGroupCap(PaletteGroup group);
 // Every command but the Modal ones and the palette's own, in registration order.
 QList<PaletteResult> paletteActionResults(const ShortcutsService& shortcuts);
 PaletteResult palettePresentationResult(const PalettePresentation& entry, TivroGlyph icon);
+// `query` is the one that found the item: a hit through its metadata alone still passes it.
+PaletteResult paletteMediaResult(const MediaItemRecord& item, const QString& query);
 // The setup pages, only for a query that is not blank.
 QList<PaletteResult> paletteSetupResults(const QString& query);
 QString palettePresentationTypeLabel(PresentationType type);

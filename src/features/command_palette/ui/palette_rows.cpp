@@ -4,6 +4,7 @@
 #include "features/commands/ui_command.h"
 #include "features/commands/shortcuts_providers.h"
 #include "features/library_sidebar/model/library_sidebar_model.h"
+#include "features/media_library/state/media_activity_actions.h"
 #include "features/scripture/state/scripture_lookup_providers.h"
 #include "features/shell_actions/tivro_shell_actions.h"
 #include "state/app_layout/app_layout_controller.h"
@@ -62,6 +63,20 @@ QList<PaletteRunnableRow> buildPaletteQueryRows(ProviderContainer& container, bo
                                  c->read(scriptureLookupProvider.controller()).updateReferenceInput(reference);
                                  c->read(appLayoutProvider.controller()).selectActivity(ActivityId::scripture);
                                }};
+  }
+  if (!commandPalette) {
+    // Nothing until the search answers; a failed search lists no media.
+    const QList<MediaItemRecord> media = container.read(paletteMediaResultsProvider(query.trimmed())).valueOr({});
+    for (const MediaItemRecord& item : media) {
+      rows << PaletteRunnableRow{std::nullopt, paletteMediaResult(item, query.trimmed()), [c, item] {
+                                   closePaletteOverlay(*c);
+                                   // Unfiltered, so the item is in the listing it is selected in.
+                                   c->read(mediaActivitySectionProvider.controller()).setState(MediaActivitySection::all);
+                                   c->read(mediaSearchQueryProvider.controller()).setState(QString());
+                                   c->read(mediaActivityActionsProvider)->selectOnly(item);
+                                   c->read(appLayoutProvider.controller()).selectActivity(ActivityId::media);
+                                 }};
+    }
   }
   if (commandPalette) {
     for (const PaletteResult& result : paletteSetupResults(query)) {

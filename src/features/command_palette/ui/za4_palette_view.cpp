@@ -6,10 +6,12 @@
 #include "shared/services/focus/modal_actions.h"
 #include "state/app_layout/app_layout_controller.h"
 #include "ui/za4/tivro_icons.h"
+#include "ui/za4/za4_accessible.h"
 #include "ui/za4/za4_keycaps.h"
 #include "ui/za4/za4_rows.h"
 #include "ui/za4/za4_shadow_painter.h"
 
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -42,6 +44,48 @@ QString paletteGroupHeading(PaletteGroup group) {
   return {};
 }
 
+// A row as a screen reader sees it: a button named by the title that a press runs, selected
+// while the arrows are on it. It paints nothing and lets the pointer through to the sheet.
+class PaletteAccessibleRow final : public QWidget {
+ public:
+  PaletteAccessibleRow(Za4PaletteView* view) : QWidget(view), view_(view) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+  }
+  int index = -1;
+  bool selected = false;
+  void press() {
+    if (index >= 0 && index < view_->rowCount()) view_->activate(index);
+  }
+
+ private:
+  Za4PaletteView* view_;
+};
+
+class PaletteAccessibleRowInterface final : public QAccessibleWidget {
+ public:
+  explicit PaletteAccessibleRowInterface(PaletteAccessibleRow* row) : QAccessibleWidget(row, QAccessible::Button) {}
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.selectable = true;
+    s.selected = row()->selected;
+    return s;
+  }
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& name) override {
+    if (name == pressAction()) row()->press();
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  PaletteAccessibleRow* row() const { return static_cast<PaletteAccessibleRow*>(widget()); }
+};
+
+QAccessibleInterface* paletteAccessibleFactory(const QString&, QObject* object) {
+  if (auto* row = dynamic_cast<PaletteAccessibleRow*>(object)) return new PaletteAccessibleRowInterface(row);
+  return nullptr;
+}
+
 }  // namespace
 
 Za4PaletteView::Za4PaletteView(ProviderContainer& container, QWidget* parent)
@@ -52,6 +96,12 @@ Za4PaletteView::Za4PaletteView(ProviderContainer& container, QWidget* parent)
       field_(new QLineEdit(this)) {
   setObjectName(QStringLiteral("za4-palette"));
   setMouseTracking(true);
+  za4SetAccessibleRole(this, QAccessible::Grouping);
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(paletteAccessibleFactory);
+    return true;
+  }();
+  Q_UNUSED(factoryInstalled);
   field_->setObjectName(QStringLiteral("za4-palette-field"));
   field_->setFrame(false);
   field_->setAttribute(Qt::WA_MacShowFocusRect, false);
@@ -102,6 +152,7 @@ void Za4PaletteView::rebuild() {
     field_->setCursorPosition(int(query_.size()));
   }
 
+  watchMedia();
   rows_.clear();
   lines_.clear();
   const bool prompt = quickOpen_ && query_.trimmed().isEmpty();
@@ -140,6 +191,17 @@ void Za4PaletteView::rebuild() {
   if (selected_ >= rows_.size()) selected_ = 0;
   layoutSheet();
   update();
+}
+
+void Za4PaletteView::watchMedia() {
+  const std::optional<QString> wanted =
+      quickOpen_ && !query_.trimmed().isEmpty() ? std::optional(query_.trimmed()) : std::nullopt;
+  if (wanted == mediaQuery_) return;
+  mediaQuery_ = wanted;
+  mediaWatch_ = {};
+  if (wanted)
+    mediaWatch_ = container_.listen(paletteMediaResultsProvider(*wanted),
+                                    [this](const AsyncValue<QList<MediaItemRecord>>&) { rebuild(); });
 }
 
 QString Za4PaletteView::rowDetail(int index) const {
@@ -225,6 +287,54 @@ void Za4PaletteView::layoutSheet() {
   pal.setColor(QPalette::PlaceholderText, t.color(&Za4Colors::text3));
   field_->setPalette(pal);
   scroll_ = std::clamp(scroll_, 0, std::max(0, contentHeight() - bodyRect().height()));
+  syncAccessibleLines();
+}
+
+void Za4PaletteView::syncAccessibleLines() {
+  const Za4Theme t = themeForLayout();
+  const QRect body = bodyRect();
+  for (qsizetype i = 0; i < lines_.size(); ++i) {
+    const Line& line = lines_[i];
+    // A heading's widget and a row's differ in kind: make the right one for this place.
+    QWidget*& slot = i < accessibleLines_.size() ? accessibleLines_[i] : accessibleLines_.emplace_back(nullptr);
+    auto* asRow = dynamic_cast<PaletteAccessibleRow*>(slot);
+    if (slot && (line.row >= 0) != (asRow != nullptr)) {
+      delete slot;
+      slot = nullptr;
+      asRow = nullptr;
+    }
+    if (!slot) {
+      if (line.row >= 0) {
+        slot = asRow = new PaletteAccessibleRow(this);
+      } else {
+        slot = new QWidget(this);
+        slot->setAttribute(Qt::WA_TransparentForMouseEvents);
+        za4SetAccessibleRole(slot, QAccessible::Heading);
+      }
+    }
+    const int h = qRound(t.px(line.row < 0 ? kHeadingHeight : kRowHeight));
+    const QRect r = QRect(body.left(), body.top() + qRound(t.px(line.top)) - scroll_, body.width(), h).intersected(body);
+    if (asRow) {
+      const bool selected = line.row == selected_;
+      const bool becameSelected = selected && (!asRow->selected || asRow->index != line.row);
+      asRow->index = line.row;
+      asRow->selected = selected;
+      const PaletteRunnableRow& row = rows_[line.row];
+      asRow->setAccessibleName(row.result.title);
+      asRow->setAccessibleDescription(rowDetail(line.row));
+      asRow->setGeometry(r);
+      asRow->setVisible(!r.isEmpty());
+      if (becameSelected && QAccessible::isActive()) {
+        QAccessibleEvent event(asRow, QAccessible::Selection);
+        QAccessible::updateAccessibility(&event);
+      }
+    } else {
+      slot->setAccessibleName(line.heading);
+      slot->setGeometry(r);
+      slot->setVisible(!r.isEmpty());
+    }
+  }
+  for (qsizetype i = lines_.size(); i < accessibleLines_.size(); ++i) accessibleLines_[i]->hide();
 }
 
 void Za4PaletteView::resizeEvent(QResizeEvent* e) {
@@ -391,6 +501,7 @@ void Za4PaletteView::move(int delta) {
   disarm();
   selected_ = std::clamp(selected_ + delta, 0, int(rows_.size()) - 1);
   scrollToRow(selected_, delta < 0);
+  syncAccessibleLines();
   update();
 }
 
@@ -423,7 +534,8 @@ void Za4PaletteView::activate(int index) {
     armTimer_ = timers_->singleShot(kArmTime, [self] {
       if (self && self->isVisible() && self->armed_) self->disarm();
     });
-    update();
+    syncAccessibleLines();
+  update();
     return;
   }
   armTimer_.cancel();
@@ -437,6 +549,7 @@ void Za4PaletteView::disarm() {
   armTimer_.cancel();
   if (!armed_) return;
   armed_.reset();
+  syncAccessibleLines();
   update();
 }
 
@@ -461,11 +574,13 @@ void Za4PaletteView::mouseMoveEvent(QMouseEvent* e) {
   if (index < 0 || index == selected_) return;
   disarm();
   selected_ = index;
+  syncAccessibleLines();
   update();
 }
 
 void Za4PaletteView::wheelEvent(QWheelEvent* e) {
   scroll_ = std::clamp(scroll_ - e->angleDelta().y() / 2, 0, std::max(0, contentHeight() - bodyRect().height()));
+  syncAccessibleLines();
   update();
 }
 

@@ -40,6 +40,9 @@ class Za4PaletteView : public Za4Widget {
   QStringList headings() const;
   QRect sheetRect() const;
   QRect rowRect(int index) const;  // in view coordinates; empty when scrolled out of sight
+  // What a screen reader is given for each line, in display order.
+  QList<QWidget*> accessibleLines() const { return accessibleLines_.mid(0, lines_.size()); }
+  void activate(int index);
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -57,10 +60,12 @@ class Za4PaletteView : public Za4Widget {
   };
   void rebuild();
   void layoutSheet();
+  void watchMedia();
+  // The painted rows and headings, each also a bare child a screen reader can find and press.
+  void syncAccessibleLines();
   bool onKey(QKeyEvent* e);
   void move(int delta);
   bool runSelected();
-  void activate(int index);
   void disarm();
   bool close();
   void scrollToRow(int index, bool alignTop);
@@ -80,6 +85,7 @@ class Za4PaletteView : public Za4Widget {
   QList<PaletteRunnableRow> standing_;
   QList<PaletteResult> standingResults_;
   QList<Line> lines_;
+  QList<QWidget*> accessibleLines_;  // one per line while shown, kept between builds
   int selected_ = 0;
   int scroll_ = 0;
   std::optional<QString> armed_;
@@ -88,6 +94,9 @@ class Za4PaletteView : public Za4Widget {
   ProviderSubscription layoutWatch_;
   ProviderSubscription presentationsWatch_;
   ProviderSubscription runtimeWatch_;
+  // Quick open's media search for the query shown, kept alive while it is shown.
+  std::optional<QString> mediaQuery_;
+  ProviderSubscription mediaWatch_;
 };
 
 }  // namespace tivro

@@ -95,7 +95,4 @@ struct TextImportPreview {
 // "Imported N slide." or "Imported N slides."
 QString importedSlidesMessage(int count);
 
-// The message every import of a kind not built yet gives.
-inline const QString kImportNotAvailable = QStringLiteral("Importing is not available yet.");
-
 }  // namespace tivro

@@ -79,11 +79,17 @@ QCoro::Task<DocumentImportResult> DocumentSlideImporter::importDocument(Document
   DocumentImportResult result;
   try {
     report(onProgress, DocumentImportStage::preparing, QStringLiteral("Preparing import…"));
-    if (type == DocumentImportSourceType::pptx)
-      throw DocumentImportException(kImportNotAvailable, DocumentImportStage::readingPowerPoint);
+    const auto stopped = [owner] { return owner.expired(); };
+    if (type == DocumentImportSourceType::pptx) {
+      QCoro::Task<DocumentImportResult> importing =
+          importPptx(d, imported, onProgress, work.filePath(QStringLiteral("pictures")), request, path, stopped);
+      result = co_await std::move(importing);
+      report(onProgress, DocumentImportStage::completed, importedSlidesMessage(result.slideCount), result.slideCount,
+             result.slideCount);
+      co_return result;
+    }
 
     report(onProgress, DocumentImportStage::rasterizingPages, QStringLiteral("Rendering document pages…"));
-    const auto stopped = [owner] { return owner.expired(); };
     QCoro::Task<QList<RasterizedDocumentPage>> rendering = d.rasterizer->rasterize(
         safeBaseFileName(request),
         [onProgress](int page, int count) {

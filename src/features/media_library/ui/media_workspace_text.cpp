@@ -21,12 +21,12 @@ QString mediaSectionLabel(MediaActivitySection section) {
 
 TivroGlyph mediaSectionIcon(MediaActivitySection section) {
   switch (section) {
-    case MediaActivitySection::all: return 0xE03D;
+    case MediaActivitySection::all: return TivroIcons::allMedia;
     case MediaActivitySection::images: return 0xE057;
     case MediaActivitySection::videos: return 0xE051;
     case MediaActivitySection::recent: return 0xE02D;
   }
-  return 0xE03D;
+  return TivroIcons::allMedia;
 }
 
 QString za4MediaKind(const MediaItemRecord& item) {

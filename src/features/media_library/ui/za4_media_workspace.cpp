@@ -26,10 +26,10 @@
 namespace tivro {
 namespace {
 
-constexpr TivroGlyph kMwImportGlyph = 0xE0AE;
+constexpr TivroGlyph kMwImportGlyph = TivroIcons::importFiles;
 constexpr TivroGlyph kMwSendGlyph = 0xE060;
-constexpr TivroGlyph kMwPropsGlyph = 0xE082;
-constexpr TivroGlyph kMwBackgroundGlyph = 0xE0BA;
+constexpr TivroGlyph kMwPropsGlyph = TivroIcons::propsLayer;
+constexpr TivroGlyph kMwBackgroundGlyph = TivroIcons::backgroundLayer;
 constexpr TivroGlyph kMwDeleteGlyph = 0xE041;
 constexpr TivroGlyph kMwClearGlyph = 0xE021;
 constexpr TivroGlyph kMwPreviousGlyph = 0xE011;

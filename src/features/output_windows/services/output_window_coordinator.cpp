@@ -7,6 +7,7 @@
 #include "features/output_management/state/output_management_controller.h"
 #include "features/output_management/state/output_scene_providers.h"
 #include "features/output_windows/ndi/ndi_audience_output_controller.h"
+#include "features/output_windows/services/native_audience_host.h"
 #include "features/output_windows/services/output_window_messages.h"
 #include "features/output_windows/services/vovazovor_configure_payload.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
@@ -28,7 +29,21 @@ OutputWindowCoordinator::OutputWindowCoordinator(std::shared_ptr<ProviderContain
                                                  std::function<void()> onChanged)
     : container_(std::move(container)),
       onChanged_(std::move(onChanged)),
-      sync_(std::make_unique<OutputWindowSyncService>(container_->read(timerSourceProvider))) {}
+      sync_(std::make_unique<OutputWindowSyncService>(container_->read(timerSourceProvider))) {
+  if (const std::optional<NativeAudiencePlatforms> native = container_->read(nativeAudiencePlatformsProvider);
+      native && native->engine && native->video) {
+    presence_ = container_->read(mediaPresenceProvider);
+    engine_ = std::make_unique<VovazovorEngineController>(native->engine, VovazovorSceneBuilder(presence_));
+    std::weak_ptr<MediaPresence> presence = presence_;
+    video_ = std::make_unique<VovazovorVideoController>(
+        native->video,
+        [presence](const QString& path) {
+          const auto registry = presence.lock();
+          return registry && registry->isHere(path);
+        },
+        container_->read(timerSourceProvider));
+  }
+}
 
 OutputWindowCoordinator::~OutputWindowCoordinator() { dispose(); }
 
@@ -85,6 +100,13 @@ void OutputWindowCoordinator::dispose() {
   subscriptions_.clear();
   sync_->dispose();
   retries_.clear();
+  stopNativeDiagnosticsTimer();
+  arrivalWatch_.reset();
+  if (engine_) {
+    // Both keep what they need alive on their own; nothing waits for them.
+    video_->shutdown();
+    engine_->shutdown();
+  }
 }
 
 // ---- state
@@ -189,6 +211,10 @@ QCoro::Task<> OutputWindowCoordinator::activateFromStateChange(ManagedOutputRole
 void OutputWindowCoordinator::resetRetry(ManagedOutputRole role) { retries_.erase(role); }
 
 void OutputWindowCoordinator::syncActiveRole(ManagedOutputRole role) {
+  if (role == ManagedOutputRole::audience && nativeHostActive_) {
+    handleNativeAudienceStateChange();
+    return;
+  }
   const OutputManagementState output = outputState();
   const bool enabled = output.assignmentFor(role).enabled;
   const bool hasDisplay = output.displayForRole(role).has_value();
@@ -208,8 +234,12 @@ void OutputWindowCoordinator::requestRoleSync(const OutputWindowSyncAssessment& 
   std::weak_ptr<OutputWindowCoordinator> weak = weak_from_this();
   OutputWindowSyncOperation sync = [weak](OutputWindowSyncAssessment judged,
                                           OutputWindowSyncFlags flags) -> QCoro::Task<bool> {
-    if (auto self = weak.lock()) return self->trySyncOutputWindow(std::move(judged), flags);
-    return []() -> QCoro::Task<bool> { co_return false; }();
+    auto self = weak.lock();
+    if (!self) return []() -> QCoro::Task<bool> { co_return false; }();
+    if (judged.state.role == ManagedOutputRole::audience && self->nativeHostActive_) {
+      return self->trySyncNativeAudienceHost(std::move(judged), flags);
+    }
+    return self->trySyncOutputWindow(std::move(judged), flags);
   };
   sync_->requestSync(
       assessment, std::move(sync),
@@ -242,6 +272,17 @@ QCoro::Task<bool> OutputWindowCoordinator::activateOutputWindow(ManagedOutputRol
       const PresentationTransition transition = container_->read(openPresentationProvider).transition;
       container_->read(presentationRuntimeProvider.controller())
           .goLive({.transition = transition, .source = kTransitionSourceOutputWindowActivate});
+    }
+    if (engine_) {
+      QCoro::Task<bool> native = activateNativeAudienceHost(reason, reportErrors, enableOnSuccess);
+      if (co_await std::move(native)) co_return true;
+      if (disposed_ || !nativeEngineUnavailable_) co_return false;
+      // No engine here (no GL, a failed start): the audience is drawn by an output window
+      // until the next activation tries the engine again.
+      logEvent(u"outputs.nativeHostFallback", {{"reason", reason}});
+      QCoro::Task<> released = shutDownNativeAudienceHost();
+      co_await std::move(released);
+      if (disposed_) co_return false;
     }
   }
 
@@ -368,12 +409,18 @@ QCoro::Task<> OutputWindowCoordinator::stopOutputWindow(ManagedOutputRole role, 
   auto self = shared_from_this();
   sync_->clearRole(role);
   const std::optional<WindowController> window = registry_.removeController(role);
+  // Before the role is switched off: the state change that follows must not stop it again.
+  const bool wasNativeHost = role == ManagedOutputRole::audience && nativeHostActive_;
+  if (wasNativeHost) nativeHostActive_ = false;
   if (syncProvider) setOutputEnabled(role, false);
   if (!disposed_) {
     registry_.clearRoleState(role);
     notifyHost();
   }
-  if (window) {
+  if (wasNativeHost) {
+    QCoro::Task<> released = shutDownNativeAudienceHost();
+    co_await std::move(released);
+  } else if (window) {
     QCoro::Task<MethodResult> closing = window->invokeMethod(kVovazovorCloseMethod);
     co_await std::move(closing);
   }

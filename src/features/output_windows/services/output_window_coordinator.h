@@ -1,10 +1,13 @@
 #pragma once
-// Gives each output role its picture on its display. Every output is an output window: a
-// separate top-level window with its own engine instance, fed only with "vovazovor.configure"
-// messages. The coordinator opens a window on demand (the audience as soon as its role is on
-// with a display, the stage by the operator's toggle), keeps it fed with the role's scene
-// through the sync service, reopens it when it stops answering, closes it when the role is
-// switched off or loses its display, and closes every output window before the program exits.
+// Gives each output role its picture on its display. Where the native projection engine runs,
+// the audience is the engine's own window over its display (the native audience host) with the
+// native video players beneath its scene; when the engine cannot start, and for the stage, the
+// output is an output window: a separate top-level window with its own engine instance, fed
+// only with "vovazovor.configure" messages. The coordinator opens an output on demand (the
+// audience as soon as its role is on with a display, the stage by the operator's toggle), keeps
+// it fed with the role's scene through the sync service, reopens a window that stops answering,
+// closes it when the role is switched off or loses its display, and closes every output before
+// the program exits.
 //
 // Made by the main window's output panel, which calls init() at once and dispose() with itself.
 // Thread: UI thread only; operations interleave at their awaits and check `isDisposed()` after.
@@ -21,6 +24,10 @@
 #include "features/output_windows/services/main_window_lifecycle.h"
 #include "features/output_windows/services/output_window_registry.h"
 #include "features/output_windows/services/output_window_sync_service.h"
+#include "features/projection/services/vovazovor_engine_controller.h"
+#include "features/projection/services/vovazovor_video_controller.h"
+#include "shared/media/media_presence.h"
+#include "state/settings/one_shot_signal.h"
 #include "platform/channel/standard_method_codec.h"
 #include "platform/state/state.h"
 
@@ -32,6 +39,8 @@ inline const QString kChooseDisplayFirst = QStringLiteral("Choose a display firs
 inline const QString kFailedToOpenOutputWindow = QStringLiteral("Failed to open output window.");
 inline const QString kRebindingOutputWindow = QStringLiteral("Rebinding output window...");
 inline const QString kFailedToRecoverOutputWindow = QStringLiteral("Failed to recover output window.");
+inline const QString kFailedToOpenNativeProjector = QStringLiteral("Failed to open native projector.");
+inline const QString kNativeProjectorFailedToSync = QStringLiteral("Native projector failed to sync.");
 
 class OutputWindowCoordinator : public std::enable_shared_from_this<OutputWindowCoordinator> {
  public:
@@ -44,6 +53,9 @@ class OutputWindowCoordinator : public std::enable_shared_from_this<OutputWindow
   // limit; success or switching the role off starts again from the first.
   static constexpr std::chrono::milliseconds kRetryFirst{250};
   static constexpr std::chrono::milliseconds kRetryLimit{5000};
+  static constexpr std::chrono::milliseconds kNativeDiagnosticsInterval{500};
+  // Media that arrives while the audience shows its slide fades in over this.
+  static constexpr int kArrivalFadeMs = 400;
 
   // `onChanged` is the host view's rebuild, called by notifyHost().
   static std::shared_ptr<OutputWindowCoordinator> create(std::shared_ptr<ProviderContainer> container,
@@ -87,6 +99,28 @@ class OutputWindowCoordinator : public std::enable_shared_from_this<OutputWindow
   // Calls other windows make to the main window: only "output.requestClose".
   QCoro::Task<MethodResult> handleHostWindowCall(MethodCall call);
   void handleVovazovorDiagnosticsSettingChange();
+
+  // ---- the native audience host
+  bool hasNativeAudienceHost() const { return engine_ != nullptr; }
+  bool isNativeHostActive() const { return nativeHostActive_; }
+  const VovazovorEngineController* engineController() const { return engine_.get(); }
+  const VovazovorVideoController* videoController() const { return video_.get(); }
+  const std::optional<VovazovorAudienceRenderPacket>& lastAudiencePacket() const { return lastAudiencePacket_; }
+  bool isWatchingMediaArrival() const { return arrivalWatch_ && arrivalWatch_->isActive(); }
+  bool isNativeDiagnosticsTimerRunning() const { return nativeDiagnosticsTimer_.isActive(); }
+  // Opens and first syncs the host. Without an engine that starts, it fails and tells nothing:
+  // the caller opens the output window instead.
+  QCoro::Task<bool> activateNativeAudienceHost(QString reason, bool reportErrors, bool enableOnSuccess);
+  // Brings the host up to date with the audience scene; `requestFocus` has no effect here.
+  QCoro::Task<bool> trySyncNativeAudienceHost(OutputWindowSyncAssessment assessment, OutputWindowSyncFlags flags);
+  // The diagnostics lines of the host; none while the overlay is off.
+  QStringList buildNativeDiagnosticsOverlayLines(const VovazovorAudienceRenderPacket& packet,
+                                                 const OutputDisplayInfo& display, bool overlayOn, int pixelHeight,
+                                                 const std::optional<ManagedOutputScene>& scene, double scale,
+                                                 const std::optional<Slide>& slide, int pixelWidth) const;
+  void ensureNativeDiagnosticsTimer();
+  QCoro::Task<> refreshNativeDiagnosticsOverlay();
+  void stopNativeDiagnosticsTimer();
   // The main window's held-back close: the outputs first, then the window.
   QCoro::Task<> onWindowClose();
 
@@ -100,6 +134,11 @@ class OutputWindowCoordinator : public std::enable_shared_from_this<OutputWindow
   void setDisplayDetectionError(const std::optional<QString>& error);
   void setOutputEnabled(ManagedOutputRole role, bool enabled);
   QCoro::Task<> activateFromStateChange(ManagedOutputRole role);
+  QCoro::Task<bool> syncNativeAudienceHost(OutputWindowSyncAssessment assessment, OutputWindowSyncFlags flags,
+                                           std::optional<int> arrivalFadeMs);
+  void handleNativeAudienceStateChange();
+  void watchNativeArrivals(const std::optional<Slide>& slide, bool engineScene);
+  QCoro::Task<> shutDownNativeAudienceHost();
   void resetRetry(ManagedOutputRole role);
 
   // A role's back-off after failed openings: the next wait, and the timer of the one running.
@@ -119,6 +158,18 @@ class OutputWindowCoordinator : public std::enable_shared_from_this<OutputWindow
   bool initialised_ = false;
   bool disposed_ = false;
   bool switching_ = false;
+
+  std::unique_ptr<VovazovorEngineController> engine_;  // none: no native host here
+  std::unique_ptr<VovazovorVideoController> video_;
+  std::shared_ptr<MediaPresence> presence_;
+  bool nativeHostActive_ = false;
+  std::shared_ptr<OneShotSignal> nativeOpening_;  // the opening of the host that runs
+  bool nativeEngineUnavailable_ = false;  // the last host sync found no engine that starts
+  std::optional<AudiencePreparedSceneDescriptor> lastAudienceDescriptor_;
+  std::optional<VovazovorAudienceRenderPacket> lastAudiencePacket_;
+  std::unique_ptr<MediaArrivalWatch> arrivalWatch_;
+  TimerHandle nativeDiagnosticsTimer_;
+  bool nativeDiagnosticsBusy_ = false;
 };
 
 }  // namespace tivro

@@ -38,6 +38,8 @@ QCoro::Task<AppExitResponse> OutputWindowCoordinator::closeOutputWindowsBeforeEx
     if (const std::optional<WindowController> window = registry_.controllerFor(role)) {
       roles.push_back(role);
       windowIds.insert(window->windowId());
+    } else if (role == ManagedOutputRole::audience && nativeHostActive_) {
+      roles.push_back(role);
     }
   }
   if (roles.empty()) co_return AppExitResponse::exit;
@@ -94,7 +96,10 @@ void OutputWindowCoordinator::handleVovazovorDiagnosticsSettingChange() {
   if (disposed_) return;
   const ManagedOutputWindowState audience = currentOutputWindowState(ManagedOutputRole::audience);
   // Only the audience is re-synced; the stage gets the setting with its next sync.
-  if (!isOutputActive(ManagedOutputRole::audience) || !audience.display) return;
+  if (!isOutputActive(ManagedOutputRole::audience) || !audience.display) {
+    if (!showVovazovorDiagnosticsOverlay()) stopNativeDiagnosticsTimer();
+    return;
+  }
   requestRoleSync(sync_->assess(audience, true));
 }
 

@@ -3,12 +3,12 @@
 #include "features/settings/ui/za4_appearance_page.h"
 #include "features/settings/ui/za4_audio_page.h"
 #include "features/settings/ui/za4_general_page.h"
-#include "features/settings/ui/za4_macros_page.h"
 #include "features/settings/ui/za4_network_page.h"
 #include "features/settings/ui/za4_outputs_page.h"
 #include "features/settings/ui/za4_performance_page.h"
 #include "features/settings/ui/za4_presentation_page.h"
 #include "features/settings/ui/za4_scripture_page.h"
+#include "features/settings/ui/za4_shortcuts_page.h"
 
 namespace tivro {
 
@@ -20,9 +20,8 @@ QWidget* buildSetupSectionPage(ProviderContainer& container, SettingsSection sec
     case SettingsSection::scripture: return new Za4ScripturePage(container, parent);
     case SettingsSection::appearance: return new Za4AppearancePage(container, parent);
     case SettingsSection::audio: return new Za4AudioPage(container, parent);
-    // Until the shortcuts list joins it, the page holds the library's macros alone.
     case SettingsSection::keyboardShortcuts:
-    case SettingsSection::macros: return new Za4MacrosPage(container, parent);
+    case SettingsSection::macros: return new Za4ShortcutsPage(container, parent);
     case SettingsSection::performance: return new Za4PerformancePage(container, parent);
     case SettingsSection::displays:
     case SettingsSection::network:

@@ -285,14 +285,15 @@ QCoro::Task<std::optional<QString>> Za4MacroPageDialogs::menu(QWidget* context, 
   co_return co_await std::move(choosing);
 }
 
-QCoro::Task<std::optional<QString>> Za4MacroPageDialogs::pickImportFile(QWidget* context) {
+QCoro::Task<std::optional<QString>> Za4MacroPageDialogs::pickImportFile(QWidget* context, QString title) {
   QCoro::Task<std::optional<QString>> choosing =
-      openOneFile(context ? context->window() : nullptr, QStringLiteral("Import macros"), QStringLiteral("JSON (*.json)"));
+      openOneFile(context ? context->window() : nullptr, title, QStringLiteral("JSON (*.json)"));
   co_return co_await std::move(choosing);
 }
 
-QCoro::Task<std::optional<QString>> Za4MacroPageDialogs::pickExportFile(QWidget* context, QString suggestedName) {
-  QCoro::Task<std::optional<QString>> choosing = saveOneFile(context ? context->window() : nullptr, QStringLiteral("Export macros"),
+QCoro::Task<std::optional<QString>> Za4MacroPageDialogs::pickExportFile(QWidget* context, QString title,
+                                                                        QString suggestedName) {
+  QCoro::Task<std::optional<QString>> choosing = saveOneFile(context ? context->window() : nullptr, title,
                                                              std::move(suggestedName), QStringLiteral("JSON (*.json)"));
   co_return co_await std::move(choosing);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The small questions of the macros page: the step picker (a wait, or a command that may run in
+// The small questions of the Keyboard & Macros page: the step picker (a wait, or a command that may run in
 // a macro, found by typing), the one-line name prompt, and the confirmations, notices, menus and
-// file choosers the page asks through. The page reaches them through a provider so tests can
+// file choosers its shortcuts and macros ask through. They reach them through a provider so tests can
 // answer them.
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -63,8 +63,9 @@ class Za4MacroPageDialogs {
   virtual QCoro::Task<> notice(QWidget* context, QString title, QString message);
   virtual QCoro::Task<std::optional<QString>> menu(QWidget* context, QPoint globalPosition, Za4MacroMenuEntries entries);
   // A JSON file to import, or a place to save one under a suggested name; none when cancelled.
-  virtual QCoro::Task<std::optional<QString>> pickImportFile(QWidget* context);
-  virtual QCoro::Task<std::optional<QString>> pickExportFile(QWidget* context, QString suggestedName);
+  // The title names what is moved ("Import macros").
+  virtual QCoro::Task<std::optional<QString>> pickImportFile(QWidget* context, QString title);
+  virtual QCoro::Task<std::optional<QString>> pickExportFile(QWidget* context, QString title, QString suggestedName);
 };
 
 inline const auto za4MacroPageDialogsProvider = Provider<std::shared_ptr<Za4MacroPageDialogs>>(

@@ -1,5 +1,7 @@
 #include "features/settings/ui/za4_macro_editor.h"
 
+#include "features/settings/ui/za4_key_recorder_box.h"
+
 #include "features/commands/macro_controller.h"
 #include "features/settings/ui/setup_slot.h"
 #include "features/settings/ui/za4_macro_dialogs.h"
@@ -24,16 +26,6 @@ namespace {
 
 constexpr double kCompactBelow = 460;
 
-
-bool isLoneModifier(const ShortcutKeystroke& keystroke) {
-  static const QStringList kModifierKeys = {
-      QStringLiteral("shift"),       QStringLiteral("shift left"),   QStringLiteral("shift right"),
-      QStringLiteral("control"),     QStringLiteral("control left"), QStringLiteral("control right"),
-      QStringLiteral("meta"),        QStringLiteral("meta left"),    QStringLiteral("meta right"),
-      QStringLiteral("alt"),         QStringLiteral("alt left"),     QStringLiteral("alt right"),
-      QStringLiteral("alt graph")};
-  return kModifierKeys.contains(keystroke.keyId) || keystroke.isModifierOnly();
-}
 
 Za4TextView* oneLine(const QString& text, const Za4TextStyle& style, Za4Token color) {
   auto* view = new Za4TextView(text, style, color);
@@ -84,18 +76,7 @@ class Za4MacroTriggerRecorder : public Za4Pressable {
 
  protected:
   bool event(QEvent* e) override {
-    if (recording_) {
-      if (e->type() == QEvent::ShortcutOverride) {
-        e->accept();
-        return true;
-      }
-      if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
-        QPointer<Za4MacroTriggerRecorder> self(this);
-        editor_->recordKey(*static_cast<QKeyEvent*>(e));
-        if (self) e->accept();
-        return true;
-      }
-    }
+    if (recording_ && za4TakeRecordingKey(this, e, [this](QKeyEvent& key) { editor_->recordKey(key); })) return true;
     return Za4Pressable::event(e);
   }
 
@@ -114,16 +95,7 @@ class Za4MacroTriggerRecorder : public Za4Pressable {
     p.setRenderHint(QPainter::Antialiasing);
     if (recording_) {
       const QRectF box(t.px(1), (height() - t.px(24)) / 2 + t.px(1), t.px(110), t.px(22));
-      p.setPen(QPen(t.color(&Za4Colors::focusRing), t.px(2)));
-      p.drawRoundedRect(box, t.px(6), t.px(6));
-      const double g = t.px(14);
-      za4PaintGlyph(p, QRectF(box.left() + t.px(6), box.center().y() - g / 2, g, g), TivroIcons::radioOn,
-                    t.color(&Za4Colors::danger));
-      p.setFont(t.font(Za4Type::label));
-      p.setPen(t.color(&Za4Colors::text2));
-      const QRectF text(box.left() + t.px(24), box.top(), box.width() - t.px(28), box.height());
-      p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                 QFontMetricsF(p.font()).elidedText(QStringLiteral("Press keys…"), Qt::ElideRight, text.width()));
+      za4PaintPressKeysBox(p, box, t, TivroIcons::radioOn, t.color(&Za4Colors::danger));
       return;
     }
     const Za4PressState s = pressState();
@@ -488,13 +460,14 @@ void Za4MacroEditor::stopRecording() {
 }
 
 void Za4MacroEditor::recordKey(const QKeyEvent& event) {
-  if (!recording_ || event.type() != QEvent::KeyPress || event.isAutoRepeat()) return;
-  if (event.key() == Qt::Key_Escape) {
+  if (!recording_) return;
+  const Za4RecordedKey key = za4RecordedKey(event);
+  if (key.cancel) {
     stopRecording();
     return;
   }
-  const ShortcutKeystroke keystroke = ShortcutKeystroke::fromKeyEvent(event);
-  if (isLoneModifier(keystroke) || !keystroke.isSupported()) return;
+  if (!key.keystroke) return;
+  const ShortcutKeystroke keystroke = *key.keystroke;
   const ShortcutBinding trigger{.platform = platform_,
                                 .keystroke = keystroke,
                                 .scope = macro_.trigger ? macro_.trigger->scope : ShortcutScope::global,

@@ -159,7 +159,7 @@ QString za4ReadMacroImportFile(const QString& path) {
   return text;
 }
 
-Za4MacrosPage::Za4MacrosPage(ProviderContainer& container, QWidget* parent)
+Za4MacrosPage::Za4MacrosPage(ProviderContainer& container, QWidget* parent, bool embedded)
     : Za4Widget(parent),
       container_(container),
       commands_(container.read(moduleRegistryProvider)->commands()),
@@ -199,7 +199,16 @@ Za4MacrosPage::Za4MacrosPage(ProviderContainer& container, QWidget* parent)
   column->addWidget(list_);
   column->addWidget(editorHolder_);
 
-  page_ = new Za4SettingsPage({header_, body}, 720, this);
+  if (embedded) {
+    page_ = new QWidget(this);
+    auto* stack = new QVBoxLayout(page_);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(16);
+    stack->addWidget(header_);
+    stack->addWidget(body);
+  } else {
+    page_ = new Za4SettingsPage({header_, body}, 720, this);
+  }
   auto* fill = new QVBoxLayout(this);
   fill->setContentsMargins(0, 0, 0, 0);
   fill->addWidget(page_);
@@ -414,7 +423,7 @@ void Za4MacrosPage::saveJson(std::function<QString()> produce, QString suggested
   [](QPointer<Za4MacrosPage> page, ProviderContainer* container, std::function<QString()> text, QString suggested,
      QString name) -> QCoro::Task<> {
     std::shared_ptr<Za4MacroPageDialogs> dialogs = container->read(za4MacroPageDialogsProvider);
-    QCoro::Task<std::optional<QString>> choosing = dialogs->pickExportFile(page, suggested);
+    QCoro::Task<std::optional<QString>> choosing = dialogs->pickExportFile(page, QStringLiteral("Export macros"), suggested);
     const std::optional<QString> path = co_await std::move(choosing);
     if (!page || !path) co_return;
     try {
@@ -433,7 +442,7 @@ void Za4MacrosPage::import() {
   [](QPointer<Za4MacrosPage> page, ProviderContainer* container) -> QCoro::Task<> {
     std::shared_ptr<Za4MacroPageDialogs> dialogs = container->read(za4MacroPageDialogsProvider);
     try {
-      QCoro::Task<std::optional<QString>> choosing = dialogs->pickImportFile(page);
+      QCoro::Task<std::optional<QString>> choosing = dialogs->pickImportFile(page, QStringLiteral("Import macros"));
       const std::optional<QString> path = co_await std::move(choosing);
       if (!page || !path) co_return;
       std::shared_ptr<MacroController> controller = macrosOf(*container).shared_from_this();

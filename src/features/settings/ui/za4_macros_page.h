@@ -30,7 +30,8 @@ QString za4ReadMacroImportFile(const QString& path);
 class Za4MacrosPage : public Za4Widget {
   Q_OBJECT
  public:
-  explicit Za4MacrosPage(ProviderContainer& container, QWidget* parent = nullptr);
+  // Embedded, it does not scroll on its own: the page holding it scrolls both.
+  explicit Za4MacrosPage(ProviderContainer& container, QWidget* parent = nullptr, bool embedded = false);
   ~Za4MacrosPage() override;
 
   // The macro the editor shows: the selected one, else the first.
@@ -58,7 +59,7 @@ class Za4MacrosPage : public Za4Widget {
   ShortcutPlatform platform_;
   std::optional<QString> selectedId_;
 
-  QWidget* page_ = nullptr;
+  QWidget* page_ = nullptr;  // scrolling, or a plain column when embedded
   QWidget* header_ = nullptr;
   Za4TextView* count_ = nullptr;
   Za4Button* import_ = nullptr;

@@ -120,4 +120,14 @@ Za4RecordOutcome za4RecordShortcut(const KeyboardShortcutOverrides& activePreset
   return conflict;
 }
 
+bool za4IsLoneModifierKey(const ShortcutKeystroke& keystroke) {
+  static const QStringList kModifierKeys = {
+      QStringLiteral("shift"),       QStringLiteral("shift left"),   QStringLiteral("shift right"),
+      QStringLiteral("control"),     QStringLiteral("control left"), QStringLiteral("control right"),
+      QStringLiteral("meta"),        QStringLiteral("meta left"),    QStringLiteral("meta right"),
+      QStringLiteral("alt"),         QStringLiteral("alt left"),     QStringLiteral("alt right"),
+      QStringLiteral("alt graph")};
+  return kModifierKeys.contains(keystroke.keyId) || keystroke.isModifierOnly();
+}
+
 }  // namespace tivro

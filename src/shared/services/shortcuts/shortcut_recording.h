@@ -48,6 +48,9 @@ Za4RecordOutcome za4RecordShortcut(const KeyboardShortcutOverrides& activePreset
 ShortcutBinding za4BindingFor(const CommandDefinition& definition, ShortcutPlatform platform, const ShortcutKeystroke& keystroke,
                               const std::optional<ShortcutBinding>& existing);
 
+// A press of Shift, Control, Meta, Alt or AltGr alone: recording waits for the key it goes with.
+bool za4IsLoneModifierKey(const ShortcutKeystroke& keystroke);
+
 // One cap per held modifier (control, alt, shift, meta), then the key's own label.
 QStringList za4KeycapParts(const ShortcutKeystroke& keystroke, ShortcutPlatform platform);
 

@@ -34,6 +34,7 @@ class PptxContextLoader {
   // part. The document stays alive in the cache.
   pptx_xml::Document document(const QString& partName);
   const QList<PptxRelationship>& relationships(const QString& partName);
+  PptxPackage& package() { return package_; }
 
  private:
   std::optional<QString> firstTarget(const QString& partName, const QString& typeSuffix);
