@@ -3,12 +3,16 @@
 // its first paint (the view the editor is opened from); and a repaint of the editing stage
 // at 1440 x 900 with a 50-element slide after a selection change and after a hover change,
 // against one refresh (16.7 ms); the first read of the installed font families; and the inspector
-// made again for another selected element. Run on the offscreen platform:
+// made again for another selected element; one step of dragging an element of a 50-element slide
+// and one keystroke typed into a four-line auto-fit text box on the stage, each from the event
+// to the editor repainted (stage, inspector, layers), against one refresh. Run on the offscreen
+// platform:
 //   QT_QPA_PLATFORM=offscreen taskset -c 0 build/relwithdebinfo/bench/slide_editor/slide_editor_bench
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QDirIterator>
@@ -138,6 +142,118 @@ Slide fiftyElementSlide() {
   return s;
 }
 
+// One timed step per repetition, so the repetitions give the median and the worst.
+void perStep(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Repetitions(100)
+      ->ReportAggregatesOnly()
+      ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+}
+
+// Stores one deck of one slide and opens the editor on it in a 1600 x 900 window.
+struct OpenEditor {
+  OpenEditor(Library& library, const QString& deckId, Slide slide) {
+    slide.id = deckId;
+    auto repo = library.container->read(slidesRepositoryProvider);
+    bool stored = false;
+    [](std::shared_ptr<SlidesRepository> r, QString id, Slide s, bool& done) -> QCoro::Task<> {
+      QCoro::Task<> write = r->upsertDeck({id, id, {s}, 1, std::nullopt});
+      co_await std::move(write);
+      done = true;
+    }(repo, deckId, slide, stored);
+    waitFor([&] { return stored; });
+    za4ApplyTheme(&window, Za4Theme::forAppearance(Za4Appearance::dark));
+    window.resize(1600, 900);
+    screen = new SlideEditorWindowScreen(*library.container, {QStringLiteral("shell"), deckId, deckId}, {}, nullptr, &window);
+    screen->resize(window.size());
+    window.show();
+    window.activateWindow();
+    waitFor([&] { return screen->frame() && screen->frame()->inputs().slide.id == deckId; });
+    QApplication::processEvents();
+    paintNow(window);
+  }
+  SlideEditorStage* stage() const { return screen->frame()->stage(); }
+  QPointF onSlide(double x, double y) const {
+    const QRectF box = stage()->slideBox();
+    return box.topLeft() + QPointF(x * box.width(), y * box.height());
+  }
+  void mouse(QEvent::Type type, QPointF at, Qt::MouseButtons buttons, qint64 ms = 0) {
+    QMouseEvent e(type, at, stage()->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    e.setTimestamp(static_cast<quint64>(ms));
+    QApplication::sendEvent(stage(), &e);
+  }
+  QWidget window;
+  SlideEditorWindowScreen* screen = nullptr;
+};
+
+// A drag on the first element, then one pointer move per iteration (10 px one way, then back):
+// the move, the host's new slide with its undo step and autosave, and the repaint of the window.
+void BM_DragStep(benchmark::State& state) {
+  // One editor for all repetitions, its drag held on.
+  static Library* library = new Library;
+  static OpenEditor* editor = new OpenEditor(*library, QStringLiteral("busy"), fiftyElementSlide());
+  static const QPointF start = [] {
+    const QPointF at = editor->onSlide(0.06, 0.11);
+    editor->mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    editor->mouse(QEvent::MouseMove, at + QPointF(20, 0), Qt::LeftButton);
+    return at;
+  }();
+  static int i = 0;
+  for (auto _ : state) {
+    const QPointF at = start + QPointF(++i % 2 ? 30 : 20, 0);
+    QElapsedTimer timer;
+    timer.start();
+    editor->mouse(QEvent::MouseMove, at, Qt::LeftButton);
+    QApplication::processEvents();  // what the move posted, as the event loop runs it before painting
+    paintNow(editor->window);
+    state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+  }
+  state.counters["moving"] = editor->stage()->isMoving() ? 1 : 0;
+}
+BENCHMARK(BM_DragStep)->Apply(perStep);
+
+// A double click opens the field over a four-line text box that fits its box; each iteration
+// types one key (a letter, then Backspace) until the window has repainted.
+void BM_InlineKeystroke(benchmark::State& state) {
+  static Library* library = new Library;
+  static OpenEditor* editor = [] {
+    Slide slide = Slide::create(QStringLiteral("Words"));
+    slide.elements.clear();
+    TextSlideElement words;
+    words.id = QStringLiteral("words");
+    words.rect = {0.1, 0.1, 0.8, 0.5};
+    words.text = QStringLiteral(
+        "Amazing grace how sweet the sound\nThat saved a wretch like me\nI once was lost but now am found\nWas blind but now I see");
+    words.fontSize = 96;
+    words.autoFit = true;
+    slide.elements << words;
+    auto* e = new OpenEditor(*library, QStringLiteral("words"), slide);
+    const QPointF at = e->onSlide(0.5, 0.35);
+    for (qint64 ms : {1000, 1100}) {
+      e->mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, ms);
+      e->mouse(QEvent::MouseButtonRelease, at, Qt::NoButton, ms);
+    }
+    waitFor([&] { return e->stage()->inlineField() && e->stage()->inlineField()->hasFocus(); });
+    return e;
+  }();
+  static int i = 0;
+  QWidget* field = editor->stage()->inlineField();
+  for (auto _ : state) {
+    const bool letter = ++i % 2;
+    QKeyEvent key(QEvent::KeyPress, letter ? Qt::Key_A : Qt::Key_Backspace, Qt::NoModifier,
+                  letter ? QStringLiteral("a") : QString());
+    QElapsedTimer timer;
+    timer.start();
+    QApplication::sendEvent(field, &key);
+    QApplication::processEvents();
+    paintNow(editor->window);
+    state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+  }
+}
+BENCHMARK(BM_InlineKeystroke)->Apply(perStep);
+
 // One repaint per iteration, timed alone, so the repetitions give the median and the worst.
 void BM_StageRepaint(benchmark::State& state) {
   const bool hover = state.range(0) == 1;
@@ -177,12 +293,7 @@ BENCHMARK(BM_StageRepaint)
     ->ArgName("hover")
     ->Arg(0)
     ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(100)
-    ->ReportAggregatesOnly()
-    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+    ->Apply(perStep);
 
 // The installed font families read from the folders fontconfig names, the kept list dropped
 // before each run (the files themselves stay in the system's cache after the first run).

@@ -113,6 +113,13 @@ inline constexpr TivroGlyph alignTop = 0xE09E;
 inline constexpr TivroGlyph alignMiddle = 0xE0A0;
 inline constexpr TivroGlyph alignBottom = 0xE0A1;
 inline constexpr TivroGlyph unfold = 0xE0A2;
+// The text formatting row: bold, italic, underline, line spacing, fill and shadow (a blur).
+inline constexpr TivroGlyph textBold = 0xE0A3;
+inline constexpr TivroGlyph textItalic = 0xE0A4;
+inline constexpr TivroGlyph textUnderline = 0xE0A5;
+inline constexpr TivroGlyph lineSpacing = 0xE0A6;
+inline constexpr TivroGlyph fillDrip = 0xE0A7;
+inline constexpr TivroGlyph blur = 0xE0AA;
 
 inline constexpr TivroGlyph first = 0xE000;
 inline constexpr TivroGlyph last = 0xE0BD;

@@ -63,6 +63,34 @@ TivroGlyphPaths buildEditorGlyph(TivroGlyph g) {
       s = glyphPolyline({{8, 9.5}, {12, 5.5}, {16, 9.5}});
       s.addPath(glyphPolyline({{8, 14.5}, {12, 18.5}, {16, 14.5}}));
       break;
+    case I::textBold:
+      s.moveTo(7.5, 4.5); s.lineTo(13, 4.5); s.cubicTo(17.5, 4.5, 17.5, 11.5, 13, 11.5); s.lineTo(7.5, 11.5);
+      s.moveTo(7.5, 11.5); s.lineTo(14, 11.5); s.cubicTo(19, 11.5, 19, 19.5, 14, 19.5); s.lineTo(7.5, 19.5);
+      s.lineTo(7.5, 4.5);
+      break;
+    case I::textItalic:
+      s = glyphPolyline({{10, 4.5}, {17, 4.5}});
+      s.addPath(glyphPolyline({{7, 19.5}, {14, 19.5}}));
+      s.addPath(glyphPolyline({{13.5, 4.5}, {10.5, 19.5}}));
+      break;
+    case I::textUnderline:
+      s.moveTo(7, 4); s.lineTo(7, 11); s.cubicTo(7, 17.5, 17, 17.5, 17, 11); s.lineTo(17, 4);
+      s.addPath(glyphPolyline({{5.5, 20.5}, {18.5, 20.5}}));
+      break;
+    case I::lineSpacing:
+      s = glyphPolyline({{4, 7}, {6.5, 4.5}, {9, 7}});
+      s.addPath(glyphPolyline({{4, 17}, {6.5, 19.5}, {9, 17}}));
+      s.addPath(glyphPolyline({{6.5, 4.5}, {6.5, 19.5}}));
+      s.addPath(bars({{12, 20}, {12, 20}, {12, 20}}));
+      break;
+    case I::fillDrip:
+      s.moveTo(12, 3.5); s.cubicTo(12, 3.5, 5.5, 10.5, 5.5, 14.5); s.cubicTo(5.5, 22, 18.5, 22, 18.5, 14.5);
+      s.cubicTo(18.5, 10.5, 12, 3.5, 12, 3.5);
+      break;
+    case I::blur:
+      s = glyphCircle({12, 12}, 7.5);
+      out.fill = glyphCircle({12, 12}, 4);
+      break;
     default: break;
   }
   return out;

@@ -8,6 +8,7 @@
 #include "features/slides/ui/editor/za4_slide_layers.h"
 #include "features/slides/ui/editor/za4_slide_navigator.h"
 #include "features/slides/ui/editor/za4_slide_properties.h"
+#include "features/slides/ui/editor/za4_slide_ribbon.h"
 #include "ui/za4/za4_preview_monitor.h"
 #include "ui/za4/za4_surface.h"
 #include "ui/za4/za4_theme.h"
@@ -78,7 +79,7 @@ Za4SlideEditor::Za4SlideEditor(SlideCanvasServices services, std::shared_ptr<Sli
       services_(services),
       thumbnails_(std::move(thumbnails)),
       toolbar_(new Za4SlideEditorToolbar(this)),
-      ribbon_(new PanelRegion(&Za4Colors::panel, Qt::BottomEdge, this)),
+      ribbon_(new Za4SlideRibbon(this)),
       navigator_(new PanelRegion(&Za4Colors::panel, Qt::RightEdge, this)),
       rail_(new Za4SlideEditorToolRail(this)),
       stageArea_(new PanelRegion(&Za4Colors::sunken, Qt::TopEdge, this)),
@@ -94,7 +95,6 @@ Za4SlideEditor::Za4SlideEditor(SlideCanvasServices services, std::shared_ptr<Sli
       designer_(new Za4SlideDesigner(thumbnails_, this)),
       status_(new Za4SlideEditorStatusBar(this)) {
   setObjectName(QStringLiteral("za4-slide-editor"));
-  ribbon_->setObjectName(QStringLiteral("za4-slide-ribbon"));
   navigator_->setObjectName(QStringLiteral("za4-slide-navigator"));
   stageArea_->setObjectName(QStringLiteral("za4-slide-stage"));
   emptyPanel_->setObjectName(QStringLiteral("za4-slide-editor-panel"));
@@ -128,10 +128,6 @@ void Za4SlideEditor::setInputs(Za4SlideEditorInputs inputs) {
   if (slideChanged || primaryChanged) state_.croppingId.reset();
   if (slideChanged) state_.applyScope = Za4ApplyScope::slide;
   if (state_.designerPreview && (slideChanged || !in_.designerOpen)) state_.designerPreview.reset();
-  if (in_.transitionControls && in_.transitionControls->parentWidget() != ribbon_) {
-    in_.transitionControls->setParent(ribbon_);
-    in_.transitionControls->show();
-  }
   if (in_.wordsPanel && in_.wordsPanel->parentWidget() != this) in_.wordsPanel->setParent(this);
   rebuild();
 }
@@ -273,9 +269,25 @@ void Za4SlideEditor::rebuild() {
                        .designerOpen = in_.designerOpen,
                        .previewMode = state_.previewMode,
                        .onTogglePreview = [this] { state_.previewMode = !state_.previewMode; rebuild(); },
-                       .actions = in_.actions,
+                       .actions = doneActions(),
                        .wordsMode = in_.wordsMode,
                        .onWordsModeChanged = in_.onWordsModeChanged});
+  {
+    // The ribbon's text box: the primary selected element, when it is one.
+    std::optional<TextSlideElement> selectedText;
+    bool hasSelection = false;
+    for (const SlideElement& e : in_.slide.elements) {
+      hasSelection = hasSelection || in_.selectedIds.contains(e.id());
+      if (in_.primaryId && e.id() == *in_.primaryId && e.as<TextSlideElement>()) selectedText = *e.as<TextSlideElement>();
+    }
+    ribbon_->setInputs({.slide = in_.slide,
+                        .selectedText = std::move(selectedText),
+                        .hasSelection = hasSelection,
+                        .designerOpen = in_.designerOpen,
+                        .actions = in_.actions,
+                        .transitionControls = in_.transitionControls,
+                        .includeSystemFonts = in_.includeSystemFonts});
+  }
   rail_->setInputs({.actions = in_.actions,
                     .cropping = crop.has_value(),
                     .handActive = hand,
@@ -381,7 +393,7 @@ void Za4SlideEditor::rebuild() {
                       .live = isLive(),
                       .isSaving = in_.isSaving,
                       .isDirty = in_.isDirty});
-  for (QWidget* w : {ribbon_, stageArea_, static_cast<QWidget*>(rail_), static_cast<QWidget*>(status_), divider_})
+  for (QWidget* w : {static_cast<QWidget*>(ribbon_), stageArea_, static_cast<QWidget*>(rail_), static_cast<QWidget*>(status_), divider_})
     w->setVisible(!words);
   navigator_->setVisible(!words && state_.navigatorVisible);
   if (in_.wordsPanel) in_.wordsPanel->setVisible(words);
@@ -414,13 +426,7 @@ void Za4SlideEditor::relayout() {
     in_.wordsPanel->raise();
     return;
   }
-  const int ribbonH = qRound(t.px(kRibbonHeight));
-  ribbon_->setGeometry(0, toolbarH, w, ribbonH);
-  if (in_.transitionControls) {
-    const QSize s = in_.transitionControls->sizeHint();
-    const int tw = std::min(s.width(), w / 2);
-    in_.transitionControls->setGeometry(w - tw - qRound(t.px(16)), (ribbonH - s.height()) / 2, tw, s.height());
-  }
+  ribbon_->setGeometry(0, toolbarH, w, qRound(t.px(kRibbonHeight)));
   const int statusH = qRound(t.px(28));
   status_->setGeometry(0, height() - statusH, w, statusH);
   const QRectF main = mainArea();
@@ -476,6 +482,18 @@ void Za4SlideEditor::relayout() {
 }
 
 QRectF Za4SlideEditor::slideBox() const { return stage_->slideBox(); }
+
+// Done ends inline editing first, so the field's last keystroke is in the slide it closes.
+Za4SlideEditorActions Za4SlideEditor::doneActions() {
+  Za4SlideEditorActions a = in_.actions;
+  if (a.onClose) {
+    a.onClose = [this, close = a.onClose] {
+      stage_->stopInline();
+      close();
+    };
+  }
+  return a;
+}
 
 void Za4SlideEditor::styleScrollAreas(const Za4Theme& t) {
   za4StyleScrollArea(sideScroll_, t);

@@ -31,6 +31,7 @@ class Za4SlideEditorToolRail;
 class Za4SlideInspector;
 class Za4SlideLayers;
 class Za4SlideNavigator;
+class Za4SlideRibbon;
 
 struct Za4SlideEditorInputs {
   Slide slide{};
@@ -108,6 +109,7 @@ class Za4SlideEditor : public Za4Widget {
   Za4SlideInspector* inspector() const { return inspector_; }
   Za4SlideLayers* layers() const { return layers_; }
   Za4SlideNavigator* navigator() const { return navigatorList_; }
+  Za4SlideRibbon* ribbon() const { return ribbon_; }
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -117,6 +119,7 @@ class Za4SlideEditor : public Za4Widget {
 
  private:
   void rebuild();
+  Za4SlideEditorActions doneActions();
   void styleScrollAreas(const Za4Theme& t);
   bool rebuildQueued_ = false;
   void relayout();
@@ -128,7 +131,7 @@ class Za4SlideEditor : public Za4Widget {
   Za4SlideEditorInputs in_;
   Za4SlideEditorState state_;
   Za4SlideEditorToolbar* toolbar_;
-  QWidget* ribbon_;
+  Za4SlideRibbon* ribbon_;
   QWidget* navigator_;
   Za4SlideEditorToolRail* rail_;
   QWidget* stageArea_;

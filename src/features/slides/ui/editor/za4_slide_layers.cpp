@@ -106,7 +106,20 @@ QSize Za4SlideLayers::sizeHint() const { return layout()->sizeHint(); }
 void Za4SlideLayers::setInputs(Za4SlideLayersInputs inputs) {
   const bool same = built_ && inputs.slide == in_.slide && inputs.selectedIds == in_.selectedIds;
   in_ = std::move(inputs);
-  if (!same) rebuild();
+  if (same) return;
+  // A drag changes the slide on every step: the rows stay and only what they show changes.
+  if (built_ && structureKey() == builtKey_) {
+    refresh();
+  } else {
+    rebuild();
+  }
+}
+
+// The rows there are: one per element, by id and kind, topmost first.
+QString Za4SlideLayers::structureKey() const {
+  QString key;
+  for (const SlideElement& e : in_.slide.elements) key += e.id() + QChar(u'/') + QString::number(int(e.type())) + QChar(u'|');
+  return key;
 }
 
 void Za4SlideLayers::store(const SlideElement& element) {
@@ -114,10 +127,18 @@ void Za4SlideLayers::store(const SlideElement& element) {
   in_.onSlideChanged(in_.slide.updateElement(element.id(), [&](const SlideElement&) { return element; }));
 }
 
+std::optional<SlideElement> Za4SlideLayers::elementOf(const QString& id) const {
+  for (const SlideElement& e : in_.slide.elements)
+    if (e.id() == id) return e;
+  return std::nullopt;
+}
+
 void Za4SlideLayers::rebuild() {
   built_ = true;
+  builtKey_ = structureKey();
   auto* layout = static_cast<QVBoxLayout*>(rows_->layout());
   za4DropRows(rows_);
+  parts_.clear();
   const Za4Theme t = themeForLayout();
   if (in_.slide.elements.isEmpty()) {
     auto* hint = new Za4TextView(QStringLiteral("No layers yet. Add text, an image or a video."), Za4Type::callout,
@@ -126,44 +147,34 @@ void Za4SlideLayers::rebuild() {
     layout->addWidget(hint);
   }
   for (auto it = in_.slide.elements.crbegin(); it != in_.slide.elements.crend(); ++it) {
-    const SlideElement element = *it;
-    const QString key = QStringLiteral("za4-layer-") + element.id();
-    const SlideElementBase& base = element.base();
+    const QString id = it->id();
+    const QString key = QStringLiteral("za4-layer-") + id;
     auto* row = new Za4SlideLayerRow(rows_);
     row->setObjectName(key);
-    row->setContent(kindIcon(element), za4LayerKindLabel(element), previewOf(element),
-                    in_.selectedIds.contains(element.id()), !base.visible);
-    const QString id = element.id();
     row->setOnTap([this, id] { if (in_.onSelect) in_.onSelect(id, shiftHeld()); });
 
     auto* buttons = new QHBoxLayout(row);
     buttons->setContentsMargins(0, 0, qRound(t.px(4)), 0);
     buttons->setSpacing(qRound(t.px(2)));
     buttons->addStretch(1);
-    auto* visible = new Za4IconButton(base.visible ? TivroIcons::eye : TivroIcons::eyeOff,
-                                      base.visible ? QStringLiteral("Hide layer") : QStringLiteral("Show layer"),
-                                      Za4ControlSize::mini, row);
+    auto* visible = new Za4IconButton(TivroIcons::eye, QString(), Za4ControlSize::mini, row);
     visible->setObjectName(key + QStringLiteral("-visible"));
-    visible->setOnTap([this, element] { store(za4WithBase(element, {.visible = !element.base().visible})); });
-    auto* lock = new Za4IconButton(base.locked ? TivroIcons::lock : TivroIcons::lockOpen,
-                                   base.locked ? QStringLiteral("Unlock layer") : QStringLiteral("Lock layer"),
-                                   Za4ControlSize::mini, row);
+    visible->setOnTap([this, id] {
+      if (const auto e = elementOf(id)) store(za4WithBase(*e, {.visible = !e->base().visible}));
+    });
+    auto* lock = new Za4IconButton(TivroIcons::lockOpen, QString(), Za4ControlSize::mini, row);
     lock->setObjectName(key + QStringLiteral("-lock"));
-    lock->setSelected(base.locked);
-    lock->setOnTap([this, element] { store(za4WithBase(element, {.locked = !element.base().locked})); });
+    lock->setOnTap([this, id] {
+      if (const auto e = elementOf(id)) store(za4WithBase(*e, {.locked = !e->base().locked}));
+    });
     buttons->addWidget(visible);
     buttons->addWidget(lock);
+    parts_.insert(id, {row, visible, lock});
     row->setTrailingRoom(visible->sizeHint().width() + lock->sizeHint().width() + t.px(8));
     layout->addWidget(row);
   }
-  const SlideBackground& bg = in_.slide.background;
   auto* background = new Za4SlideLayerRow(rows_);
   background->setObjectName(QStringLiteral("za4-layer-background"));
-  const TivroGlyph bgIcon = za4HasPath(bg.videoPath)   ? TivroIcons::video
-                            : za4HasPath(bg.imagePath) ? TivroIcons::image
-                                                       : TivroIcons::palette;
-  background->setContent(bgIcon, QStringLiteral("Background"), za4BackgroundSubtitle(bg), in_.selectedIds.isEmpty(),
-                         false);
   background->setOnTap([this] { if (in_.onSelect) in_.onSelect(std::nullopt, false); });
   auto* decoration = new QHBoxLayout(background);
   decoration->setContentsMargins(0, 0, qRound(t.px(8)), 0);
@@ -174,7 +185,35 @@ void Za4SlideLayers::rebuild() {
   decoration->addWidget(closed);
   background->setTrailingRoom(closed->sizeHint().width() + t.px(8));
   layout->addWidget(background);
+  background_ = background;
+  refresh();
   updateGeometry();
+}
+
+void Za4SlideLayers::refresh() {
+  for (const SlideElement& element : in_.slide.elements) {
+    const auto parts = parts_.constFind(element.id());
+    if (parts == parts_.cend()) continue;
+    const SlideElementBase& base = element.base();
+    parts->row->setContent(kindIcon(element), za4LayerKindLabel(element), previewOf(element),
+                           in_.selectedIds.contains(element.id()), !base.visible);
+    if (Za4IconButton* visible = parts->visible) {
+      visible->setIcon(base.visible ? TivroIcons::eye : TivroIcons::eyeOff);
+      visible->setLabel(base.visible ? QStringLiteral("Hide layer") : QStringLiteral("Show layer"));
+    }
+    if (Za4IconButton* lock = parts->lock) {
+      lock->setIcon(base.locked ? TivroIcons::lock : TivroIcons::lockOpen);
+      lock->setLabel(base.locked ? QStringLiteral("Unlock layer") : QStringLiteral("Lock layer"));
+      lock->setSelected(base.locked);
+    }
+  }
+  const SlideBackground& bg = in_.slide.background;
+  if (Za4SlideLayerRow* background = background_) {
+    const TivroGlyph bgIcon = za4HasPath(bg.videoPath)   ? TivroIcons::video
+                              : za4HasPath(bg.imagePath) ? TivroIcons::image
+                                                         : TivroIcons::palette;
+    background->setContent(bgIcon, QStringLiteral("Background"), za4BackgroundSubtitle(bg), in_.selectedIds.isEmpty(), false);
+  }
 }
 
 }  // namespace tivro

@@ -5,6 +5,7 @@
 #include "ui/za4/tivro_icons.h"
 #include "ui/za4/za4_pressable.h"
 
+#include <QHash>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -59,10 +60,20 @@ class Za4SlideLayers : public Za4Widget {
 
  private:
   void rebuild();
+  void refresh();
+  QString structureKey() const;
+  std::optional<SlideElement> elementOf(const QString& id) const;
   void store(const SlideElement& element);
   Za4SlideLayersInputs in_;
   QWidget* rows_;
   bool built_ = false;
+  QString builtKey_;
+  struct RowParts {
+    Za4SlideLayerRow* row;
+    Za4IconButton *visible, *lock;
+  };
+  QHash<QString, RowParts> parts_;  // by element id
+  Za4SlideLayerRow* background_ = nullptr;
 };
 
 }  // namespace tivro
