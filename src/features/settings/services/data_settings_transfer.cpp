@@ -2,32 +2,60 @@
 
 #include <stdexcept>
 
+#include "features/data_transfer/state/data_transfer_providers.h"
+
 namespace tivro {
 namespace {
 
-// Until the workspace transfer services are part of this build, every move says so.
-class UnavailableDataTransfer final : public DataSettingsTransfer {
+DataTransferCounts pageCounts(const TivroDataExportCounts& counts) {
+  return {.presentations = int(counts.presentations), .mediaItems = int(counts.mediaItems), .bibleVersions = int(counts.bibleVersions)};
+}
+
+// The Data page's moves, carried out by the workspace's export and package import services.
+class WorkspaceDataTransfer final : public DataSettingsTransfer {
  public:
-  QCoro::Task<DataTransferCounts> exportData(QString, DataExportParts) override {
-    throw std::runtime_error("Workspace export isn't available in this version.");
-    co_return {};
+  WorkspaceDataTransfer(std::shared_ptr<TivroDataExportService> exports, std::shared_ptr<PresentationPackageImportService> packages)
+      : exports_(std::move(exports)), packages_(std::move(packages)) {}
+
+  QCoro::Task<DataTransferCounts> exportData(QString destination, DataExportParts parts) override {
+    const auto service = exports_;
+    if (!service) throw std::runtime_error("Database is not available.");
+    const TivroDataExportSelection selection{.shows = parts.shows, .media = parts.media, .scripture = parts.scripture,
+                                             .settings = parts.settings};
+    const TivroDataExportResult written = co_await service->exportData(std::move(destination), selection);
+    co_return pageCounts(written.counts);
   }
-  QCoro::Task<DataImportPreview> previewImport(QString) override {
-    throw std::runtime_error("Workspace import isn't available in this version.");
-    co_return {};
+  QCoro::Task<DataImportPreview> previewImport(QString path) override {
+    const auto service = exports_;
+    if (!service) throw std::runtime_error("Database is not available.");
+    const TivroDataExportPreview preview = co_await service->previewImport(std::move(path));
+    co_return DataImportPreview{.sourceWorkspaceId = preview.manifest.sourceWorkspaceId,
+                                .sourceWorkspaceName = preview.manifest.sourceWorkspaceName,
+                                .counts = pageCounts(preview.manifest.counts)};
   }
-  QCoro::Task<DataTransferCounts> importData(QString) override {
-    throw std::runtime_error("Workspace import isn't available in this version.");
-    co_return {};
+  QCoro::Task<DataTransferCounts> importData(QString path) override {
+    const auto service = exports_;
+    if (!service) throw std::runtime_error("Database is not available.");
+    const TivroDataImportResult added = co_await service->importData(std::move(path));
+    co_return pageCounts(added.counts);
   }
-  QCoro::Task<ImportedPackageSummary> importPackage(QString) override {
-    throw std::runtime_error("Package import isn't available in this version.");
-    co_return {};
+  QCoro::Task<ImportedPackageSummary> importPackage(QString folder) override {
+    const auto service = packages_;
+    if (!service) throw std::runtime_error("Database is not available.");
+    const ImportedPresentationPackageResult result = co_await service->importPackage(std::move(folder));
+    co_return ImportedPackageSummary{.presentationTitle = result.presentation.title, .mediaFilesImported = int(result.mediaCount)};
   }
+
+ private:
+  std::shared_ptr<TivroDataExportService> exports_;
+  std::shared_ptr<PresentationPackageImportService> packages_;
 };
 
 }  // namespace
 
-std::shared_ptr<DataSettingsTransfer> makeDataSettingsTransfer(Ref&) { return std::make_shared<UnavailableDataTransfer>(); }
+std::shared_ptr<DataSettingsTransfer> makeDataSettingsTransfer(Ref& ref) {
+  return std::make_shared<WorkspaceDataTransfer>(ref.watch(tivroDataExportServiceProvider),
+                                                 ref.watch(presentationPackageImportServiceProvider));
+}
 
 }  // namespace tivro

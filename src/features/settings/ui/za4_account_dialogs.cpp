@@ -1,5 +1,7 @@
 #include "features/settings/ui/za4_account_dialogs.h"
 
+#include "features/library_scope/deletion/library_deletion.h"
+
 #include "features/account/ui/account_sheet_kit.h"
 #include "features/output_management/state/anything_on_air_provider.h"
 #include "platform/async/clock.h"
@@ -79,14 +81,6 @@ QCoro::Task<> awaitAccountDialog(Za4Route* route) {
   co_await route->result();
 }
 
-class UnavailableLibraryDeletion {
- public:
-  QCoro::Task<std::optional<SignOutDeletionRefusal>> operator()(QString) const {
-    throw std::runtime_error("Library deletion isn't available in this version.");
-    co_return std::nullopt;
-  }
-};
-
 }  // namespace
 
 QString accountIdentityLine(const AccountState& state) {
@@ -118,7 +112,25 @@ QString signOutBackedUpLine(const BackupEngineState& state, const QString& works
   return QStringLiteral("Backed up ") + signOutBackupWhen(*at, nowMs) + QStringLiteral(" · up to date");
 }
 
-SignOutLibraryDeletion makeSignOutLibraryDeletion(Ref&) { return UnavailableLibraryDeletion(); }
+namespace {
+
+QCoro::Task<std::optional<SignOutDeletionRefusal>> deleteOnSignOut(LibraryDeletion deletion, QString workspaceId) {
+  std::optional<LibraryDeletionRefusal> refused;
+  try {
+    co_await deletion(workspaceId);
+  } catch (const LibraryDeletionRefused& e) {
+    refused = e.refusal();
+  }
+  if (!refused) co_return std::nullopt;
+  co_return *refused == LibraryDeletionRefusal::onAir ? SignOutDeletionRefusal::onAir : SignOutDeletionRefusal::backupNotUpToDate;
+}
+
+}  // namespace
+
+SignOutLibraryDeletion makeSignOutLibraryDeletion(Ref& ref) {
+  LibraryDeletion deletion = ref.read(libraryDeletionProvider);
+  return [deletion](QString workspaceId) { return deleteOnSignOut(deletion, std::move(workspaceId)); };
+}
 
 // Sign out
 

@@ -1,5 +1,7 @@
 #include "features/settings/ui/za4_data_page.h"
 
+#include "features/backup/ui/cloud_backup_section.h"
+#include "features/propresenter_import/ui/za4_pp_import_section.h"
 #include "features/settings/ui/data_settings_picker.h"
 #include "features/settings/ui/setup_slot.h"
 #include "features/settings/ui/za4_data_dialogs.h"
@@ -52,10 +54,8 @@ QWidget* dataValueRow(const QString& label, const QString& value, bool selectabl
   return new Za4FormRow(label, shown, std::move(caption));
 }
 
-// Until the cloud backup card and the ProPresenter import card are part of this build, the page
-// goes on without them.
-QWidget* cloudBackupCard(ProviderContainer&) { return nullptr; }
-QWidget* proPresenterImportCard(ProviderContainer&) { return nullptr; }
+QWidget* cloudBackupCard(ProviderContainer& container) { return new CloudBackupSection(container, CloudBackupPlace::data); }
+QWidget* proPresenterImportCard(ProviderContainer& container) { return new Za4PpImportSection(container); }
 
 }  // namespace
 
