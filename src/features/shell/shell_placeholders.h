@@ -1,6 +1,5 @@
 #pragma once
-// What the shell's regions show until their own views exist: plain panes naming what will
-// appear in each region.
+// The shell's plain region background.
 #include "features/shell/shell_views.h"
 #include "platform/state/state.h"
 #include "ui/za4/tivro_icons.h"
@@ -20,24 +19,6 @@ class ShellSurface : public Za4Widget {
  private:
   quint32 Za4Colors::*fill_;
   Qt::Edges hairlines_;
-};
-
-// A region's placeholder: an icon, a title and a line saying what comes here.
-class ShellPlaceholderPane : public ShellSurface {
-  Q_OBJECT
- public:
-  ShellPlaceholderPane(TivroGlyph icon, const QString& title, const QString& message,
-                       quint32 Za4Colors::*fill = &Za4Colors::canvas, QWidget* parent = nullptr);
-  QString title() const { return title_; }
-  QString message() const { return message_; }
-
- protected:
-  void paintEvent(QPaintEvent* e) override;
-
- private:
-  TivroGlyph icon_;
-  QString title_;
-  QString message_;
 };
 
 }  // namespace tivro

@@ -18,8 +18,8 @@ QWidget* sectionContent(ProviderContainer& container, SettingsSection section, Q
   if (const SetupSectionBuilder build = container.read(setupSectionBuilderProvider)) {
     if (QWidget* built = build(container, section, parent)) return built;
   }
-  return new ShellPlaceholderPane(za4SetupPageFor(section).icon, za4SetupTabLabel(section),
-                                  QStringLiteral("These settings appear here."), &Za4Colors::canvas, parent);
+  // Every section has its page; only a window built without the setup pages gets here.
+  return new ShellSurface(&Za4Colors::canvas, {}, parent);
 }
 
 }  // namespace

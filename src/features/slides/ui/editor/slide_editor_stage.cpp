@@ -471,6 +471,8 @@ void SlideEditorStage::startInline(const TextSlideElement& text) {
     const QSignalBlocker quiet(inline_);
     inline_->setPlainText(text.text);
     inline_->document()->clearUndoRedoStacks();
+    // Keys typed before the focus arrives go after the text, not before it.
+    inline_->moveCursor(QTextCursor::End);
   }
   placeInlineField();
   inline_->show();
