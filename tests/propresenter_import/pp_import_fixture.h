@@ -66,13 +66,13 @@ inline QByteArray ppSong(const std::string& id, const std::string& name, std::in
   return encode(p);
 }
 
-struct PpPlaylistEntrySpec {
+struct PpPlaylistEntryFixture {
   std::string name;
   std::string presentationPath;  // file URL of the .pro; empty: a header
   std::string arrangement;       // uuid; may be empty
 };
 
-inline QByteArray ppPlaylistDocument(const std::string& id, const std::string& name, const std::vector<PpPlaylistEntrySpec>& items) {
+inline QByteArray ppPlaylistDocument(const std::string& id, const std::string& name, const std::vector<PpPlaylistEntryFixture>& items) {
   using namespace pp7;
   rv::data::PlaylistDocument doc;
   doc.set_type(rv::data::PlaylistDocument::TYPE_PRESENTATION);
@@ -83,15 +83,15 @@ inline QByteArray ppPlaylistDocument(const std::string& id, const std::string& n
   playlist.set_name(name);
   playlist.mutable_uuid()->set_string(id);
   auto* list = playlist.mutable_items();
-  for (const PpPlaylistEntrySpec& spec : items) {
+  for (const PpPlaylistEntryFixture& entry : items) {
     auto* item = list->add_items();
-    item->set_name(spec.name);
-    if (spec.presentationPath.empty()) {
+    item->set_name(entry.name);
+    if (entry.presentationPath.empty()) {
       setColor(*item->mutable_header()->mutable_color(), 1, 0, 0);
       continue;
     }
-    setUrl(*item->mutable_presentation()->mutable_documentpath(), spec.presentationPath);
-    if (!spec.arrangement.empty()) item->mutable_presentation()->mutable_arrangement()->set_string(spec.arrangement);
+    setUrl(*item->mutable_presentation()->mutable_documentpath(), entry.presentationPath);
+    if (!entry.arrangement.empty()) item->mutable_presentation()->mutable_arrangement()->set_string(entry.arrangement);
   }
   return encode(doc);
 }
