@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "features/media_library/state/audio_playback_controller.h"
+#include "../support/percentile.h"
 
 using namespace tivro;
 
@@ -64,11 +65,6 @@ void spin(const std::function<bool()>& done) {
   while (!done() && limit.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
 void BM_PlayItemToFirstPlaying(benchmark::State& state) {
   static Track track;
   auto engine = std::make_shared<MpvAudioEngine>(MpvAudioEngineOptions{.audioOutput = "null"});
@@ -92,7 +88,7 @@ void BM_PlayItemToFirstPlaying(benchmark::State& state) {
     spin([&] { return playing; });
     samples.push_back(timer.nsecsElapsed() / 1e6);
   }
-  state.counters["median_ms"] = median(samples);
+  state.counters["median_ms"] = bench::percentile(samples, 0.50);
   QCoro::waitFor(engine->dispose());
 }
 BENCHMARK(BM_PlayItemToFirstPlaying)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
@@ -116,7 +112,7 @@ void BM_FadeOutStepSpacing(benchmark::State& state) {
       worst = std::max(worst, std::abs(gap - 60.0));
     }
   }
-  state.counters["median_step_ms"] = median(gaps);
+  state.counters["median_step_ms"] = bench::percentile(gaps, 0.50);
   state.counters["worst_step_error_ms"] = worst;
   QCoro::waitFor(engine->dispose());
 }

@@ -5,6 +5,7 @@
 #include "features/commands/command_shortcut_listener.h"
 #include "features/commands/macro_controller.h"
 #include "shared/database/app_database_provider.h"
+#include "../support/percentile.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -91,10 +92,8 @@ void BM_KeyDownToHandler(benchmark::State& state) {
     samples.push_back(us);
     state.SetIterationTime(us / 1e6);
   }
-  std::sort(samples.begin(), samples.end());
-  const auto at = [&samples](double q) { return samples[std::min(samples.size() - 1, size_t(q * double(samples.size())))]; };
-  state.counters["p50_us"] = at(0.50);
-  state.counters["p99_us"] = at(0.99);
+  state.counters["p50_us"] = bench::percentile(samples, 0.50);
+  state.counters["p99_us"] = bench::percentile(samples, 0.99);
   state.counters["frame_us"] = 16667;
   // Every press must reach the handler, or the times above measure a stale arrival.
   if (handlerCalls != static_cast<int>(samples.size())) state.SkipWithError("a key press did not reach the command's handler");

@@ -6,6 +6,7 @@
 #include "shared/database/app_database_provider.h"
 #include "state/app_layout/app_layout_controller.h"
 #include "ui/za4/za4_theme.h"
+#include "../support/percentile.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -55,10 +56,8 @@ void BM_PaletteRebuildPerKeystroke(benchmark::State& state) {
     samples.push_back(us);
     state.SetIterationTime(us / 1e6);
   }
-  std::sort(samples.begin(), samples.end());
-  const auto at = [&samples](double q) { return samples[std::min(samples.size() - 1, size_t(q * double(samples.size())))]; };
-  state.counters["p50_us"] = at(0.50);
-  state.counters["p99_us"] = at(0.99);
+  state.counters["p50_us"] = bench::percentile(samples, 0.50);
+  state.counters["p99_us"] = bench::percentile(samples, 0.99);
   state.counters["frame_us"] = 16667;
   // Each keystroke must have rebuilt the rows, or the times measure nothing.
   if (shown != static_cast<int>(samples.size())) state.SkipWithError("a keystroke left the palette without rows");

@@ -15,6 +15,7 @@
 #include "features/output_management/state/stage_display_settings_controller.h"
 #include "platform/async/fake_time.h"
 #include "ui/za4/za4_theme.h"
+#include "../support/percentile.h"
 
 namespace tivro {
 namespace {
@@ -72,9 +73,8 @@ void BM_StageEditorDragRebuild(benchmark::State& state) {
     samples.push_back(seconds * 1000);
     state.SetIterationTime(seconds);
   }
-  std::sort(samples.begin(), samples.end());
-  state.counters["median_ms"] = samples[samples.size() / 2];
-  state.counters["p90_ms"] = samples[samples.size() * 9 / 10];
+  state.counters["median_ms"] = bench::percentile(samples, 0.50);
+  state.counters["p90_ms"] = bench::percentile(samples, 0.90);
   state.counters["frame_ms"] = 16.7;
   state.counters["boxes"] = static_cast<double>(container.read(stageDisplaySettingsProvider).working().overlayBoxes.size());
   state.counters["layouts"] = static_cast<double>(container.read(stageDisplaySettingsProvider).layouts().layouts.size());
