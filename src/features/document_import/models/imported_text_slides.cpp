@@ -2,6 +2,7 @@
 
 #include "features/document_import/models/import_text.h"
 #include "features/slides/models/slide_id.h"
+#include "features/slides/models/slide_text_lines.h"
 
 namespace tivro {
 namespace {
@@ -59,23 +60,7 @@ TextSlideElement importedTextBox(const QString& text) {
 
 QStringList wrapImportedTextLine(const QString& line) {
   if (line.size() <= kUnbrokenLineLength) return {line};
-  QStringList lines;
-  QString current;
-  for (const QString& word : importedWords(line)) {
-    if (current.isEmpty()) {
-      current = word;
-      continue;
-    }
-    const QString candidate = current + u' ' + word;
-    if (candidate.size() > kWrappedLineLength) {
-      lines << current;
-      current = word;
-    } else {
-      current = candidate;
-    }
-  }
-  if (!current.isEmpty()) lines << current;
-  return lines;
+  return packWordsIntoLines(importedWords(line), kWrappedLineLength);
 }
 
 QString formatImportedSlideText(const QString& text) {

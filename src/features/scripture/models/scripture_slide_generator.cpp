@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "features/slides/models/slide_text_lines.h"
+
 namespace tivro {
 namespace {
 
@@ -20,23 +22,7 @@ struct VerseSlidePart {
 QStringList wrapScriptureLine(const QString& line) {
   if (line.size() <= kUnwrappedLineLength) return {line};
   static const QRegularExpression whitespace(QStringLiteral("\\s+"));
-  QStringList out;
-  QString current;
-  for (const QString& word : line.split(whitespace, Qt::SkipEmptyParts)) {
-    if (current.isEmpty()) {
-      current = word;
-      continue;
-    }
-    const QString candidate = current + u' ' + word;
-    if (candidate.size() > kWrappedLineLength) {
-      out << current;
-      current = word;
-    } else {
-      current = candidate;
-    }
-  }
-  if (!current.isEmpty()) out << current;
-  return out;
+  return packWordsIntoLines(line.split(whitespace, Qt::SkipEmptyParts), kWrappedLineLength);
 }
 
 void splitVerseIntoSlideParts(const ScriptureVerse& verse, QList<VerseSlidePart>& into) {
