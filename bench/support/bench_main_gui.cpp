@@ -2,7 +2,10 @@
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
+#include "scratch_temp.h"
+
 int main(int argc, char** argv) {
+  const tivro::bench::ScratchTempFolder scratch;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
