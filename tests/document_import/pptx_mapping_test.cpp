@@ -33,10 +33,11 @@ std::shared_ptr<const PptxDrawing> drawingIn(PptxRect rect, QString kind = QStri
                                                              .rect = rect});
 }
 
-const TextSlideElement& onlyText(const MappedPptx& mapped) {
+// A copy: callers pass decks that are gone at the end of their statement.
+TextSlideElement onlyText(const MappedPptx& mapped) {
   const TextSlideElement* text = mapped.slides.at(0).elements.at(0).as<TextSlideElement>();
   EXPECT_TRUE(text);
-  return *text;
+  return text ? *text : TextSlideElement{};
 }
 
 TEST(PptxMapping, ScaleAspectAndSizesFollowTheDeck) {
@@ -104,7 +105,7 @@ TEST(PptxMapping, FontsResolveByWeightWordOrAreReportedMissing) {
     PptxRunStyle style;
     if (c.font) style.font = QString::fromUtf8(c.font);
     style.bold = c.bold;
-    const TextSlideElement& text = onlyText(mapPptxDeck(deckOf(12192000, 6858000, {textIn(style)}), installed));
+    const TextSlideElement text = onlyText(mapPptxDeck(deckOf(12192000, 6858000, {textIn(style)}), installed));
     const std::string name = c.font ? c.font : "(none)";
     EXPECT_EQ(text.fontFamily, c.family) << name;
     EXPECT_EQ(text.fontWeightValue, c.weight) << name;
@@ -116,7 +117,7 @@ TEST(PptxMapping, FontsResolveByWeightWordOrAreReportedMissing) {
       installed);
   EXPECT_EQ(mapped.missingFonts, (QStringList{"Foo Sans", "Bar"}));
 
-  const TextSlideElement& plain = onlyText(mapPptxDeck(deckOf(12192000, 6858000, {textIn({})}), installed));
+  const TextSlideElement plain = onlyText(mapPptxDeck(deckOf(12192000, 6858000, {textIn({})}), installed));
   EXPECT_EQ(plain.colorValue, 0xFF000000);
   EXPECT_DOUBLE_EQ(plain.lineHeight, 1.2);
   EXPECT_EQ(plain.textAlign, SlideTextAlign::center);

@@ -2,6 +2,7 @@
 // sizes of clips that ffmpeg encodes for the test.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -79,6 +80,32 @@ TEST_F(ThumbnailChannel, ClosingWaitsForTheRunningJobAndDropsTheRest) {
   // No call is left hanging, and none is answered with a picture.
   for (auto& call : calls) EXPECT_FALSE(test::await(std::move(call)).isSuccess());
   EXPECT_EQ(writes, 1);
+}
+
+TEST_F(ThumbnailChannel, ClosingWhileRealStillsAreQueuedLeavesOnlyWholeFiles) {
+  const QTemporaryDir dir;
+  QImage frame(1920, 1080, QImage::Format_RGB32);
+  frame.fill(Qt::darkCyan);
+  const QString clip = tivro_vovazovor_engine::test::makeClipOf(dir.path(), "clip", {frame}, "30");
+  ASSERT_FALSE(clip.isEmpty()) << "ffmpeg is needed";
+  const QDir stills(dir.filePath("stills"));
+  // FFmpeg decodes on the worker; the pause keeps the later jobs waiting when the channel goes.
+  auto channel = std::make_unique<MediaThumbnailChannel>(*messengers.second, [](const QString& video, const QString& output) {
+    QThread::msleep(150);
+    return writeVideoThumbnailPng(video, output);
+  });
+  std::vector<QCoro::Task<MethodResult>> calls;
+  for (int i = 1; i <= 4; ++i) {
+    const QString output = stills.filePath(QStringLiteral("%1.png").arg(i));
+    calls.push_back(generate(EncodableMap{{"videoPath", clip}, {"outputPath", output}}));
+  }
+  EXPECT_EQ(*test::await(std::move(calls[0])).value.asString(), stills.filePath("1.png"));
+  channel.reset();
+  for (size_t i = 1; i < calls.size(); ++i) EXPECT_FALSE(test::await(std::move(calls[i])).isSuccess());
+  // The still being written when the channel went may be there, whole; nothing else is.
+  const QStringList left = stills.entryList(QDir::Files);
+  EXPECT_TRUE(left == QStringList{"1.png"} || left == (QStringList{"1.png", "2.png"})) << left.join(", ").toStdString();
+  for (const QString& name : left) EXPECT_EQ(QImageReader(stills.filePath(name)).size(), QSize(640, 360)) << name.toStdString();
 }
 
 TEST_F(ThumbnailChannel, TheAppsGeneratorAsksTheChannelAndAWindowWithoutItGetsNone) {
