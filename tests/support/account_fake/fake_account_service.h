@@ -129,6 +129,8 @@ class FakeAccountService : public QObject {
   void downloadFaultOnce(const QString& hash, BlobFault fault, qint64 amount = 0) {
     blobFaults_.append(Fault{fault, amount, 0, hash});
   }
+  // Drops every blob fault still queued.
+  void clearBlobFaults() { blobFaults_.clear(); }
   // The next commit is stored and its answer never sent: the connection closes.
   void dropCommitAnswerOnce() { dropCommitAnswer_ = true; }
   // Told after each stored upload and each commit.

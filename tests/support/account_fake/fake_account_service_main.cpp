@@ -9,7 +9,8 @@
 // trial already has a backup. Lines on standard input: "down" pulls the network (nothing listens,
 // open connections drop), "up" listens again on the same port with everything kept, "limit BYTES"
 // sets the storage limit, "slow BYTES MS [COUNT]" makes the next COUNT uploads (1 if not given)
-// read BYTES every MS milliseconds.
+// read BYTES every MS milliseconds, "pause HASH BYTES" makes the next download of blob HASH send
+// BYTES and then nothing, "clear" drops the faults still queued.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -40,13 +41,14 @@ bool load(FakeAccountService& service, const QString& dir, const QStringList& ch
   if (!file.open(QIODevice::ReadOnly)) return false;
   const Json kept = Json::parse(file.readAll().toStdString(), nullptr, false);
   if (!kept.is_object()) return false;
-  for (const auto& [hash, kind] : kept.value("blobs", Json::object()).items()) {
+  const Json blobs = kept.value("blobs", Json::object()), snapshots = kept.value("snapshots", Json::object());
+  for (const auto& [hash, kind] : blobs.items()) {
     QFile blob(dir + QStringLiteral("/blobs/") + QString::fromStdString(hash));
     if (!blob.open(QIODevice::ReadOnly)) return false;
     service.putBlob(blob.readAll(), QString::fromStdString(kind.get<std::string>()));
   }
   for (const QString& email : churches)
-    for (const Json& detail : kept.value("snapshots", Json::object()).value(email.toStdString(), Json::array()))
+    for (const Json& detail : snapshots.value(email.toStdString(), Json::array()))
       service.addSnapshot(email, detail);
   return true;
 }
@@ -155,6 +157,9 @@ int main(int argc, char** argv) {
       if (command == "slow" && words.size() >= 3)
         for (int k = 0; k < std::max(1, words.value(3, "1").toInt()); ++k)
           service.blobFaultOnce(tivro::test::BlobFault::slowReading, words[1].toLongLong(), words[2].toInt());
+      if (command == "pause" && words.size() == 3)
+        service.downloadFaultOnce(QString::fromLatin1(words[1]), tivro::test::BlobFault::pauseMidBody, words[2].toLongLong());
+      if (command == "clear") service.clearBlobFaults();
       std::printf("%s, limit %lld\n", service.listening() ? "up" : "down", static_cast<long long>(service.storageLimitBytes));
       std::fflush(stdout);
     }
