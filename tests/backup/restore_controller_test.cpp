@@ -7,6 +7,25 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Blob downloads asked for, by blob name, in order.
+QStringList blobGets(FakeAccountService& service) {
+  QStringList out;
+  for (const FakeRequest& r : service.requests())
+    if (r.method == "GET" && r.path.startsWith(u"/backup/blobs/"_s)) out.append(r.path.mid(14));
+  return out;
+}
+
+// A picture of the computer library whose row names the hash of `claimed`; the file holds
+// `bytes`. Answers its path.
+QString holdsPictureAt(Computer& computer, const QString& name, const QByteArray& bytes, const QByteArray& claimed) {
+  const QString path = computer.dir.filePath(name);
+  writeFile(path, bytes);
+  computer.sql(u"INSERT INTO media_items (media_key, workspace_id, media_type, file_path, display_name, hash, created_at, updated_at)"
+               u" VALUES ('k-old', 'org.default', 'image', ?1, 'old', ?2, 1, 2)"_s,
+               {path, sha256Of(claimed)});
+  return path;
+}
+
 TEST_F(RestoreTest, AFreshComputerGetsTheChurchLibraryAndItsMedia) {
   seedA();
   backUpA();
@@ -154,17 +173,10 @@ TEST_F(RestoreTest, QueuedMediaComeFromCopiesHereFirstAndOnlyWhileARowExpectsThe
   backUpA();
   startB();
   // B already has the picture's bytes elsewhere under another library.
-  const QString elsewhere = b->dir.filePath(u"old-easter.png"_s);
-  writeFile(elsewhere, picture);
-  b->sql(u"INSERT INTO media_items (media_key, workspace_id, media_type, file_path, display_name, hash, created_at, updated_at)"
-         u" VALUES ('k-old', 'org.default', 'image', ?1, 'old', ?2, 1, 2)"_s,
-         {elsewhere, sha256Of(picture)});
+  const QString elsewhere = holdsPictureAt(*b, u"old-easter.png"_s, picture, picture);
   EXPECT_EQ(await(b->restorer().restoreLatest()), RestoreOutcome::done);
   ASSERT_TRUE(mediaSettled());
-  int pictureDownloads = 0;
-  for (const FakeRequest& r : service().requests())
-    pictureDownloads += r.method == "GET" && r.path == u"/backup/blobs/"_s + sha256Of(picture) ? 1 : 0;
-  EXPECT_EQ(pictureDownloads, 0);
+  EXPECT_EQ(blobGets(service()).count(sha256Of(picture)), 0);
   const QString arrived = b->one(u"SELECT file_path FROM media_items WHERE media_key = 'k-picture' AND workspace_id = ?1"_s,
                                  {kChurchWs});
   EXPECT_EQ(sha256Of(readFile(arrived)), sha256Of(picture));
@@ -186,14 +198,6 @@ TEST_F(RestoreTest, QueuedMediaComeFromCopiesHereFirstAndOnlyWhileARowExpectsThe
   EXPECT_EQ(readFile(used), other);
   EXPECT_FALSE(QFileInfo::exists(used + u".part"_s));
   EXPECT_TRUE(waitUntil([&] { return !await(b->db->getRawAppSetting(QString::fromLatin1(kDownloadQueueKey))); }));
-}
-
-// Blob downloads asked for, by blob name, in order.
-QStringList blobGets(FakeAccountService& service) {
-  QStringList out;
-  for (const FakeRequest& r : service.requests())
-    if (r.method == "GET" && r.path.startsWith(u"/backup/blobs/"_s)) out.append(r.path.mid(14));
-  return out;
 }
 
 TEST_F(RestoreTest, AFileWhoseBytesNeverMatchLeavesTheQueueAfterThreeTries) {
@@ -252,12 +256,8 @@ TEST_F(RestoreTest, ALocalCopyThatNoLongerMatchesIsNotTakenAndTheFileIsDownloade
   backUpA();
   startB();
   // B's row says it holds the picture's bytes, but the file has changed since.
-  const QString elsewhere = b->dir.filePath(u"edited-easter.png"_s);
   const QByteArray edited = patternBytes(20'000, 11);
-  writeFile(elsewhere, edited);
-  b->sql(u"INSERT INTO media_items (media_key, workspace_id, media_type, file_path, display_name, hash, created_at, updated_at)"
-         u" VALUES ('k-old', 'org.default', 'image', ?1, 'old', ?2, 1, 2)"_s,
-         {elsewhere, sha256Of(picture)});
+  const QString elsewhere = holdsPictureAt(*b, u"edited-easter.png"_s, edited, picture);
   EXPECT_EQ(await(b->restorer().restoreLatest()), RestoreOutcome::done);
   ASSERT_TRUE(mediaSettled());
   EXPECT_EQ(blobGets(service()).count(sha256Of(picture)), 1);
