@@ -6,6 +6,7 @@
 #include "account_test_support.h"
 #include "features/account/ui/account_sheet.h"
 #include "features/account/ui/account_sheet_steps.h"
+#include "features/backup/models/backup_formats.h"
 #include "platform/async/detail/completion.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_code_field.h"
@@ -437,7 +438,9 @@ TEST_F(AccountSheetTest, AnOfferEndsOnTheRestoreOffer) {
   EXPECT_EQ(sheet()->subtitle(), "Signed in as ruth@grace.example");
   auto* offer = step<RestoreOfferStep>();
   ASSERT_TRUE(offer);
-  EXPECT_TRUE(offer->line().endsWith(" from Booth PC"));
+  // The same date form as the backup card: English names, 24-hour clock.
+  EXPECT_EQ(offer->line(), QStringLiteral("Last backed up ") + backupDate(backupLocalTime(1'700'000'000'000)) +
+                               QStringLiteral(" from Booth PC"));
   QTest::keyClick(offer, Qt::Key_Return);
   settle();
   EXPECT_EQ(offering->restores, 1);

@@ -7,7 +7,7 @@
 
 #include "features/backup/ui/backup_dialogs.h"
 #include "features/backup/state/restore_state_provider.h"
-#include "features/backup/ui/backup_formats.h"
+#include "features/backup/models/backup_formats.h"
 #include "platform/async/fake_time.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_choice_card.h"

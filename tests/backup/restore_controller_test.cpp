@@ -7,6 +7,25 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Blob downloads asked for, by blob name, in order.
+QStringList blobGets(FakeAccountService& service) {
+  QStringList out;
+  for (const FakeRequest& r : service.requests())
+    if (r.method == "GET" && r.path.startsWith(u"/backup/blobs/"_s)) out.append(r.path.mid(14));
+  return out;
+}
+
+// A picture of the computer library whose row names the hash of `claimed`; the file holds
+// `bytes`. Answers its path.
+QString holdsPictureAt(Computer& computer, const QString& name, const QByteArray& bytes, const QByteArray& claimed) {
+  const QString path = computer.dir.filePath(name);
+  writeFile(path, bytes);
+  computer.sql(u"INSERT INTO media_items (media_key, workspace_id, media_type, file_path, display_name, hash, created_at, updated_at)"
+               u" VALUES ('k-old', 'org.default', 'image', ?1, 'old', ?2, 1, 2)"_s,
+               {path, sha256Of(claimed)});
+  return path;
+}
+
 TEST_F(RestoreTest, AFreshComputerGetsTheChurchLibraryAndItsMedia) {
   seedA();
   backUpA();
@@ -154,17 +173,10 @@ TEST_F(RestoreTest, QueuedMediaComeFromCopiesHereFirstAndOnlyWhileARowExpectsThe
   backUpA();
   startB();
   // B already has the picture's bytes elsewhere under another library.
-  const QString elsewhere = b->dir.filePath(u"old-easter.png"_s);
-  writeFile(elsewhere, picture);
-  b->sql(u"INSERT INTO media_items (media_key, workspace_id, media_type, file_path, display_name, hash, created_at, updated_at)"
-         u" VALUES ('k-old', 'org.default', 'image', ?1, 'old', ?2, 1, 2)"_s,
-         {elsewhere, sha256Of(picture)});
+  const QString elsewhere = holdsPictureAt(*b, u"old-easter.png"_s, picture, picture);
   EXPECT_EQ(await(b->restorer().restoreLatest()), RestoreOutcome::done);
   ASSERT_TRUE(mediaSettled());
-  int pictureDownloads = 0;
-  for (const FakeRequest& r : service().requests())
-    pictureDownloads += r.method == "GET" && r.path == u"/backup/blobs/"_s + sha256Of(picture) ? 1 : 0;
-  EXPECT_EQ(pictureDownloads, 0);
+  EXPECT_EQ(blobGets(service()).count(sha256Of(picture)), 0);
   const QString arrived = b->one(u"SELECT file_path FROM media_items WHERE media_key = 'k-picture' AND workspace_id = ?1"_s,
                                  {kChurchWs});
   EXPECT_EQ(sha256Of(readFile(arrived)), sha256Of(picture));
@@ -186,6 +198,74 @@ TEST_F(RestoreTest, QueuedMediaComeFromCopiesHereFirstAndOnlyWhileARowExpectsThe
   EXPECT_EQ(readFile(used), other);
   EXPECT_FALSE(QFileInfo::exists(used + u".part"_s));
   EXPECT_TRUE(waitUntil([&] { return !await(b->db->getRawAppSetting(QString::fromLatin1(kDownloadQueueKey))); }));
+}
+
+TEST_F(RestoreTest, AFileWhoseBytesNeverMatchLeavesTheQueueAfterThreeTries) {
+  seedA();
+  backUpA();
+  startB();
+  for (int i = 0; i < 3; ++i) service().downloadFaultOnce(sha256Of(picture), BlobFault::wrongBytes);
+  EXPECT_EQ(await(b->restorer().restoreLatest()), RestoreOutcome::done);
+  ASSERT_TRUE(mediaSettled());
+  EXPECT_EQ(blobGets(service()).count(sha256Of(picture)), 3);
+  // The picture is given up: no file, no leftovers, no hash to trust, and it is listed as not
+  // in the backup; the other file still arrived.
+  const QString struck = b->one(u"SELECT file_path FROM media_items WHERE media_key = 'k-picture'"_s);
+  EXPECT_FALSE(QFileInfo::exists(struck));
+  EXPECT_FALSE(QFileInfo::exists(struck + u".part"_s));
+  EXPECT_FALSE(QFileInfo::exists(struck + u".incoming"_s));
+  EXPECT_EQ(b->one(u"SELECT ifnull(hash, 'null') FROM media_items WHERE media_key = 'k-picture'"_s), u"null"_s);
+  EXPECT_TRUE(b->restorer().state().notInBackup.contains(struck));
+  EXPECT_EQ(readFile(b->one(u"SELECT file_path FROM media_items WHERE media_key = 'k-spare'"_s)), other);
+}
+
+TEST_F(RestoreTest, AFileThatWouldReplaceOneOnScreenWaitsForTheAirToClear) {
+  seedA();
+  backUpA();
+  startB();
+  ASSERT_EQ(await(b->restorer().restoreLatest()), RestoreOutcome::done);
+  ASSERT_TRUE(mediaSettled());
+  // Stored queue: the picture's path holds other bytes, the spare's path nothing.
+  const QString picturePathB = b->one(u"SELECT file_path FROM media_items WHERE media_key = 'k-picture'"_s);
+  const QString sparePathB = b->one(u"SELECT file_path FROM media_items WHERE media_key = 'k-spare'"_s);
+  const QByteArray showing = patternBytes(4'000, 9);
+  writeFile(picturePathB, showing);
+  ASSERT_TRUE(QFile::remove(sparePathB));
+  await(DownloadQueueStore(b->db).write(
+      {DownloadEntry{u"org.default"_s, u"k-picture"_s, DownloadKind::media, sha256Of(picture), picture.size(), picturePathB, 9, std::nullopt},
+       DownloadEntry{u"org.default"_s, u"k-spare"_s, DownloadKind::media, sha256Of(other), other.size(), sparePathB, 5, std::nullopt}}));
+  b->restart();
+  b->signIn();
+  b->setOnAir(true);
+  b->restorer().start();
+  advance(0ms);
+  await(b->restorer().queueLoaded());
+  // On air the picture is parked and the queue goes on past it.
+  ASSERT_TRUE(waitUntil([&] { return b->restorer().queue().size() == 1u && !b->restorer().pumping(); }, 10s));
+  EXPECT_EQ(readFile(sparePathB), other);
+  EXPECT_EQ(readFile(picturePathB), showing);
+  EXPECT_EQ(b->restorer().queue().front().key, u"k-picture"_s);
+  b->setOnAir(false);
+  ASSERT_TRUE(mediaSettled());
+  EXPECT_EQ(readFile(picturePathB), picture);
+  EXPECT_FALSE(QFileInfo::exists(picturePathB + u".incoming"_s));
+}
+
+TEST_F(RestoreTest, ALocalCopyThatNoLongerMatchesIsNotTakenAndTheFileIsDownloaded) {
+  seedA();
+  backUpA();
+  startB();
+  // B's row says it holds the picture's bytes, but the file has changed since.
+  const QByteArray edited = patternBytes(20'000, 11);
+  const QString elsewhere = holdsPictureAt(*b, u"edited-easter.png"_s, edited, picture);
+  EXPECT_EQ(await(b->restorer().restoreLatest()), RestoreOutcome::done);
+  ASSERT_TRUE(mediaSettled());
+  EXPECT_EQ(blobGets(service()).count(sha256Of(picture)), 1);
+  const QString arrived = b->one(u"SELECT file_path FROM media_items WHERE media_key = 'k-picture' AND workspace_id = ?1"_s,
+                                 {kChurchWs});
+  EXPECT_EQ(readFile(arrived), picture);
+  EXPECT_FALSE(QFileInfo::exists(arrived + u".part"_s));
+  EXPECT_EQ(readFile(elsewhere), edited);
 }
 
 }  // namespace

@@ -58,12 +58,12 @@ FakeAccountService::~FakeAccountService() = default;
 
 qint64 FakeAccountService::nowMs() const { return now ? now() : QDateTime::currentMSecsSinceEpoch(); }
 
-bool FakeAccountService::start() {
+bool FakeAccountService::start(quint16 port) {
   server_ = new QTcpServer(this);
   connect(server_, &QTcpServer::pendingConnectionAvailable, this, [this] {
     while (QTcpSocket* socket = server_->nextPendingConnection()) accept(socket);
   });
-  return server_->listen(QHostAddress::LocalHost, 0);
+  return server_->listen(QHostAddress::LocalHost, port);
 }
 
 bool FakeAccountService::startTls(const QString& certificatePem, const QString& keyPem) {

@@ -73,8 +73,8 @@ class FakeAccountService : public QObject {
   explicit FakeAccountService(QObject* parent = nullptr);
   ~FakeAccountService() override;
 
-  // Listens on 127.0.0.1 with an ephemeral port; false when it cannot.
-  bool start();
+  // Listens on 127.0.0.1, on `port` or an ephemeral one; false when it cannot.
+  bool start(quint16 port = 0);
   // The same over TLS with the given PEM certificate and key.
   bool startTls(const QString& certificatePem, const QString& keyPem);
   QUrl baseUrl() const;
@@ -115,7 +115,7 @@ class FakeAccountService : public QObject {
   qint64 usedBytes() const;
   // The snapshots of the account's church, oldest first (the last is the head).
   const QList<nlohmann::ordered_json>& snapshotsOf(const QString& email) const;
-  // Adds a snapshot as if committed; the id may be given.
+  // Adds a snapshot as if committed; the id may be given (later commits never reuse it).
   nlohmann::ordered_json addSnapshot(const QString& email, nlohmann::ordered_json detail);
   // Drops every snapshot of the account's church (the blobs stay), as a wiped account would.
   void clearSnapshots(const QString& email) { snapshots_.remove(churchOf(email)); }
@@ -125,8 +125,16 @@ class FakeAccountService : public QObject {
   void uploadFaultOnce(const QString& hash, BlobFault fault, qint64 amount = 0, int everyMs = 0) {
     blobFaults_.append(Fault{fault, amount, everyMs, hash});
   }
+  // The same, used only by the next download of blob `hash`.
+  void downloadFaultOnce(const QString& hash, BlobFault fault, qint64 amount = 0) {
+    blobFaults_.append(Fault{fault, amount, 0, hash});
+  }
+  // Drops every blob fault still queued.
+  void clearBlobFaults() { blobFaults_.clear(); }
   // The next commit is stored and its answer never sent: the connection closes.
   void dropCommitAnswerOnce() { dropCommitAnswer_ = true; }
+  // Told after each stored upload and each commit.
+  std::function<void()> onBackupChanged;
   // Bytes of blob bodies the fake has read from uploads so far.
   qint64 uploadedBytesRead() const { return uploadedBytesRead_; }
 

@@ -78,6 +78,9 @@ const QList<Json>& FakeAccountService::snapshotsOf(const QString& email) const {
 
 Json FakeAccountService::addSnapshot(const QString& email, Json detail) {
   if (!detail.contains("snapshotId")) detail["snapshotId"] = QStringLiteral("snap-%1").arg(++snapshotSerial_).toStdString();
+  // A given "snap-N" moves the serial past it, so a commit never takes an id already held.
+  if (const QString id = QString::fromStdString(detail["snapshotId"].get<std::string>()); id.startsWith(u"snap-"))
+    snapshotSerial_ = std::max(snapshotSerial_, id.mid(5).toInt());
   if (!detail.contains("createdAtEpochMs")) detail["createdAtEpochMs"] = nowMs();
   snapshots_[churchOf(email)].append(detail);
   return detail;
@@ -155,6 +158,7 @@ FakeReply FakeAccountService::routeBackup(const FakeRequest& request, const QStr
                    {"extraTextBlobHashes", body.value("extraTextBlobHashes", Json::array())}};
     if (!parent.empty()) detail["parentSnapshotId"] = parent;
     list.append(detail);
+    if (onBackupChanged) onBackupChanged();
     if (std::exchange(dropCommitAnswer_, false)) dropAnswer = true;
     return backupJson(201, summaryOf(detail));
   }
@@ -253,6 +257,7 @@ void FakeAccountService::finishUpload(QTcpSocket* socket, Connection& c) {
   QFile::remove(target);
   c.upload->rename(target);
   blobIndex_.insert(c.blobName, {c.blobKind, c.received});
+  if (onBackupChanged) onBackupChanged();
   send(socket, backupJson(201, Json{{"ok", true}}));
 }
 
@@ -260,7 +265,11 @@ void FakeAccountService::startDownload(QTcpSocket* socket, Connection& c) {
   const QString hash = c.request.path.mid(14);
   const FakeBlob stored = blobIndex_.value(hash);
   std::optional<Fault> fault;
-  if (!blobFaults_.isEmpty() && !uploadFault(blobFaults_.first().kind)) fault = blobFaults_.takeFirst();
+  // A fault for this blob first; else the next fault for any blob, if it is a download's.
+  for (qsizetype i = 0; i < blobFaults_.size() && !fault; ++i)
+    if (!uploadFault(blobFaults_[i].kind) && blobFaults_[i].hash == hash) fault = blobFaults_.takeAt(i);
+  if (!fault && !blobFaults_.isEmpty() && !uploadFault(blobFaults_.first().kind) && blobFaults_.first().hash.isEmpty())
+    fault = blobFaults_.takeFirst();
   qint64 from = 0;
   const QByteArray range = c.request.headers.value("range");
   const bool ranged = range.startsWith("bytes=") && range.endsWith('-');

@@ -2,10 +2,10 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QVBoxLayout>
 
 #include "features/account/state/account_controller.h"
+#include "features/backup/models/backup_formats.h"
 #include "platform/async/deferred.h"
 #include "ui/za4/za4_code_field.h"
 #include "ui/za4/za4_views.h"
@@ -547,7 +547,7 @@ RestoreOfferStep::RestoreOfferStep(RestoreOfferStepInputs inputs, QWidget* paren
   h->setSpacing(10);
   h->addWidget(new Za4GlyphView(AccountGlyphs::restoreOfferRow, 16, &Za4Colors::text2));
   const QString device = in_.deviceName.trimmed();
-  QString text = QStringLiteral("Last backed up ") + QLocale::c().toString(in_.backedUpAt, QStringLiteral("MMM d, h:mm AP"));
+  QString text = QStringLiteral("Last backed up ") + backupDate(in_.backedUpAt, in_.now);
   if (!device.isEmpty()) text += QStringLiteral(" from ") + device;
   line_ = new Za4TextView(text, Za4Type::body, &Za4Colors::text);
   line_->setWrap(true);

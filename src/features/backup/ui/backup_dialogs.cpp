@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "features/backup/state/restore_state_provider.h"
-#include "features/backup/ui/backup_formats.h"
+#include "features/backup/models/backup_formats.h"
 #include "platform/log/logged_task.h"
 #include "ui/za4/za4_accessible.h"
 #include "ui/za4/za4_button.h"

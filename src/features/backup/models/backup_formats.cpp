@@ -1,4 +1,4 @@
-#include "features/backup/ui/backup_formats.h"
+#include "features/backup/models/backup_formats.h"
 
 namespace tivro {
 namespace {
