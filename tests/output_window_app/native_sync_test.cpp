@@ -243,7 +243,7 @@ TEST(OutputWindowNativeSync, DiagnosticsReadTheEngineAndThePlayers) {
   EXPECT_TRUE(lines[7].startsWith("Native video sync: active=1  prewarmed=0  bindings=1")) << lines[7].toStdString();
   // The engine draws the lines over its scene.
   bool sent = false;
-  for (const MethodCall& call : w.engine.calls) sent = sent || call.arguments.toDebugString().find("Tivro projector diagnostics") != std::string::npos;
+  for (const MethodCall& call : w.engine.calls) sent = sent || call.arguments.toDebugString().contains(u"Tivro projector diagnostics");
   EXPECT_TRUE(sent);
 
   w.engine.held.insert("getStats");
