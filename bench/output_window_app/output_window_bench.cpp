@@ -274,6 +274,7 @@ void BM_GoLiveToEngineFramePresented(benchmark::State& state) {
   });
   auto& transport = *rig.container->read(serviceTransportControllerProvider);
   std::vector<double> samples;
+  std::vector<double> accepted;
   int verse = 0;
   for (auto _ : state) {
     transport.previewSlide(rig.deck.slides[++verse % rig.deck.slides.size()]);
@@ -282,10 +283,21 @@ void BM_GoLiveToEngineFramePresented(benchmark::State& state) {
     clock.start();
     transport.goLive();
     const QString scene = QStringLiteral("presentation:") + rig.liveToken();
-    const bool presented = runUntil([&] { return rig.presentedScene == scene; });
+    double acceptedAt = -1;
+    const bool presented = runUntil([&] {
+      const auto* current = rig.enginePlugin->currentScene();
+      if (acceptedAt < 0 && current && current->sceneId == scene) acceptedAt = double(clock.nsecsElapsed()) / 1e6;
+      return rig.presentedScene == scene;
+    });
     if (!recordPaint(state, samples, clock, presented)) break;
+    accepted.push_back(acceptedAt);
   }
   reportPercentiles(state, samples);
+  // Where the time goes: until the engine has the scene, the rest is its frame.
+  if (!accepted.empty()) {
+    std::sort(accepted.begin(), accepted.end());
+    state.counters["scene_in_engine_median_ms"] = accepted[accepted.size() / 2];
+  }
 }
 BENCHMARK(BM_GoLiveToEngineFramePresented)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
