@@ -235,21 +235,26 @@ void reportPercentiles(benchmark::State& state, std::vector<double>& samples) {
   state.counters["p90_ms"] = samples[samples.size() * 9 / 10];
 }
 
+// Stages the next slide outside the measure and leaves the outputs at rest, so that each
+// go-live meets an idle audience, as an operator's do (changes within 40 ms of the last sync are
+// coalesced); then starts `clock` and goes live. The live activation token.
+QString goLiveFromRest(OutputRig& rig, int& verse, QElapsedTimer& clock) {
+  auto& transport = *rig.container->read(serviceTransportControllerProvider);
+  transport.previewSlide(rig.deck.slides[++verse % rig.deck.slides.size()]);
+  wait(60ms);
+  clock.start();
+  transport.goLive();  // completes at once: the preview is staged
+  return rig.liveToken();
+}
+
 void BM_GoLiveToAudienceFramePainted(benchmark::State& state) {
   OutputRig rig;
   rig.openBoth();
-  auto& transport = *rig.container->read(serviceTransportControllerProvider);
   std::vector<double> samples;
   int verse = 0;
   for (auto _ : state) {
-    // Staged outside the measure, and the outputs left at rest: each go-live meets an idle
-    // audience, as an operator's do (changes within 40 ms of the last sync are coalesced).
-    transport.previewSlide(rig.deck.slides[++verse % rig.deck.slides.size()]);
-    wait(60ms);
     QElapsedTimer clock;
-    clock.start();
-    transport.goLive();  // completes at once: the preview is staged
-    const QString token = rig.liveToken();
+    const QString token = goLiveFromRest(rig, verse, clock);
     const bool painted = runUntil([&] { return rig.audienceToken == token; });
     if (!recordPaint(state, samples, clock, painted)) break;
   }
@@ -272,17 +277,12 @@ void BM_GoLiveToEngineFramePresented(benchmark::State& state) {
     const auto* scene = rig.enginePlugin->currentScene();
     rig.presentedScene = scene && !rig.enginePlugin->transition() ? scene->sceneId : QString();
   });
-  auto& transport = *rig.container->read(serviceTransportControllerProvider);
   std::vector<double> samples;
   std::vector<double> accepted;
   int verse = 0;
   for (auto _ : state) {
-    transport.previewSlide(rig.deck.slides[++verse % rig.deck.slides.size()]);
-    wait(60ms);
     QElapsedTimer clock;
-    clock.start();
-    transport.goLive();
-    const QString scene = QStringLiteral("presentation:") + rig.liveToken();
+    const QString scene = QStringLiteral("presentation:") + goLiveFromRest(rig, verse, clock);
     double acceptedAt = -1;
     const bool presented = runUntil([&] {
       const auto* current = rig.enginePlugin->currentScene();

@@ -1,7 +1,6 @@
 #include "features/output_window_app/vovazovor_output_window_app.h"
 
 #include <QPainter>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <chrono>
 #include <cmath>
@@ -282,6 +281,18 @@ double VovazovorOutputWindowApp::pixelScale() const {
   return projectionPixelScale(state_.displayScaleFactor, options_.host->devicePixelRatio());
 }
 
+VovazovorOutputWindowApp::EngineTurn::~EngineTurn() { mine_->complete(); }
+
+QCoro::Task<> VovazovorOutputWindowApp::EngineTurn::waitForTurn() const {
+  const std::shared_ptr<OneShotSignal> before = previous_;
+  if (before) co_await before->wait();
+}
+
+VovazovorOutputWindowApp::EngineTurn VovazovorOutputWindowApp::takeEngineTurn() {
+  auto previous = std::exchange(engineTail_, std::make_shared<OneShotSignal>());
+  return EngineTurn(std::move(previous), engineTail_);
+}
+
 bool VovazovorOutputWindowApp::nativeVideoAvailable() const {
   return video_ && video_->isAvailable() && engine_->isReady();
 }
@@ -377,16 +388,10 @@ QCoro::Task<> VovazovorOutputWindowApp::syncNativeProjection(QPointer<VovazovorO
         if (!app) co_return;
       }
     } else if (supported) {
-      // One engine sync at a time: arrival re-syncs and diagnostics refreshes meet configures.
-      const std::shared_ptr<OneShotSignal> previous = app->engineTail_;
-      const auto mine = std::make_shared<OneShotSignal>();
-      app->engineTail_ = mine;
-      const auto done = qScopeGuard([mine] { mine->complete(); });
-      if (previous) {
-        QCoro::Task<> waited = previous->wait();
-        co_await std::move(waited);
-        if (!app) co_return;
-      }
+      const auto done = app->takeEngineTurn();
+      QCoro::Task<> turn = done.waitForTurn();
+      co_await std::move(turn);
+      if (!app) co_return;
       QCoro::Task<> ensured = ensureNativeEngineInitialized(app, performance);
       co_await std::move(ensured);
       if (!app) co_return;
@@ -526,15 +531,10 @@ QCoro::Task<> VovazovorOutputWindowApp::refreshDiagnosticsOverlay(QPointer<Vovaz
            state.lastHeight.value_or(0) > 0 && state.diagnosticsData;
   };
   if (engineShowsOverlay()) {
-    const std::shared_ptr<OneShotSignal> previous = app->engineTail_;
-    const auto mine = std::make_shared<OneShotSignal>();
-    app->engineTail_ = mine;
-    const auto done = qScopeGuard([mine] { mine->complete(); });
-    if (previous) {
-      QCoro::Task<> waited = previous->wait();
-      co_await std::move(waited);
-      if (!app) co_return;
-    }
+    const auto done = app->takeEngineTurn();
+    QCoro::Task<> turn = done.waitForTurn();
+    co_await std::move(turn);
+    if (!app) co_return;
     const PresentationTransition transition = app->state_.content.transition;
     if (engineShowsOverlay()) try {
       // The engine sends the scene again only when the overlay's text changed.

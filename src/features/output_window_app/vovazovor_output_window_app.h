@@ -128,6 +128,23 @@ class VovazovorOutputWindowApp : public QWidget {
   // The players have no windows of their own: without the engine's host in this window nobody
   // would see them, so native video counts as available only while the engine is ready.
   bool nativeVideoAvailable() const;
+  // One engine sync at a time: arrival re-syncs and diagnostics refreshes meet configures. A
+  // turn ends when it is destroyed.
+  class EngineTurn {
+   public:
+    EngineTurn(std::shared_ptr<OneShotSignal> previous, std::shared_ptr<OneShotSignal> mine)
+        : previous_(std::move(previous)), mine_(std::move(mine)) {}
+    EngineTurn(const EngineTurn&) = delete;
+    EngineTurn& operator=(const EngineTurn&) = delete;
+    ~EngineTurn();
+    // Completes once the syncs before this one have ended.
+    QCoro::Task<> waitForTurn() const;
+
+   private:
+    std::shared_ptr<OneShotSignal> previous_;
+    std::shared_ptr<OneShotSignal> mine_;
+  };
+  EngineTurn takeEngineTurn();
   void rebuildView();
   double pixelScale() const;
 
