@@ -1,7 +1,9 @@
 // From the main window's go-live to the audience output window having painted the new frame:
 // a real window manager, the output window coordinator, and two output windows that run the
-// output window application, on two displays side by side. Run under Xvfb with one screen wide
-// enough for both:
+// output window application, on two displays side by side. Beside it the same go-live to the
+// frame the projection engine's own audience window presented (its buffers swapped showing the
+// new scene), with the real engine and video plug-ins. Run under Xvfb (Mesa's llvmpipe for the
+// engine) with one screen wide enough for both displays:
 //   Xvfb :7 -screen 0 3200x1080x24 & DISPLAY=:7 build/relwithdebinfo/bench/output_window_app/output_window_bench
 // With --shots=<folder> it instead takes the live slide to both outputs with a fade, then
 // blackout and clear, and saves a screenshot of the desktop after each step.
@@ -10,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QOpenGLWindow>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QScreen>
@@ -25,12 +28,16 @@
 #include "features/output_management/services/display_enumerator.h"
 #include "features/output_management/state/output_management_controller.h"
 #include "features/output_window_app/vovazovor_output_window_app.h"
+#include "features/output_windows/services/native_audience_host.h"
 #include "features/output_windows/services/output_window_coordinator.h"
 #include "features/output_windows/services/vovazovor_configure_payload.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/service_transport/state/service_transport_controller.h"
 #include "platform/engine/window_manager.h"
+#include "platform/os/window_handles.h"
 #include "platform/state/provider_container.h"
+#include "tivro_vovazovor_engine/tivro_vovazovor_engine_plugin.h"
+#include "tivro_vovazovor_video/tivro_vovazovor_video_plugin.h"
 #include "ui/za4/za4_fonts.h"
 
 namespace tivro {
@@ -102,7 +109,9 @@ Slide lyricSlide(int verse) {
 }
 
 struct OutputRig {
-  OutputRig()
+  // `nativeAudience`: the main window has the engine and the video player, so the audience is
+  // the engine's own window; otherwise it is an output window.
+  explicit OutputRig(bool nativeAudience = false)
       : deck(benchDeck()),
         windows([this](const QString& id, const WindowConfiguration& configuration) {
           auto engine = std::make_unique<EngineInstance>(id, configuration.argumentsText(), new QWidget);
@@ -119,14 +128,27 @@ struct OutputRig {
         }) {
     mainEngine = std::make_unique<EngineInstance>(WindowManager::mainWindowId(), QString(), new QWidget);
     windows.attachMainEngine(*mainEngine);
-    container = std::make_shared<ProviderContainer>(std::vector<Override>{
+    std::vector<Override> native;
+    if (nativeAudience) {
+      PluginRegistrar& registrar = mainEngine->registrarForPlugin(QStringLiteral("TivroVovazovorEnginePlugin"));
+      auto plugin = std::make_unique<tivro_vovazovor_engine::TivroVovazovorEnginePlugin>(registrar.messenger());
+      enginePlugin = plugin.get();
+      registrar.addPlugin(std::move(plugin));
+      TivroVovazovorVideoPluginCApiRegisterWithRegistrar(
+          &mainEngine->registrarForPlugin(QStringLiteral("TivroVovazovorVideoPlugin")));
+      native.push_back(nativeAudiencePlatformsProvider.overrideWithValue(
+          std::optional(defaultNativeAudiencePlatforms(mainEngine->appMessenger()))));
+    }
+    std::vector<Override> overrides{
         currentWindowControllerProvider.overrideWithValue(mainEngine->windowController()),
         displayEnumeratorProvider.overrideWithValue(std::shared_ptr<DisplayEnumerator>(std::make_shared<SideBySideDisplays>())),
         deckReaderProvider.overrideWithValue(std::shared_ptr<DeckReader>(std::make_shared<BenchDeckReader>(deck))),
         openPresentationProvider.overrideWithValue(
             OpenPresentation{.isOpen = true, .id = "p_bench", .deckId = deck.id, .title = "Amazing Grace"}),
         openDeckProvider.overrideWithValue(std::optional<SlideDeck>(deck)),
-    });
+    };
+    for (Override& o : native) overrides.push_back(std::move(o));
+    container = std::make_shared<ProviderContainer>(std::move(overrides));
     coordinator = OutputWindowCoordinator::create(container, [] {});
     coordinator->init();
     wait(300ms);
@@ -190,6 +212,8 @@ struct OutputRig {
   QString stageToken;
   int audienceFrames = 0;
   int stageFrames = 0;
+  tivro_vovazovor_engine::TivroVovazovorEnginePlugin* enginePlugin = nullptr;  // with a native audience
+  QString presentedScene;  // the scene on screen when the engine's window last swapped its buffers
 };
 
 // One timed go-live: false (and the run marked failed) when the frame never came.
@@ -211,27 +235,71 @@ void reportPercentiles(benchmark::State& state, std::vector<double>& samples) {
   state.counters["p90_ms"] = samples[samples.size() * 9 / 10];
 }
 
+// Stages the next slide outside the measure and leaves the outputs at rest, so that each
+// go-live meets an idle audience, as an operator's do (changes within 40 ms of the last sync are
+// coalesced); then starts `clock` and goes live. The live activation token.
+QString goLiveFromRest(OutputRig& rig, int& verse, QElapsedTimer& clock) {
+  auto& transport = *rig.container->read(serviceTransportControllerProvider);
+  transport.previewSlide(rig.deck.slides[++verse % rig.deck.slides.size()]);
+  wait(60ms);
+  clock.start();
+  transport.goLive();  // completes at once: the preview is staged
+  return rig.liveToken();
+}
+
 void BM_GoLiveToAudienceFramePainted(benchmark::State& state) {
   OutputRig rig;
   rig.openBoth();
-  auto& transport = *rig.container->read(serviceTransportControllerProvider);
   std::vector<double> samples;
   int verse = 0;
   for (auto _ : state) {
-    // Staged outside the measure, and the outputs left at rest: each go-live meets an idle
-    // audience, as an operator's do (changes within 40 ms of the last sync are coalesced).
-    transport.previewSlide(rig.deck.slides[++verse % rig.deck.slides.size()]);
-    wait(60ms);
     QElapsedTimer clock;
-    clock.start();
-    transport.goLive();  // completes at once: the preview is staged
-    const QString token = rig.liveToken();
+    const QString token = goLiveFromRest(rig, verse, clock);
     const bool painted = runUntil([&] { return rig.audienceToken == token; });
     if (!recordPaint(state, samples, clock, painted)) break;
   }
   reportPercentiles(state, samples);
 }
 BENCHMARK(BM_GoLiveToAudienceFramePainted)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+
+void BM_GoLiveToEngineFramePresented(benchmark::State& state) {
+  OutputRig rig(true);
+  rig.enable(ManagedOutputRole::audience, "audience");
+  const bool opened = runUntil([&] { return rig.coordinator->isNativeHostActive(); }, 10s);
+  auto* window = opened && rig.enginePlugin->host()
+                     ? qobject_cast<QOpenGLWindow*>(WindowHandleRegistry::instance().window(rig.enginePlugin->host()->handle()))
+                     : nullptr;
+  if (!window) {
+    state.SkipWithError("the engine's audience window did not open (no OpenGL?)");
+    return;
+  }
+  QObject::connect(window, &QOpenGLWindow::frameSwapped, window, [&rig] {
+    const auto* scene = rig.enginePlugin->currentScene();
+    rig.presentedScene = scene && !rig.enginePlugin->transition() ? scene->sceneId : QString();
+  });
+  std::vector<double> samples;
+  std::vector<double> accepted;
+  int verse = 0;
+  for (auto _ : state) {
+    QElapsedTimer clock;
+    const QString scene = QStringLiteral("presentation:") + goLiveFromRest(rig, verse, clock);
+    double acceptedAt = -1;
+    const bool presented = runUntil([&] {
+      const auto* current = rig.enginePlugin->currentScene();
+      if (acceptedAt < 0 && current && current->sceneId == scene) acceptedAt = double(clock.nsecsElapsed()) / 1e6;
+      return rig.presentedScene == scene;
+    });
+    if (!recordPaint(state, samples, clock, presented)) break;
+    accepted.push_back(acceptedAt);
+  }
+  reportPercentiles(state, samples);
+  // Where the time goes: until the engine has the scene, the rest is its frame.
+  if (!accepted.empty()) {
+    std::sort(accepted.begin(), accepted.end());
+    state.counters["scene_in_engine_median_ms"] = accepted[accepted.size() / 2];
+  }
+}
+BENCHMARK(BM_GoLiveToEngineFramePresented)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
 // The output window's own share: from the configure message leaving the main window (encoded,
 // delivered, read, drawn) to the audience window's painted frame.

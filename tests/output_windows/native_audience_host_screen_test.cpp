@@ -67,16 +67,25 @@ struct NativeHostOnScreen {
   QScreen* target = nullptr;
 
   // Without the engine plug-in nothing answers the engine's channel: the engine cannot start.
-  explicit NativeHostOnScreen(bool withEngine = true) {
+  // `outputWindowPlugins`: output windows have the engine and the video player of their own, as
+  // the runner gives every window.
+  explicit NativeHostOnScreen(bool withEngine = true, bool outputWindowPlugins = false) {
     if (withEngine) {
       TivroVovazovorEnginePluginRegisterWithRegistrar(
           &mainEngine->registrarForPlugin(QStringLiteral("TivroVovazovorEnginePlugin")));
     }
     TivroVovazovorVideoPluginCApiRegisterWithRegistrar(&mainEngine->registrarForPlugin(QStringLiteral("TivroVovazovorVideoPlugin")));
-    windows = std::make_unique<WindowManager>([this](const QString& id, const WindowConfiguration& configuration) {
+    windows = std::make_unique<WindowManager>([this, outputWindowPlugins](const QString& id,
+                                                                          const WindowConfiguration& configuration) {
       auto* window = new QWidget(nullptr, Qt::Window);
       window->setAttribute(Qt::WA_DeleteOnClose);
       auto engine = std::make_unique<EngineInstance>(id, configuration.argumentsText(), window);
+      if (outputWindowPlugins) {
+        TivroVovazovorEnginePluginRegisterWithRegistrar(
+            &engine->registrarForPlugin(QStringLiteral("TivroVovazovorEnginePlugin")));
+        TivroVovazovorVideoPluginCApiRegisterWithRegistrar(
+            &engine->registrarForPlugin(QStringLiteral("TivroVovazovorVideoPlugin")));
+      }
       projectorChannels.push_back(runner::createVovazovorChannel(
           engine->platformMessenger(), WindowHandleRegistry::instance().handleFor(engine->window())));
       QPointer<EngineInstance> created = engine.get();
@@ -120,6 +129,31 @@ struct NativeHostOnScreen {
   bool shows(quint32 colour, double share, std::chrono::milliseconds limit = 10s) const {
     return test::waitUntil([&] { return test::colourShare(shot(), colour) > share; }, limit);
   }
+  // A background video that plays: green frames, then magenta ones.
+  void expectPlayingBackgroundVideo(const QString& shotPrefix) {
+    QTemporaryDir folder;
+    std::vector<QColor> colours(12, QColor(0, 200, 0));
+    colours.insert(colours.end(), 12, QColor(200, 0, 200));
+    const QString clip = tivro_vovazovor_engine::test::makeClip(folder.path(), QStringLiteral("background"), colours,
+                                                                QStringLiteral("6"));
+    ASSERT_FALSE(clip.isEmpty()) << "ffmpeg made no clip";
+    Slide video = colourSlide("slide_video", kHostBlue);
+    video.background.videoPath = clip;
+    putLive(*container, video);
+    const auto share = [&](QColor colour) { return test::colourShare(shot(), colour.rgba()); };
+    EXPECT_TRUE(test::waitUntil([&] { return share(QColor(0, 200, 0)) > 0.5; }, 10s));
+    shot(shotPrefix + QStringLiteral("-video-green.png"));
+    EXPECT_TRUE(test::waitUntil([&] { return share(QColor(200, 0, 200)) > 0.5; }, 10s)) << "the video plays on";
+    shot(shotPrefix + QStringLiteral("-video-magenta.png"));
+  }
+  // The audience's output window, once it is open.
+  QWidget* outputWindow() const {
+    for (const QString& id : windows->windowIds()) {
+      if (id == WindowManager::mainWindowId()) continue;
+      if (EngineInstance* engine = windows->engine(id)) return engine->window();
+    }
+    return nullptr;
+  }
 };
 
 TEST(NativeHostOnXvfb, TheAudienceIsTheEngineWindowShowingSlidesBlackoutClearAndVideo) {
@@ -148,20 +182,7 @@ TEST(NativeHostOnXvfb, TheAudienceIsTheEngineWindowShowingSlidesBlackoutClearAnd
   EXPECT_TRUE(host.shows(kHostBlack, 0.95));
   host.shot(QStringLiteral("native-clear.png"));
 
-  // A background video that plays: green frames, then magenta ones.
-  QTemporaryDir folder;
-  std::vector<QColor> colours(12, QColor(0, 200, 0));
-  colours.insert(colours.end(), 12, QColor(200, 0, 200));
-  const QString clip = tivro_vovazovor_engine::test::makeClip(folder.path(), QStringLiteral("background"), colours, QStringLiteral("6"));
-  ASSERT_FALSE(clip.isEmpty()) << "ffmpeg made no clip";
-  Slide video = colourSlide("slide_video", kHostBlue);
-  video.background.videoPath = clip;
-  putLive(*host.container, video);
-  const auto share = [&](QColor colour) { return test::colourShare(host.shot(), colour.rgba()); };
-  EXPECT_TRUE(test::waitUntil([&] { return share(QColor(0, 200, 0)) > 0.5; }, 10s));
-  host.shot(QStringLiteral("native-video-green.png"));
-  EXPECT_TRUE(test::waitUntil([&] { return share(QColor(200, 0, 200)) > 0.5; }, 10s)) << "the video plays on";
-  host.shot(QStringLiteral("native-video-magenta.png"));
+  host.expectPlayingBackgroundVideo(QStringLiteral("native"));
   EXPECT_EQ(host.coordinator->videoController()->playerIds(), QStringList({"video:background"}));
 
   // Switched off, the engine's window goes.
@@ -185,6 +206,26 @@ TEST(NativeHostOnXvfb, WithoutAnEngineTheAudienceIsTheOutputWindow) {
   EXPECT_FALSE(host.coordinator->outputErrorFor(ManagedOutputRole::audience));
   EXPECT_TRUE(host.shows(kHostBlue, 0.9));
   host.shot(QStringLiteral("fallback-blue.png"));
+  // The window plays the video itself.
+  host.expectPlayingBackgroundVideo(QStringLiteral("fallback"));
+}
+
+TEST(NativeHostOnXvfb, TheOutputWindowDrawsWithAnEngineAndPlayersOfItsOwn) {
+  if (!test::insideVirtualScreen()) GTEST_SKIP() << "runs inside the virtual screen test";
+  // The main window's engine cannot start; the output window's can.
+  NativeHostOnScreen host(false, true);
+  putLive(*host.container, colourSlide("slide_blue", kHostBlue));
+  ASSERT_TRUE(host.openAudience());
+  EXPECT_FALSE(host.coordinator->isNativeHostActive());
+  QWidget* window = host.outputWindow();
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(host.shows(kHostBlue, 0.9));
+  EXPECT_TRUE(test::waitUntil([&] { return window->findChild<QWidget*>(QStringLiteral("Tivro Vovazovor")) != nullptr; }))
+      << "the engine draws inside the output window";
+  host.shot(QStringLiteral("window-engine-blue.png"));
+  host.expectPlayingBackgroundVideo(QStringLiteral("window-engine"));
+  putLive(*host.container, colourSlide("slide_red", kHostRed));
+  EXPECT_TRUE(host.shows(kHostRed, 0.9)) << "the players go with the video slide";
 }
 
 test::ScreenLayout twoMonitors(const char* glx) {
@@ -198,6 +239,12 @@ TEST(NativeHostOnScreen, TheEngineWindowOverTheSecondDisplay) {
   if (test::insideVirtualScreen()) GTEST_SKIP();
   test::runOnVirtualScreen(twoMonitors("+extension"), QStringLiteral("NativeHostOnXvfb.TheAudienceIs*"),
                            QStringLiteral("native-host"));
+}
+
+TEST(NativeHostOnScreen, TheOutputWindowWithAnEngineOfItsOwn) {
+  if (test::insideVirtualScreen()) GTEST_SKIP();
+  test::runOnVirtualScreen(twoMonitors("+extension"), QStringLiteral("NativeHostOnXvfb.TheOutputWindowDraws*"),
+                           QStringLiteral("native-host-window"));
 }
 
 TEST(NativeHostOnScreen, TheOutputWindowWhereThereIsNoEngine) {

@@ -1,6 +1,7 @@
 #include "coordinator_fixture.h"
 
 #include "features/output_management/state/display_settings_controller.h"
+#include "features/output_management/state/audience_layer_controller.h"
 #include "features/output_management/state/output_scene_providers.h"
 #include "features/output_windows/services/native_audience_host.h"
 #include "features/projection/models/native_host_diagnostics.h"
@@ -201,6 +202,32 @@ TEST_F(NativeHostTest, VideoPlaysInPlayersOverTheHost) {
   show(slide("keyed", {{"videoMediaKey", "key-1"}}));
   pump(100ms);
   EXPECT_EQ(video.calls.size(), videoCalls);
+}
+
+TEST_F(NativeHostTest, TheMediaLayerWithNothingOverItIsTheEngineScene) {
+  openAudience();
+  auto& layers = container->read(audienceLayerProvider.controller());
+  MediaItemRecord picture{.mediaKey = QStringLiteral("m1"), .type = MediaItemType::image,
+                          .filePath = QStringLiteral("/m/welcome.png"), .displayName = QStringLiteral("welcome.png")};
+  layers.sendMediaItem(picture);
+  pump(100ms);
+  const QString scene = engine.calls.last().arguments.toDebugString();
+  EXPECT_TRUE(scene.contains(u"/m/welcome.png")) << engine.methods().join(u" ").toStdString() << scene.toStdString();
+  EXPECT_EQ(coordinator->lastAudiencePacket()->realizationPath, u"nativeEngine");
+
+  MediaItemRecord clip{.mediaKey = QStringLiteral("m2"), .type = MediaItemType::video,
+                       .filePath = QStringLiteral("/m/clip.mp4"), .displayName = QStringLiteral("clip.mp4")};
+  layers.sendMediaItem(clip);
+  pump(100ms);
+  EXPECT_EQ(video.argumentsOf("setSource").value(u"path"), EncodableValue("/m/clip.mp4"));
+  EXPECT_EQ(coordinator->videoController()->playerIds(), QStringList({"video:background"})) << "one player for it";
+
+  // A live slide lies over the media layer.
+  show(slide("one", {{"colorValue", 0xFF1E40B0}}));
+  pump(400ms);
+  EXPECT_EQ(coordinator->lastAudiencePacket()->currentScene->activationToken,
+            container->read(audienceOutputSceneProvider)->activationToken);
+  EXPECT_FALSE(coordinator->videoController()->playerIds().contains(kVideoBackgroundPlayerId));
 }
 
 TEST_F(NativeHostTest, ArrivingMediaSyncsTheHostOnceMoreWithAFade) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "features/output_management/services/display_enumerator.h"
+#include "platform/os/window_handles.h"
 
 namespace tivro {
 
@@ -69,7 +70,8 @@ void WidgetOutputWindowHost::setTransparentBackground() {
 
 std::optional<qint64> WidgetOutputWindowHost::nativeHandle() const {
   if (!window_) return std::nullopt;
-  return qint64(window_->winId());
+  // The handle the engine and the video player find this window by.
+  return WindowHandleRegistry::instance().handleFor(window_.data());
 }
 
 double WidgetOutputWindowHost::devicePixelRatio() const { return window_ ? window_->devicePixelRatioF() : 1.0; }

@@ -17,6 +17,8 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto kDiagnosticsInterval = 500ms;
+// Media that arrive fade the completed scene in.
+constexpr int kArrivalFadeMs = 400;
 
 EncodableValue readyReply(ManagedOutputRole role) {
   EncodableMap reply;
@@ -35,10 +37,34 @@ VovazovorOutputWindowApp::VovazovorOutputWindowApp(Role role, Options options, Q
   setObjectName(role == Role::stage ? QStringLiteral("output-stage") : QStringLiteral("output-audience"));
   setAttribute(Qt::WA_OpaquePaintEvent, false);
   connect(&content_, &ProjectedContent::changed, this, qOverload<>(&QWidget::update));
+  if (role_ == Role::audience && options_.native && options_.native->engine && options_.native->video) {
+    engine_ = std::make_unique<VovazovorEngineController>(options_.native->engine,
+                                                          VovazovorSceneBuilder(options_.mediaPresence));
+    std::weak_ptr<MediaPresence> presence = options_.mediaPresence;
+    video_ = std::make_unique<VovazovorVideoController>(
+        options_.native->video,
+        [presence](const QString& path) {
+          const auto registry = presence.lock();
+          return registry && registry->isHere(path);
+        },
+        options_.timers);
+    video_->setBackgroundFadingListener([guard = QPointer(this)](bool) {
+      if (guard) guard->update();
+    });
+  }
   initWindow(QPointer(this));
 }
 
-VovazovorOutputWindowApp::~VovazovorOutputWindowApp() = default;
+VovazovorOutputWindowApp::~VovazovorOutputWindowApp() {
+  arrivalWatch_.reset();
+  diagnosticsTimer_.cancel();
+  if (video_) {
+    video_->setBackgroundFadingListener(nullptr);
+    // Both keep what they need alive on their own; nothing waits for them.
+    video_->shutdown();
+    engine_->shutdown();
+  }
+}
 
 QCoro::Task<> VovazovorOutputWindowApp::initWindow(QPointer<VovazovorOutputWindowApp> app) {
   const std::shared_ptr<OutputWindowHost> host = app->options_.host;
@@ -51,9 +77,20 @@ QCoro::Task<> VovazovorOutputWindowApp::initWindow(QPointer<VovazovorOutputWindo
     QCoro::Task<> styled = applyNonInteractiveStyle(host);
     co_await std::move(styled);
     if (!app) co_return;
-    // The native engine is started here once this platform has one; until then the window
-    // draws every scene itself.
-    app->state_.nativeEngineActive = false;
+    if (app->role_ == Role::audience && app->state_.windowId && app->engine_) {
+      QCoro::Task<> engine = ensureNativeEngineInitialized(
+          app, resolveNativeProjectionPerformance(false, app->state_.content.performanceProfile));
+      co_await std::move(engine);
+      if (!app) co_return;
+      // Players are seen only through the engine's host in this window.
+      if (app->engine_->isReady()) {
+        QCoro::Task<> video = app->video_->init(*app->state_.windowId, {.detached = false, .screenX = 0, .screenY = 0});
+        co_await std::move(video);
+        if (!app) co_return;
+      }
+      app->state_.nativeEngineActive = app->engine_->isReady();
+      app->state_.nativeVideoElementIds = app->video_->nativeElementIds();
+    }
     host->makeFrameless();
   } catch (...) {
     logError(u"outputWindow.initFailed", std::current_exception());
@@ -97,7 +134,8 @@ QCoro::Task<MethodResult> VovazovorOutputWindowApp::handleWindowMethodCall(QPoin
     co_return MethodResult::success();
   }
   if (call.method == u"vovazovor.close") {
-    app->closeSelf();
+    QCoro::Task<> closing = closeSelf(app);
+    co_await std::move(closing);
     co_return MethodResult::success();
   }
   co_return MethodResult::success();
@@ -243,16 +281,89 @@ double VovazovorOutputWindowApp::pixelScale() const {
   return projectionPixelScale(state_.displayScaleFactor, options_.host->devicePixelRatio());
 }
 
-QCoro::Task<> VovazovorOutputWindowApp::syncNativeProjection(QPointer<VovazovorOutputWindowApp> app) {
-  VovazovorOutputWindowAppState& state = app->state_;
-  const qint64 generation = ++state.syncGeneration;
+VovazovorOutputWindowApp::EngineTurn::~EngineTurn() { mine_->complete(); }
+
+QCoro::Task<> VovazovorOutputWindowApp::EngineTurn::waitForTurn() const {
+  const std::shared_ptr<OneShotSignal> before = previous_;
+  if (before) co_await before->wait();
+}
+
+VovazovorOutputWindowApp::EngineTurn VovazovorOutputWindowApp::takeEngineTurn() {
+  auto previous = std::exchange(engineTail_, std::make_shared<OneShotSignal>());
+  return EngineTurn(std::move(previous), engineTail_);
+}
+
+bool VovazovorOutputWindowApp::nativeVideoAvailable() const {
+  return video_ && video_->isAvailable() && engine_->isReady();
+}
+
+QCoro::Task<> VovazovorOutputWindowApp::ensureNativeEngineInitialized(QPointer<VovazovorOutputWindowApp> app,
+                                                                      NativeProjectionPerformanceConfig performance) {
+  if (!app->options_.nativeVideoPlatformSupported || !app->state_.windowId || !app->engine_) co_return;
+  VovazovorEngineController* engine = app->engine_.get();
+  if (!engine->isReady()) {
+    QCoro::Task<> init = engine->init(*app->state_.windowId, app->options_.host->devicePixelRatio());
+    co_await std::move(init);
+    if (!app) co_return;
+    if (!engine->isReady()) {
+      logEvent(u"outputWindow.nativeEngineUnavailable", {});
+      co_return;
+    }
+  }
+  QCoro::Task<> budget = engine->setPreloadMode(performance.vovazovorPreloadBudgetMs);
+  co_await std::move(budget);
+  if (!app) co_return;
+  QCoro::Task<> mode = engine->setPerformanceMode(performance.vovazovorPerformanceMode);
+  co_await std::move(mode);
+  if (!app) co_return;
+  QCoro::Task<> debug = engine->setDebug(false);
+  co_await std::move(debug);
+}
+
+QCoro::Task<> VovazovorOutputWindowApp::syncNativeProjection(QPointer<VovazovorOutputWindowApp> app,
+                                                             std::optional<PresentationTransition> arrivalFade) {
+  const qint64 generation = ++app->state_.syncGeneration;
   const quint64 serial = app->contentSerial_;
-  const OutputWindowContent& c = state.content;
-  // No native video player exists here yet: the video client is unavailable.
+  // A copy: a configure arriving while this sync waits replaces the window's content.
+  const OutputWindowContent c = app->state_.content;
+  const PresentationTransition transition = arrivalFade.value_or(c.transition);
+  const NativeProjectionPerformanceConfig performance =
+      resolveNativeProjectionPerformance(audienceProjectionHasVideoContent(c.mediaLayer, c.slide), c.performanceProfile);
+  const bool supported = app->options_.nativeVideoPlatformSupported;
+  const bool available = app->nativeVideoAvailable();
+  const bool backgroundNative = shouldPreferNativeAudienceBackgroundVideo(supported, available, app->role_, c.slide);
+  const bool mediaLayerNative = shouldPreferNativeAudienceMediaLayerVideo(c.mediaLayer, supported, available, app->role_);
+  const QSizeF logical(app->state_.lastWidth.value_or(0), app->state_.lastHeight.value_or(0));
+  const double scale = app->pixelScale();
+  const QSizeF physical = logical * scale;
+
+  VovazovorVideoSyncSnapshot videoSnapshot;
+  if (available) {
+    try {
+      QCoro::Task<> videoSync = app->video_->sync({
+          .mediaLayer = mediaLayerNative ? c.mediaLayer : std::nullopt,
+          .maxPreloadPlayers = performance.nativeVideoMaxPreloadPlayers,
+          .preloadSlides = c.preloadSlides,
+          .slide = c.slide,
+          .useNativeBackgroundVideo = backgroundNative,
+          .canvasSize = physical,
+          .backgroundFadeMs = int(backgroundVideoFadeMs(transition)),
+      });
+      co_await std::move(videoSync);
+    } catch (...) {
+      logError(u"outputWindow.videoSyncFailed", std::current_exception());
+    }
+    if (!app) co_return;
+    videoSnapshot = app->video_->lastSyncSnapshot();
+  }
+
+  const bool engineReady = app->engine_ && app->engine_->isReady();
   const NativeProjectionPlan plan = planNativeProjection({
-      .platformSupportsNativeVideo = app->options_.nativeVideoPlatformSupported,
-      .nativeVideoAvailable = false,
-      .nativeEngineActive = state.nativeEngineActive,
+      .platformSupportsNativeVideo = supported,
+      .nativeVideoAvailable = available,
+      .usedBackgroundVideo = videoSnapshot.usedBackgroundVideo,
+      .usedAudienceMediaLayer = videoSnapshot.usedAudienceMediaLayer,
+      .nativeEngineActive = app->state_.nativeEngineActive && engineReady,
       .mediaLayer = c.mediaLayer,
       .slide = c.slide,
       .announcementLayer = c.announcementLayer,
@@ -261,12 +372,53 @@ QCoro::Task<> VovazovorOutputWindowApp::syncNativeProjection(QPointer<VovazovorO
       .subtitle = c.subtitle,
       .body = c.body,
       .slidesLayerActive = c.slidesLayerActive,
-      .lastDescriptor = state.lastDescriptor,
-      .transition = c.transition,
+      .lastDescriptor = app->state_.lastDescriptor,
+      .transition = transition,
   });
-  // A newer configure took over: it finishes the state itself.
-  if (!app || app->contentSerial_ != serial || app->state_.syncGeneration != generation) co_return;
+
+  try {
+    if (plan.path == AudienceRenderRealizationPath::toolkitFallback) {
+      if (app->engine_ && app->engine_->isReady()) {
+        // The engine's host goes, and with it the only place the players are seen.
+        QCoro::Task<> videoStop = app->video_->shutdown();
+        co_await std::move(videoStop);
+        if (!app) co_return;
+        QCoro::Task<> engineStop = app->engine_->shutdown();
+        co_await std::move(engineStop);
+        if (!app) co_return;
+      }
+    } else if (supported) {
+      const auto done = app->takeEngineTurn();
+      QCoro::Task<> turn = done.waitForTurn();
+      co_await std::move(turn);
+      if (!app) co_return;
+      QCoro::Task<> ensured = ensureNativeEngineInitialized(app, performance);
+      co_await std::move(ensured);
+      if (!app) co_return;
+      const QStringList lines = app->state_.diagnosticsData ? app->state_.diagnosticsData->lines : QStringList();
+      QCoro::Task<> engineSync = app->engine_->sync({
+          .packet = vovazovorAudienceRenderPacketFromAudienceRenderPacket(plan.packet),
+          .overlayLines = lines,
+          .upcomingSlides = c.preloadSlides,
+          .slide = c.slide,
+          .transitionDurationMs = int(transition.clampedDurationMs()),
+          .devicePixelRatio = scale,
+          .transitionType = transition.nativeVovazovorKey(),
+          .logicalSize = logical,
+      });
+      co_await std::move(engineSync);
+    }
+  } catch (...) {
+    // The toolkit-drawn layers keep showing the scene.
+    logError(u"outputWindow.nativeSyncFailed", std::current_exception());
+  }
+  if (!app) co_return;
+  // A newer configure took over, or a newer sync runs: that one finishes the state.
+  if (app->contentSerial_ != serial || app->state_.syncGeneration != generation) co_return;
+  app->watchArrivals(generation, plan.path == AudienceRenderRealizationPath::nativeEngine, c.slide);
   VovazovorOutputWindowAppState& now = app->state_;
+  now.nativeEngineActive = app->engine_ && app->engine_->isReady();
+  now.nativeVideoElementIds = app->video_ ? app->video_->nativeElementIds() : QSet<QString>();
   now.backgroundDecision = plan.backgroundDecision;
   now.mediaLayerDecision = plan.mediaLayerDecision;
   now.lastDescriptor = plan.descriptor;
@@ -275,12 +427,36 @@ QCoro::Task<> VovazovorOutputWindowApp::syncNativeProjection(QPointer<VovazovorO
   app->rebuildView();
 }
 
+void VovazovorOutputWindowApp::watchArrivals(qint64 generation, bool engineScene, const std::optional<Slide>& slide) {
+  arrivalWatch_.reset();
+  if (!video_) return;
+  QStringList paths = video_->awaitedVideoPaths().values();
+  paths.sort();  // the set's order is not stable
+  if (engineScene && slide) {
+    for (const QString& path : engine_->sceneBuilder().awaitedPaths(*slide)) {
+      if (!paths.contains(path)) paths.append(path);
+    }
+  }
+  if (paths.isEmpty()) return;
+  arrivalWatch_ = std::make_unique<MediaArrivalWatch>(
+      options_.mediaPresence, paths, [guard = QPointer(this), generation] {
+        if (!guard) return;
+        guard->arrivalWatch_.reset();  // it calls back once; what it needs outlives this call
+        if (guard->state_.syncGeneration != generation) return;
+        syncNativeProjection(guard, PresentationTransition{PresentationTransitionType::fade, kArrivalFadeMs});
+      });
+}
+
 std::optional<VovazovorDiagnosticsOverlayData> VovazovorOutputWindowApp::buildDiagnosticsOverlayData() const {
   const OutputWindowContent& c = state_.content;
   if (!c.diagnosticsEnabled || role_ != Role::audience || !state_.configured) return std::nullopt;
   const double width = state_.lastWidth.value_or(0);
   const double height = state_.lastHeight.value_or(0);
   const double scale = pixelScale();
+  const VovazovorVideoSyncSnapshot video = video_ ? video_->lastSyncSnapshot() : VovazovorVideoSyncSnapshot{};
+  const VovazovorEngineSyncSnapshot engine = engine_ ? engine_->lastSyncSnapshot() : VovazovorEngineSyncSnapshot{};
+  const EncodableMap stats = engine_ ? engine_->lastStats() : EncodableMap{};
+  const std::optional<VovazovorVideoMetadata> metadata = video_ ? video_->backgroundVideoMetadata() : std::nullopt;
   DiagnosticsOverlayInputs lines{
       .screenName = c.screenName,
       .width = width,
@@ -288,12 +464,28 @@ std::optional<VovazovorDiagnosticsOverlayData> VovazovorOutputWindowApp::buildDi
       .scale = scale,
       .scenePath = state_.lastPacket ? std::optional(state_.lastPacket->realizationPath) : std::nullopt,
       .nativeEngineActive = state_.nativeEngineActive,
+      .engineStats = stats,
       .backgroundPath = state_.backgroundDecision.renderPath,
+      .nativeVideoAvailable = nativeVideoAvailable(),
+      .usedBackgroundVideo = video.usedBackgroundVideo,
+      .backgroundMetadataPath = metadata ? metadata->path : QString(),
+      .metadata = metadata ? std::optional(NativeVideoMetadata{double(metadata->width), double(metadata->height),
+                                                               metadata->frameRate})
+                           : std::nullopt,
       .slide = c.slide,
+      .activePlayers = video.activePlayerCount,
+      .prewarmedPlayers = video.prewarmedPlayerCount,
+      .bindings = video.totalBindingCount,
+      .videoSyncMs = video.totalMs,
+      .engineSceneId = engine.effectiveSceneId,
+      .applyMs = engine.applyMs,
+      .resizeMs = engine.resizeMs,
+      .preloadMs = engine.preloadMs,
   };
   const bool messageShowing = c.messageLayer || (c.overlayVisible && !c.overlayMessage.trimmed().isEmpty());
   AudienceDiagnosticsInputs card{
       .announcementActive = c.announcementLayer.has_value(),
+      .engineStats = stats,
       .mediaLayerActive = c.mediaLayer.has_value(),
       .messageVisible = messageShowing,
       .nativeEngineActive = state_.nativeEngineActive,
@@ -310,17 +502,57 @@ std::optional<VovazovorDiagnosticsOverlayData> VovazovorOutputWindowApp::buildDi
 void VovazovorOutputWindowApp::syncDiagnosticsOverlayTimer() {
   if (state_.content.diagnosticsEnabled && role_ == Role::audience) {
     if (!diagnosticsTimer_.isActive()) {
-      diagnosticsTimer_ = options_.timers->periodic(kDiagnosticsInterval, [this] { refreshDiagnosticsOverlay(); });
+      diagnosticsTimer_ = options_.timers->periodic(kDiagnosticsInterval, [guard = QPointer(this)] {
+        if (guard) refreshDiagnosticsOverlay(guard);
+      });
     }
   } else {
     diagnosticsTimer_.cancel();
   }
 }
 
-void VovazovorOutputWindowApp::refreshDiagnosticsOverlay() {
-  if (!state_.content.diagnosticsEnabled || role_ != Role::audience) return;
-  state_.diagnosticsData = buildDiagnosticsOverlayData();
-  rebuildView();
+QCoro::Task<> VovazovorOutputWindowApp::refreshDiagnosticsOverlay(QPointer<VovazovorOutputWindowApp> app) {
+  // A slow refresh holds the ticks that come while it runs.
+  if (!app->state_.content.diagnosticsEnabled || app->role_ != Role::audience || app->diagnosticsRefreshing_) co_return;
+  app->diagnosticsRefreshing_ = true;
+  try {
+    if (app->state_.nativeEngineActive && app->engine_) {
+      QCoro::Task<EncodableMap> stats = app->engine_->getStats();
+      co_await std::move(stats);
+    }
+  } catch (...) {
+  }
+  if (!app) co_return;
+  app->state_.diagnosticsData = app->buildDiagnosticsOverlayData();
+  app->rebuildView();
+  const VovazovorOutputWindowAppState& state = app->state_;
+  const auto engineShowsOverlay = [&] {
+    return state.nativeEngineActive && app->engine_ && state.lastPacket && state.lastWidth.value_or(0) > 0 &&
+           state.lastHeight.value_or(0) > 0 && state.diagnosticsData;
+  };
+  if (engineShowsOverlay()) {
+    const auto done = app->takeEngineTurn();
+    QCoro::Task<> turn = done.waitForTurn();
+    co_await std::move(turn);
+    if (!app) co_return;
+    const PresentationTransition transition = app->state_.content.transition;
+    if (engineShowsOverlay()) try {
+      // The engine sends the scene again only when the overlay's text changed.
+      QCoro::Task<> synced = app->engine_->sync({
+          .packet = vovazovorAudienceRenderPacketFromAudienceRenderPacket(*state.lastPacket),
+          .overlayLines = state.diagnosticsData->lines,
+          .slide = state.content.slide,
+          .transitionDurationMs = int(transition.clampedDurationMs()),
+          .devicePixelRatio = app->pixelScale(),
+          .transitionType = transition.nativeVovazovorKey(),
+          .logicalSize = QSizeF(*state.lastWidth, *state.lastHeight),
+      });
+      co_await std::move(synced);
+    } catch (...) {
+    }
+    if (!app) co_return;
+  }
+  app->diagnosticsRefreshing_ = false;
 }
 
 void VovazovorOutputWindowApp::rebuildView() {
@@ -338,9 +570,18 @@ void VovazovorOutputWindowApp::rebuildView() {
   update();
 }
 
-void VovazovorOutputWindowApp::closeSelf() {
-  diagnosticsTimer_.cancel();
-  options_.host->close();
+QCoro::Task<> VovazovorOutputWindowApp::closeSelf(QPointer<VovazovorOutputWindowApp> app) {
+  app->diagnosticsTimer_.cancel();
+  app->arrivalWatch_.reset();
+  const std::shared_ptr<OutputWindowHost> host = app->options_.host;
+  if (app->engine_) {
+    QCoro::Task<> engine = app->engine_->shutdown();
+    co_await std::move(engine);
+    if (!app) co_return;
+    QCoro::Task<> video = app->video_->clear();
+    co_await std::move(video);
+  }
+  host->close();
 }
 
 void VovazovorOutputWindowApp::paintEvent(QPaintEvent*) {
@@ -384,6 +625,13 @@ VovazovorOutputWindowApp* runVovazovorOutputWindow(EngineInstance& engine, Manag
   options.services.presence = slideMediaPresenceOf(options.mediaPresence);
   options.host = std::make_shared<WidgetOutputWindowHost>(
       root->window(), engine.appMessenger(), [controller = engine.windowController()] { controller.close(); });
+  // The runner registers the engine and the video player on every window; a window without
+  // them (a stand-in's) draws everything itself.
+  const BinaryMessenger& plugins = engine.platformMessenger();
+  options.nativeVideoPlatformSupported =
+      plugins.hasMessageHandler(QString::fromLatin1(kVovazovorEngineChannel)) &&
+      plugins.hasMessageHandler(QString::fromLatin1(kVovazovorVideoChannel));
+  if (options.nativeVideoPlatformSupported) options.native = defaultNativeAudiencePlatforms(engine.appMessenger());
   auto* app = new VovazovorOutputWindowApp(role, std::move(options), root);
   layout->addWidget(app);
   engine.setWindowMethodHandler([guard = QPointer(app)](MethodCall call) {

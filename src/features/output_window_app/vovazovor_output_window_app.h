@@ -2,7 +2,9 @@
 // The output window application: what an output window runs in its own engine instance. It
 // answers "vovazovor.ready" once its window is set up, places itself over its display and
 // replaces what it shows on every "vovazovor.configure", and closes on "vovazovor.close". It
-// reads nothing but these messages.
+// reads nothing but these messages. For the audience role it also drives, where this platform
+// has them, the native projection engine as a child of its window and the native video players
+// the engine draws (the native sync after every configure and when awaited media arrives).
 //
 //   runVovazovorOutputWindow(engine, ManagedOutputRole::stage);
 //
@@ -19,6 +21,10 @@
 #include "features/output_window_app/output_window_host.h"
 #include "features/output_window_app/output_window_native_projection.h"
 #include "features/output_window_app/projected_content.h"
+#include "features/output_windows/services/native_audience_host.h"
+#include "features/projection/models/native_projection_performance.h"
+#include "features/projection/services/vovazovor_engine_controller.h"
+#include "features/projection/services/vovazovor_video_controller.h"
 #include "platform/async/timer_source.h"
 #include "shared/media/media_presence.h"
 #include "platform/channel/standard_method_codec.h"
@@ -66,6 +72,9 @@ class VovazovorOutputWindowApp : public QWidget {
     SlideCanvasMediaOptions media{};
     // Native video players and the native engine exist for this platform.
     bool nativeVideoPlatformSupported = false;
+    // The engine and the video players of this window; without them the window draws
+    // everything itself.
+    std::optional<NativeAudiencePlatforms> native{};
   };
 
   VovazovorOutputWindowApp(Role role, Options options, QWidget* parent = nullptr);
@@ -82,6 +91,11 @@ class VovazovorOutputWindowApp : public QWidget {
   // The diagnostics lines and card of the current state; none unless switched on for the
   // audience role after a configure.
   std::optional<VovazovorDiagnosticsOverlayData> buildDiagnosticsOverlayData() const;
+
+  // Test hooks.
+  const VovazovorEngineController* engineController() const { return engine_.get(); }
+  const VovazovorVideoController* videoController() const { return video_.get(); }
+  bool isWatchingMediaArrival() const { return arrivalWatch_ != nullptr; }
 
  signals:
   // A frame was painted showing the configure with this activation token.
@@ -100,11 +114,37 @@ class VovazovorOutputWindowApp : public QWidget {
   static QCoro::Task<bool> coverDisplay(std::shared_ptr<OutputWindowHost> host, QRectF bounds, double heightAdjust);
   static QCoro::Task<> rebuildRenderSurface(QPointer<VovazovorOutputWindowApp> app, QRectF bounds);
   static QCoro::Task<> applyNonInteractiveStyle(std::shared_ptr<OutputWindowHost> host);
-  static QCoro::Task<> syncNativeProjection(QPointer<VovazovorOutputWindowApp> app);
+  // `arrivalFade`: the re-sync after awaited media arrived, with this fade in place of the
+  // configured transition.
+  static QCoro::Task<> syncNativeProjection(QPointer<VovazovorOutputWindowApp> app,
+                                            std::optional<PresentationTransition> arrivalFade = std::nullopt);
+  static QCoro::Task<> ensureNativeEngineInitialized(QPointer<VovazovorOutputWindowApp> app,
+                                                     NativeProjectionPerformanceConfig performance);
+  static QCoro::Task<> closeSelf(QPointer<VovazovorOutputWindowApp> app);
+  static QCoro::Task<> refreshDiagnosticsOverlay(QPointer<VovazovorOutputWindowApp> app);
+  void watchArrivals(qint64 generation, bool engineScene, const std::optional<Slide>& slide);
   void prepareHiddenWindow();
-  void closeSelf();
   void syncDiagnosticsOverlayTimer();
-  void refreshDiagnosticsOverlay();
+  // The players have no windows of their own: without the engine's host in this window nobody
+  // would see them, so native video counts as available only while the engine is ready.
+  bool nativeVideoAvailable() const;
+  // One engine sync at a time: arrival re-syncs and diagnostics refreshes meet configures. A
+  // turn ends when it is destroyed.
+  class EngineTurn {
+   public:
+    EngineTurn(std::shared_ptr<OneShotSignal> previous, std::shared_ptr<OneShotSignal> mine)
+        : previous_(std::move(previous)), mine_(std::move(mine)) {}
+    EngineTurn(const EngineTurn&) = delete;
+    EngineTurn& operator=(const EngineTurn&) = delete;
+    ~EngineTurn();
+    // Completes once the syncs before this one have ended.
+    QCoro::Task<> waitForTurn() const;
+
+   private:
+    std::shared_ptr<OneShotSignal> previous_;
+    std::shared_ptr<OneShotSignal> mine_;
+  };
+  EngineTurn takeEngineTurn();
   void rebuildView();
   double pixelScale() const;
 
@@ -115,6 +155,11 @@ class VovazovorOutputWindowApp : public QWidget {
   ProjectedContent content_;
   quint64 contentSerial_ = 0;  // which configure the content came from
   TimerHandle diagnosticsTimer_;
+  bool diagnosticsRefreshing_ = false;
+  std::unique_ptr<VovazovorEngineController> engine_;
+  std::unique_ptr<VovazovorVideoController> video_;
+  std::unique_ptr<MediaArrivalWatch> arrivalWatch_;
+  std::shared_ptr<OneShotSignal> engineTail_;  // the last engine sync's end
 };
 
 // The canvases' view of a window's media registry: pending paths are downloading.

@@ -74,6 +74,40 @@ NativeAudienceRenderPacket buildNativeAudienceRenderPacket(bool hasBackgroundVid
   return out;
 }
 
+std::optional<Slide> mediaLayerSlide(const AudienceMediaLayerContent& media) {
+  const QString path = media.path.trimmed();
+  if (path.isEmpty()) return std::nullopt;
+  Slide slide;
+  slide.id = media.activationToken.isEmpty() ? QStringLiteral("audience_media:") + media.key : media.activationToken;
+  slide.updatedAt = 1;
+  slide.background.colorValue = 0xFF000000;
+  if (media.type == MediaItemType::video) {
+    slide.background.videoPath = path;
+    slide.background.videoFit = media.fit;
+    slide.background.videoLoop = media.loop;
+    slide.background.videoAutoplay = media.autoplay;
+    slide.background.videoVolume = media.effectiveVolume();
+  } else {
+    slide.background.imagePath = path;
+    slide.background.imageFit = media.fit;
+  }
+  return slide;
+}
+
+NativeAudienceScene nativeAudienceSceneOf(const std::optional<ManagedOutputScene>& scene) {
+  NativeAudienceScene shown{.scene = scene, .slide = slideFromSceneJson(scene ? scene->slide : std::nullopt)};
+  if (!scene || !scene->mediaLayer || sceneSlidesLayerActive(scene)) return shown;
+  std::optional<Slide> media = mediaLayerSlide(*scene->mediaLayer);
+  if (!media) return shown;
+  shown.scene->slide = media->toJson();
+  shown.scene->slideId = media->id;
+  shown.scene->activationToken = scene->mediaLayer->activationToken;
+  // Its video plays as the slide's background: no player of its own.
+  shown.scene->mediaLayer.reset();
+  shown.slide = std::move(media);
+  return shown;
+}
+
 NativeAudienceTransition nativeAudienceTransition(const std::optional<ManagedOutputScene>& scene) {
   if (!scene || !scene->transition) return {};
   return {.key = scene->transition->nativeVovazovorKey(), .durationMs = int(scene->transition->clampedDurationMs())};
@@ -171,14 +205,16 @@ QCoro::Task<bool> OutputWindowCoordinator::syncNativeAudienceHost(OutputWindowSy
     const OutputDisplayInfo display = *state.display;
     const double scale = displayScale(display);
     const QRect physical = physicalRect(display, scale);
-    const std::optional<Slide> slide = slideFromSceneJson(state.scene ? state.scene->slide : std::nullopt);
-    const QList<Slide> upcoming = state.scene ? slidesFromSceneJson(state.scene->preloadSlides) : QList<Slide>();
+    const NativeAudienceScene shown = nativeAudienceSceneOf(state.scene);
+    const std::optional<ManagedOutputScene>& scene = shown.scene;
+    const std::optional<Slide>& slide = shown.slide;
+    const QList<Slide> upcoming = scene ? slidesFromSceneJson(scene->preloadSlides) : QList<Slide>();
     const QSizeF logical(display.width, display.height);
     const PerformanceProfile profile = container_->read(generalSettingsProvider).performanceProfile;
     const bool overlayOn = showVovazovorDiagnosticsOverlay();
     const bool backgroundVideo = slide && !blankPath(slide->background.videoPath);
     const NativeProjectionPerformanceConfig performance =
-        resolveNativeProjectionPerformance(audienceSceneHasVideoContent(state.scene), profile);
+        resolveNativeProjectionPerformance(audienceSceneHasVideoContent(scene), profile);
 
     QCoro::Task<> starting = engine_->initStandalone(physical.x(), physical.y(), physical.width(), physical.height(), scale);
     co_await std::move(starting);
@@ -196,15 +232,15 @@ QCoro::Task<bool> OutputWindowCoordinator::syncNativeAudienceHost(OutputWindowSy
     if (disposed_) co_return false;
 
     NativeAudienceRenderPacket built =
-        buildNativeAudienceRenderPacket(backgroundVideo, engine_->isReady(), lastAudienceDescriptor_, state.scene, slide);
-    NativeAudienceTransition transition = nativeAudienceTransition(state.scene);
+        buildNativeAudienceRenderPacket(backgroundVideo, engine_->isReady(), lastAudienceDescriptor_, scene, slide);
+    NativeAudienceTransition transition = nativeAudienceTransition(scene);
     if (arrivalFadeMs) {
       transition = {.key = QStringLiteral("crossfade"), .durationMs = *arrivalFadeMs};
       built.packet.transitionType = transition.key;
       built.packet.transitionDurationMs = transition.durationMs;
     }
     const QStringList lines = buildNativeDiagnosticsOverlayLines(built.packet, display, overlayOn, physical.height(),
-                                                                 state.scene, scale, slide, physical.width());
+                                                                 scene, scale, slide, physical.width());
     VovazovorEngineSyncRequest request{
         .packet = built.packet,
         .overlayLines = lines,
@@ -222,7 +258,7 @@ QCoro::Task<bool> OutputWindowCoordinator::syncNativeAudienceHost(OutputWindowSy
     lastAudiencePacket_ = built.packet;
     if (!overlayOn) stopNativeDiagnosticsTimer();
 
-    if (audienceSceneHasExternalVideoContent(state.scene)) {
+    if (audienceSceneHasExternalVideoContent(scene)) {
       QCoro::Task<std::optional<qint64>> asking = engine_->getHostWindowHandle();
       const std::optional<qint64> handle = co_await std::move(asking);
       if (disposed_) co_return false;
@@ -232,7 +268,7 @@ QCoro::Task<bool> OutputWindowCoordinator::syncNativeAudienceHost(OutputWindowSy
         co_await std::move(init);
         if (disposed_) co_return false;
         VovazovorVideoSyncRequest videoRequest{
-            .mediaLayer = state.scene->mediaLayer,
+            .mediaLayer = scene->mediaLayer,
             .maxPreloadPlayers = performance.nativeVideoMaxPreloadPlayers,
             .preloadSlides = upcoming,
             .slide = slide,
@@ -377,12 +413,13 @@ QCoro::Task<> OutputWindowCoordinator::refreshNativeDiagnosticsOverlay() {
       const OutputDisplayInfo display = *state.display;
       const double scale = displayScale(display);
       const QRect physical = physicalRect(display, scale);
-      const std::optional<Slide> slide = slideFromSceneJson(state.scene ? state.scene->slide : std::nullopt);
+      const NativeAudienceScene shown = nativeAudienceSceneOf(state.scene);
+      const std::optional<Slide>& slide = shown.slide;
       const NativeAudienceTransition transition = nativeAudienceTransition(state.scene);
       const VovazovorAudienceRenderPacket packet = *lastAudiencePacket_;
       VovazovorEngineSyncRequest request{
           .packet = packet,
-          .overlayLines = buildNativeDiagnosticsOverlayLines(packet, display, true, physical.height(), state.scene,
+          .overlayLines = buildNativeDiagnosticsOverlayLines(packet, display, true, physical.height(), shown.scene,
                                                              scale, slide, physical.width()),
           .slide = slide,
           .transitionDurationMs = transition.durationMs,

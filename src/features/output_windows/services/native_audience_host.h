@@ -53,6 +53,16 @@ NativeAudienceRenderPacket buildNativeAudienceRenderPacket(bool hasBackgroundVid
                                                            const std::optional<ManagedOutputScene>& scene,
                                                            const std::optional<Slide>& slide);
 
+// What the engine shows: the scene's slide, or with no slide over it the media layer as a
+// slide whose background is the medium (the engine draws only slides).
+struct NativeAudienceScene {
+  std::optional<ManagedOutputScene> scene{};
+  std::optional<Slide> slide{};
+};
+NativeAudienceScene nativeAudienceSceneOf(const std::optional<ManagedOutputScene>& scene);
+// None for a media layer without a path.
+std::optional<Slide> mediaLayerSlide(const AudienceMediaLayerContent& media);
+
 // The engine key and the clamped length of the scene's transition; a 320 ms cut without one.
 struct NativeAudienceTransition {
   QString key = QStringLiteral("cut");
