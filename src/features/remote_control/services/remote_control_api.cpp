@@ -35,16 +35,21 @@ void ensureAlive(const ControllerBase::Guard& alive) {
   if (!alive) throw RemoteHostGone();
 }
 
-RemoteHttpResponse jsonResponse(const Json& body, int status = 200) {
-  return {status,
-          {{"Content-Type", "application/json; charset=utf-8"}, {"Cache-Control", "no-store"}},
-          QByteArray::fromStdString(body.dump())};
+RemoteHttpResponse jsonResponse(QByteArray text, int status = 200) {
+  return {status, {{"Content-Type", "application/json; charset=utf-8"}, {"Cache-Control", "no-store"}}, std::move(text)};
 }
 
-RemoteHttpResponse errorResponse(const char* message, int status) { return jsonResponse(Json{{"error", message}}, status); }
+RemoteHttpResponse errorResponse(const char* message, int status) {
+  return jsonResponse(QByteArray::fromStdString(Json{{"error", message}}.dump()), status);
+}
 
-RemoteHttpResponse okResponse(const RemoteControlStatus& status) {
-  return jsonResponse(Json{{"ok", true}, {"status", status.toJson()}});
+RemoteHttpResponse statusResponse(RemoteControlHostController* host, const RemoteControlStatus& status) {
+  return jsonResponse(QByteArray::fromStdString(status.toJsonText(&host->statusCache())));
+}
+
+// {"ok":true,"status":…}.
+RemoteHttpResponse okResponse(RemoteControlHostController* host, const RemoteControlStatus& status) {
+  return jsonResponse(R"({"ok":true,"status":)" + QByteArray::fromStdString(status.toJsonText(&host->statusCache())) + '}');
 }
 
 RemoteHttpResponse pictureResponse(const std::optional<ManagedOutputFrame>& frame) {
@@ -156,7 +161,7 @@ QCoro::Task<> runCommand(Ref ref, RemoteControlCommand command) {
 
 QCoro::Task<RemoteHttpResponse> withStatus(RemoteControlHostController* host, ControllerBase::Guard alive) {
   const RemoteControlStatus status = co_await buildRemoteControlStatusFor(host, alive);
-  co_return okResponse(status);
+  co_return okResponse(host, status);
 }
 
 QCoro::Task<RemoteHttpResponse> route(RemoteControlHostController* host, ControllerBase::Guard alive,
@@ -167,7 +172,7 @@ QCoro::Task<RemoteHttpResponse> route(RemoteControlHostController* host, Control
   const std::shared_ptr<ManagedOutputFrameRenderer> renderer = ref.read(managedOutputFrameRendererProvider);
   if (get && path == "/api/status") {
     const RemoteControlStatus status = co_await buildRemoteControlStatusFor(host, alive);
-    co_return jsonResponse(status.toJson());
+    co_return statusResponse(host, status);
   }
   if (get && path == "/api/snapshots/preview.png") {
     const auto scene = remotePreviewSnapshotScene(ref.read(presentationRuntimeProvider).previewContent);
@@ -311,7 +316,7 @@ QCoro::Task<RemoteControlStatus> buildRemoteControlStatusFor(RemoteControlHostCo
   inputs.hostName = host->hostName();
   if (const std::optional<qint64> since = host->liveSinceMs())
     inputs.onAirElapsedMs = std::max<qint64>(0, ref.read(clockProvider)->nowMs() - *since);
-  co_return buildRemoteControlStatus(inputs);
+  co_return buildRemoteControlStatus(inputs, &host->statusCache());
 }
 
 QCoro::Task<RemoteHttpResponse> handleRemoteControlRequest(RemoteControlHostController* host, ControllerBase::Guard alive,
