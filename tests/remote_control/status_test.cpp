@@ -115,8 +115,13 @@ TEST(RemoteStatus, WhatAHostKeepsBetweenDocumentsFollowsEveryChange) {
     const RemoteControlStatus kept = buildRemoteControlStatus(in, &cache);
     const RemoteControlStatus fresh = buildRemoteControlStatus(in);
     EXPECT_EQ(kept, fresh);
-    EXPECT_EQ(kept.toJsonText(&cache), fresh.toJson().dump());
-    EXPECT_EQ(fresh.toJsonText(), fresh.toJson().dump());
+    const QByteArray expected = QByteArray::fromStdString(fresh.toJson().dump());
+    QByteArray text = "before";
+    kept.appendJsonText(text, &cache);
+    EXPECT_EQ(text, "before" + expected);
+    text.clear();
+    fresh.appendJsonText(text);
+    EXPECT_EQ(text, expected);
     if (step == 0) firstVersion = kept.slides[0].snapshotVersion;
     if (step == 2) {
       EXPECT_NE(kept.slides[0].snapshotVersion, firstVersion);

@@ -43,13 +43,12 @@ RemoteHttpResponse errorResponse(const char* message, int status) {
   return jsonResponse(QByteArray::fromStdString(Json{{"error", message}}.dump()), status);
 }
 
-RemoteHttpResponse statusResponse(RemoteControlHostController* host, const RemoteControlStatus& status) {
-  return jsonResponse(QByteArray::fromStdString(status.toJsonText(&host->statusCache())));
-}
-
-// {"ok":true,"status":…}.
-RemoteHttpResponse okResponse(RemoteControlHostController* host, const RemoteControlStatus& status) {
-  return jsonResponse(R"({"ok":true,"status":)" + QByteArray::fromStdString(status.toJsonText(&host->statusCache())) + '}');
+// The status document alone, or as {"ok":true,"status":…} after an action.
+RemoteHttpResponse statusResponse(RemoteControlHostController* host, const RemoteControlStatus& status, bool afterAction) {
+  QByteArray text = afterAction ? QByteArray(R"({"ok":true,"status":)") : QByteArray();
+  status.appendJsonText(text, &host->statusCache());
+  if (afterAction) text += '}';
+  return jsonResponse(std::move(text));
 }
 
 RemoteHttpResponse pictureResponse(const std::optional<ManagedOutputFrame>& frame) {
@@ -161,7 +160,7 @@ QCoro::Task<> runCommand(Ref ref, RemoteControlCommand command) {
 
 QCoro::Task<RemoteHttpResponse> withStatus(RemoteControlHostController* host, ControllerBase::Guard alive) {
   const RemoteControlStatus status = co_await buildRemoteControlStatusFor(host, alive);
-  co_return okResponse(host, status);
+  co_return statusResponse(host, status, true);
 }
 
 QCoro::Task<RemoteHttpResponse> route(RemoteControlHostController* host, ControllerBase::Guard alive,
@@ -172,7 +171,7 @@ QCoro::Task<RemoteHttpResponse> route(RemoteControlHostController* host, Control
   const std::shared_ptr<ManagedOutputFrameRenderer> renderer = ref.read(managedOutputFrameRendererProvider);
   if (get && path == "/api/status") {
     const RemoteControlStatus status = co_await buildRemoteControlStatusFor(host, alive);
-    co_return statusResponse(host, status);
+    co_return statusResponse(host, status, false);
   }
   if (get && path == "/api/snapshots/preview.png") {
     const auto scene = remotePreviewSnapshotScene(ref.read(presentationRuntimeProvider).previewContent);

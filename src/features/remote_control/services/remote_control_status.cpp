@@ -197,6 +197,7 @@ RemoteControlStatus buildRemoteControlStatus(const RemoteStatusInputs& in, Remot
   s.previewKey = keyAt(previewIndex);
   s.liveKey = keyAt(liveIndex);
   if (cache) cache->digests.turn();
+  s.slides.reserve(slotList.size());
   for (const SongSlot& slot : slotList) {
     RemoteDeckSlideItem item = itemOf(slot, slotList.size(), cache);
     item.isPreview = slot.index == previewIndex;
@@ -291,7 +292,7 @@ Json statusTail(const RemoteControlStatus& s) {
               {"layers", std::move(layerList)}};
 }
 
-std::string itemText(const RemoteDeckSlideItem& item) { return item.toJson().dump(); }
+QByteArray itemText(const RemoteDeckSlideItem& item) { return QByteArray::fromStdString(item.toJson().dump()); }
 
 }  // namespace
 
@@ -305,22 +306,20 @@ Json RemoteControlStatus::toJson() const {
   return json;
 }
 
-std::string RemoteControlStatus::toJsonText(RemoteStatusCache* cache) const {
+void RemoteControlStatus::appendJsonText(QByteArray& out, RemoteStatusCache* cache) const {
   // The head's text without its closing brace, the list, the tail's text without its opening one.
   const std::string head = statusHead(*this).dump();
   const std::string tail = statusTail(*this).dump();
   if (cache) cache->itemTexts.turn();
-  std::string out;
-  out.reserve(head.size() + tail.size() + size_t(slides.size()) * 256);
-  out.append(head, 0, head.size() - 1);
+  out.reserve(out.size() + qsizetype(head.size() + tail.size()) + slides.size() * 256);
+  out.append(head.data(), qsizetype(head.size()) - 1);
   out += R"(,"slides":[)";
   for (qsizetype i = 0; i < slides.size(); ++i) {
     if (i > 0) out += ',';
     out += cache ? cache->itemTexts.get(slides[i].key, slides[i], itemText) : itemText(slides[i]);
   }
   out += "],";
-  out.append(tail, 1, std::string::npos);
-  return out;
+  out.append(tail.data() + 1, qsizetype(tail.size()) - 1);
 }
 
 }  // namespace tivro

@@ -3,12 +3,12 @@
 // presentation, the playlist, the audience layers, the screens, time on air and the version
 // texts that tell the page when a picture changed. Built for every request; the slides' picture
 // versions are kept between documents.
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <string>
 
 #include "features/content/models/content_models.h"
 #include "features/output_management/models/managed_output_scene.h"
@@ -100,8 +100,8 @@ struct RemoteControlStatus {
   QList<RemoteLayer> layers{};
   bool operator==(const RemoteControlStatus&) const = default;
   nlohmann::ordered_json toJson() const;
-  // toJson().dump(), with the slide list items' texts kept in `cache` when given.
-  std::string toJsonText(RemoteStatusCache* cache = nullptr) const;
+  // Appends toJson().dump() to `out`, with the slide list items' texts kept in `cache` when given.
+  void appendJsonText(QByteArray& out, RemoteStatusCache* cache = nullptr) const;
 };
 
 // Everything the document is made from, read at one moment.
@@ -154,7 +154,7 @@ class RemoteKeptValues {
 // one kept is far cheaper than serialising and hashing it again.
 struct RemoteStatusCache {
   RemoteKeptValues<Slide, QString> digests;
-  RemoteKeptValues<RemoteDeckSlideItem, std::string> itemTexts;
+  RemoteKeptValues<RemoteDeckSlideItem, QByteArray> itemTexts;
 };
 
 // `cache` keeps slides' picture versions between documents; without it each is made afresh.
