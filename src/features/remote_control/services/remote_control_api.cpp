@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QUrlQuery>
+#include <qcoro/qcorotimer.h>
 
 #include "features/content/state/content_providers.h"
 #include "features/output_management/state/audience_layer_controller.h"
@@ -43,12 +44,38 @@ RemoteHttpResponse errorResponse(const char* message, int status) {
   return jsonResponse(QByteArray::fromStdString(Json{{"error", message}}.dump()), status);
 }
 
-// The status document alone, or as {"ok":true,"status":…} after an action.
-RemoteHttpResponse statusResponse(RemoteControlHostController* host, const RemoteControlStatus& status, bool afterAction) {
-  QByteArray text = afterAction ? QByteArray(R"({"ok":true,"status":)") : QByteArray();
+QCoro::Task<QByteArray> makeStatusText(RemoteControlHostController* host, ControllerBase::Guard alive,
+                                       std::shared_ptr<bool> begun) {
+  co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+  ensureAlive(alive);
+  *begun = true;
+  const RemoteControlStatus status = co_await buildRemoteControlStatusFor(host, alive);
+  QByteArray text;
   status.appendJsonText(text, &host->statusCache());
-  if (afterAction) text += '}';
-  return jsonResponse(std::move(text));
+  co_return text;
+}
+
+// The status text of the moment. The answers waiting in one turn of the event loop share one
+// text, made in the next turn once every command that came with them has run: phones stepping
+// together cost one document, not one each, and no command waits behind another's document.
+QCoro::Task<QByteArray> statusText(RemoteControlHostController* host, ControllerBase::Guard alive) {
+  RemoteStatusCache& cache = host->statusCache();
+  // A text already being made may miss what ran since: a new one is made.
+  if (!cache.pendingText.isValid() || *cache.pendingBegun) {
+    cache.pendingBegun = std::make_shared<bool>(false);
+    cache.pendingText = SharedTask<QByteArray>::start(makeStatusText(host, alive, cache.pendingBegun));
+  }
+  const SharedTask<QByteArray> pending = cache.pendingText;
+  QByteArray text = co_await pending.wait();
+  ensureAlive(alive);
+  co_return text;
+}
+
+// The status document alone, or as {"ok":true,"status":…} after an action.
+QCoro::Task<RemoteHttpResponse> statusResponse(RemoteControlHostController* host, ControllerBase::Guard alive,
+                                               bool afterAction) {
+  const QByteArray text = co_await statusText(host, alive);
+  co_return jsonResponse(afterAction ? R"({"ok":true,"status":)" + text + '}' : text);
 }
 
 RemoteHttpResponse pictureResponse(const std::optional<ManagedOutputFrame>& frame) {
@@ -159,8 +186,7 @@ QCoro::Task<> runCommand(Ref ref, RemoteControlCommand command) {
 }
 
 QCoro::Task<RemoteHttpResponse> withStatus(RemoteControlHostController* host, ControllerBase::Guard alive) {
-  const RemoteControlStatus status = co_await buildRemoteControlStatusFor(host, alive);
-  co_return statusResponse(host, status, true);
+  return statusResponse(host, std::move(alive), true);
 }
 
 QCoro::Task<RemoteHttpResponse> route(RemoteControlHostController* host, ControllerBase::Guard alive,
@@ -169,10 +195,7 @@ QCoro::Task<RemoteHttpResponse> route(RemoteControlHostController* host, Control
   const QByteArray& path = request.path;
   const bool get = request.method == "GET", post = request.method == "POST";
   const std::shared_ptr<ManagedOutputFrameRenderer> renderer = ref.read(managedOutputFrameRendererProvider);
-  if (get && path == "/api/status") {
-    const RemoteControlStatus status = co_await buildRemoteControlStatusFor(host, alive);
-    co_return statusResponse(host, status, false);
-  }
+  if (get && path == "/api/status") co_return co_await statusResponse(host, alive, false);
   if (get && path == "/api/snapshots/preview.png") {
     const auto scene = remotePreviewSnapshotScene(ref.read(presentationRuntimeProvider).previewContent);
     co_return pictureResponse(co_await renderer->renderSceneFrame(scene));

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <nlohmann/json.hpp>
+#include <memory>
 #include <optional>
 
 #include "features/content/models/content_models.h"
@@ -16,6 +17,7 @@
 #include "features/presentation_runtime/models/presentation_runtime_state.h"
 #include "features/service_workflow/models/service_workflow_state.h"
 #include "features/songs/models/song_slots.h"
+#include "platform/async/shared_task.h"
 #include "shared/settings/output_display.h"
 
 namespace tivro {
@@ -155,6 +157,9 @@ class RemoteKeptValues {
 struct RemoteStatusCache {
   RemoteKeptValues<Slide, QString> digests;
   RemoteKeptValues<RemoteDeckSlideItem, QByteArray> itemTexts;
+  // The status text answers are waiting for, and whether its making has begun.
+  SharedTask<QByteArray> pendingText;
+  std::shared_ptr<bool> pendingBegun;
 };
 
 // `cache` keeps slides' picture versions between documents; without it each is made afresh.
