@@ -2,7 +2,8 @@
 // send "next slide" with the right token and, between them, a request with a wrong one, until
 // each has sent its share. Every good request must be answered 200 and every bad one 401.
 // Reported: request to answer and request to the slide reaching preview (the transport's
-// effect), p50/p95/p99 in ms, and the longest stall of the UI thread meanwhile.
+// effect), p50/p95/p99 in ms, and the longest stall of the UI thread meanwhile, with the CPU time
+// the thread itself spent in its longest busy gap (a stall far above it is the machine's).
 #include <QEventLoop>
 #include <QTcpSocket>
 #include <QTimer>
@@ -174,6 +175,7 @@ void BM_PhonesDrivingTheShow(benchmark::State& state) {
     state.counters["answered"] = double(toAnswer.size());
     state.counters["wrong_answers"] = wrongAnswers;
     state.counters["longest_stall_ms"] = stalls.longestMs();
+    state.counters["longest_busy_ms"] = stalls.longestBusyMs();  // the UI thread's own CPU time in one gap
   }
   state.counters["answer_p50_ms"] = percentile(toAnswer, 0.50);
   state.counters["answer_p95_ms"] = percentile(toAnswer, 0.95);

@@ -1,6 +1,8 @@
 // The status document phones draw, built from the show's state at one moment.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "features/remote_control/services/remote_control_status.h"
 
 namespace tivro {
@@ -83,6 +85,51 @@ TEST(RemoteStatus, ASlidesPictureVersionIsShortAndFollowsItsDrawing) {
   EXPECT_NE(s.slides[0].snapshotVersion, s.slides[1].snapshotVersion);
   EXPECT_NE(s.slides[0].snapshotVersion, s.slides[2].snapshotVersion);  // same text, another slide
   EXPECT_EQ(buildRemoteControlStatus(in).slides[1].snapshotVersion, s.slides[1].snapshotVersion);
+}
+
+// A host keeps picture versions and item texts from one document to the next: each document must
+// read exactly as one built afresh, whatever changed in between.
+TEST(RemoteStatus, WhatAHostKeepsBetweenDocumentsFollowsEveryChange) {
+  RemoteStatusCache cache;
+  RemoteStatusInputs in = songInputs();
+  const auto textOf = [](const QString& text) {
+    TextSlideElement element;
+    element.id = QStringLiteral("s1-text");
+    element.text = text;
+    return SlideElement(element);
+  };
+  const std::function<void(RemoteStatusInputs&)> steps[] = {
+      [](RemoteStatusInputs&) {},
+      [](RemoteStatusInputs& i) { i.runtime.previewSlotKey = QStringLiteral("s3~1"); },
+      // An edit that keeps the slide's stamp still changes its picture version.
+      [&](RemoteStatusInputs& i) { i.slotList[0].slide.elements = {textOf(QStringLiteral("One, edited"))}; },
+      [&](RemoteStatusInputs& i) { i.slotList[0].slide.elements = {textOf(QStringLiteral("\"quoted\"\n\u00e9 <b>"))}; },
+      [](RemoteStatusInputs& i) { i.slotList.removeLast(); },
+      [](RemoteStatusInputs& i) { i.slotList.clear(); },
+      [](RemoteStatusInputs& i) { i.slotList = songInputs().slotList; },
+  };
+  QString firstVersion;
+  for (size_t step = 0; step < std::size(steps); ++step) {
+    SCOPED_TRACE(step);
+    steps[step](in);
+    const RemoteControlStatus kept = buildRemoteControlStatus(in, &cache);
+    const RemoteControlStatus fresh = buildRemoteControlStatus(in);
+    EXPECT_EQ(kept, fresh);
+    const QByteArray expected = QByteArray::fromStdString(fresh.toJson().dump());
+    QByteArray text = "before";
+    kept.appendJsonText(text, &cache);
+    EXPECT_EQ(text, "before" + expected);
+    text.clear();
+    fresh.appendJsonText(text);
+    EXPECT_EQ(text, expected);
+    if (step == 0) firstVersion = kept.slides[0].snapshotVersion;
+    if (step == 2) {
+      EXPECT_NE(kept.slides[0].snapshotVersion, firstVersion);
+    }
+    if (step == 6) {
+      EXPECT_EQ(kept.slides[0].snapshotVersion, firstVersion);
+    }
+  }
 }
 
 TEST(RemoteStatus, ColoursComeFromTheSectionElseTheGroup) {

@@ -14,9 +14,11 @@ qsizetype indexOfSlide(const QList<Slide>& slides, const QString& slideId) {
 }  // namespace
 
 QList<Slide> buildOrderedSlides(const SlideDeck& deck) {
+  const auto byOrder = [](const Slide& a, const Slide& b) { return a.order < b.order; };
+  // Stored decks are kept in order: they are shared as they are, not copied and sorted again.
+  if (std::is_sorted(deck.slides.cbegin(), deck.slides.cend(), byOrder)) return deck.slides;
   QList<Slide> slides = deck.slides;
-  std::stable_sort(slides.begin(), slides.end(),
-                   [](const Slide& a, const Slide& b) { return a.order < b.order; });
+  std::stable_sort(slides.begin(), slides.end(), byOrder);
   return slides;
 }
 

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QUrlQuery>
+#include <qcoro/qcorotimer.h>
 
 #include "features/content/state/content_providers.h"
 #include "features/output_management/state/audience_layer_controller.h"
@@ -35,16 +36,46 @@ void ensureAlive(const ControllerBase::Guard& alive) {
   if (!alive) throw RemoteHostGone();
 }
 
-RemoteHttpResponse jsonResponse(const Json& body, int status = 200) {
-  return {status,
-          {{"Content-Type", "application/json; charset=utf-8"}, {"Cache-Control", "no-store"}},
-          QByteArray::fromStdString(body.dump())};
+RemoteHttpResponse jsonResponse(QByteArray text, int status = 200) {
+  return {status, {{"Content-Type", "application/json; charset=utf-8"}, {"Cache-Control", "no-store"}}, std::move(text)};
 }
 
-RemoteHttpResponse errorResponse(const char* message, int status) { return jsonResponse(Json{{"error", message}}, status); }
+RemoteHttpResponse errorResponse(const char* message, int status) {
+  return jsonResponse(QByteArray::fromStdString(Json{{"error", message}}.dump()), status);
+}
 
-RemoteHttpResponse okResponse(const RemoteControlStatus& status) {
-  return jsonResponse(Json{{"ok", true}, {"status", status.toJson()}});
+QCoro::Task<QByteArray> makeStatusText(RemoteControlHostController* host, ControllerBase::Guard alive,
+                                       std::shared_ptr<bool> begun) {
+  co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+  ensureAlive(alive);
+  *begun = true;
+  const RemoteControlStatus status = co_await buildRemoteControlStatusFor(host, alive);
+  QByteArray text;
+  status.appendJsonText(text, &host->statusCache());
+  co_return text;
+}
+
+// The status text of the moment. The answers waiting in one turn of the event loop share one
+// text, made in the next turn once every command that came with them has run: phones stepping
+// together cost one document, not one each, and no command waits behind another's document.
+QCoro::Task<QByteArray> statusText(RemoteControlHostController* host, ControllerBase::Guard alive) {
+  RemoteStatusCache& cache = host->statusCache();
+  // A text already being made may miss what ran since: a new one is made.
+  if (!cache.pendingText.isValid() || *cache.pendingBegun) {
+    cache.pendingBegun = std::make_shared<bool>(false);
+    cache.pendingText = SharedTask<QByteArray>::start(makeStatusText(host, alive, cache.pendingBegun));
+  }
+  const SharedTask<QByteArray> pending = cache.pendingText;
+  QByteArray text = co_await pending.wait();
+  ensureAlive(alive);
+  co_return text;
+}
+
+// The status document alone, or as {"ok":true,"status":…} after an action.
+QCoro::Task<RemoteHttpResponse> statusResponse(RemoteControlHostController* host, ControllerBase::Guard alive,
+                                               bool afterAction) {
+  const QByteArray text = co_await statusText(host, alive);
+  co_return jsonResponse(afterAction ? R"({"ok":true,"status":)" + text + '}' : text);
 }
 
 RemoteHttpResponse pictureResponse(const std::optional<ManagedOutputFrame>& frame) {
@@ -155,8 +186,7 @@ QCoro::Task<> runCommand(Ref ref, RemoteControlCommand command) {
 }
 
 QCoro::Task<RemoteHttpResponse> withStatus(RemoteControlHostController* host, ControllerBase::Guard alive) {
-  const RemoteControlStatus status = co_await buildRemoteControlStatusFor(host, alive);
-  co_return okResponse(status);
+  return statusResponse(host, std::move(alive), true);
 }
 
 QCoro::Task<RemoteHttpResponse> route(RemoteControlHostController* host, ControllerBase::Guard alive,
@@ -165,10 +195,7 @@ QCoro::Task<RemoteHttpResponse> route(RemoteControlHostController* host, Control
   const QByteArray& path = request.path;
   const bool get = request.method == "GET", post = request.method == "POST";
   const std::shared_ptr<ManagedOutputFrameRenderer> renderer = ref.read(managedOutputFrameRendererProvider);
-  if (get && path == "/api/status") {
-    const RemoteControlStatus status = co_await buildRemoteControlStatusFor(host, alive);
-    co_return jsonResponse(status.toJson());
-  }
+  if (get && path == "/api/status") co_return co_await statusResponse(host, alive, false);
   if (get && path == "/api/snapshots/preview.png") {
     const auto scene = remotePreviewSnapshotScene(ref.read(presentationRuntimeProvider).previewContent);
     co_return pictureResponse(co_await renderer->renderSceneFrame(scene));
@@ -311,7 +338,7 @@ QCoro::Task<RemoteControlStatus> buildRemoteControlStatusFor(RemoteControlHostCo
   inputs.hostName = host->hostName();
   if (const std::optional<qint64> since = host->liveSinceMs())
     inputs.onAirElapsedMs = std::max<qint64>(0, ref.read(clockProvider)->nowMs() - *since);
-  co_return buildRemoteControlStatus(inputs);
+  co_return buildRemoteControlStatus(inputs, &host->statusCache());
 }
 
 QCoro::Task<RemoteHttpResponse> handleRemoteControlRequest(RemoteControlHostController* host, ControllerBase::Guard alive,

@@ -51,7 +51,14 @@ RemoteSlideSummary summaryOf(const std::optional<PresentationFrame>& frame, qsiz
   return s;
 }
 
-RemoteDeckSlideItem itemOf(const SongSlot& slot, qsizetype count) {
+// The drawing's key is the slide's whole content: phones get a digest of it, so the status stays
+// small and a picture's address stays far under the request size limit.
+QString drawingDigest(const Slide& slide) {
+  return QString::fromLatin1(
+      QCryptographicHash::hash(slideThumbnailRenderKey(slide).toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+RemoteDeckSlideItem itemOf(const SongSlot& slot, qsizetype count, RemoteStatusCache* cache) {
   RemoteDeckSlideItem item;
   item.id = slot.slide.id;
   item.key = slot.key();
@@ -61,10 +68,8 @@ RemoteDeckSlideItem itemOf(const SongSlot& slot, qsizetype count) {
   if (slot.section) item.groupColor = remoteHexColor(quint32(slot.section->color));
   else if (slot.slide.group) item.groupColor = groupColorOf(*slot.slide.group).value_or(QString());
   item.positionLabel = QString::number(slot.index + 1) + u'/' + QString::number(count);
-  // The drawing's key is the slide's whole content: phones get a digest of it, so the status stays
-  // small and a picture's address stays far under the request size limit.
-  item.snapshotVersion = QString::fromLatin1(
-      QCryptographicHash::hash(slideThumbnailRenderKey(slot.slide).toUtf8(), QCryptographicHash::Sha1).toHex());
+  item.snapshotVersion =
+      cache ? cache->digests.get(slot.slide.id, slot.slide, drawingDigest) : drawingDigest(slot.slide);
   return item;
 }
 
@@ -160,7 +165,7 @@ QString remoteSnapshotVersion(const std::optional<ManagedOutputScene>& scene, co
   return {};
 }
 
-RemoteControlStatus buildRemoteControlStatus(const RemoteStatusInputs& in) {
+RemoteControlStatus buildRemoteControlStatus(const RemoteStatusInputs& in, RemoteStatusCache* cache) {
   const PresentationRuntimeState& r = in.runtime;
   const PresentationRef& open = in.workflow.activePresentation;
   const std::optional<ManagedOutputScene> previewScene = remotePreviewSnapshotScene(r.previewContent);
@@ -191,8 +196,10 @@ RemoteControlStatus buildRemoteControlStatus(const RemoteStatusInputs& in) {
   s.selectedKey = keyAt(selectedIndex);
   s.previewKey = keyAt(previewIndex);
   s.liveKey = keyAt(liveIndex);
+  if (cache) cache->digests.turn();
+  s.slides.reserve(slotList.size());
   for (const SongSlot& slot : slotList) {
-    RemoteDeckSlideItem item = itemOf(slot, slotList.size());
+    RemoteDeckSlideItem item = itemOf(slot, slotList.size(), cache);
     item.isPreview = slot.index == previewIndex;
     item.isLive = slot.index == liveIndex;
     item.isSelected = slot.index == selectedIndex;
@@ -250,36 +257,69 @@ Json RemotePlaylist::toJson() const {
               {"items", list}};
 }
 
-Json RemoteControlStatus::toJson() const {
-  Json slideList = Json::array();
-  for (const RemoteDeckSlideItem& item : slides) slideList.push_back(item.toJson());
+namespace {
+
+// The document's members before the slide list and after it.
+Json statusHead(const RemoteControlStatus& s) {
+  return Json{{"presentationTitle", jsonText(s.presentationTitle)},
+              {"presentationSubtitle", jsonText(s.presentationSubtitle)},
+              {"primarySurface", jsonText(s.primarySurface)},
+              {"liveOnSelect", s.liveOnSelect},
+              {"preview", s.preview.toJson()},
+              {"live", s.live.toJson()},
+              {"announcementActive", s.announcementActive},
+              {"mediaLayerActive", s.mediaLayerActive},
+              {"selectedSlideId", textOrNull(s.selectedSlideId)},
+              {"previewSlideId", textOrNull(s.previewSlideId)},
+              {"liveSlideId", textOrNull(s.liveSlideId)},
+              {"selectedKey", textOrNull(s.selectedKey)},
+              {"previewKey", textOrNull(s.previewKey)},
+              {"liveKey", textOrNull(s.liveKey)}};
+}
+
+Json statusTail(const RemoteControlStatus& s) {
   Json layerList = Json::array();
-  for (const RemoteLayer& layer : layers)
+  for (const RemoteLayer& layer : s.layers)
     layerList.push_back(
         Json{{"kind", jsonText(layer.kind)}, {"label", jsonText(layer.label)}, {"active", layer.active}, {"text", jsonText(layer.text)}});
-  return Json{{"presentationTitle", jsonText(presentationTitle)},
-              {"presentationSubtitle", jsonText(presentationSubtitle)},
-              {"primarySurface", jsonText(primarySurface)},
-              {"liveOnSelect", liveOnSelect},
-              {"preview", preview.toJson()},
-              {"live", live.toJson()},
-              {"announcementActive", announcementActive},
-              {"mediaLayerActive", mediaLayerActive},
-              {"selectedSlideId", textOrNull(selectedSlideId)},
-              {"previewSlideId", textOrNull(previewSlideId)},
-              {"liveSlideId", textOrNull(liveSlideId)},
-              {"selectedKey", textOrNull(selectedKey)},
-              {"previewKey", textOrNull(previewKey)},
-              {"liveKey", textOrNull(liveKey)},
-              {"slides", slideList},
-              {"hostName", jsonText(hostName)},
-              {"presentationKind", jsonText(presentationKind)},
-              {"audienceScreen", jsonText(audienceScreen)},
-              {"stageScreen", jsonText(stageScreen)},
-              {"stageSnapshotVersion", jsonText(stageSnapshotVersion)},
-              {"onAirElapsedMs", intOrNull(onAirElapsedMs)},
-              {"playlist", playlist ? playlist->toJson() : Json(nullptr)},
-              {"layers", layerList}};
+  return Json{{"hostName", jsonText(s.hostName)},
+              {"presentationKind", jsonText(s.presentationKind)},
+              {"audienceScreen", jsonText(s.audienceScreen)},
+              {"stageScreen", jsonText(s.stageScreen)},
+              {"stageSnapshotVersion", jsonText(s.stageSnapshotVersion)},
+              {"onAirElapsedMs", intOrNull(s.onAirElapsedMs)},
+              {"playlist", s.playlist ? s.playlist->toJson() : Json(nullptr)},
+              {"layers", std::move(layerList)}};
+}
+
+QByteArray itemText(const RemoteDeckSlideItem& item) { return QByteArray::fromStdString(item.toJson().dump()); }
+
+}  // namespace
+
+Json RemoteControlStatus::toJson() const {
+  Json json = statusHead(*this);
+  Json slideList = Json::array();
+  for (const RemoteDeckSlideItem& item : slides) slideList.push_back(item.toJson());
+  json["slides"] = std::move(slideList);
+  const Json tail = statusTail(*this);
+  for (const auto& [key, value] : tail.items()) json[key] = value;
+  return json;
+}
+
+void RemoteControlStatus::appendJsonText(QByteArray& out, RemoteStatusCache* cache) const {
+  // The head's text without its closing brace, the list, the tail's text without its opening one.
+  const std::string head = statusHead(*this).dump();
+  const std::string tail = statusTail(*this).dump();
+  if (cache) cache->itemTexts.turn();
+  out.reserve(out.size() + qsizetype(head.size() + tail.size()) + slides.size() * 256);
+  out.append(head.data(), qsizetype(head.size()) - 1);
+  out += R"(,"slides":[)";
+  for (qsizetype i = 0; i < slides.size(); ++i) {
+    if (i > 0) out += ',';
+    out += cache ? cache->itemTexts.get(slides[i].key, slides[i], itemText) : itemText(slides[i]);
+  }
+  out += "],";
+  out.append(tail.data() + 1, qsizetype(tail.size()) - 1);
 }
 
 }  // namespace tivro

@@ -1,10 +1,14 @@
 #pragma once
 // The status document phones draw: what is open, previewed and live, the slotList of the open
 // presentation, the playlist, the audience layers, the screens, time on air and the version
-// texts that tell the page when a picture changed. Built afresh for every request.
+// texts that tell the page when a picture changed. Built for every request; the slides' picture
+// versions are kept between documents.
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <nlohmann/json.hpp>
+#include <memory>
 #include <optional>
 
 #include "features/content/models/content_models.h"
@@ -13,6 +17,7 @@
 #include "features/presentation_runtime/models/presentation_runtime_state.h"
 #include "features/service_workflow/models/service_workflow_state.h"
 #include "features/songs/models/song_slots.h"
+#include "platform/async/shared_task.h"
 #include "shared/settings/output_display.h"
 
 namespace tivro {
@@ -61,6 +66,8 @@ struct RemotePlaylist {
   nlohmann::ordered_json toJson() const;
 };
 
+struct RemoteStatusCache;
+
 struct RemoteLayer {
   QString kind{};
   QString label{};
@@ -95,6 +102,8 @@ struct RemoteControlStatus {
   QList<RemoteLayer> layers{};
   bool operator==(const RemoteControlStatus&) const = default;
   nlohmann::ordered_json toJson() const;
+  // Appends toJson().dump() to `out`, with the slide list items' texts kept in `cache` when given.
+  void appendJsonText(QByteArray& out, RemoteStatusCache* cache = nullptr) const;
 };
 
 // Everything the document is made from, read at one moment.
@@ -114,7 +123,47 @@ struct RemoteStatusInputs {
   std::optional<qint64> onAirElapsedMs{};
 };
 
-RemoteControlStatus buildRemoteControlStatus(const RemoteStatusInputs& inputs);
+// Values kept from one status document to the next by key, each beside what it was made from:
+// a value is made again only when that changed. Holds what the last document used.
+template <class From, class Value>
+class RemoteKeptValues {
+ public:
+  template <class Make>
+  Value get(const QString& key, const From& from, Make make) {
+    if (const auto it = current_.constFind(key); it != current_.cend() && it->from == from) return it->value;
+    const auto kept = previous_.constFind(key);
+    Value value = kept != previous_.cend() && kept->from == from ? kept->value : make(from);
+    current_.insert(key, {from, value});
+    return value;
+  }
+  // Starts a document: what the last one did not use is let go after it.
+  void turn() {
+    previous_ = std::move(current_);
+    current_.clear();
+  }
+
+ private:
+  struct Entry {
+    From from;
+    Value value;
+  };
+  QHash<QString, Entry> current_;
+  QHash<QString, Entry> previous_;
+};
+
+// What the status documents of one host keep between them: each slide's drawing digest (by slide
+// id) and each slide list item's JSON text (by slot key). Comparing a slide or an item with the
+// one kept is far cheaper than serialising and hashing it again.
+struct RemoteStatusCache {
+  RemoteKeptValues<Slide, QString> digests;
+  RemoteKeptValues<RemoteDeckSlideItem, QByteArray> itemTexts;
+  // The status text answers are waiting for, and whether its making has begun.
+  SharedTask<QByteArray> pendingText;
+  std::shared_ptr<bool> pendingBegun;
+};
+
+// `cache` keeps slides' picture versions between documents; without it each is made afresh.
+RemoteControlStatus buildRemoteControlStatus(const RemoteStatusInputs& inputs, RemoteStatusCache* cache = nullptr);
 
 // The audience scene a staged frame makes on its own, for the preview picture.
 std::optional<ManagedOutputScene> remotePreviewSnapshotScene(const std::optional<PresentationFrame>& frame);

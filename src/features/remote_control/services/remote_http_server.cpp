@@ -34,14 +34,15 @@ QByteArray remoteHttpReason(int status) {
 
 namespace {
 
-QByteArray serialise(const RemoteHttpResponse& response, bool keepAlive) {
-  QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + remoteHttpReason(response.status) + "\r\n";
-  for (const auto& [name, value] : response.headers) out += name + ": " + value + "\r\n";
-  out += "X-Content-Type-Options: nosniff\r\n";
-  out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
-  out += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
-  out += response.body;
-  return out;
+// The head and then the body as it is, so a large body is not copied once more behind the head.
+void send(QTcpSocket* socket, const RemoteHttpResponse& response, bool keepAlive) {
+  QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + remoteHttpReason(response.status) + "\r\n";
+  for (const auto& [name, value] : response.headers) head += name + ": " + value + "\r\n";
+  head += "X-Content-Type-Options: nosniff\r\n";
+  head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+  head += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+  socket->write(head);
+  if (!response.body.isEmpty()) socket->write(response.body);
 }
 
 RemoteHttpResponse plainError(int status) {
@@ -78,7 +79,7 @@ class RemoteHttpServer::Connection : public QObject {
  private:
   // The socket closes once the answer has gone out.
   void finish(const RemoteHttpResponse& response) {
-    socket_->write(serialise(response, false));
+    send(socket_, response, false);
     closing_ = true;
     busy_ = true;  // reads nothing more
     socket_->disconnectFromHost();
@@ -160,7 +161,7 @@ class RemoteHttpServer::Connection : public QObject {
   void answer(const RemoteHttpResponse& response) {
     if (dropped_) return;
     if (!keepAlive_) return finish(response);
-    socket_->write(serialise(response, true));
+    send(socket_, response, true);
     busy_ = false;
     idle_.start();
     if (!buffer_.isEmpty()) parse();

@@ -120,7 +120,8 @@ QCoro::Task<bool> completeLoad(QCoro::Task<> load) {
 }
 }  // namespace
 
-RemoteControlHostController::RemoteControlHostController(Ref ref) : StateController(RemoteControlHostState{}), ref_(ref) {
+RemoteControlHostController::RemoteControlHostController(Ref ref)
+    : StateController(RemoteControlHostState{}), ref_(ref), statusCache_(std::make_unique<RemoteStatusCache>()) {
   ref_.listen(
       presentationRuntimeProvider.select(
           [](const PresentationRuntimeState& s) { return s.liveContent.has_value() || s.liveSlideId.has_value(); }),

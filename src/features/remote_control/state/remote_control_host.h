@@ -21,6 +21,8 @@
 
 namespace tivro {
 
+struct RemoteStatusCache;
+
 inline constexpr quint16 kRemoteControlPort = 38165;
 inline constexpr const char* kRemoteControlTokenKey = "remote_control.access_token";
 inline const QString kRemoteControlStartFailed = QStringLiteral("Unable to start remote control.");
@@ -129,6 +131,8 @@ class RemoteControlHostController : public StateController<RemoteControlHostStat
   void markClientSeen(const QHostAddress& peer);
   std::optional<qint64> liveSinceMs() const { return liveSinceMs_; }
   QString hostName() const;
+  // What the status documents keep between them.
+  RemoteStatusCache& statusCache() { return *statusCache_; }
   Ref& ref() { return ref_; }
 
  protected:
@@ -148,6 +152,7 @@ class RemoteControlHostController : public StateController<RemoteControlHostStat
   SerialQueue switching_;
   std::shared_ptr<RemoteHttpServer> server_;
   std::optional<qint64> liveSinceMs_;
+  std::unique_ptr<RemoteStatusCache> statusCache_;
   bool rowHoldsToken_ = false;  // the stored row still carries a token the secret store refused
 };
 

@@ -53,10 +53,9 @@ struct StagedPreview {
   std::optional<QString> slotKey;
 };
 
+// `slotList` is the deck's slot list (slotsFor).
 StagedPreview buildStagedPreview(const Ref& ref, const Slide& slide, const SlideDeck& deck,
-                                 const std::optional<QString>& slotKey) {
-  const QList<Slide> ordered = buildOrderedSlides(deck);
-  const QList<SongSlot> slotList = slotsFor(ref, deck);
+                                 const QList<SongSlot>& slotList, const std::optional<QString>& slotKey) {
   const qsizetype index = resolveSlotIndex(slotList, slotKey ? slotKey : std::optional(slide.id));
 
   // Only the last slot carries the copyright line; earlier slots showing the slide never do.
@@ -64,15 +63,17 @@ StagedPreview buildStagedPreview(const Ref& ref, const Slide& slide, const Slide
   if (index >= 0 && index + 1 == slotList.size() && ref.read(songCopyrightEnabledProvider)) {
     if (const auto line = transportCopyrightLine(ref)) staged = withCopyrightLine(slide, *line);
   }
-  QList<Slide> cueSlides = ordered;
-  for (Slide& s : cueSlides) {
-    if (s.id == staged.id) s = staged;
-  }
   PresentationFrameOptions options;
+  QList<Slide> cueSlides;  // what the frame preloads from when the slide has no slot
   if (index >= 0) {
     QList<Slide> preload;
     for (qsizetype i = index + 1; i < slotList.size() && i <= index + 3; ++i) preload.push_back(slotList[i].slide);
     options.preloadSlides = preload;
+  } else {
+    cueSlides = buildOrderedSlides(deck);
+    for (Slide& s : cueSlides) {
+      if (s.id == staged.id) s = staged;
+    }
   }
   const OpenPresentation open = ref.read(openPresentationProvider);
   const PresentationFrame frame = buildPresentationFrame(presentOrNone(open, open.deckId), cueSlides,
@@ -81,9 +82,14 @@ StagedPreview buildStagedPreview(const Ref& ref, const Slide& slide, const Slide
   return {frame, recordedKey};
 }
 
-void stagePreview(const Ref& ref, const Slide& slide, const SlideDeck& deck, const std::optional<QString>& slotKey) {
-  const StagedPreview staged = buildStagedPreview(ref, slide, deck, slotKey);
+void stagePreview(const Ref& ref, const Slide& slide, const SlideDeck& deck, const QList<SongSlot>& slotList,
+                  const std::optional<QString>& slotKey) {
+  const StagedPreview staged = buildStagedPreview(ref, slide, deck, slotList, slotKey);
   runtimeOf(ref).stagePreview(staged.frame, slide.id, staged.slotKey);
+}
+
+void stagePreview(const Ref& ref, const Slide& slide, const SlideDeck& deck, const std::optional<QString>& slotKey) {
+  stagePreview(ref, slide, deck, slotsFor(ref, deck), slotKey);
 }
 
 // The staged preview shows its slide as stored now: an edit of that slide stages it again, so a
@@ -95,7 +101,7 @@ void restagePreviewFrom(const Ref& ref, const SlideDeck& deck) {
   if (!open.isOpen || open.deckId != deck.id || runtime.previewContent->deckId != deck.id) return;
   const Slide* slide = slideWithId(deck.slides, *runtime.previewSlideId);
   if (!slide) return;
-  const StagedPreview staged = buildStagedPreview(ref, *slide, deck, runtime.previewSlotKey);
+  const StagedPreview staged = buildStagedPreview(ref, *slide, deck, slotsFor(ref, deck), runtime.previewSlotKey);
   if (staged.frame == *runtime.previewContent && staged.slotKey == runtime.previewSlotKey) return;
   runtimeOf(ref).stagePreview(staged.frame, slide->id, staged.slotKey);
 }
@@ -155,7 +161,7 @@ QCoro::Task<> stepStep(Ref ref, int delta) {
   const qsizetype target = std::clamp<qsizetype>(anchor + delta, 0, slotList.size() - 1);
   const SongSlot& slot = slotList[target];
   runtimeOf(ref).selectSlide(slot.slide.id, slot.key());
-  stagePreview(ref, slot.slide, *deck, slot.key());
+  stagePreview(ref, slot.slide, *deck, slotList, slot.key());
   if (ref.read(liveOnSelectProvider)) {
     QCoro::Task<> live = goLiveStep(ref, std::nullopt);
     co_await std::move(live);
