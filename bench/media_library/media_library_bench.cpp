@@ -16,6 +16,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 #include <qcoro/qcorotask.h>
@@ -57,6 +58,10 @@ struct Library {
     file.open(QIODevice::WriteOnly);
     QByteArray chunk(1 << 20, '\x5a');
     for (qint64 written = 0; written < kLargeFile; written += chunk.size()) file.write(chunk);
+    // On the disk before the first import: its writeback would otherwise run during that
+    // import and hold up the database's commit behind it (a second or so).
+    file.flush();
+    ::fsync(file.handle());
   }
 
   std::shared_ptr<MediaImportService> service(const QString& data) {
@@ -70,23 +75,32 @@ Library& library() {
   return *lib;
 }
 
-// The worst pause over all iterations with the wait for a core inside it, and the most the UI
-// thread worked in one pause.
+// The worst pause over all iterations with the wait for a core inside it, the most the UI
+// thread worked in one pause, and the first and the fastest iteration's time: the first one
+// fills page cache the kernel has not handed out before, which costs it far more than reusing
+// what the previous copy freed.
 struct StallFigures {
   double stall = 0;
   double waitInStall = 0;
   double busy = 0;
+  double first = -1;
+  double fastest = -1;
   void add(const StallProbe& probe) {
     if (probe.longestMs() > stall) {
       stall = probe.longestMs();
       waitInStall = probe.waitInLongestMs();
     }
     busy = std::max(busy, probe.longestBusyMs());
+    const double elapsed = probe.elapsedMs();
+    if (first < 0) first = elapsed;
+    fastest = fastest < 0 ? elapsed : std::min(fastest, elapsed);
   }
   void report(benchmark::State& state) const {
     state.counters["longest_stall_ms"] = stall;
     state.counters["stall_cpu_wait_ms"] = waitInStall;
     state.counters["longest_busy_ms"] = busy;
+    state.counters["first_ms"] = first;
+    state.counters["fastest_ms"] = fastest;
   }
 };
 

@@ -44,6 +44,8 @@ class StallProbe {
   StallProbe& operator=(const StallProbe&) = delete;
 
   double longestMs() const { return double(longest_) / 1e6; }
+  // Since the probe was made.
+  double elapsedMs() const { return double(clock_.nsecsElapsed()) / 1e6; }
   // The most CPU time the UI thread used between two turns of the event loop.
   double longestBusyMs() const { return double(longestBusy_) / 1e6; }
   // How long the UI thread waited for a core inside the longest gap; -1 without schedstat.
