@@ -1,9 +1,11 @@
 #pragma once
 // The longest gap between turns of the event loop while the probe lives: how long the UI
-// thread would have been unable to answer. Also, inside that gap and the busiest one, the CPU
-// time the UI thread itself used and the time it stood runnable waiting for a core (Linux
-// schedstat). A long gap with little CPU and a wait near its length is the machine (other
-// processes, the host of a virtual machine), not this program's work on the UI thread.
+// thread would have been unable to answer. Also the CPU time the UI thread itself used in the
+// busiest gap, and how long it stood runnable waiting for a core inside the longest one (Linux
+// schedstat). A long gap with a wait near its length is other processes on the cores; one with
+// neither CPU time nor a wait is time the machine took from the thread (on a virtual machine,
+// the host). The event loop turning with nothing to do is the control: on a virtual machine the
+// host's pauses can count as the thread's CPU time too.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
