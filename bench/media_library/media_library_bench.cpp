@@ -70,8 +70,14 @@ struct Library {
   }
 };
 
+// Made once and never destroyed, so the database outlives every benchmark; its folder (over
+// 1 GiB) is removed when the application ends.
 Library& library() {
-  static Library* lib = new Library();
+  static Library* lib = [] {
+    auto* made = new Library();
+    qAddPostRoutine([] { library().dir.remove(); });
+    return made;
+  }();
   return *lib;
 }
 
