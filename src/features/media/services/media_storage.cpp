@@ -18,9 +18,9 @@
 namespace tivro {
 namespace {
 
-// Reads and writes of 256 KiB: the kernel fills the new copy's page cache in pieces of each
-// write's size, and pieces of 1 MiB often need memory compacted first, which cost up to 4 s of
-// kernel time per GiB on a loaded machine; 256 KiB pieces rarely do, and the extra calls are few.
+// Reads and writes of 256 KiB: the kernel fills the new copy's page cache in blocks the size of
+// each write, and 1 MiB blocks often need memory compacted first, which cost up to 4 s of kernel
+// time per GiB on a loaded machine; 256 KiB blocks rarely do, and the extra calls are few.
 constexpr qint64 kCopyChunk = 1 << 18;
 
 [[noreturn]] void failFile(const char* what, const QString& path, int error) {
