@@ -18,6 +18,7 @@
 #include "ui/za4/za4_switch.h"
 #include "ui/za4/za4_theme.h"
 #include "ui/za4/za4_views.h"
+#include "ui/za4/za4_well.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -259,6 +260,22 @@ TEST_F(DataPageTest, ExportOptionsNeedAtLeastOnePart) {
   click(options->partSwitch(QStringLiteral("Scripture")));
   EXPECT_TRUE(choose->isEnabled());
   EXPECT_EQ(options->parts(), (DataExportParts{.shows = false, .media = false, .scripture = true, .settings = false}));
+}
+
+TEST_F(DataPageTest, EveryExportOptionShowsItsWholeDescription) {
+  showPage();
+  click(page->button(QStringLiteral("export")));
+  Za4AlertDialog* card = waitForDialog(page.get());
+  ASSERT_NE(card, nullptr);
+  drainEvents();
+  auto* well = card->findChild<Za4ExportOptions*>()->findChild<Za4Well*>();
+  ASSERT_NE(well, nullptr);
+  const QList<Za4TextView*> texts = well->findChildren<Za4TextView*>();
+  ASSERT_EQ(texts.size(), 8);  // a title and a description on each of the four rows
+  for (Za4TextView* text : texts) {
+    EXPECT_GE(text->height(), text->heightForWidth(text->width())) << text->text().toStdString();
+    EXPECT_TRUE(well->rect().contains(QRect(text->mapTo(well, QPoint(0, 0)), text->size()))) << text->text().toStdString();
+  }
 }
 
 TEST_F(DataPageTest, ExportWritesANamedFileInTheChosenFolderAndReportsTheOutcome) {
