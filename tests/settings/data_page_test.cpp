@@ -177,6 +177,15 @@ TEST_F(DataPageTest, ADeletedFileIsCountedMissingInTheWarningColourAndTheSampleI
   EXPECT_EQ(value(QStringLiteral("Translations"))->text(), QStringLiteral("1 installed · default Tivro Sample"));
 }
 
+TEST_F(DataPageTest, ThePageCountsAgainWhenItIsShownAgain) {
+  showPage();
+  EXPECT_EQ(value(QStringLiteral("Media"))->text(), QStringLiteral("0 items"));
+  addMedia(QStringLiteral("a"), writeFile(QStringLiteral("a.png")));  // brought in elsewhere meanwhile
+  page->hide();
+  page->show();
+  EXPECT_TRUE(waitUntil([&] { return value(QStringLiteral("Media"))->text() == QStringLiteral("1 item"); }));
+}
+
 TEST_F(DataPageTest, SummaryCountsRowsOfEveryWorkspaceAndLeavesTheSampleOutBesideRealTranslations) {
   addMedia(QStringLiteral("here"), writeFile(QStringLiteral("here.png")));
   addMedia(QStringLiteral("gone"), dir.filePath(QStringLiteral("never.png")));
