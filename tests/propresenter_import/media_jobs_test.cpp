@@ -95,6 +95,29 @@ TEST_F(PpMediaJobsTest, BundleEntriesGoThroughNumberedTemporaryFiles) {
   EXPECT_TRUE(deck[2].elements.isEmpty());  // the missing picture's placeholder is gone
 }
 
+TEST_F(PpMediaJobsTest, ASlideShowingOnePictureTwiceKeepsBothChanges) {
+  using namespace pp7;
+  rv::data::Presentation p = presentation("id-twice", "Twice");
+  rv::data::Cue& cue = addCue(p, "c1");
+  addMedia(cue, "", false, Layer::background, 10, "Media/pic.png");
+  addMedia(cue, "", false, Layer::foreground, 10, "Media/pic.png");
+  addMedia(addCue(p, "c2"), "", false, Layer::foreground, 10, "Media/pic.png");
+  ppPut(show() + "/Media/pic.png", ppPng(8));
+  ppPut(show() + "/Libraries/Songs/Twice.pro", encode(p));
+  const PpTextImportResult text = write(scanShow(), PpDuplicatePolicy::skip);
+  ASSERT_EQ(text.mediaJobs.size(), 4);  // the background stays behind the second slide
+  EXPECT_EQ(copy(text.mediaJobs).result.copied, 1);
+  const QList<Slide> deck = slidesOf(QStringLiteral("pp7:ID-TWICE"));
+  ASSERT_EQ(deck.size(), 2);
+  for (const Slide& slide : deck) {
+    ASSERT_TRUE(slide.background.imagePath);
+    ASSERT_EQ(slide.elements.size(), 1);
+    const auto* image = slide.elements[0].as<ImageSlideElement>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->filePath, *slide.background.imagePath);
+  }
+}
+
 TEST_F(PpMediaJobsTest, CancelBeforeTheFirstFileCopiesNothing) {
   ppPut(show() + "/Media/a.png", ppPng(8));
   ppPut(show() + "/Libraries/Songs/A.pro", ppSong("id-a", "A", {"Verse", "Chorus"}, "a.png"));

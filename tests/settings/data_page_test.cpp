@@ -18,6 +18,7 @@
 #include "ui/za4/za4_switch.h"
 #include "ui/za4/za4_theme.h"
 #include "ui/za4/za4_views.h"
+#include "ui/za4/za4_well.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -176,6 +177,15 @@ TEST_F(DataPageTest, ADeletedFileIsCountedMissingInTheWarningColourAndTheSampleI
   EXPECT_EQ(value(QStringLiteral("Translations"))->text(), QStringLiteral("1 installed · default Tivro Sample"));
 }
 
+TEST_F(DataPageTest, ThePageCountsAgainWhenItIsShownAgain) {
+  showPage();
+  EXPECT_EQ(value(QStringLiteral("Media"))->text(), QStringLiteral("0 items"));
+  addMedia(QStringLiteral("a"), writeFile(QStringLiteral("a.png")));  // brought in elsewhere meanwhile
+  page->hide();
+  page->show();
+  EXPECT_TRUE(waitUntil([&] { return value(QStringLiteral("Media"))->text() == QStringLiteral("1 item"); }));
+}
+
 TEST_F(DataPageTest, SummaryCountsRowsOfEveryWorkspaceAndLeavesTheSampleOutBesideRealTranslations) {
   addMedia(QStringLiteral("here"), writeFile(QStringLiteral("here.png")));
   addMedia(QStringLiteral("gone"), dir.filePath(QStringLiteral("never.png")));
@@ -259,6 +269,22 @@ TEST_F(DataPageTest, ExportOptionsNeedAtLeastOnePart) {
   click(options->partSwitch(QStringLiteral("Scripture")));
   EXPECT_TRUE(choose->isEnabled());
   EXPECT_EQ(options->parts(), (DataExportParts{.shows = false, .media = false, .scripture = true, .settings = false}));
+}
+
+TEST_F(DataPageTest, EveryExportOptionShowsItsWholeDescription) {
+  showPage();
+  click(page->button(QStringLiteral("export")));
+  Za4AlertDialog* card = waitForDialog(page.get());
+  ASSERT_NE(card, nullptr);
+  drainEvents();
+  auto* well = card->findChild<Za4ExportOptions*>()->findChild<Za4Well*>();
+  ASSERT_NE(well, nullptr);
+  const QList<Za4TextView*> texts = well->findChildren<Za4TextView*>();
+  ASSERT_EQ(texts.size(), 8);  // a title and a description on each of the four rows
+  for (Za4TextView* text : texts) {
+    EXPECT_GE(text->height(), text->heightForWidth(text->width())) << text->text().toStdString();
+    EXPECT_TRUE(well->rect().contains(QRect(text->mapTo(well, QPoint(0, 0)), text->size()))) << text->text().toStdString();
+  }
 }
 
 TEST_F(DataPageTest, ExportWritesANamedFileInTheChosenFolderAndReportsTheOutcome) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QTest>
 #include <QVBoxLayout>
@@ -12,6 +13,7 @@
 #include "ui/za4/za4_number_field.h"
 #include "ui/za4/za4_search_field.h"
 #include "ui/za4/za4_text_block.h"
+#include "ui/za4/za4_views.h"
 #include "ui/za4/za4_well.h"
 #include "ui_test_support.h"
 
@@ -301,6 +303,40 @@ TEST(Za4Well, DividersBetweenRowsAndTheOverhang) {
   EXPECT_EQ(dividers, 2);
   EXPECT_EQ(well->geometry().left(), 12);  // 8 px past the 20 px margin
   EXPECT_EQ(well->width(), 400 - 40 + 16);
+}
+
+TEST(Za4Well, RowsWithWrappingTextGetTheHeightTheirWidthNeeds) {
+  KitWindow w;
+  auto* host = new QWidget;
+  auto* column = new QVBoxLayout(host);
+  column->setContentsMargins(0, 0, 0, 0);
+  auto* well = new Za4Well;
+  QList<Za4TextView*> texts;
+  for (const char* words : {"A short one.", "A description long enough to wrap onto a second and a third line here."}) {
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    auto* text = new Za4TextView(QString::fromLatin1(words), Za4Type::label);
+    text->setWrap(true);
+    text->setSizePolicy(QSizePolicy::Expanding, text->sizePolicy().verticalPolicy());
+    line->addWidget(text, 1);
+    auto* knob = new QWidget;
+    knob->setFixedSize(40, 24);
+    line->addWidget(knob);
+    well->addRow(row);
+    texts << text;
+  }
+  well->addTo(column);
+  w.place(host, 0, 0);
+  // As a dialog sizes its body: the height for a narrow width, where the long text wraps.
+  host->resize(240, host->heightForWidth(240));
+  test::drainEvents();
+  ASSERT_GE(texts.last()->heightForWidth(texts.last()->width()), 2 * texts.first()->heightForWidth(texts.first()->width()));
+  EXPECT_TRUE(host->rect().contains(well->geometry()));  // no room in the margins: no overhang
+  EXPECT_EQ(well->height(), well->heightForWidth(well->width()));
+  for (Za4TextView* text : texts) {
+    EXPECT_GE(text->height(), text->heightForWidth(text->width())) << text->text().toStdString();
+    EXPECT_LE(text->mapTo(well, QPoint(0, text->height())).y(), well->height()) << text->text().toStdString();
+  }
 }
 
 TEST(Za4WellField, PasswordRevealAndTapTarget) {

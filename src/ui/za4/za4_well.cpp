@@ -40,7 +40,14 @@ class OverhangItem : public QWidgetItem {
   OverhangItem(QWidget* widget, std::function<int()> overhang) : QWidgetItem(widget), overhang_(std::move(overhang)) {}
   void setGeometry(const QRect& r) override {
     const int o = overhang_();
-    QWidgetItem::setGeometry(r.adjusted(-o, 0, o, 0));
+    const QRect wide = r.adjusted(-o, 0, o, 0);
+    QWidgetItem::setGeometry(wide);
+    // A well's height is fixed at its size hint, which counts each wrapping text as one line.
+    // When its rows wrap it takes the height its width needs, within the room it was given.
+    if (!hasHeightForWidth()) return;
+    QWidget* w = widget();
+    const int needed = std::min(r.height(), QWidgetItem::heightForWidth(wide.width()));
+    if (needed > w->height()) w->setGeometry(w->x(), r.y() + (r.height() - needed) / 2, w->width(), needed);
   }
   QSize sizeHint() const override { return shrink(QWidgetItem::sizeHint()); }
   QSize minimumSize() const override { return shrink(QWidgetItem::minimumSize()); }
@@ -96,7 +103,13 @@ void za4AddOverhanging(QBoxLayout* layout, QWidget* widget, std::function<int()>
 
 void Za4Well::addTo(QBoxLayout* layout) {
   QPointer<Za4Well> self(this);
-  za4AddOverhanging(layout, this, [self] { return self ? static_cast<int>(std::lround(self->overhang())) : 0; });
+  QPointer<QBoxLayout> host(layout);
+  za4AddOverhanging(layout, this, [self, host] {
+    if (!self) return 0;
+    // A parent clips its children, so the well reaches no further than the layout's margins.
+    const QMargins room = host ? host->contentsMargins() : QMargins();
+    return std::min({static_cast<int>(std::lround(self->overhang())), room.left(), room.right()});
+  });
 }
 
 void Za4Well::ambientChanged() {

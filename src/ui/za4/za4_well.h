@@ -32,7 +32,8 @@ class Za4Well : public Za4Widget {
   // The well reaches this far past the width it is offered on each side, so the texts inside
   // line up with the content around it.
   double overhang() const;
-  // Adds the well to `layout` so that it takes the offered width and draws 16 px wider.
+  // Adds the well to `layout` so that it takes the offered width and draws `overhang()` px wider
+  // on each side, as far as the layout's margins have room.
   void addTo(QBoxLayout* layout);
 
  protected:

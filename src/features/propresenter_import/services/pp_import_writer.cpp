@@ -31,6 +31,17 @@ QCoro::Task<> ppWriteDeck(SqlSlidesRepository slides, QString deckId, QString ti
   co_await slides.upsertDeck(std::move(deck));
 }
 
+// A new presentation and its slides are written together: a failure between them must not
+// leave an empty presentation behind.
+QCoro::Task<ContentPresentation> ppCreateInTransaction(SqlExecutor tx, SqlContentRepository content,
+                                                       SqlSlidesRepository slides, NewPresentation fresh,
+                                                       QList<Slide> mapped) {
+  const QString title = fresh.title;
+  const ContentPresentation stored = co_await content.inTransaction(tx).createPresentation(std::move(fresh));
+  co_await ppWriteDeck(slides.inTransaction(tx), stored.deckId, title, std::move(mapped));
+  co_return stored;
+}
+
 QCoro::Task<> ppUpdateInTransaction(SqlExecutor tx, SqlContentRepository content, SqlSlidesRepository slides,
                                     ContentPresentation updated, QList<Slide> mapped) {
   const SqlSlidesRepository inSlides = slides.inTransaction(tx);
@@ -127,8 +138,14 @@ class PpImportWriter {
       fresh.transition = mapped.transition;
       fresh.song = mapped.song;
       if (!keepBoth()) fresh.externalId = mapped.externalId;
-      stored = co_await content_.createPresentation(std::move(fresh));
-      co_await ppWriteDeck(slides_, stored.deckId, mapped.title, mapped.slides);
+      const SqlContentRepository content = content_;
+      const SqlSlidesRepository slides = slides_;
+      const QList<Slide> deckSlides = mapped.slides;
+      const std::function<QCoro::Task<ContentPresentation>(SqlExecutor&)> body = [content, slides, fresh,
+                                                                                  deckSlides](SqlExecutor& tx) {
+        return ppCreateInTransaction(tx, content, slides, fresh, deckSlides);
+      };
+      stored = co_await content_.scope().db->transaction(body);
       ++result_.created;
     } else if (plan_.duplicatePolicy != PpDuplicatePolicy::skip && !inUse) {
       ContentPresentationChanges changes;

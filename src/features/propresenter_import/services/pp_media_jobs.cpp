@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStorageInfo>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
@@ -13,6 +14,13 @@
 
 namespace tivro {
 namespace {
+
+// A change to one slide of a deck.
+struct PpSlidePatch {
+  QString deckId;
+  QString slideId;
+  std::function<Slide(const Slide&)> change;
+};
 
 struct PpMediaGroup {
   QString identity;
@@ -52,14 +60,13 @@ class PpMediaRun {
   QCoro::Task<PpMediaResult> run(QList<PendingMediaJob> jobs) {
     QList<PpMediaGroup> groups;
     QHash<QString, qsizetype> byIdentity;
+    QList<PpSlidePatch> removals;
     for (const PendingMediaJob& job : jobs) {
       if (!job.file) {
         if (job.pending.elementId) {
           const QString elementId = *job.pending.elementId;
-          const std::function<Slide(const Slide&)> change = [elementId](const Slide& slide) {
-            return slide.removeElement(elementId);
-          };
-          co_await patch(job, change);
+          removals << PpSlidePatch{job.deckId, job.pending.slideId,
+                                   [elementId](const Slide& slide) { return slide.removeElement(elementId); }};
         }
         continue;
       }
@@ -71,6 +78,8 @@ class PpMediaRun {
       }
       groups[*found].jobs << job;
     }
+
+    co_await patch(removals);
 
     const int total = int(groups.size());
     int number = 0;
@@ -84,14 +93,13 @@ class PpMediaRun {
       report(number, total, first.file->name);
       const std::optional<MediaItemRecord> record = co_await import(*first.file, first.pending.isVideo, number);
       if (!record) continue;
+      QList<PpSlidePatch> shown;
       for (const PendingMediaJob& job : group.jobs) {
         const MediaItemRecord copied = *record;
-        const PendingMediaJob shown = job;
-        const std::function<Slide(const Slide&)> change = [shown, copied](const Slide& slide) {
-          return ppSlideWithMedia(slide, shown, copied);
-        };
-        co_await patch(job, change);
+        shown << PpSlidePatch{job.deckId, job.pending.slideId,
+                              [job, copied](const Slide& slide) { return ppSlideWithMedia(slide, job, copied); }};
       }
+      co_await patch(shown);
       ++result_.copied;
     }
     report(number, total, QString());
@@ -133,11 +141,38 @@ class PpMediaRun {
     co_return record;
   }
 
-  QCoro::Task<> patch(const PendingMediaJob& job, const std::function<Slide(const Slide&)>& change) {
-    const std::optional<Slide> slide = co_await slides_.getSlide(job.pending.slideId);
-    if (!slide) co_return;
-    Slide changed = change(*slide);
-    co_await slides_.updateSlide(job.deckId, std::move(changed));
+  // Each slide is read once however many changes it takes, and each deck's changed slides are
+  // written in one update.
+  QCoro::Task<> patch(QList<PpSlidePatch> patches) {
+    QStringList decks;
+    QHash<QString, QList<qsizetype>> byDeck;
+    for (qsizetype i = 0; i < patches.size(); ++i) {
+      if (!byDeck.contains(patches[i].deckId)) decks << patches[i].deckId;
+      byDeck[patches[i].deckId] << i;
+    }
+    for (const QString& deckId : decks) {
+      QStringList order;
+      QHash<QString, Slide> changed;
+      QSet<QString> gone;
+      for (const qsizetype i : byDeck.value(deckId)) {
+        const PpSlidePatch& p = patches[i];
+        if (gone.contains(p.slideId)) continue;
+        auto slide = changed.find(p.slideId);
+        if (slide == changed.end()) {
+          const std::optional<Slide> read = co_await slides_.getSlide(p.slideId);
+          if (!read) {
+            gone.insert(p.slideId);
+            continue;
+          }
+          slide = changed.insert(p.slideId, *read);
+          order << p.slideId;
+        }
+        *slide = p.change(*slide);
+      }
+      QList<Slide> write;
+      for (const QString& id : order) write << changed.value(id);
+      co_await slides_.updateSlides(deckId, std::move(write));
+    }
   }
 
   std::function<bool()> isCancelled_;

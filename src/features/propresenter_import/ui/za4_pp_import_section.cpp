@@ -26,6 +26,9 @@ Za4PpImportSection::Za4PpImportSection(ProviderContainer& container, QWidget* pa
     : Za4Widget(parent), container_(container) {
   setObjectName(QStringLiteral("za4-pp-import-section"));
   auto* computer = new QWidget;
+  // The install's summary wraps in the row's whole width: the row sizes a column that does not
+  // expand to its hint, which is only the button's width while the summary is still empty.
+  computer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   auto* computerColumn = new QVBoxLayout(computer);
   computerColumn->setContentsMargins(0, 0, 0, 0);
   computerColumn->setSpacing(8);

@@ -285,6 +285,16 @@ void Za4DataPage::resizeEvent(QResizeEvent* e) {
   page_->setGeometry(rect());
 }
 
+void Za4DataPage::showEvent(QShowEvent* e) {
+  Za4Widget::showEvent(e);
+  // Media come in from elsewhere too (a ProPresenter import, the media bin): count again each
+  // time the page comes back, keeping the last figures on screen meanwhile. Later, not while
+  // the page's children are being shown: the new figures rebuild them.
+  if (!lastSummary_) return;
+  QMetaObject::invokeMethod(
+      this, [this] { container_.invalidate(dataSettingsSummaryProvider); }, Qt::QueuedConnection);
+}
+
 void Za4DataPage::ambientChanged() {
   Za4Widget::ambientChanged();
   rebuildSummary();  // the warning colour follows the theme

@@ -52,6 +52,7 @@ class Za4DataPage : public Za4Widget {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
   void ambientChanged() override;
 
  private:
