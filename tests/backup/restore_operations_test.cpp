@@ -336,6 +336,7 @@ TEST_F(RestoreTranslationTest, APendingTranslationIsNotFetchedWhileAnotherChurch
   EXPECT_TRUE(pending().isEmpty());
   service().clearLog();
   retryRuns(30s);
+  EXPECT_TRUE(pending().isEmpty());
   retryRuns(900s);
   b->restart();
   b->restorer().start();
