@@ -237,45 +237,124 @@ TEST_F(RestoreTest, QueuedMediaGoMostRecentFirstAndASelectedSlideJumpsTheQueue) 
   EXPECT_EQ(downloads(), u"0,2,0,1"_s);
 }
 
-TEST_F(RestoreTest, ATranslationTheRestoreCouldNotFetchIsInstalledLater) {
-  seedA();
-  BibleSeedBundle bundle;
-  BibleTranslationSeed seed;
-  seed.id = seed.version = u"WEB"_s;
-  seed.displayName = u"World English Bible"_s;
-  seed.source = u"test"_s;
-  seed.publicDomain = true;
-  seed.rows.push_back({u"John"_s, 3, 16, u"For God so loved the world"_s});
-  bundle.translations.push_back(seed);
-  await(installTranslationBundle(a->db, u"WEB"_s, bundle));
-  backUpA();
-  startB();
-  MediaHashCache hashes(a->db);
-  ThumbnailHashFn thumbnailHash = [&](QString path) { return hashes.thumbnailSha256(std::move(path)); };
-  MediaHashFn mediaHash = [&](MediaItemRow row) { return hashes.sha256For(std::move(row)); };
-  const ExportedSnapshot exported = await(exportWorkspace(a->db, kChurchWs, thumbnailHash, mediaHash));
-  ASSERT_EQ(exported.snapshot.translations.size(), 1u);
-  const auto webInstalled = [&] { return b->one(u"SELECT count(*) FROM bible_verses WHERE version = 'WEB'"_s) != u"0"_s; };
+// A holds a Bible translation; B restores A's copy while the fetch of the translation fails,
+// so the translation stays due for the church.
+class RestoreTranslationTest : public RestoreTest {
+ protected:
+  void restoreWithoutTheTranslation() {
+    seedA();
+    BibleSeedBundle bundle;
+    BibleTranslationSeed seed;
+    seed.id = seed.version = u"WEB"_s;
+    seed.displayName = u"World English Bible"_s;
+    seed.source = u"test"_s;
+    seed.publicDomain = true;
+    seed.rows.push_back({u"John"_s, 3, 16, u"For God so loved the world"_s});
+    bundle.translations.push_back(seed);
+    await(installTranslationBundle(a->db, u"WEB"_s, bundle));
+    backUpA();
+    startB();
+    MediaHashCache hashes(a->db);
+    ThumbnailHashFn thumbnailHash = [&](QString path) { return hashes.thumbnailSha256(std::move(path)); };
+    MediaHashFn mediaHash = [&](MediaItemRow row) { return hashes.sha256For(std::move(row)); };
+    const ExportedSnapshot exported = await(exportWorkspace(a->db, kChurchWs, thumbnailHash, mediaHash));
+    ASSERT_EQ(exported.snapshot.translations.size(), 1u);
+    translationBlob = u"/backup/blobs/"_s + exported.snapshot.translations[0].sha256;
 
-  // The connection fails for the translation: the text is restored, the translation stays due.
-  service().replyOnce(u"/backup/blobs/"_s + exported.snapshot.translations[0].sha256, FakeReply{503, "{}"});
-  EXPECT_EQ(await(b->restorer().restoreLatest()), RestoreOutcome::done);
-  EXPECT_EQ(b->one(u"SELECT title FROM presentations"_s), u"Easter Sunday"_s);
-  EXPECT_FALSE(webInstalled());
-  EXPECT_EQ(b->container->read(pendingTranslationsProvider), QSet<QString>{u"WEB"_s});
-  const std::optional<QString> stored = await(b->db->getRawAppSetting(u"backup.pending_translations"_s));
-  ASSERT_TRUE(stored);
-  EXPECT_TRUE(stored->startsWith(u"[{\"org\":\"grace\",\"ws\":\"org.default\",\"version\":\"WEB\""_s)) << stored->toStdString();
+    service().replyOnce(translationBlob, FakeReply{503, "{}"});
+    EXPECT_EQ(await(b->restorer().restoreLatest()), RestoreOutcome::done);
+    EXPECT_EQ(b->one(u"SELECT title FROM presentations"_s), u"Easter Sunday"_s);
+    EXPECT_FALSE(webInstalled());
+    EXPECT_EQ(pending(), QSet<QString>{u"WEB"_s});
+  }
+  bool webInstalled() { return b->one(u"SELECT count(*) FROM bible_verses WHERE version = 'WEB'"_s) != u"0"_s; }
+  QSet<QString> pending() { return b->container->read(pendingTranslationsProvider); }
+  std::optional<QString> stored() { return await(b->db->getRawAppSetting(u"backup.pending_translations"_s)); }
+  int translationGets() {
+    int n = 0;
+    for (const FakeRequest& r : service().requests()) n += r.method == "GET" && r.path == translationBlob ? 1 : 0;
+    return n;
+  }
+  // Lets a retry that fell due run to its end.
+  void retryRuns(std::chrono::milliseconds after) {
+    advance(after);
+    waitUntil([] { return false; }, 50ms);
+    await(b->restorer().translationsSettled());
+    drainEvents();
+  }
+
+  QString translationBlob;
+};
+
+TEST_F(RestoreTranslationTest, ATranslationTheRestoreCouldNotFetchIsInstalledLater) {
+  restoreWithoutTheTranslation();
+  ASSERT_TRUE(stored());
+  EXPECT_TRUE(stored()->startsWith(u"[{\"org\":\"grace\",\"ws\":\"org.default\",\"version\":\"WEB\""_s)) << stored()->toStdString();
 
   // The retry 30 s later installs it; the lists of translations are told.
   const int arrivals = b->container->read(restoredTranslationsArrivedProvider);
   advance(29s);
   EXPECT_FALSE(webInstalled());
   advance(1s);
-  ASSERT_TRUE(waitUntil([&] { return b->container->read(pendingTranslationsProvider).isEmpty(); }, 10s));
+  ASSERT_TRUE(waitUntil([&] { return pending().isEmpty(); }, 10s));
   EXPECT_TRUE(webInstalled());
   EXPECT_EQ(b->container->read(restoredTranslationsArrivedProvider), arrivals + 1);
-  EXPECT_TRUE(waitUntil([&] { return !await(b->db->getRawAppSetting(u"backup.pending_translations"_s)); }));
+  EXPECT_TRUE(waitUntil([&] { return !stored(); }));
+}
+
+TEST_F(RestoreTranslationTest, APendingTranslationWaitsOutAnOutageAndArrivesOnceTheServiceIsBack) {
+  restoreWithoutTheTranslation();
+  service().goDown();
+  // Offline the retries, 30 s and then 60 s apart, fail and keep it due.
+  retryRuns(30s);
+  retryRuns(60s);
+  EXPECT_FALSE(webInstalled());
+  EXPECT_EQ(pending(), QSet<QString>{u"WEB"_s});
+  EXPECT_TRUE(stored());
+
+  // Back online: the next retry, 120 s on, installs it.
+  ASSERT_TRUE(service().goUp());
+  service().clearLog();
+  retryRuns(119s);
+  EXPECT_EQ(translationGets(), 0);
+  EXPECT_FALSE(webInstalled());
+  advance(1s);
+  ASSERT_TRUE(waitUntil([&] { return pending().isEmpty(); }, 10s));
+  EXPECT_TRUE(webInstalled());
+  EXPECT_EQ(translationGets(), 1);
+  EXPECT_TRUE(waitUntil([&] { return !stored(); }));
+}
+
+TEST_F(RestoreTranslationTest, APendingTranslationIsNotFetchedWhileAnotherChurchIsSignedIn) {
+  restoreWithoutTheTranslation();
+  const QString hope = u"office@hope.example"_s;
+  service().addAccount({hope, kPassword, u"Sam"_s, {}, u"hope"_s, true, true});
+  await(b->container->read(accountControllerProvider.controller()).signOut());
+  ASSERT_FALSE(await(b->container->read(accountControllerProvider.controller()).signIn(hope, kPassword)).has_value());
+  drainEvents();
+  // Not shown as arriving for the other church, not fetched on any retry or at start, kept.
+  EXPECT_TRUE(pending().isEmpty());
+  service().clearLog();
+  retryRuns(30s);
+  EXPECT_TRUE(pending().isEmpty());
+  retryRuns(900s);
+  b->restart();
+  b->restorer().start();
+  advance(0ms);
+  waitUntil([] { return false; }, 100ms);
+  await(b->restorer().translationsSettled());
+  EXPECT_EQ(translationGets(), 0);
+  EXPECT_FALSE(webInstalled());
+  EXPECT_TRUE(pending().isEmpty());
+  ASSERT_TRUE(stored());
+  EXPECT_TRUE(stored()->contains(u"\"org\":\"grace\""_s));
+
+  // The church it was restored for signs in again: it arrives.
+  await(b->container->read(accountControllerProvider.controller()).signOut());
+  b->signIn();
+  ASSERT_TRUE(waitUntil([&] { return webInstalled() && pending().isEmpty(); }, 10s));
+  EXPECT_EQ(translationGets(), 1);
+  EXPECT_TRUE(waitUntil([&] { return !stored(); }));
 }
 
 TEST_F(RestoreTest, WhereALibraryCameFromIsReadBackAtStart) {
