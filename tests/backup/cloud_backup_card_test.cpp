@@ -280,4 +280,9 @@ TEST_F(CloudBackupCardTest, TheListOfMediaLeftOutFolds) {
   EXPECT_TRUE(list->lines().isEmpty());
   // A card shown anew starts unfolded.
   EXPECT_TRUE(card(CloudBackupPlace::data)->notBackedUpOpen());
+  // Files left out only because they are missing do not blame the storage.
+  show(viewOf(V::OverStorage{std::nullopt, 0, 0, {{1'000, QStringLiteral("gone.png"), false}, {2'000, QStringLiteral("lost.png"), false}}}));
+  list = dynamic_cast<cloud_backup::NotBackedUpRow*>(card(CloudBackupPlace::data)->row("backup-not-backed-up"));
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->toggle()->accessibleName(), QStringLiteral("2 items not backed up"));
 }

@@ -59,7 +59,7 @@ BackupViewState chooseState(const AccountState& account, const BackupEngineState
   }
   if (!engine.notBackedUp.empty()) {
     V::OverStorage over{lastBackup, storage.used.value_or(0), storage.limit.value_or(0), {}};
-    for (const BackupNotBackedUp& item : engine.notBackedUp) over.notBackedUp.push_back({item.sizeBytes, item.name});
+    for (const BackupNotBackedUp& item : engine.notBackedUp) over.notBackedUp.push_back({item.sizeBytes, item.name, item.reason == BackupSkipReason::overLimit});
     std::stable_sort(over.notBackedUp.begin(), over.notBackedUp.end(),
                      [](const BackupNotBackedUpItem& a, const BackupNotBackedUpItem& b) { return a.bytes > b.bytes; });
     return over;

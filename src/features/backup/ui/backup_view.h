@@ -26,6 +26,8 @@ struct BackupWhenFrom {
 struct BackupNotBackedUpItem {
   qint64 bytes = 0;
   QString name;
+  // Left out because the cloud storage is full (not a file that is missing or was refused).
+  bool overLimit = true;
   bool operator==(const BackupNotBackedUpItem&) const = default;
 };
 

@@ -1,5 +1,6 @@
 #include "features/backup/ui/cloud_backup_rows.h"
 
+#include <algorithm>
 #include <QAccessible>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -309,8 +310,10 @@ NotBackedUpRow::NotBackedUpRow(const std::vector<BackupNotBackedUpItem>& items, 
   setObjectName(QStringLiteral("backup-not-backed-up"));
   setSizePolicy(za4HeightForWidthPolicy());
   const auto count = static_cast<qint64>(items.size());
+  // Files that are missing or were refused are not backed up either, but not for want of room.
+  const bool full = std::any_of(items.begin(), items.end(), [](const BackupNotBackedUpItem& i) { return i.overLimit; });
   const QString line = QString::number(count) + (count == 1 ? QStringLiteral(" item") : QStringLiteral(" items")) +
-                       QStringLiteral(" not backed up, over your storage");
+                       (full ? QStringLiteral(" not backed up, over your storage") : QStringLiteral(" not backed up"));
   auto* toggle = new CloudFoldLine(line, open);
   toggle->setOnTap(std::move(onToggle));
   toggle_ = toggle;
