@@ -64,7 +64,8 @@ TEST_F(EngineControllerTest, EachOperationSendsItsMethodWithTypedArguments) {
 
   EXPECT_EQ(engine.methods(), QStringList({"init", "setPreloadMode", "setPerformanceMode", "setDebug", "getStats",
                                            "getHostWindowHandle", "bringToFront", "resize", "setScene",
-                                           "preloadScenes", "transitionTo", "shutdown"}));
+                                           "transitionTo", "preloadScenes", "shutdown"}))
+      << "the live scene goes before the upcoming ones";
   EXPECT_EQ(debug(engine.argumentsOf("init")), R"({"windowId": int64(42), "devicePixelRatio": double(1.5)})");
   EXPECT_EQ(debug(engine.argumentsOf("setPreloadMode")), R"({"enabled": true, "budgetMs": int32(12)})");
   EXPECT_EQ(debug(engine.argumentsOf("setPerformanceMode")), R"({"mode": "quality"})");

@@ -266,17 +266,6 @@ QCoro::Task<> syncState(std::shared_ptr<State> s, VovazovorEngineSyncRequest req
   const QString overlayText = request.overlayLines.join(QLatin1Char('\n'));
   const VovazovorTransitionInstruction instruction = instructionFor(request);
 
-  phase.restart();
-  if (!fallback) {
-    EncodableList batch = takeScenesToPreload(*s, request.upcomingSlides);
-    if (!batch.empty()) {
-      auto preloaded = s->platform->preloadScenes(std::move(batch));
-      co_await preloaded;
-      if (s->generation != generation) co_return;
-    }
-  }
-  snapshot.preloadMs = elapsedMs(phase);
-
   const std::optional<QString>& last = s->lastSceneId;
   const bool onScreen = last && !last->isEmpty() && *last != kEmptySceneId;
   const bool unchanged = onScreen && *last == input.effectiveSceneId && s->lastOverlayText == overlayText;
@@ -295,6 +284,18 @@ QCoro::Task<> syncState(std::shared_ptr<State> s, VovazovorEngineSyncRequest req
     s->lastOverlayText = overlayText;
   }
   snapshot.applyMs = elapsedMs(phase);
+
+  // The live scene goes first; the upcoming slides are prepared after it.
+  phase.start();
+  if (!fallback) {
+    EncodableList batch = takeScenesToPreload(*s, request.upcomingSlides);
+    if (!batch.empty()) {
+      auto preloaded = s->platform->preloadScenes(std::move(batch));
+      co_await preloaded;
+      if (s->generation != generation) co_return;
+    }
+  }
+  snapshot.preloadMs = elapsedMs(phase);
 
   snapshot.effectiveSceneId = input.effectiveSceneId;
   snapshot.packet = request.packet;
