@@ -65,8 +65,10 @@ SlideDeck longDeck(int count) {
   return deck;
 }
 
-QCoro::Task<> switchOn(RemoteControlHostController* host, QEventLoop* done) {
+// The switch may finish before the caller's loop runs (then there is nothing to wait for).
+QCoro::Task<> switchOn(RemoteControlHostController* host, bool* on, QEventLoop* done) {
   co_await host->setEnabled(true);
+  *on = true;
   done->quit();
 }
 
@@ -176,8 +178,9 @@ void BM_PhonesDrivingTheShow(benchmark::State& state) {
   {
     QEventLoop wait;
     QTimer::singleShot(15000, &wait, &QEventLoop::quit);
-    switchOn(&host, &wait);
-    wait.exec();
+    bool on = false;
+    switchOn(&host, &on, &wait);
+    if (!on) wait.exec();
   }
   if (!container.read(remoteControlHostProvider).port) {
     const RemoteControlHostState s = container.read(remoteControlHostProvider);
