@@ -1,17 +1,23 @@
 // Phones driving the show over loopback: eight clients, each from its own 127.0.0.x address,
 // send "next slide" with the right token and, between them, a request with a wrong one, until
-// each has sent its share. Every good request must be answered 200 and every bad one 401.
+// each has sent its share. Every good request must be answered 200 and every bad one 401. The
+// phones run on a thread of their own, as real phones are other devices: the UI thread carries
+// only the server and the show.
 // Reported: request to answer and request to the slide reaching preview (the transport's
 // effect), p50/p95/p99 in ms, and the longest stall of the UI thread meanwhile, with the CPU time
 // the thread itself spent in its longest busy gap (a stall far above it is the machine's).
 #include <QEventLoop>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <deque>
+#include <mutex>
+#include <optional>
 
 #include "../support/fixed_deck_reader.h"
+#include "../support/percentile.h"
 #include "../support/stall_probe.h"
 #include "features/account/services/secure_secret_store.h"
 #include "features/output_management/ui/offscreen/toolkit_managed_output_frame_renderer.h"
@@ -59,14 +65,10 @@ SlideDeck longDeck(int count) {
   return deck;
 }
 
-double percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, size_t(q * double(v.size())))];
-}
-
-QCoro::Task<> switchOn(RemoteControlHostController* host, QEventLoop* done) {
+// The switch may finish before the caller's loop runs (then there is nothing to wait for).
+QCoro::Task<> switchOn(RemoteControlHostController* host, bool* on, QEventLoop* done) {
   co_await host->setEnabled(true);
+  *on = true;
   done->quit();
 }
 
@@ -74,10 +76,80 @@ QCoro::Task<> switchOn(RemoteControlHostController* host, QEventLoop* done) {
 struct Phone {
   QTcpSocket socket;
   QByteArray buffer;
-  int good = 0, bad = 0, sent = 0, total = 0;
+  int sent = 0, total = 0;
   bool expectingGood = true;
   Clock::time_point at;
 };
+
+// What the phones saw. Filled on the phones' thread, read once it has ended.
+struct PhoneResults {
+  std::vector<double> toAnswer;
+  int answered = 0, wrongAnswers = 0;
+};
+
+// Good requests sent and not yet seen reaching the runtime: the phones' thread pushes, the UI
+// thread (where the runtime lives) takes them off in order.
+class PendingGood {
+ public:
+  void push(Clock::time_point at) {
+    std::lock_guard lock(mutex_);
+    sent_.push_back(at);
+  }
+  std::optional<Clock::time_point> take() {
+    std::lock_guard lock(mutex_);
+    if (sent_.empty()) return std::nullopt;
+    const Clock::time_point at = sent_.front();
+    sent_.pop_front();
+    return at;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::deque<Clock::time_point> sent_;
+};
+
+// Runs on the phones' own thread: its sockets are made there and its event loop turns there,
+// so reading and parsing the answers does not take turns with the server on the UI thread.
+// Ends when every phone has its answers, or after a minute (a stall shows as a missing count).
+void drivePhones(int phones, int perPhone, quint16 port, const QByteArray& good, const QByteArray& bad,
+                 PendingGood& pending, PhoneResults& results) {
+  std::vector<std::unique_ptr<Phone>> fleet;
+  QEventLoop loop;
+  int finished = 0;
+  for (int i = 0; i < phones; ++i) {
+    auto phone = std::make_unique<Phone>();
+    Phone* p = phone.get();
+    p->total = perPhone;
+    p->socket.bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + i)));
+    const auto sendNext = [p, &good, &bad, &pending] {
+      p->expectingGood = p->sent % 2 == 0;
+      p->at = Clock::now();
+      if (p->expectingGood) pending.push(p->at);
+      p->socket.write(p->expectingGood ? good : bad);
+      ++p->sent;
+    };
+    QObject::connect(&p->socket, &QTcpSocket::connected, sendNext);
+    QObject::connect(&p->socket, &QTcpSocket::readyRead, [p, sendNext, &results, &finished, &loop, phones] {
+      p->buffer += p->socket.readAll();
+      const qsizetype end = p->buffer.indexOf("\r\n\r\n");
+      if (end < 0) return;
+      const qsizetype lengthAt = p->buffer.indexOf("Content-Length: ");
+      const qsizetype length = p->buffer.mid(lengthAt + 16, p->buffer.indexOf("\r\n", lengthAt) - lengthAt - 16).toLongLong();
+      if (p->buffer.size() < end + 4 + length) return;
+      const int status = p->buffer.mid(9, 3).toInt();
+      p->buffer.remove(0, end + 4 + length);
+      results.toAnswer.push_back(std::chrono::duration<double, std::milli>(Clock::now() - p->at).count());
+      ++results.answered;
+      if (status != (p->expectingGood ? 200 : 401)) ++results.wrongAnswers;
+      if (p->sent < p->total) sendNext();
+      else if (++finished == phones) loop.quit();
+    });
+    p->socket.connectToHost(QHostAddress::LocalHost, port);
+    fleet.push_back(std::move(phone));
+  }
+  QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+  loop.exec();
+}
 
 void BM_PhonesDrivingTheShow(benchmark::State& state) {
   constexpr int kPhones = 8, kPerPhone = 60;
@@ -106,8 +178,9 @@ void BM_PhonesDrivingTheShow(benchmark::State& state) {
   {
     QEventLoop wait;
     QTimer::singleShot(15000, &wait, &QEventLoop::quit);
-    switchOn(&host, &wait);
-    wait.exec();
+    bool on = false;
+    switchOn(&host, &on, &wait);
+    if (!on) wait.exec();
   }
   if (!container.read(remoteControlHostProvider).port) {
     const RemoteControlHostState s = container.read(remoteControlHostProvider);
@@ -124,65 +197,36 @@ void BM_PhonesDrivingTheShow(benchmark::State& state) {
   const QByteArray good = "POST /api/commands/next-slide HTTP/1.1\r\nHost: b\r\nX-Tivro-Token: " + token + "\r\n\r\n";
   const QByteArray bad = "POST /api/commands/next-slide HTTP/1.1\r\nHost: b\r\nX-Tivro-Token: wrongtoken00\r\n\r\n";
 
-  std::vector<double> toAnswer, toTransport;
-  std::vector<Clock::time_point> pendingGood;  // sent, not yet seen in the runtime
+  std::vector<double> toTransport;
+  PendingGood pending;
   auto watch = container.listen(presentationRuntimeProvider.select(&PresentationRuntimeState::previewSlideId),
                                 [&](const std::optional<QString>&) {
-                                  if (pendingGood.empty()) return;
-                                  toTransport.push_back(std::chrono::duration<double, std::milli>(Clock::now() - pendingGood.front()).count());
-                                  pendingGood.erase(pendingGood.begin());
+                                  if (const auto at = pending.take())
+                                    toTransport.push_back(std::chrono::duration<double, std::milli>(Clock::now() - *at).count());
                                 });
-  int wrongAnswers = 0;
+  PhoneResults results;
   for (auto _ : state) {
     bench::StallProbe stalls;
-    std::vector<std::unique_ptr<Phone>> phones;
+    std::unique_ptr<QThread> phones(
+        QThread::create(drivePhones, kPhones, kPerPhone, port, std::cref(good), std::cref(bad), std::ref(pending), std::ref(results)));
     QEventLoop loop;
-    int finished = 0;
-    for (int i = 0; i < kPhones; ++i) {
-      auto phone = std::make_unique<Phone>();
-      Phone* p = phone.get();
-      p->total = kPerPhone;
-      p->socket.bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + i)));
-      const auto sendNext = [p, &good, &bad, &pendingGood] {
-        p->expectingGood = p->sent % 2 == 0;
-        p->at = Clock::now();
-        if (p->expectingGood) pendingGood.push_back(p->at);
-        p->socket.write(p->expectingGood ? good : bad);
-        ++p->sent;
-      };
-      QObject::connect(&p->socket, &QTcpSocket::connected, sendNext);
-      QObject::connect(&p->socket, &QTcpSocket::readyRead, [p, sendNext, &toAnswer, &wrongAnswers, &finished, &loop] {
-        p->buffer += p->socket.readAll();
-        const qsizetype end = p->buffer.indexOf("\r\n\r\n");
-        if (end < 0) return;
-        const qsizetype lengthAt = p->buffer.indexOf("Content-Length: ");
-        const qsizetype length = p->buffer.mid(lengthAt + 16, p->buffer.indexOf("\r\n", lengthAt) - lengthAt - 16).toLongLong();
-        if (p->buffer.size() < end + 4 + length) return;
-        const int status = p->buffer.mid(9, 3).toInt();
-        p->buffer.remove(0, end + 4 + length);
-        toAnswer.push_back(std::chrono::duration<double, std::milli>(Clock::now() - p->at).count());
-        if (status != (p->expectingGood ? 200 : 401)) ++wrongAnswers;
-        if (p->expectingGood) ++p->good;
-        else ++p->bad;
-        if (p->sent < p->total) sendNext();
-        else if (++finished == kPhones) loop.quit();
-      });
-      p->socket.connectToHost(QHostAddress::LocalHost, port);
-      phones.push_back(std::move(phone));
-    }
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);  // a stall shows as a missing count
+    QObject::connect(phones.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    phones->start();
     loop.exec();
-    state.counters["answered"] = double(toAnswer.size());
-    state.counters["wrong_answers"] = wrongAnswers;
+    phones->wait();
+    state.counters["answered"] = double(results.answered);
+    state.counters["expected"] = double(kPhones * kPerPhone);
+    state.counters["wrong_answers"] = results.wrongAnswers;
     state.counters["longest_stall_ms"] = stalls.longestMs();
     state.counters["longest_busy_ms"] = stalls.longestBusyMs();  // the UI thread's own CPU time in one gap
   }
-  state.counters["answer_p50_ms"] = percentile(toAnswer, 0.50);
-  state.counters["answer_p95_ms"] = percentile(toAnswer, 0.95);
-  state.counters["answer_p99_ms"] = percentile(toAnswer, 0.99);
-  state.counters["transport_p50_ms"] = percentile(toTransport, 0.50);
-  state.counters["transport_p95_ms"] = percentile(toTransport, 0.95);
-  state.counters["transport_p99_ms"] = percentile(toTransport, 0.99);
+  const std::vector<double>& toAnswer = results.toAnswer;
+  state.counters["answer_p50_ms"] = bench::percentile(toAnswer, 0.50);
+  state.counters["answer_p95_ms"] = bench::percentile(toAnswer, 0.95);
+  state.counters["answer_p99_ms"] = bench::percentile(toAnswer, 0.99);
+  state.counters["transport_p50_ms"] = bench::percentile(toTransport, 0.50);
+  state.counters["transport_p95_ms"] = bench::percentile(toTransport, 0.95);
+  state.counters["transport_p99_ms"] = bench::percentile(toTransport, 0.99);
   state.counters["transport_samples"] = double(toTransport.size());
 }
 BENCHMARK(BM_PhonesDrivingTheShow)->Iterations(1)->Unit(benchmark::kMillisecond);

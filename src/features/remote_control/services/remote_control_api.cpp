@@ -75,7 +75,15 @@ QCoro::Task<QByteArray> statusText(RemoteControlHostController* host, Controller
 QCoro::Task<RemoteHttpResponse> statusResponse(RemoteControlHostController* host, ControllerBase::Guard alive,
                                                bool afterAction) {
   const QByteArray text = co_await statusText(host, alive);
-  co_return jsonResponse(afterAction ? R"({"ok":true,"status":)" + text + '}' : text);
+  if (!afterAction) co_return jsonResponse(text);
+  // Answers sharing one text share its buffer: the kept copy holds that buffer, so an equal
+  // address is the same text.
+  RemoteStatusCache& cache = host->statusCache();
+  if (cache.wrapped.isEmpty() || cache.wrappedFrom.constData() != text.constData() || cache.wrappedFrom.size() != text.size()) {
+    cache.wrapped = R"({"ok":true,"status":)" + text + '}';
+    cache.wrappedFrom = text;
+  }
+  co_return jsonResponse(cache.wrapped);
 }
 
 RemoteHttpResponse pictureResponse(const std::optional<ManagedOutputFrame>& frame) {

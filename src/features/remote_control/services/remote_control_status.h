@@ -160,6 +160,10 @@ struct RemoteStatusCache {
   // The status text answers are waiting for, and whether its making has begun.
   SharedTask<QByteArray> pendingText;
   std::shared_ptr<bool> pendingBegun;
+  // The last status text as it follows an action, {"ok":true,"status":…}, made once for all the
+  // answers sharing that text.
+  QByteArray wrappedFrom;
+  QByteArray wrapped;
 };
 
 // `cache` keeps slides' picture versions between documents; without it each is made afresh.
