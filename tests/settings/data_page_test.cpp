@@ -183,7 +183,11 @@ TEST_F(DataPageTest, ThePageCountsAgainWhenItIsShownAgain) {
   addMedia(QStringLiteral("a"), writeFile(QStringLiteral("a.png")));  // brought in elsewhere meanwhile
   page->hide();
   page->show();
-  EXPECT_TRUE(waitUntil([&] { return value(QStringLiteral("Media"))->text() == QStringLiteral("1 item"); }));
+  // The rebuilt rows are shown a turn after they are made: until then no row is found.
+  EXPECT_TRUE(waitUntil([&] {
+    Za4FormValue* media = value(QStringLiteral("Media"));
+    return media && media->text() == QStringLiteral("1 item");
+  }));
 }
 
 TEST_F(DataPageTest, SummaryCountsRowsOfEveryWorkspaceAndLeavesTheSampleOutBesideRealTranslations) {
