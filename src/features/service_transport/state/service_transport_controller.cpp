@@ -39,8 +39,22 @@ QCoro::Task<std::optional<SlideDeck>> readActiveDeck(Ref ref) {
   co_return co_await std::move(read);
 }
 
+// Every step asks for the deck's cue order, which changes only with the deck, the arrangement or
+// the song: the last answer is kept and given again while all three are equal.
 QList<SongSlot> slotsFor(const Ref& ref, const SlideDeck& deck) {
-  return songSlotsFor(deck, ref.read(activeArrangementIdProvider), ref.read(activeSongSourceProvider));
+  struct Last {
+    SlideDeck deck;
+    std::optional<QString> arrangementId;
+    std::optional<Song> song;
+    QList<SongSlot> cues;
+  };
+  thread_local std::optional<Last> last;
+  std::optional<QString> arrangementId = ref.read(activeArrangementIdProvider);
+  std::optional<Song> song = ref.read(activeSongSourceProvider);
+  if (last && last->arrangementId == arrangementId && last->song == song && last->deck == deck) return last->cues;
+  QList<SongSlot> cues = songSlotsFor(deck, arrangementId, song);
+  last = Last{deck, std::move(arrangementId), std::move(song), cues};
+  return cues;
 }
 
 std::optional<QString> transportCopyrightLine(const Ref& ref) {
