@@ -87,12 +87,26 @@ QCoro::Task<> MediaHashCache::writePendingStamps(std::shared_ptr<Shared> shared)
   shared->writingStamps = false;
 }
 
+namespace {
+
+bool storedHashMatches(const MediaItemRow& row, const FileStamp& stamp) {
+  return row.hash && !row.hash->isEmpty() && row.sizeBytes == stamp.size && row.hashCheckedMtimeMs == stamp.mtimeMs;
+}
+
+}  // namespace
+
+std::optional<QString> trustedStoredHash(const MediaItemRow& row) {
+  const std::optional<FileStamp> stamp = fileStamp(row.filePath);
+  if (!stamp || !storedHashMatches(row, *stamp)) return std::nullopt;
+  return row.hash;
+}
+
 QCoro::Task<QString> MediaHashCache::computeShared(std::shared_ptr<Shared> shared, MediaItemRow row) {
   std::exception_ptr failure;
   QString hash;
   try {
     const std::optional<FileStamp> stamp = fileStamp(row.filePath);
-    if (stamp && row.hash && !row.hash->isEmpty() && row.sizeBytes == stamp->size && row.hashCheckedMtimeMs == stamp->mtimeMs) {
+    if (stamp && storedHashMatches(row, *stamp)) {
       hash = *row.hash;
     } else {
       const QString queueKey = QString::fromLatin1(kDownloadQueueKey);

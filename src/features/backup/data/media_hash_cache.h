@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <qcoro/qcorotask.h>
@@ -20,6 +21,10 @@
 #include "shared/database/schema/media_items_table.h"
 
 namespace tivro {
+
+// The row's stored hash while the file still has the size and modification time recorded with
+// it; none when the file is gone, changed or was never hashed.
+std::optional<QString> trustedStoredHash(const MediaItemRow& row);
 
 // Thread affinity: the UI thread; hashing runs on workers.
 class MediaHashCache {

@@ -7,6 +7,7 @@
 #include "features/data_transfer/data/transfer_archive.h"
 #include "features/data_transfer/services/tivro_data_export_service.h"
 #include "features/backup/data/backup_files.h"
+#include "features/backup/data/media_hash_cache.h"
 #include "features/slides/data/stored_background_image.h"
 #include "platform/async/worker_task.h"
 
@@ -267,7 +268,10 @@ QCoro::Task<TivroExportedMediaItem> TivroDataExportService::addMediaRowToArchive
   const MediaItemType type = mediaItemTypeFromStorage(row.mediaType);
   const QString entry = mediaFolderOf(type) + safeArchiveStem(row.displayName) + u'_' + safeArchiveStem(row.mediaKey) +
                         lowerExtensionOf(row.filePath);
-  const QString hash = co_await sha256OfFile(row.filePath);
+  // A hash the row recorded for the file as it still is saves reading it twice (the archive
+  // reads it again when it is written).
+  QString hash = trustedStoredHash(row).value_or(QString());
+  if (hash.isEmpty()) hash = co_await sha256OfFile(row.filePath);
   archive->addFile(entry, row.filePath);
   TivroExportedMediaItem item;
   item.mediaKey = row.mediaKey;
