@@ -268,5 +268,65 @@ TEST_F(RestoreTest, ALocalCopyThatNoLongerMatchesIsNotTakenAndTheFileIsDownloade
   EXPECT_EQ(readFile(elsewhere), edited);
 }
 
+TEST_F(RestoreTest, QueuedMediaWaitWhileAnotherChurchIsSignedIn) {
+  seedA();
+  backUpA();
+  startB();
+  ASSERT_EQ(await(b->restorer().restoreLatest()), RestoreOutcome::done);
+  ASSERT_TRUE(mediaSettled());
+  // Both files are missing again and queued, as after a restore whose media did not all arrive.
+  std::vector<DownloadEntry> entries;
+  const SqlResult rows = await(b->db->select(u"SELECT media_key, hash, size_bytes, file_path FROM media_items ORDER BY media_key"_s));
+  for (int r = 0; r < rows.rowCount(); ++r) {
+    entries.push_back(DownloadEntry{u"org.default"_s, rows.value(r, 0).toString(), DownloadKind::media, rows.value(r, 1).toString(),
+                                    rows.value(r, 2).integer(), rows.value(r, 3).toString(), 0, std::nullopt});
+    ASSERT_TRUE(QFile::remove(entries.back().path));
+  }
+  ASSERT_EQ(entries.size(), 2u);
+  await(DownloadQueueStore(b->db).write(entries));
+  const QString hope = u"office@hope.example"_s;
+  service().addAccount({hope, kPassword, u"Sam"_s, {}, u"hope"_s, true, true});
+
+  // The first download stalls; meanwhile another church signs in, whose cloud holds none of
+  // these files and answers "not found" for them.
+  for (const DownloadEntry& e : entries) service().downloadFaultOnce(e.sha, BlobFault::pauseMidBody, 1000);
+  b->restart();
+  b->signIn();
+  service().clearLog();
+  b->restorer().start();
+  advance(0ms);
+  ASSERT_TRUE(waitUntil([&] { return blobGets(service()).size() == 1; }));
+  AccountController& account = b->container->read(accountControllerProvider.controller());
+  await(account.signOut());
+  ASSERT_FALSE(await(account.signIn(hope, kPassword)).has_value());
+  // Nothing is asked of that cloud, on any retry or at the next start, and nothing is dropped.
+  const auto nothingAskedOrDropped = [&] {
+    ASSERT_TRUE(waitUntil([&] { return !b->restorer().pumping(); }, 10s));
+    EXPECT_EQ(blobGets(service()).size(), 1);
+    EXPECT_EQ(b->restorer().queue().size(), 2u);
+    EXPECT_EQ(await(DownloadQueueStore(b->db).read()).size(), 2u);
+    EXPECT_TRUE(b->restorer().state().notInBackup.isEmpty());
+    EXPECT_EQ(b->one(u"SELECT count(*) FROM media_items WHERE hash IS NOT NULL"_s), u"2"_s);
+  };
+  ASSERT_TRUE(waitUntil([&] { return !b->restorer().pumping(); }, 10s));
+  advance(30s);
+  advance(900s);
+  nothingAskedOrDropped();
+  b->restart();
+  b->restorer().start();
+  advance(0ms);
+  waitUntil([] { return false; }, 100ms);
+  await(b->restorer().queueLoaded());
+  nothingAskedOrDropped();
+
+  // The library's church signs in again: both arrive.
+  service().clearBlobFaults();
+  await(b->container->read(accountControllerProvider.controller()).signOut());
+  b->signIn();
+  ASSERT_TRUE(mediaSettled());
+  for (const DownloadEntry& e : entries) EXPECT_EQ(sha256Of(readFile(e.path)), e.sha) << e.key.toStdString();
+  EXPECT_TRUE(waitUntil([&] { return !await(b->db->getRawAppSetting(QString::fromLatin1(kDownloadQueueKey))); }));
+}
+
 }  // namespace
 }  // namespace tivro::test

@@ -24,20 +24,40 @@ inline const QString kChurchWs = QStringLiteral("church.grace");
 inline const auto restoreOnAir = StateProvider<bool>([](Ref&) { return false; }, {.name = "restoreOnAirForTest"});
 inline const auto restoreDrafts = StateProvider<bool>([](Ref&) { return false; }, {.name = "restoreDraftsForTest"});
 
+// A computer's container besides its account: its database, data folder and host name, and the
+// air and drafts switches of these tests.
+inline std::vector<Override> computerOverrides(std::vector<Override> o, std::shared_ptr<TivroDatabase> db,
+                                               const QString& host, const QString& folder) {
+  o.push_back(appDatabaseProvider.overrideWithValue(db));
+  o.push_back(appSettingsStoreProvider.overrideWithValue(std::shared_ptr<AppSettingsStore>(db)));
+  o.push_back(backupApiBoundsProvider.overrideWithValue({3000ms, 3000ms, 3000ms, 3000ms}));
+  o.push_back(backupHostnameProvider.overrideWithValue(host));
+  o.push_back(anythingOnAirProvider.overrideWith([](Ref& ref) { return ref.watch(restoreOnAir); }));
+  o.push_back(hasUnsavedEditorDraftsProvider.overrideWith([](Ref& ref) { return ref.watch(restoreDrafts); }));
+  o.push_back(mediaStorageServiceProvider.overrideWithValue(std::make_shared<MediaStorageService>(folder)));
+  return o;
+}
+
+// Signs the church's account in, with the library registry read first as the program does.
+inline void signInChurch(ProviderContainer& container) {
+  await(container.read(libraryRegistryProvider.controller()).load());
+  EXPECT_FALSE(await(container.read(accountControllerProvider.controller()).signIn(kEmail, kPassword)).has_value());
+}
+
 // One computer: its data folder, database and container, signed in to the church's account.
 struct Computer {
-  Computer(AccountWorld& account, const QString& host) {
+  Computer(AccountWorld& account, const QString& host) : accountOverrides(account.overrides()), host(host) { open(); }
+  // The program started on the data folder.
+  void open() {
     db = TivroDatabase::openAtPath(dir.filePath(u"tivro.db"_s), [] {});
-    std::vector<Override> o = account.overrides();
-    o.push_back(appDatabaseProvider.overrideWithValue(db));
-    o.push_back(appSettingsStoreProvider.overrideWithValue(std::shared_ptr<AppSettingsStore>(db)));
-    o.push_back(backupApiBoundsProvider.overrideWithValue({3000ms, 3000ms, 3000ms, 3000ms}));
-    o.push_back(backupHostnameProvider.overrideWithValue(host));
-    o.push_back(anythingOnAirProvider.overrideWith([](Ref& ref) { return ref.watch(restoreOnAir); }));
-    o.push_back(hasUnsavedEditorDraftsProvider.overrideWith([](Ref& ref) { return ref.watch(restoreDrafts); }));
-    o.push_back(mediaStorageServiceProvider.overrideWithValue(std::make_shared<MediaStorageService>(dir.path())));
-    overrides = o;
-    container.emplace(o);
+    overrides = computerOverrides(accountOverrides, db, host, dir.path());
+    container.emplace(overrides);
+  }
+  // The program quit: the container and the database closed, the data folder left as it is.
+  void close() {
+    container.reset();
+    waitUntil([] { return false; }, 150ms);  // writes still queued end against this database
+    await(db->close());
   }
   // The program closed and started again on the same data folder.
   void restart() {
@@ -49,10 +69,7 @@ struct Computer {
     container.reset();
     waitUntil([] { return false; }, 150ms);  // writes still queued end against this database
   }
-  void signIn() {
-    await(container->read(libraryRegistryProvider.controller()).load());
-    EXPECT_FALSE(await(container->read(accountControllerProvider.controller()).signIn(kEmail, kPassword)).has_value());
-  }
+  void signIn() { signInChurch(*container); }
   BackupEngine& engine() { return container->read(backupEngineProvider.controller()); }
   RestoreController& restorer() { return *container->read(restoreControllerProvider); }
   void setOnAir(bool onAir) {
@@ -70,6 +87,8 @@ struct Computer {
   }
 
   QTemporaryDir dir;
+  std::vector<Override> accountOverrides;
+  QString host;
   std::shared_ptr<TivroDatabase> db;
   std::vector<Override> overrides;
   std::optional<ProviderContainer> container;

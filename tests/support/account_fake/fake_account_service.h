@@ -11,6 +11,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 #include <QTemporaryDir>
@@ -110,7 +111,8 @@ class FakeAccountService : public QObject {
   QString blobFolder() const { return blobs_.path(); }
   std::optional<FakeBlob> blob(const QString& hash) const;
   QByteArray blobBytes(const QString& hash) const;
-  // Stores a blob as if uploaded; answers its hash.
+  // Stores a blob as if uploaded, for every church; answers its hash. An upload stores a blob
+  // for the uploader's church only: another church is told it is missing and gets "not found".
   QString putBlob(const QByteArray& bytes, const QString& kind);
   qint64 usedBytes() const;
   // The snapshots of the account's church, oldest first (the last is the head).
@@ -164,7 +166,7 @@ class FakeAccountService : public QObject {
     qsizetype logIndex = -1;
     // a blob coming in
     std::unique_ptr<QFile> upload;
-    QString blobName, blobKind;
+    QString blobName, blobKind, church;
     qint64 received = 0;
     std::unique_ptr<QCryptographicHash> digest;
     std::optional<Fault> fault;
@@ -188,6 +190,7 @@ class FakeAccountService : public QObject {
   void pumpDownload(QTcpSocket* socket, Connection& c);
   FakeReply routeBackup(const FakeRequest& request, const QString& email, bool& dropAnswer);
   QString churchOf(const QString& email) const;
+  bool holds(const QString& church, const QString& hash) const;
   std::optional<FakeReply> handle(const FakeRequest& request);
   FakeReply route(const FakeRequest& request);
   FakeReply sessionFor(const QString& email);
@@ -206,6 +209,7 @@ class FakeAccountService : public QObject {
   QHash<QTcpSocket*, std::shared_ptr<Connection>> open_;
   QTemporaryDir blobs_;
   QHash<QString, FakeBlob> blobIndex_;
+  QHash<QString, QSet<QString>> blobChurches_;  // the churches that stored each blob; "*": all
   QHash<QString, QList<nlohmann::ordered_json>> snapshots_;  // per church
   QList<Fault> blobFaults_;  // taken in order by the blob requests they fit
   bool dropCommitAnswer_ = false;

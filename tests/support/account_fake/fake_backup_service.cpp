@@ -56,7 +56,13 @@ QString FakeAccountService::putBlob(const QByteArray& bytes, const QString& kind
   QFile file(QDir(blobs_.path()).filePath(hash));
   if (file.open(QIODevice::WriteOnly)) file.write(bytes);
   blobIndex_.insert(hash, {kind, bytes.size()});
+  blobChurches_[hash].insert(QStringLiteral("*"));
   return hash;
+}
+
+bool FakeAccountService::holds(const QString& church, const QString& hash) const {
+  const auto it = blobChurches_.find(hash);
+  return blobIndex_.contains(hash) && it != blobChurches_.end() && (it->contains(QStringLiteral("*")) || it->contains(church));
 }
 
 qint64 FakeAccountService::usedBytes() const {
@@ -121,16 +127,16 @@ FakeReply FakeAccountService::routeBackup(const FakeRequest& request, const QStr
   if (request.method == "POST" && path == u"/backup/blobs/check") {
     Json missing = Json::array();
     for (const QString& hash : texts(body, "hashes"))
-      if (!blobIndex_.contains(hash)) missing.push_back(hash.toStdString());
+      if (!holds(church, hash)) missing.push_back(hash.toStdString());
     return backupJson(200, Json{{"missing", missing}, {"mediaHeadroomBytes", std::max<qint64>(0, storageLimitBytes - used)}});
   }
   if (request.method == "POST" && path == u"/backup/snapshots") {
     const QString text = QString::fromStdString(body.value("textBlobHash", std::string()));
     QStringList absent;
-    if (!blobIndex_.contains(text)) absent.append(text);
+    if (!holds(church, text)) absent.append(text);
     const QStringList media = texts(body, "mediaHashes"), extra = texts(body, "extraTextBlobHashes");
     for (const QString& hash : media + extra)
-      if (!blobIndex_.contains(hash)) absent.append(hash);
+      if (!holds(church, hash)) absent.append(hash);
     if (!absent.isEmpty()) return backupError(409, "missing_blobs");
     const bool replaceNewer = body.value("replaceNewer", false);
     const std::string parent = body.contains("parentSnapshotId") ? body["parentSnapshotId"].get<std::string>() : std::string();
@@ -164,7 +170,7 @@ FakeReply FakeAccountService::routeBackup(const FakeRequest& request, const QStr
   }
   if (request.method == "POST" && path == u"/backup/active") return backupJson(200, Json{{"ok", true}});
   if (request.method == "GET" && path.startsWith(u"/backup/blobs/")) {
-    if (!blobIndex_.contains(path.mid(14))) return backupError(404, "not_found");
+    if (!holds(church, path.mid(14))) return backupError(404, "not_found");
     return FakeReply{0, {}};  // streamed by startDownload
   }
   return backupError(404, "not_found");
@@ -183,6 +189,7 @@ void FakeAccountService::startUpload(QTcpSocket* socket, Connection& c) {
   const std::optional<QString> user = bearerEmail(c.request);
   if (!user) return send(socket, backupError(401, "unauthorized"));
   if (const auto a = account(*user); !a || !a->emailVerified) return send(socket, backupError(403, "email_unverified"));
+  c.church = churchOf(*user);
   c.blobName = c.request.path.mid(14);
   c.blobKind = QUrlQuery(QUrl(QString::fromUtf8(c.request.target)).query()).queryItemValue(QStringLiteral("kind"));
   if (!isBlobName(c.blobName) || (c.blobKind != u"text" && c.blobKind != u"media"))
@@ -257,6 +264,7 @@ void FakeAccountService::finishUpload(QTcpSocket* socket, Connection& c) {
   QFile::remove(target);
   c.upload->rename(target);
   blobIndex_.insert(c.blobName, {c.blobKind, c.received});
+  blobChurches_[c.blobName].insert(c.church);
   if (onBackupChanged) onBackupChanged();
   send(socket, backupJson(201, Json{{"ok", true}}));
 }

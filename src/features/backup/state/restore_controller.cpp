@@ -179,6 +179,10 @@ void RestoreController::start() {
   ref_->listen(accountControllerProvider, [this](const AccountState&) {
     onAccountChanged();
     resumeTranslations();
+    // The queue holds the files of libraries whose church is not signed in; it looks again,
+    // after the translations due for the new church (media wait for them). A retry that is due
+    // keeps its time.
+    if (!retryTimer_.isActive()) kick();
   });
   queueLoaded_ = BackupLatch();
   const auto load = [](RestoreController* self, std::shared_ptr<bool> alive, BackupLatch done) -> QCoro::Task<> {
@@ -258,6 +262,10 @@ void RestoreController::onAccountChanged() {
     lastOrganizationId_ = account.session->organizationId;
   }
   if (!counts) return;
+  // The queue chooses again under the new account: a download for a church no longer signed in
+  // gives way, and the files of the one now signed in need not wait out a retry.
+  if (fetchCancel_) fetchCancel_->cancel();
+  retryTimer_.cancel();
   if (!deferred_.empty() || resume_) {
     deferred_.clear();
     resume_.reset();
@@ -885,7 +893,9 @@ QCoro::Task<> RestoreController::pump() {
   } catch (...) {
   }
   while (*alive && mounted()) {
-    const std::optional<DownloadEntry> entry = next();
+    const QSet<QString> held = co_await heldLibraries();
+    if (!*alive || !mounted()) co_return;
+    const std::optional<DownloadEntry> entry = next(held);
     if (!entry) co_return;
     fetchCancel_ = std::make_shared<BackupCancel>();
     fetching_ = entry;
@@ -943,12 +953,27 @@ int RestoreController::tier(const DownloadEntry& entry) const {
   return 2;
 }
 
-std::optional<DownloadEntry> RestoreController::next() const {
+// The libraries whose church is not the one signed in. Their files would be asked of another
+// church's cloud, whose "not found" would drop them as gone; they stay queued until their church
+// signs in again. A library no longer registered is not held: its entries leave as dropped.
+QCoro::Task<QSet<QString>> RestoreController::heldLibraries() {
+  const std::shared_ptr<bool> alive = alive_;
+  const LibraryRegistryStore registry(database_);
+  const QList<LibraryRecord> records = co_await registry.storedRecords();
+  QSet<QString> held;
+  if (!*alive || !mounted()) co_return held;
+  const std::optional<AccountSession> account = session();
+  for (const LibraryRecord& r : records)
+    if (!account || r.organizationId != account->organizationId) held.insert(r.workspaceId);
+  co_return held;
+}
+
+std::optional<DownloadEntry> RestoreController::next(const QSet<QString>& held) const {
   const bool air = onAir();
   const DownloadEntry* best = nullptr;
   int bestTier = 3;
   for (const DownloadEntry& e : queue_) {
-    if (restoring_.contains(e.ws)) continue;
+    if (restoring_.contains(e.ws) || held.contains(e.ws)) continue;
     if (air && parked_.contains(e.id())) continue;
     const int t = tier(e);
     if (!best || t != bestTier) {

@@ -326,7 +326,8 @@ class RestoreController {
   // The download queue.
   QCoro::Task<> loadQueue();
   QCoro::Task<> pump();
-  std::optional<DownloadEntry> next() const;
+  QCoro::Task<QSet<QString>> heldLibraries();
+  std::optional<DownloadEntry> next(const QSet<QString>& held) const;
   QCoro::Task<RestoreFetch> fetch(DownloadEntry entry, std::shared_ptr<BackupCancel> cancel);
   QCoro::Task<bool> stillExpected(const DownloadEntry& entry);
   QCoro::Task<> stamp(const DownloadEntry& entry);

@@ -145,10 +145,15 @@ QCoro::Task<> LibraryRegistryStore::applyPendingSwitch() const {
   co_await setPendingSwitch(none);
 }
 
+QCoro::Task<QList<LibraryRecord>> LibraryRegistryStore::storedRecords() const {
+  ReadRecords read = co_await this->read();
+  co_return std::move(read.records);
+}
+
 QCoro::Task<QStringList> LibraryRegistryStore::storedWorkspaceIds() const {
-  const ReadRecords read = co_await this->read();
+  const QList<LibraryRecord> records = co_await storedRecords();
   QStringList ids;
-  for (const LibraryRecord& r : read.records) ids << r.workspaceId;
+  for (const LibraryRecord& r : records) ids << r.workspaceId;
   co_return ids;
 }
 

@@ -37,7 +37,9 @@ class LibraryRegistryStore {
   // Applies and clears a stored switch; a failure clears it too and is passed on.
   QCoro::Task<> applyPendingSwitch() const;
 
-  // The stored records' workspace ids as stored; nothing added, nothing written.
+  // The stored records as stored; nothing added, nothing written.
+  QCoro::Task<QList<LibraryRecord>> storedRecords() const;
+  // Their workspace ids.
   QCoro::Task<QStringList> storedWorkspaceIds() const;
 
   LibraryRecord computerRecord() const;
