@@ -121,11 +121,13 @@ struct OutputRig {
           (stage ? this->stage : audience) = app;
           (stage ? stageWindowId : audienceWindowId) = id;
           QObject::connect(app, &VovazovorOutputWindowApp::framePainted, app, [this, stage](const QString& token) {
+            if (!stage && token != audienceToken) audiencePaintedNs = clock.nsecsElapsed();
             (stage ? stageToken : audienceToken) = token;
             ++(stage ? stageFrames : audienceFrames);
           });
           return engine;
         }) {
+    clock.start();
     mainEngine = std::make_unique<EngineInstance>(WindowManager::mainWindowId(), QString(), new QWidget);
     windows.attachMainEngine(*mainEngine);
     std::vector<Override> native;
@@ -199,6 +201,9 @@ struct OutputRig {
     return liveToken();
   }
 
+  // What the iterations time against. The frames are stamped where they are signalled, not when
+  // the waiting loop next looks, which may be after later work of the same turn.
+  QElapsedTimer clock;
   SlideDeck deck;
   WindowManager windows;
   std::unique_ptr<EngineInstance> mainEngine;
@@ -209,16 +214,33 @@ struct OutputRig {
   VovazovorOutputWindowApp* audience = nullptr;
   VovazovorOutputWindowApp* stage = nullptr;
   QString audienceToken;
+  qint64 audiencePaintedNs = 0;  // when the audience window first painted `audienceToken`
   QString stageToken;
   int audienceFrames = 0;
   int stageFrames = 0;
   tivro_vovazovor_engine::TivroVovazovorEnginePlugin* enginePlugin = nullptr;  // with a native audience
-  QString presentedScene;  // the scene on screen when the engine's window last swapped its buffers
+  QString awaitedScene;      // the engine scene an iteration waits for
+  qint64 frameStartNs = -1;  // when the engine's window began the frame that draws it
+  qint64 presentedNs = -1;   // when that window swapped its buffers showing it, whole
 };
 
-// One timed go-live: false (and the run marked failed) when the frame never came.
-bool recordPaint(benchmark::State& state, std::vector<double>& samples, const QElapsedTimer& clock, bool painted) {
-  const double seconds = double(clock.nsecsElapsed()) / 1e9;
+// Calls `stamp` when the watched window is asked to draw a frame.
+class FrameStartStamp final : public QObject {
+ public:
+  explicit FrameStartStamp(std::function<void()> stamp) : stamp_(std::move(stamp)) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::UpdateRequest) stamp_();
+    return false;
+  }
+
+ private:
+  std::function<void()> stamp_;
+};
+
+// One timed go-live, from `startNs` to `doneNs` of the rig's clock: false (and the run marked
+// failed) when the frame never came.
+bool recordPaint(benchmark::State& state, std::vector<double>& samples, qint64 startNs, qint64 doneNs, bool painted) {
+  const double seconds = double(doneNs - startNs) / 1e9;
   state.SetIterationTime(seconds);
   if (!painted) {
     state.SkipWithError("the audience window never painted the slide");
@@ -237,12 +259,12 @@ void reportPercentiles(benchmark::State& state, std::vector<double>& samples) {
 
 // Stages the next slide outside the measure and leaves the outputs at rest, so that each
 // go-live meets an idle audience, as an operator's do (changes within 40 ms of the last sync are
-// coalesced); then starts `clock` and goes live. The live activation token.
-QString goLiveFromRest(OutputRig& rig, int& verse, QElapsedTimer& clock) {
+// coalesced); then notes the rig's time in `startNs` and goes live. The live activation token.
+QString goLiveFromRest(OutputRig& rig, int& verse, qint64& startNs) {
   auto& transport = *rig.container->read(serviceTransportControllerProvider);
   transport.previewSlide(rig.deck.slides[++verse % rig.deck.slides.size()]);
   wait(60ms);
-  clock.start();
+  startNs = rig.clock.nsecsElapsed();
   transport.goLive();  // completes at once: the preview is staged
   return rig.liveToken();
 }
@@ -253,10 +275,10 @@ void BM_GoLiveToAudienceFramePainted(benchmark::State& state) {
   std::vector<double> samples;
   int verse = 0;
   for (auto _ : state) {
-    QElapsedTimer clock;
-    const QString token = goLiveFromRest(rig, verse, clock);
+    qint64 startNs = 0;
+    const QString token = goLiveFromRest(rig, verse, startNs);
     const bool painted = runUntil([&] { return rig.audienceToken == token; });
-    if (!recordPaint(state, samples, clock, painted)) break;
+    if (!recordPaint(state, samples, startNs, rig.audiencePaintedNs, painted)) break;
   }
   reportPercentiles(state, samples);
 }
@@ -273,30 +295,38 @@ void BM_GoLiveToEngineFramePresented(benchmark::State& state) {
     state.SkipWithError("the engine's audience window did not open (no OpenGL?)");
     return;
   }
-  QObject::connect(window, &QOpenGLWindow::frameSwapped, window, [&rig] {
+  auto showsAwaited = [&rig] {
     const auto* scene = rig.enginePlugin->currentScene();
-    rig.presentedScene = scene && !rig.enginePlugin->transition() ? scene->sceneId : QString();
+    return scene && !rig.enginePlugin->transition() && scene->sceneId == rig.awaitedScene;
+  };
+  QObject::connect(window, &QOpenGLWindow::frameSwapped, window, [&rig, showsAwaited] {
+    if (rig.presentedNs < 0 && showsAwaited()) rig.presentedNs = rig.clock.nsecsElapsed();
   });
+  // The update request that draws the awaited scene starts its frame.
+  FrameStartStamp frameStart([&rig, showsAwaited] {
+    if (rig.frameStartNs < 0 && showsAwaited()) rig.frameStartNs = rig.clock.nsecsElapsed();
+  });
+  window->installEventFilter(&frameStart);
   std::vector<double> samples;
-  std::vector<double> accepted;
+  std::vector<double> started;
   int verse = 0;
   for (auto _ : state) {
-    QElapsedTimer clock;
-    const QString scene = QStringLiteral("presentation:") + goLiveFromRest(rig, verse, clock);
-    double acceptedAt = -1;
-    const bool presented = runUntil([&] {
-      const auto* current = rig.enginePlugin->currentScene();
-      if (acceptedAt < 0 && current && current->sceneId == scene) acceptedAt = double(clock.nsecsElapsed()) / 1e6;
-      return rig.presentedScene == scene;
-    });
-    if (!recordPaint(state, samples, clock, presented)) break;
-    accepted.push_back(acceptedAt);
+    qint64 startNs = 0;
+    rig.awaitedScene.clear();  // the frames of the rest before it show the last scene
+    const QString token = goLiveFromRest(rig, verse, startNs);
+    // No frame starts before the go-live returns: the engine is reached through the event loop.
+    rig.presentedNs = rig.frameStartNs = -1;
+    rig.awaitedScene = QStringLiteral("presentation:") + token;
+    const bool presented = runUntil([&] { return rig.presentedNs >= 0; });
+    if (!recordPaint(state, samples, startNs, rig.presentedNs, presented)) break;
+    started.push_back(double(rig.frameStartNs - startNs) / 1e6);
   }
   reportPercentiles(state, samples);
-  // Where the time goes: until the engine has the scene, the rest is its frame.
-  if (!accepted.empty()) {
-    std::sort(accepted.begin(), accepted.end());
-    state.counters["scene_in_engine_median_ms"] = accepted[accepted.size() / 2];
+  // Where the time goes: until the frame starts (the scene sent, the engine's frame asked for),
+  // the rest is drawing and the swap.
+  if (!started.empty()) {
+    std::sort(started.begin(), started.end());
+    state.counters["frame_start_median_ms"] = started[started.size() / 2];
   }
 }
 BENCHMARK(BM_GoLiveToEngineFramePresented)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
@@ -320,12 +350,11 @@ void BM_ConfigureToAudienceFramePainted(benchmark::State& state) {
     scene.activationToken = QStringLiteral("bench-%1").arg(verse);
     output.scene = scene;
     const EncodableMap payload = buildVovazovorConfigurePayload(output, {});
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 startNs = rig.clock.nsecsElapsed();
     rig.windows.invokeMethod(WindowManager::mainWindowId(), rig.audienceWindowId, QStringLiteral("vovazovor.configure"),
                              EncodableValue(payload));
     const bool painted = runUntil([&] { return rig.audienceToken == scene.activationToken; });
-    if (!recordPaint(state, samples, clock, painted)) break;
+    if (!recordPaint(state, samples, startNs, rig.audiencePaintedNs, painted)) break;
   }
   reportPercentiles(state, samples);
 }

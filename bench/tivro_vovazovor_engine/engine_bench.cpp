@@ -104,6 +104,7 @@ class FboHost final : public EngineHost {
   void raise() override {}
   void setLayered(bool) override {}
   void requestRedraw() override {}
+  void requestRedrawNow() override {}
   QSize sizePx() const override { return {1920, 1080}; }
   std::optional<DisplayInfo> display() const override { return DisplayInfo{"bench", 60}; }
   void releaseDevice() override {}
@@ -185,6 +186,7 @@ void BM_LyricsTransitionToFrame(benchmark::State& state) {
   bench.call("setScene", EncodableMap{{"scene", scenes[0]}});
   bench.call("preloadScenes", EncodableMap{{"scenes", EncodableList{scenes[1]}}});
   bench.gl.frame();
+  bench.time->advance(std::chrono::milliseconds(0));  // the preload step after the frame
   int next = 1;
   for (auto _ : state) {
     // The first frame is taken half way, where both scenes are drawn.

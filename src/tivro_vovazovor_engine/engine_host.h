@@ -90,6 +90,8 @@ class EngineHost {
   // Cleared transparent, so what lies beneath shows where the scene draws nothing.
   virtual void setLayered(bool layered) = 0;
   virtual void requestRedraw() = 0;
+  // The same without the toolkit's wait for more changes to draw with it: a new live scene.
+  virtual void requestRedrawNow() = 0;
   virtual QSize sizePx() const = 0;
   // The display the window stands on.
   virtual std::optional<DisplayInfo> display() const = 0;

@@ -199,6 +199,11 @@ void GlFramePainter::prepare(const std::vector<QImage>& pictures, const std::vec
   for (const QImage& coverage : coverages) texture(coverage, true);
 }
 
+bool GlFramePainter::hasTextures(const std::vector<QImage>& pictures, const std::vector<QImage>& coverages) const {
+  const auto made = [this](const QImage& image) { return textures_.contains(image.cacheKey()); };
+  return std::all_of(pictures.begin(), pictures.end(), made) && std::all_of(coverages.begin(), coverages.end(), made);
+}
+
 void GlFramePainter::release(bool contextAlive) {
   if (contextAlive && gl_) {
     for (auto& [key, texture] : textures_) gl_->glDeleteTextures(1, &texture.id);

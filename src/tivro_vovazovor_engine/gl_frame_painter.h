@@ -41,6 +41,8 @@ class GlFramePainter final : public FramePainter {
   void drawVideoFrame(const VideoFrame& frame, const RectF& dest, float opacity) override;
   // Uploads what the next frames will draw, with the context current, outside a frame.
   void prepare(const std::vector<QImage>& pictures, const std::vector<QImage>& coverages);
+  // Every one of them has its texture already.
+  bool hasTextures(const std::vector<QImage>& pictures, const std::vector<QImage>& coverages) const;
 
  private:
   struct Clip {

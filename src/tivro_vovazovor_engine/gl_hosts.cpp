@@ -118,11 +118,21 @@ class HostDevice {
       host->update();
     }
   }
+  // The toolkit holds an update a few milliseconds for more to come with it; the update request
+  // posted here draws the frame on the next turn of the event loop instead. `window` is the
+  // top-level window whose update request draws the host.
+  template <typename Host>
+  void requestRedrawNow(Host* host, QObject* window, bool exposed) {
+    requestRedraw(host);
+    if (!painting_ && exposed) QCoreApplication::postEvent(window, new QEvent(QEvent::UpdateRequest));
+  }
   // Textures made ahead of the frames that draw them, once the host has its context (the first
   // frame makes them otherwise).
   template <typename Host>
   void prepare(Host* host, const std::vector<QImage>& pictures, const std::vector<QImage>& coverages) {
     if (!host->context() || releasePending_ || lost_) return;
+    // Pictures shown before need no context switch, which can wait for the last frame's work.
+    if (painter_.hasTextures(pictures, coverages)) return;
     // Inside a frame the context is current already and must stay so.
     if (painting_) return painter_.prepare(pictures, coverages);
     host->makeCurrent();
@@ -164,6 +174,7 @@ class HostWidget final : public QOpenGLWidget {
 
   void releaseDevice() { device_.releaseLater(); }
   void requestRedraw() { device_.requestRedraw(this); }
+  void requestRedrawNow() { device_.requestRedrawNow(this, window(), isVisible()); }
   void prepareTextures(const std::vector<QImage>& pictures, const std::vector<QImage>& coverages) {
     device_.prepare(this, pictures, coverages);
   }
@@ -212,6 +223,9 @@ class ChildHost final : public EngineHost {
   void requestRedraw() override {
     if (widget_) widget_->requestRedraw();
   }
+  void requestRedrawNow() override {
+    if (widget_) widget_->requestRedrawNow();
+  }
   QSize sizePx() const override { return widget_ ? toPixels(widget_->size(), widget_->devicePixelRatioF()) : QSize(); }
   std::optional<DisplayInfo> display() const override {
     return widget_ ? displayOf(widget_->screen()) : std::nullopt;
@@ -245,6 +259,7 @@ class HostWindow final : public QOpenGLWindow {
 
   void releaseDevice() { device_.releaseLater(); }
   void requestRedraw() { device_.requestRedraw(this); }
+  void requestRedrawNow() { device_.requestRedrawNow(this, this, isExposed()); }
   void prepareTextures(const std::vector<QImage>& pictures, const std::vector<QImage>& coverages) {
     device_.prepare(this, pictures, coverages);
   }
@@ -293,6 +308,9 @@ class StandaloneHost final : public EngineHost {
   void setLayered(bool) override {}
   void requestRedraw() override {
     if (window_) window_->requestRedraw();
+  }
+  void requestRedrawNow() override {
+    if (window_) window_->requestRedrawNow();
   }
   QSize sizePx() const override { return window_ ? toPixels(window_->size(), window_->devicePixelRatio()) : QSize(); }
   std::optional<DisplayInfo> display() const override {

@@ -53,7 +53,6 @@ void TivroVovazovorEnginePlugin::RenderFrame(FrameSurface& surface) {
   FramePainter* painter = surface.begin();
   if (!painter) return;
   EnsureAssetFonts();
-  RunPreloadStep(preloadBudgetMs_);
   const qint64 startUs = options_.clock->nowUs();
   painter->setTransform(1, 0, 0);
   painter->clear(FrameClearColor());
@@ -87,6 +86,9 @@ void TivroVovazovorEnginePlugin::RenderFrame(FrameSurface& surface) {
     return;
   }
   RecordFrameTime(double(options_.clock->nowUs() - startUs) / 1000.0);
+  // Upcoming scenes are prepared after the frame is on screen, never in front of it.
+  liveFramePending_ = false;
+  SchedulePreloadStep();
 }
 
 void TivroVovazovorEnginePlugin::DrawTransition(FramePainter& painter, const TransitionState& transition,

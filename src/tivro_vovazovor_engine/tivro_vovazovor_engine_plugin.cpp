@@ -22,6 +22,8 @@ using tivro::MethodResult;
 namespace {
 
 constexpr std::chrono::milliseconds kFrameTimerPeriod{16};
+// Upcoming scenes wait for the live frame this long at most (a hidden window draws none).
+constexpr std::chrono::milliseconds kLiveFrameWait{250};
 
 class SteadyClock final : public tivro::Clock {
  public:
@@ -118,7 +120,7 @@ MethodResult TivroVovazovorEnginePlugin::HandleMethodCall(const MethodCall& call
         }
       }
     }
-    RunPreloadStep(preloadBudgetMs_);
+    SchedulePreloadStep();
     return MethodResult::success();
   }
   if (method == u"resize") return resize(*args);
@@ -192,9 +194,13 @@ MethodResult TivroVovazovorEnginePlugin::setScene(const EncodableMap& args) {
   ParseScene(*map, scene);
   bool preloadOnly = false;
   ReadBool(args, "preloadOnly", preloadOnly);
-  QueueScenePreload(scene);
-  RunPreloadStep(preloadBudgetMs_);
-  if (!preloadOnly) ShowAtOnce(std::move(scene));
+  if (preloadOnly) {
+    QueueScenePreload(scene);
+    SchedulePreloadStep();
+    return MethodResult::success();
+  }
+  ShowAtOnce(std::move(scene));
+  PrepareLiveScene(currentScene_);
   return MethodResult::success();
 }
 
@@ -208,11 +214,10 @@ MethodResult TivroVovazovorEnginePlugin::transitionTo(const EncodableMap& args) 
   qint64 duration = kDefaultTransitionMs;
   ReadInteger(args, "durationMs", duration);
   duration = std::clamp<qint64>(duration, kMinTransitionMs, kMaxTransitionMs);
-  QueueScenePreload(next);
-  RunPreloadStep(preloadBudgetMs_);
   // A cut changes the picture at once, as does any change while nothing is on screen.
   if (!hasScene_ || IsCut(type)) {
     ShowAtOnce(std::move(next));
+    PrepareLiveScene(currentScene_);
     return MethodResult::success();
   }
   // Always from the scene last shown whole: an interrupted transition starts again from there.
@@ -221,6 +226,7 @@ MethodResult TivroVovazovorEnginePlugin::transitionTo(const EncodableMap& args) 
   UpdateLayeredMode();
   StartFrameTimer();
   RequestRedraw();
+  PrepareLiveScene(transition_->toScene);
   return MethodResult::success();
 }
 
@@ -336,7 +342,7 @@ bool TivroVovazovorEnginePlugin::ShowsBackgroundVideo() const {
 }
 
 void TivroVovazovorEnginePlugin::UpdateFrameTimer() {
-  if (transition_ || ShowsBackgroundVideo() || !preloadQueue_.empty()) {
+  if (transition_ || ShowsBackgroundVideo()) {
     StartFrameTimer();
   } else {
     StopFrameTimer();
@@ -362,6 +368,8 @@ void TivroVovazovorEnginePlugin::Shutdown() {
   hasScene_ = false;
   currentScene_ = Scene();
   preloadQueue_.clear();
+  preloadTimer_.cancel();
+  liveFramePending_ = false;
   pinnedMediaKeys_.clear();
   textFormatCache_.clear();
   coverageCache_.clear();
@@ -414,10 +422,32 @@ void TivroVovazovorEnginePlugin::PreloadSceneNow(const Scene& scene) {
   if (hostAlive() && (!pictures.empty() || !coverages.empty())) host_->prepareTextures(pictures, coverages);
 }
 
+void TivroVovazovorEnginePlugin::PrepareLiveScene(const Scene& scene) {
+  // The frame that shows it comes on the next turn, after this work.
+  if (hostAlive()) host_->requestRedrawNow();
+  PreloadSceneNow(scene);
+  // Nothing upcoming runs before the frame that shows this scene.
+  liveFramePending_ = hostAlive();
+  SchedulePreloadStep();
+}
+
+void TivroVovazovorEnginePlugin::SchedulePreloadStep() {
+  if (preloadQueue_.empty()) return;
+  // Once the live frame is on screen, on the next turn of the event loop; until then only
+  // when that frame fails to come.
+  const std::chrono::milliseconds delay = liveFramePending_ ? kLiveFrameWait : std::chrono::milliseconds(0);
+  if (preloadTimer_.isActive() && delay == preloadTimerDelay_) return;
+  preloadTimerDelay_ = delay;
+  preloadTimer_ = options_.timers->singleShot(delay, [this] {
+    std::lock_guard lock(mutex_);
+    liveFramePending_ = false;
+    RunPreloadStep(preloadBudgetMs_);
+  });
+}
+
 void TivroVovazovorEnginePlugin::RunPreloadStep(int budgetMs) {
   if (preloadQueue_.empty()) {
     preloadBudgetUsedMs_ = 0.0;
-    if (hostAlive()) UpdateFrameTimer();
     return;
   }
   const qint64 start = options_.clock->nowUs();
@@ -430,10 +460,8 @@ void TivroVovazovorEnginePlugin::RunPreloadStep(int budgetMs) {
   }
   RebuildPinnedMediaKeys();
   preloadBudgetUsedMs_ = double(options_.clock->nowUs() - start) / 1000.0;
-  if (hostAlive() && !preloadQueue_.empty()) {
-    StartFrameTimer();
-    RequestRedraw();
-  }
+  // The rest on later turns, so that a live scene that came meanwhile goes first.
+  SchedulePreloadStep();
 }
 
 void TivroVovazovorEnginePlugin::EnsureAssetFonts() {

@@ -85,6 +85,10 @@ class TivroVovazovorEnginePlugin final : public tivro::Plugin, private HostClien
 
   void QueueScenePreload(const Scene& scene);
   void PreloadSceneNow(const Scene& scene);
+  // The scene going live, at once and ahead of the queue; the queue waits for its frame.
+  void PrepareLiveScene(const Scene& scene);
+  // The next step of the queue on an idle turn of the event loop.
+  void SchedulePreloadStep();
   void RunPreloadStep(int budgetMs);
   void EnsureAssetFonts();
   VideoFrame GetVideoFrame(const QString& path);
@@ -151,6 +155,9 @@ class TivroVovazovorEnginePlugin final : public tivro::Plugin, private HostClien
   Scene currentScene_;
   std::optional<TransitionState> transition_;
   std::deque<Scene> preloadQueue_;
+  tivro::TimerHandle preloadTimer_;
+  std::chrono::milliseconds preloadTimerDelay_{0};
+  bool liveFramePending_ = false;  // a new scene is not yet on screen
   std::set<QString> pinnedMediaKeys_;
   bool preloadEnabled_ = true;
   int preloadBudgetMs_ = kDefaultPreloadBudgetMs;

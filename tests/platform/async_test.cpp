@@ -98,6 +98,15 @@ TEST(FakeTime, FiresDueTimersInOrderWithTheClockAtEachDueTime) {
   EXPECT_EQ(time.activeTimers(), 1);
 }
 
+TEST(FakeTime, ACallbackThatAdvancesTheClockNeverSendsItBack) {
+  FakeClock time(1000);
+  auto costly = time.singleShot(0ms, [&] { time.advance(30ms); });
+  time.advance(0ms);
+  EXPECT_EQ(time.nowMs(), 1030);
+  time.advance(5ms);
+  EXPECT_EQ(time.nowMs(), 1035);
+}
+
 TEST(Timeout, FailsExactlyWhenItsLimitPassesOnFakeTime) {
   struct Case {
     const char* name;

@@ -231,6 +231,7 @@ TEST_F(EngineTest, ABackgroundVideoKeepsTheFrameTimerRunning) {
 TEST_F(EngineTest, PerformanceModesSetTheImageBudget) {
   initChild();
   call("preloadScenes", EncodableMap{{"scenes", EncodableList{std::int32_t(3), lyricsScene()}}});
+  time->advance(0ms);
   EXPECT_EQ(stat("imageCacheItems"), 2);
   EXPECT_EQ(stat("preloadQueueDepth"), 0);
   call("setPerformanceMode", EncodableMap{{"mode", "LOWSPEC"}});

@@ -68,6 +68,7 @@ struct FakeHostState {
   int placements = 0;
   int raises = 0;
   int redraws = 0;
+  int promptRedraws = 0;  // of those, asked without delay
   int deviceReleases = 0;
   std::vector<bool> layeredChanges;
   std::optional<DisplayInfo> display = DisplayInfo{QStringLiteral("HDMI-1"), 60.0};
@@ -100,6 +101,10 @@ class FakeHost final : public EngineHost {
   void raise() override { ++state_->raises; }
   void setLayered(bool layered) override { state_->layeredChanges.push_back(layered); }
   void requestRedraw() override { ++state_->redraws; }
+  void requestRedrawNow() override {
+    ++state_->redraws;
+    ++state_->promptRedraws;
+  }
   QSize sizePx() const override { return state_->alive ? state_->size : QSize(); }
   std::optional<DisplayInfo> display() const override { return state_->display; }
   void releaseDevice() override { ++state_->deviceReleases; }

@@ -1,6 +1,8 @@
 // Transitions and scene preloading, on the fake host with fake time and fake media costs.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "tivro_vovazovor_engine/engine_fixture.h"
 #include "tivro_vovazovor_engine/transitions.h"
 
@@ -176,7 +178,7 @@ EncodableMap costlyScene(const QString& image) {
   return {{"background", EncodableMap{{"imagePath", image}}}};
 }
 
-TEST_F(EngineTest, APreloadStepTakesScenesUntilItsBudgetIsUsed) {
+TEST_F(EngineTest, PreloadStepsRunOnIdleTurnsAndTakeScenesUntilTheirBudgetIsUsed) {
   initChild();
   EncodableList scenes;
   for (const char* path : {"/1.png", "/2.png", "/3.png", "/4.png"}) {
@@ -185,22 +187,55 @@ TEST_F(EngineTest, APreloadStepTakesScenesUntilItsBudgetIsUsed) {
   }
   const int redraws = host->redraws;
   call("preloadScenes", EncodableMap{{"scenes", scenes}});
-  // The check after the third sees 30 ms ≥ 24: the fourth waits for the next frame.
+  EXPECT_TRUE(decodes.empty());  // the call only queues
+  EXPECT_EQ(stat("preloadQueueDepth"), 4);
+  time->advance(0ms);
+  // The check after the third sees 30 ms ≥ 24: the fourth waits for the next turn.
   EXPECT_EQ(decodes, (std::map<QString, int>{{"/1.png", 1}, {"/2.png", 1}, {"/3.png", 1}}));
   EXPECT_EQ(stat("preloadQueueDepth"), 1);
   EXPECT_DOUBLE_EQ(statNumber("preloadBudgetUsedMs"), 30.0);
-  EXPECT_TRUE(engine->frameTimerActive());
-  EXPECT_GT(host->redraws, redraws);
   EXPECT_EQ(engine->pinnedMediaKeys(), std::set<QString>{"/4.png"});  // queued pictures stay
 
-  test::paintFrame(*host);
+  time->advance(0ms);
   EXPECT_EQ(decodes["/4.png"], 1);
   EXPECT_EQ(stat("preloadQueueDepth"), 0);
   EXPECT_DOUBLE_EQ(statNumber("preloadBudgetUsedMs"), 10.0);
-  EXPECT_TRUE(engine->frameTimerActive());
-  test::paintFrame(*host);  // the first step that finds the queue empty stops the timer
-  EXPECT_DOUBLE_EQ(statNumber("preloadBudgetUsedMs"), 0.0);
+  // Preparing draws nothing: no frames were asked for and none ran.
+  EXPECT_EQ(host->redraws, redraws);
   EXPECT_FALSE(engine->frameTimerActive());
+  EXPECT_EQ(host->framesPresented, 0);
+}
+
+TEST_F(EngineTest, UpcomingScenesWaitUntilTheLiveSceneIsOnScreen) {
+  initChild();
+  for (const char* path : {"/1.png", "/2.png"}) decodeCostMs[path] = 10;
+  call("preloadScenes", EncodableMap{{"scenes", EncodableList{costlyScene("/1.png"), costlyScene("/2.png")}}});
+  // The live scene is prepared at once, ahead of the queue, whether it is cut to or faded in.
+  for (const auto& [method, key, picture] : {std::tuple{"setScene", "scene", "/live-1.png"},
+                                             std::tuple{"transitionTo", "nextScene", "/live-2.png"}}) {
+    decodes.clear();
+    const int promptRedraws = host->promptRedraws;
+    call(method, EncodableMap{{key, costlyScene(picture)}, {"type", "crossfade"}});
+    EXPECT_EQ(decodes, (std::map<QString, int>{{picture, 1}})) << method;
+    EXPECT_EQ(host->promptRedraws, promptRedraws + 1) << method;  // its frame is asked for at once
+    time->advance(100ms);
+    EXPECT_EQ(stat("preloadQueueDepth"), 2) << method;  // nothing in front of the frame
+  }
+  test::paintFrame(*host);
+  EXPECT_EQ(stat("preloadQueueDepth"), 2);  // nor inside it
+  time->advance(0ms);  // the turn after it
+  EXPECT_EQ(stat("preloadQueueDepth"), 0);
+  EXPECT_EQ(decodes["/2.png"], 1);
+
+  // A window that draws no frame (hidden, no device yet) holds the queue only so long.
+  call("preloadScenes", EncodableMap{{"scenes", EncodableList{costlyScene("/3.png")}}});
+  call("setScene", EncodableMap{{"scene", colourScene("b", "#FF00FF00")}});
+  host->deviceReady = false;
+  test::paintFrame(*host);
+  time->advance(249ms);
+  EXPECT_EQ(stat("preloadQueueDepth"), 1);
+  time->advance(1ms);
+  EXPECT_EQ(stat("preloadQueueDepth"), 0);
 }
 
 TEST_F(EngineTest, OneCostlySceneIsLoadedWholeWhateverTheBudget) {
@@ -211,29 +246,35 @@ TEST_F(EngineTest, OneCostlySceneIsLoadedWholeWhateverTheBudget) {
   const EncodableMap scene{{"background", EncodableMap{{"imagePath", "/a.png"}}},
                            {"layers", EncodableList{EncodableMap{{"type", "image"}, {"path", "/b.png"}}}}};
   call("preloadScenes", EncodableMap{{"scenes", EncodableList{scene, scene}}});
+  time->advance(0ms);
   EXPECT_EQ(decodes, (std::map<QString, int>{{"/a.png", 1}, {"/b.png", 1}}));
   EXPECT_DOUBLE_EQ(statNumber("preloadBudgetUsedMs"), 100.0);
   EXPECT_EQ(stat("preloadQueueDepth"), 1);  // the same scene again, for the next step
 }
 
-TEST_F(EngineTest, ImmediateModeLoadsInsideTheCallAndLeavesQueuedScenesToTheFrames) {
+TEST_F(EngineTest, ImmediateModeLoadsInsideTheCallAndLeavesQueuedScenesToIdleTurns) {
   initChild();
   for (const char* path : {"/1.png", "/2.png", "/3.png"}) decodeCostMs[path] = 20;
   call("preloadScenes", EncodableMap{{"scenes", EncodableList{costlyScene("/1.png"), costlyScene("/2.png"),
                                                               costlyScene("/3.png")}}});
+  time->advance(0ms);
   EXPECT_EQ(stat("preloadQueueDepth"), 1);
   call("setPreloadMode", EncodableMap{{"enabled", false}});
   EXPECT_EQ(stat("preloadQueueDepth"), 1);
+  call("preloadScenes", EncodableMap{{"scenes", EncodableList{costlyScene("/4.png")}}});
+  EXPECT_EQ(decodes["/4.png"], 1);
+  EXPECT_EQ(stat("preloadQueueDepth"), 1);
   decodeCostMs["/media/bg.png"] = 30;
   call("setScene", EncodableMap{{"scene", lyricsScene()}});
-  // The scene's pictures (the hidden one too) and text at once, then the step that every call
-  // runs takes the queued scene.
+  // The scene's pictures (the hidden one too) and text at once; the queued scene after its frame.
   EXPECT_EQ(decodes["/media/bg.png"], 1);
   EXPECT_EQ(decodes["/media/photo.png"], 1);
   EXPECT_EQ(stat("textCacheItems"), 1);
+  test::paintFrame(*host);
+  time->advance(0ms);
   EXPECT_EQ(decodes["/3.png"], 1);
   EXPECT_EQ(stat("preloadQueueDepth"), 0);
-  EXPECT_DOUBLE_EQ(statNumber("preloadBudgetUsedMs"), 20.0);  // the immediate load is not the step's
+  EXPECT_DOUBLE_EQ(statNumber("preloadBudgetUsedMs"), 20.0);  // the immediate loads are not a step's
 }
 
 TEST_F(EngineTest, PreloadingMakesTexturesAndSkipsShapesAndVideoLayers) {
@@ -242,11 +283,14 @@ TEST_F(EngineTest, PreloadingMakesTexturesAndSkipsShapesAndVideoLayers) {
        EncodableMap{{"scenes", EncodableList{EncodableMap{
                                    {"layers", EncodableList{EncodableMap{{"type", "shape"}},
                                                             EncodableMap{{"type", "video"}, {"path", "/v.mp4"}}}}}}}});
+  time->advance(0ms);
   EXPECT_EQ(stat("preloadQueueDepth"), 0);
   EXPECT_TRUE(decodes.empty());
   EXPECT_TRUE(videoOpens.empty());
   EXPECT_EQ(host->picturesPrepared + host->coveragesPrepared, 0);
   call("setScene", EncodableMap{{"scene", lyricsScene()}, {"preloadOnly", true}});
+  EXPECT_EQ(host->picturesPrepared, 0);  // an upcoming scene like any other
+  time->advance(0ms);
   EXPECT_EQ(engine->currentScene(), nullptr);
   EXPECT_EQ(host->picturesPrepared, 2);
   EXPECT_EQ(host->coveragesPrepared, 1);  // the text, laid out at the host's size

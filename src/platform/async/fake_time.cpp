@@ -58,7 +58,8 @@ void FakeClock::advance(std::chrono::milliseconds by) {
     auto callback = timer->callback;
     callback();
   }
-  nowMs_ = target;
+  // A callback that advanced the clock itself (a fake cost) never sends it back.
+  nowMs_ = std::max(nowMs_, target);
 }
 
 int FakeClock::activeTimers() const {
