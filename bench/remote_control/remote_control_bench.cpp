@@ -2,15 +2,18 @@
 // send "next slide" with the right token and, between them, a request with a wrong one, until
 // each has sent its share. Every good request must be answered 200 and every bad one 401. The
 // phones run on a thread of their own, as real phones are other devices: the UI thread carries
-// only the server and the show.
+// only the show and the requests that reach it.
 // Reported: request to answer and request to the slide reaching preview (the transport's
 // effect), p50/p95/p99 in ms, and the longest stall of the UI thread meanwhile, with the CPU time
-// the thread itself spent in its longest busy gap (a stall far above it is the machine's).
+// the thread itself spent in its longest busy gap and how long the longest stall waited for a
+// core (a stall far above the busy time is the machine's). A first round of one tap per phone
+// comes before and is reported apart (its slowest to the transport, its longest stall and busy gap).
 #include <QEventLoop>
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <mutex>
@@ -197,28 +200,48 @@ void BM_PhonesDrivingTheShow(benchmark::State& state) {
   const QByteArray good = "POST /api/commands/next-slide HTTP/1.1\r\nHost: b\r\nX-Tivro-Token: " + token + "\r\n\r\n";
   const QByteArray bad = "POST /api/commands/next-slide HTTP/1.1\r\nHost: b\r\nX-Tivro-Token: wrongtoken00\r\n\r\n";
 
-  std::vector<double> toTransport;
-  PendingGood pending;
+  // Each preview change is put down to the oldest good request not yet seen reaching it.
+  std::vector<double> firstRound, toTransport;
+  PendingGood warmUpPending, pending;
+  PendingGood* seen = &warmUpPending;
+  std::vector<double>* sink = &firstRound;
   auto watch = container.listen(presentationRuntimeProvider.select(&PresentationRuntimeState::previewSlideId),
                                 [&](const std::optional<QString>&) {
-                                  if (const auto at = pending.take())
-                                    toTransport.push_back(std::chrono::duration<double, std::milli>(Clock::now() - *at).count());
+                                  if (const auto at = seen->take())
+                                    sink->push_back(std::chrono::duration<double, std::milli>(Clock::now() - *at).count());
                                 });
-  PhoneResults results;
-  for (auto _ : state) {
-    bench::StallProbe stalls;
-    std::unique_ptr<QThread> phones(
-        QThread::create(drivePhones, kPhones, kPerPhone, port, std::cref(good), std::cref(bad), std::ref(pending), std::ref(results)));
+  const auto runPhones = [&](int perPhone, PendingGood& goodSent, PhoneResults& seenByPhones) {
+    std::unique_ptr<QThread> phones(QThread::create(drivePhones, kPhones, perPhone, port, std::cref(good), std::cref(bad),
+                                                    std::ref(goodSent), std::ref(seenByPhones)));
     QEventLoop loop;
     QObject::connect(phones.get(), &QThread::finished, &loop, &QEventLoop::quit);
     phones->start();
     loop.exec();
     phones->wait();
+  };
+  // The show is running before phones drive it: each phone has tapped once, so what is made once
+  // (the output scenes, the first document's picture versions, the route patterns) is not put down
+  // to the steps measured. That first round is reported on its own.
+  PhoneResults warmUp;
+  double firstRoundStall = 0, firstRoundBusy = 0;
+  {
+    bench::StallProbe stalls;
+    runPhones(1, warmUpPending, warmUp);
+    firstRoundStall = stalls.longestMs();
+    firstRoundBusy = stalls.longestBusyMs();
+  }
+  seen = &pending;
+  sink = &toTransport;
+  PhoneResults results;
+  for (auto _ : state) {
+    bench::StallProbe stalls;
+    runPhones(kPerPhone, pending, results);
     state.counters["answered"] = double(results.answered);
     state.counters["expected"] = double(kPhones * kPerPhone);
     state.counters["wrong_answers"] = results.wrongAnswers;
     state.counters["longest_stall_ms"] = stalls.longestMs();
     state.counters["longest_busy_ms"] = stalls.longestBusyMs();  // the UI thread's own CPU time in one gap
+    state.counters["longest_stall_wait_ms"] = stalls.waitInLongestMs();  // waiting for a core in the longest
   }
   const std::vector<double>& toAnswer = results.toAnswer;
   state.counters["answer_p50_ms"] = bench::percentile(toAnswer, 0.50);
@@ -228,6 +251,9 @@ void BM_PhonesDrivingTheShow(benchmark::State& state) {
   state.counters["transport_p95_ms"] = bench::percentile(toTransport, 0.95);
   state.counters["transport_p99_ms"] = bench::percentile(toTransport, 0.99);
   state.counters["transport_samples"] = double(toTransport.size());
+  state.counters["first_round_transport_max_ms"] = firstRound.empty() ? -1 : *std::max_element(firstRound.begin(), firstRound.end());
+  state.counters["first_round_longest_stall_ms"] = firstRoundStall;
+  state.counters["first_round_longest_busy_ms"] = firstRoundBusy;
 }
 BENCHMARK(BM_PhonesDrivingTheShow)->Iterations(1)->Unit(benchmark::kMillisecond);
 

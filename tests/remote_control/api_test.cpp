@@ -4,6 +4,7 @@
 
 #include <QTcpSocket>
 #include <nlohmann/json.hpp>
+#include <qcoro/qcorotimer.h>
 
 #include "features/content/state/content_providers.h"
 #include "features/output_management/state/audience_layer_controller.h"
@@ -17,6 +18,27 @@ namespace {
 
 using test::await;
 using Json = nlohmann::ordered_json;
+using namespace std::chrono_literals;
+
+void runEventsFor(std::chrono::milliseconds time) {
+  QEventLoop loop;
+  QTimer::singleShot(time, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// Runs the event loop until `done` holds or 5 s pass.
+template <class Done>
+bool runEventsUntil(Done done) {
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (done()) loop.quit();
+  });
+  poll.start(1);
+  QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+  if (!done()) loop.exec();
+  return done();
+}
 
 TextSlideElement textOf(const QString& id, const QString& text) {
   TextSlideElement element;
@@ -329,6 +351,42 @@ TEST_F(CappedApiTest, ConnectionsPastTheCapAreDropped) {
   QTimer::singleShot(100, &drain, &QEventLoop::quit);
   drain.exec();
   EXPECT_EQ(test::exchange(port, test::requestBytes("GET", "/favicon.ico")).status, 204);
+}
+
+// The sockets live on a thread of the server's own and the handler on the UI thread: a server
+// that goes while a handler still runs, or while a document is still being written, drops that
+// answer and nothing is touched after it went.
+TEST(RemoteServerLifetime, AnAnswerEndingAfterItsServerWentIsDropped) {
+  auto server = std::make_shared<RemoteHttpServer>();
+  ASSERT_TRUE(server->listen(QHostAddress::LocalHost, 0));
+  auto asked = std::make_shared<int>(0);
+  server->setHandler([asked](RemoteHttpRequest) -> QCoro::Task<RemoteHttpResponse> {
+    ++*asked;
+    co_await QCoro::sleepFor(100ms);
+    co_return RemoteHttpResponse{200, {}, "late"};
+  });
+  QTcpSocket client;
+  client.connectToHost(QHostAddress::LocalHost, server->port());
+  ASSERT_TRUE(client.waitForConnected(2000));
+  client.write(test::requestBytes("GET", "/api/status"));
+  ASSERT_TRUE(runEventsUntil([&] { return *asked == 1; }));
+  server.reset();
+  EXPECT_TRUE(runEventsUntil([&] { return client.state() == QAbstractSocket::UnconnectedState; }));
+  runEventsFor(200ms);  // the handler ends meanwhile
+  EXPECT_TRUE(client.readAll().isEmpty());
+}
+
+TEST_F(ApiTest, AHostGoneWhileItsDocumentIsWrittenAnswersNothing) {
+  QTcpSocket phone;
+  phone.connectToHost(QHostAddress::LocalHost, port);
+  ASSERT_TRUE(phone.waitForConnected(2000));
+  phone.write(test::requestBytes("POST", "/api/commands/next-slide", {{"X-Tivro-Token", token}}));
+  // The command has run on the UI thread: the document is being read or written.
+  ASSERT_TRUE(runEventsUntil([&] { return runtime().previewSlotKey.has_value(); }));
+  container.reset();
+  EXPECT_TRUE(runEventsUntil([&] { return phone.state() == QAbstractSocket::UnconnectedState; }));
+  runEventsFor(100ms);
+  EXPECT_TRUE(phone.readAll().isEmpty());
 }
 
 }  // namespace

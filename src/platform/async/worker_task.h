@@ -1,6 +1,7 @@
 #pragma once
-// Runs a function on Qt's global thread pool and awaits its result; unlike a bare QFuture, an
-// exception comes back as the one that was thrown, not wrapped in QUnhandledException.
+// Runs a function on Qt's global thread pool, or a given one, and awaits its result; unlike a
+// bare QFuture, an exception comes back as the one that was thrown, not wrapped in
+// QUnhandledException.
 //
 //   const auto read = [path] { return readBundle(path); };
 //   BibleSeedBundle bundle = co_await onWorker(read);
@@ -35,10 +36,10 @@ QCoro::Task<R> awaitOutcome(QFuture<Outcome<R>> future) {
 
 }  // namespace worker_detail
 
-// Starts `work` on the pool at once (a copy of it); the task gives its result.
+// Starts `work` on `pool` at once (a copy of it); the task gives its result.
 template <class F, class R = std::invoke_result_t<std::remove_reference_t<F>&>>
   requires std::is_lvalue_reference_v<F>
-QCoro::Task<R> onWorker(F&& work) {
+QCoro::Task<R> onWorker(QThreadPool* pool, F&& work) {
   auto job = [work = std::remove_cvref_t<F>(work)]() mutable {
     worker_detail::Outcome<R> o;
     try {
@@ -53,8 +54,15 @@ QCoro::Task<R> onWorker(F&& work) {
     }
     return o;
   };
-  QFuture<worker_detail::Outcome<R>> future = QtConcurrent::run(std::move(job));
+  QFuture<worker_detail::Outcome<R>> future = QtConcurrent::run(pool, std::move(job));
   return worker_detail::awaitOutcome<R>(std::move(future));
+}
+
+// The same on Qt's global pool.
+template <class F>
+  requires std::is_lvalue_reference_v<F>
+auto onWorker(F&& work) {
+  return onWorker(QThreadPool::globalInstance(), work);
 }
 
 }  // namespace tivro

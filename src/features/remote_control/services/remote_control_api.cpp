@@ -20,6 +20,7 @@
 #include "features/live_inputs/live_inputs.h"
 #include "platform/async/clock.h"
 #include "platform/async/timer_source.h"
+#include "platform/async/worker_task.h"
 
 namespace tivro {
 namespace {
@@ -44,46 +45,44 @@ RemoteHttpResponse errorResponse(const char* message, int status) {
   return jsonResponse(QByteArray::fromStdString(Json{{"error", message}}.dump()), status);
 }
 
-QCoro::Task<QByteArray> makeStatusText(RemoteControlHostController* host, ControllerBase::Guard alive,
-                                       std::shared_ptr<bool> begun) {
+QCoro::Task<RemoteStatusTexts> makeStatusTexts(RemoteControlHostController* host, ControllerBase::Guard alive,
+                                               std::shared_ptr<bool> begun) {
   co_await QCoro::sleepFor(std::chrono::milliseconds(0));
   ensureAlive(alive);
   *begun = true;
-  const RemoteControlStatus status = co_await buildRemoteControlStatusFor(host, alive);
-  QByteArray text;
-  status.appendJsonText(text, &host->statusCache());
-  co_return text;
+  RemoteStatusInputs read = co_await remoteStatusInputsFor(host, alive);
+  ensureAlive(alive);
+  const auto inputs = std::make_shared<const RemoteStatusInputs>(std::move(read));
+  RemoteStatusShare& share = host->statusShare();
+  const std::shared_ptr<RemoteStatusWriter> writer = share.writer;
+  const auto write = [writer, inputs] { return writer->write(*inputs); };
+  RemoteStatusTexts texts = co_await onWorker(&share.pool, write);
+  ensureAlive(alive);
+  co_return texts;
 }
 
-// The status text of the moment. The answers waiting in one turn of the event loop share one
-// text, made in the next turn once every command that came with them has run: phones stepping
-// together cost one document, not one each, and no command waits behind another's document.
-QCoro::Task<QByteArray> statusText(RemoteControlHostController* host, ControllerBase::Guard alive) {
-  RemoteStatusCache& cache = host->statusCache();
-  // A text already being made may miss what ran since: a new one is made.
-  if (!cache.pendingText.isValid() || *cache.pendingBegun) {
-    cache.pendingBegun = std::make_shared<bool>(false);
-    cache.pendingText = SharedTask<QByteArray>::start(makeStatusText(host, alive, cache.pendingBegun));
+// The status texts of the moment. The answers waiting in one turn of the event loop share one
+// document, read in the next turn once every command that came with them has run: phones stepping
+// together cost one document, not one each, and no command waits behind another's document,
+// which is written off the UI thread.
+QCoro::Task<RemoteStatusTexts> statusTexts(RemoteControlHostController* host, ControllerBase::Guard alive) {
+  RemoteStatusShare& share = host->statusShare();
+  // A document whose reading has begun may miss what ran since: a new one is made.
+  if (!share.pending.isValid() || *share.pendingBegun) {
+    share.pendingBegun = std::make_shared<bool>(false);
+    share.pending = SharedTask<RemoteStatusTexts>::start(makeStatusTexts(host, alive, share.pendingBegun));
   }
-  const SharedTask<QByteArray> pending = cache.pendingText;
-  QByteArray text = co_await pending.wait();
+  const SharedTask<RemoteStatusTexts> pending = share.pending;
+  RemoteStatusTexts texts = co_await pending.wait();
   ensureAlive(alive);
-  co_return text;
+  co_return texts;
 }
 
 // The status document alone, or as {"ok":true,"status":…} after an action.
 QCoro::Task<RemoteHttpResponse> statusResponse(RemoteControlHostController* host, ControllerBase::Guard alive,
                                                bool afterAction) {
-  const QByteArray text = co_await statusText(host, alive);
-  if (!afterAction) co_return jsonResponse(text);
-  // Answers sharing one text share its buffer: the kept copy holds that buffer, so an equal
-  // address is the same text.
-  RemoteStatusCache& cache = host->statusCache();
-  if (cache.wrapped.isEmpty() || cache.wrappedFrom.constData() != text.constData() || cache.wrappedFrom.size() != text.size()) {
-    cache.wrapped = R"({"ok":true,"status":)" + text + '}';
-    cache.wrappedFrom = text;
-  }
-  co_return jsonResponse(cache.wrapped);
+  const RemoteStatusTexts texts = co_await statusTexts(host, alive);
+  co_return jsonResponse(afterAction ? texts.afterAction : texts.document);
 }
 
 RemoteHttpResponse pictureResponse(const std::optional<ManagedOutputFrame>& frame) {
@@ -321,8 +320,7 @@ std::optional<QString> remoteControlPathParameter(const QByteArray& path, const 
   return decoded;
 }
 
-QCoro::Task<RemoteControlStatus> buildRemoteControlStatusFor(RemoteControlHostController* host,
-                                                             ControllerBase::Guard alive) {
+QCoro::Task<RemoteStatusInputs> remoteStatusInputsFor(RemoteControlHostController* host, ControllerBase::Guard alive) {
   Ref ref = host->ref();
   RemoteStatusInputs inputs;
   inputs.workflow = ref.read(serviceWorkflowProvider);
@@ -346,7 +344,7 @@ QCoro::Task<RemoteControlStatus> buildRemoteControlStatusFor(RemoteControlHostCo
   inputs.hostName = host->hostName();
   if (const std::optional<qint64> since = host->liveSinceMs())
     inputs.onAirElapsedMs = std::max<qint64>(0, ref.read(clockProvider)->nowMs() - *since);
-  co_return buildRemoteControlStatus(inputs, &host->statusCache());
+  co_return inputs;
 }
 
 QCoro::Task<RemoteHttpResponse> handleRemoteControlRequest(RemoteControlHostController* host, ControllerBase::Guard alive,

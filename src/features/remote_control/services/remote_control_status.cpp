@@ -322,4 +322,15 @@ void RemoteControlStatus::appendJsonText(QByteArray& out, RemoteStatusCache* cac
   out.append(tail.data() + 1, qsizetype(tail.size()) - 1);
 }
 
+RemoteStatusTexts RemoteStatusWriter::write(const RemoteStatusInputs& inputs) {
+  const std::lock_guard lock(mutex_);
+  const RemoteControlStatus status = buildRemoteControlStatus(inputs, &cache_);
+  RemoteStatusTexts texts;
+  status.appendJsonText(texts.document, &cache_);
+  static constexpr char kOk[] = R"({"ok":true,"status":)";
+  texts.afterAction.reserve(qsizetype(sizeof kOk) + texts.document.size());
+  texts.afterAction.append(kOk).append(texts.document).append('}');
+  return texts;
+}
+
 }  // namespace tivro

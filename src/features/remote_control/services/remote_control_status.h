@@ -9,6 +9,7 @@
 #include <QString>
 #include <nlohmann/json.hpp>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "features/content/models/content_models.h"
@@ -17,7 +18,6 @@
 #include "features/presentation_runtime/models/presentation_runtime_state.h"
 #include "features/service_workflow/models/service_workflow_state.h"
 #include "features/songs/models/song_slots.h"
-#include "platform/async/shared_task.h"
 #include "shared/settings/output_display.h"
 
 namespace tivro {
@@ -157,13 +157,23 @@ class RemoteKeptValues {
 struct RemoteStatusCache {
   RemoteKeptValues<Slide, QString> digests;
   RemoteKeptValues<RemoteDeckSlideItem, QByteArray> itemTexts;
-  // The status text answers are waiting for, and whether its making has begun.
-  SharedTask<QByteArray> pendingText;
-  std::shared_ptr<bool> pendingBegun;
-  // The last status text as it follows an action, {"ok":true,"status":…}, made once for all the
-  // answers sharing that text.
-  QByteArray wrappedFrom;
-  QByteArray wrapped;
+};
+
+// One document's texts: alone, as GET /api/status answers it, and as it follows an action.
+struct RemoteStatusTexts {
+  QByteArray document;
+  QByteArray afterAction;  // {"ok":true,"status":…}
+};
+
+// Makes a document's texts from what was read at one moment, keeping what the next document can
+// use again. Thread: any; one document is made at a time.
+class RemoteStatusWriter {
+ public:
+  RemoteStatusTexts write(const RemoteStatusInputs& inputs);
+
+ private:
+  std::mutex mutex_;
+  RemoteStatusCache cache_;
 };
 
 // `cache` keeps slides' picture versions between documents; without it each is made afresh.

@@ -1,11 +1,12 @@
 #include "features/remote_control/services/remote_http_server.h"
 
 #include <QDateTime>
-#include <algorithm>
-#include <QElapsedTimer>
+#include <QHash>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
+#include <algorithm>
 
 namespace tivro {
 
@@ -52,13 +53,53 @@ RemoteHttpResponse plainError(int status) {
 
 }  // namespace
 
-// One client socket: reads a request, waits for its answer, then reads the next.
-class RemoteHttpServer::Connection : public QObject {
+// Accepts on the UI thread and hands each socket to the wire at once.
+class RemoteHttpServer::Listener final : public QTcpServer {
  public:
-  Connection(RemoteHttpServer* server, QTcpSocket* socket) : QObject(server), server_(server), socket_(socket) {
+  explicit Listener(RemoteHttpServer* server) : QTcpServer(server), server_(server) {}
+
+ protected:
+  void incomingConnection(qintptr descriptor) override { server_->handOver(descriptor); }
+
+ private:
+  RemoteHttpServer* server_;
+};
+
+// The open connections, their caps and the per-address budgets.
+// Thread: the server's own; the UI thread only posts to it.
+class RemoteHttpServer::Wire final : public QObject {
+ public:
+  Wire(RemoteHttpLimits limits, RemoteHttpServer* server) : limits_(limits), server_(server) {}
+
+  void adopt(qintptr descriptor);
+  void answer(quint64 id, const RemoteHttpResponse& response);
+  void dropAll();
+
+ private:
+  class Connection;
+  struct Budget {
+    double tokens = 0;
+    qint64 lastMs = 0;
+  };
+  bool takeBudget(const QHostAddress& peer);
+  // Hands a whole request to the UI thread; its answer comes back through answer().
+  void dispatch(quint64 id, RemoteHttpRequest request) const;
+  void forget(quint64 id) { connections_.remove(id); }
+
+  RemoteHttpLimits limits_;
+  RemoteHttpServer* server_;  // outlives this thread's loop; only posted to
+  QHash<quint64, Connection*> connections_;
+  QHash<QString, Budget> budgets_;
+  quint64 nextId_ = 1;
+};
+
+// One client socket: reads a request, waits for its answer, then reads the next.
+class RemoteHttpServer::Wire::Connection final : public QObject {
+ public:
+  Connection(Wire* wire, quint64 id, QTcpSocket* socket) : QObject(wire), wire_(wire), id_(id), socket_(socket) {
     socket_->setParent(this);
     idle_.setSingleShot(true);
-    idle_.setInterval(server_->limits_.idle);
+    idle_.setInterval(wire_->limits_.idle);
     connect(&idle_, &QTimer::timeout, this, [this] {
       if (!busy_) drop();
     });
@@ -72,8 +113,17 @@ class RemoteHttpServer::Connection : public QObject {
     dropped_ = true;
     idle_.stop();
     socket_->abort();
-    server_->forget(this);
+    wire_->forget(id_);
     deleteLater();
+  }
+
+  void answer(const RemoteHttpResponse& response) {
+    if (dropped_) return;
+    if (!keepAlive_) return finish(response);
+    send(socket_, response, true);
+    busy_ = false;
+    idle_.start();
+    if (!buffer_.isEmpty()) parse();
   }
 
  private:
@@ -98,7 +148,7 @@ class RemoteHttpServer::Connection : public QObject {
   }
 
   void parse() {
-    const RemoteHttpLimits& limits = server_->limits_;
+    const RemoteHttpLimits& limits = wire_->limits_;
     const qsizetype headEnd = buffer_.indexOf("\r\n\r\n");
     if (headEnd < 0) {
       if (buffer_.size() > limits.maxHeaderBytes) finish(plainError(431));
@@ -138,36 +188,16 @@ class RemoteHttpServer::Connection : public QObject {
     keepAlive_ = http10 ? connection == "keep-alive" : connection != "close";
     idle_.stop();
     busy_ = true;
-    if (!server_->takeBudget(request.peer)) {
+    if (!wire_->takeBudget(request.peer)) {
       answer({429, {{"Content-Type", "application/json; charset=utf-8"}, {"Cache-Control", "no-store"}},
               R"({"error":"Too many requests"})"});
       return;
     }
-    serve(QPointer<Connection>(this), server_->handler_, std::move(request));
+    wire_->dispatch(id_, std::move(request));
   }
 
-  static QCoro::Task<> serve(QPointer<Connection> self, Handler handler, RemoteHttpRequest request) {
-    RemoteHttpResponse response = plainError(503);
-    if (handler) {
-      try {
-        response = co_await handler(std::move(request));
-      } catch (...) {
-        response = plainError(500);
-      }
-    }
-    if (self) self->answer(response);
-  }
-
-  void answer(const RemoteHttpResponse& response) {
-    if (dropped_) return;
-    if (!keepAlive_) return finish(response);
-    send(socket_, response, true);
-    busy_ = false;
-    idle_.start();
-    if (!buffer_.isEmpty()) parse();
-  }
-
-  RemoteHttpServer* server_;
+  Wire* wire_;
+  quint64 id_;
   QTcpSocket* socket_;
   QTimer idle_;
   QByteArray buffer_;
@@ -177,40 +207,31 @@ class RemoteHttpServer::Connection : public QObject {
   bool dropped_ = false;
 };
 
-RemoteHttpServer::RemoteHttpServer(RemoteHttpLimits limits, QObject* parent)
-    : QObject(parent), limits_(limits), listener_(new QTcpServer(this)) {
-  listener_->setMaxPendingConnections(limits_.maxConnections);
-  connect(listener_, &QTcpServer::newConnection, this, [this] { accept(); });
+void RemoteHttpServer::Wire::adopt(qintptr descriptor) {
+  Q_ASSERT(QThread::currentThread() == thread());
+  auto* socket = new QTcpSocket(this);
+  socket->setSocketDescriptor(descriptor);
+  if (connections_.size() >= limits_.maxConnections) {
+    socket->abort();
+    socket->deleteLater();
+    return;
+  }
+  const quint64 id = nextId_++;
+  connections_.insert(id, new Connection(this, id, socket));
 }
 
-RemoteHttpServer::~RemoteHttpServer() { close(); }
-
-bool RemoteHttpServer::listen(const QHostAddress& address, quint16 port) {
-  // QTcpServer never asks for SO_REUSEPORT, so a second listener on the port is refused.
-  return listener_->listen(address, port);
+void RemoteHttpServer::Wire::answer(quint64 id, const RemoteHttpResponse& response) {
+  Q_ASSERT(QThread::currentThread() == thread());
+  if (Connection* connection = connections_.value(id)) connection->answer(response);
 }
 
-quint16 RemoteHttpServer::port() const { return listener_->serverPort(); }
-bool RemoteHttpServer::isListening() const { return listener_->isListening(); }
-
-void RemoteHttpServer::close() {
-  listener_->close();
-  for (Connection* connection : QList<Connection*>(connections_)) connection->drop();
+void RemoteHttpServer::Wire::dropAll() {
+  Q_ASSERT(QThread::currentThread() == thread());
+  for (Connection* connection : QList<Connection*>(connections_.values())) connection->drop();
   connections_.clear();
 }
 
-void RemoteHttpServer::accept() {
-  while (QTcpSocket* socket = listener_->nextPendingConnection()) {
-    if (connections_.size() >= limits_.maxConnections) {
-      socket->abort();
-      socket->deleteLater();
-      continue;
-    }
-    connections_.append(new Connection(this, socket));
-  }
-}
-
-bool RemoteHttpServer::takeBudget(const QHostAddress& peer) {
+bool RemoteHttpServer::Wire::takeBudget(const QHostAddress& peer) {
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
   const QString key = peer.toString();
   auto it = budgets_.find(key);
@@ -224,6 +245,59 @@ bool RemoteHttpServer::takeBudget(const QHostAddress& peer) {
   return true;
 }
 
-void RemoteHttpServer::forget(Connection* connection) { connections_.removeOne(connection); }
+void RemoteHttpServer::Wire::dispatch(quint64 id, RemoteHttpRequest request) const {
+  RemoteHttpServer* server = server_;
+  QMetaObject::invokeMethod(
+      server, [server, id, request] { serve(QPointer<RemoteHttpServer>(server), id, request); }, Qt::QueuedConnection);
+}
+
+RemoteHttpServer::RemoteHttpServer(RemoteHttpLimits limits, QObject* parent)
+    : QObject(parent), listener_(new Listener(this)), thread_(new QThread(this)), wire_(new Wire(limits, this)) {
+  thread_->setObjectName(QStringLiteral("remote control sockets"));
+  wire_->moveToThread(thread_);
+  // The wire goes with its thread, on that thread, sockets and timers with it.
+  connect(thread_, &QThread::finished, wire_, &QObject::deleteLater);
+  thread_->start();
+}
+
+RemoteHttpServer::~RemoteHttpServer() {
+  close();
+  // Quits after what was posted before: sockets handed over meanwhile are dropped, not leaked.
+  QMetaObject::invokeMethod(wire_, [thread = thread_] { thread->quit(); }, Qt::QueuedConnection);
+  thread_->wait();
+}
+
+bool RemoteHttpServer::listen(const QHostAddress& address, quint16 port) {
+  // QTcpServer never asks for SO_REUSEPORT, so a second listener on the port is refused.
+  return listener_->listen(address, port);
+}
+
+quint16 RemoteHttpServer::port() const { return listener_->serverPort(); }
+bool RemoteHttpServer::isListening() const { return listener_->isListening(); }
+
+void RemoteHttpServer::close() {
+  listener_->close();
+  QMetaObject::invokeMethod(wire_, [wire = wire_] { wire->dropAll(); }, Qt::QueuedConnection);
+}
+
+void RemoteHttpServer::handOver(qintptr descriptor) {
+  QMetaObject::invokeMethod(wire_, [wire = wire_, descriptor] { wire->adopt(descriptor); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<> RemoteHttpServer::serve(QPointer<RemoteHttpServer> self, quint64 connection, RemoteHttpRequest request) {
+  Q_ASSERT(QThread::currentThread() == self->thread());
+  RemoteHttpResponse response = plainError(503);
+  if (const Handler handler = self->handler_) {
+    try {
+      response = co_await handler(std::move(request));
+    } catch (...) {
+      response = plainError(500);
+    }
+  }
+  if (!self) co_return;
+  Wire* wire = self->wire_;
+  QMetaObject::invokeMethod(
+      wire, [wire, connection, response] { wire->answer(connection, response); }, Qt::QueuedConnection);
+}
 
 }  // namespace tivro

@@ -8,10 +8,12 @@
 //   if (!server->listen(QHostAddress::AnyIPv4, 38165)) ...;   // exclusive: a taken port fails
 //   server->setHandler([](RemoteHttpRequest r) -> QCoro::Task<RemoteHttpResponse> { ... });
 //
-// UI thread only. close() stops listening and drops every open connection; an answer that ends
-// after its connection went is dropped.
+// The sockets live on a thread of the server's own: reading, parsing, the caps and writing the
+// answers never take the UI thread's time, which sees only whole requests past the caps. The
+// listener stays on the UI thread, so listening and closing take effect at once (switching off
+// and on binds the same port again). close() stops listening and drops every open connection; an
+// answer that ends after its connection went is dropped.
 #include <QByteArray>
-#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -23,8 +25,7 @@
 
 #include <qcoro/qcorotask.h>
 
-class QTcpServer;
-class QTcpSocket;
+class QThread;
 
 namespace tivro {
 
@@ -56,6 +57,7 @@ struct RemoteHttpLimits {
   double ratePerAddress = 100;   // per second after the burst
 };
 
+// Thread: UI thread; the handler is called there.
 class RemoteHttpServer : public QObject {
   Q_OBJECT
  public:
@@ -70,23 +72,17 @@ class RemoteHttpServer : public QObject {
   bool isListening() const;
   void setHandler(Handler handler) { handler_ = std::move(handler); }
   void close();
-  int openConnections() const { return static_cast<int>(connections_.size()); }
 
  private:
-  class Connection;
-  struct Budget {
-    double tokens = 0;
-    qint64 lastMs = 0;
-  };
-  void accept();
-  bool takeBudget(const QHostAddress& peer);
-  void forget(Connection* connection);
+  class Listener;
+  class Wire;
+  void handOver(qintptr descriptor);
+  static QCoro::Task<> serve(QPointer<RemoteHttpServer> self, quint64 connection, RemoteHttpRequest request);
 
-  RemoteHttpLimits limits_;
-  QTcpServer* listener_;
+  Listener* listener_;
+  QThread* thread_;
+  Wire* wire_;  // lives on thread_
   Handler handler_;
-  QList<Connection*> connections_;
-  QHash<QString, Budget> budgets_;
 };
 
 // The reason phrase of a status code the server writes.

@@ -121,7 +121,7 @@ QCoro::Task<bool> completeLoad(QCoro::Task<> load) {
 }  // namespace
 
 RemoteControlHostController::RemoteControlHostController(Ref ref)
-    : StateController(RemoteControlHostState{}), ref_(ref), statusCache_(std::make_unique<RemoteStatusCache>()) {
+    : StateController(RemoteControlHostState{}), ref_(ref), statusShare_(std::make_unique<RemoteStatusShare>()) {
   ref_.listen(
       presentationRuntimeProvider.select(
           [](const PresentationRuntimeState& s) { return s.liveContent.has_value() || s.liveSlideId.has_value(); }),
@@ -285,5 +285,26 @@ void RemoteControlHostController::markClientSeen(const QHostAddress& peer) {
 QString RemoteControlHostController::hostName() const {
   return remoteControlHostName(state().settings.hostLabel, QHostInfo::localHostName());
 }
+
+const Provider<RemoteControlServerBinder> remoteControlServerBinderProvider(
+    [](Ref&) -> RemoteControlServerBinder {
+      return [](QHostAddress address, quint16 port) -> QCoro::Task<std::shared_ptr<RemoteHttpServer>> {
+        auto server = std::make_shared<RemoteHttpServer>();
+        if (!server->listen(address, port)) throw std::runtime_error("The remote control port could not be bound.");
+        co_return server;
+      };
+    },
+    {.name = "remoteControlServerBinder"});
+
+const Provider<RemoteControlTokenGenerator> remoteControlTokenGeneratorProvider(
+    [](Ref&) -> RemoteControlTokenGenerator { return generateRemoteControlToken; },
+    {.name = "remoteControlTokenGenerator"});
+
+const Provider<RemoteControlInterfacesLoader> remoteControlNetworkInterfacesLoaderProvider(
+    [](Ref&) -> RemoteControlInterfacesLoader { return loadSystemNetworkInterfaces; },
+    {.name = "remoteControlNetworkInterfacesLoader"});
+
+const ControllerProvider<RemoteControlHostController> remoteControlHostProvider(
+    [](Ref& ref) { return std::make_shared<RemoteControlHostController>(ref); }, {.name = "remoteControlHost"});
 
 }  // namespace tivro

@@ -21,7 +21,7 @@
 
 namespace tivro {
 
-struct RemoteStatusCache;
+struct RemoteStatusShare;
 
 inline constexpr quint16 kRemoteControlPort = 38165;
 inline constexpr const char* kRemoteControlTokenKey = "remote_control.access_token";
@@ -93,25 +93,13 @@ QString remoteControlHostName(const QString& hostLabel, const QString& osHostNam
 // Compares the trimmed texts in time that does not depend on where they differ.
 bool remoteControlTokenMatches(const QString& presented, const QString& token);
 
-inline const auto remoteControlServerBinderProvider = Provider<RemoteControlServerBinder>(
-    [](Ref&) -> RemoteControlServerBinder {
-      return [](QHostAddress address, quint16 port) -> QCoro::Task<std::shared_ptr<RemoteHttpServer>> {
-        auto server = std::make_shared<RemoteHttpServer>();
-        if (!server->listen(address, port)) throw std::runtime_error("The remote control port could not be bound.");
-        co_return server;
-      };
-    },
-    {.name = "remoteControlServerBinder"});
+extern const Provider<RemoteControlServerBinder> remoteControlServerBinderProvider;
 
-inline const auto remoteControlTokenGeneratorProvider = Provider<RemoteControlTokenGenerator>(
-    [](Ref&) -> RemoteControlTokenGenerator { return generateRemoteControlToken; },
-    {.name = "remoteControlTokenGenerator"});
+extern const Provider<RemoteControlTokenGenerator> remoteControlTokenGeneratorProvider;
 
 QCoro::Task<QList<RemoteNetworkInterface>> loadSystemNetworkInterfaces();
 
-inline const auto remoteControlNetworkInterfacesLoaderProvider = Provider<RemoteControlInterfacesLoader>(
-    [](Ref&) -> RemoteControlInterfacesLoader { return loadSystemNetworkInterfaces; },
-    {.name = "remoteControlNetworkInterfacesLoader"});
+extern const Provider<RemoteControlInterfacesLoader> remoteControlNetworkInterfacesLoaderProvider;
 
 // Thread: UI thread only.
 class RemoteControlHostController : public StateController<RemoteControlHostState> {
@@ -131,8 +119,8 @@ class RemoteControlHostController : public StateController<RemoteControlHostStat
   void markClientSeen(const QHostAddress& peer);
   std::optional<qint64> liveSinceMs() const { return liveSinceMs_; }
   QString hostName() const;
-  // What the status documents keep between them.
-  RemoteStatusCache& statusCache() { return *statusCache_; }
+  // What the status answers share.
+  RemoteStatusShare& statusShare() { return *statusShare_; }
   Ref& ref() { return ref_; }
 
  protected:
@@ -152,11 +140,10 @@ class RemoteControlHostController : public StateController<RemoteControlHostStat
   SerialQueue switching_;
   std::shared_ptr<RemoteHttpServer> server_;
   std::optional<qint64> liveSinceMs_;
-  std::unique_ptr<RemoteStatusCache> statusCache_;
+  std::unique_ptr<RemoteStatusShare> statusShare_;
   bool rowHoldsToken_ = false;  // the stored row still carries a token the secret store refused
 };
 
-inline const auto remoteControlHostProvider = ControllerProvider<RemoteControlHostController>(
-    [](Ref& ref) { return std::make_shared<RemoteControlHostController>(ref); }, {.name = "remoteControlHost"});
+extern const ControllerProvider<RemoteControlHostController> remoteControlHostProvider;
 
 }  // namespace tivro
