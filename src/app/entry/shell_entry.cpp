@@ -150,4 +150,9 @@ void ShellEntry::resizeEvent(QResizeEvent* e) {
   }
 }
 
+const Provider<ShellEntryServices> shellEntryServicesProvider(
+    [](Ref& ref) { return defaultShellEntryServices(ref); }, {.name = "shellEntryServices"});
+
+const StateProvider<bool> shellEntryStartedProvider([](Ref&) { return false; }, {.name = "shellEntryStarted"});
+
 }  // namespace tivro

@@ -28,12 +28,10 @@ struct ShellEntryServices {
 
 ShellEntryServices defaultShellEntryServices(Ref& ref);
 
-inline const auto shellEntryServicesProvider =
-    Provider<ShellEntryServices>([](Ref& ref) { return defaultShellEntryServices(ref); }, {.name = "shellEntryServices"});
+extern const Provider<ShellEntryServices> shellEntryServicesProvider;
 
 // Set once the start-up step has run in this container.
-inline const auto shellEntryStartedProvider =
-    StateProvider<bool>([](Ref&) { return false; }, {.name = "shellEntryStarted"});
+extern const StateProvider<bool> shellEntryStartedProvider;
 
 class ShellEntry : public QWidget {
   Q_OBJECT

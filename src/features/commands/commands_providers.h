@@ -17,24 +17,15 @@ namespace tivro {
 
 std::shared_ptr<const ModuleRegistry> makeDefaultModuleRegistry();
 
-inline const auto moduleRegistryProvider = Provider<std::shared_ptr<const ModuleRegistry>>(
-    [](Ref&) { return makeDefaultModuleRegistry(); }, {.name = "moduleRegistry"});
+extern const Provider<std::shared_ptr<const ModuleRegistry>> moduleRegistryProvider;
 
-inline const auto commandsServiceProvider = Provider<std::shared_ptr<const CommandsService>>(
-    [](Ref& ref) { return std::make_shared<const CommandsService>(ref.watch(moduleRegistryProvider)->commands()); },
-    {.name = "commandsService"});
+extern const Provider<std::shared_ptr<const CommandsService>> commandsServiceProvider;
 
 // "workspace.tivro" for the show, "workspace.media" for media and audio, "workspace.settings"
 // for settings and the account. With no panel focused, the shortcuts page counts as focused.
 CommandContextSnapshot commandContextFor(ActivityId activity, OverlayType overlay, SettingsSection section,
                                          const std::optional<QString>& focusedPanelId);
 
-inline const auto activeCommandContextProvider = Provider<CommandContextSnapshot>(
-    [](Ref& ref) {
-      return commandContextFor(ref.watch(appLayoutProvider.select(&AppLayoutState::selectedActivity)),
-                               ref.watch(appLayoutProvider.select(&AppLayoutState::overlay)),
-                               ref.watch(settingsSectionProvider), ref.watch(shortcutContextControllerProvider));
-    },
-    {.name = "activeCommandContext"});
+extern const Provider<CommandContextSnapshot> activeCommandContextProvider;
 
 }  // namespace tivro

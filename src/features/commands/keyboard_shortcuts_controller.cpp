@@ -397,4 +397,7 @@ std::shared_ptr<KeyboardShortcutsController> makeKeyboardShortcutsController(Ref
   return controller;
 }
 
+const ControllerProvider<KeyboardShortcutsController> keyboardShortcutsProvider(
+    makeKeyboardShortcutsController, {.name = "keyboardShortcuts"});
+
 }  // namespace tivro

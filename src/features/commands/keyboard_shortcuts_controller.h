@@ -116,7 +116,6 @@ QString normalizeShortcutPresetName(const QString& name);
 
 std::shared_ptr<KeyboardShortcutsController> makeKeyboardShortcutsController(Ref& ref);
 
-inline const auto keyboardShortcutsProvider =
-    ControllerProvider<KeyboardShortcutsController>(makeKeyboardShortcutsController, {.name = "keyboardShortcuts"});
+extern const ControllerProvider<KeyboardShortcutsController> keyboardShortcutsProvider;
 
 }  // namespace tivro

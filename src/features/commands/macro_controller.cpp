@@ -339,4 +339,14 @@ std::shared_ptr<MacroController> makeMacroController(Ref& ref) {
   return controller;
 }
 
+const ControllerProvider<MacroController> macroControllerProvider(makeMacroController, {.name = "macros"});
+
+const Provider<std::shared_ptr<const MacroTriggerService>> macroTriggerServiceProvider(
+    [](Ref& ref) {
+      return std::make_shared<const MacroTriggerService>(
+          ref.watch(macroControllerProvider.select([](const MacroState& s) { return s.store.macros; })),
+          ref.watch(shortcutPlatformProvider));
+    },
+    {.name = "macroTriggerService"});
+
 }  // namespace tivro

@@ -113,15 +113,9 @@ class MacroController : public StateController<MacroState>, public std::enable_s
 
 std::shared_ptr<MacroController> makeMacroController(Ref& ref);
 
-inline const auto macroControllerProvider = ControllerProvider<MacroController>(makeMacroController, {.name = "macros"});
+extern const ControllerProvider<MacroController> macroControllerProvider;
 
 // Rebuilt when the library's macros change.
-inline const auto macroTriggerServiceProvider = Provider<std::shared_ptr<const MacroTriggerService>>(
-    [](Ref& ref) {
-      return std::make_shared<const MacroTriggerService>(
-          ref.watch(macroControllerProvider.select([](const MacroState& s) { return s.store.macros; })),
-          ref.watch(shortcutPlatformProvider));
-    },
-    {.name = "macroTriggerService"});
+extern const Provider<std::shared_ptr<const MacroTriggerService>> macroTriggerServiceProvider;
 
 }  // namespace tivro

@@ -11,16 +11,8 @@
 
 namespace tivro {
 
-inline const auto shortcutPlatformProvider =
-    Provider<ShortcutPlatform>([](Ref&) { return kShortcutPlatformInUse; }, {.name = "shortcutPlatform"});
+extern const Provider<ShortcutPlatform> shortcutPlatformProvider;
 
-inline const auto shortcutsServiceProvider = Provider<std::shared_ptr<const ShortcutsService>>(
-    [](Ref& ref) {
-      const KeyboardShortcutsState& keys = ref.watch(keyboardShortcutsProvider);
-      return std::make_shared<const ShortcutsService>(ref.watch(moduleRegistryProvider)->commands(),
-                                                      keys.activePresetOverrides, keys.overrides,
-                                                      ref.watch(shortcutPlatformProvider), keys.activePresetDefaults, true);
-    },
-    {.name = "shortcutsService"});
+extern const Provider<std::shared_ptr<const ShortcutsService>> shortcutsServiceProvider;
 
 }  // namespace tivro

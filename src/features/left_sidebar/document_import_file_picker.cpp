@@ -30,4 +30,7 @@ std::shared_ptr<DocumentImportFilePicker> makeSystemDocumentImportFilePicker() {
   return std::make_shared<SystemFilePicker>();
 }
 
+const Provider<std::shared_ptr<DocumentImportFilePicker>> documentImportFilePickerProvider(
+    [](Ref&) { return makeSystemDocumentImportFilePicker(); }, {.name = "documentImportFilePicker"});
+
 }  // namespace tivro

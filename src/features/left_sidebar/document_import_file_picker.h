@@ -20,7 +20,6 @@ class DocumentImportFilePicker {
 
 std::shared_ptr<DocumentImportFilePicker> makeSystemDocumentImportFilePicker();
 
-inline const auto documentImportFilePickerProvider = Provider<std::shared_ptr<DocumentImportFilePicker>>(
-    [](Ref&) { return makeSystemDocumentImportFilePicker(); }, {.name = "documentImportFilePicker"});
+extern const Provider<std::shared_ptr<DocumentImportFilePicker>> documentImportFilePickerProvider;
 
 }  // namespace tivro

@@ -76,4 +76,19 @@ bool songCopyrightEnabledOf(Ref& ref) { return ref.watch(presentationSettingsPro
 
 bool boothAppearanceOf(Ref& ref) { return ref.watch(effectiveAppearanceProvider).booth; }
 
+const Provider<OpenPresentation> openPresentationProvider(openPresentationOf, {.name = "openPresentation"});
+
+const Provider<std::shared_ptr<DeckReader>> deckReaderProvider(deckReaderOf, {.name = "deckReader"});
+
+const Provider<std::optional<SlideDeck>> openDeckProvider(openDeckOf, {.name = "openDeck"});
+
+const Provider<std::optional<Song>> openSongSourceProvider(openSongSourceOf, {.name = "openSongSource"});
+
+const Provider<std::optional<QString>> activeEntryArrangementIdProvider(
+    activeEntryArrangementIdOf, {.name = "activeEntryArrangementId"});
+
+const Provider<bool> songCopyrightEnabledProvider(songCopyrightEnabledOf, {.name = "songCopyrightEnabled"});
+
+const Provider<bool> boothAppearanceProvider(boothAppearanceOf, {.name = "boothAppearance"});
+
 }  // namespace tivro

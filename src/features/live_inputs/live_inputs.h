@@ -41,26 +41,25 @@ bool songCopyrightEnabledOf(Ref& ref);
 bool boothAppearanceOf(Ref& ref);
 
 // What the service workflow has open.
-inline const auto openPresentationProvider = Provider<OpenPresentation>(openPresentationOf, {.name = "openPresentation"});
+extern const Provider<OpenPresentation> openPresentationProvider;
 
 // The open library's slides; none until a library is open.
-inline const auto deckReaderProvider = Provider<std::shared_ptr<DeckReader>>(deckReaderOf, {.name = "deckReader"});
+extern const Provider<std::shared_ptr<DeckReader>> deckReaderProvider;
 
 // The open deck's latest value; none before the first one arrives or with nothing open.
-inline const auto openDeckProvider = Provider<std::optional<SlideDeck>>(openDeckOf, {.name = "openDeck"});
+extern const Provider<std::optional<SlideDeck>> openDeckProvider;
 
 // The song stored with the open presentation, unreduced.
-inline const auto openSongSourceProvider = Provider<std::optional<Song>>(openSongSourceOf, {.name = "openSongSource"});
+extern const Provider<std::optional<Song>> openSongSourceProvider;
 
 // The arrangement chosen by the active playlist entry (an empty text asks for the master order);
 // none when there is no entry or it chose none.
-inline const auto activeEntryArrangementIdProvider =
-    Provider<std::optional<QString>>(activeEntryArrangementIdOf, {.name = "activeEntryArrangementId"});
+extern const Provider<std::optional<QString>> activeEntryArrangementIdProvider;
 
 // The presentation settings' switch for the copyright line of a song's last slot.
-inline const auto songCopyrightEnabledProvider = Provider<bool>(songCopyrightEnabledOf, {.name = "songCopyrightEnabled"});
+extern const Provider<bool> songCopyrightEnabledProvider;
 
 // Whether the booth appearance is in force.
-inline const auto boothAppearanceProvider = Provider<bool>(boothAppearanceOf, {.name = "boothAppearance"});
+extern const Provider<bool> boothAppearanceProvider;
 
 }  // namespace tivro

@@ -12,41 +12,28 @@
 namespace tivro {
 
 // Whether a slide editor session is open.
-inline const auto shellSlideEditorOpenProvider = Provider<bool>(
-    [](Ref& ref) { return ref.watch(slideEditorSessionProvider).has_value(); }, {.name = "shellSlideEditorOpen"});
+extern const Provider<bool> shellSlideEditorOpenProvider;
 // Whether a stage layout editor session is open.
-inline const auto shellStageEditorOpenProvider = Provider<bool>(
-    [](Ref& ref) { return ref.watch(stageEditorSessionProvider).has_value(); }, {.name = "shellStageEditorOpen"});
+extern const Provider<bool> shellStageEditorOpenProvider;
 
 // An editor is open: the show activity is selected and a slide or stage editor session is open.
 // The sessions are only watched while the show activity is selected.
-inline const auto shellEditorOpenProvider = Provider<bool>(
-    [](Ref& ref) {
-      if (ref.watch(appLayoutProvider.select(&AppLayoutState::selectedActivity)) != ActivityId::tivro) return false;
-      const bool slide = ref.watch(shellSlideEditorOpenProvider);
-      const bool stage = ref.watch(shellStageEditorOpenProvider);
-      return slide || stage;
-    },
-    {.name = "shellEditorOpen"});
+extern const Provider<bool> shellEditorOpenProvider;
 
 // Something is live on the audience output.
 extern const Provider<bool> shellLiveProvider;
 
 // Called by the on-air strip with its height after a frame in which it changed; a host that
 // needs the window's top inset replaces it.
-inline const auto windowTopInsetProvider =
-    Provider<std::function<void(double)>>([](Ref&) { return std::function<void(double)>([](double) {}); },
-                                          {.name = "windowTopInset"});
+extern const Provider<std::function<void(double)>> windowTopInsetProvider;
 
 // The work the main window's close waits for besides the backup: closing the output windows.
 // The right control panel, which owns the outputs, puts its own step here while it is shown.
 using ShellCloseStep = std::function<QCoro::Task<>()>;
-inline const auto shellOutputsCloseStepProvider =
-    StateProvider<ShellCloseStep>([](Ref&) { return ShellCloseStep(); }, {.name = "shellOutputsCloseStep"});
+extern const StateProvider<ShellCloseStep> shellOutputsCloseStepProvider;
 
 // What runs once the window has closed: the placement flush and the database close. Start-up
 // puts the real one here.
-inline const auto appExitHookProvider =
-    Provider<ShellCloseStep>([](Ref&) { return ShellCloseStep(); }, {.name = "appExitHook"});
+extern const Provider<ShellCloseStep> appExitHookProvider;
 
 }  // namespace tivro

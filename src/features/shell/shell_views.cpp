@@ -76,4 +76,6 @@ ShellViews defaultShellViews() {
   return v;
 }
 
+const Provider<ShellViews> shellViewsProvider([](Ref&) { return defaultShellViews(); }, {.name = "shellViews"});
+
 }  // namespace tivro

@@ -53,6 +53,6 @@ struct ShellViews {
 
 ShellViews defaultShellViews();
 
-inline const auto shellViewsProvider = Provider<ShellViews>([](Ref&) { return defaultShellViews(); }, {.name = "shellViews"});
+extern const Provider<ShellViews> shellViewsProvider;
 
 }  // namespace tivro

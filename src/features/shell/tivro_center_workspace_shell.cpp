@@ -187,4 +187,12 @@ void TivroCenterWorkspaceShell::resizeEvent(QResizeEvent* e) {
   if (body_) body_->setGeometry(rect());
 }
 
+const Provider<TivroSlideEditorBodyBuilder> tivroSlideEditorWorkspaceBodyBuilderProvider(
+    [](Ref&) { return TivroSlideEditorBodyBuilder(defaultSlideEditorBody); },
+    {.name = "tivroSlideEditorWorkspaceBodyBuilder"});
+
+const Provider<TivroStageEditorBodyBuilder> tivroStageEditorWorkspaceBodyBuilderProvider(
+    [](Ref&) { return TivroStageEditorBodyBuilder(defaultStageEditorBody); },
+    {.name = "tivroStageEditorWorkspaceBodyBuilder"});
+
 }  // namespace tivro

@@ -36,12 +36,8 @@ QWidget* defaultSlideEditorBody(ProviderContainer& container, const SlideEditorS
 QWidget* defaultStageEditorBody(ProviderContainer& container, const StageEditorSession& session,
                                 std::function<void()> close);
 
-inline const auto tivroSlideEditorWorkspaceBodyBuilderProvider = Provider<TivroSlideEditorBodyBuilder>(
-    [](Ref&) { return TivroSlideEditorBodyBuilder(defaultSlideEditorBody); },
-    {.name = "tivroSlideEditorWorkspaceBodyBuilder"});
-inline const auto tivroStageEditorWorkspaceBodyBuilderProvider = Provider<TivroStageEditorBodyBuilder>(
-    [](Ref&) { return TivroStageEditorBodyBuilder(defaultStageEditorBody); },
-    {.name = "tivroStageEditorWorkspaceBodyBuilder"});
+extern const Provider<TivroSlideEditorBodyBuilder> tivroSlideEditorWorkspaceBodyBuilderProvider;
+extern const Provider<TivroStageEditorBodyBuilder> tivroStageEditorWorkspaceBodyBuilderProvider;
 
 SlideEditorWindowArgs slideEditorWindowArgs(const SlideEditorSession& session);
 StageEditorWindowArgs stageEditorWindowArgs(const StageEditorSession& session);

@@ -65,4 +65,11 @@ void TivroRightControlPanel::resizeEvent(QResizeEvent* e) {
   if (inspector_) inspector_->setGeometry(rect());
 }
 
+const Provider<ShellOutputCoordinatorFactory> shellOutputCoordinatorFactoryProvider(
+    [](Ref&) {
+      return ShellOutputCoordinatorFactory(
+          [](ProviderContainer&, std::function<void()>) { return std::make_unique<ShellOutputCoordinator>(); });
+    },
+    {.name = "shellOutputCoordinatorFactory"});
+
 }  // namespace tivro

@@ -36,12 +36,7 @@ class ShellOutputCoordinator {
 using ShellOutputCoordinatorFactory =
     std::function<std::unique_ptr<ShellOutputCoordinator>(ProviderContainer& container, std::function<void()> onChanged)>;
 
-inline const auto shellOutputCoordinatorFactoryProvider = Provider<ShellOutputCoordinatorFactory>(
-    [](Ref&) {
-      return ShellOutputCoordinatorFactory(
-          [](ProviderContainer&, std::function<void()>) { return std::make_unique<ShellOutputCoordinator>(); });
-    },
-    {.name = "shellOutputCoordinatorFactory"});
+extern const Provider<ShellOutputCoordinatorFactory> shellOutputCoordinatorFactoryProvider;
 
 class TivroRightControlPanel : public QWidget {
   Q_OBJECT

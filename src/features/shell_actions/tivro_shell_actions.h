@@ -133,8 +133,7 @@ struct BlackFrame {
 };
 BlackFrame makeBlackFrame(const PresentationRef& open, qint64 nowUs);
 
-inline const auto tivroShellActionsProvider = Provider<std::shared_ptr<TivroShellActions>>(
-    [](Ref& ref) { return std::make_shared<TivroShellActions>(ref); }, {.name = "tivroShellActions"});
+extern const Provider<std::shared_ptr<TivroShellActions>> tivroShellActionsProvider;
 
 // "New presentation" from anywhere in the shell: a new item in the collection the sidebar points
 // at, titled against the items it lists now.

@@ -144,4 +144,23 @@ void UpdateCheckController::publish(const std::optional<UpdateCheckState>& state
 
 void UpdateCheckController::onDispose() { schedule_.cancel(); }
 
+const Provider<std::optional<QUrl>> updateCheckEndpointProvider(
+    [](Ref& ref) { return defaultUpdateCheckEndpoint(ref); }, {.name = "updateCheckEndpoint"});
+
+const Provider<std::shared_ptr<Clock>> updateCheckClockProvider(
+    [](Ref& ref) { return ref.watch(clockProvider); }, {.name = "updateCheckClock"});
+
+const Provider<std::shared_ptr<UpdateCheckStore>> updateCheckStoreProvider(
+    [](Ref&) { return std::make_shared<UpdateCheckStore>(std::make_shared<AppDataDir>()); },
+    {.name = "updateCheckStore"});
+
+const Provider<UpdateCheckClientFactory> updateCheckClientFactoryProvider(
+    [](Ref&) -> UpdateCheckClientFactory {
+      return [](const QUrl& endpoint) { return std::make_shared<UpdateCheckClient>(endpoint); };
+    },
+    {.name = "updateCheckClientFactory"});
+
+const ControllerProvider<UpdateCheckController> updateCheckControllerProvider(
+    [](Ref& ref) { return std::make_shared<UpdateCheckController>(ref); }, {.name = "updateCheckController"});
+
 }  // namespace tivro

@@ -32,19 +32,11 @@ inline constexpr std::chrono::hours kUpdateCheckInterval{6};
 // None while a capture mode is set or when the build has no usable service address.
 std::optional<QUrl> defaultUpdateCheckEndpoint(Ref& ref);
 
-inline const auto updateCheckEndpointProvider = Provider<std::optional<QUrl>>(
-    [](Ref& ref) { return defaultUpdateCheckEndpoint(ref); }, {.name = "updateCheckEndpoint"});
-inline const auto updateCheckClockProvider =
-    Provider<std::shared_ptr<Clock>>([](Ref& ref) { return ref.watch(clockProvider); }, {.name = "updateCheckClock"});
-inline const auto updateCheckStoreProvider = Provider<std::shared_ptr<UpdateCheckStore>>(
-    [](Ref&) { return std::make_shared<UpdateCheckStore>(std::make_shared<AppDataDir>()); },
-    {.name = "updateCheckStore"});
+extern const Provider<std::optional<QUrl>> updateCheckEndpointProvider;
+extern const Provider<std::shared_ptr<Clock>> updateCheckClockProvider;
+extern const Provider<std::shared_ptr<UpdateCheckStore>> updateCheckStoreProvider;
 using UpdateCheckClientFactory = std::function<std::shared_ptr<UpdateCheckClient>(const QUrl& endpoint)>;
-inline const auto updateCheckClientFactoryProvider = Provider<UpdateCheckClientFactory>(
-    [](Ref&) -> UpdateCheckClientFactory {
-      return [](const QUrl& endpoint) { return std::make_shared<UpdateCheckClient>(endpoint); };
-    },
-    {.name = "updateCheckClientFactory"});
+extern const Provider<UpdateCheckClientFactory> updateCheckClientFactoryProvider;
 
 class UpdateCheckController : public StateController<UpdateCheckView> {
  public:
@@ -82,7 +74,6 @@ class UpdateCheckController : public StateController<UpdateCheckView> {
   SerialQueue queue_;
 };
 
-inline const auto updateCheckControllerProvider = ControllerProvider<UpdateCheckController>(
-    [](Ref& ref) { return std::make_shared<UpdateCheckController>(ref); }, {.name = "updateCheckController"});
+extern const ControllerProvider<UpdateCheckController> updateCheckControllerProvider;
 
 }  // namespace tivro

@@ -127,4 +127,26 @@ void UsageCheckinController::publish(const std::optional<CheckinState>& state) {
 
 void UsageCheckinController::onDispose() { schedule_.cancel(); }
 
+const Provider<std::optional<QUrl>> usageCheckinEndpointProvider(
+    [](Ref& ref) { return defaultCheckinEndpoint(ref); }, {.name = "usageCheckinEndpoint"});
+
+const Provider<std::shared_ptr<Clock>> usageCheckinClockProvider(
+    [](Ref& ref) { return ref.watch(clockProvider); }, {.name = "usageCheckinClock"});
+
+const Provider<std::shared_ptr<CheckinStateStore>> usageCheckinStoreProvider(
+    [](Ref&) { return std::make_shared<CheckinStateStore>(std::make_shared<AppDataDir>()); },
+    {.name = "usageCheckinStore"});
+
+const Provider<CheckinClientFactory> usageCheckinClientFactoryProvider(
+    [](Ref&) -> CheckinClientFactory {
+      return [](const QUrl& endpoint) { return std::make_shared<CheckinClient>(endpoint); };
+    },
+    {.name = "usageCheckinClientFactory"});
+
+const Provider<std::function<QString()>> usageCheckinOsVersionProvider(
+    [](Ref&) -> std::function<QString()> { return operatingSystemVersionText; }, {.name = "usageCheckinOsVersion"});
+
+const ControllerProvider<UsageCheckinController> usageCheckinControllerProvider(
+    [](Ref& ref) { return std::make_shared<UsageCheckinController>(ref); }, {.name = "usageCheckinController"});
+
 }  // namespace tivro

@@ -31,22 +31,13 @@ inline constexpr std::chrono::hours kCheckinInterval{1};
 // None while a capture mode is set or when the build has no usable service address.
 std::optional<QUrl> defaultCheckinEndpoint(Ref& ref);
 
-inline const auto usageCheckinEndpointProvider = Provider<std::optional<QUrl>>(
-    [](Ref& ref) { return defaultCheckinEndpoint(ref); }, {.name = "usageCheckinEndpoint"});
-inline const auto usageCheckinClockProvider =
-    Provider<std::shared_ptr<Clock>>([](Ref& ref) { return ref.watch(clockProvider); }, {.name = "usageCheckinClock"});
-inline const auto usageCheckinStoreProvider = Provider<std::shared_ptr<CheckinStateStore>>(
-    [](Ref&) { return std::make_shared<CheckinStateStore>(std::make_shared<AppDataDir>()); },
-    {.name = "usageCheckinStore"});
+extern const Provider<std::optional<QUrl>> usageCheckinEndpointProvider;
+extern const Provider<std::shared_ptr<Clock>> usageCheckinClockProvider;
+extern const Provider<std::shared_ptr<CheckinStateStore>> usageCheckinStoreProvider;
 using CheckinClientFactory = std::function<std::shared_ptr<CheckinClient>(const QUrl& endpoint)>;
-inline const auto usageCheckinClientFactoryProvider = Provider<CheckinClientFactory>(
-    [](Ref&) -> CheckinClientFactory {
-      return [](const QUrl& endpoint) { return std::make_shared<CheckinClient>(endpoint); };
-    },
-    {.name = "usageCheckinClientFactory"});
+extern const Provider<CheckinClientFactory> usageCheckinClientFactoryProvider;
 // The operating system's version text, read when a check-in is planned.
-inline const auto usageCheckinOsVersionProvider = Provider<std::function<QString()>>(
-    [](Ref&) -> std::function<QString()> { return operatingSystemVersionText; }, {.name = "usageCheckinOsVersion"});
+extern const Provider<std::function<QString()>> usageCheckinOsVersionProvider;
 
 class UsageCheckinController : public StateController<UsageCheckinView> {
  public:
@@ -80,7 +71,6 @@ class UsageCheckinController : public StateController<UsageCheckinView> {
   SerialQueue queue_;
 };
 
-inline const auto usageCheckinControllerProvider = ControllerProvider<UsageCheckinController>(
-    [](Ref& ref) { return std::make_shared<UsageCheckinController>(ref); }, {.name = "usageCheckinController"});
+extern const ControllerProvider<UsageCheckinController> usageCheckinControllerProvider;
 
 }  // namespace tivro

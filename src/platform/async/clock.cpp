@@ -19,4 +19,6 @@ std::shared_ptr<Clock> systemClock() {
   return clock;
 }
 
+const Provider<std::shared_ptr<Clock>> clockProvider([](Ref&) { return systemClock(); }, {.name = "clock"});
+
 }  // namespace tivro

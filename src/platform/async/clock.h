@@ -27,7 +27,6 @@ class SystemClock final : public Clock {
 // The system clock, for code outside any container.
 std::shared_ptr<Clock> systemClock();
 
-inline const auto clockProvider =
-    Provider<std::shared_ptr<Clock>>([](Ref&) { return systemClock(); }, {.name = "clock"});
+extern const Provider<std::shared_ptr<Clock>> clockProvider;
 
 }  // namespace tivro

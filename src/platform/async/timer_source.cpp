@@ -52,4 +52,7 @@ std::shared_ptr<TimerSource> systemTimers() {
   return timers;
 }
 
+const Provider<std::shared_ptr<TimerSource>> timerSourceProvider(
+    [](Ref&) { return systemTimers(); }, {.name = "timerSource"});
+
 }  // namespace tivro

@@ -69,7 +69,6 @@ class QtTimerSource final : public TimerSource {
 // Real timers, for code outside any container.
 std::shared_ptr<TimerSource> systemTimers();
 
-inline const auto timerSourceProvider =
-    Provider<std::shared_ptr<TimerSource>>([](Ref&) { return systemTimers(); }, {.name = "timerSource"});
+extern const Provider<std::shared_ptr<TimerSource>> timerSourceProvider;
 
 }  // namespace tivro

@@ -98,4 +98,7 @@ bool QtMainWindowManager::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
+const Provider<std::shared_ptr<MainWindowManager>> mainWindowManagerProvider(
+    [](Ref&) { return std::shared_ptr<MainWindowManager>(); }, {.name = "mainWindowManager"});
+
 }  // namespace tivro

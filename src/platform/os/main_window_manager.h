@@ -84,7 +84,6 @@ class QtMainWindowManager final : public QObject, public MainWindowManager {
 
 // The main window's manager; none outside the main window (views then fall back to the window
 // they are shown in, through QtMainWindowManager).
-inline const auto mainWindowManagerProvider = Provider<std::shared_ptr<MainWindowManager>>(
-    [](Ref&) { return std::shared_ptr<MainWindowManager>(); }, {.name = "mainWindowManager"});
+extern const Provider<std::shared_ptr<MainWindowManager>> mainWindowManagerProvider;
 
 }  // namespace tivro

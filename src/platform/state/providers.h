@@ -1,21 +1,30 @@
 #pragma once
 // Provider declarations: each names one lazily created state holder of a ProviderContainer.
-// Declare them once, at namespace scope, next to the code they belong to:
+// Declare them at namespace scope in the header of the code they belong to and define them once,
+// in its .cpp:
 //
-//   inline const auto clockLabelProvider = Provider<QString>([](Ref& ref) { ... });
-//   inline const auto appLayoutProvider = ControllerProvider<AppLayoutController>(
+//   extern const Provider<QString> clockLabelProvider;                       // the header
+//   const Provider<QString> clockLabelProvider([](Ref& ref) { ... });          // the .cpp
+//
+// A definition in a header is compiled again by every file that includes it, lambdas and all.
+// Keep one `inline` only where a lower layer reads a provider whose body needs a higher one, or
+// where another definition copies it while the program starts (`select`). Definitions of each
+// kind:
+//
+//   const Provider<QString> clockLabelProvider([](Ref& ref) { ... });
+//   const ControllerProvider<AppLayoutController> appLayoutProvider(
 //       [](Ref& ref) { return std::make_shared<AppLayoutController>(ref); });
-//   inline const auto editorReturnActivityProvider =
-//       StateProvider<std::optional<ActivityId>>([](Ref&) { return std::nullopt; });
-//   inline const auto recentMediaProvider = FutureProvider<QList<MediaItemRecord>>(
+//   const StateProvider<std::optional<ActivityId>> editorReturnActivityProvider(
+//      [](Ref&) { return std::nullopt; });
+//   const FutureProvider<QList<MediaItemRecord>> recentMediaProvider(
 //       [](Ref ref) -> QCoro::Task<QList<MediaItemRecord>> { co_return co_await ...; });
-//   inline const auto playlistsStreamProvider = StreamProvider<QList<ContentPlaylist>>(
+//   const StreamProvider<QList<ContentPlaylist>> playlistsStreamProvider(
 //       [](Ref& ref, StreamSink<QList<ContentPlaylist>> sink) {
 //         auto watch = ref.watch(playlistsRepositoryProvider)->watchPlaylists(
 //             [sink](QList<ContentPlaylist> lists) { sink.add(std::move(lists)); });
 //         ref.onDispose([watch] { watch->cancel(); });
 //       });
-//   inline const auto libraryPresentationsProvider = StreamProviderFamily<QList<ContentPresentation>, QString>(
+//   const StreamProviderFamily<QList<ContentPresentation>, QString> libraryPresentationsProvider(
 //       [](Ref& ref, StreamSink<QList<ContentPresentation>> sink, const QString& libraryId) { ... },
 //       {.name = "libraryPresentations", .autoDispose = true});
 //

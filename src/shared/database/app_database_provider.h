@@ -7,7 +7,6 @@
 
 namespace tivro {
 
-inline const auto appDatabaseProvider = Provider<std::shared_ptr<TivroDatabase>>(
-    [](Ref&) { return std::shared_ptr<TivroDatabase>(); }, {.name = "appDatabase"});
+extern const Provider<std::shared_ptr<TivroDatabase>> appDatabaseProvider;
 
 }  // namespace tivro

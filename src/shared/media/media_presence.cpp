@@ -218,4 +218,8 @@ void MediaArrivalWatch::cancel() {
 
 bool MediaArrivalWatch::isActive() const { return state_ && !state_->registrations.empty(); }
 
+const Provider<std::shared_ptr<MediaPresence>> mediaPresenceProvider(
+    [](Ref& ref) { return std::make_shared<MediaPresence>(MediaPresence::Probes{.timers = ref.read(timerSourceProvider)}); },
+    {.name = "mediaPresence"});
+
 }  // namespace tivro

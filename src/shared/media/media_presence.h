@@ -76,9 +76,7 @@ class MediaPresence : public std::enable_shared_from_this<MediaPresence> {
   int nextId_ = 1;
 };
 
-inline const auto mediaPresenceProvider = Provider<std::shared_ptr<MediaPresence>>(
-    [](Ref& ref) { return std::make_shared<MediaPresence>(MediaPresence::Probes{.timers = ref.read(timerSourceProvider)}); },
-    {.name = "mediaPresence"});
+extern const Provider<std::shared_ptr<MediaPresence>> mediaPresenceProvider;
 
 // Runs `onArrived` once, when the first of a set of paths is here (right after creation when one
 // already is). Cancelling, or destroying the watch, stops it.

@@ -135,4 +135,7 @@ void AppLayoutController::showCommandPalette() {
   change(next, false);
 }
 
+const ControllerProvider<AppLayoutController> appLayoutProvider(
+    [](Ref& ref) { return std::make_shared<AppLayoutController>(ref); }, {.name = "appLayout"});
+
 }  // namespace tivro

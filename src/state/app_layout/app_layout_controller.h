@@ -62,7 +62,6 @@ class AppLayoutController : public StateController<AppLayoutState> {
   TimerHandle saveTimer_;
 };
 
-inline const auto appLayoutProvider = ControllerProvider<AppLayoutController>(
-    [](Ref& ref) { return std::make_shared<AppLayoutController>(ref); }, {.name = "appLayout"});
+extern const ControllerProvider<AppLayoutController> appLayoutProvider;
 
 }  // namespace tivro

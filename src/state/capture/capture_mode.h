@@ -11,7 +11,6 @@ struct CaptureMode {
   bool operator==(const CaptureMode&) const = default;
 };
 
-inline const auto captureModeProvider =
-    Provider<std::optional<CaptureMode>>([](Ref&) { return std::optional<CaptureMode>(); }, {.name = "captureMode"});
+extern const Provider<std::optional<CaptureMode>> captureModeProvider;
 
 }  // namespace tivro

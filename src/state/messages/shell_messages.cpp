@@ -17,4 +17,7 @@ void ShellMessageController::dismiss() {
   setState(std::nullopt);
 }
 
+const ControllerProvider<ShellMessageController> shellMessageProvider(
+    [](Ref& ref) { return std::make_shared<ShellMessageController>(ref); }, {.name = "shellMessage"});
+
 }  // namespace tivro

@@ -39,8 +39,7 @@ class ShellMessageController : public StateController<std::optional<ShellMessage
   TimerHandle expiry_;
 };
 
-inline const auto shellMessageProvider = ControllerProvider<ShellMessageController>(
-    [](Ref& ref) { return std::make_shared<ShellMessageController>(ref); }, {.name = "shellMessage"});
+extern const ControllerProvider<ShellMessageController> shellMessageProvider;
 
 inline void showShellMessage(ProviderContainer& container, const QString& text) {
   container.read(shellMessageProvider.controller()).show(text);

@@ -24,4 +24,7 @@ std::optional<QString> InMemorySettingsStore::value(const QString& key) const {
   return *it;
 }
 
+const Provider<std::shared_ptr<AppSettingsStore>> appSettingsStoreProvider(
+    [](Ref&) { return std::shared_ptr<AppSettingsStore>(); }, {.name = "appSettingsStore"});
+
 }  // namespace tivro

@@ -35,7 +35,6 @@ class InMemorySettingsStore final : public AppSettingsStore {
 
 // The open library's settings; none before start-up has opened it (a controller then keeps its
 // defaults and never saves).
-inline const auto appSettingsStoreProvider = Provider<std::shared_ptr<AppSettingsStore>>(
-    [](Ref&) { return std::shared_ptr<AppSettingsStore>(); }, {.name = "appSettingsStore"});
+extern const Provider<std::shared_ptr<AppSettingsStore>> appSettingsStoreProvider;
 
 }  // namespace tivro

@@ -48,4 +48,10 @@ QString settingsSectionText(SettingsSection section) {
   return QStringLiteral("SettingsSection.") + settingsSectionName(section);
 }
 
+const StateProvider<SettingsSection> settingsSectionProvider(
+    [](Ref&) { return SettingsSection::displays; }, {.name = "settingsSection"});
+
+const StateProvider<std::optional<QString>> keyboardShortcutsFocusCommandIdProvider(
+    [](Ref&) { return std::optional<QString>(); }, {.name = "keyboardShortcutsFocusCommandId"});
+
 }  // namespace tivro

@@ -33,11 +33,9 @@ QString settingsSectionName(SettingsSection section);  // "keyboardShortcuts"
 QString settingsSectionText(SettingsSection section);  // "SettingsSection.keyboardShortcuts"
 
 // The setup workspace opens on the displays section until another one is chosen.
-inline const auto settingsSectionProvider =
-    StateProvider<SettingsSection>([](Ref&) { return SettingsSection::displays; }, {.name = "settingsSection"});
+extern const StateProvider<SettingsSection> settingsSectionProvider;
 
 // The command the shortcuts page is asked to bring into view; none at first.
-inline const auto keyboardShortcutsFocusCommandIdProvider = StateProvider<std::optional<QString>>(
-    [](Ref&) { return std::optional<QString>(); }, {.name = "keyboardShortcutsFocusCommandId"});
+extern const StateProvider<std::optional<QString>> keyboardShortcutsFocusCommandIdProvider;
 
 }  // namespace tivro

@@ -286,4 +286,17 @@ QCoro::Task<AccountApiResult<AccountProfile>> AccountApiClient::me(QString acces
   return asProfile(call(kGet, u"/auth/me"_s, accessToken, std::nullopt));
 }
 
+const Provider<QUrl> accountBaseUrlProvider([](Ref&) { return accountApiBaseUrl(); }, {.name = "accountBaseUrl"});
+
+const Provider<AccountApiBounds> accountApiBoundsProvider(
+    [](Ref&) { return AccountApiBounds{}; }, {.name = "accountApiBounds"});
+
+const Provider<std::shared_ptr<AccountApiClient>> accountApiClientProvider(
+    [](Ref& ref) {
+      auto client = std::make_shared<AccountApiClient>(ref.watch(accountBaseUrlProvider), ref.watch(accountApiBoundsProvider));
+      ref.onDispose([client] { client->close(); });
+      return client;
+    },
+    {.name = "accountApiClient"});
+
 }  // namespace tivro

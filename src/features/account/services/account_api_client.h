@@ -33,16 +33,14 @@ QNetworkAccessManager* newServiceNetwork(const QUrl& baseUrl);
 // TIVRO_ACCOUNT_BASE_URL when that names this machine. Empty when neither gives a usable URL.
 QUrl accountApiBaseUrl();
 
-inline const auto accountBaseUrlProvider =
-    Provider<QUrl>([](Ref&) { return accountApiBaseUrl(); }, {.name = "accountBaseUrl"});
+extern const Provider<QUrl> accountBaseUrlProvider;
 
 struct AccountApiBounds {
   std::chrono::milliseconds request{8000};  // the whole exchange, connection to parsed reply
   bool operator==(const AccountApiBounds&) const = default;
 };
 
-inline const auto accountApiBoundsProvider =
-    Provider<AccountApiBounds>([](Ref&) { return AccountApiBounds{}; }, {.name = "accountApiBounds"});
+extern const Provider<AccountApiBounds> accountApiBoundsProvider;
 
 class AccountApiClient : public std::enable_shared_from_this<AccountApiClient> {
  public:
@@ -85,12 +83,6 @@ class AccountApiClient : public std::enable_shared_from_this<AccountApiClient> {
   QSet<QNetworkReply*> open_;
 };
 
-inline const auto accountApiClientProvider = Provider<std::shared_ptr<AccountApiClient>>(
-    [](Ref& ref) {
-      auto client = std::make_shared<AccountApiClient>(ref.watch(accountBaseUrlProvider), ref.watch(accountApiBoundsProvider));
-      ref.onDispose([client] { client->close(); });
-      return client;
-    },
-    {.name = "accountApiClient"});
+extern const Provider<std::shared_ptr<AccountApiClient>> accountApiClientProvider;
 
 }  // namespace tivro

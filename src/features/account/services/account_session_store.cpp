@@ -31,4 +31,8 @@ QCoro::Task<> AccountSessionStore::clear() {
   }
 }
 
+const Provider<std::shared_ptr<AccountSessionStore>> accountSessionStoreProvider(
+    [](Ref& ref) { return std::make_shared<AccountSessionStore>(ref.watch(secureSecretStoreProvider)); },
+    {.name = "accountSessionStore"});
+
 }  // namespace tivro

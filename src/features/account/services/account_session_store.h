@@ -22,8 +22,6 @@ class AccountSessionStore {
   std::shared_ptr<SecureSecretStore> secrets_;
 };
 
-inline const auto accountSessionStoreProvider = Provider<std::shared_ptr<AccountSessionStore>>(
-    [](Ref& ref) { return std::make_shared<AccountSessionStore>(ref.watch(secureSecretStoreProvider)); },
-    {.name = "accountSessionStore"});
+extern const Provider<std::shared_ptr<AccountSessionStore>> accountSessionStoreProvider;
 
 }  // namespace tivro

@@ -123,4 +123,8 @@ QCoro::Task<> OsSecureSecretStore::removeIn(std::shared_ptr<Shared> shared, QStr
   }
 }
 
+const Provider<std::shared_ptr<SecureSecretStore>> secureSecretStoreProvider(
+    [](Ref&) -> std::shared_ptr<SecureSecretStore> { return std::make_shared<OsSecureSecretStore>(); },
+    {.name = "secureSecretStore"});
+
 }  // namespace tivro

@@ -77,8 +77,6 @@ class OsSecureSecretStore final : public SecureSecretStore {
   std::shared_ptr<Shared> shared_;
 };
 
-inline const auto secureSecretStoreProvider = Provider<std::shared_ptr<SecureSecretStore>>(
-    [](Ref&) -> std::shared_ptr<SecureSecretStore> { return std::make_shared<OsSecureSecretStore>(); },
-    {.name = "secureSecretStore"});
+extern const Provider<std::shared_ptr<SecureSecretStore>> secureSecretStoreProvider;
 
 }  // namespace tivro

@@ -228,4 +228,11 @@ QCoro::Task<std::optional<AccountError>> AccountController::doRefresh() {
   co_return errorOf(K::unauthorized);
 }
 
+const ControllerProvider<AccountController> accountControllerProvider(
+    [](Ref& ref) {
+      return std::make_shared<AccountController>(ref.watch(accountApiClientProvider), ref.watch(accountSessionStoreProvider),
+                                                 ref.watch(clockProvider));
+    },
+    {.name = "accountController"});
+
 }  // namespace tivro

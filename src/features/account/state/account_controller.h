@@ -94,11 +94,6 @@ QCoro::Task<R> AccountController::withAuth(std::function<QCoro::Task<R>(QString)
   co_return co_await call(state().session->accessToken);
 }
 
-inline const auto accountControllerProvider = ControllerProvider<AccountController>(
-    [](Ref& ref) {
-      return std::make_shared<AccountController>(ref.watch(accountApiClientProvider), ref.watch(accountSessionStoreProvider),
-                                                 ref.watch(clockProvider));
-    },
-    {.name = "accountController"});
+extern const ControllerProvider<AccountController> accountControllerProvider;
 
 }  // namespace tivro

@@ -20,28 +20,20 @@ size_t qHash(const CurrentWorkspaceScope& scope, size_t seed = 0);
 
 CurrentWorkspaceScope workspaceScopeOf(const LibraryRegistryState& registry);
 
-inline const auto currentWorkspaceScopeProvider = Provider<CurrentWorkspaceScope>(
-    [](Ref& ref) { return workspaceScopeOf(ref.watch(libraryRegistryProvider)); }, {.name = "currentWorkspaceScope"});
+extern const Provider<CurrentWorkspaceScope> currentWorkspaceScopeProvider;
 
 // The registry's active id as it stands, also before it has loaded.
-inline const auto activeWorkspaceIdProvider = Provider<QString>(
-    [](Ref& ref) { return ref.watch(libraryRegistryProvider.select(&LibraryRegistryState::activeWorkspaceId)); },
-    {.name = "activeWorkspaceId"});
+extern const Provider<QString> activeWorkspaceIdProvider;
 
 // Raised by one each time a restore replaces the active library's whole content.
-inline const auto libraryContentGenerationProvider =
-    StateProvider<qint64>([](Ref&) { return qint64(0); }, {.name = "libraryContentGeneration"});
+extern const StateProvider<qint64> libraryContentGenerationProvider;
 
 // The workspace id, "#" and the library content generation number.
 QString librarySessionKey(const QString& workspaceId, qint64 contentGeneration);
 
 // Changes on every library switch and whole-content replacement: state that belongs to one
 // library's content watches it and starts afresh.
-inline const auto librarySessionKeyProvider = Provider<QString>(
-    [](Ref& ref) {
-      return librarySessionKey(ref.watch(activeWorkspaceIdProvider), ref.watch(libraryContentGenerationProvider));
-    },
-    {.name = "librarySessionKey"});
+extern const Provider<QString> librarySessionKeyProvider;
 
 // The scope's workspace id once ready, else none (settings then use their plain keys).
 inline std::optional<QString> settingsWorkspaceIdFor(const CurrentWorkspaceScope& scope) {

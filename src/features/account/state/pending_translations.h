@@ -5,10 +5,17 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 namespace tivro {
 
-inline const auto pendingTranslationsProvider =
-    StateProvider<QSet<QString>>([](Ref&) { return QSet<QString>(); }, {.name = "pendingTranslations"});
+class PendingTranslations : public StateController<QSet<QString>> {
+ public:
+  PendingTranslations() : StateController({}) {}
+  void markPending(const QStringList& versions);
+  void markDone(const QStringList& versions);
+};
+
+extern const ControllerProvider<PendingTranslations> pendingTranslationsProvider;
 
 }  // namespace tivro

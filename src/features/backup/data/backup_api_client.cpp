@@ -232,4 +232,7 @@ QCoro::Task<BackupResult<BackupNone>> BackupApiClient::setActive(QString deviceI
   return json<BackupNone>("POST", u"/backup/active"_s, body, &readNothing);
 }
 
+const Provider<BackupApiBounds> backupApiBoundsProvider(
+    [](Ref&) { return BackupApiBounds{}; }, {.name = "backupApiBounds"});
+
 }  // namespace tivro

@@ -123,8 +123,7 @@ class BackupApiClient : public std::enable_shared_from_this<BackupApiClient> {
   QSet<BackupExchange*> open_;
 };
 
-inline const auto backupApiBoundsProvider =
-    Provider<BackupApiBounds>([](Ref&) { return BackupApiBounds{}; }, {.name = "backupApiBounds"});
+extern const Provider<BackupApiBounds> backupApiBoundsProvider;
 
 // The client of the signed-in account: the account's base URL, tokens from the account
 // controller; closed when rebuilt or disposed.

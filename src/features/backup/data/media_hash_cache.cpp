@@ -156,4 +156,11 @@ QCoro::Task<QString> MediaHashCache::thumbnailSha256(QString path) {
   co_return hash;
 }
 
+const Provider<std::shared_ptr<MediaHashCache>> mediaHashCacheProvider(
+    [](Ref& ref) -> std::shared_ptr<MediaHashCache> {
+      auto db = ref.watch(appDatabaseProvider);
+      return db ? std::make_shared<MediaHashCache>(db) : nullptr;
+    },
+    {.name = "mediaHashCache"});
+
 }  // namespace tivro

@@ -71,11 +71,6 @@ class MediaHashCache {
   QHash<QString, Thumbnail> thumbnails_;
 };
 
-inline const auto mediaHashCacheProvider = Provider<std::shared_ptr<MediaHashCache>>(
-    [](Ref& ref) -> std::shared_ptr<MediaHashCache> {
-      auto db = ref.watch(appDatabaseProvider);
-      return db ? std::make_shared<MediaHashCache>(db) : nullptr;
-    },
-    {.name = "mediaHashCache"});
+extern const Provider<std::shared_ptr<MediaHashCache>> mediaHashCacheProvider;
 
 }  // namespace tivro

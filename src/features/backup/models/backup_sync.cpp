@@ -196,4 +196,9 @@ QString backupDeviceName(const QString& hostName) {
 
 QString currentHostName() { return QSysInfo::machineHostName(); }
 
+const Provider<QString> backupHostnameProvider([](Ref&) { return currentHostName(); }, {.name = "backupHostname"});
+
+const Provider<BackupClock> backupClockProvider(
+    [](Ref& ref) { return BackupClock{ref.watch(clockProvider), ref.watch(timerSourceProvider)}; }, {.name = "backupClock"});
+
 }  // namespace tivro

@@ -113,7 +113,7 @@ QString backupDeviceName(const QString& hostName);
 // This computer's host name, or empty text when it cannot be read.
 QString currentHostName();
 
-inline const auto backupHostnameProvider = Provider<QString>([](Ref&) { return currentHostName(); }, {.name = "backupHostname"});
+extern const Provider<QString> backupHostnameProvider;
 
 // The time source of the backup engine and the restore side: the platform clock and timers, so
 // tests put fake time in their place.
@@ -127,7 +127,6 @@ struct BackupClock {
   }
 };
 
-inline const auto backupClockProvider = Provider<BackupClock>(
-    [](Ref& ref) { return BackupClock{ref.watch(clockProvider), ref.watch(timerSourceProvider)}; }, {.name = "backupClock"});
+extern const Provider<BackupClock> backupClockProvider;
 
 }  // namespace tivro

@@ -624,4 +624,13 @@ QCoro::Task<bool> claimLegacyWorkspaceData(std::shared_ptr<TivroDatabase> db) {
   co_return true;
 }
 
+const Provider<std::chrono::milliseconds> backupOffAirSettleProvider(
+    [](Ref&) { return std::chrono::milliseconds(30'000); }, {.name = "backupOffAirSettle"});
+
+const ControllerProvider<BackupEngine> backupEngineProvider(
+    [](Ref& ref) { return std::make_shared<BackupEngine>(ref); }, {.name = "backupEngine"});
+
+const FutureProvider<bool> workspaceDataMigrationProvider(
+    [](Ref ref) { return claimLegacyWorkspaceData(ref.read(appDatabaseProvider)); }, {.name = "workspaceDataMigration"});
+
 }  // namespace tivro

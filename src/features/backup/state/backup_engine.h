@@ -26,8 +26,7 @@ namespace tivro {
 class MediaHashCache;
 
 // How long everything must have been off air before a pass may upload again.
-inline const auto backupOffAirSettleProvider = Provider<std::chrono::milliseconds>(
-    [](Ref&) { return std::chrono::milliseconds(30'000); }, {.name = "backupOffAirSettle"});
+extern const Provider<std::chrono::milliseconds> backupOffAirSettleProvider;
 
 // Completes once; any number of callers await it, before or after. UI thread only.
 class BackupLatch {
@@ -210,16 +209,14 @@ class BackupEngine : public StateController<BackupEngineState> {
   TimerHandle deferCallback_;
 };
 
-inline const auto backupEngineProvider = ControllerProvider<BackupEngine>(
-    [](Ref& ref) { return std::make_shared<BackupEngine>(ref); }, {.name = "backupEngine"});
+extern const ControllerProvider<BackupEngine> backupEngineProvider;
 
 // Claims the library data stored before libraries had ids, once per container. Without a
 // database there is nothing to claim and it is done at once; a failure is recorded and becomes
 // the holder's error.
 QCoro::Task<bool> claimLegacyWorkspaceData(std::shared_ptr<TivroDatabase> db);
 
-inline const auto workspaceDataMigrationProvider = FutureProvider<bool>(
-    [](Ref ref) { return claimLegacyWorkspaceData(ref.read(appDatabaseProvider)); }, {.name = "workspaceDataMigration"});
+extern const FutureProvider<bool> workspaceDataMigrationProvider;
 
 // --- templates ---
 

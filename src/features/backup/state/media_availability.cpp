@@ -23,4 +23,8 @@ void MediaAvailability::markArrived(const QString& path) {
   setState(std::move(next));
 }
 
+const ControllerProvider<MediaAvailability> mediaAvailabilityProvider(
+    [](Ref& ref) { return std::make_shared<MediaAvailability>(ref.read(mediaPresenceProvider)); },
+    {.name = "mediaAvailability"});
+
 }  // namespace tivro

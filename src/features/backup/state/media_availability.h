@@ -25,8 +25,6 @@ class MediaAvailability : public StateController<QSet<QString>> {
   std::shared_ptr<MediaPresence> presence_;
 };
 
-inline const auto mediaAvailabilityProvider = ControllerProvider<MediaAvailability>(
-    [](Ref& ref) { return std::make_shared<MediaAvailability>(ref.read(mediaPresenceProvider)); },
-    {.name = "mediaAvailability"});
+extern const ControllerProvider<MediaAvailability> mediaAvailabilityProvider;
 
 }  // namespace tivro

@@ -1274,4 +1274,33 @@ QCoro::Task<> RestoreController::bumpForSlide(QString slideId) {
   kick();
 }
 
+const StateProvider<int> restoredTranslationsArrivedProvider(
+    [](Ref&) { return 0; }, {.name = "restoredTranslationsArrived"});
+
+const Provider<RestoreFocus> restoreFocusProvider(
+    [](Ref& ref) {
+      const ServiceWorkflowState workflow = ref.watch(serviceWorkflowProvider);
+      RestoreFocus focus;
+      if (workflow.activePresentation.kind != PresentationKind::none) focus.deckId = workflow.activePresentation.deckId;
+      if (workflow.activeCollection && workflow.activeCollection->kind == WorkflowCollectionKind::playlist)
+        focus.playlistId = workflow.activeCollection->id;
+      const auto slides = ref.watch(presentationRuntimeProvider.select(
+          [](const PresentationRuntimeState& s) { return std::pair(s.selectedSlideId, s.liveSlideId); }));
+      if (slides.first) focus.slideIds.insert(*slides.first);
+      if (slides.second) focus.slideIds.insert(*slides.second);
+      return focus;
+    },
+    {.name = "restoreFocus"});
+
+const Provider<std::shared_ptr<RestoreController>> restoreControllerProvider(
+    [](Ref& ref) {
+      auto controller = std::make_shared<RestoreController>(ref);
+      std::weak_ptr<RestoreController> weak = controller;
+      ref.onDispose([weak] {
+        if (auto c = weak.lock()) c->dispose();
+      });
+      return controller;
+    },
+    {.name = "restoreController"});
+
 }  // namespace tivro

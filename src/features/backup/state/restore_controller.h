@@ -18,6 +18,7 @@
 #include "features/backup/data/backup_result.h"
 #include "features/backup/data/download_queue_records.h"
 #include "features/account/models/account_session.h"
+#include "features/account/state/pending_translations.h"
 #include "features/backup/data/library_restorer.h"
 #include "features/backup/data/library_snapshot.h"
 #include "features/backup/data/media_path_planner.h"
@@ -150,20 +151,8 @@ class PendingTranslationStore {
   std::shared_ptr<TivroDatabase> db_;
 };
 
-// The translation versions the scripture screens show as still arriving.
-class PendingTranslations : public StateController<QSet<QString>> {
- public:
-  PendingTranslations() : StateController({}) {}
-  void markPending(const QStringList& versions);
-  void markDone(const QStringList& versions);
-};
-
-inline const auto pendingTranslationsProvider = ControllerProvider<PendingTranslations>(
-    [](Ref&) { return std::make_shared<PendingTranslations>(); }, {.name = "pendingTranslations"});
-
 // Counts the translations installed after a restore; whoever lists translations reads them again.
-inline const auto restoredTranslationsArrivedProvider =
-    StateProvider<int>([](Ref&) { return 0; }, {.name = "restoredTranslationsArrived"});
+extern const StateProvider<int> restoredTranslationsArrivedProvider;
 
 // What one attempt at a queued file ended with.
 enum class RestoreFetch { arrived, gone, dropped, again, later, offAir };
@@ -416,30 +405,8 @@ class RestoreController {
 void collectRestoreStrings(const SqlValue& value, QSet<QString>& into);
 
 // What the operator is looking at now.
-inline const auto restoreFocusProvider = Provider<RestoreFocus>(
-    [](Ref& ref) {
-      const ServiceWorkflowState workflow = ref.watch(serviceWorkflowProvider);
-      RestoreFocus focus;
-      if (workflow.activePresentation.kind != PresentationKind::none) focus.deckId = workflow.activePresentation.deckId;
-      if (workflow.activeCollection && workflow.activeCollection->kind == WorkflowCollectionKind::playlist)
-        focus.playlistId = workflow.activeCollection->id;
-      const auto slides = ref.watch(presentationRuntimeProvider.select(
-          [](const PresentationRuntimeState& s) { return std::pair(s.selectedSlideId, s.liveSlideId); }));
-      if (slides.first) focus.slideIds.insert(*slides.first);
-      if (slides.second) focus.slideIds.insert(*slides.second);
-      return focus;
-    },
-    {.name = "restoreFocus"});
+extern const Provider<RestoreFocus> restoreFocusProvider;
 
-inline const auto restoreControllerProvider = Provider<std::shared_ptr<RestoreController>>(
-    [](Ref& ref) {
-      auto controller = std::make_shared<RestoreController>(ref);
-      std::weak_ptr<RestoreController> weak = controller;
-      ref.onDispose([weak] {
-        if (auto c = weak.lock()) c->dispose();
-      });
-      return controller;
-    },
-    {.name = "restoreController"});
+extern const Provider<std::shared_ptr<RestoreController>> restoreControllerProvider;
 
 }  // namespace tivro

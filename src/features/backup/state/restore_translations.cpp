@@ -79,18 +79,6 @@ QCoro::Task<> PendingTranslationStore::write(std::vector<PendingTranslation> lis
   co_await db_->setRawAppSetting(kPendingTranslationsKey, QString::fromStdString(json.dump()));
 }
 
-void PendingTranslations::markPending(const QStringList& versions) {
-  QSet<QString> next = state();
-  for (const QString& v : versions) next.insert(v);
-  if (next.size() != state().size()) setState(next);
-}
-
-void PendingTranslations::markDone(const QStringList& versions) {
-  QSet<QString> next = state();
-  for (const QString& v : versions) next.remove(v);
-  if (next.size() != state().size()) setState(next);
-}
-
 PendingTranslations& RestoreController::pendingTranslations() const {
   return ref_->read(pendingTranslationsProvider.controller());
 }

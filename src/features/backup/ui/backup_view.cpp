@@ -140,4 +140,11 @@ QString BackupView::toString() const {
   return out + facts.join(QStringLiteral(", ")) + u')';
 }
 
+const Provider<BackupView> backupViewProvider(
+    [](Ref& ref) {
+      return backupViewOf(ref.watch(accountControllerProvider), ref.watch(backupEngineProvider),
+                          ref.watch(anythingOnAirProvider), ref.watch(restoreStateProvider));
+    },
+    {.name = "backupView"});
+
 }  // namespace tivro

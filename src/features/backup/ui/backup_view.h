@@ -130,11 +130,6 @@ QString restoreErrorLine(const RestoreError& error);
 BackupView backupViewOf(const AccountState& account, const BackupEngineState& engine, bool anythingOnAir,
                         const RestoreState& restore);
 
-inline const auto backupViewProvider = Provider<BackupView>(
-    [](Ref& ref) {
-      return backupViewOf(ref.watch(accountControllerProvider), ref.watch(backupEngineProvider),
-                          ref.watch(anythingOnAirProvider), ref.watch(restoreStateProvider));
-    },
-    {.name = "backupView"});
+extern const Provider<BackupView> backupViewProvider;
 
 }  // namespace tivro

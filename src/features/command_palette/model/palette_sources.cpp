@@ -37,4 +37,10 @@ QCoro::Task<QList<MediaItemRecord>> paletteMediaResultsFor(Ref ref, QString quer
   co_return items;
 }
 
+const Provider<AsyncValue<QList<PalettePresentation>>> palettePresentationsProvider(
+    palettePresentationsOf, {.name = "palettePresentations"});
+
+const FutureProviderFamily<QList<MediaItemRecord>, QString> paletteMediaResultsProvider(
+    paletteMediaResultsFor, {.name = "paletteMediaResults", .autoDispose = true});
+
 }  // namespace tivro

@@ -10,8 +10,7 @@ namespace tivro {
 // Loading only while nothing was collected and a library is still loading; a library that
 // failed contributes nothing, and a library list that failed gives an empty list.
 AsyncValue<QList<PalettePresentation>> palettePresentationsOf(Ref& ref);
-inline const auto palettePresentationsProvider =
-    Provider<AsyncValue<QList<PalettePresentation>>>(palettePresentationsOf, {.name = "palettePresentations"});
+extern const Provider<AsyncValue<QList<PalettePresentation>>> palettePresentationsProvider;
 
 inline constexpr int kPaletteMediaLimit = 5;
 
@@ -19,7 +18,6 @@ inline constexpr int kPaletteMediaLimit = 5;
 // media search (audio is never listed); empty for a blank query. The one database read per
 // keystroke, so each query's holder goes once quick open stops showing it.
 QCoro::Task<QList<MediaItemRecord>> paletteMediaResultsFor(Ref ref, QString query);
-inline const auto paletteMediaResultsProvider = FutureProviderFamily<QList<MediaItemRecord>, QString>(
-    paletteMediaResultsFor, {.name = "paletteMediaResults", .autoDispose = true});
+extern const FutureProviderFamily<QList<MediaItemRecord>, QString> paletteMediaResultsProvider;
 
 }  // namespace tivro

@@ -16,21 +16,12 @@ QString contentWorkspaceIdOf(const CurrentWorkspaceScope& scope);
 
 std::shared_ptr<SqlContentRepository> makeSqlContentRepository(Ref& ref);
 
-inline const auto sqlContentRepositoryProvider =
-    Provider<std::shared_ptr<SqlContentRepository>>(makeSqlContentRepository, {.name = "sqlContentRepository"});
+extern const Provider<std::shared_ptr<SqlContentRepository>> sqlContentRepositoryProvider;
 
-inline const auto librariesRepositoryProvider = Provider<std::shared_ptr<LibrariesRepository>>(
-    [](Ref& ref) -> std::shared_ptr<LibrariesRepository> { return ref.watch(sqlContentRepositoryProvider); },
-    {.name = "librariesRepository"});
-inline const auto presentationsRepositoryProvider = Provider<std::shared_ptr<PresentationsRepository>>(
-    [](Ref& ref) -> std::shared_ptr<PresentationsRepository> { return ref.watch(sqlContentRepositoryProvider); },
-    {.name = "presentationsRepository"});
-inline const auto playlistsRepositoryProvider = Provider<std::shared_ptr<PlaylistsRepository>>(
-    [](Ref& ref) -> std::shared_ptr<PlaylistsRepository> { return ref.watch(sqlContentRepositoryProvider); },
-    {.name = "playlistsRepository"});
-inline const auto playlistEntriesRepositoryProvider = Provider<std::shared_ptr<PlaylistEntriesRepository>>(
-    [](Ref& ref) -> std::shared_ptr<PlaylistEntriesRepository> { return ref.watch(sqlContentRepositoryProvider); },
-    {.name = "playlistEntriesRepository"});
+extern const Provider<std::shared_ptr<LibrariesRepository>> librariesRepositoryProvider;
+extern const Provider<std::shared_ptr<PresentationsRepository>> presentationsRepositoryProvider;
+extern const Provider<std::shared_ptr<PlaylistsRepository>> playlistsRepositoryProvider;
+extern const Provider<std::shared_ptr<PlaylistEntriesRepository>> playlistEntriesRepositoryProvider;
 
 // Feeds a stream holder from a watched query for as long as the holder's build lasts.
 inline void feedFromWatch(Ref& ref, SqlWatch watch) {
@@ -48,40 +39,15 @@ ContentErrorListener sinkErrors(StreamSink<T> sink) {
   return [sink](const SqlError& error) { sink.addError(std::make_exception_ptr(error)); };
 }
 
-inline const auto playlistsStreamProvider = StreamProvider<QList<ContentPlaylist>>(
-    [](Ref& ref, StreamSink<QList<ContentPlaylist>> sink) {
-      auto repo = ref.watch(playlistsRepositoryProvider);
-      feedFromWatch(ref, repo->watchPlaylists(sinkListener(sink), sinkErrors(sink)));
-    },
-    {.name = "playlistsStream"});
+extern const StreamProvider<QList<ContentPlaylist>> playlistsStreamProvider;
 
-inline const auto libraryPresentationsProvider = StreamProviderFamily<QList<ContentPresentation>, QString>(
-    [](Ref& ref, StreamSink<QList<ContentPresentation>> sink, const QString& libraryId) {
-      auto repo = ref.watch(presentationsRepositoryProvider);
-      feedFromWatch(ref, repo->watchPresentationsForLibrary(libraryId, sinkListener(sink), sinkErrors(sink)));
-    },
-    {.name = "libraryPresentations"});
+extern const StreamProviderFamily<QList<ContentPresentation>, QString> libraryPresentationsProvider;
 
-inline const auto presentationsOfTypesProvider = StreamProviderFamily<QList<ContentPresentation>, PresentationTypeSet>(
-    [](Ref& ref, StreamSink<QList<ContentPresentation>> sink, const PresentationTypeSet& types) {
-      auto repo = ref.watch(presentationsRepositoryProvider);
-      feedFromWatch(ref, repo->watchPresentationsOfTypes(types, sinkListener(sink), sinkErrors(sink)));
-    },
-    {.name = "presentationsOfTypes"});
+extern const StreamProviderFamily<QList<ContentPresentation>, PresentationTypeSet> presentationsOfTypesProvider;
 
-inline const auto presentationTypeCountsProvider = StreamProvider<PresentationTypeCounts>(
-    [](Ref& ref, StreamSink<PresentationTypeCounts> sink) {
-      auto repo = ref.watch(presentationsRepositoryProvider);
-      feedFromWatch(ref, repo->watchPresentationTypeCounts(sinkListener(sink), sinkErrors(sink)));
-    },
-    {.name = "presentationTypeCounts"});
+extern const StreamProvider<PresentationTypeCounts> presentationTypeCountsProvider;
 
-inline const auto libraryPresentationCountsProvider = StreamProvider<LibraryPresentationCounts>(
-    [](Ref& ref, StreamSink<LibraryPresentationCounts> sink) {
-      auto repo = ref.watch(presentationsRepositoryProvider);
-      feedFromWatch(ref, repo->watchLibraryPresentationCounts(sinkListener(sink), sinkErrors(sink)));
-    },
-    {.name = "libraryPresentationCounts"});
+extern const StreamProvider<LibraryPresentationCounts> libraryPresentationCountsProvider;
 
 // Every presentation type, for the recent list and "all".
 PresentationTypeSet allPresentationTypes();

@@ -6,12 +6,6 @@
 
 namespace tivro {
 
-inline const auto hasUnsavedEditorDraftsProvider = Provider<bool>(
-    [](Ref& ref) {
-      const bool drafts = !ref.watch(editorDraftsProvider).isEmpty();
-      const bool stage = ref.watch(stageDisplaySettingsProvider).hasChanges();
-      return drafts || stage;
-    },
-    {.name = "hasUnsavedEditorDrafts"});
+extern const Provider<bool> hasUnsavedEditorDraftsProvider;
 
 }  // namespace tivro

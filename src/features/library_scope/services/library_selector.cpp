@@ -120,4 +120,9 @@ void LibrarySelector::applyPending() {
 
 bool LibrarySelector::onAir() const { return ref_.mounted() && ref_.read(anythingOnAirProvider); }
 
+const StateProvider<bool> librarySwitchPendingProvider([](Ref&) { return false; }, {.name = "librarySwitchPending"});
+
+const Provider<std::shared_ptr<LibrarySelector>> librarySelectorProvider(
+    [](Ref& ref) { return std::make_shared<LibrarySelector>(ref); }, {.name = "librarySelector"});
+
 }  // namespace tivro

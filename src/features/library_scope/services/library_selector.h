@@ -10,8 +10,7 @@
 namespace tivro {
 
 // True exactly while a library switch waits for the outputs to clear.
-inline const auto librarySwitchPendingProvider =
-    StateProvider<bool>([](Ref&) { return false; }, {.name = "librarySwitchPending"});
+extern const StateProvider<bool> librarySwitchPendingProvider;
 
 // Switches the active library on account events and restore requests. Never while anything is
 // on air: a request made then waits (also in "libraries.pending", across a restart) and is
@@ -50,7 +49,6 @@ class LibrarySelector : public std::enable_shared_from_this<LibrarySelector> {
   BroadcastSubscription events_;
 };
 
-inline const auto librarySelectorProvider = Provider<std::shared_ptr<LibrarySelector>>(
-    [](Ref& ref) { return std::make_shared<LibrarySelector>(ref); }, {.name = "librarySelector"});
+extern const Provider<std::shared_ptr<LibrarySelector>> librarySelectorProvider;
 
 }  // namespace tivro

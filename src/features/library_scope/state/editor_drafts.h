@@ -16,7 +16,6 @@ class EditorDraftsController : public StateController<QSet<QString>> {
   bool isDisposed() const { return !mounted(); }
 };
 
-inline const auto editorDraftsProvider = ControllerProvider<EditorDraftsController>(
-    [](Ref&) { return std::make_shared<EditorDraftsController>(); }, {.name = "editorDrafts"});
+extern const ControllerProvider<EditorDraftsController> editorDraftsProvider;
 
 }  // namespace tivro

@@ -103,4 +103,10 @@ std::shared_ptr<LibraryRegistryController> makeLibraryRegistryController(Ref& re
   return controller;
 }
 
+const Provider<std::optional<LibraryRegistryState>> libraryRegistryInitialStateProvider(
+    [](Ref&) { return std::optional<LibraryRegistryState>(); }, {.name = "libraryRegistryInitialState"});
+
+const ControllerProvider<LibraryRegistryController> libraryRegistryProvider(
+    makeLibraryRegistryController, {.name = "libraryRegistry"});
+
 }  // namespace tivro

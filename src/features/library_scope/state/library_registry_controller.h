@@ -49,12 +49,10 @@ class LibraryRegistryController : public StateController<LibraryRegistryState> {
 };
 
 // The state the start-up loaded, when it ran the boot step.
-inline const auto libraryRegistryInitialStateProvider = Provider<std::optional<LibraryRegistryState>>(
-    [](Ref&) { return std::optional<LibraryRegistryState>(); }, {.name = "libraryRegistryInitialState"});
+extern const Provider<std::optional<LibraryRegistryState>> libraryRegistryInitialStateProvider;
 
 std::shared_ptr<LibraryRegistryController> makeLibraryRegistryController(Ref& ref);
 
-inline const auto libraryRegistryProvider =
-    ControllerProvider<LibraryRegistryController>(makeLibraryRegistryController, {.name = "libraryRegistry"});
+extern const ControllerProvider<LibraryRegistryController> libraryRegistryProvider;
 
 }  // namespace tivro

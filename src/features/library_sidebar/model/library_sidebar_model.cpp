@@ -183,4 +183,70 @@ bool openItemOnAirOf(Ref& ref) {
   return std::any_of(slides.begin(), slides.end(), [&](const Slide& s) { return s.id == *live; });
 }
 
+const Provider<std::optional<WorkflowCollectionRef>> za4SidebarActiveCollectionProvider(
+    [](Ref& ref) { return ref.watch(serviceWorkflowProvider.select(&ServiceWorkflowState::activeCollection)); },
+    {.name = "za4SidebarActiveCollection"});
+
+const Provider<std::optional<QString>> za4ActivePlaylistEntryIdProvider(
+    [](Ref& ref) { return ref.watch(serviceWorkflowProvider.select(&ServiceWorkflowState::activePlaylistEntryId)); },
+    {.name = "za4ActivePlaylistEntryId"});
+
+const Provider<QList<ContentPresentation>> za4LibrarySearchSourceProvider(
+    [](Ref& ref) {
+      if (!ref.watch(appDatabaseProvider)) return QList<ContentPresentation>{};
+      return ref.watch(presentationsOfTypesProvider(allPresentationTypes())).valueOr({});
+    },
+    {.name = "za4LibrarySearchSource"});
+
+const Provider<std::optional<LibraryPresentationCounts>> za4FolderCountsProvider(
+    [](Ref& ref) -> std::optional<LibraryPresentationCounts> {
+      if (!ref.watch(appDatabaseProvider)) return std::nullopt;
+      const auto counts = ref.watch(libraryPresentationCountsProvider);
+      if (const auto* value = counts.value()) return *value;
+      return std::nullopt;
+    },
+    {.name = "za4FolderCounts"});
+
+const Provider<SidebarCategoryCounts> za4LibraryCategoryCountsProvider(
+    [](Ref& ref) {
+      std::optional<PresentationTypeCounts> typeCounts;
+      if (ref.watch(appDatabaseProvider)) {
+        const auto counts = ref.watch(presentationTypeCountsProvider);  // value() points into it
+        if (const auto* value = counts.value()) typeCounts = *value;
+      }
+      std::optional<qint64> mediaCount;
+      if (ref.watch(appDatabaseProvider)) {
+        const auto media = ref.watch(mediaActivitySectionCountsProvider);
+        if (const auto* value = media.value()) mediaCount = value->total;
+      }
+      std::optional<qint64> audioCount;
+      if (ref.watch(appDatabaseProvider)) {
+        const auto audio = ref.watch(audioLibraryItemsProvider);
+        if (const auto* value = audio.value()) audioCount = value->size();
+      }
+      return sidebarCategoryCounts(typeCounts, mediaCount, std::nullopt, audioCount);
+    },
+    {.name = "za4LibraryCategoryCounts"});
+
+const Provider<bool> za4OpenItemOnAirProvider(openItemOnAirOf, {.name = "za4OpenItemOnAir"});
+
+const Provider<std::optional<QString>> za4UpNextProvider(
+    [](Ref& ref) {
+      const auto collection = ref.watch(za4SidebarActiveCollectionProvider);
+      const bool isPlaylist = collection && collection->kind == WorkflowCollectionKind::playlist;
+      const auto items = ref.watch(tivroSidebarUpcomingItemsProvider).valueOr({});
+      return upNextLabel(items, ref.watch(za4ActivePlaylistEntryIdProvider), isPlaylist);
+    },
+    {.name = "za4UpNext"});
+
+const FutureProviderFamily<QSet<QString>, QString> presentationTextSearchProvider(
+    [](Ref ref, QString text) -> QCoro::Task<QSet<QString>> {
+      if (text.trimmed().size() < 2 || !ref.watch(appDatabaseProvider)) co_return QSet<QString>{};
+      auto repo = ref.watch(presentationsRepositoryProvider);
+      auto searching = repo->searchPresentationIdsByText(text);
+      QSet<QString> ids = co_await std::move(searching);
+      co_return ids;
+    },
+    {.name = "presentationTextSearch", .autoDispose = true});
+
 }  // namespace tivro

@@ -96,74 +96,24 @@ SidebarCategoryCounts sidebarCategoryCounts(const std::optional<PresentationType
                                             std::optional<qint64> mediaCount, std::optional<qint64> stageLayoutCount,
                                             std::optional<qint64> audioCount);
 
-inline const auto za4SidebarActiveCollectionProvider = Provider<std::optional<WorkflowCollectionRef>>(
-    [](Ref& ref) { return ref.watch(serviceWorkflowProvider.select(&ServiceWorkflowState::activeCollection)); },
-    {.name = "za4SidebarActiveCollection"});
+extern const Provider<std::optional<WorkflowCollectionRef>> za4SidebarActiveCollectionProvider;
 
-inline const auto za4ActivePlaylistEntryIdProvider = Provider<std::optional<QString>>(
-    [](Ref& ref) { return ref.watch(serviceWorkflowProvider.select(&ServiceWorkflowState::activePlaylistEntryId)); },
-    {.name = "za4ActivePlaylistEntryId"});
+extern const Provider<std::optional<QString>> za4ActivePlaylistEntryIdProvider;
 
-inline const auto za4LibrarySearchSourceProvider = Provider<QList<ContentPresentation>>(
-    [](Ref& ref) {
-      if (!ref.watch(appDatabaseProvider)) return QList<ContentPresentation>{};
-      return ref.watch(presentationsOfTypesProvider(allPresentationTypes())).valueOr({});
-    },
-    {.name = "za4LibrarySearchSource"});
+extern const Provider<QList<ContentPresentation>> za4LibrarySearchSourceProvider;
 
-inline const auto za4FolderCountsProvider = Provider<std::optional<LibraryPresentationCounts>>(
-    [](Ref& ref) -> std::optional<LibraryPresentationCounts> {
-      if (!ref.watch(appDatabaseProvider)) return std::nullopt;
-      const auto counts = ref.watch(libraryPresentationCountsProvider);
-      if (const auto* value = counts.value()) return *value;
-      return std::nullopt;
-    },
-    {.name = "za4FolderCounts"});
+extern const Provider<std::optional<LibraryPresentationCounts>> za4FolderCountsProvider;
 
 // The stage layout library is not read here yet: its count stays none.
-inline const auto za4LibraryCategoryCountsProvider = Provider<SidebarCategoryCounts>(
-    [](Ref& ref) {
-      std::optional<PresentationTypeCounts> typeCounts;
-      if (ref.watch(appDatabaseProvider)) {
-        const auto counts = ref.watch(presentationTypeCountsProvider);  // value() points into it
-        if (const auto* value = counts.value()) typeCounts = *value;
-      }
-      std::optional<qint64> mediaCount;
-      if (ref.watch(appDatabaseProvider)) {
-        const auto media = ref.watch(mediaActivitySectionCountsProvider);
-        if (const auto* value = media.value()) mediaCount = value->total;
-      }
-      std::optional<qint64> audioCount;
-      if (ref.watch(appDatabaseProvider)) {
-        const auto audio = ref.watch(audioLibraryItemsProvider);
-        if (const auto* value = audio.value()) audioCount = value->size();
-      }
-      return sidebarCategoryCounts(typeCounts, mediaCount, std::nullopt, audioCount);
-    },
-    {.name = "za4LibraryCategoryCounts"});
+extern const Provider<SidebarCategoryCounts> za4LibraryCategoryCountsProvider;
 
 bool openItemOnAirOf(Ref& ref);
-inline const auto za4OpenItemOnAirProvider = Provider<bool>(openItemOnAirOf, {.name = "za4OpenItemOnAir"});
+extern const Provider<bool> za4OpenItemOnAirProvider;
 
-inline const auto za4UpNextProvider = Provider<std::optional<QString>>(
-    [](Ref& ref) {
-      const auto collection = ref.watch(za4SidebarActiveCollectionProvider);
-      const bool isPlaylist = collection && collection->kind == WorkflowCollectionKind::playlist;
-      const auto items = ref.watch(tivroSidebarUpcomingItemsProvider).valueOr({});
-      return upNextLabel(items, ref.watch(za4ActivePlaylistEntryIdProvider), isPlaylist);
-    },
-    {.name = "za4UpNext"});
+extern const Provider<std::optional<QString>> za4UpNextProvider;
 
 // The ids of presentations whose song details or slide texts hold the text; empty below two
 // characters.
-inline const auto presentationTextSearchProvider = FutureProviderFamily<QSet<QString>, QString>(
-    [](Ref ref, QString text) -> QCoro::Task<QSet<QString>> {
-      if (text.trimmed().size() < 2 || !ref.watch(appDatabaseProvider)) co_return QSet<QString>{};
-      auto repo = ref.watch(presentationsRepositoryProvider);
-      auto searching = repo->searchPresentationIdsByText(text);
-      QSet<QString> ids = co_await std::move(searching);
-      co_return ids;
-    },
-    {.name = "presentationTextSearch", .autoDispose = true});
+extern const FutureProviderFamily<QSet<QString>, QString> presentationTextSearchProvider;
 
 }  // namespace tivro

@@ -33,4 +33,7 @@ void dismissStoreFailure(ProviderContainer& container, StoreFailureSource source
   if (note && note->source == source) container.read(storeFailureProvider.controller()).setState(std::nullopt);
 }
 
+const StateProvider<std::optional<StoreFailureNote>> storeFailureProvider(
+    [](Ref&) { return std::nullopt; }, {.name = "storeFailure"});
+
 }  // namespace tivro

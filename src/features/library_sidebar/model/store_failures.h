@@ -19,8 +19,7 @@ struct StoreFailureNote {
   bool operator==(const StoreFailureNote&) const = default;
 };
 
-inline const auto storeFailureProvider =
-    StateProvider<std::optional<StoreFailureNote>>([](Ref&) { return std::nullopt; }, {.name = "storeFailure"});
+extern const StateProvider<std::optional<StoreFailureNote>> storeFailureProvider;
 
 // Runs `task`; when it fails, the note says "Couldn’t " + `what` and the error in words.
 void runStoreWrite(ProviderContainer& container, StoreFailureSource source, QCoro::Task<> task, QString what);

@@ -4,12 +4,6 @@
 
 namespace tivro {
 
-inline const auto audioDevicesProvider = FutureProvider<QList<AudioDeviceInfo>>(
-    [](Ref ref) -> QCoro::Task<QList<AudioDeviceInfo>> {
-      const std::shared_ptr<AudioEngine> engine = ref.watch(audioEngineProvider);
-      QCoro::Task<QList<AudioDeviceInfo>> listing = engine->devices();
-      co_return co_await std::move(listing);
-    },
-    {.name = "audioDevices"});
+extern const FutureProvider<QList<AudioDeviceInfo>> audioDevicesProvider;
 
 }  // namespace tivro

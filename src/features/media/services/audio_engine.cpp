@@ -389,4 +389,8 @@ const Provider<std::shared_ptr<AudioEngine>> audioEngineProvider(
     },
     {.name = "audioEngine"});
 
+const Provider<AudioEngineFactory> audioEngineFactoryProvider(
+    [](Ref&) -> AudioEngineFactory { return [] { return std::make_shared<MpvAudioEngine>(); }; },
+    {.name = "audioEngineFactory"});
+
 }  // namespace tivro

@@ -143,9 +143,7 @@ class AudioDeviceService {
 
 using AudioEngineFactory = std::function<std::shared_ptr<AudioEngine>()>;
 
-inline const auto audioEngineFactoryProvider = Provider<AudioEngineFactory>(
-    [](Ref&) -> AudioEngineFactory { return [] { return std::make_shared<MpvAudioEngine>(); }; },
-    {.name = "audioEngineFactory"});
+extern const Provider<AudioEngineFactory> audioEngineFactoryProvider;
 
 // The main window's one engine; the fallback when the factory fails. Released with the holder.
 extern const Provider<std::shared_ptr<AudioEngine>> audioEngineProvider;

@@ -217,4 +217,7 @@ QCoro::Task<> MediaStorageService::deleteManagedAsset(std::optional<QString> fil
   co_await onWorker(work);
 }
 
+const Provider<std::shared_ptr<MediaStorageService>> mediaStorageServiceProvider(
+    [](Ref&) { return std::make_shared<MediaStorageService>(); }, {.name = "mediaStorageService"});
+
 }  // namespace tivro

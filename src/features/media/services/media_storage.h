@@ -70,7 +70,6 @@ class MediaStorageService {
   QString dataFolder_;
 };
 
-inline const auto mediaStorageServiceProvider = Provider<std::shared_ptr<MediaStorageService>>(
-    [](Ref&) { return std::make_shared<MediaStorageService>(); }, {.name = "mediaStorageService"});
+extern const Provider<std::shared_ptr<MediaStorageService>> mediaStorageServiceProvider;
 
 }  // namespace tivro

@@ -114,4 +114,8 @@ QCoro::Task<ThumbnailResult> VideoThumbnailService::ensureThumbnailForVideo(QStr
   co_return result;
 }
 
+const Provider<std::shared_ptr<VideoThumbnailService>> videoThumbnailServiceProvider(
+    [](Ref& ref) { return std::make_shared<VideoThumbnailService>(ref.watch(mediaStorageServiceProvider)); },
+    {.name = "videoThumbnailService"});
+
 }  // namespace tivro

@@ -69,8 +69,6 @@ class VideoThumbnailService {
   std::shared_ptr<State> state_;
 };
 
-inline const auto videoThumbnailServiceProvider = Provider<std::shared_ptr<VideoThumbnailService>>(
-    [](Ref& ref) { return std::make_shared<VideoThumbnailService>(ref.watch(mediaStorageServiceProvider)); },
-    {.name = "videoThumbnailService"});
+extern const Provider<std::shared_ptr<VideoThumbnailService>> videoThumbnailServiceProvider;
 
 }  // namespace tivro

@@ -77,4 +77,18 @@ QCoro::Task<> AudioLibraryActions::removeAudio(MediaItemRecord record) {
   if (failure) std::rethrow_exception(failure);
 }
 
+const FutureProvider<QList<MediaItemRecord>> audioLibraryItemsProvider(
+    [](Ref ref) -> QCoro::Task<QList<MediaItemRecord>> {
+      ref.watch(mediaLibraryRevisionProvider);
+      const auto repository = ref.watch(productionContentRepositoryProvider);
+      const MediaItemsQuery query{.type = MediaItemType::audio};
+      QCoro::Task<QList<MediaItemRecord>> reading = repository->getMediaItems(kAudioLibraryLimit, query);
+      QList<MediaItemRecord> items = co_await std::move(reading);
+      co_return orderAudioTracks(std::move(items));
+    },
+    {.name = "audioLibraryItems"});
+
+const Provider<std::shared_ptr<AudioLibraryActions>> audioLibraryActionsProvider(
+    [](Ref& ref) { return std::make_shared<AudioLibraryActions>(ref); }, {.name = "audioLibraryActions"});
+
 }  // namespace tivro

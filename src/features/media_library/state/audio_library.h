@@ -19,16 +19,7 @@ inline constexpr int kAudioLibraryLimit = 500;
 // The most recently updated tracks, in name order (lower case, code units).
 QList<MediaItemRecord> orderAudioTracks(QList<MediaItemRecord> items);
 
-inline const auto audioLibraryItemsProvider = FutureProvider<QList<MediaItemRecord>>(
-    [](Ref ref) -> QCoro::Task<QList<MediaItemRecord>> {
-      ref.watch(mediaLibraryRevisionProvider);
-      const auto repository = ref.watch(productionContentRepositoryProvider);
-      const MediaItemsQuery query{.type = MediaItemType::audio};
-      QCoro::Task<QList<MediaItemRecord>> reading = repository->getMediaItems(kAudioLibraryLimit, query);
-      QList<MediaItemRecord> items = co_await std::move(reading);
-      co_return orderAudioTracks(std::move(items));
-    },
-    {.name = "audioLibraryItems"});
+extern const FutureProvider<QList<MediaItemRecord>> audioLibraryItemsProvider;
 
 // Holds only its Ref. UI thread only.
 class AudioLibraryActions {
@@ -45,8 +36,7 @@ class AudioLibraryActions {
   Ref ref_;
 };
 
-inline const auto audioLibraryActionsProvider = Provider<std::shared_ptr<AudioLibraryActions>>(
-    [](Ref& ref) { return std::make_shared<AudioLibraryActions>(ref); }, {.name = "audioLibraryActions"});
+extern const Provider<std::shared_ptr<AudioLibraryActions>> audioLibraryActionsProvider;
 
 // "−1:15" of what is left (rounded up to the second); "-" without a duration.
 QString formatAudioTimeLeft(std::chrono::microseconds position, std::chrono::microseconds duration);

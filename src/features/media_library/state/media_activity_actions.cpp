@@ -235,4 +235,7 @@ QCoro::Task<bool> MediaActivityActions::sendToAudiencePropsLayer(MediaItemRecord
   co_return ref_.read(audienceLayerProvider.controller()).sendPropsImageItem(item);
 }
 
+const Provider<std::shared_ptr<MediaActivityActions>> mediaActivityActionsProvider(
+    [](Ref& ref) { return std::make_shared<MediaActivityActions>(ref); }, {.name = "mediaActivityActions"});
+
 }  // namespace tivro

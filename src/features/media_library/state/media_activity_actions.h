@@ -64,7 +64,6 @@ class MediaActivityActions {
 // and its error rethrown once the rest are done. 0 without a database.
 QCoro::Task<qint64> deleteMediaRecords(Ref ref, QList<MediaItemRecord> records);
 
-inline const auto mediaActivityActionsProvider = Provider<std::shared_ptr<MediaActivityActions>>(
-    [](Ref& ref) { return std::make_shared<MediaActivityActions>(ref); }, {.name = "mediaActivityActions"});
+extern const Provider<std::shared_ptr<MediaActivityActions>> mediaActivityActionsProvider;
 
 }  // namespace tivro

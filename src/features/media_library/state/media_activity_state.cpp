@@ -178,4 +178,102 @@ QCoro::Task<QStringList> mediaPathsStillNamed(std::shared_ptr<TivroDatabase> db,
   co_return named;
 }
 
+const StateProvider<int> mediaLibraryRevisionProvider([](Ref&) { return 0; }, {.name = "mediaLibraryRevision"});
+
+const StateProvider<QString> mediaSearchQueryProvider([](Ref&) { return QString(); }, {.name = "mediaSearchQuery"});
+
+const StateProvider<MediaActivitySection> mediaActivitySectionProvider(
+    [](Ref&) { return MediaActivitySection::all; }, {.name = "mediaActivitySection"});
+
+const FutureProvider<QList<MediaItemRecord>> mediaActivityItemsProvider(
+    [](Ref ref) -> QCoro::Task<QList<MediaItemRecord>> {
+      ref.watch(mediaLibraryRevisionProvider);
+      ref.watch(librarySessionKeyProvider);  // a restored library reads afresh
+      const MediaActivitySection section = ref.watch(mediaActivitySectionProvider);
+      const QString text = ref.watch(mediaSearchQueryProvider).trimmed();
+      const auto repository = ref.watch(productionContentRepositoryProvider);
+      MediaItemsQuery query{.picturesAndVideosOnly = true};
+      if (!text.isEmpty()) query.query = text;
+      if (section == MediaActivitySection::images) query.type = MediaItemType::image;
+      if (section == MediaActivitySection::videos) query.type = MediaItemType::video;
+      const int limit = section == MediaActivitySection::recent ? kMediaRecentLimit : kMediaListingLimit;
+      QCoro::Task<QList<MediaItemRecord>> reading = repository->getMediaItems(limit, query);
+      QList<MediaItemRecord> items = co_await std::move(reading);
+      co_return orderMediaForSection(std::move(items), section);
+    },
+    {.name = "mediaActivityItems"});
+
+const FutureProvider<MediaActivitySectionCounts> mediaActivitySectionCountsProvider(
+    [](Ref ref) -> QCoro::Task<MediaActivitySectionCounts> {
+      ref.watch(mediaLibraryRevisionProvider);
+      ref.watch(librarySessionKeyProvider);
+      const auto repository = ref.watch(productionContentRepositoryProvider);
+      const MediaItemsQuery query{.picturesAndVideosOnly = true};
+      QCoro::Task<QList<MediaItemRecord>> reading = repository->getMediaItems(kMediaCountLimit, query);
+      const QList<MediaItemRecord> items = co_await std::move(reading);
+      co_return countMediaSections(items);
+    },
+    {.name = "mediaActivitySectionCounts"});
+
+const StateProvider<QStringList> selectedMediaKeysProvider(
+    [](Ref& ref) {
+      ref.watch(librarySessionKeyProvider);
+      return QStringList();
+    },
+    {.name = "selectedMediaKeys"});
+
+const StateProvider<std::optional<QString>> selectedMediaKeyProvider(
+    [](Ref& ref) {
+      ref.watch(librarySessionKeyProvider);
+      return std::optional<QString>();
+    },
+    {.name = "selectedMediaKey"});
+
+const Provider<QList<MediaItemRecord>> selectedMediaItemsProvider(
+    [](Ref& ref) {
+      const QList<MediaItemRecord> items = ref.watch(mediaActivityItemsProvider).valueOr({});
+      const QStringList keys = ref.watch(selectedMediaKeysProvider);
+      QList<MediaItemRecord> selected;
+      for (const MediaItemRecord& item : items) {
+        if (keys.contains(item.mediaKey)) selected << item;
+      }
+      return selected;
+    },
+    {.name = "selectedMediaItems"});
+
+const Provider<std::optional<MediaItemRecord>> selectedMediaItemProvider(
+    [](Ref& ref) -> std::optional<MediaItemRecord> {
+      const QList<MediaItemRecord> items = ref.watch(mediaActivityItemsProvider).valueOr({});
+      const std::optional<QString> key = ref.watch(selectedMediaKeyProvider);
+      if (!key) return std::nullopt;
+      for (const MediaItemRecord& item : items) {
+        if (item.mediaKey == *key) return item;
+      }
+      return std::nullopt;
+    },
+    {.name = "selectedMediaItem"});
+
+const Provider<std::optional<MediaSlideTarget>> scriptureTemplateMediaTargetProvider(
+    [](Ref& ref) -> std::optional<MediaSlideTarget> {
+      const AsyncValue<ScriptureTemplate> active = ref.watch(activeScriptureTemplateProvider);
+      if (const ScriptureTemplate* value = active.value()) return MediaSlideTarget{value->deckId, value->slide};
+      return std::nullopt;
+    },
+    {.name = "scriptureTemplateMediaTarget"});
+
+const FutureProvider<QList<MediaItemRecord>> za4PickableMediaProvider(
+    [](Ref ref) -> QCoro::Task<QList<MediaItemRecord>> {
+      ref.watch(mediaLibraryRevisionProvider);
+      QCoro::Task<QList<MediaItemRecord>> reading = readPickableMedia(ref.watch(productionContentRepositoryProvider));
+      QList<MediaItemRecord> items = co_await std::move(reading);
+      co_return items;
+    },
+    {.name = "za4PickableMedia"});
+
+const Provider<MediaFilePicker> mediaFilePickerProvider(
+    [](Ref&) { return MediaFilePicker(); }, {.name = "mediaFilePicker"});
+
+const Provider<VideoMetadataProbe> videoMetadataProbeProvider(
+    [](Ref&) { return VideoMetadataProbe(); }, {.name = "videoMetadataProbe"});
+
 }  // namespace tivro

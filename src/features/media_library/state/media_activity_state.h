@@ -45,93 +45,29 @@ QList<MediaItemRecord> orderMediaForSection(QList<MediaItemRecord> items, MediaA
 MediaActivitySectionCounts countMediaSections(const QList<MediaItemRecord>& items);
 
 // Raised after an import or a delete: the listings read again.
-inline const auto mediaLibraryRevisionProvider =
-    StateProvider<int>([](Ref&) { return 0; }, {.name = "mediaLibraryRevision"});
+extern const StateProvider<int> mediaLibraryRevisionProvider;
 
-inline const auto mediaSearchQueryProvider = StateProvider<QString>([](Ref&) { return QString(); }, {.name = "mediaSearchQuery"});
-inline const auto mediaActivitySectionProvider = StateProvider<MediaActivitySection>(
-    [](Ref&) { return MediaActivitySection::all; }, {.name = "mediaActivitySection"});
+extern const StateProvider<QString> mediaSearchQueryProvider;
+extern const StateProvider<MediaActivitySection> mediaActivitySectionProvider;
 
-inline const auto mediaActivityItemsProvider = FutureProvider<QList<MediaItemRecord>>(
-    [](Ref ref) -> QCoro::Task<QList<MediaItemRecord>> {
-      ref.watch(mediaLibraryRevisionProvider);
-      ref.watch(librarySessionKeyProvider);  // a restored library reads afresh
-      const MediaActivitySection section = ref.watch(mediaActivitySectionProvider);
-      const QString text = ref.watch(mediaSearchQueryProvider).trimmed();
-      const auto repository = ref.watch(productionContentRepositoryProvider);
-      MediaItemsQuery query{.picturesAndVideosOnly = true};
-      if (!text.isEmpty()) query.query = text;
-      if (section == MediaActivitySection::images) query.type = MediaItemType::image;
-      if (section == MediaActivitySection::videos) query.type = MediaItemType::video;
-      const int limit = section == MediaActivitySection::recent ? kMediaRecentLimit : kMediaListingLimit;
-      QCoro::Task<QList<MediaItemRecord>> reading = repository->getMediaItems(limit, query);
-      QList<MediaItemRecord> items = co_await std::move(reading);
-      co_return orderMediaForSection(std::move(items), section);
-    },
-    {.name = "mediaActivityItems"});
+extern const FutureProvider<QList<MediaItemRecord>> mediaActivityItemsProvider;
 
-inline const auto mediaActivitySectionCountsProvider = FutureProvider<MediaActivitySectionCounts>(
-    [](Ref ref) -> QCoro::Task<MediaActivitySectionCounts> {
-      ref.watch(mediaLibraryRevisionProvider);
-      ref.watch(librarySessionKeyProvider);
-      const auto repository = ref.watch(productionContentRepositoryProvider);
-      const MediaItemsQuery query{.picturesAndVideosOnly = true};
-      QCoro::Task<QList<MediaItemRecord>> reading = repository->getMediaItems(kMediaCountLimit, query);
-      const QList<MediaItemRecord> items = co_await std::move(reading);
-      co_return countMediaSections(items);
-    },
-    {.name = "mediaActivitySectionCounts"});
+extern const FutureProvider<MediaActivitySectionCounts> mediaActivitySectionCountsProvider;
 
 // Media keys in the order they were selected; both start afresh with every library session.
-inline const auto selectedMediaKeysProvider = StateProvider<QStringList>(
-    [](Ref& ref) {
-      ref.watch(librarySessionKeyProvider);
-      return QStringList();
-    },
-    {.name = "selectedMediaKeys"});
-inline const auto selectedMediaKeyProvider = StateProvider<std::optional<QString>>(
-    [](Ref& ref) {
-      ref.watch(librarySessionKeyProvider);
-      return std::optional<QString>();
-    },
-    {.name = "selectedMediaKey"});
+extern const StateProvider<QStringList> selectedMediaKeysProvider;
+extern const StateProvider<std::optional<QString>> selectedMediaKeyProvider;
 
 // The listed items that are selected, in list order: a selected key outside the listing
 // (another filter or search) stays selected but gives no item.
-inline const auto selectedMediaItemsProvider = Provider<QList<MediaItemRecord>>(
-    [](Ref& ref) {
-      const QList<MediaItemRecord> items = ref.watch(mediaActivityItemsProvider).valueOr({});
-      const QStringList keys = ref.watch(selectedMediaKeysProvider);
-      QList<MediaItemRecord> selected;
-      for (const MediaItemRecord& item : items) {
-        if (keys.contains(item.mediaKey)) selected << item;
-      }
-      return selected;
-    },
-    {.name = "selectedMediaItems"});
+extern const Provider<QList<MediaItemRecord>> selectedMediaItemsProvider;
 
-inline const auto selectedMediaItemProvider = Provider<std::optional<MediaItemRecord>>(
-    [](Ref& ref) -> std::optional<MediaItemRecord> {
-      const QList<MediaItemRecord> items = ref.watch(mediaActivityItemsProvider).valueOr({});
-      const std::optional<QString> key = ref.watch(selectedMediaKeyProvider);
-      if (!key) return std::nullopt;
-      for (const MediaItemRecord& item : items) {
-        if (item.mediaKey == *key) return item;
-      }
-      return std::nullopt;
-    },
-    {.name = "selectedMediaItem"});
+extern const Provider<std::optional<MediaItemRecord>> selectedMediaItemProvider;
 
 // True while a media background goes to the scripture template rather than a slide.
 extern const Provider<bool> mediaTargetsScriptureTemplateProvider;
 // The active scripture template's deck and slide; none while it loads or failed.
-inline const auto scriptureTemplateMediaTargetProvider = Provider<std::optional<MediaSlideTarget>>(
-    [](Ref& ref) -> std::optional<MediaSlideTarget> {
-      const AsyncValue<ScriptureTemplate> active = ref.watch(activeScriptureTemplateProvider);
-      if (const ScriptureTemplate* value = active.value()) return MediaSlideTarget{value->deckId, value->slide};
-      return std::nullopt;
-    },
-    {.name = "scriptureTemplateMediaTarget"});
+extern const Provider<std::optional<MediaSlideTarget>> scriptureTemplateMediaTargetProvider;
 extern const Provider<std::optional<MediaSlideTarget>> mediaSlideTargetProvider;
 extern const Provider<int> mediaDeckSlideCountProvider;
 
@@ -147,21 +83,12 @@ inline QCoro::Task<QList<MediaItemRecord>> readPickableMedia(std::shared_ptr<Pro
   co_return items;
 }
 
-inline const auto za4PickableMediaProvider = FutureProvider<QList<MediaItemRecord>>(
-    [](Ref ref) -> QCoro::Task<QList<MediaItemRecord>> {
-      ref.watch(mediaLibraryRevisionProvider);
-      QCoro::Task<QList<MediaItemRecord>> reading = readPickableMedia(ref.watch(productionContentRepositoryProvider));
-      QList<MediaItemRecord> items = co_await std::move(reading);
-      co_return items;
-    },
-    {.name = "za4PickableMedia"});
+extern const FutureProvider<QList<MediaItemRecord>> za4PickableMediaProvider;
 
 // The system picker; tests put their own here.
-inline const auto mediaFilePickerProvider =
-    Provider<MediaFilePicker>([](Ref&) { return MediaFilePicker(); }, {.name = "mediaFilePicker"});
+extern const Provider<MediaFilePicker> mediaFilePickerProvider;
 // How videos get their size; none by default.
-inline const auto videoMetadataProbeProvider =
-    Provider<VideoMetadataProbe>([](Ref&) { return VideoMetadataProbe(); }, {.name = "videoMetadataProbe"});
+extern const Provider<VideoMetadataProbe> videoMetadataProbeProvider;
 
 extern const Provider<std::shared_ptr<MediaImportService>> mediaImportServiceProvider;
 

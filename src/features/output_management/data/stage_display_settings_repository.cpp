@@ -102,4 +102,19 @@ QCoro::Task<> InMemoryStageDisplaySettingsRepository::saveSettings(StageDisplayS
 
 QCoro::Task<> InMemoryStageDisplaySettingsRepository::saveVideoDevice(std::optional<QString>) { co_return; }
 
+const Provider<std::shared_ptr<StageDisplaySettingsRepository>> stageDisplaySettingsRepositoryProvider(
+    [](Ref& ref) -> std::shared_ptr<StageDisplaySettingsRepository> {
+      std::shared_ptr<StageDisplaySettingsRepository> repository;
+      if (std::shared_ptr<TivroDatabase> db = ref.watch(appDatabaseProvider)) {
+        const std::optional<QString> workspace = ref.watch(currentWorkspaceScopeProvider.select(
+            [](const CurrentWorkspaceScope& s) { return s.isReady ? std::optional(s.workspaceId) : std::nullopt; }));
+        repository = std::make_shared<DatabaseStageDisplaySettingsRepository>(db, workspace, ref.read(clockProvider));
+      } else {
+        repository = std::make_shared<InMemoryStageDisplaySettingsRepository>();
+      }
+      ref.onDispose([repository] { repository->dispose(); });
+      return repository;
+    },
+    {.name = "stageDisplaySettingsRepository"});
+
 }  // namespace tivro

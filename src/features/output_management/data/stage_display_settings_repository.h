@@ -65,19 +65,6 @@ class InMemoryStageDisplaySettingsRepository final : public StageDisplaySettings
   bool closed_ = false;
 };
 
-inline const auto stageDisplaySettingsRepositoryProvider = Provider<std::shared_ptr<StageDisplaySettingsRepository>>(
-    [](Ref& ref) -> std::shared_ptr<StageDisplaySettingsRepository> {
-      std::shared_ptr<StageDisplaySettingsRepository> repository;
-      if (std::shared_ptr<TivroDatabase> db = ref.watch(appDatabaseProvider)) {
-        const std::optional<QString> workspace = ref.watch(currentWorkspaceScopeProvider.select(
-            [](const CurrentWorkspaceScope& s) { return s.isReady ? std::optional(s.workspaceId) : std::nullopt; }));
-        repository = std::make_shared<DatabaseStageDisplaySettingsRepository>(db, workspace, ref.read(clockProvider));
-      } else {
-        repository = std::make_shared<InMemoryStageDisplaySettingsRepository>();
-      }
-      ref.onDispose([repository] { repository->dispose(); });
-      return repository;
-    },
-    {.name = "stageDisplaySettingsRepository"});
+extern const Provider<std::shared_ptr<StageDisplaySettingsRepository>> stageDisplaySettingsRepositoryProvider;
 
 }  // namespace tivro

@@ -83,4 +83,8 @@ QCoro::Task<std::optional<PlatformDisplay>> QtDisplayEnumerator::getPrimaryDispl
   co_return primary;
 }
 
+const Provider<std::shared_ptr<DisplayEnumerator>> displayEnumeratorProvider(
+    [](Ref&) -> std::shared_ptr<DisplayEnumerator> { return std::make_shared<QtDisplayEnumerator>(); },
+    {.name = "displayEnumerator"});
+
 }  // namespace tivro

@@ -45,8 +45,6 @@ class QtDisplayEnumerator final : public DisplayEnumerator {
   QCoro::Task<std::optional<PlatformDisplay>> getPrimaryDisplay() override;
 };
 
-inline const auto displayEnumeratorProvider = Provider<std::shared_ptr<DisplayEnumerator>>(
-    [](Ref&) -> std::shared_ptr<DisplayEnumerator> { return std::make_shared<QtDisplayEnumerator>(); },
-    {.name = "displayEnumerator"});
+extern const Provider<std::shared_ptr<DisplayEnumerator>> displayEnumeratorProvider;
 
 }  // namespace tivro

@@ -74,4 +74,8 @@ QString OutputDisplayRefreshService::displayName(const PlatformDisplay& display,
   return QStringLiteral("Display %1").arg(position + 1);
 }
 
+const Provider<std::shared_ptr<const OutputDisplayRefreshService>> outputDisplayRefreshServiceProvider(
+    [](Ref&) { return std::make_shared<const OutputDisplayRefreshService>(); },
+    {.name = "outputDisplayRefreshService"});
+
 }  // namespace tivro

@@ -39,8 +39,6 @@ class OutputDisplayRefreshService {
   static QString displayName(const PlatformDisplay& display, qsizetype position);
 };
 
-inline const auto outputDisplayRefreshServiceProvider = Provider<std::shared_ptr<const OutputDisplayRefreshService>>(
-    [](Ref&) { return std::make_shared<const OutputDisplayRefreshService>(); },
-    {.name = "outputDisplayRefreshService"});
+extern const Provider<std::shared_ptr<const OutputDisplayRefreshService>> outputDisplayRefreshServiceProvider;
 
 }  // namespace tivro

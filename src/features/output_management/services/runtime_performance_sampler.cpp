@@ -196,4 +196,8 @@ std::shared_ptr<RuntimePerformanceSampler> createRuntimePerformanceSampler(std::
   return std::make_shared<ProcRuntimePerformanceSampler>(ProcessReadings::forThisProcess(), std::move(timers));
 }
 
+const Provider<std::shared_ptr<RuntimePerformanceSampler>> runtimePerformanceSamplerProvider(
+    [](Ref& ref) { return createRuntimePerformanceSampler(ref.read(timerSourceProvider)); },
+    {.name = "runtimePerformanceSampler"});
+
 }  // namespace tivro

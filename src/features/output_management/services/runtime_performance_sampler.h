@@ -99,8 +99,6 @@ class ProcRuntimePerformanceSampler final : public RuntimePerformanceSampler,
 
 std::shared_ptr<RuntimePerformanceSampler> createRuntimePerformanceSampler(std::shared_ptr<TimerSource> timers);
 
-inline const auto runtimePerformanceSamplerProvider = Provider<std::shared_ptr<RuntimePerformanceSampler>>(
-    [](Ref& ref) { return createRuntimePerformanceSampler(ref.read(timerSourceProvider)); },
-    {.name = "runtimePerformanceSampler"});
+extern const Provider<std::shared_ptr<RuntimePerformanceSampler>> runtimePerformanceSamplerProvider;
 
 }  // namespace tivro

@@ -63,4 +63,10 @@ void StageCameraView::dispose() {
   disposed_ = true;
 }
 
+const Provider<std::shared_ptr<StageCamera>> stageCameraProvider(
+    [](Ref&) -> std::shared_ptr<StageCamera> { return std::make_shared<PluginStageCamera>(); },
+    {.name = "stageCamera"});
+
+const StateProvider<int> stageCameraRetryProvider([](Ref&) { return 0; }, {.name = "stageCameraRetry"});
+
 }  // namespace tivro

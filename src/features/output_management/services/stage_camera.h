@@ -47,12 +47,9 @@ class PluginStageCamera final : public StageCamera {
   TivroCamera camera_;
 };
 
-inline const auto stageCameraProvider = Provider<std::shared_ptr<StageCamera>>(
-    [](Ref&) -> std::shared_ptr<StageCamera> { return std::make_shared<PluginStageCamera>(); },
-    {.name = "stageCamera"});
+extern const Provider<std::shared_ptr<StageCamera>> stageCameraProvider;
 // Every change starts every camera view again; nothing in the program changes it yet.
-inline const auto stageCameraRetryProvider =
-    StateProvider<int>([](Ref&) { return 0; }, {.name = "stageCameraRetry"});
+extern const StateProvider<int> stageCameraRetryProvider;
 
 // What one camera view shows: a texture of a running camera, else a placeholder with an
 // optional message. A start that finishes after a newer start or after dispose is stale.

@@ -10,15 +10,10 @@ namespace tivro {
 
 inline constexpr double kStageInitialFitScale = 0.45;
 
-inline const auto stageGuidesProvider =
-    StateProvider<bool>([](Ref&) { return false; }, {.name = "stageGuides", .autoDispose = true});
-inline const auto stageSnapProvider =
-    StateProvider<bool>([](Ref&) { return true; }, {.name = "stageSnap", .autoDispose = true});
-inline const auto stagePreviewPhaseProvider = StateProvider<std::optional<StageTimerPhase>>(
-    [](Ref&) { return std::optional<StageTimerPhase>(); }, {.name = "stagePreviewPhase", .autoDispose = true});
-inline const auto stageZoomProvider = StateProvider<std::optional<double>>(
-    [](Ref&) { return std::optional<double>(); }, {.name = "stageZoom", .autoDispose = true});
-inline const auto stageFitScaleProvider = StateProvider<double>(
-    [](Ref&) { return kStageInitialFitScale; }, {.name = "stageFitScale", .autoDispose = true});
+extern const StateProvider<bool> stageGuidesProvider;
+extern const StateProvider<bool> stageSnapProvider;
+extern const StateProvider<std::optional<StageTimerPhase>> stagePreviewPhaseProvider;
+extern const StateProvider<std::optional<double>> stageZoomProvider;
+extern const StateProvider<double> stageFitScaleProvider;
 
 }  // namespace tivro

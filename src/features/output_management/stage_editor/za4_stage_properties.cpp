@@ -640,4 +640,7 @@ void Za4StageInspector::rebuild() {
   c->column->addStretch(1);
 }
 
+const StateProvider<QSet<QString>> stageFoldedProvider(
+    [](Ref&) { return QSet<QString>(); }, {.name = "stageFolded", .autoDispose = true});
+
 }  // namespace tivro

@@ -16,8 +16,7 @@ class StageDisplaySettingsController;
 class Za4StageNameField;
 
 // The folded section titles; kept while the editor is open, never stored.
-inline const auto stageFoldedProvider =
-    StateProvider<QSet<QString>>([](Ref&) { return QSet<QString>(); }, {.name = "stageFolded", .autoDispose = true});
+extern const StateProvider<QSet<QString>> stageFoldedProvider;
 
 enum class ObjectAction { rename, duplicate, remove };
 

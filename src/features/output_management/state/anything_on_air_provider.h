@@ -13,8 +13,6 @@ inline bool anythingOnAir(const PresentationRuntimeState& runtime, const Audienc
 }
 
 // Library switches and deletions wait while it is true.
-inline const auto anythingOnAirProvider = Provider<bool>(
-    [](Ref& ref) { return anythingOnAir(ref.watch(presentationRuntimeProvider), ref.watch(audienceLayerProvider)); },
-    {.name = "anythingOnAir"});
+extern const Provider<bool> anythingOnAirProvider;
 
 }  // namespace tivro

@@ -45,4 +45,8 @@ void AudienceLayerController::setMessageVisible(bool visible) {
   setState(state().copyWith({.messageVisible = visible}));
 }
 
+const ControllerProvider<AudienceLayerController> audienceLayerProvider(
+    [](Ref& ref) { return std::make_shared<AudienceLayerController>(ref.read(clockProvider)); },
+    {.name = "audienceLayer"});
+
 }  // namespace tivro

@@ -79,8 +79,6 @@ class AudienceLayerController : public StateController<AudienceLayerState> {
 };
 
 // One set of layers for the life of the container; a library switch leaves them as they are.
-inline const auto audienceLayerProvider = ControllerProvider<AudienceLayerController>(
-    [](Ref& ref) { return std::make_shared<AudienceLayerController>(ref.read(clockProvider)); },
-    {.name = "audienceLayer"});
+extern const ControllerProvider<AudienceLayerController> audienceLayerProvider;
 
 }  // namespace tivro

@@ -158,4 +158,17 @@ QCoro::Task<> DisplaySettingsController::refreshDisplays() {
   if (restoreError) std::rethrow_exception(restoreError);
 }
 
+const ControllerProvider<DisplaySettingsController> displaySettingsProvider(
+    [](Ref& ref) { return std::make_shared<DisplaySettingsController>(ref); }, {.name = "displaySettings"});
+
+const Provider<DisplayAssignmentRestoreSummary> displayAssignmentRestoreSummaryProvider(
+    [](Ref& ref) {
+      const DisplayAssignmentPreferences preferences =
+          ref.watch(displaySettingsProvider.select(&DisplaySettingsState::preferences));
+      const QList<OutputDisplayInfo> displays =
+          ref.watch(outputManagementProvider.select(&OutputManagementState::discoveredDisplays));
+      return DisplayAssignmentPreferencesService::summarize(displays, preferences);
+    },
+    {.name = "displayAssignmentRestoreSummary"});
+
 }  // namespace tivro

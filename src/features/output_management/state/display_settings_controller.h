@@ -55,19 +55,10 @@ class DisplaySettingsController : public StateController<DisplaySettingsState> {
   std::shared_ptr<LoadOutcome> load_ = std::make_shared<LoadOutcome>();
 };
 
-inline const auto displaySettingsProvider = ControllerProvider<DisplaySettingsController>(
-    [](Ref& ref) { return std::make_shared<DisplaySettingsController>(ref); }, {.name = "displaySettings"});
+extern const ControllerProvider<DisplaySettingsController> displaySettingsProvider;
 
 // The saved displays against the ones the output model discovered; recomputed when either
 // changes.
-inline const auto displayAssignmentRestoreSummaryProvider = Provider<DisplayAssignmentRestoreSummary>(
-    [](Ref& ref) {
-      const DisplayAssignmentPreferences preferences =
-          ref.watch(displaySettingsProvider.select(&DisplaySettingsState::preferences));
-      const QList<OutputDisplayInfo> displays =
-          ref.watch(outputManagementProvider.select(&OutputManagementState::discoveredDisplays));
-      return DisplayAssignmentPreferencesService::summarize(displays, preferences);
-    },
-    {.name = "displayAssignmentRestoreSummary"});
+extern const Provider<DisplayAssignmentRestoreSummary> displayAssignmentRestoreSummaryProvider;
 
 }  // namespace tivro

@@ -53,4 +53,8 @@ void OutputDisplayDiscoveryController::setDisplayDetectionError(const std::optio
   setState(next);
 }
 
+const ControllerProvider<OutputDisplayDiscoveryController> outputDisplayDiscoveryProvider(
+    [](Ref& ref) { return std::make_shared<OutputDisplayDiscoveryController>(ref); },
+    {.name = "outputDisplayDiscovery"});
+
 }  // namespace tivro

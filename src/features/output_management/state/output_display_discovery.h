@@ -42,8 +42,6 @@ class OutputDisplayDiscoveryController : public StateController<OutputDisplayDis
   TimerHandle startupTimer_;
 };
 
-inline const auto outputDisplayDiscoveryProvider = ControllerProvider<OutputDisplayDiscoveryController>(
-    [](Ref& ref) { return std::make_shared<OutputDisplayDiscoveryController>(ref); },
-    {.name = "outputDisplayDiscovery"});
+extern const ControllerProvider<OutputDisplayDiscoveryController> outputDisplayDiscoveryProvider;
 
 }  // namespace tivro

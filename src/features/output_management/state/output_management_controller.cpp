@@ -78,4 +78,7 @@ void OutputManagementController::setOutputEnabled(ManagedOutputRole role, bool r
   setState(current.copyWith(std::move(assignments)));
 }
 
+const ControllerProvider<OutputManagementController> outputManagementProvider(
+    [](Ref&) { return std::make_shared<OutputManagementController>(); }, {.name = "outputManagement"});
+
 }  // namespace tivro

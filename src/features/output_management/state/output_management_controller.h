@@ -26,7 +26,6 @@ class OutputManagementController : public StateController<OutputManagementState>
 };
 
 // One output model for the life of the main window's container.
-inline const auto outputManagementProvider = ControllerProvider<OutputManagementController>(
-    [](Ref&) { return std::make_shared<OutputManagementController>(); }, {.name = "outputManagement"});
+extern const ControllerProvider<OutputManagementController> outputManagementProvider;
 
 }  // namespace tivro

@@ -460,4 +460,7 @@ std::shared_ptr<StageDisplaySettingsController> makeStageDisplaySettingsControll
   return controller;
 }
 
+const ControllerProvider<StageDisplaySettingsController> stageDisplaySettingsProvider(
+    makeStageDisplaySettingsController, {.name = "stageDisplaySettings"});
+
 }  // namespace tivro

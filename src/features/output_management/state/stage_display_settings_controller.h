@@ -127,7 +127,6 @@ QString stageFreeLayoutName(const StageLayoutLibrary& library, const QString& ba
 std::shared_ptr<StageDisplaySettingsController> makeStageDisplaySettingsController(Ref& ref);
 
 // Made again for each workspace (with its repository).
-inline const auto stageDisplaySettingsProvider =
-    ControllerProvider<StageDisplaySettingsController>(makeStageDisplaySettingsController, {.name = "stageDisplaySettings"});
+extern const ControllerProvider<StageDisplaySettingsController> stageDisplaySettingsProvider;
 
 }  // namespace tivro

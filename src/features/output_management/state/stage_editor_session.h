@@ -16,11 +16,6 @@ class StageEditorSessionController : public StateController<std::optional<StageE
   void close() { setState(std::nullopt); }
 };
 
-inline const auto stageEditorSessionProvider = ControllerProvider<StageEditorSessionController>(
-    [](Ref& ref) {
-      ref.watch(librarySessionKeyProvider);
-      return std::make_shared<StageEditorSessionController>();
-    },
-    {.name = "stageEditorSession"});
+extern const ControllerProvider<StageEditorSessionController> stageEditorSessionProvider;
 
 }  // namespace tivro

@@ -318,4 +318,15 @@ void ensureNdiForAudienceOutput(ProviderContainer& container, ManagedOutputRole 
   container.read(ndiAudienceOutputControllerProvider.controller());
 }
 
+const ControllerProvider<NdiAudienceOutputController> ndiAudienceOutputControllerProvider(
+    [](Ref& ref) -> std::shared_ptr<NdiAudienceOutputController> {
+      auto controller = std::make_shared<NdiAudienceOutputController>(
+          ref.watch(ndiNativeBridgeProvider), ref.watch(managedOutputFrameRendererProvider),
+          ref.watch(ndiSenderRuntimeProvider), ref.read(timerSourceProvider));
+      controller->bindRuntimeEvents();
+      installNdiAudienceListeners(ref, controller);
+      return controller;
+    },
+    {.name = "ndiAudienceOutput"});
+
 }  // namespace tivro

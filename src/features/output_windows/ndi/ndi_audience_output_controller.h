@@ -92,16 +92,7 @@ class NdiAudienceOutputController : public StateController<NdiAudienceOutputStat
 // The settings, the profile and the audience scene, each passed on at once and on every change.
 void installNdiAudienceListeners(Ref& ref, const std::shared_ptr<NdiAudienceOutputController>& controller);
 
-inline const auto ndiAudienceOutputControllerProvider = ControllerProvider<NdiAudienceOutputController>(
-    [](Ref& ref) -> std::shared_ptr<NdiAudienceOutputController> {
-      auto controller = std::make_shared<NdiAudienceOutputController>(
-          ref.watch(ndiNativeBridgeProvider), ref.watch(managedOutputFrameRendererProvider),
-          ref.watch(ndiSenderRuntimeProvider), ref.read(timerSourceProvider));
-      controller->bindRuntimeEvents();
-      installNdiAudienceListeners(ref, controller);
-      return controller;
-    },
-    {.name = "ndiAudienceOutput"});
+extern const ControllerProvider<NdiAudienceOutputController> ndiAudienceOutputControllerProvider;
 
 // When the audience output comes on with NDI on in the settings: starts NDI output (by creating
 // its controller). Nothing for the stage or with NDI off.

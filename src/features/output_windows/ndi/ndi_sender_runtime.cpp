@@ -243,4 +243,18 @@ void NdiSenderWorker::publish() {
   }
 }
 
+const Provider<std::shared_ptr<NdiNativeBridge>> ndiNativeBridgeProvider(
+    [](Ref&) -> std::shared_ptr<NdiNativeBridge> { return std::make_shared<LoadedNdiNativeBridge>(); },
+    {.name = "ndiNativeBridge"});
+
+const Provider<std::shared_ptr<NdiSenderRuntime>> ndiSenderRuntimeProvider(
+    [](Ref& ref) -> std::shared_ptr<NdiSenderRuntime> {
+      auto runtime = std::make_shared<WorkerNdiSenderRuntime>();
+      ref.onDispose([weak = std::weak_ptr(runtime)] {
+        if (auto r = weak.lock()) r->dispose();
+      });
+      return runtime;
+    },
+    {.name = "ndiSenderRuntime"});
+
 }  // namespace tivro

@@ -130,18 +130,8 @@ class NdiSenderWorker : public QObject {
   std::optional<qint64> lastReportNs_;
 };
 
-inline const auto ndiNativeBridgeProvider = Provider<std::shared_ptr<NdiNativeBridge>>(
-    [](Ref&) -> std::shared_ptr<NdiNativeBridge> { return std::make_shared<LoadedNdiNativeBridge>(); },
-    {.name = "ndiNativeBridge"});
+extern const Provider<std::shared_ptr<NdiNativeBridge>> ndiNativeBridgeProvider;
 
-inline const auto ndiSenderRuntimeProvider = Provider<std::shared_ptr<NdiSenderRuntime>>(
-    [](Ref& ref) -> std::shared_ptr<NdiSenderRuntime> {
-      auto runtime = std::make_shared<WorkerNdiSenderRuntime>();
-      ref.onDispose([weak = std::weak_ptr(runtime)] {
-        if (auto r = weak.lock()) r->dispose();
-      });
-      return runtime;
-    },
-    {.name = "ndiSenderRuntime"});
+extern const Provider<std::shared_ptr<NdiSenderRuntime>> ndiSenderRuntimeProvider;
 
 }  // namespace tivro

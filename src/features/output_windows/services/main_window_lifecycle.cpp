@@ -40,4 +40,7 @@ QCoro::Task<> QtMainWindowLifecycle::requestExit() {
   QCoreApplication::quit();
 }
 
+const Provider<std::shared_ptr<MainWindowLifecycle>> mainWindowLifecycleProvider(
+    [](Ref&) { return std::shared_ptr<MainWindowLifecycle>(); }, {.name = "mainWindowLifecycle"});
+
 }  // namespace tivro

@@ -57,7 +57,6 @@ class QtMainWindowLifecycle final : public QObject, public MainWindowLifecycle {
 };
 
 // None until the main window's start-up puts its own in; the coordinator then skips these steps.
-inline const auto mainWindowLifecycleProvider = Provider<std::shared_ptr<MainWindowLifecycle>>(
-    [](Ref&) { return std::shared_ptr<MainWindowLifecycle>(); }, {.name = "mainWindowLifecycle"});
+extern const Provider<std::shared_ptr<MainWindowLifecycle>> mainWindowLifecycleProvider;
 
 }  // namespace tivro

@@ -440,4 +440,7 @@ QCoro::Task<> OutputWindowCoordinator::refreshNativeDiagnosticsOverlay() {
   nativeDiagnosticsBusy_ = false;
 }
 
+const Provider<std::optional<NativeAudiencePlatforms>> nativeAudiencePlatformsProvider(
+    [](Ref&) { return std::optional<NativeAudiencePlatforms>(); }, {.name = "nativeAudiencePlatforms"});
+
 }  // namespace tivro

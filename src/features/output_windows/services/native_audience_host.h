@@ -26,8 +26,7 @@ struct NativeAudiencePlatforms {
   std::shared_ptr<VovazovorVideoPlatform> video;
 };
 
-inline const auto nativeAudiencePlatformsProvider = Provider<std::optional<NativeAudiencePlatforms>>(
-    [](Ref&) { return std::optional<NativeAudiencePlatforms>(); }, {.name = "nativeAudiencePlatforms"});
+extern const Provider<std::optional<NativeAudiencePlatforms>> nativeAudiencePlatformsProvider;
 
 // Both over the channels of `messenger`.
 NativeAudiencePlatforms defaultNativeAudiencePlatforms(BinaryMessenger& messenger);

@@ -102,4 +102,13 @@ std::optional<InspectorTransition> readInspectorTransition(Ref& ref) {
   return InspectorTransition{open.transition, false};
 }
 
+const Provider<Za4OutputInspectorData> za4OutputInspectorDataProvider(
+    readOutputInspectorData, {.name = "za4OutputInspectorData"});
+
+const StateProvider<InspectorScreen> inspectorScreenProvider(
+    [](Ref&) { return InspectorScreen::audience; }, {.name = "inspectorScreen"});
+
+const Provider<std::optional<InspectorTransition>> inspectorTransitionProvider(
+    readInspectorTransition, {.name = "inspectorTransition"});
+
 }  // namespace tivro

@@ -72,17 +72,14 @@ Za4OutputInspectorData buildOutputInspectorData(const OutputInspectorDataInputs&
 
 Za4OutputInspectorData readOutputInspectorData(Ref& ref);
 
-inline const auto za4OutputInspectorDataProvider =
-    Provider<Za4OutputInspectorData>(readOutputInspectorData, {.name = "za4OutputInspectorData"});
+extern const Provider<Za4OutputInspectorData> za4OutputInspectorDataProvider;
 
 // Kept in memory for the life of the window; starts at the audience.
-inline const auto inspectorScreenProvider =
-    StateProvider<InspectorScreen>([](Ref&) { return InspectorScreen::audience; }, {.name = "inspectorScreen"});
+extern const StateProvider<InspectorScreen> inspectorScreenProvider;
 
 // None when nothing is open outside scripture (no transition controls then).
 std::optional<InspectorTransition> readInspectorTransition(Ref& ref);
 
-inline const auto inspectorTransitionProvider =
-    Provider<std::optional<InspectorTransition>>(readInspectorTransition, {.name = "inspectorTransition"});
+extern const Provider<std::optional<InspectorTransition>> inspectorTransitionProvider;
 
 }  // namespace tivro

@@ -8,16 +8,6 @@ namespace tivro {
 
 // One runtime for the life of the container. What is live stays live across a library switch;
 // selection and preview do not.
-inline const auto presentationRuntimeProvider = ControllerProvider<PresentationRuntimeController>(
-    [](Ref& ref) {
-      auto controller = std::make_shared<PresentationRuntimeController>(ref.read(clockProvider));
-      ref.listen(librarySessionKeyProvider,
-                 [weak = std::weak_ptr(controller)](const QString* previous, const QString& next) {
-                   if (auto runtime = weak.lock())
-                     runtime->librarySessionKeyChanged(previous, next);
-                 });
-      return controller;
-    },
-    {.name = "presentationRuntime"});
+extern const ControllerProvider<PresentationRuntimeController> presentationRuntimeProvider;
 
 }  // namespace tivro

@@ -184,4 +184,7 @@ QCoro::Task<TransientPresentationLoad> ProductionActions::stageTransientScriptur
   co_return load;
 }
 
+const Provider<std::shared_ptr<ProductionActions>> productionActionsProvider(
+    [](Ref& ref) { return std::make_shared<ProductionActions>(ref); }, {.name = "productionActions"});
+
 }  // namespace tivro

@@ -58,8 +58,7 @@ class ProductionActions {
   Ref ref_;
 };
 
-inline const auto productionActionsProvider = Provider<std::shared_ptr<ProductionActions>>(
-    [](Ref& ref) { return std::make_shared<ProductionActions>(ref); }, {.name = "productionActions"});
+extern const Provider<std::shared_ptr<ProductionActions>> productionActionsProvider;
 
 // Fresh slide and element ids for a deck of its own; the input is left as it was.
 QList<Slide> cloneSlidesForNewDeck(const QList<Slide>& slides);

@@ -73,4 +73,11 @@ void ProductionRuntimeController::setCountUpPastZero(bool enabled) {
   setState(next);
 }
 
+const ControllerProvider<ProductionRuntimeController> productionRuntimeProvider(
+    [](Ref& ref) {
+      return std::make_shared<ProductionRuntimeController>(ref.read(clockProvider),
+                                                           ref.read(timerSourceProvider));
+    },
+    {.name = "productionRuntime"});
+
 }  // namespace tivro

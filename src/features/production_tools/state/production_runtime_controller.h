@@ -32,11 +32,6 @@ class ProductionRuntimeController : public StateController<ProductionRuntimeStat
   TimerHandle ticker_;
 };
 
-inline const auto productionRuntimeProvider = ControllerProvider<ProductionRuntimeController>(
-    [](Ref& ref) {
-      return std::make_shared<ProductionRuntimeController>(ref.read(clockProvider),
-                                                           ref.read(timerSourceProvider));
-    },
-    {.name = "productionRuntime"});
+extern const ControllerProvider<ProductionRuntimeController> productionRuntimeProvider;
 
 }  // namespace tivro

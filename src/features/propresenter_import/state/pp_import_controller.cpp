@@ -214,4 +214,7 @@ void PpImportController::reset() {
   setState({PpImportIdle{}});
 }
 
+const ControllerProvider<PpImportController> ppImportControllerProvider(
+    [](Ref& ref) { return std::make_shared<PpImportController>(ref); }, {.name = "ppImportController"});
+
 }  // namespace tivro

@@ -94,8 +94,7 @@ class PpImportController : public StateController<PpImportState> {
   qint64 generation_ = 0;
 };
 
-inline const auto ppImportControllerProvider = ControllerProvider<PpImportController>(
-    [](Ref& ref) { return std::make_shared<PpImportController>(ref); }, {.name = "ppImportController"});
+extern const ControllerProvider<PpImportController> ppImportControllerProvider;
 
 // Asks for a ProPresenter file (or folder) and scans it; nothing happens when cancelled.
 QCoro::Task<> pickPpSource(PpImportController& controller, bool folder = false);

@@ -10,11 +10,6 @@
 
 namespace tivro {
 
-inline const auto ppLocalInstallProvider = FutureProvider<std::optional<PpLocalInstall>>(
-    [](Ref) -> QCoro::Task<std::optional<PpLocalInstall>> {
-      QFuture<std::optional<PpLocalInstall>> search = QtConcurrent::run(&findPpLocalInstall);
-      co_return co_await search;
-    },
-    {.name = "ppLocalInstall"});
+extern const FutureProvider<std::optional<PpLocalInstall>> ppLocalInstallProvider;
 
 }  // namespace tivro

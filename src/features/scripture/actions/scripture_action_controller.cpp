@@ -67,4 +67,7 @@ QCoro::Task<> ScriptureActionController::run(ScriptureResolvedPassage passage, Q
     setState({.busy = false, .message = success, .isError = false});
 }
 
+const ControllerProvider<ScriptureActionController> scriptureActionControllerProvider(
+    [](Ref& ref) { return std::make_shared<ScriptureActionController>(ref); }, {.name = "scriptureActionController"});
+
 }  // namespace tivro

@@ -37,7 +37,6 @@ class ScriptureActionController : public StateController<ScriptureActionState> {
   Ref ref_;
 };
 
-inline const auto scriptureActionControllerProvider = ControllerProvider<ScriptureActionController>(
-    [](Ref& ref) { return std::make_shared<ScriptureActionController>(ref); }, {.name = "scriptureActionController"});
+extern const ControllerProvider<ScriptureActionController> scriptureActionControllerProvider;
 
 }  // namespace tivro

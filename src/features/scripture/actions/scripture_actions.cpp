@@ -88,4 +88,8 @@ QCoro::Task<> ScriptureActions::showSlide(ScriptureResolvedPassage passage, bool
   remember(ref, passage);
 }
 
+const Provider<std::shared_ptr<ScriptureActionExecutor>> scriptureActionsProvider(
+    [](Ref& ref) -> std::shared_ptr<ScriptureActionExecutor> { return std::make_shared<ScriptureActions>(ref); },
+    {.name = "scriptureActions"});
+
 }  // namespace tivro

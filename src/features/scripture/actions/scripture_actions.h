@@ -45,8 +45,6 @@ class ScriptureActions : public ScriptureActionExecutor {
 // passage is open.
 void setScriptureTransition(ProviderContainer& container, const PresentationTransition& transition);
 
-inline const auto scriptureActionsProvider = Provider<std::shared_ptr<ScriptureActionExecutor>>(
-    [](Ref& ref) -> std::shared_ptr<ScriptureActionExecutor> { return std::make_shared<ScriptureActions>(ref); },
-    {.name = "scriptureActions"});
+extern const Provider<std::shared_ptr<ScriptureActionExecutor>> scriptureActionsProvider;
 
 }  // namespace tivro

@@ -41,4 +41,8 @@ QCoro::Task<ScriptureResolveResult> ScriptureReferenceResolver::resolve(Scriptur
   co_return ScriptureResolveResult::success({std::move(request), std::move(verses)});
 }
 
+const Provider<std::shared_ptr<ScriptureReferenceResolver>> scriptureReferenceResolverProvider(
+    [](Ref& ref) { return std::make_shared<ScriptureReferenceResolver>(ref.watch(productionContentRepositoryProvider)); },
+    {.name = "scriptureReferenceResolver"});
+
 }  // namespace tivro

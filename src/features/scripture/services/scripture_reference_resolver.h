@@ -24,8 +24,6 @@ class ScriptureReferenceResolver {
   const ScriptureBookCatalog* catalog_;
 };
 
-inline const auto scriptureReferenceResolverProvider = Provider<std::shared_ptr<ScriptureReferenceResolver>>(
-    [](Ref& ref) { return std::make_shared<ScriptureReferenceResolver>(ref.watch(productionContentRepositoryProvider)); },
-    {.name = "scriptureReferenceResolver"});
+extern const Provider<std::shared_ptr<ScriptureReferenceResolver>> scriptureReferenceResolverProvider;
 
 }  // namespace tivro

@@ -8,44 +8,16 @@
 
 namespace tivro {
 
-inline const auto scriptureBookCatalogProvider = Provider<const ScriptureBookCatalog*>(
-    [](Ref&) { return &ScriptureBookCatalog::instance(); }, {.name = "scriptureBookCatalog"});
+extern const Provider<const ScriptureBookCatalog*> scriptureBookCatalogProvider;
 
-inline const auto scriptureReferenceParserProvider = Provider<ScriptureReferenceParser>(
-    [](Ref& ref) {
-      const ScriptureBookCatalog* catalog = ref.watch(scriptureBookCatalogProvider);
-      return ScriptureReferenceParser(catalog ? *catalog : ScriptureBookCatalog::instance());
-    },
-    {.name = "scriptureReferenceParser"});
+extern const Provider<ScriptureReferenceParser> scriptureReferenceParserProvider;
 
-inline const auto scriptureLookupProvider = ControllerProvider<ScriptureLookupController>(
-    [](Ref& ref) {
-      return std::make_shared<ScriptureLookupController>(ref.watch(scriptureReferenceParserProvider),
-                                                         ref.watch(scriptureBookCatalogProvider));
-    },
-    {.name = "scriptureLookup"});
+extern const ControllerProvider<ScriptureLookupController> scriptureLookupProvider;
 
 // Re-parses only when the typed text changes.
-inline const auto scriptureParseResultProvider = Provider<ScriptureParseResult>(
-    [](Ref& ref) {
-      const QString input = ref.watch(scriptureLookupProvider.select(&ScriptureLookupState::referenceInput));
-      return ref.watch(scriptureReferenceParserProvider).parse(input);
-    },
-    {.name = "scriptureParseResult"});
+extern const Provider<ScriptureParseResult> scriptureParseResultProvider;
 
-inline const auto scriptureResolvedPassageProvider = FutureProvider<ScriptureResolveResult>(
-    [](Ref ref) -> QCoro::Task<ScriptureResolveResult> {
-      const ScriptureParseResult parsed = ref.watch(scriptureParseResultProvider);
-      if (!parsed.isSuccess()) co_return ScriptureResolveResult::failure(parsed.message());
-      const std::optional<QString> version =
-          ref.watch(scriptureLookupProvider.select(&ScriptureLookupState::selectedVersion));
-      if (!version || version->trimmed().isEmpty())
-        co_return ScriptureResolveResult::failure(QStringLiteral("Select a Bible version."));
-      const std::shared_ptr<ScriptureReferenceResolver> resolver = ref.watch(scriptureReferenceResolverProvider);
-      ScriptureResolveResult result = co_await resolver->resolve(*parsed.reference(), *version);
-      co_return result;
-    },
-    {.name = "scriptureResolvedPassage"});
+extern const FutureProvider<ScriptureResolveResult> scriptureResolvedPassageProvider;
 
 struct ScriptureChapterKey {
   QString book;
@@ -59,19 +31,8 @@ inline size_t qHash(const ScriptureChapterKey& key, size_t seed = 0) {
 }
 
 // The verse numbers of one chapter, ascending.
-inline const auto scriptureVerseNumbersProvider = FutureProviderFamily<QList<int>, ScriptureChapterKey>(
-    [](Ref ref, ScriptureChapterKey key) -> QCoro::Task<QList<int>> {
-      const auto repository = ref.watch(productionContentRepositoryProvider);
-      const std::vector<ScriptureVerse> verses =
-          co_await repository->getBibleVerses(key.version, key.book, key.chapter, 1, 999);
-      QList<int> numbers;
-      numbers.reserve(qsizetype(verses.size()));
-      for (const ScriptureVerse& v : verses) numbers << v.verse;
-      co_return numbers;
-    },
-    {.name = "scriptureVerseNumbers"});
+extern const FutureProviderFamily<QList<int>, ScriptureChapterKey> scriptureVerseNumbersProvider;
 
-inline const auto scriptureRecentsProvider = ControllerProvider<ScriptureRecentsController>(
-    [](Ref&) { return std::make_shared<ScriptureRecentsController>(); }, {.name = "scriptureRecents"});
+extern const ControllerProvider<ScriptureRecentsController> scriptureRecentsProvider;
 
 }  // namespace tivro

@@ -60,4 +60,11 @@ QCoro::Task<> ScriptureSettingsController::applyAndWrite(
     co_await database->setScriptureSettings(next, settingsWorkspaceIdOf(ref_));
 }
 
+const ControllerProvider<ScriptureSettingsController> scriptureSettingsProvider(
+    [](Ref& ref) {
+      ref.watch(currentWorkspaceScopeProvider);  // another library: a new controller, a new load
+      return std::make_shared<ScriptureSettingsController>(ref);
+    },
+    {.name = "scriptureSettings"});
+
 }  // namespace tivro

@@ -46,11 +46,6 @@ class ScriptureSettingsController : public StateController<ScriptureSettingsStat
   SerialQueue saves_;
 };
 
-inline const auto scriptureSettingsProvider = ControllerProvider<ScriptureSettingsController>(
-    [](Ref& ref) {
-      ref.watch(currentWorkspaceScopeProvider);  // another library: a new controller, a new load
-      return std::make_shared<ScriptureSettingsController>(ref);
-    },
-    {.name = "scriptureSettings"});
+extern const ControllerProvider<ScriptureSettingsController> scriptureSettingsProvider;
 
 }  // namespace tivro

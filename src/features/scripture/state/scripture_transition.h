@@ -6,7 +6,6 @@
 
 namespace tivro {
 
-inline const auto scriptureTransitionProvider = StateProvider<PresentationTransition>(
-    [](Ref&) { return PresentationTransition{PresentationTransitionType::cut, 320}; }, {.name = "scriptureTransition"});
+extern const StateProvider<PresentationTransition> scriptureTransitionProvider;
 
 }  // namespace tivro

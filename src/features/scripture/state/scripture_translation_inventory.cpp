@@ -51,4 +51,32 @@ std::optional<QString> ScriptureTranslationInventory::resolvePreferredVersion(
   return versions.front();
 }
 
+const FutureProvider<ScriptureTranslationInventory> scriptureTranslationInventoryProvider(
+    [](Ref ref) -> QCoro::Task<ScriptureTranslationInventory> {
+      const std::shared_ptr<TivroDatabase> database = ref.watch(appDatabaseProvider);
+      ScriptureTranslationInventory inventory;
+      if (database) {
+        inventory.installs = co_await database->getBibleTranslationInstalls();
+        inventory.visibleInstalls = co_await database->getVisibleBibleTranslationInstalls();
+        co_return inventory;
+      }
+      // Only containers that bring their own repository get here.
+      const auto repository = ref.watch(productionContentRepositoryProvider);
+      const QStringList versions = co_await repository->getBibleVersions();
+      for (const QString& version : versions)
+        inventory.installs.push_back({version, version, QStringLiteral("Local Bible data"), false, false, 0, 0});
+      inventory.visibleInstalls = inventory.installs;
+      co_return inventory;
+    },
+    {.name = "scriptureTranslationInventory"});
+
+const Provider<std::optional<QString>> effectiveScriptureDefaultVersionProvider(
+    [](Ref& ref) {
+      const std::optional<QString> saved = ref.watch(scriptureSettingsProvider).settings.defaultVersion;
+      const AsyncValue<ScriptureTranslationInventory> inventory = ref.watch(scriptureTranslationInventoryProvider);
+      if (const ScriptureTranslationInventory* known = inventory.value()) return known->resolvePreferredVersion(saved);
+      return saved;
+    },
+    {.name = "effectiveScriptureDefaultVersion"});
+
 }  // namespace tivro

@@ -30,34 +30,10 @@ struct ScriptureTranslationInventory {
 };
 
 // Recomputed when the database changes or a caller invalidates it (a refresh, a restore).
-inline const auto scriptureTranslationInventoryProvider = FutureProvider<ScriptureTranslationInventory>(
-    [](Ref ref) -> QCoro::Task<ScriptureTranslationInventory> {
-      const std::shared_ptr<TivroDatabase> database = ref.watch(appDatabaseProvider);
-      ScriptureTranslationInventory inventory;
-      if (database) {
-        inventory.installs = co_await database->getBibleTranslationInstalls();
-        inventory.visibleInstalls = co_await database->getVisibleBibleTranslationInstalls();
-        co_return inventory;
-      }
-      // Only containers that bring their own repository get here.
-      const auto repository = ref.watch(productionContentRepositoryProvider);
-      const QStringList versions = co_await repository->getBibleVersions();
-      for (const QString& version : versions)
-        inventory.installs.push_back({version, version, QStringLiteral("Local Bible data"), false, false, 0, 0});
-      inventory.visibleInstalls = inventory.installs;
-      co_return inventory;
-    },
-    {.name = "scriptureTranslationInventory"});
+extern const FutureProvider<ScriptureTranslationInventory> scriptureTranslationInventoryProvider;
 
 // The library's saved default when it is offered, else the first offered version; the saved
 // default unchanged while the inventory loads or failed.
-inline const auto effectiveScriptureDefaultVersionProvider = Provider<std::optional<QString>>(
-    [](Ref& ref) {
-      const std::optional<QString> saved = ref.watch(scriptureSettingsProvider).settings.defaultVersion;
-      const AsyncValue<ScriptureTranslationInventory> inventory = ref.watch(scriptureTranslationInventoryProvider);
-      if (const ScriptureTranslationInventory* known = inventory.value()) return known->resolvePreferredVersion(saved);
-      return saved;
-    },
-    {.name = "effectiveScriptureDefaultVersion"});
+extern const Provider<std::optional<QString>> effectiveScriptureDefaultVersionProvider;
 
 }  // namespace tivro

@@ -182,4 +182,41 @@ QCoro::Task<> ScriptureTemplateActions::setActive(QString deckId) const {
   co_await settings.setTemplates(storedSettings(ref).templateDeckIds, active);
 }
 
+const Provider<QString> classicTemplateDeckIdProvider(
+    [](Ref& ref) {
+      const CurrentWorkspaceScope scope = ref.watch(currentWorkspaceScopeProvider);
+      return classicTemplateDeckIdFor(scope.isReady ? std::optional(scope.workspaceId) : std::nullopt);
+    },
+    {.name = "classicTemplateDeckId"});
+
+const Provider<QStringList> scriptureTemplateIdsProvider(
+    [](Ref& ref) {
+      const QString classic = ref.watch(classicTemplateDeckIdProvider);
+      QStringList ids{classic};
+      const QStringList stored = ref.watch(scriptureSettingsProvider.select(
+          [](const ScriptureSettingsState& s) { return s.settings.templateDeckIds; }));
+      for (const QString& id : stored)
+        if (id != classic && !ids.contains(id)) ids << id;
+      return ids;
+    },
+    {.name = "scriptureTemplateIds"});
+
+const Provider<QString> activeScriptureTemplateIdProvider(
+    [](Ref& ref) {
+      const QStringList ids = ref.watch(scriptureTemplateIdsProvider);
+      const std::optional<QString> active = ref.watch(scriptureSettingsProvider.select(
+          [](const ScriptureSettingsState& s) { return s.settings.activeTemplateDeckId; }));
+      return active && ids.contains(*active) ? *active : ids.first();
+    },
+    {.name = "activeScriptureTemplateId"});
+
+const StreamProvider<ScriptureTemplate> activeScriptureTemplateProvider(
+    feedActiveScriptureTemplate, {.name = "activeScriptureTemplate"});
+
+const StreamProviderFamily<std::optional<SlideDeck>, QString> scriptureTemplateDeckProvider(
+    feedScriptureTemplateDeck, {.name = "scriptureTemplateDeck"});
+
+const Provider<std::shared_ptr<ScriptureTemplateActions>> scriptureTemplateActionsProvider(
+    [](Ref& ref) { return std::make_shared<ScriptureTemplateActions>(ref); }, {.name = "scriptureTemplateActions"});
+
 }  // namespace tivro

@@ -29,44 +29,20 @@ QCoro::Task<> ensureClassicTemplateDeck(std::shared_ptr<SlidesRepository> repo, 
 // is gone (the settings are left as stored).
 QCoro::Task<ScriptureTemplate> readActiveScriptureTemplate(Ref ref);
 
-inline const auto classicTemplateDeckIdProvider = Provider<QString>(
-    [](Ref& ref) {
-      const CurrentWorkspaceScope scope = ref.watch(currentWorkspaceScopeProvider);
-      return classicTemplateDeckIdFor(scope.isReady ? std::optional(scope.workspaceId) : std::nullopt);
-    },
-    {.name = "classicTemplateDeckId"});
+extern const Provider<QString> classicTemplateDeckIdProvider;
 
 // The classic deck first, then the stored ones in their order.
-inline const auto scriptureTemplateIdsProvider = Provider<QStringList>(
-    [](Ref& ref) {
-      const QString classic = ref.watch(classicTemplateDeckIdProvider);
-      QStringList ids{classic};
-      const QStringList stored = ref.watch(scriptureSettingsProvider.select(
-          [](const ScriptureSettingsState& s) { return s.settings.templateDeckIds; }));
-      for (const QString& id : stored)
-        if (id != classic && !ids.contains(id)) ids << id;
-      return ids;
-    },
-    {.name = "scriptureTemplateIds"});
+extern const Provider<QStringList> scriptureTemplateIdsProvider;
 
-inline const auto activeScriptureTemplateIdProvider = Provider<QString>(
-    [](Ref& ref) {
-      const QStringList ids = ref.watch(scriptureTemplateIdsProvider);
-      const std::optional<QString> active = ref.watch(scriptureSettingsProvider.select(
-          [](const ScriptureSettingsState& s) { return s.settings.activeTemplateDeckId; }));
-      return active && ids.contains(*active) ? *active : ids.first();
-    },
-    {.name = "activeScriptureTemplateId"});
+extern const Provider<QString> activeScriptureTemplateIdProvider;
 
 void feedActiveScriptureTemplate(Ref& ref, StreamSink<ScriptureTemplate> sink);
 void feedScriptureTemplateDeck(Ref& ref, StreamSink<std::optional<SlideDeck>> sink, const QString& deckId);
 
-inline const auto activeScriptureTemplateProvider =
-    StreamProvider<ScriptureTemplate>(feedActiveScriptureTemplate, {.name = "activeScriptureTemplate"});
+extern const StreamProvider<ScriptureTemplate> activeScriptureTemplateProvider;
 
 // None for a deck that does not exist, except the classic one, which is made on demand.
-inline const auto scriptureTemplateDeckProvider = StreamProviderFamily<std::optional<SlideDeck>, QString>(
-    feedScriptureTemplateDeck, {.name = "scriptureTemplateDeck"});
+extern const StreamProviderFamily<std::optional<SlideDeck>, QString> scriptureTemplateDeckProvider;
 
 // The template bar's operations. Keeps no state; each reads the library's repository and
 // settings when called. Errors of the repository and of the settings save reach the caller.
@@ -89,7 +65,6 @@ class ScriptureTemplateActions {
   Ref ref_;
 };
 
-inline const auto scriptureTemplateActionsProvider = Provider<std::shared_ptr<ScriptureTemplateActions>>(
-    [](Ref& ref) { return std::make_shared<ScriptureTemplateActions>(ref); }, {.name = "scriptureTemplateActions"});
+extern const Provider<std::shared_ptr<ScriptureTemplateActions>> scriptureTemplateActionsProvider;
 
 }  // namespace tivro

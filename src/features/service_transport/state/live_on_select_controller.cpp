@@ -50,4 +50,7 @@ QCoro::Task<> LiveOnSelectController::setEnabled(bool enabled) {
                                    enabled ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
+const ControllerProvider<LiveOnSelectController> liveOnSelectProvider(
+    [](Ref& ref) { return std::make_shared<LiveOnSelectController>(ref); }, {.name = "liveOnSelect"});
+
 }  // namespace tivro

@@ -24,7 +24,6 @@ class LiveOnSelectController : public StateController<bool> {
   bool changedByUser_ = false;
 };
 
-inline const auto liveOnSelectProvider = ControllerProvider<LiveOnSelectController>(
-    [](Ref& ref) { return std::make_shared<LiveOnSelectController>(ref); }, {.name = "liveOnSelect"});
+extern const ControllerProvider<LiveOnSelectController> liveOnSelectProvider;
 
 }  // namespace tivro

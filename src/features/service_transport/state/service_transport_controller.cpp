@@ -260,4 +260,17 @@ void ServiceTransportController::clearLive(std::optional<PresentationOutputChann
 QCoro::Task<> ServiceTransportController::retriggerCurrentLive() { return retriggerStep(ref_); }
 QCoro::Task<QList<SongSlot>> ServiceTransportController::activeSlots() { return activeSlotsStep(ref_); }
 
+const Provider<std::shared_ptr<ServiceTransportController>> serviceTransportControllerProvider(
+    [](Ref& ref) {
+      auto transport = std::make_shared<ServiceTransportController>(ref);
+      ref.listen(activeSlideDeckProvider,
+                 [weak = std::weak_ptr(transport)](const AsyncValue<std::optional<SlideDeck>>& deck) {
+                   const auto transport = weak.lock();
+                   const std::optional<SlideDeck>* value = deck.value();
+                   if (transport && value && *value) transport->restagePreview(**value);
+                 });
+      return transport;
+    },
+    {.name = "serviceTransport"});
+
 }  // namespace tivro

@@ -45,17 +45,6 @@ class ServiceTransportController {
 
 // Every staging goes through the transport, so from its first use on it follows the open deck
 // and keeps the staged preview as stored.
-inline const auto serviceTransportControllerProvider = Provider<std::shared_ptr<ServiceTransportController>>(
-    [](Ref& ref) {
-      auto transport = std::make_shared<ServiceTransportController>(ref);
-      ref.listen(activeSlideDeckProvider,
-                 [weak = std::weak_ptr(transport)](const AsyncValue<std::optional<SlideDeck>>& deck) {
-                   const auto transport = weak.lock();
-                   const std::optional<SlideDeck>* value = deck.value();
-                   if (transport && value && *value) transport->restagePreview(**value);
-                 });
-      return transport;
-    },
-    {.name = "serviceTransport"});
+extern const Provider<std::shared_ptr<ServiceTransportController>> serviceTransportControllerProvider;
 
 }  // namespace tivro

@@ -122,4 +122,17 @@ AsyncValue<QList<ContentPresentation>> recentPresentationsOf(Ref& ref) {
   return Result::data(out);
 }
 
+const ControllerProvider<RecentPresentationsController> recentPresentationIdsProvider(
+    makeRecentPresentationsController, {.name = "recentPresentationIds"});
+
+const FutureProvider<bool> recentReadyProvider(
+    [](Ref ref) -> QCoro::Task<bool> {
+      co_await ref.read(recentPresentationIdsProvider.controller()).loaded();
+      co_return true;
+    },
+    {.name = "recentReady"});
+
+const Provider<AsyncValue<QList<ContentPresentation>>> recentPresentationsProvider(
+    recentPresentationsOf, {.name = "recentPresentations"});
+
 }  // namespace tivro

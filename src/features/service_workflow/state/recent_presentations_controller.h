@@ -42,21 +42,14 @@ class RecentPresentationsController : public StateController<QStringList>,
 
 std::shared_ptr<RecentPresentationsController> makeRecentPresentationsController(Ref& ref);
 
-inline const auto recentPresentationIdsProvider =
-    ControllerProvider<RecentPresentationsController>(makeRecentPresentationsController, {.name = "recentPresentationIds"});
+extern const ControllerProvider<RecentPresentationsController> recentPresentationIdsProvider;
 
 // Completes once the stored list has been read.
-inline const auto recentReadyProvider = FutureProvider<bool>(
-    [](Ref ref) -> QCoro::Task<bool> {
-      co_await ref.read(recentPresentationIdsProvider.controller()).loaded();
-      co_return true;
-    },
-    {.name = "recentReady"});
+extern const FutureProvider<bool> recentReadyProvider;
 
 AsyncValue<QList<ContentPresentation>> recentPresentationsOf(Ref& ref);
 
 // The recent presentations that are still listed, in recent order.
-inline const auto recentPresentationsProvider =
-    Provider<AsyncValue<QList<ContentPresentation>>>(recentPresentationsOf, {.name = "recentPresentations"});
+extern const Provider<AsyncValue<QList<ContentPresentation>>> recentPresentationsProvider;
 
 }  // namespace tivro

@@ -81,4 +81,25 @@ AsyncValue<std::optional<ContentPlaylistEntryRecord>> activeServiceItemRecordOf(
   return Result::data(std::nullopt);
 }
 
+const ControllerProvider<ServiceWorkflowController> serviceWorkflowProvider(
+    [](Ref& ref) {
+      ref.watch(librarySessionKeyProvider);
+      return std::make_shared<ServiceWorkflowController>();
+    },
+    {.name = "serviceWorkflow"});
+
+const Provider<std::optional<QString>> activePresentationIdProvider(
+    [](Ref& ref) { return ref.watch(serviceWorkflowProvider.select(&ServiceWorkflowState::selectedPresentationId)); },
+    {.name = "activePresentationId"});
+
+const Provider<std::optional<QString>> activeDeckIdProvider(
+    [](Ref& ref) { return ref.watch(serviceWorkflowProvider.select(&ServiceWorkflowState::currentEditingDeckId)); },
+    {.name = "activeDeckId"});
+
+const StreamProvider<QList<ContentPlaylistEntryRecord>> activePlaylistEntriesProvider(
+    feedActivePlaylistEntries, {.name = "activePlaylistEntries"});
+
+const Provider<AsyncValue<std::optional<ContentPlaylistEntryRecord>>> activeServiceItemRecordProvider(
+    activeServiceItemRecordOf, {.name = "activeServiceItemRecord"});
+
 }  // namespace tivro

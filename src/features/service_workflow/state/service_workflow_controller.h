@@ -25,20 +25,11 @@ class ServiceWorkflowController : public StateController<ServiceWorkflowState> {
 };
 
 // A new library session (switch or whole-content replacement) starts from nothing open.
-inline const auto serviceWorkflowProvider = ControllerProvider<ServiceWorkflowController>(
-    [](Ref& ref) {
-      ref.watch(librarySessionKeyProvider);
-      return std::make_shared<ServiceWorkflowController>();
-    },
-    {.name = "serviceWorkflow"});
+extern const ControllerProvider<ServiceWorkflowController> serviceWorkflowProvider;
 
-inline const auto activePresentationIdProvider = Provider<std::optional<QString>>(
-    [](Ref& ref) { return ref.watch(serviceWorkflowProvider.select(&ServiceWorkflowState::selectedPresentationId)); },
-    {.name = "activePresentationId"});
+extern const Provider<std::optional<QString>> activePresentationIdProvider;
 
-inline const auto activeDeckIdProvider = Provider<std::optional<QString>>(
-    [](Ref& ref) { return ref.watch(serviceWorkflowProvider.select(&ServiceWorkflowState::currentEditingDeckId)); },
-    {.name = "activeDeckId"});
+extern const Provider<std::optional<QString>> activeDeckIdProvider;
 
 std::optional<QString> focusedPlaylistIdOf(const ServiceWorkflowState& state);
 
@@ -51,10 +42,8 @@ inline const auto activeSlideDeckProvider =
     StreamProvider<std::optional<SlideDeck>>(feedActiveSlideDeck, {.name = "activeSlideDeck"});
 
 // The entries of the focused playlist; one empty list when the focus is not a playlist.
-inline const auto activePlaylistEntriesProvider =
-    StreamProvider<QList<ContentPlaylistEntryRecord>>(feedActivePlaylistEntries, {.name = "activePlaylistEntries"});
+extern const StreamProvider<QList<ContentPlaylistEntryRecord>> activePlaylistEntriesProvider;
 
-inline const auto activeServiceItemRecordProvider = Provider<AsyncValue<std::optional<ContentPlaylistEntryRecord>>>(
-    activeServiceItemRecordOf, {.name = "activeServiceItemRecord"});
+extern const Provider<AsyncValue<std::optional<ContentPlaylistEntryRecord>>> activeServiceItemRecordProvider;
 
 }  // namespace tivro

@@ -73,4 +73,8 @@ QCoro::Task<std::optional<GpuInfo>> GpuPreferenceService::describe() const {
   co_return GpuInfo{parse(text(u"applied")), text(u"powerSaving"), text(u"highPerformance")};
 }
 
+const Provider<std::shared_ptr<const GpuPreferenceService>> gpuPreferenceServiceProvider(
+    [](Ref&) { return std::make_shared<const GpuPreferenceService>(nullptr, std::make_shared<AppDataDir>()); },
+    {.name = "gpuPreferenceService"});
+
 }  // namespace tivro

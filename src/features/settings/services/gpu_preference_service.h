@@ -59,8 +59,6 @@ class GpuPreferenceService {
 };
 
 // The main window puts in the service on the runner's channel; by default there is no channel.
-inline const auto gpuPreferenceServiceProvider = Provider<std::shared_ptr<const GpuPreferenceService>>(
-    [](Ref&) { return std::make_shared<const GpuPreferenceService>(nullptr, std::make_shared<AppDataDir>()); },
-    {.name = "gpuPreferenceService"});
+extern const Provider<std::shared_ptr<const GpuPreferenceService>> gpuPreferenceServiceProvider;
 
 }  // namespace tivro

@@ -61,4 +61,13 @@ QCoro::Task<DataSettingsSummary> loadDataSettingsSummary(std::shared_ptr<TivroDa
   co_return summary;
 }
 
+const FutureProvider<DataSettingsSummary> dataSettingsSummaryProvider(
+    [](Ref ref) -> QCoro::Task<DataSettingsSummary> {
+      std::shared_ptr<MediaStorageService> storage = ref.watch(mediaStorageServiceProvider);
+      std::shared_ptr<TivroDatabase> database = ref.watch(appDatabaseProvider);
+      if (!database) throw StateError(QStringLiteral("Database is not available."));
+      co_return co_await loadDataSettingsSummary(std::move(database), std::move(storage));
+    },
+    {.name = "dataSettingsSummary"});
+
 }  // namespace tivro

@@ -28,13 +28,6 @@ QCoro::Task<DataSettingsSummary> loadDataSettingsSummary(std::shared_ptr<TivroDa
                                                          std::shared_ptr<MediaStorageService> storage);
 
 // Fails with "Database is not available." while no database is open. Invalidated after imports.
-inline const auto dataSettingsSummaryProvider = FutureProvider<DataSettingsSummary>(
-    [](Ref ref) -> QCoro::Task<DataSettingsSummary> {
-      std::shared_ptr<MediaStorageService> storage = ref.watch(mediaStorageServiceProvider);
-      std::shared_ptr<TivroDatabase> database = ref.watch(appDatabaseProvider);
-      if (!database) throw StateError(QStringLiteral("Database is not available."));
-      co_return co_await loadDataSettingsSummary(std::move(database), std::move(storage));
-    },
-    {.name = "dataSettingsSummary"});
+extern const FutureProvider<DataSettingsSummary> dataSettingsSummaryProvider;
 
 }  // namespace tivro

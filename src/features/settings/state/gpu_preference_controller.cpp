@@ -34,4 +34,8 @@ QCoro::Task<> GpuPreferenceController::select(GpuChoice choice) {
   if (alive) setState(state().copyWith(choice));
 }
 
+const ControllerProvider<GpuPreferenceController> gpuPreferenceProvider(
+    [](Ref& ref) { return std::make_shared<GpuPreferenceController>(ref.read(gpuPreferenceServiceProvider)); },
+    {.name = "gpuPreference"});
+
 }  // namespace tivro

@@ -35,8 +35,6 @@ class GpuPreferenceController : public StateController<GpuPreferenceState> {
   std::shared_ptr<LoadOutcome> ready_ = std::make_shared<LoadOutcome>();
 };
 
-inline const auto gpuPreferenceProvider = ControllerProvider<GpuPreferenceController>(
-    [](Ref& ref) { return std::make_shared<GpuPreferenceController>(ref.read(gpuPreferenceServiceProvider)); },
-    {.name = "gpuPreference"});
+extern const ControllerProvider<GpuPreferenceController> gpuPreferenceProvider;
 
 }  // namespace tivro

@@ -89,4 +89,7 @@ std::shared_ptr<PresentationSettingsController> makePresentationSettingsControll
   return controller;
 }
 
+const ControllerProvider<PresentationSettingsController> presentationSettingsProvider(
+    makePresentationSettingsController, {.name = "presentationSettings"});
+
 }  // namespace tivro

@@ -60,7 +60,6 @@ class PresentationSettingsController : public StateController<PresentationSettin
 
 std::shared_ptr<PresentationSettingsController> makePresentationSettingsController(Ref& ref);
 
-inline const auto presentationSettingsProvider = ControllerProvider<PresentationSettingsController>(
-    makePresentationSettingsController, {.name = "presentationSettings"});
+extern const ControllerProvider<PresentationSettingsController> presentationSettingsProvider;
 
 }  // namespace tivro

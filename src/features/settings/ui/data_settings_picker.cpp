@@ -21,4 +21,7 @@ class SystemDataSettingsPicker final : public DataSettingsPicker {
 
 std::shared_ptr<DataSettingsPicker> makeSystemDataSettingsPicker() { return std::make_shared<SystemDataSettingsPicker>(); }
 
+const Provider<std::shared_ptr<DataSettingsPicker>> dataSettingsPickerProvider(
+    [](Ref&) { return makeSystemDataSettingsPicker(); }, {.name = "dataSettingsPicker"});
+
 }  // namespace tivro

@@ -22,7 +22,6 @@ class DataSettingsPicker {
 
 std::shared_ptr<DataSettingsPicker> makeSystemDataSettingsPicker();
 
-inline const auto dataSettingsPickerProvider = Provider<std::shared_ptr<DataSettingsPicker>>(
-    [](Ref&) { return makeSystemDataSettingsPicker(); }, {.name = "dataSettingsPicker"});
+extern const Provider<std::shared_ptr<DataSettingsPicker>> dataSettingsPickerProvider;
 
 }  // namespace tivro

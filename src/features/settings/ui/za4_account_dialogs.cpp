@@ -434,4 +434,10 @@ QCoro::Task<> showDeleteAccountDialog(QWidget* context, ProviderContainer& conta
   co_await awaitAccountDialog(openAccountFieldsDialog(context, container, Za4AccountFieldsDialog::Kind::deleteAccount));
 }
 
+const Provider<SignOutLibraryDeletion> signOutLibraryDeletionProvider(
+    [](Ref& ref) { return makeSignOutLibraryDeletion(ref); }, {.name = "signOutLibraryDeletion"});
+
+const Provider<BackupEngineState> signOutBackupStateProvider(
+    [](Ref& ref) { return ref.watch(backupEngineProvider); }, {.name = "signOutBackupState"});
+
 }  // namespace tivro

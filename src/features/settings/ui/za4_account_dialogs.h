@@ -36,12 +36,10 @@ enum class SignOutDeletionRefusal { onAir, backupNotUpToDate };
 // it deleted; any other failure throws.
 using SignOutLibraryDeletion = std::function<QCoro::Task<std::optional<SignOutDeletionRefusal>>(QString workspaceId)>;
 SignOutLibraryDeletion makeSignOutLibraryDeletion(Ref& ref);
-inline const auto signOutLibraryDeletionProvider =
-    Provider<SignOutLibraryDeletion>([](Ref& ref) { return makeSignOutLibraryDeletion(ref); }, {.name = "signOutLibraryDeletion"});
+extern const Provider<SignOutLibraryDeletion> signOutLibraryDeletionProvider;
 
 // The backup engine's state as the sign-out dialog follows it.
-inline const auto signOutBackupStateProvider = Provider<BackupEngineState>(
-    [](Ref& ref) { return ref.watch(backupEngineProvider); }, {.name = "signOutBackupState"});
+extern const Provider<BackupEngineState> signOutBackupStateProvider;
 
 // The body of the sign-out dialog; it follows the on-air state, the backup and the registry.
 class Za4SignOutDialog : public Za4Widget {

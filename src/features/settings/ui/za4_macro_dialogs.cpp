@@ -298,4 +298,7 @@ QCoro::Task<std::optional<QString>> Za4MacroPageDialogs::pickExportFile(QWidget*
   co_return co_await std::move(choosing);
 }
 
+const Provider<std::shared_ptr<Za4MacroPageDialogs>> za4MacroPageDialogsProvider(
+    [](Ref&) { return std::make_shared<Za4MacroPageDialogs>(); }, {.name = "macroPageDialogs"});
+
 }  // namespace tivro

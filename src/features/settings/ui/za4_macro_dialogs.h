@@ -68,7 +68,6 @@ class Za4MacroPageDialogs {
   virtual QCoro::Task<std::optional<QString>> pickExportFile(QWidget* context, QString title, QString suggestedName);
 };
 
-inline const auto za4MacroPageDialogsProvider = Provider<std::shared_ptr<Za4MacroPageDialogs>>(
-    [](Ref&) { return std::make_shared<Za4MacroPageDialogs>(); }, {.name = "macroPageDialogs"});
+extern const Provider<std::shared_ptr<Za4MacroPageDialogs>> za4MacroPageDialogsProvider;
 
 }  // namespace tivro

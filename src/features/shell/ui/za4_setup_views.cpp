@@ -215,4 +215,7 @@ void Za4SetupWorkspace::rebuild() {
   column_->setAlignment(content_, narrow ? Qt::AlignLeft : Qt::Alignment());  // under the title, as the other pages
 }
 
+const Provider<SetupSectionBuilder> setupSectionBuilderProvider(
+    [](Ref&) { return SetupSectionBuilder(buildSetupSectionPage); }, {.name = "setupSectionBuilder"});
+
 }  // namespace tivro

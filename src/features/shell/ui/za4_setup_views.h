@@ -43,8 +43,7 @@ bool za4SetupPageMatches(const Za4SetupPage& page, const QString& search);
 
 // What a section's content is: the settings pages; a placeholder where a builder gives none.
 using SetupSectionBuilder = std::function<QWidget*(ProviderContainer& container, SettingsSection section, QWidget* parent)>;
-inline const auto setupSectionBuilderProvider = Provider<SetupSectionBuilder>(
-    [](Ref&) { return SetupSectionBuilder(buildSetupSectionPage); }, {.name = "setupSectionBuilder"});
+extern const Provider<SetupSectionBuilder> setupSectionBuilderProvider;
 
 class Za4SetupSidebar : public Za4Widget {
   Q_OBJECT

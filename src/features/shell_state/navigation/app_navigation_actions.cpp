@@ -13,4 +13,7 @@ void AppNavigationActions::openSettings(std::optional<SettingsSection> section) 
   if (section) ref_.read(settingsSectionProvider.controller()).setState(*section);
 }
 
+const Provider<std::shared_ptr<AppNavigationActions>> appNavigationProvider(
+    [](Ref& ref) { return std::make_shared<AppNavigationActions>(ref); }, {.name = "appNavigation"});
+
 }  // namespace tivro

@@ -27,7 +27,6 @@ class AppNavigationActions {
   Ref ref_;
 };
 
-inline const auto appNavigationProvider = Provider<std::shared_ptr<AppNavigationActions>>(
-    [](Ref& ref) { return std::make_shared<AppNavigationActions>(ref); }, {.name = "appNavigation"});
+extern const Provider<std::shared_ptr<AppNavigationActions>> appNavigationProvider;
 
 }  // namespace tivro

@@ -24,4 +24,7 @@ void AppWorkflowOpeningActions::closePresentation() {
   ref_.read(presentationRuntimeProvider.controller()).resetSelectionAndPreview();
 }
 
+const Provider<std::shared_ptr<AppWorkflowOpeningActions>> appWorkflowOpeningProvider(
+    [](Ref& ref) { return std::make_shared<AppWorkflowOpeningActions>(ref); }, {.name = "appWorkflowOpening"});
+
 }  // namespace tivro

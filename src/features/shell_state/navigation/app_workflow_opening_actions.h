@@ -26,7 +26,6 @@ class AppWorkflowOpeningActions {
   Ref ref_;
 };
 
-inline const auto appWorkflowOpeningProvider = Provider<std::shared_ptr<AppWorkflowOpeningActions>>(
-    [](Ref& ref) { return std::make_shared<AppWorkflowOpeningActions>(ref); }, {.name = "appWorkflowOpening"});
+extern const Provider<std::shared_ptr<AppWorkflowOpeningActions>> appWorkflowOpeningProvider;
 
 }  // namespace tivro

@@ -57,32 +57,6 @@ TivroRightPanelViewData buildRightPanelViewData(const RightPanelInputs& inputs, 
 
 // The managed media and the clock are watched only while the monitored scene may show a video,
 // so the panel is not rebuilt every second otherwise.
-inline const auto tivroRightPanelDataProvider = Provider<TivroRightPanelViewData>(
-    [](Ref& ref) {
-      const PresentationRuntimeState runtime = ref.watch(presentationRuntimeProvider);
-      const OutputManagementState outputs = ref.watch(outputManagementProvider);
-      const std::optional<SlideDeck> deck = ref.watch(openDeckProvider);
-      RightPanelInputs inputs{
-          .selectedChannel = runtime.selectedOutputChannel,
-          .audienceScene = ref.watch(audienceOutputSceneProvider),
-          .stageScene = ref.watch(stageOutputSceneProvider),
-          .audienceDisplay = outputs.displayForRole(ManagedOutputRole::audience),
-          .stageDisplay = outputs.displayForRole(ManagedOutputRole::stage),
-          .hasPreview = runtime.previewContent.has_value(),
-          .hasLive = runtime.liveContent.has_value(),
-          .deckSlideCount = deck ? int(deck->slides.size()) : 0,
-          .recentMedia = ref.watch(tivroRecentMediaProvider).valueOr({}),
-          .liveOnSelect = ref.watch(liveOnSelectProvider),
-      };
-      const bool stage = rightPanelSelectedRole(inputs.selectedChannel) == ManagedOutputRole::stage;
-      MediaByKey media;
-      qint64 nowMs = 0;
-      if (sceneMayShowVideoScrubber(stage ? inputs.stageScene : inputs.audienceScene)) {
-        media = mediaByKey(ref.watch(tivroManagedMediaProvider).valueOr({}));
-        nowMs = ref.watch(productionRuntimeProvider.select(&ProductionRuntimeState::nowMs));
-      }
-      return buildRightPanelViewData(inputs, media, nowMs);
-    },
-    {.name = "tivroRightPanelData"});
+extern const Provider<TivroRightPanelViewData> tivroRightPanelDataProvider;
 
 }  // namespace tivro

@@ -20,4 +20,29 @@ QList<MediaItemRecord> recentPicturesAndVideos(QList<MediaItemRecord> items) {
   return items;
 }
 
+const FutureProvider<QList<MediaItemRecord>> tivroRecentMediaProvider(
+    [](Ref ref) -> QCoro::Task<QList<MediaItemRecord>> {
+      auto reading = readShellMedia(ref.watch(productionContentRepositoryProvider), kRecentMediaLimit);
+      QList<MediaItemRecord> items = co_await std::move(reading);
+      co_return recentPicturesAndVideos(std::move(items));
+    },
+    {.name = "tivroRecentMedia"});
+
+const FutureProvider<QList<MediaItemRecord>> tivroManagedMediaProvider(
+    [](Ref ref) -> QCoro::Task<QList<MediaItemRecord>> {
+      auto reading = readShellMedia(ref.watch(productionContentRepositoryProvider), kManagedMediaLimit);
+      QList<MediaItemRecord> items = co_await std::move(reading);
+      co_return items;
+    },
+    {.name = "tivroManagedMedia"});
+
+const FutureProviderFamily<std::optional<QString>, QString> tivroVideoThumbnailProvider(
+    [](Ref ref, QString videoPath) -> QCoro::Task<std::optional<QString>> {
+      const auto service = ref.watch(videoThumbnailServiceProvider);
+      auto making = service->ensureThumbnailForVideo(videoPath);
+      std::optional<QString> thumbnail = co_await std::move(making);
+      co_return thumbnail;
+    },
+    {.name = "tivroVideoThumbnail"});
+
 }  // namespace tivro

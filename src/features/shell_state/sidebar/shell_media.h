@@ -22,30 +22,11 @@ QCoro::Task<QList<MediaItemRecord>> readShellMedia(std::shared_ptr<ProductionCon
 QList<MediaItemRecord> recentPicturesAndVideos(QList<MediaItemRecord> items);
 
 // Read once per repository (a change of library scope), not on every change of the media table.
-inline const auto tivroRecentMediaProvider = FutureProvider<QList<MediaItemRecord>>(
-    [](Ref ref) -> QCoro::Task<QList<MediaItemRecord>> {
-      auto reading = readShellMedia(ref.watch(productionContentRepositoryProvider), kRecentMediaLimit);
-      QList<MediaItemRecord> items = co_await std::move(reading);
-      co_return recentPicturesAndVideos(std::move(items));
-    },
-    {.name = "tivroRecentMedia"});
+extern const FutureProvider<QList<MediaItemRecord>> tivroRecentMediaProvider;
 
-inline const auto tivroManagedMediaProvider = FutureProvider<QList<MediaItemRecord>>(
-    [](Ref ref) -> QCoro::Task<QList<MediaItemRecord>> {
-      auto reading = readShellMedia(ref.watch(productionContentRepositoryProvider), kManagedMediaLimit);
-      QList<MediaItemRecord> items = co_await std::move(reading);
-      co_return items;
-    },
-    {.name = "tivroManagedMedia"});
+extern const FutureProvider<QList<MediaItemRecord>> tivroManagedMediaProvider;
 
 // Made once per video path and kept for the life of the container.
-inline const auto tivroVideoThumbnailProvider = FutureProviderFamily<std::optional<QString>, QString>(
-    [](Ref ref, QString videoPath) -> QCoro::Task<std::optional<QString>> {
-      const auto service = ref.watch(videoThumbnailServiceProvider);
-      auto making = service->ensureThumbnailForVideo(videoPath);
-      std::optional<QString> thumbnail = co_await std::move(making);
-      co_return thumbnail;
-    },
-    {.name = "tivroVideoThumbnail"});
+extern const FutureProviderFamily<std::optional<QString>, QString> tivroVideoThumbnailProvider;
 
 }  // namespace tivro

@@ -162,4 +162,24 @@ void retryCollectionItems(ProviderContainer& container, const WorkflowCollection
   }
 }
 
+const StreamProvider<QList<ContentLibrary>> tivroLibrariesProvider(feedTivroLibraries, {.name = "tivroLibraries"});
+
+const StreamProvider<QList<ContentPlaylist>> tivroPlaylistsProvider(feedTivroPlaylists, {.name = "tivroPlaylists"});
+
+const StreamProviderFamily<QList<ContentPlaylistEntryRecord>, QString> tivroPlaylistEntriesProvider(
+    feedTivroPlaylistEntries, {.name = "tivroPlaylistEntries"});
+
+const Provider<AsyncValue<QList<TivroSidebarUpcomingItemData>>> tivroSidebarUpcomingItemsProvider(
+    sidebarUpcomingItemsOf, {.name = "tivroSidebarUpcomingItems"});
+
+const Provider<TivroSidebarPrimaryDestination> tivroSidebarPrimaryDestinationProvider(
+    [](Ref& ref) {
+      const ActivityId activity = ref.watch(appLayoutProvider.select(&AppLayoutState::selectedActivity));
+      const auto collection = ref.watch(serviceWorkflowProvider.select(&ServiceWorkflowState::activeCollection));
+      return sidebarPrimaryDestinationOf(activity, collection);
+    },
+    {.name = "tivroSidebarPrimaryDestination"});
+
+const Provider<bool> tivroCanCreateItemProvider(canCreateItemOf, {.name = "tivroCanCreateItem"});
+
 }  // namespace tivro

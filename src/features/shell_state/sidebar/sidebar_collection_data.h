@@ -54,29 +54,19 @@ void feedTivroPlaylists(Ref& ref, StreamSink<QList<ContentPlaylist>> sink);
 void feedTivroPlaylistEntries(Ref& ref, StreamSink<QList<ContentPlaylistEntryRecord>> sink, const QString& playlistId);
 
 // Without a database each of these gives one empty list.
-inline const auto tivroLibrariesProvider =
-    StreamProvider<QList<ContentLibrary>>(feedTivroLibraries, {.name = "tivroLibraries"});
-inline const auto tivroPlaylistsProvider =
-    StreamProvider<QList<ContentPlaylist>>(feedTivroPlaylists, {.name = "tivroPlaylists"});
+extern const StreamProvider<QList<ContentLibrary>> tivroLibrariesProvider;
+extern const StreamProvider<QList<ContentPlaylist>> tivroPlaylistsProvider;
 // Once taken, a playlist's stream stays subscribed for the life of the container.
-inline const auto tivroPlaylistEntriesProvider = StreamProviderFamily<QList<ContentPlaylistEntryRecord>, QString>(
-    feedTivroPlaylistEntries, {.name = "tivroPlaylistEntries"});
+extern const StreamProviderFamily<QList<ContentPlaylistEntryRecord>, QString> tivroPlaylistEntriesProvider;
 
 // Without a database: data with an empty list.
 AsyncValue<QList<TivroSidebarUpcomingItemData>> sidebarUpcomingItemsOf(Ref& ref);
-inline const auto tivroSidebarUpcomingItemsProvider = Provider<AsyncValue<QList<TivroSidebarUpcomingItemData>>>(
-    sidebarUpcomingItemsOf, {.name = "tivroSidebarUpcomingItems"});
+extern const Provider<AsyncValue<QList<TivroSidebarUpcomingItemData>>> tivroSidebarUpcomingItemsProvider;
 
-inline const auto tivroSidebarPrimaryDestinationProvider = Provider<TivroSidebarPrimaryDestination>(
-    [](Ref& ref) {
-      const ActivityId activity = ref.watch(appLayoutProvider.select(&AppLayoutState::selectedActivity));
-      const auto collection = ref.watch(serviceWorkflowProvider.select(&ServiceWorkflowState::activeCollection));
-      return sidebarPrimaryDestinationOf(activity, collection);
-    },
-    {.name = "tivroSidebarPrimaryDestination"});
+extern const Provider<TivroSidebarPrimaryDestination> tivroSidebarPrimaryDestinationProvider;
 
 bool canCreateItemOf(Ref& ref);
-inline const auto tivroCanCreateItemProvider = Provider<bool>(canCreateItemOf, {.name = "tivroCanCreateItem"});
+extern const Provider<bool> tivroCanCreateItemProvider;
 
 // Reads the items of the collection afresh after a failed read; nothing for collections
 // without a source.

@@ -13,14 +13,6 @@ struct TivroTopBarContextData {
   bool operator==(const TivroTopBarContextData&) const = default;
 };
 
-inline const auto tivroTopBarContextProvider = Provider<TivroTopBarContextData>(
-    [](Ref& ref) {
-      return TivroTopBarContextData{
-          .activity = ref.watch(appLayoutProvider.select(&AppLayoutState::selectedActivity)),
-          .canGoLive = ref.watch(presentationRuntimeProvider.select(
-              [](const PresentationRuntimeState& s) { return s.previewContent.has_value(); })),
-      };
-    },
-    {.name = "tivroTopBarContext"});
+extern const Provider<TivroTopBarContextData> tivroTopBarContextProvider;
 
 }  // namespace tivro

@@ -7,7 +7,6 @@
 
 namespace tivro {
 
-inline const auto editorReturnActivityProvider = StateProvider<std::optional<ActivityId>>(
-    [](Ref&) { return std::optional<ActivityId>(); }, {.name = "editorReturnActivity"});
+extern const StateProvider<std::optional<ActivityId>> editorReturnActivityProvider;
 
 }  // namespace tivro

@@ -92,4 +92,7 @@ TivroWorkspaceViewData readWorkspaceViewData(Ref& ref) {
   return buildWorkspaceViewData(in);
 }
 
+const Provider<TivroWorkspaceViewData> tivroWorkspaceDataProvider(
+    readWorkspaceViewData, {.name = "tivroWorkspaceData"});
+
 }  // namespace tivro

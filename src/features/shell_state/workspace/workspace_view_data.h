@@ -58,7 +58,6 @@ inline const auto heldActiveSlideDeckProvider = heldAsyncProvider(activeSlideDec
 // deck the workspace shows even while a reload runs.
 TivroWorkspaceViewData readWorkspaceViewData(Ref& ref);
 
-inline const auto tivroWorkspaceDataProvider =
-    Provider<TivroWorkspaceViewData>(readWorkspaceViewData, {.name = "tivroWorkspaceData"});
+extern const Provider<TivroWorkspaceViewData> tivroWorkspaceDataProvider;
 
 }  // namespace tivro

@@ -154,4 +154,25 @@ QCoro::Task<> SlideTemplateActions::syncTemplateEdit(Slide newTemplateSlide, Sli
   return syncEdit(repoOf(ref_), std::move(newTemplateSlide), std::move(oldTemplateSlide), std::move(templateId));
 }
 
+const Provider<std::shared_ptr<SlideTemplateActions>> slideTemplateActionsProvider(
+    [](Ref& ref) { return std::make_shared<SlideTemplateActions>(ref); }, {.name = "slideTemplateActions"});
+
+const Provider<QStringList> slideTemplateIdsProvider(
+    [](Ref& ref) {
+      return ref.watch(presentationSettingsProvider.select(
+          [](const PresentationSettingsState& s) { return s.settings.slideTemplateDeckIds; }));
+    },
+    {.name = "slideTemplateIds"});
+
+const StreamProviderFamily<std::optional<SlideDeck>, QString> slideTemplateDeckProvider(
+    [](Ref& ref, StreamSink<std::optional<SlideDeck>> sink, const QString& templateId) {
+      auto repo = ref.watch(slidesRepositoryProvider);
+      sink.add(std::nullopt);
+      auto watch = std::make_shared<SqlWatch>(repo->watchDeck(
+          templateId, [sink](SlideDeck deck) { sink.add(std::move(deck)); },
+          [sink](const SqlError& e) { sink.addError(std::make_exception_ptr(e)); }));
+      ref.onDispose([watch] { watch->cancel(); });
+    },
+    {.name = "slideTemplateDeck"});
+
 }  // namespace tivro

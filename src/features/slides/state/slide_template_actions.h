@@ -31,26 +31,11 @@ class SlideTemplateActions {
   Ref ref_;
 };
 
-inline const auto slideTemplateActionsProvider = Provider<std::shared_ptr<SlideTemplateActions>>(
-    [](Ref& ref) { return std::make_shared<SlideTemplateActions>(ref); }, {.name = "slideTemplateActions"});
+extern const Provider<std::shared_ptr<SlideTemplateActions>> slideTemplateActionsProvider;
 
-inline const auto slideTemplateIdsProvider = Provider<QStringList>(
-    [](Ref& ref) {
-      return ref.watch(presentationSettingsProvider.select(
-          [](const PresentationSettingsState& s) { return s.settings.slideTemplateDeckIds; }));
-    },
-    {.name = "slideTemplateIds"});
+extern const Provider<QStringList> slideTemplateIdsProvider;
 
 // None at first; then the template deck and each later version of it when the repository has it.
-inline const auto slideTemplateDeckProvider = StreamProviderFamily<std::optional<SlideDeck>, QString>(
-    [](Ref& ref, StreamSink<std::optional<SlideDeck>> sink, const QString& templateId) {
-      auto repo = ref.watch(slidesRepositoryProvider);
-      sink.add(std::nullopt);
-      auto watch = std::make_shared<SqlWatch>(repo->watchDeck(
-          templateId, [sink](SlideDeck deck) { sink.add(std::move(deck)); },
-          [sink](const SqlError& e) { sink.addError(std::make_exception_ptr(e)); }));
-      ref.onDispose([watch] { watch->cancel(); });
-    },
-    {.name = "slideTemplateDeck"});
+extern const StreamProviderFamily<std::optional<SlideDeck>, QString> slideTemplateDeckProvider;
 
 }  // namespace tivro

@@ -14,4 +14,24 @@ std::shared_ptr<SlidesRepository> makeSlidesRepository(Ref& ref) {
   return std::make_shared<SqlSlidesRepository>(db, workspace, ref.read(clockProvider));
 }
 
+const Provider<std::shared_ptr<SlidesRepository>> slidesRepositoryProvider(
+    makeSlidesRepository, {.name = "slidesRepository"});
+
+const StreamProviderFamily<SlideDeck, QString> slideDeckStreamProvider(
+    [](Ref& ref, StreamSink<SlideDeck> sink, const QString& deckId) {
+      auto repo = ref.watch(slidesRepositoryProvider);
+      auto watch = std::make_shared<SqlWatch>(repo->watchDeck(
+          deckId, [sink](SlideDeck deck) { sink.add(std::move(deck)); },
+          [sink](const SqlError& e) { sink.addError(std::make_exception_ptr(e)); }));
+      ref.onDispose([watch] { watch->cancel(); });
+    },
+    {.name = "slideDeckStream"});
+
+const ControllerProvider<SlideEditorSessionController> slideEditorSessionProvider(
+    [](Ref& ref) {
+      ref.watch(librarySessionKeyProvider);
+      return std::make_shared<SlideEditorSessionController>();
+    },
+    {.name = "slideEditorSession"});
+
 }  // namespace tivro

@@ -12,19 +12,10 @@ namespace tivro {
 std::shared_ptr<SlidesRepository> makeSlidesRepository(Ref& ref);
 
 // The slides repository of the open library; rebuilt when the database or the workspace changes.
-inline const auto slidesRepositoryProvider =
-    Provider<std::shared_ptr<SlidesRepository>>(makeSlidesRepository, {.name = "slidesRepository"});
+extern const Provider<std::shared_ptr<SlidesRepository>> slidesRepositoryProvider;
 
 // One deck, live; instances stay once created.
-inline const auto slideDeckStreamProvider = StreamProviderFamily<SlideDeck, QString>(
-    [](Ref& ref, StreamSink<SlideDeck> sink, const QString& deckId) {
-      auto repo = ref.watch(slidesRepositoryProvider);
-      auto watch = std::make_shared<SqlWatch>(repo->watchDeck(
-          deckId, [sink](SlideDeck deck) { sink.add(std::move(deck)); },
-          [sink](const SqlError& e) { sink.addError(std::make_exception_ptr(e)); }));
-      ref.onDispose([watch] { watch->cancel(); });
-    },
-    {.name = "slideDeckStream"});
+extern const StreamProviderFamily<SlideDeck, QString> slideDeckStreamProvider;
 
 // What the slide editor has open.
 struct SlideEditorSession {
@@ -45,11 +36,6 @@ class SlideEditorSessionController : public StateController<std::optional<SlideE
 };
 
 // A new library (or its content replaced) closes the editor.
-inline const auto slideEditorSessionProvider = ControllerProvider<SlideEditorSessionController>(
-    [](Ref& ref) {
-      ref.watch(librarySessionKeyProvider);
-      return std::make_shared<SlideEditorSessionController>();
-    },
-    {.name = "slideEditorSession"});
+extern const ControllerProvider<SlideEditorSessionController> slideEditorSessionProvider;
 
 }  // namespace tivro

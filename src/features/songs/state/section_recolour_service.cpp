@@ -100,4 +100,7 @@ QCoro::Task<SectionRecolourCounts> SectionRecolourService::run(bool save) {
   co_return counts;
 }
 
+const Provider<std::shared_ptr<SectionRecolourService>> sectionRecolourServiceProvider(
+    [](Ref& ref) { return std::make_shared<SectionRecolourService>(ref); }, {.name = "sectionRecolourService"});
+
 }  // namespace tivro

@@ -32,7 +32,6 @@ class SectionRecolourService {
   Ref ref_;
 };
 
-inline const auto sectionRecolourServiceProvider = Provider<std::shared_ptr<SectionRecolourService>>(
-    [](Ref& ref) { return std::make_shared<SectionRecolourService>(ref); }, {.name = "sectionRecolourService"});
+extern const Provider<std::shared_ptr<SectionRecolourService>> sectionRecolourServiceProvider;
 
 }  // namespace tivro

@@ -30,4 +30,7 @@ QCoro::Task<> SongArrangementController::store(std::optional<QString> arrangemen
   co_await std::move(updating);
 }
 
+const Provider<std::shared_ptr<SongArrangementController>> songArrangementControllerProvider(
+    [](Ref& ref) { return std::make_shared<SongArrangementController>(ref); }, {.name = "songArrangementController"});
+
 }  // namespace tivro

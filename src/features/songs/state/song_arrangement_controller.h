@@ -25,7 +25,6 @@ class SongArrangementController {
   SerialQueue queue_;
 };
 
-inline const auto songArrangementControllerProvider = Provider<std::shared_ptr<SongArrangementController>>(
-    [](Ref& ref) { return std::make_shared<SongArrangementController>(ref); }, {.name = "songArrangementController"});
+extern const Provider<std::shared_ptr<SongArrangementController>> songArrangementControllerProvider;
 
 }  // namespace tivro

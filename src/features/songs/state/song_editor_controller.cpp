@@ -238,4 +238,11 @@ QCoro::Task<> SongEditorController::renameSectionInTurn(QString sectionId, QStri
   co_await std::move(saving);
 }
 
+const ControllerProviderFamily<SongEditorController, QString> songEditorControllerProvider(
+    [](Ref& ref, const QString& presentationId) { return std::make_shared<SongEditorController>(ref, presentationId); },
+    {.name = "songEditorController"});
+
+const ProviderFamily<std::optional<ContentPresentation>, QString> songPresentationForDeckProvider(
+    songPresentationForDeckOf, {.name = "songPresentationForDeck"});
+
 }  // namespace tivro

@@ -66,14 +66,11 @@ class SongEditorController : public StateController<SongEditorState> {
 };
 
 // One controller per presentation, kept while the container lives.
-inline const auto songEditorControllerProvider = ControllerProviderFamily<SongEditorController, QString>(
-    [](Ref& ref, const QString& presentationId) { return std::make_shared<SongEditorController>(ref, presentationId); },
-    {.name = "songEditorController"});
+extern const ControllerProviderFamily<SongEditorController, QString> songEditorControllerProvider;
 
 // The song or lyrics presentation that owns the deck; none while unknown, for any other deck,
 // or without a library.
 std::optional<ContentPresentation> songPresentationForDeckOf(Ref& ref, const QString& deckId);
-inline const auto songPresentationForDeckProvider = ProviderFamily<std::optional<ContentPresentation>, QString>(
-    songPresentationForDeckOf, {.name = "songPresentationForDeck"});
+extern const ProviderFamily<std::optional<ContentPresentation>, QString> songPresentationForDeckProvider;
 
 }  // namespace tivro

@@ -59,4 +59,13 @@ TemplateBinHeaderFit templateBinHeaderFit(double space) {
   return {.compact = compact, .fieldWidth = std::clamp(space - (compact ? 60.0 : 140.0), 0.0, 160.0)};
 }
 
+const StateProvider<Za4BinTab> za4BinTabProvider([](Ref&) { return Za4BinTab::media; }, {.name = "za4BinTab"});
+
+const StateProvider<QString> za4TemplateFilterProvider([](Ref&) { return QString(); }, {.name = "za4TemplateFilter"});
+
+const Provider<std::optional<Za4TemplateTarget>> za4TemplateTargetProvider(
+    templateTargetOf, {.name = "za4TemplateTarget"});
+
+const Provider<EditSlideTemplate> za4EditSlideTemplateProvider(editSlideTemplateOf, {.name = "za4EditSlideTemplate"});
+
 }  // namespace tivro

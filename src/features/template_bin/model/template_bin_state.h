@@ -14,9 +14,8 @@ namespace tivro {
 enum class Za4BinTab { media, templates };
 
 // Kept while the main window's state lives, so it survives switching activities; not saved.
-inline const auto za4BinTabProvider = StateProvider<Za4BinTab>([](Ref&) { return Za4BinTab::media; }, {.name = "za4BinTab"});
-inline const auto za4TemplateFilterProvider =
-    StateProvider<QString>([](Ref&) { return QString(); }, {.name = "za4TemplateFilter"});
+extern const StateProvider<Za4BinTab> za4BinTabProvider;
+extern const StateProvider<QString> za4TemplateFilterProvider;
 
 // The open deck that templates act on.
 struct Za4TemplateTarget {
@@ -33,14 +32,12 @@ struct Za4TemplateTarget {
 // None while the deck loads, without a deck, and for decks the library never lists (the
 // scripture deck, the template decks themselves).
 std::optional<Za4TemplateTarget> templateTargetOf(Ref& ref);
-inline const auto za4TemplateTargetProvider =
-    Provider<std::optional<Za4TemplateTarget>>(templateTargetOf, {.name = "za4TemplateTarget"});
+extern const Provider<std::optional<Za4TemplateTarget>> za4TemplateTargetProvider;
 
 // Opens a slide of a template deck in the slide editor.
 using EditSlideTemplate = std::function<QCoro::Task<>(QString templateId, Slide slide)>;
 EditSlideTemplate editSlideTemplateOf(Ref& ref);
-inline const auto za4EditSlideTemplateProvider =
-    Provider<EditSlideTemplate>(editSlideTemplateOf, {.name = "za4EditSlideTemplate"});
+extern const Provider<EditSlideTemplate> za4EditSlideTemplateProvider;
 
 // The filter as it is matched: trimmed and lower-cased; an empty filter passes every name.
 QString templateFilterText(const QString& typed);

@@ -123,4 +123,9 @@ void UpdatePromptPresenter::dialogClosed(Za4Route* route) {
   schedule();
 }
 
+const Provider<bool> updateLiveProvider([](Ref& ref) { return audienceIsLive(ref); }, {.name = "updateLive"});
+
+const Provider<std::function<void()>> updateQuitAppProvider(
+    [](Ref& ref) { return defaultUpdateQuitApp(ref); }, {.name = "updateQuitApp"});
+
 }  // namespace tivro

@@ -17,12 +17,11 @@ namespace tivro {
 
 // True while the audience output shows anything (a slide, media, props or a message).
 bool audienceIsLive(Ref& ref);
-inline const auto updateLiveProvider = Provider<bool>([](Ref& ref) { return audienceIsLive(ref); }, {.name = "updateLive"});
+extern const Provider<bool> updateLiveProvider;
 
 // Ends the program through the main window's normal close path.
 std::function<void()> defaultUpdateQuitApp(Ref& ref);
-inline const auto updateQuitAppProvider =
-    Provider<std::function<void()>>([](Ref& ref) { return defaultUpdateQuitApp(ref); }, {.name = "updateQuitApp"});
+extern const Provider<std::function<void()>> updateQuitAppProvider;
 
 class UpdatePromptPresenter : public SingleChildHost {
   Q_OBJECT

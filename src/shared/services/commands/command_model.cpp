@@ -48,4 +48,8 @@ QCoro::Task<CommandExecutionResult> CommandsService::execute(QString commandId, 
   co_return result;
 }
 
+const Provider<std::shared_ptr<const QList<CommandExecutionObserver>>> commandExecutionObserversProvider(
+    [](Ref&) { return std::make_shared<const QList<CommandExecutionObserver>>(); },
+    {.name = "commandExecutionObservers"});
+
 }  // namespace tivro

@@ -112,9 +112,7 @@ using CommandExecutionObserver =
     std::function<void(const QString& commandId, const CommandInvocation& invocation, const CommandExecutionResult& result)>;
 
 // The program registers none; tests add theirs by overriding the provider.
-inline const auto commandExecutionObserversProvider = Provider<std::shared_ptr<const QList<CommandExecutionObserver>>>(
-    [](Ref&) { return std::make_shared<const QList<CommandExecutionObserver>>(); },
-    {.name = "commandExecutionObservers"});
+extern const Provider<std::shared_ptr<const QList<CommandExecutionObserver>>> commandExecutionObserversProvider;
 
 class CommandsService {
  public:

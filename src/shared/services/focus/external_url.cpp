@@ -41,4 +41,14 @@ QCoro::Task<> openExternalUrl(ProgramLauncher launcher, QString address) {
   }
 }
 
+const Provider<ProgramLauncher> programLauncherProvider(
+    [](Ref&) { return ProgramLauncher(&runProgramAndWait); }, {.name = "programLauncher"});
+
+const Provider<ExternalUrlOpener> openExternalUrlProvider(
+    [](Ref& ref) {
+      ProgramLauncher launcher = ref.watch(programLauncherProvider);
+      return ExternalUrlOpener([launcher](QString address) { return openExternalUrl(launcher, std::move(address)); });
+    },
+    {.name = "openExternalUrl"});
+
 }  // namespace tivro

@@ -15,17 +15,11 @@ namespace tivro {
 using ProgramLauncher = std::function<QCoro::Task<>(QString program, QStringList arguments)>;
 QCoro::Task<> runProgramAndWait(QString program, QStringList arguments);
 
-inline const auto programLauncherProvider =
-    Provider<ProgramLauncher>([](Ref&) { return ProgramLauncher(&runProgramAndWait); }, {.name = "programLauncher"});
+extern const Provider<ProgramLauncher> programLauncherProvider;
 
 using ExternalUrlOpener = std::function<QCoro::Task<>(QString address)>;
 QCoro::Task<> openExternalUrl(ProgramLauncher launcher, QString address);
 
-inline const auto openExternalUrlProvider = Provider<ExternalUrlOpener>(
-    [](Ref& ref) {
-      ProgramLauncher launcher = ref.watch(programLauncherProvider);
-      return ExternalUrlOpener([launcher](QString address) { return openExternalUrl(launcher, std::move(address)); });
-    },
-    {.name = "openExternalUrl"});
+extern const Provider<ExternalUrlOpener> openExternalUrlProvider;
 
 }  // namespace tivro

@@ -93,4 +93,9 @@ std::shared_ptr<LiveKeyGuard> makeLiveKeyGuard(Ref& ref) {
   return guard;
 }
 
+const Provider<LiveKeyDownQuery> liveKeyDownQueryProvider(
+    [](Ref&) { return platformKeyDownQuery(); }, {.name = "liveKeyDownQuery"});
+
+const ControllerProvider<LiveKeyGuard> liveKeyGuardProvider(makeLiveKeyGuard, {.name = "liveKeyGuard"});
+
 }  // namespace tivro

@@ -77,12 +77,11 @@ QString liveActionName(const QString& commandId, const QString& title, std::opti
 
 // Whether a key is down, as the platform keyboard knows it (pressed_keys.h); tests put their own.
 LiveKeyDownQuery platformKeyDownQuery();
-inline const auto liveKeyDownQueryProvider =
-    Provider<LiveKeyDownQuery>([](Ref&) { return platformKeyDownQuery(); }, {.name = "liveKeyDownQuery"});
+extern const Provider<LiveKeyDownQuery> liveKeyDownQueryProvider;
 
 // The guard of the main window. It resets whenever the application stops being the active one;
 // the window's own blur is reported by the shortcut listener around it.
 std::shared_ptr<LiveKeyGuard> makeLiveKeyGuard(Ref& ref);
-inline const auto liveKeyGuardProvider = ControllerProvider<LiveKeyGuard>(makeLiveKeyGuard, {.name = "liveKeyGuard"});
+extern const ControllerProvider<LiveKeyGuard> liveKeyGuardProvider;
 
 }  // namespace tivro

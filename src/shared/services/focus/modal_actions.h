@@ -26,7 +26,6 @@ class ModalActionController : public CallbackRegistry<QString, ModalActionBindin
   }
 };
 
-inline const auto modalActionControllerProvider = ControllerProvider<ModalActionController>(
-    [](Ref&) { return std::make_shared<ModalActionController>(); }, {.name = "modalActionController"});
+extern const ControllerProvider<ModalActionController> modalActionControllerProvider;
 
 }  // namespace tivro

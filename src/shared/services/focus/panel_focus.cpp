@@ -9,4 +9,10 @@ bool PanelFocusController::requestFocus(const QString& panelId) const {
   return true;
 }
 
+const ControllerProvider<PanelFocusController> panelFocusControllerProvider(
+    [](Ref&) { return std::make_shared<PanelFocusController>(); }, {.name = "panelFocusController"});
+
+const ControllerProvider<ShortcutContextController> shortcutContextControllerProvider(
+    [](Ref&) { return std::make_shared<ShortcutContextController>(); }, {.name = "shortcutContextController"});
+
 }  // namespace tivro

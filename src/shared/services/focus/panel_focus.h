@@ -23,8 +23,7 @@ class PanelFocusController : public CallbackRegistry<QString, std::function<void
   bool requestFocus(const QString& panelId) const;
 };
 
-inline const auto panelFocusControllerProvider = ControllerProvider<PanelFocusController>(
-    [](Ref&) { return std::make_shared<PanelFocusController>(); }, {.name = "panelFocusController"});
+extern const ControllerProvider<PanelFocusController> panelFocusControllerProvider;
 
 // The focused panel id, if any.
 class ShortcutContextController : public StateController<std::optional<QString>> {
@@ -38,7 +37,6 @@ class ShortcutContextController : public StateController<std::optional<QString>>
   }
 };
 
-inline const auto shortcutContextControllerProvider = ControllerProvider<ShortcutContextController>(
-    [](Ref&) { return std::make_shared<ShortcutContextController>(); }, {.name = "shortcutContextController"});
+extern const ControllerProvider<ShortcutContextController> shortcutContextControllerProvider;
 
 }  // namespace tivro

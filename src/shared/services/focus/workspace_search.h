@@ -17,7 +17,6 @@ class WorkspaceSearchController : public CallbackRegistry<ActivityId, std::funct
   }
 };
 
-inline const auto workspaceSearchControllerProvider = ControllerProvider<WorkspaceSearchController>(
-    [](Ref&) { return std::make_shared<WorkspaceSearchController>(); }, {.name = "workspaceSearchController"});
+extern const ControllerProvider<WorkspaceSearchController> workspaceSearchControllerProvider;
 
 }  // namespace tivro

@@ -51,4 +51,10 @@ PersistentWidgetFrameSession& ToolkitManagedOutputFrameRenderer::resolveSceneSes
   return *session_;
 }
 
+const Provider<std::shared_ptr<ManagedOutputFrameRenderer>> managedOutputFrameRendererProvider(
+    [](Ref& ref) -> std::shared_ptr<ManagedOutputFrameRenderer> {
+      return std::make_shared<ToolkitManagedOutputFrameRenderer>(ref.read(slideCanvasServicesProvider));
+    },
+    {.name = "managedOutputFrameRenderer"});
+
 }  // namespace tivro

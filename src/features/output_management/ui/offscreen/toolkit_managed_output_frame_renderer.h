@@ -64,10 +64,6 @@ class ToolkitManagedOutputFrameRenderer final : public ManagedOutputFrameRendere
   std::unique_ptr<PersistentWidgetFrameSession> session_;
 };
 
-inline const auto managedOutputFrameRendererProvider = Provider<std::shared_ptr<ManagedOutputFrameRenderer>>(
-    [](Ref& ref) -> std::shared_ptr<ManagedOutputFrameRenderer> {
-      return std::make_shared<ToolkitManagedOutputFrameRenderer>(ref.read(slideCanvasServicesProvider));
-    },
-    {.name = "managedOutputFrameRenderer"});
+extern const Provider<std::shared_ptr<ManagedOutputFrameRenderer>> managedOutputFrameRendererProvider;
 
 }  // namespace tivro

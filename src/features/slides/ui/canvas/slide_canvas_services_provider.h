@@ -6,8 +6,6 @@
 
 namespace tivro {
 
-inline const auto slideCanvasServicesProvider =
-    Provider<SlideCanvasServices>([](Ref&) { return SlideCanvasServices::createDefault(); },
-                                  {.name = "slideCanvasServices"});
+extern const Provider<SlideCanvasServices> slideCanvasServicesProvider;
 
 }  // namespace tivro

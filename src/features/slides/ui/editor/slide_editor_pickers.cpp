@@ -33,4 +33,7 @@ QString slideEditorFileFilter(SlideEditorFileKind kind) {
 
 std::shared_ptr<SlideEditorPickers> makeSystemSlideEditorPickers() { return std::make_shared<SystemPickers>(); }
 
+const Provider<std::shared_ptr<SlideEditorPickers>> slideEditorPickersProvider(
+    [](Ref&) { return makeSystemSlideEditorPickers(); }, {.name = "slideEditorPickers"});
+
 }  // namespace tivro

@@ -37,8 +37,7 @@ class SlideEditorPickers {
 // puts the media library's picker in its place (slideEditorLibraryPickersOverride).
 std::shared_ptr<SlideEditorPickers> makeSystemSlideEditorPickers();
 
-inline const auto slideEditorPickersProvider = Provider<std::shared_ptr<SlideEditorPickers>>(
-    [](Ref&) { return makeSystemSlideEditorPickers(); }, {.name = "slideEditorPickers"});
+extern const Provider<std::shared_ptr<SlideEditorPickers>> slideEditorPickersProvider;
 
 // The dialog's filter for a kind, e.g. "Images (*.png *.jpg *.jpeg *.webp *.gif)".
 QString slideEditorFileFilter(SlideEditorFileKind kind);

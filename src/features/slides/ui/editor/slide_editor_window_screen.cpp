@@ -673,4 +673,7 @@ void SlideEditorWindowScreen::resizeEvent(QResizeEvent* e) {
   }
 }
 
+const Provider<SlideEditorWords> slideEditorWordsProvider(
+    [](Ref&) { return SlideEditorWords{}; }, {.name = "slideEditorWords"});
+
 }  // namespace tivro

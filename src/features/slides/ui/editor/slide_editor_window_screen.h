@@ -45,8 +45,7 @@ struct SlideEditorWords {
   std::function<QWidget*(ProviderContainer& container, const QString& presentationId, const QString& deckId)>
       wordsPanel{};
 };
-inline const auto slideEditorWordsProvider =
-    Provider<SlideEditorWords>([](Ref&) { return SlideEditorWords{}; }, {.name = "slideEditorWords"});
+extern const Provider<SlideEditorWords> slideEditorWordsProvider;
 
 struct SlideEditorWindowScreenState {
   std::optional<Slide> slide{};

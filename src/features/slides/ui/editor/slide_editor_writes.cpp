@@ -68,4 +68,7 @@ void SlideEditorWrites::setDraft(bool on) {
   drafts.replace(std::move(set));
 }
 
+const Provider<std::shared_ptr<SlideEditorWrites>> slideEditorWritesProvider(
+    makeSlideEditorWrites, {.name = "slideEditorWrites"});
+
 }  // namespace tivro

@@ -50,8 +50,7 @@ class SlideEditorWrites {
 
 std::shared_ptr<SlideEditorWrites> makeSlideEditorWrites(Ref& ref);
 
-inline const auto slideEditorWritesProvider =
-    Provider<std::shared_ptr<SlideEditorWrites>>(makeSlideEditorWrites, {.name = "slideEditorWrites"});
+extern const Provider<std::shared_ptr<SlideEditorWrites>> slideEditorWritesProvider;
 
 inline const QString kSlideEditorDraftId = QStringLiteral("slide-editor");
 

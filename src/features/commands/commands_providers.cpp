@@ -1,0 +1,20 @@
+#include "features/commands/commands_providers.h"
+
+namespace tivro {
+
+const Provider<std::shared_ptr<const ModuleRegistry>> moduleRegistryProvider(
+    [](Ref&) { return makeDefaultModuleRegistry(); }, {.name = "moduleRegistry"});
+
+const Provider<std::shared_ptr<const CommandsService>> commandsServiceProvider(
+    [](Ref& ref) { return std::make_shared<const CommandsService>(ref.watch(moduleRegistryProvider)->commands()); },
+    {.name = "commandsService"});
+
+const Provider<CommandContextSnapshot> activeCommandContextProvider(
+    [](Ref& ref) {
+      return commandContextFor(ref.watch(appLayoutProvider.select(&AppLayoutState::selectedActivity)),
+                               ref.watch(appLayoutProvider.select(&AppLayoutState::overlay)),
+                               ref.watch(settingsSectionProvider), ref.watch(shortcutContextControllerProvider));
+    },
+    {.name = "activeCommandContext"});
+
+}  // namespace tivro
