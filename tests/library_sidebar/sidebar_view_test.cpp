@@ -1,8 +1,11 @@
 // The sidebar's rows, renaming, menus, drops and folder controls over a real database.
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+#include <qcoro/qcorotimer.h>
 
 #include "features/library_sidebar/ui/library_icon_grid.h"
 #include "features/library_sidebar/ui/library_sidebar.h"
@@ -371,4 +374,20 @@ TEST(StoreFailures, AFailedWriteIsShownWhereItStartedUntilDismissed) {
   drainEvents();
   EXPECT_TRUE(sidebarNote->isHidden());
   EXPECT_EQ(container.read(storeFailureProvider), std::nullopt);
+}
+
+// A write that fails after its window's container went is logged and touches nothing.
+TEST(StoreFailures, AWriteFailingAfterItsContainerWentTouchesNothing) {
+  auto container = std::make_unique<ProviderContainer>();
+  const auto failingLater = []() -> QCoro::Task<> {
+    co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+    throw std::runtime_error("The disk is full.");
+  };
+  runStoreWrite(*container, StoreFailureSource::templates, failingLater(), QStringLiteral("delete the template"));
+  container.reset();
+  ProviderContainer next;  // the next window's container may take the old one's memory
+  QEventLoop loop;
+  QTimer::singleShot(60, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_EQ(next.read(storeFailureProvider), std::nullopt);
 }

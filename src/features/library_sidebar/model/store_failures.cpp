@@ -7,12 +7,15 @@
 namespace tivro {
 namespace {
 
-QCoro::Task<> watchWrite(ProviderContainer* container, StoreFailureSource source, QCoro::Task<> task, QString what) {
+// `alive` holds while the container does: a write may end after its window went.
+QCoro::Task<> watchWrite(ProviderContainer* container, ControllerBase::Guard alive, StoreFailureSource source,
+                         QCoro::Task<> task, QString what) {
   try {
     co_await std::move(task);
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
     logError(QStringLiteral("Couldn’t ") + what, error);
+    if (!alive) co_return;
     const StoreFailureNote note{.source = source,
                                 .title = QStringLiteral("Couldn’t ") + what,
                                 .cause = errorInWords(error, QStringLiteral("The library was left as it was."))};
@@ -25,7 +28,9 @@ QCoro::Task<> watchWrite(ProviderContainer* container, StoreFailureSource source
 }  // namespace
 
 void runStoreWrite(ProviderContainer& container, StoreFailureSource source, QCoro::Task<> task, QString what) {
-  watchWrite(&container, source, std::move(task), std::move(what));
+  // The note's holder lives as long as the container, so its guard tells whether the container does.
+  const ControllerBase::Guard alive = container.read(storeFailureProvider.controller()).guard();
+  watchWrite(&container, alive, source, std::move(task), std::move(what));
 }
 
 void dismissStoreFailure(ProviderContainer& container, StoreFailureSource source) {
