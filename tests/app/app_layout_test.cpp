@@ -3,6 +3,9 @@
 #include "state/app_layout/app_layout_controller.h"
 
 #include <gtest/gtest.h>
+#include <QEventLoop>
+#include <QTimer>
+#include <qcoro/qcorotimer.h>
 
 using namespace tivro;
 using namespace std::chrono_literals;
@@ -22,6 +25,17 @@ class FailingStore final : public AppSettingsStore {
     co_return;
   }
   int writes = 0;
+};
+
+// Answers every read after a real 20 ms.
+class SlowStore final : public AppSettingsStore {
+ public:
+  QCoro::Task<std::optional<QString>> getRawAppSetting(QString) override {
+    co_await QCoro::sleepFor(20ms);
+    co_return std::nullopt;
+  }
+  QCoro::Task<> setRawAppSetting(QString, QString) override { co_return; }
+  QCoro::Task<> deleteAppSetting(QString) override { co_return; }
 };
 
 }  // namespace
@@ -192,4 +206,18 @@ TEST(LayoutWithoutStore, KeepsDefaultsAndNeverSaves) {
   test::awaitTask(container.read(appLayoutProvider.controller()).loaded());
   container.read(appLayoutProvider.controller()).toggleSideBar();
   EXPECT_EQ(time->activeTimers(), 0);
+}
+
+TEST_F(LayoutFixture, AContainerGoneWhileTheLayoutLoadsLeavesTheLoadNothingToTouch) {
+  std::vector<Override> overrides = fakeTimeOverrides(time_);
+  overrides.push_back(appSettingsStoreProvider.overrideWithValue(std::make_shared<SlowStore>()));
+  auto container = std::make_unique<ProviderContainer>(overrides);
+  container->read(appLayoutProvider.controller());
+  container.reset();
+  // The next window's container may take the old controller's memory.
+  auto next = start();
+  QEventLoop loop;
+  QTimer::singleShot(80, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_EQ(next->read(appLayoutProvider), AppLayoutState{});
 }

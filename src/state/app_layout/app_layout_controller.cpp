@@ -44,18 +44,24 @@ AppLayoutController::AppLayoutController(Ref ref) : StateController(AppLayoutSta
 
 QCoro::Task<> AppLayoutController::load() {
   auto alive = guard();
+  const std::shared_ptr<LoadOutcome> outcome = load_;
   try {
     if (auto store = ref_.read(appSettingsStoreProvider)) {
       const GeneralSettings general = co_await getGeneralSettings(store);
       const AppLayoutSettings saved = co_await getLayoutSettings(store);
+      // A controller disposed meanwhile may be gone already: nothing of it is touched.
       if (alive) setState(restoreStateFromSettings(state(), general, saved));
     }
   } catch (...) {
-    loadFailure_ = std::current_exception();
-    logError(u"layout.loadFailed", loadFailure_);
+    logError(u"layout.loadFailed", std::current_exception());
+    outcome->fail(std::current_exception());
   }
-  loaded_.complete();
-  loadOperation_.complete();
+  outcome->complete();
+}
+
+QCoro::Task<> AppLayoutController::loaded() {
+  const std::shared_ptr<LoadOutcome> outcome = load_;
+  co_await outcome->completed();
 }
 
 void AppLayoutController::change(AppLayoutState next, bool persist) {
@@ -70,10 +76,11 @@ void AppLayoutController::schedulePersist() {
 
 QCoro::Task<> AppLayoutController::persistLayout() {
   auto alive = guard();
-  co_await loadOperation_.wait();
+  const std::shared_ptr<LoadOutcome> outcome = load_;
+  co_await outcome->completed();
   // After a failed load nothing is saved for the rest of the run, so a layout that could not be
   // read is never overwritten by defaults.
-  if (!alive || loadFailure_) co_return;
+  if (!alive || outcome->failed()) co_return;
   auto store = ref_.read(appSettingsStoreProvider);
   if (!store) co_return;
   try {

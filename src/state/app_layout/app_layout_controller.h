@@ -5,8 +5,9 @@
 #include "platform/state/state.h"
 #include "state/app_layout/app_layout_settings.h"
 #include "state/settings/general_settings.h"
+#include "state/settings/one_shot_signal.h"
 
-#include <exception>
+#include <memory>
 
 namespace tivro {
 
@@ -18,7 +19,7 @@ class AppLayoutController : public StateController<AppLayoutState> {
   explicit AppLayoutController(Ref ref);
 
   // Completes when loading has ended, by any path.
-  QCoro::Task<> loaded() { return loaded_.wait(); }
+  QCoro::Task<> loaded();
 
   void selectActivity(ActivityId id);
   void setSideBarWidth(double width);
@@ -56,9 +57,8 @@ class AppLayoutController : public StateController<AppLayoutState> {
   QCoro::Task<> persistLayout();
 
   Ref ref_;
-  OneShotSignal loaded_;
-  OneShotSignal loadOperation_;
-  std::exception_ptr loadFailure_;
+  // Shared, so the load that outlives a disposed controller still has it to complete.
+  std::shared_ptr<LoadOutcome> load_ = std::make_shared<LoadOutcome>();
   TimerHandle saveTimer_;
 };
 

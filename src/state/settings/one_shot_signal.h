@@ -41,6 +41,7 @@ namespace tivro {
 class LoadOutcome {
  public:
   bool isDone() const { return done_.isDone(); }
+  bool failed() const { return error_ != nullptr; }
   void complete() { done_.complete(); }
   void fail(std::exception_ptr error) {
     if (done_.isDone()) return;
