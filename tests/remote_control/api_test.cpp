@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QTcpSocket>
+#include <atomic>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotimer.h>
 
 #include "features/content/state/content_providers.h"
+#include "features/remote_control/services/remote_control_api.h"
 #include "features/output_management/state/audience_layer_controller.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/service_transport/state/live_on_select_controller.h"
@@ -377,12 +380,22 @@ TEST(RemoteServerLifetime, AnAnswerEndingAfterItsServerWentIsDropped) {
 }
 
 TEST_F(ApiTest, AHostGoneWhileItsDocumentIsWrittenAnswersNothing) {
+  // The writer is held busy, so the answer's document is still to be written when the host goes.
+  std::promise<void> release;
+  const std::shared_future<void> released = release.get_future().share();
+  const auto held = std::make_shared<std::atomic<bool>>(false);
+  host().statusShare().pool.start([released, held] {
+    *held = true;
+    released.wait();
+  });
+  ASSERT_TRUE(runEventsUntil([&] { return held->load(); }));
   QTcpSocket phone;
   phone.connectToHost(QHostAddress::LocalHost, port);
   ASSERT_TRUE(phone.waitForConnected(2000));
   phone.write(test::requestBytes("POST", "/api/commands/next-slide", {{"X-Tivro-Token", token}}));
-  // The command has run on the UI thread: the document is being read or written.
   ASSERT_TRUE(runEventsUntil([&] { return runtime().previewSlotKey.has_value(); }));
+  runEventsFor(20ms);  // the state is read and its document waits for the writer
+  release.set_value();
   container.reset();
   EXPECT_TRUE(runEventsUntil([&] { return phone.state() == QAbstractSocket::UnconnectedState; }));
   runEventsFor(100ms);
