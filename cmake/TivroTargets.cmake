@@ -115,6 +115,10 @@ function(tivro_finish_app)
   target_link_libraries(app PRIVATE ${parts})
   target_link_libraries(app INTERFACE Qt6::Widgets Qt6::Network QCoro6::Core nlohmann_json::nlohmann_json)
   target_include_directories(app INTERFACE ${CMAKE_SOURCE_DIR}/src)
+  # Calls between the library's own functions are bound when it is linked, not looked up by name
+  # in every one of the ~250 libraries a process loads each time it starts (a test process spent
+  # half of its start there).
+  target_link_options(app PRIVATE -Wl,-Bsymbolic-functions)
 endfunction()
 
 function(tivro_add_executable name)
@@ -126,7 +130,7 @@ function(tivro_add_executable name)
 endfunction()
 
 # tivro_add_test(NAME SOURCES ... [GLOB dir...] DEPS ... [NEEDS_GUI] [NEEDS_DISPLAY])
-#   One executable per subsystem folder; every GoogleTest case becomes a CTest test.
+#   One executable per subsystem folder, and one CTest test that runs all of its cases.
 #   NEEDS_GUI: the shared main creates a QApplication (offscreen) instead of a
 #   QGuiApplication-free QCoreApplication.
 #   NEEDS_DISPLAY: a QApplication on a real X display (xcb, with GL): each test process starts
@@ -151,18 +155,18 @@ function(tivro_add_test name)
     target_link_libraries(${name} PRIVATE tivro_test_main_core)
   endif()
   _tivro_common(${name})
-  # Every value here must be a single word: gtest_discover_tests passes the list on flattened,
-  # so a value holding ";" shifts the pairs after it and those properties are silently lost.
-  set(properties ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)
+  # One CTest test per binary: its cases run in one process, one after another, as GoogleTest
+  # runs them. A process per case spent most of the test run starting processes (loading ~250
+  # libraries and relocating them took five times the cases' own work), and cases sharing a
+  # process also show what one leaves running for the next.
+  add_test(NAME ${name} COMMAND ${name})
   if(A_NEEDS_DISPLAY)
     # They run alone: the software GL rasteriser misses its frames when the other tests load
-    # every core.
-    set(properties TIMEOUT 120 LABELS display RUN_SERIAL TRUE)
+    # every core. The process starts a virtual X server of its own.
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900 LABELS display RUN_SERIAL TRUE)
+  else()
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900 ENVIRONMENT QT_QPA_PLATFORM=offscreen)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ${properties})
 endfunction()
 
 function(tivro_add_bench name)
