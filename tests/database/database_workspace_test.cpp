@@ -7,7 +7,7 @@ using namespace tivro::test;
 
 namespace {
 
-MediaItemsCompanion media(const QString& key, std::optional<QString> workspace, const QString& file = {}) {
+MediaItemsCompanion mediaIn(const QString& key, std::optional<QString> workspace, const QString& file = {}) {
   MediaItemsCompanion c{.mediaKey = key, .filePath = file.isEmpty() ? "/media/" + key : file,
                         .displayName = key, .createdAt = qint64(1), .updatedAt = qint64(1)};
   c.workspaceId = workspace;
@@ -23,17 +23,17 @@ TEST_F(DatabaseTest, AWorkspaceIsEmptyUntilItHasPresentationsPlaylistsOrMedia) {
   await(db().setRawAppSetting(workspaceSettingKey("macro.store", w), QStringLiteral("{}")));
   EXPECT_TRUE(await(db().isWorkspaceEmpty(w)));
   EXPECT_TRUE(await(db().isWorkspaceEmpty(QStringLiteral(" "))));
-  await(db().insert(db().mediaItems(), media("m", w)));
+  await(db().insert(db().mediaItems(), mediaIn("m", w)));
   EXPECT_FALSE(await(db().isWorkspaceEmpty(QStringLiteral(" church.a "))));
 }
 
 TEST_F(DatabaseTest, TheClaimMovesLegacyRowsAndSettingsOnceAndKeepsConflictingMedia) {
   addDeckWithPresentation("deck");
-  await(db().insert(db().mediaItems(), media("kept_in_computer", QStringLiteral("org.default"))));
-  await(db().insert(db().mediaItems(), media("kept_in_computer", std::nullopt, "/legacy/a")));
-  await(db().insert(db().mediaItems(), media("twice", std::nullopt, "/legacy/b")));
-  await(db().insert(db().mediaItems(), media("twice", std::nullopt, "/legacy/c")));
-  await(db().insert(db().mediaItems(), media("free", std::nullopt)));
+  await(db().insert(db().mediaItems(), mediaIn("kept_in_computer", QStringLiteral("org.default"))));
+  await(db().insert(db().mediaItems(), mediaIn("kept_in_computer", std::nullopt, "/legacy/a")));
+  await(db().insert(db().mediaItems(), mediaIn("twice", std::nullopt, "/legacy/b")));
+  await(db().insert(db().mediaItems(), mediaIn("twice", std::nullopt, "/legacy/c")));
+  await(db().insert(db().mediaItems(), mediaIn("free", std::nullopt)));
   await(db().setRawAppSetting(QStringLiteral("presentation.settings"), QStringLiteral(R"({ "legacy" : 1 })")));
   await(db().setRawAppSetting(QStringLiteral("scripture.settings"), QStringLiteral(R"({"legacy":2})")));
   await(db().setRawAppSetting(QStringLiteral("workspace.org.default.scripture.settings"), QStringLiteral("{}")));
@@ -81,7 +81,7 @@ TEST_F(DatabaseTest, DeletingAWorkspaceTakesItsRowsAndSettingsOnly) {
     await(db().insert(db().slides(), SlidesCompanion::insert("s " + ws, deck, 0, "S", 1.0, 0, "[]", 1)));
     await(db().insert(db().lyricsDocuments(), LyricsDocumentsCompanion::insert("doc " + ws, "T", 1, {.workspaceId = ws})));
     await(db().insert(db().lyricsLines(), {.docId = "doc " + ws, .lineOrder = qint64(0), .lineText = QStringLiteral("x")}));
-    await(db().insert(db().mediaItems(), media("m", ws)));
+    await(db().insert(db().mediaItems(), mediaIn("m", ws)));
     await(db().setRawAppSetting(workspaceSettingKey("macro.store", ws), QStringLiteral("{}")));
   }
   await(db().setRawAppSetting(QStringLiteral("macro.store"), QStringLiteral("{}")));
@@ -98,7 +98,7 @@ TEST_F(DatabaseTest, DeletingAWorkspaceTakesItsRowsAndSettingsOnly) {
 }
 
 TEST_F(DatabaseTest, TheComputerLibraryCannotBeDeleted) {
-  await(db().insert(db().mediaItems(), media("m", QStringLiteral("org.default"))));
+  await(db().insert(db().mediaItems(), mediaIn("m", QStringLiteral("org.default"))));
   try {
     await(db().deleteWorkspace(QStringLiteral("  org.default "), {}));
     ADD_FAILURE() << "not refused";

@@ -60,6 +60,9 @@ inline QString stringOr(const Json& object, const char* key, const QString& fall
   return optionalString(object, key).value_or(fallback);
 }
 
+// The string, trimmed; empty when the member is absent.
+inline QString trimmedString(const Json& object, const char* key) { return stringOr(object, key, QString()).trimmed(); }
+
 // An array member, or an empty array when missing.
 inline Json arrayOr(const Json& object, const char* key) {
   const Json* v = member(object, key);

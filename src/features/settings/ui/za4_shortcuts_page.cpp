@@ -41,7 +41,7 @@ namespace {
 
 constexpr int kBesideFrom = 1100;     // macros beside the shortcuts from this width
 constexpr int kTwoColumnsFrom = 720;  // the live card in a column of its own from this width
-constexpr int kGap = 24;
+constexpr int kPageGap = 24;
 const QString kPresetMessage = QStringLiteral("Shortcut presets keep a full set of keys.");
 
 QString inQuotes(const QString& text) { return u'“' + text + u'”'; }
@@ -252,7 +252,7 @@ Za4ShortcutsPage::Za4ShortcutsPage(ProviderContainer& container, QWidget* parent
   content_->setAutoFillBackground(false);
   scroll_->setWidget(content_);
   auto* column = new QVBoxLayout(content_);
-  column->setContentsMargins(kGap, kGap, kGap, kGap);
+  column->setContentsMargins(kPageGap, kPageGap, kPageGap, kPageGap);
   column->setSpacing(16);
 
   auto* header = new QHBoxLayout;
@@ -425,24 +425,24 @@ void Za4ShortcutsPage::rebuild() {
 }
 
 void Za4ShortcutsPage::arrangeCards() {
-  const int width = std::max(0, this->width() - 2 * kGap);
+  const int width = std::max(0, this->width() - 2 * kPageGap);
   macrosBeside_ = width >= kBesideFrom;
-  const int groupsWidth = macrosBeside_ ? (width - kGap) * 2 / 3 : width;
+  const int groupsWidth = macrosBeside_ ? (width - kPageGap) * 2 / 3 : width;
   twoColumns_ = groupsWidth >= kTwoColumnsFrom && cards_.size() > 1;
 
   delete body_->layout();
   QBoxLayout* outer = macrosBeside_ ? static_cast<QBoxLayout*>(new QHBoxLayout(body_)) : new QVBoxLayout(body_);
   outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(kGap);
+  outer->setSpacing(kPageGap);
   auto* groups = new QHBoxLayout;
-  groups->setSpacing(kGap);
+  groups->setSpacing(kPageGap);
   auto* left = new QVBoxLayout;
-  left->setSpacing(kGap);
+  left->setSpacing(kPageGap);
   groups->addLayout(left, 1);
   QVBoxLayout* right = left;
   if (twoColumns_) {
     right = new QVBoxLayout;
-    right->setSpacing(kGap);
+    right->setSpacing(kPageGap);
     groups->addLayout(right, 1);
   }
   if (empty_) left->addWidget(empty_);
@@ -463,9 +463,9 @@ void Za4ShortcutsPage::resizeEvent(QResizeEvent* e) {
   Za4Widget::resizeEvent(e);
   scroll_->setGeometry(rect());
   za4StyleScrollArea(scroll_, themeForLayout());
-  const int width = std::max(0, this->width() - 2 * kGap);
+  const int width = std::max(0, this->width() - 2 * kPageGap);
   const bool beside = width >= kBesideFrom;
-  const int groupsWidth = beside ? (width - kGap) * 2 / 3 : width;
+  const int groupsWidth = beside ? (width - kPageGap) * 2 / 3 : width;
   const bool two = groupsWidth >= kTwoColumnsFrom && cards_.size() > 1;
   if (beside != macrosBeside_ || two != twoColumns_) arrangeCards();
 }
@@ -823,3 +823,5 @@ QCoro::Task<> Za4ShortcutsPage::importPreset() {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_shortcuts_page.cpp"

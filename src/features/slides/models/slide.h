@@ -2,6 +2,7 @@
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+#include <cmath>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -16,6 +17,10 @@ namespace tivro {
 qint64 slideNowMs();
 
 inline constexpr double kDefaultSlideAspectRatio = 16.0 / 9.0;
+// The aspect ratio, or the default where it is not a positive number.
+inline double usableSlideAspect(double aspect) {
+  return std::isfinite(aspect) && aspect > 0 ? aspect : kDefaultSlideAspectRatio;
+}
 
 struct SlideChanges {
   std::optional<QString> id{};

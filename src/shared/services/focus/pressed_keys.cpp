@@ -72,3 +72,5 @@ LiveKeyDownQuery platformKeyDownQuery() {
 }
 
 }  // namespace tivro
+
+#include "moc_pressed_keys.cpp"

@@ -12,13 +12,11 @@ using namespace jsonfields;
 
 namespace {
 
-QString trimmedText(const Json& json, const char* key) { return stringOr(json, key, QString()).trimmed(); }
-
 std::string text(const QString& s) { return s.toStdString(); }
 
 template <class E, size_t N>
 E enumByName(const Json& json, const char* key, const char* const (&names)[N], E fallback) {
-  const QString name = trimmedText(json, key);
+  const QString name = trimmedString(json, key);
   for (size_t i = 0; i < N; ++i)
     if (name == QLatin1String(names[i])) return E(i);
   return fallback;
@@ -40,7 +38,7 @@ Json MacroCommandStep::toJson() const {
 
 MacroCommandStep MacroCommandStep::fromJson(const Json& json) {
   MacroCommandStep step;
-  step.commandId = trimmedText(json, "commandId");
+  step.commandId = trimmedString(json, "commandId");
   if (const Json* args = member(json, "args"); args && args->is_object()) step.args = *args;
   return step;
 }
@@ -54,7 +52,7 @@ Json MacroStep::toJson() const {
 }
 
 std::optional<MacroStep> MacroStep::tryFromJson(const Json& json) {
-  const QString type = trimmedText(json, "type").toLower();
+  const QString type = trimmedString(json, "type").toLower();
   if (type == u"command") return MacroStep(MacroCommandStep::fromJson(json));
   if (type == u"delay") return MacroStep(MacroDelayStep::fromJson(json));
   return std::nullopt;
@@ -110,9 +108,9 @@ Json MacroDefinition::toJson() const {
 
 MacroDefinition MacroDefinition::fromJson(const Json& json) {
   MacroDefinition macro;
-  macro.id = trimmedText(json, "id");
-  macro.name = trimmedText(json, "name");
-  macro.description = trimmedText(json, "description");
+  macro.id = trimmedString(json, "id");
+  macro.name = trimmedString(json, "name");
+  macro.description = trimmedString(json, "description");
   if (const Json* tags = member(json, "tags")) macro.tags = normalizeMacroTags(*tags);
   macro.enabled = boolOr(json, "enabled", true);
   macro.requireConfirmation = boolOr(json, "requireConfirmation", false);
@@ -179,9 +177,9 @@ Json MacroRunRecord::toJson() const {
 
 MacroRunRecord MacroRunRecord::fromJson(const Json& json) {
   MacroRunRecord r;
-  r.runId = trimmedText(json, "runId");
-  r.macroId = trimmedText(json, "macroId");
-  r.macroName = trimmedText(json, "macroName");
+  r.runId = trimmedString(json, "runId");
+  r.macroId = trimmedString(json, "macroId");
+  r.macroName = trimmedString(json, "macroName");
   r.source = enumByName(json, "source", kRunSourceNames, MacroRunSource::manual);
   r.mode = enumByName(json, "mode", kModeNames, MacroExecutionMode::normal);
   r.status = enumByName(json, "status", kStatusNames, MacroExecutionStatus::failed);

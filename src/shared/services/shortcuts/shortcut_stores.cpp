@@ -9,6 +9,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 using jsonfields::optionalString;
+using jsonfields::trimmedString;
 
 bool entryBefore(const KeyboardShortcutOverrideEntry& a, const KeyboardShortcutOverrideEntry& b) {
   const int byId = a.commandId.compare(b.commandId);
@@ -31,8 +32,6 @@ Json objectMember(const Json& json, const char* key) {
   const auto it = json.find(key);
   return it != json.end() && it->is_object() ? *it : Json::object();
 }
-
-QString trimmedText(const Json& json, const char* key) { return optionalString(json, key).value_or(QString()).trimmed(); }
 
 ShortcutBinding globalKey(ShortcutPlatform platform, const char* keyId, bool control, bool alt, bool shift, bool meta) {
   return {.platform = platform,
@@ -116,8 +115,8 @@ Json ShortcutPreset::toJson() const {
 }
 
 ShortcutPreset ShortcutPreset::fromJson(const Json& json) {
-  return {.id = trimmedText(json, "id"),
-          .name = trimmedText(json, "name"),
+  return {.id = trimmedString(json, "id"),
+          .name = trimmedString(json, "name"),
           .baseOverrides = KeyboardShortcutOverrides::fromJson(objectMember(json, "baseOverrides")),
           .isShipped = jsonfields::boolOr(json, "isShipped", false)};
 }
@@ -156,7 +155,7 @@ Json ShortcutPresetOverridesEntry::toJson() const {
 }
 
 ShortcutPresetOverridesEntry ShortcutPresetOverridesEntry::fromJson(const Json& json) {
-  return {.presetId = trimmedText(json, "presetId"),
+  return {.presetId = trimmedString(json, "presetId"),
           .overrides = KeyboardShortcutOverrides::fromJson(objectMember(json, "overrides"))};
 }
 

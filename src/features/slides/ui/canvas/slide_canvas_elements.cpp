@@ -11,8 +11,6 @@ namespace tivro::canvas_detail {
 
 namespace {
 
-double finiteOr(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
-
 QString elementSlot(const QString& id) { return QStringLiteral("slide-element-") + id; }
 
 // The text drawn into a picture of its own and blurred, for a shadow or a glow. `origin` is

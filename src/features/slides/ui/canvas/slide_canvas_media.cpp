@@ -203,3 +203,5 @@ QImage SlideCanvasMedia::cachedLayer(const QString& slot, const QString& key,
 }
 
 }  // namespace tivro
+
+#include "moc_slide_canvas_media.cpp"

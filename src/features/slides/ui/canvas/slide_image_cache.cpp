@@ -190,3 +190,5 @@ QImage SlideImageCache::scaled(const std::shared_ptr<const SlidePicture>& pictur
 }
 
 }  // namespace tivro
+
+#include "moc_slide_image_cache.cpp"

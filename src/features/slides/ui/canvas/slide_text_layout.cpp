@@ -31,7 +31,6 @@ std::atomic<quint64> layoutCount{0};
 // Guards against values no slide should carry: a glyph cache for a million-pixel font would
 // exhaust memory, NaN positions would draw nothing.
 constexpr double kMaxFontSize = 4096;
-double finiteOr(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
 
 Qt::Alignment alignmentOf(SlideTextAlign align) {
   switch (align) {

@@ -7,6 +7,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QTextLayout>
+#include <cmath>
 #include <memory>
 
 #include "features/slides/models/slide.h"
@@ -15,6 +16,9 @@
 class QPainter;
 
 namespace tivro {
+
+// A stored number, or `fallback` where it is NaN or infinite.
+inline double finiteOr(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
 
 struct SlideTextStyle {
   QString fontFamily{};

@@ -137,3 +137,5 @@ void SlideThumbnailRenderer::pollAwaited() {
 }
 
 }  // namespace tivro
+
+#include "moc_slide_thumbnail_renderer.cpp"

@@ -65,3 +65,5 @@ void VideoBackgroundPlayer::finishLoad(quint64 token) {
 }
 
 }  // namespace tivro
+
+#include "moc_video_background_player.cpp"

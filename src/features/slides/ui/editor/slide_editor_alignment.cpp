@@ -6,8 +6,6 @@
 namespace tivro {
 namespace {
 
-double usableAspect(double aspect) { return std::isfinite(aspect) && aspect > 0 ? aspect : kDefaultSlideAspectRatio; }
-
 double& position(SlideRect& r, SlideDistributionAxis axis) { return axis == SlideDistributionAxis::horizontal ? r.x : r.y; }
 double size(const SlideRect& r, SlideDistributionAxis axis) { return axis == SlideDistributionAxis::horizontal ? r.w : r.h; }
 
@@ -102,7 +100,7 @@ SlideRectMap distributeSelectionRects(const SlideRectMap& rects, SlideDistributi
 
 QPointF slideEditorNudgeOffset(SlideNudgeDirection direction, bool large, double aspectRatio) {
   const double step = large ? 10 : 1;
-  const double a = usableAspect(aspectRatio);
+  const double a = usableSlideAspect(aspectRatio);
   const double dx = step / 1920.0, dy = step / (1920.0 / a);
   switch (direction) {
     case SlideNudgeDirection::up: return {0, -dy};
@@ -114,7 +112,7 @@ QPointF slideEditorNudgeOffset(SlideNudgeDirection direction, bool large, double
 }
 
 QPointF clampGroupDelta(const SlideRect& b, QPointF delta, double aspectRatio) {
-  const double a = usableAspect(aspectRatio);
+  const double a = usableSlideAspect(aspectRatio);
   const double mx = std::clamp(24.0 / 1920.0, 0.0, 0.25);
   const double my = std::clamp(24.0 / (1920.0 / a), 0.0, 0.25);
   const double x = clampDouble(b.x + delta.x(), mx - b.w, 1 - mx);

@@ -69,7 +69,7 @@ SlideRect defaultImageRectForPath(const QString& path, double slideAspectRatio) 
     size = first.size();
   }
   if (size.height() <= 0 || size.width() <= 0) return fallback;
-  const double a = std::isfinite(slideAspectRatio) && slideAspectRatio > 0 ? slideAspectRatio : kDefaultSlideAspectRatio;
+  const double a = usableSlideAspect(slideAspectRatio);
   const double r = double(size.width()) / size.height();
   // In units of the slide's height; the slide is `a` wide.
   const double boxW = r >= a ? 0.62 * a : 0.62 * r;

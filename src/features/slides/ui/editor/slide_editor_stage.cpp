@@ -1074,3 +1074,5 @@ QList<SlideEditorStageOverlay> SlideEditorStage::overlays() const {
 }
 
 }  // namespace tivro
+
+#include "moc_slide_editor_stage.cpp"

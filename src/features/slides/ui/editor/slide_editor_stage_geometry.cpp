@@ -8,8 +8,6 @@
 namespace tivro {
 namespace {
 
-double usableAspect(double a) { return std::isfinite(a) && a > 0 ? a : kDefaultSlideAspectRatio; }
-
 constexpr double kRing = 20;      // the overlay's margin around the element
 constexpr double kRotateZone = 14;
 constexpr double kFrameGrow = 6;
@@ -26,7 +24,7 @@ SlideEditorStageLayout slideEditorStageLayout(const QSizeF& widget, double aspec
   out.viewport = QRectF(kStagePadding, kStagePadding, W, H);
   out.reserved = H - kStageRuler - bottomReserve >= kStageMinReservedHeight;
   const double reserve = out.reserved ? bottomReserve : 0;
-  const double a = usableAspect(aspectRatio);
+  const double a = usableSlideAspect(aspectRatio);
   double bw = 0, bh = 0, left = 0, top = 0;
   if (!zoom) {
     const double spaceW = std::max(W - kStageRuler, 0.0), spaceH = std::max(H - kStageRuler - reserve, 0.0);

@@ -677,3 +677,5 @@ const Provider<SlideEditorWords> slideEditorWordsProvider(
     [](Ref&) { return SlideEditorWords{}; }, {.name = "slideEditorWords"});
 
 }  // namespace tivro
+
+#include "moc_slide_editor_window_screen.cpp"

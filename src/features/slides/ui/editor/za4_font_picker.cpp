@@ -133,3 +133,5 @@ QCoro::Task<std::optional<QString>> showZa4FontPicker(QWidget* anchor, bool incl
 }
 
 }  // namespace tivro
+
+#include "moc_za4_font_picker.cpp"

@@ -251,3 +251,5 @@ void Za4SlideDesigner::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_slide_designer.cpp"

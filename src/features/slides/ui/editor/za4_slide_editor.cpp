@@ -557,3 +557,5 @@ bool Za4SlideEditor::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_slide_editor.cpp"

@@ -449,3 +449,5 @@ void Za4SlideEditorStatusBar::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_slide_editor_bars.cpp"

@@ -217,3 +217,5 @@ void Za4SlideLayers::refresh() {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_slide_layers.cpp"

@@ -197,3 +197,5 @@ void Za4SlideNavigator::resizeEvent(QResizeEvent* e) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_slide_navigator.cpp"

@@ -985,3 +985,5 @@ QCoro::Task<> Za4SlideInspector::openLayerMenu(QPointer<QWidget> anchor) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_slide_properties.cpp"

@@ -753,3 +753,5 @@ void Za4SlideRibbon::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_slide_ribbon.cpp"

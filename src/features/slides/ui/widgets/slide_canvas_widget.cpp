@@ -47,3 +47,5 @@ void SlideCanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace tivro
+
+#include "moc_slide_canvas_widget.cpp"
