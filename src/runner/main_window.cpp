@@ -109,3 +109,5 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 }  // namespace tivro::runner
+
+#include "moc_main_window.cpp"

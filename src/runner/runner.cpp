@@ -135,3 +135,5 @@ int runTivro(int argc, char** argv, AppEntry appEntry) {
 }
 
 }  // namespace tivro::runner
+
+#include "moc_runner.cpp"

@@ -91,3 +91,5 @@ bool WindowFrameKit::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace tivro::runner
+
+#include "moc_window_frame_kit.cpp"

@@ -68,3 +68,5 @@ void ScriptedService::answer(QTcpSocket* socket, const ScriptedAnswer& answer) {
 }
 
 }  // namespace tivro::test
+
+#include "moc_scripted_service.cpp"

@@ -98,3 +98,5 @@ void BootGate::layoutLayers() {
 }
 
 }  // namespace tivro
+
+#include "moc_boot_gate.cpp"

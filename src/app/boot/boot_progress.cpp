@@ -28,3 +28,5 @@ void LibraryUpdating::set(bool value) {
 }
 
 }  // namespace tivro
+
+#include "moc_boot_progress.cpp"

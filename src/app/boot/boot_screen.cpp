@@ -310,3 +310,5 @@ void BootScreen::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_boot_screen.cpp"

@@ -156,3 +156,5 @@ const Provider<ShellEntryServices> shellEntryServicesProvider(
 const StateProvider<bool> shellEntryStartedProvider([](Ref&) { return false; }, {.name = "shellEntryStarted"});
 
 }  // namespace tivro
+
+#include "moc_shell_entry.cpp"

@@ -82,3 +82,5 @@ void TivroApp::resizeEvent(QResizeEvent* e) {
 }
 
 }  // namespace tivro
+
+#include "moc_tivro_app.cpp"

@@ -271,3 +271,5 @@ bool CommandShortcutListener::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace tivro
+
+#include "moc_command_shortcut_listener.cpp"

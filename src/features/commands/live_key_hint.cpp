@@ -110,3 +110,5 @@ void LiveKeyHint::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_live_key_hint.cpp"

@@ -398,3 +398,5 @@ QCoro::Task<> showImportReport(QWidget* context, DocumentImportResult result) {
 }
 
 }  // namespace tivro
+
+#include "moc_import_dialogs.cpp"

@@ -172,3 +172,5 @@ void TivroLeftSidebar::openItem(const LeftSidebarBuild& build, const SidebarItem
 }
 
 }  // namespace tivro
+
+#include "moc_tivro_left_sidebar.cpp"

@@ -157,3 +157,5 @@ void PreparedAudienceTransitionSurface::paint(QPainter& painter, const QRectF& b
 }
 
 }  // namespace tivro
+
+#include "moc_prepared_audience_transition_surface.cpp"

@@ -136,3 +136,5 @@ void ProjectedContent::paint(QPainter& painter, const QRectF& box) {
 }
 
 }  // namespace tivro
+
+#include "moc_projected_content.cpp"

@@ -641,3 +641,5 @@ VovazovorOutputWindowApp* runVovazovorOutputWindow(EngineInstance& engine, Manag
 }
 
 }  // namespace tivro
+
+#include "moc_vovazovor_output_window_app.cpp"

@@ -22,3 +22,5 @@ void ShellSurface::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_shell_placeholders.cpp"

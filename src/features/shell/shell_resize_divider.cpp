@@ -74,3 +74,5 @@ void ShellResizeDivider::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_shell_resize_divider.cpp"

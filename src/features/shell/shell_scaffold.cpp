@@ -227,3 +227,5 @@ void ShellScaffold::placeMessageBar() {
 }
 
 }  // namespace tivro
+
+#include "moc_shell_scaffold.cpp"

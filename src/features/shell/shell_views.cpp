@@ -79,3 +79,5 @@ ShellViews defaultShellViews() {
 const Provider<ShellViews> shellViewsProvider([](Ref&) { return defaultShellViews(); }, {.name = "shellViews"});
 
 }  // namespace tivro
+
+#include "moc_shell_views.cpp"

@@ -110,3 +110,5 @@ void OverlayHost::resizeEvent(QResizeEvent* e) {
 }
 
 }  // namespace tivro
+
+#include "moc_shortcut_panel_focus_region.cpp"

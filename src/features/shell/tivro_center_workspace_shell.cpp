@@ -196,3 +196,5 @@ const Provider<TivroStageEditorBodyBuilder> tivroStageEditorWorkspaceBodyBuilder
     {.name = "tivroStageEditorWorkspaceBodyBuilder"});
 
 }  // namespace tivro
+
+#include "moc_tivro_center_workspace_shell.cpp"

@@ -73,3 +73,5 @@ const Provider<ShellOutputCoordinatorFactory> shellOutputCoordinatorFactoryProvi
     {.name = "shellOutputCoordinatorFactory"});
 
 }  // namespace tivro
+
+#include "moc_tivro_right_control_panel.cpp"

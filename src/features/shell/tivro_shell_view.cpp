@@ -296,3 +296,5 @@ void TivroShellView::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_tivro_shell_view.cpp"

@@ -64,3 +64,5 @@ void TivroWindowControls::resizeEvent(QResizeEvent* e) {
 }
 
 }  // namespace tivro
+
+#include "moc_tivro_window_controls.cpp"

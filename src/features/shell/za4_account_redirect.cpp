@@ -21,3 +21,5 @@ void Za4AccountRedirect::resizeEvent(QResizeEvent* e) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_account_redirect.cpp"

@@ -105,3 +105,5 @@ const void* BinaryMessenger::messageHandlerOwner(const QString& channel) const {
 }
 
 }  // namespace tivro
+
+#include "moc_binary_messenger.cpp"

@@ -80,3 +80,5 @@ const QString& EngineInstance::windowChannelName() {
 }
 
 }  // namespace tivro
+
+#include "moc_engine_instance.cpp"

@@ -207,3 +207,5 @@ QCoro::Task<MethodResult> WindowManager::invokeMethod(QString fromWindowId, QStr
 }
 
 }  // namespace tivro
+
+#include "moc_window_manager.cpp"

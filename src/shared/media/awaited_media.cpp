@@ -110,3 +110,5 @@ void AwaitedMedia::resizeEvent(QResizeEvent* e) {
 }
 
 }  // namespace tivro
+
+#include "moc_awaited_media.cpp"

@@ -17,3 +17,5 @@ void SingleChildHost::resizeEvent(QResizeEvent* e) {
 }
 
 }  // namespace tivro
+
+#include "moc_single_child_host.cpp"

@@ -82,3 +82,5 @@ void TivroButton::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_tivro_button.cpp"

@@ -58,3 +58,5 @@ void TivroMark::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_tivro_mark.cpp"

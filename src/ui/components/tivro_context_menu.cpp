@@ -216,3 +216,5 @@ TivroFallbackMenu* tivroOpenFallbackMenu(QWidget* context, const QPoint& globalP
 }
 
 }  // namespace tivro
+
+#include "moc_tivro_context_menu.cpp"

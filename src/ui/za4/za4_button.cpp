@@ -296,3 +296,5 @@ void Za4Button::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_button.cpp"

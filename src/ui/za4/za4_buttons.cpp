@@ -342,3 +342,5 @@ void Za4ZoomControl::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_buttons.cpp"

@@ -154,3 +154,5 @@ void Za4ChoiceRow::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_choice_card.cpp"

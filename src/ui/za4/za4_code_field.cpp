@@ -286,3 +286,5 @@ bool Za4CodeField::eventFilter(QObject* watched, QEvent* e) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_code_field.cpp"

@@ -390,3 +390,5 @@ QCoro::Task<> Za4ColorWell::open() {
 QSize Za4ColorWell::sizeHint() const { return layout()->sizeHint(); }
 
 }  // namespace tivro
+
+#include "moc_za4_color_well.cpp"

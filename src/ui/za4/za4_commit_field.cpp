@@ -53,3 +53,5 @@ QRect Za4CommitField::textRect() const {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_commit_field.cpp"

@@ -327,3 +327,5 @@ std::pair<Za4Button*, QWidget*> za4DialogFooter(QWidget* primary, std::function<
 }
 
 }  // namespace tivro
+
+#include "moc_za4_dialog.cpp"

@@ -431,3 +431,5 @@ void Za4ScrollIndicatorView::resizeEvent(QResizeEvent* e) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_empty_state.cpp"

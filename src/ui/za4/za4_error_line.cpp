@@ -81,3 +81,5 @@ QString za4CountLabel(qint64 count) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_error_line.cpp"

@@ -77,3 +77,5 @@ void Za4FieldBox::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_field_box.cpp"

@@ -482,3 +482,5 @@ void Za4HoldChip::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_hold_button.cpp"

@@ -34,3 +34,5 @@ bool Za4KeyBindings::eventFilter(QObject* watched, QEvent* e) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_key_bindings.cpp"

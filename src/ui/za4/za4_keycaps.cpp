@@ -142,3 +142,5 @@ void Za4Keycaps::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_keycaps.cpp"

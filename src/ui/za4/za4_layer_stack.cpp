@@ -312,3 +312,5 @@ void Za4ClearAllButton::setShortcutLabel(std::optional<QString> label) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_layer_stack.cpp"

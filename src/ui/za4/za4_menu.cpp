@@ -462,3 +462,5 @@ Za4Route* za4OpenMenu(QWidget* context, const QPoint& globalPosition, std::vecto
 }
 
 }  // namespace tivro
+
+#include "moc_za4_menu.cpp"

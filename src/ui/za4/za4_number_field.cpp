@@ -188,3 +188,5 @@ QSize Za4NumberField::sizeHint() const {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_number_field.cpp"

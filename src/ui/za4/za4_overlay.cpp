@@ -106,3 +106,5 @@ void Za4PaintLayer::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_overlay.cpp"

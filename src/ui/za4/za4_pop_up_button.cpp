@@ -199,3 +199,5 @@ Za4PopUpMenuRequest za4PopUpMenuRequest(const QWidget* anchor, const QVariantLis
 }
 
 }  // namespace tivro
+
+#include "moc_za4_pop_up_button.cpp"

@@ -9,3 +9,5 @@ Za4Popover::Za4Popover(QWidget* child, double padding, std::optional<double> wid
 }
 
 }  // namespace tivro
+
+#include "moc_za4_popover.cpp"

@@ -162,3 +162,5 @@ void Za4Pressable::showEvent(QShowEvent* e) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_pressable.cpp"

@@ -391,3 +391,5 @@ void Za4PictureView::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_preview_monitor.cpp"

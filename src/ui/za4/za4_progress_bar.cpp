@@ -109,3 +109,5 @@ void Za4ProgressBar::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_progress_bar.cpp"

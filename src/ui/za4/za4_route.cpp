@@ -330,3 +330,5 @@ bool Za4Route::focusNextPrevChild(bool next) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_route.cpp"

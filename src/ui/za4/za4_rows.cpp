@@ -426,3 +426,5 @@ void Za4TreeChildRow::refresh() {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_rows.cpp"

@@ -120,3 +120,5 @@ bool Za4SearchField::eventFilter(QObject* watched, QEvent* e) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_search_field.cpp"

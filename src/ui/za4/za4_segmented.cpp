@@ -369,3 +369,5 @@ void Za4PageTabs::resizeEvent(QResizeEvent* e) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_segmented.cpp"

@@ -603,3 +603,5 @@ QWidget* za4SettingsBody(const QList<QWidget*>& views, const QSet<QString>& keys
 }
 
 }  // namespace tivro
+
+#include "moc_za4_settings_form.cpp"

@@ -160,3 +160,5 @@ Za4Route* za4OpenSheet(QWidget* context, QWidget* content) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_sheet.cpp"

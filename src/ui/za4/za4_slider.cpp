@@ -276,3 +276,5 @@ void Za4Slider::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_slider.cpp"

@@ -66,3 +66,5 @@ void Za4SnackBar::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_snack_bar.cpp"

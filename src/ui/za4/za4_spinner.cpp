@@ -78,3 +78,5 @@ void Za4Spinner::ambientChanged() {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_spinner.cpp"

@@ -168,3 +168,5 @@ void za4StyleScrollArea(QScrollArea* area, const Za4Theme& theme) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_surface.cpp"

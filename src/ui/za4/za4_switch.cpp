@@ -109,3 +109,5 @@ void Za4Switch::resizeEvent(QResizeEvent* e) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_switch.cpp"

@@ -362,3 +362,5 @@ void Za4OnAirBar::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_tally.cpp"

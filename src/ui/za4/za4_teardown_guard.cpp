@@ -22,3 +22,5 @@ bool Za4TeardownGuard::ancestorsIntact() const {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_teardown_guard.cpp"

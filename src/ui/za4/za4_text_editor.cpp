@@ -129,3 +129,5 @@ void Za4TextEditor::paintEvent(QPaintEvent* e) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_text_editor.cpp"

@@ -191,3 +191,5 @@ Za4SnackBarTheme za4SnackBarTheme(const Za4Theme& theme) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_theme.cpp"

@@ -572,3 +572,5 @@ void Za4TileGrid::ambientChanged() {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_tiles.cpp"

@@ -244,3 +244,5 @@ bool Za4TransportBar::goShowsKeycaps() const { return go_->showsKeycaps(); }
 bool Za4TransportBar::hasSecondRow() const { return !second_->isHidden(); }
 
 }  // namespace tivro
+
+#include "moc_za4_transport_bar.cpp"

@@ -413,3 +413,5 @@ void za4PaintCornerMask(QPainter& p, const QRectF& rect, double radius, const QC
 }
 
 }  // namespace tivro
+
+#include "moc_za4_views.cpp"

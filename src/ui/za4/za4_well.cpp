@@ -269,3 +269,5 @@ void Za4WellField::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_well.cpp"

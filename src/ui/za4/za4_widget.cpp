@@ -39,3 +39,5 @@ void Za4Widget::ambientChanged() {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_widget.cpp"

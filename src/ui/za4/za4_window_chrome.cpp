@@ -344,3 +344,5 @@ void Za4EditorMinWidth::resizeEvent(QResizeEvent* e) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_window_chrome.cpp"

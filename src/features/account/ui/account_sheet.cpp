@@ -338,3 +338,5 @@ QCoro::Task<AccountSheetResult> showAccountSheet(QWidget* context, ProviderConta
 }
 
 }  // namespace tivro
+
+#include "moc_account_sheet.cpp"

@@ -419,3 +419,5 @@ void SheetStep::showErrorBlock(QWidget* holder, std::function<void()> retry) {
 }
 
 }  // namespace tivro
+
+#include "moc_account_sheet_kit.cpp"

@@ -573,3 +573,5 @@ void RestoreOfferStep::keyPressEvent(QKeyEvent* e) {
 }
 
 }  // namespace tivro
+
+#include "moc_account_sheet_steps.cpp"

@@ -69,3 +69,5 @@ QCoro::Task<> VerifyNowButton::press() {
 }
 
 }  // namespace tivro
+
+#include "moc_verify_now_button.cpp"

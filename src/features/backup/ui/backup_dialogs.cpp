@@ -458,3 +458,5 @@ QCoro::Task<std::optional<EnableBackupChoice>> showEnableBackupChoice(QWidget* c
 }
 
 }  // namespace tivro
+
+#include "moc_backup_dialogs.cpp"

@@ -477,3 +477,5 @@ QList<QWidget*> CloudBackupSection::build(const Inputs& in) {
 }
 
 }  // namespace tivro
+
+#include "moc_cloud_backup_section.cpp"

@@ -22,3 +22,5 @@ void PaletteOverlay::showEvent(QShowEvent* e) {
 }
 
 }  // namespace tivro
+
+#include "moc_palette_overlay.cpp"

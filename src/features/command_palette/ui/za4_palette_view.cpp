@@ -585,3 +585,5 @@ void Za4PaletteView::wheelEvent(QWheelEvent* e) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_palette_view.cpp"

@@ -154,3 +154,5 @@ QCoro::Task<std::optional<QString>> pickLibraryIcon(QWidget* context, QPoint glo
 }
 
 }  // namespace tivro
+
+#include "moc_library_icon_grid.cpp"

@@ -317,3 +317,5 @@ void Za4LibrarySidebar::setDraggingItem(bool dragging) {
 }
 
 }  // namespace tivro
+
+#include "moc_library_sidebar.cpp"

@@ -34,3 +34,5 @@ void StoreFailureBanner::refresh() {
 }
 
 }  // namespace tivro
+
+#include "moc_store_failure_banner.cpp"

@@ -394,3 +394,5 @@ const Provider<AudioEngineFactory> audioEngineFactoryProvider(
     {.name = "audioEngineFactory"});
 
 }  // namespace tivro
+
+#include "moc_audio_engine.cpp"

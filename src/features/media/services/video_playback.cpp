@@ -292,3 +292,5 @@ void MpvVideoPlayer::renderFrame() {
 }
 
 }  // namespace tivro
+
+#include "moc_video_playback.cpp"

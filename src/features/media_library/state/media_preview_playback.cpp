@@ -215,3 +215,5 @@ void MediaPreviewPlayback::dispose() {
 }
 
 }  // namespace tivro
+
+#include "moc_media_preview_playback.cpp"

@@ -340,3 +340,5 @@ QWidget* makeMediaWorkspace(ProviderContainer& container, QWidget* parent) {
 }
 
 }  // namespace tivro
+
+#include "moc_tivro_media_workspace_shell.cpp"

@@ -218,3 +218,5 @@ QWidget* makeAudioLibraryPage(ProviderContainer& container, QWidget* parent) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_audio_library_page.cpp"

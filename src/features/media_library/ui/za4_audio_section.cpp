@@ -366,3 +366,5 @@ QString Za4AudioSection::volumeLabelText() const { return volumeLabel_->text(); 
 QString Za4AudioSection::errorText() const { return error_->isVisibleTo(this) ? error_->message() : QString(); }
 
 }  // namespace tivro
+
+#include "moc_za4_audio_section.cpp"

@@ -598,3 +598,5 @@ void Za4MediaBin::runTileAction(const MediaItemRecord& item, MediaBinTileAction 
 QWidget* makeMediaBin(ProviderContainer& container, QWidget* parent) { return new Za4MediaBin(container, parent); }
 
 }  // namespace tivro
+
+#include "moc_za4_media_bin.cpp"

@@ -206,3 +206,5 @@ void Za4MediaImportStatus::rebuild(const MediaImportStatus& status) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_media_import_status.cpp"

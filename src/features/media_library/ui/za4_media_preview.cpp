@@ -245,3 +245,5 @@ void Za4MediaPreview::refresh() {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_media_preview.cpp"

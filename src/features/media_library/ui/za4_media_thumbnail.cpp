@@ -116,3 +116,5 @@ void Za4MediaThumbnail::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_media_thumbnail.cpp"

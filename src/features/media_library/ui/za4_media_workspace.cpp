@@ -786,3 +786,5 @@ void Za4MediaWorkspace::refreshDetails(const Derived& d) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_media_workspace.cpp"

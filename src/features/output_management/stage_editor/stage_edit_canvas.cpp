@@ -641,3 +641,5 @@ void Za4StageCanvasArea::relayout() {
 }
 
 }  // namespace tivro
+
+#include "moc_stage_edit_canvas.cpp"

@@ -472,3 +472,5 @@ void Za4StageEditor::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_stage_editor_window_screen.cpp"

@@ -523,3 +523,5 @@ void Za4StageFooter::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_stage_bars.cpp"

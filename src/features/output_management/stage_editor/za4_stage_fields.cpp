@@ -402,3 +402,5 @@ void Za4TimerSource::resizeEvent(QResizeEvent* e) {
 QSize Za4TimerSource::sizeHint() const { return pill_->sizeHint(); }
 
 }  // namespace tivro
+
+#include "moc_za4_stage_fields.cpp"

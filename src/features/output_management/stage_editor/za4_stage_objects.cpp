@@ -803,3 +803,5 @@ void Za4StageIssueBanner::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_stage_objects.cpp"

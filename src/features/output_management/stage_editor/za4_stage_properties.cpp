@@ -644,3 +644,5 @@ const StateProvider<QSet<QString>> stageFoldedProvider(
     [](Ref&) { return QSet<QString>(); }, {.name = "stageFolded", .autoDispose = true});
 
 }  // namespace tivro
+
+#include "moc_za4_stage_properties.cpp"

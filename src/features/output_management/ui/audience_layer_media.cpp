@@ -10,3 +10,5 @@ AudienceLayerMedia::AudienceLayerMedia(const SlideCanvasServices& services, Slid
 }
 
 }  // namespace tivro
+
+#include "moc_audience_layer_media.cpp"

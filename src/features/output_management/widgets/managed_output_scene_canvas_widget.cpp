@@ -22,3 +22,5 @@ void ManagedOutputSceneCanvasWidget::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_managed_output_scene_canvas_widget.cpp"

@@ -24,3 +24,5 @@ Za4CameraPicker::Za4CameraPicker(ProviderContainer& container, std::optional<QSt
 QString Za4CameraPicker::noticeText() const { return notice_->text(); }
 
 }  // namespace tivro
+
+#include "moc_za4_camera_picker.cpp"

@@ -219,3 +219,5 @@ void Za4StageDisplaySection::rebuild() {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_stage_display_section.cpp"

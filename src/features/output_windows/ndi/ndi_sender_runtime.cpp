@@ -258,3 +258,5 @@ const Provider<std::shared_ptr<NdiSenderRuntime>> ndiSenderRuntimeProvider(
     {.name = "ndiSenderRuntime"});
 
 }  // namespace tivro
+
+#include "moc_ndi_sender_runtime.cpp"

@@ -80,3 +80,5 @@ void ScaleBox::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_dashed_frame.cpp"

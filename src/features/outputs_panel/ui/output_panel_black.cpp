@@ -92,3 +92,5 @@ void InspectorBlackControl::resizeEvent(QResizeEvent*) {
 void InspectorBlackControl::moveEvent(QMoveEvent*) { placeHint(); }
 
 }  // namespace tivro
+
+#include "moc_output_panel_black.cpp"

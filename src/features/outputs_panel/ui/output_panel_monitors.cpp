@@ -136,3 +136,5 @@ void OutputMonitorPicture::resizeEvent(QResizeEvent* e) {
 }
 
 }  // namespace tivro
+
+#include "moc_output_panel_monitors.cpp"

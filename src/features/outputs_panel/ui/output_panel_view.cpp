@@ -599,3 +599,5 @@ void Za4OutputInspector::resizeEvent(QResizeEvent* e) {
 }
 
 }  // namespace tivro
+
+#include "moc_output_panel_view.cpp"

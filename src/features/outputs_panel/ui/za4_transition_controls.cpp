@@ -206,3 +206,5 @@ Za4TransitionControlsActions openPresentationTransitionActions(ProviderContainer
 }
 
 }  // namespace tivro
+
+#include "moc_za4_transition_controls.cpp"

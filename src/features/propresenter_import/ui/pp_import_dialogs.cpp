@@ -305,3 +305,5 @@ QCoro::Task<> showPpImportReport(QWidget* context, PpImportReport report) {
 }
 
 }  // namespace tivro
+
+#include "moc_pp_import_dialogs.cpp"

@@ -136,3 +136,5 @@ void PpImportHost::react(const PpImportState& state) {
 }
 
 }  // namespace tivro
+
+#include "moc_pp_import_host.cpp"

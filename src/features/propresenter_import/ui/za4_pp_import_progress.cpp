@@ -90,3 +90,5 @@ void Za4PpImportProgress::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_pp_import_progress.cpp"

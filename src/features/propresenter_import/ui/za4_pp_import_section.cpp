@@ -99,3 +99,5 @@ void Za4PpImportSection::sync() {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_pp_import_section.cpp"

@@ -301,3 +301,5 @@ QCoro::Task<> RemoteHttpServer::serve(QPointer<RemoteHttpServer> self, quint64 c
 }
 
 }  // namespace tivro
+
+#include "moc_remote_http_server.cpp"

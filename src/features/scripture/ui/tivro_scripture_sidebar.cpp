@@ -86,3 +86,5 @@ void TivroScriptureSidebar::build() {
 }
 
 }  // namespace tivro
+
+#include "moc_tivro_scripture_sidebar.cpp"

@@ -282,3 +282,5 @@ void TivroScriptureWorkspaceShell::resolveReferenceImmediately(const QStringList
 }
 
 }  // namespace tivro
+
+#include "moc_tivro_scripture_workspace_shell.cpp"

@@ -71,3 +71,5 @@ void Za4AdaptiveRow::apply(bool wide) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_adaptive_row.cpp"

@@ -303,3 +303,5 @@ void Za4ScriptureSidebar::toggleBook(const QString& book, bool expanded) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_scripture_sidebar.cpp"

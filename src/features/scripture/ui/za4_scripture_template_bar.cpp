@@ -169,3 +169,5 @@ QCoro::Task<> Za4ScriptureTemplateBar::choose(Za4TemplateMenuChoice choice) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_scripture_template_bar.cpp"

@@ -681,3 +681,5 @@ void Za4ScriptureWorkspace::refreshFooter() {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_scripture_workspace.cpp"

@@ -41,3 +41,5 @@ void SettingsRadioMark::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_settings_radio_mark.cpp"

@@ -19,3 +19,5 @@ void SetupSlot::setContent(QWidget* content) {
 }
 
 }  // namespace tivro
+
+#include "moc_setup_slot.cpp"

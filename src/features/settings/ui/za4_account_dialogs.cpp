@@ -441,3 +441,5 @@ const Provider<BackupEngineState> signOutBackupStateProvider(
     [](Ref& ref) { return ref.watch(backupEngineProvider); }, {.name = "signOutBackupState"});
 
 }  // namespace tivro
+
+#include "moc_za4_account_dialogs.cpp"

@@ -331,3 +331,5 @@ void Za4AccountPage::resizeEvent(QResizeEvent* e) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_account_page.cpp"

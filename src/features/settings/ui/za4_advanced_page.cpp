@@ -87,3 +87,5 @@ void Za4AdvancedPage::resizeEvent(QResizeEvent* e) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_advanced_page.cpp"

@@ -413,3 +413,5 @@ void Za4AppearancePage::resizeEvent(QResizeEvent* e) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_appearance_page.cpp"

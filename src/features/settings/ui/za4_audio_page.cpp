@@ -140,3 +140,5 @@ void Za4AudioPage::resizeEvent(QResizeEvent* e) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_audio_page.cpp"

@@ -155,3 +155,5 @@ QCoro::Task<bool> showZa4ImportPreviewDialog(QWidget* context, DataImportPreview
 }
 
 }  // namespace tivro
+
+#include "moc_za4_data_dialogs.cpp"

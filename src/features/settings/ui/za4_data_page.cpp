@@ -301,3 +301,5 @@ void Za4DataPage::ambientChanged() {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_data_page.cpp"

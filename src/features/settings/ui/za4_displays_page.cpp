@@ -594,3 +594,5 @@ void Za4DisplaysPage::runRoleChange(ManagedOutputRole role, std::optional<Output
 }
 
 }  // namespace tivro
+
+#include "moc_za4_displays_page.cpp"

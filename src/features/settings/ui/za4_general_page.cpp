@@ -142,3 +142,5 @@ void Za4GeneralPage::resizeEvent(QResizeEvent* e) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_general_page.cpp"

@@ -648,3 +648,5 @@ void Za4MacroEditor::openStepMenu(qsizetype index, QPoint globalPosition) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_macro_editor.cpp"

@@ -503,3 +503,5 @@ void Za4MacrosPage::openRowMenu(const QString& id, QPoint globalPosition) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_macros_page.cpp"

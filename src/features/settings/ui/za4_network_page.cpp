@@ -355,3 +355,5 @@ void Za4NetworkPage::resizeEvent(QResizeEvent* e) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_network_page.cpp"

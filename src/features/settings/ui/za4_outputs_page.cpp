@@ -199,3 +199,5 @@ void Za4OutputsPage::ambientChanged() {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_outputs_page.cpp"

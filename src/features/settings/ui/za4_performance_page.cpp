@@ -237,3 +237,5 @@ void Za4PerformancePage::resizeEvent(QResizeEvent* e) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_performance_page.cpp"

@@ -416,3 +416,5 @@ void Za4PresentationPage::resizeEvent(QResizeEvent* e) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_presentation_page.cpp"

@@ -217,3 +217,5 @@ void Za4ScripturePage::resizeEvent(QResizeEvent* e) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_scripture_page.cpp"

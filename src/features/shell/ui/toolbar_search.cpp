@@ -103,3 +103,5 @@ void ToolbarTabsAndSearch::resizeEvent(QResizeEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_toolbar_search.cpp"

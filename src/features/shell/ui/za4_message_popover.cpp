@@ -220,3 +220,5 @@ void Za4MessagePopover::rebuild() {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_message_popover.cpp"

@@ -161,3 +161,5 @@ void Za4OnAirStrip::rebuild() {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_on_air_strip.cpp"

@@ -61,3 +61,5 @@ void Za4PerfMeter::showSample(const RuntimePerformanceSample& sample) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_perf_meter.cpp"

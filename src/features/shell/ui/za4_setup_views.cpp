@@ -219,3 +219,5 @@ const Provider<SetupSectionBuilder> setupSectionBuilderProvider(
     [](Ref&) { return SetupSectionBuilder(buildSetupSectionPage); }, {.name = "setupSectionBuilder"});
 
 }  // namespace tivro
+
+#include "moc_za4_setup_views.cpp"

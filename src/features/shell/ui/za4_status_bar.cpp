@@ -137,3 +137,5 @@ void Za4StatusBar::rebuild() {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_status_bar.cpp"

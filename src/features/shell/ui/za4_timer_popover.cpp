@@ -143,3 +143,5 @@ void Za4TimerPopover::rebuild() {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_timer_popover.cpp"

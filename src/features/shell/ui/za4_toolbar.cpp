@@ -332,3 +332,5 @@ void Za4Toolbar::resizeEvent(QResizeEvent* e) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_toolbar.cpp"

@@ -118,3 +118,5 @@ void Za4ArrangementRow::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_arrangement_picker.cpp"

@@ -244,3 +244,5 @@ void Za4EditRows::refresh() {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_edit_rows.cpp"

@@ -492,3 +492,5 @@ void Za4ShowWorkspace::keyPressEvent(QKeyEvent* e) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_show_workspace.cpp"

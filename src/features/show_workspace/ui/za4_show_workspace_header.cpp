@@ -122,3 +122,5 @@ void Za4ShowWorkspaceHeader::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_show_workspace_header.cpp"

@@ -88,3 +88,5 @@ void Za4SlideThumbnail::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_slide_thumbnail.cpp"

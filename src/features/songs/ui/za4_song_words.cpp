@@ -417,3 +417,5 @@ Override songWordsModeOverride() {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_song_words.cpp"

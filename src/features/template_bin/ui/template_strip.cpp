@@ -308,3 +308,5 @@ Za4TemplateBinActions::Za4TemplateBinActions(ProviderContainer& container, doubl
 }
 
 }  // namespace tivro
+
+#include "moc_template_strip.cpp"

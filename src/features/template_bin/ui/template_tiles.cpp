@@ -229,3 +229,5 @@ void SaveSlideTile::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_template_tiles.cpp"

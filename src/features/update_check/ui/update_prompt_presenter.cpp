@@ -129,3 +129,5 @@ const Provider<std::function<void()>> updateQuitAppProvider(
     [](Ref& ref) { return defaultUpdateQuitApp(ref); }, {.name = "updateQuitApp"});
 
 }  // namespace tivro
+
+#include "moc_update_prompt_presenter.cpp"

@@ -74,3 +74,5 @@ void Za4ManualClock::runUntilIdle(qint64 frameMs, qint64 limitMs) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_clock.cpp"

@@ -290,3 +290,5 @@ void Za4Switcher::resizeEvent(QResizeEvent* e) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_reveal.cpp"

@@ -109,3 +109,5 @@ void Za4SlidingIndicator::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace tivro
+
+#include "moc_za4_sliding_indicator.cpp"
