@@ -215,10 +215,12 @@ struct HostRig {
     [](QCoro::Task<T> t) -> QCoro::Task<> { co_await std::move(t); }(std::move(task));
     pumpUntil(done);
   }
+  // Work on the database's thread takes real time, which a loaded machine stretches: each step
+  // gives it a few real milliseconds before fake time moves on.
   void pumpUntil(const std::function<bool()>& done) {
     for (int i = 0; i < 500 && !done(); ++i) {
       settle();
-      if (!done()) time->advance(std::chrono::milliseconds(10));
+      if (!done() && !waitUntil(done, std::chrono::milliseconds(2))) time->advance(std::chrono::milliseconds(10));
     }
     settle();
   }
