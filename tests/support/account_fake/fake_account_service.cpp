@@ -113,13 +113,9 @@ void FakeAccountService::accept(QTcpSocket* socket) {
   open_.insert(socket, std::make_shared<Connection>());
   connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
   connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] {
-    const auto it = open_.find(socket);
-    if (it == open_.end()) return;
-    if ((*it)->source) {
+    if (auto it = open_.find(socket); it != open_.end() && (*it)->source) {
       const std::shared_ptr<Connection> keep = *it;  // a dropped connection ends it meanwhile
       pumpDownload(socket, *keep);
-    } else if ((*it)->dropWhenSent && socket->bytesToWrite() == 0) {
-      socket->abort();
     }
   });
   connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -358,5 +354,3 @@ FakeReply FakeAccountService::route(const FakeRequest& request) {
 }
 
 }  // namespace tivro::test
-
-#include "moc_fake_account_service.cpp"

@@ -178,7 +178,6 @@ class FakeAccountService : public QObject {
     qint64 sent = 0;
     qint64 limit = -1;
     bool drop = false;
-    bool dropWhenSent = false;  // the limit is reached: break the connection once the rest is sent
     bool wrong = false;
   };
   void accept(QTcpSocket* socket);
