@@ -149,6 +149,23 @@ TEST_F(BlobTransferTest, LostConnectionKeepsThePartialFileForTheNextAttempt) {
   EXPECT_EQ(readFile(target), big);
 }
 
+TEST_F(BlobTransferTest, BodyCutShortByACleanCloseIsALostConnection) {
+  const QByteArray big = patternBytes(200000, 5);
+  const QString name = world.service().putBlob(big, u"media"_s);
+  const QString target = path(u"cut.bin"_s);
+  world.service().replyOnce(u"/backup/blobs/"_s + name,
+                            FakeReply{200, big.left(50000), {{"Content-Type", "application/octet-stream"}}, big.size()});
+  EXPECT_EQ(download(name, target, big.size()).error->kind, K::offline);
+  EXPECT_EQ(readFile(target + u".part"_s), big.left(50000));
+  // Without a size to check against, the cut body is still not taken for the whole blob.
+  QFile::remove(target + u".part"_s);
+  world.service().replyOnce(u"/backup/blobs/"_s + name,
+                            FakeReply{200, big.left(50000), {{"Content-Type", "application/octet-stream"}}, big.size()});
+  EXPECT_EQ(download(name, target, std::nullopt).error->kind, K::offline);
+  ASSERT_FALSE(download(name, target, std::nullopt).error);
+  EXPECT_EQ(readFile(target), big);
+}
+
 TEST_F(BlobTransferTest, CancelledDownloadResumesFromItsPartialFile) {
   const QByteArray big = patternBytes(2 << 20, 3);
   const QString name = world.service().putBlob(big, u"media"_s);

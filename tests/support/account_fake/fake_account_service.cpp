@@ -113,9 +113,13 @@ void FakeAccountService::accept(QTcpSocket* socket) {
   open_.insert(socket, std::make_shared<Connection>());
   connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
   connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] {
-    if (auto it = open_.find(socket); it != open_.end() && (*it)->source) {
+    const auto it = open_.find(socket);
+    if (it == open_.end()) return;
+    if ((*it)->source) {
       const std::shared_ptr<Connection> keep = *it;  // a dropped connection ends it meanwhile
       pumpDownload(socket, *keep);
+    } else if ((*it)->dropWhenSent && socket->bytesToWrite() == 0) {
+      socket->abort();
     }
   });
   connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -187,7 +191,8 @@ void FakeAccountService::send(QTcpSocket* socket, const FakeReply& reply, bool c
     typed = typed || name.toLower() == "content-type";
   }
   if (!typed) out += "Content-Type: application/json\r\n";
-  out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
+  out += "Content-Length: " + QByteArray::number(reply.contentLength.value_or(reply.body.size())) +
+         "\r\nConnection: close\r\n\r\n" + reply.body;
   socket->write(out);
   if (close) socket->disconnectFromHost();
 }
@@ -354,3 +359,5 @@ FakeReply FakeAccountService::route(const FakeRequest& request) {
 }
 
 }  // namespace tivro::test
+
+#include "moc_fake_account_service.cpp"

@@ -56,6 +56,8 @@ struct FakeReply {
   int status = 200;
   QByteArray body;
   QList<std::pair<QByteArray, QByteArray>> headers{};
+  // Announced instead of the body's size: a longer one makes a body cut short by a clean close.
+  std::optional<qint64> contentLength{};
 };
 
 struct FakeAccount {
@@ -178,6 +180,7 @@ class FakeAccountService : public QObject {
     qint64 sent = 0;
     qint64 limit = -1;
     bool drop = false;
+    bool dropWhenSent = false;  // the limit is reached: break the connection once the rest is sent
     bool wrong = false;
   };
   void accept(QTcpSocket* socket);

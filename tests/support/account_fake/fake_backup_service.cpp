@@ -319,7 +319,11 @@ void FakeAccountService::pumpDownload(QTcpSocket* socket, Connection& c) {
     if (want <= 0) {
       c.remaining = 0;
       c.source.reset();
-      if (c.drop) socket->abort();
+      // What was written reaches the other side before the connection breaks, as on a network.
+      if (c.drop) {
+        if (socket->bytesToWrite() == 0) socket->abort();
+        else c.dropWhenSent = true;
+      }
       return;  // paused: nothing more is sent, the connection stays open
     }
     QByteArray bytes = c.source->read(want);

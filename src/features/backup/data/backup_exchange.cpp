@@ -118,6 +118,16 @@ void BackupExchange::throwIfFailed(bool headSeen) const {
     throw TransferFailure(reply_->errorString().toStdString());
 }
 
+void BackupExchange::throwIfShort() const {
+  // A connection that closes cleanly before the announced length arrived is not always an
+  // error to Qt; the body is still cut, and a caller must not take it for the whole one.
+  const QByteArray encoding = header("content-encoding").trimmed().toLower();
+  if (!encoding.isEmpty() && encoding != "identity") return;  // the length is of the encoded bytes
+  bool ok = false;
+  const qint64 announced = header("content-length").trimmed().toLongLong(&ok);
+  if (ok && received_ < announced) throw TransferFailure("the connection closed before the whole body arrived");
+}
+
 QCoro::Task<> BackupExchange::head() {
   for (;;) {
     throwIfFailed(false);
@@ -130,9 +140,16 @@ QCoro::Task<> BackupExchange::head() {
 QCoro::Task<std::optional<QByteArray>> BackupExchange::next() {
   for (;;) {
     if (timedOut_) throw *timedOut_;
-    if (reply_ && reply_->bytesAvailable() > 0) co_return reply_->read(kReadChunk);
+    if (reply_ && reply_->bytesAvailable() > 0) {
+      QByteArray chunk = reply_->read(kReadChunk);
+      received_ += chunk.size();
+      co_return chunk;
+    }
     throwIfFailed(true);
-    if (finished()) co_return std::nullopt;
+    if (finished()) {
+      throwIfShort();
+      co_return std::nullopt;
+    }
     co_await wait();
   }
 }

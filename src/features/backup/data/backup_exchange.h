@@ -67,6 +67,7 @@ class BackupExchange : public QObject {
   void wake();
   QCoro::Task<> wait();
   void throwIfFailed(bool headSeen) const;
+  void throwIfShort() const;
 
   QPointer<QNetworkReply> reply_;
   BackupApiBounds bounds_;
@@ -78,6 +79,7 @@ class BackupExchange : public QObject {
   std::optional<TransferTimeout> timedOut_;
   std::shared_ptr<detail::Completion<bool>> waiter_;
   std::function<void()> onDestroyed_;
+  qint64 received_ = 0;  // body bytes handed out by next()
 };
 
 }  // namespace tivro
