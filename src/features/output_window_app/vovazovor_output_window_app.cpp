@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "features/output_windows/services/audience_engine_layers.h"
 #include "platform/engine/engine_instance.h"
 #include "platform/engine/window_manager.h"
 #include "platform/log/log.h"
@@ -405,6 +406,12 @@ QCoro::Task<> VovazovorOutputWindowApp::syncNativeProjection(QPointer<VovazovorO
           .devicePixelRatio = scale,
           .transitionType = transition.nativeVovazovorKey(),
           .logicalSize = logical,
+          .audienceLayers = audienceEngineLayers({.media = c.mediaLayer,
+                                                  .props = c.propsLayer,
+                                                  .message = c.messageLayer,
+                                                  .slide = c.slide,
+                                                  .outputSize = logical},
+                                                 app->engine_->sceneBuilder()),
       });
       co_await std::move(engineSync);
     }

@@ -10,6 +10,7 @@
 #include "features/output_management/state/display_settings_controller.h"
 #include "features/output_management/state/output_management_controller.h"
 #include "features/output_windows/ndi/ndi_audience_output_controller.h"
+#include "features/output_windows/services/audience_engine_layers.h"
 #include "features/output_windows/services/output_window_coordinator.h"
 #include "features/output_windows/services/vovazovor_configure_payload.h"
 #include "features/projection/models/native_host_diagnostics.h"
@@ -250,6 +251,12 @@ QCoro::Task<bool> OutputWindowCoordinator::syncNativeAudienceHost(OutputWindowSy
         .devicePixelRatio = scale,
         .transitionType = transition.key,
         .logicalSize = logical,
+        .audienceLayers = audienceEngineLayers({.media = scene ? scene->mediaLayer : std::nullopt,
+                                                .props = scene ? scene->propsLayer : std::nullopt,
+                                                .message = scene ? scene->messageLayer : std::nullopt,
+                                                .slide = slide,
+                                                .outputSize = logical},
+                                               engine_->sceneBuilder()),
     };
     QCoro::Task<> engineSync = engine_->sync(std::move(request));
     co_await std::move(engineSync);
