@@ -244,10 +244,21 @@ TEST(ProjectorOnXvfb, EveryAudienceStateLooksAsTheToolkitFrameOfIt) {
   }
 }
 
-TEST(ProjectorOnScreen, OneScreenSplitIntoTwoMonitors) {
+// The displays the table runs on; the inner test takes whichever display is not the primary one.
+// Two separate X screens belong here too once the engine's window lands on the second screen.
+struct DisplayLayout {
+  const char* name;
+  test::ScreenLayout layout;
+};
+
+TEST(ProjectorOnScreen, EveryDisplayLayout) {
   if (test::insideVirtualScreen()) GTEST_SKIP();
-  test::runOnVirtualScreen(test::twoMonitors("+extension"), QStringLiteral("ProjectorOnXvfb.*"),
-                           QStringLiteral("projector-split"));
+  const DisplayLayout layouts[] = {{"split", test::twoMonitors("+extension")}};
+  for (const DisplayLayout& display : layouts) {
+    SCOPED_TRACE(display.name);
+    test::runOnVirtualScreen(display.layout, QStringLiteral("ProjectorOnXvfb.*"),
+                             QStringLiteral("projector-%1").arg(QString::fromLatin1(display.name)));
+  }
 }
 
 }  // namespace

@@ -98,13 +98,17 @@ VovazovorAudienceLayers audienceEngineLayers(const AudienceEngineLayerInputs& in
   EncodableList over;
   if (inputs.props && inputs.props->hasRenderableContent()) {
     const AudiencePropsLayerContent& props = *inputs.props;
+    const QString path = props.path.value_or(QString()).trimmed();
     if (props.type == AudiencePropsLayerType::image) {
-      EncodableMap image = layerAt(QStringLiteral("props"), AudiencePropsLayerView::cardBounds(box, props.position));
-      image.set("type", "image");
-      image.set("path", props.path.value_or(QString()).trimmed());
-      image.set("fit", "contain");
-      image.set("cornerRadius", 0.0);
-      over.emplace_back(std::move(image));
+      // A picture still on its way is left out until it is here; the layers change then and go again.
+      if (!builder.isAwaited(path)) {
+        EncodableMap image = layerAt(QStringLiteral("props"), AudiencePropsLayerView::cardBounds(box, props.position));
+        image.set("type", "image");
+        image.set("path", path);
+        image.set("fit", "contain");
+        image.set("cornerRadius", 0.0);
+        over.emplace_back(std::move(image));
+      }
     } else {
       const QRectF card = AudiencePropsLayerView::textCardBox(box, props);
       addCard(over, QStringLiteral("props"), card, AudiencePropsLayerView::textCardFill(),

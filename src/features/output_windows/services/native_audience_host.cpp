@@ -295,8 +295,17 @@ QCoro::Task<bool> OutputWindowCoordinator::syncNativeAudienceHost(OutputWindowSy
       co_await std::move(clearing);
       if (disposed_) co_return false;
     }
-    watchNativeArrivals(slide, built.packet.realizationPath ==
-                                   audienceRenderRealizationPathName(AudienceRenderRealizationPath::nativeEngine));
+    QStringList layerPaths;
+    if (scene && scene->mediaLayer && scene->mediaLayer->type != MediaItemType::video) {
+      layerPaths.append(scene->mediaLayer->path);
+    }
+    if (scene && scene->propsLayer && scene->propsLayer->type == AudiencePropsLayerType::image) {
+      layerPaths.append(scene->propsLayer->path.value_or(QString()));
+    }
+    watchNativeArrivals(slide,
+                        built.packet.realizationPath ==
+                            audienceRenderRealizationPathName(AudienceRenderRealizationPath::nativeEngine),
+                        layerPaths);
     ensureNativeDiagnosticsTimer();
     co_return true;
   } catch (...) {
@@ -309,12 +318,19 @@ QCoro::Task<bool> OutputWindowCoordinator::syncNativeAudienceHost(OutputWindowSy
   co_return false;
 }
 
-void OutputWindowCoordinator::watchNativeArrivals(const std::optional<Slide>& slide, bool engineScene) {
+void OutputWindowCoordinator::watchNativeArrivals(const std::optional<Slide>& slide, bool engineScene,
+                                                  const QStringList& layerPaths) {
   arrivalWatch_.reset();
   QStringList paths = video_->awaitedVideoPaths().values();
   if (engineScene && slide) {
     for (const QString& path : engine_->sceneBuilder().awaitedPaths(*slide)) {
       if (!paths.contains(path)) paths.append(path);
+    }
+  }
+  for (const QString& path : layerPaths) {
+    const QString trimmed = path.trimmed();
+    if (presence_ && !trimmed.isEmpty() && !paths.contains(trimmed) && !presence_->isHere(trimmed)) {
+      paths.append(trimmed);
     }
   }
   if (paths.isEmpty() || !presence_) return;

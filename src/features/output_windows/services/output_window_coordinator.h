@@ -137,7 +137,8 @@ class OutputWindowCoordinator : public std::enable_shared_from_this<OutputWindow
   QCoro::Task<bool> syncNativeAudienceHost(OutputWindowSyncAssessment assessment, OutputWindowSyncFlags flags,
                                            std::optional<int> arrivalFadeMs);
   void handleNativeAudienceStateChange();
-  void watchNativeArrivals(const std::optional<Slide>& slide, bool engineScene);
+  // `layerPaths`: the pictures of the layers drawn around the slide.
+  void watchNativeArrivals(const std::optional<Slide>& slide, bool engineScene, const QStringList& layerPaths);
   QCoro::Task<> shutDownNativeAudienceHost();
   void resetRetry(ManagedOutputRole role);
 

@@ -256,10 +256,12 @@ QStringList VovazovorSceneBuilder::awaitedPaths(const Slide& slide) const {
   QStringList awaited;
   for (const QString& path : candidates) {
     if (path.isEmpty() || awaited.contains(path)) continue;
-    if (!presence_->isHere(path)) awaited.append(path);
+    if (isAwaited(path)) awaited.append(path);
   }
   return awaited;
 }
+
+bool VovazovorSceneBuilder::isAwaited(const QString& path) const { return !presence_->isHere(path); }
 
 EncodableMap VovazovorSceneBuilder::buildScene(const Slide& slide) const {
   const Canvas canvas = canvasOf(slide);
