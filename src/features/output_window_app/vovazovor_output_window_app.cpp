@@ -444,6 +444,13 @@ void VovazovorOutputWindowApp::watchArrivals(qint64 generation, bool engineScene
       if (!paths.contains(path)) paths.append(path);
     }
   }
+  if (engineScene && engine_) {
+    const OutputWindowContent& c = state_.content;
+    for (const QString& path :
+         awaitedAudienceLayerPaths({.media = c.mediaLayer, .props = c.propsLayer}, engine_->sceneBuilder())) {
+      if (!paths.contains(path)) paths.append(path);
+    }
+  }
   if (paths.isEmpty()) return;
   arrivalWatch_ = std::make_unique<MediaArrivalWatch>(
       options_.mediaPresence, paths, [guard = QPointer(this), generation] {

@@ -130,4 +130,17 @@ VovazovorAudienceLayers audienceEngineLayers(const AudienceEngineLayerInputs& in
   return layers;
 }
 
+QStringList awaitedAudienceLayerPaths(const AudienceEngineLayerInputs& inputs, const VovazovorSceneBuilder& builder) {
+  QStringList candidates;
+  if (inputs.media && inputs.media->type != MediaItemType::video) candidates.append(inputs.media->path.trimmed());
+  if (inputs.props && inputs.props->type == AudiencePropsLayerType::image) {
+    candidates.append(inputs.props->path.value_or(QString()).trimmed());
+  }
+  QStringList awaited;
+  for (const QString& path : candidates) {
+    if (!path.isEmpty() && !awaited.contains(path) && builder.isAwaited(path)) awaited.append(path);
+  }
+  return awaited;
+}
+
 }  // namespace tivro

@@ -4,6 +4,7 @@
 // colours come from the same layer views the toolkit draws the monitors, NDI and the output
 // windows with, so that every path shows the audience the same picture.
 #include <QSizeF>
+#include <QStringList>
 #include <optional>
 
 #include "features/output_management/models/audience_layer_models.h"
@@ -25,5 +26,8 @@ struct AudienceEngineLayerInputs {
 
 VovazovorAudienceLayers audienceEngineLayers(const AudienceEngineLayerInputs& inputs,
                                              const VovazovorSceneBuilder& builder);
+
+// The layers' pictures that are not on disk yet; once one is, the layers change and go again.
+QStringList awaitedAudienceLayerPaths(const AudienceEngineLayerInputs& inputs, const VovazovorSceneBuilder& builder);
 
 }  // namespace tivro

@@ -242,6 +242,11 @@ QCoro::Task<bool> OutputWindowCoordinator::syncNativeAudienceHost(OutputWindowSy
     }
     const QStringList lines = buildNativeDiagnosticsOverlayLines(built.packet, display, overlayOn, physical.height(),
                                                                  scene, scale, slide, physical.width());
+    const AudienceEngineLayerInputs layerInputs{.media = scene ? scene->mediaLayer : std::nullopt,
+                                                .props = scene ? scene->propsLayer : std::nullopt,
+                                                .message = scene ? scene->messageLayer : std::nullopt,
+                                                .slide = slide,
+                                                .outputSize = logical};
     VovazovorEngineSyncRequest request{
         .packet = built.packet,
         .overlayLines = lines,
@@ -251,12 +256,7 @@ QCoro::Task<bool> OutputWindowCoordinator::syncNativeAudienceHost(OutputWindowSy
         .devicePixelRatio = scale,
         .transitionType = transition.key,
         .logicalSize = logical,
-        .audienceLayers = audienceEngineLayers({.media = scene ? scene->mediaLayer : std::nullopt,
-                                                .props = scene ? scene->propsLayer : std::nullopt,
-                                                .message = scene ? scene->messageLayer : std::nullopt,
-                                                .slide = slide,
-                                                .outputSize = logical},
-                                               engine_->sceneBuilder()),
+        .audienceLayers = audienceEngineLayers(layerInputs, engine_->sceneBuilder()),
     };
     QCoro::Task<> engineSync = engine_->sync(std::move(request));
     co_await std::move(engineSync);
@@ -295,17 +295,10 @@ QCoro::Task<bool> OutputWindowCoordinator::syncNativeAudienceHost(OutputWindowSy
       co_await std::move(clearing);
       if (disposed_) co_return false;
     }
-    QStringList layerPaths;
-    if (scene && scene->mediaLayer && scene->mediaLayer->type != MediaItemType::video) {
-      layerPaths.append(scene->mediaLayer->path);
-    }
-    if (scene && scene->propsLayer && scene->propsLayer->type == AudiencePropsLayerType::image) {
-      layerPaths.append(scene->propsLayer->path.value_or(QString()));
-    }
     watchNativeArrivals(slide,
                         built.packet.realizationPath ==
                             audienceRenderRealizationPathName(AudienceRenderRealizationPath::nativeEngine),
-                        layerPaths);
+                        awaitedAudienceLayerPaths(layerInputs, engine_->sceneBuilder()));
     ensureNativeDiagnosticsTimer();
     co_return true;
   } catch (...) {
@@ -319,7 +312,7 @@ QCoro::Task<bool> OutputWindowCoordinator::syncNativeAudienceHost(OutputWindowSy
 }
 
 void OutputWindowCoordinator::watchNativeArrivals(const std::optional<Slide>& slide, bool engineScene,
-                                                  const QStringList& layerPaths) {
+                                                  const QStringList& awaitedLayerPaths) {
   arrivalWatch_.reset();
   QStringList paths = video_->awaitedVideoPaths().values();
   if (engineScene && slide) {
@@ -327,11 +320,8 @@ void OutputWindowCoordinator::watchNativeArrivals(const std::optional<Slide>& sl
       if (!paths.contains(path)) paths.append(path);
     }
   }
-  for (const QString& path : layerPaths) {
-    const QString trimmed = path.trimmed();
-    if (presence_ && !trimmed.isEmpty() && !paths.contains(trimmed) && !presence_->isHere(trimmed)) {
-      paths.append(trimmed);
-    }
+  for (const QString& path : awaitedLayerPaths) {
+    if (!paths.contains(path)) paths.append(path);
   }
   if (paths.isEmpty() || !presence_) return;
   std::weak_ptr<OutputWindowCoordinator> weak = weak_from_this();

@@ -137,8 +137,7 @@ class OutputWindowCoordinator : public std::enable_shared_from_this<OutputWindow
   QCoro::Task<bool> syncNativeAudienceHost(OutputWindowSyncAssessment assessment, OutputWindowSyncFlags flags,
                                            std::optional<int> arrivalFadeMs);
   void handleNativeAudienceStateChange();
-  // `layerPaths`: the pictures of the layers drawn around the slide.
-  void watchNativeArrivals(const std::optional<Slide>& slide, bool engineScene, const QStringList& layerPaths);
+  void watchNativeArrivals(const std::optional<Slide>& slide, bool engineScene, const QStringList& awaitedLayerPaths);
   QCoro::Task<> shutDownNativeAudienceHost();
   void resetRetry(ManagedOutputRole role);
 
