@@ -29,6 +29,9 @@ class FramePainter {
   virtual void clear(const Color& color) = 0;
   // A uniform scale by `scale` then a move by (dx, dy); later geometry is in the scaled units.
   virtual void setTransform(float scale, float dx, float dy) = 0;
+  // Later geometry turns by `degrees` clockwise about (cx, cy), given in the units of the
+  // transform in force; 0 turns nothing. Clips and masks stay with the unturned geometry.
+  virtual void setRotation(float degrees, float cx, float cy) = 0;
   // Clips are in the coordinates of the transform in force; `antialiased` softens their edges.
   virtual void pushClip(const RectF& rect, bool antialiased) = 0;
   virtual void popClip() = 0;

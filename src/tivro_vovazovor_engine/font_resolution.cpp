@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QFont>
 #include <QFontDatabase>
 #include <QSet>
 #include <algorithm>
@@ -97,8 +98,14 @@ int LoadAssetFonts(const QStringList& folders) {
   return count;
 }
 
-QString AvailableFamily(const QString& resolved) {
+QString AvailableFamily(const QString& resolved, const QString& requested) {
   if (!IsAssetFontFamily(resolved) || QFontDatabase::hasFamily(resolved)) return resolved;
+  for (const QString& words : {requested, resolved}) {
+    if (words.isEmpty()) continue;
+    for (const QString& substitute : QFont::substitutes(words)) {
+      if (QFontDatabase::hasFamily(substitute)) return substitute;
+    }
+  }
   return QStringLiteral("Inter");
 }
 

@@ -25,7 +25,8 @@ QStringList AssetFontFolders(const QStringList& fontFolders);
 int LoadAssetFonts(const QStringList& folders);
 
 // The family to ask the toolkit for: the resolved face, or, when no such face was installed, the
-// family the program's own slide canvas draws the typeface with.
-QString AvailableFamily(const QString& resolved);
+// face the program's own slide canvas draws the layer's family words with (their installed
+// substitute), else Inter.
+QString AvailableFamily(const QString& resolved, const QString& requested = {});
 
 }  // namespace tivro_vovazovor_engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 #ifndef GL_BGRA
 #define GL_BGRA 0x80E1
@@ -19,6 +20,7 @@ attribute vec2 a_unit;
 uniform vec4 u_quad;
 uniform vec2 u_viewport;
 uniform vec3 u_xform;
+uniform vec4 u_rot;
 uniform vec4 u_dest;
 varying vec2 v_pos;
 varying vec2 v_uv;
@@ -28,7 +30,9 @@ void main() {
 #if MODE >= 2 && MODE != 7
   v_uv = (p - u_dest.xy) / (u_dest.zw - u_dest.xy);
 #endif
-  vec2 t = p * u_xform.x + u_xform.yz;
+  vec2 d = p - u_rot.zw;
+  vec2 r = u_rot.zw + vec2(u_rot.x * d.x - u_rot.y * d.y, u_rot.y * d.x + u_rot.x * d.y);
+  vec2 t = r * u_xform.x + u_xform.yz;
   gl_Position = vec4(t.x / u_viewport.x * 2.0 - 1.0, 1.0 - t.y / u_viewport.y * 2.0, 0.0, 1.0);
 }
 )";
@@ -167,6 +171,7 @@ void GlFramePainter::beginFrame(QSize sizePx, GLuint framebuffer) {
   gl_->glActiveTexture(GL_TEXTURE0);
   clips_.clear();
   setTransform(1, 0, 0);
+  setRotation(0, 0, 0);
 }
 
 void GlFramePainter::endFrame() {
@@ -238,6 +243,18 @@ void GlFramePainter::setTransform(float scale, float dx, float dy) {
   bound_ = nullptr;
 }
 
+void GlFramePainter::setRotation(float degrees, float cx, float cy) {
+  const bool turned = std::isfinite(degrees) && std::fmod(degrees, 360.0f) != 0;
+  const float radians = turned ? degrees * (std::numbers::pi_v<float> / 180.0f) : 0.0f;
+  rotated_ = turned;
+  for (const auto& program : programs_) {
+    program->bind();
+    program->setUniformValue("u_rot", std::cos(radians), std::sin(radians), std::isfinite(cx) ? cx : 0.0f,
+                             std::isfinite(cy) ? cy : 0.0f);
+  }
+  bound_ = nullptr;
+}
+
 void GlFramePainter::pushClip(const RectF& rect, bool antialiased) {
   const RectF outer = clips_.empty() ? RectF{-kOpen, -kOpen, kOpen, kOpen} : clips_.back().rect;
   clips_.push_back({intersect(outer, rect), antialiased});
@@ -257,6 +274,8 @@ void GlFramePainter::fillShape(const RectF& rect, bool ellipse, float radius, co
 }
 
 std::optional<RectF> GlFramePainter::wholePixelsInTarget(const RectF& rect) const {
+  // A turned edge never lies on whole pixels.
+  if (rotated_) return std::nullopt;
   const RectF target{rect.left * scale_ + dx_, rect.top * scale_ + dy_, rect.right * scale_ + dx_,
                      rect.bottom * scale_ + dy_};
   if (!finiteRect(target) || !wholePixel(target.left) || !wholePixel(target.top) || !wholePixel(target.right) ||
@@ -319,9 +338,15 @@ void GlFramePainter::drawPicture(GLuint id, QSize imageSize, bool hasAlpha, bool
   const GLint magnify = ownSize ? GL_NEAREST : GL_LINEAR;
   gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, shrunk && mipmapped ? GL_LINEAR_MIPMAP_LINEAR : magnify);
   gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magnify);
-  const RectF quad = radius > 0 ? intersect(dest, grown(mask, 1.0f / scale_)) : dest;
+  RectF edge = mask;
+  if (rotated_ && !(radius > 0)) {
+    // A turned picture's edges are softened like a shape's: seen through its own box.
+    edge = clips_.empty() ? dest : intersect(dest, clips_.back().rect);
+    radius = 1.0f / 1024;
+  }
+  const RectF quad = radius > 0 ? intersect(dest, grown(edge, 1.0f / scale_)) : dest;
   const bool opaque = !(radius > 0) && opacity >= 1 && !hasAlpha;
-  draw(Picture, quad, mask, false, radius, 0, {0, 0, 0, 0}, opacity, dest, opaque);
+  draw(Picture, quad, edge, false, radius, 0, {0, 0, 0, 0}, opacity, dest, opaque);
 }
 
 void GlFramePainter::drawCoverage(const QImage& coverage, float x, float y, const Color& color) {

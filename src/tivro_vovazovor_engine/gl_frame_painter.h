@@ -32,6 +32,7 @@ class GlFramePainter final : public FramePainter {
   QSizeF size() const override { return QSizeF(size_); }
   void clear(const Color& color) override;
   void setTransform(float scale, float dx, float dy) override;
+  void setRotation(float degrees, float cx, float cy) override;
   void pushClip(const RectF& rect, bool antialiased) override;
   void popClip() override;
   void fillShape(const RectF& rect, bool ellipse, float radius, const Color& color) override;
@@ -88,6 +89,7 @@ class GlFramePainter final : public FramePainter {
   GLuint quadBuffer_ = 0;
   QSize size_;
   float scale_ = 1, dx_ = 0, dy_ = 0;
+  bool rotated_ = false;
   std::vector<Clip> clips_;
   std::unordered_map<qint64, Texture> textures_;
   std::unordered_map<quint64, VideoTexture> videoTextures_;  // by source

@@ -106,6 +106,7 @@ bool parseLayer(const EncodableMap& map, SceneLayer& layer) {
   readColor(map, "strokeColor", layer.strokeColor);
   ReadNumber(map, "strokeWidth", layer.strokeWidth);
   ReadNumber(map, "cornerRadius", layer.cornerRadius);
+  ReadNumber(map, "rotation", layer.rotation);
   ReadBool(map, "italic", layer.italic);
   ReadBool(map, "underline", layer.underline);
   if (const EncodableMap* crop = FindMap(map, "crop")) {

@@ -45,6 +45,7 @@ struct SceneLayer {
   double x = 0.0, y = 0.0, w = 1.0, h = 1.0;  // canvas units; w and h always > 0
   double opacity = 1.0;
   bool visible = true;
+  double rotation = 0.0;  // degrees clockwise about the layer's centre
   QString text;
   QString fontFamily = QStringLiteral("Inter");
   double fontSize = 48.0;

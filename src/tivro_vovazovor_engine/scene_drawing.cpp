@@ -57,6 +57,8 @@ void TivroVovazovorEnginePlugin::RenderFrame(FrameSurface& surface) {
   painter->setTransform(1, 0, 0);
   painter->clear(FrameClearColor());
   DrawVideoPlayers(*painter);
+  // The audience's layers around the live scene stay put while it changes.
+  if (underScene_) DrawScene(*painter, *underScene_, 1, 0, 0, 1, std::nullopt);
   const Scene* overlayScene = nullptr;
   if (transition_) {
     const float progress = TransitionProgress(*transition_, options_.clock->nowUs());
@@ -77,6 +79,7 @@ void TivroVovazovorEnginePlugin::RenderFrame(FrameSurface& surface) {
     DrawScene(*painter, currentScene_, 1, 0, 0, 1, std::nullopt);
     overlayScene = &currentScene_;
   }
+  if (overScene_) DrawScene(*painter, *overScene_, 1, 0, 0, 1, std::nullopt);
   if (showFpsOverlay_) DrawFpsOverlay(*painter);
   if (overlayScene) DrawDiagnosticsOverlay(*painter, *overlayScene);
   const bool presented = surface.finish() && !std::exchange(deviceLossPending_, false);
@@ -112,13 +115,19 @@ void TivroVovazovorEnginePlugin::DrawScene(FramePainter& painter, const Scene& s
   DrawBackground(painter, scene, canvasRect, opacity);
   const float layerScale = CanvasScale(canvasRect, scene);
   for (const SceneLayer& layer : scene.layers) {
-    if (!layer.visible) continue;
+    if (!layer.visible || layer.kind == LayerKind::Video) continue;  // videos: the video player's
+    const bool turned = std::isfinite(layer.rotation) && layer.rotation != 0;
+    if (turned) {
+      const RectF box = LayerRect(scene, canvasRect, layer);
+      painter.setRotation(float(layer.rotation), (box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    }
     switch (layer.kind) {
       case LayerKind::Text: DrawTextLayer(painter, scene, canvasRect, layer, opacity, layerScale); break;
       case LayerKind::Image: DrawImageLayer(painter, scene, canvasRect, layer, opacity, layerScale); break;
       case LayerKind::Shape: DrawShapeLayer(painter, scene, canvasRect, layer, opacity, layerScale); break;
-      case LayerKind::Video: break;  // played by the video player, not drawn here
+      case LayerKind::Video: break;
     }
+    if (turned) painter.setRotation(0, 0, 0);
   }
   if (clip) painter.popClip();
   painter.setTransform(1, 0, 0);

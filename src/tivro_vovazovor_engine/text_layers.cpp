@@ -1,5 +1,6 @@
 #include "tivro_vovazovor_engine/text_layers.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
@@ -32,7 +33,8 @@ QString TextFormatKey(const SceneLayer& layer, float scale) {
 TextFormat MakeTextFormat(const SceneLayer& layer, float drawnSize) {
   TextFormat format;
   format.size = drawnSize;
-  format.font.setFamilies({AvailableFamily(ResolveFontFamily(layer.fontFamily, layer.fontWeight))});
+  format.font.setFamilies(
+      {AvailableFamily(ResolveFontFamily(layer.fontFamily, layer.fontWeight), layer.fontFamily)});
   format.font.setWeight(QFont::Weight(std::clamp(layer.fontWeight, 100, 950)));
   format.font.setItalic(layer.italic);
   // Laid out on 96 dpi pictures, where a point is 4/3 of a pixel: fractional pixel sizes survive.
@@ -41,8 +43,13 @@ TextFormat MakeTextFormat(const SceneLayer& layer, float drawnSize) {
   format.font.setStyleStrategy(QFont::PreferAntialias);
   const float factor = lineHeightFactor(layer);
   format.spacing = std::max(1.0f, factor * drawnSize);
-  const float ascent = 0.8f * drawnSize;
-  format.baseline = ascent > format.spacing ? format.spacing : std::max(1.0f, ascent);
+  // As the slide canvas sets its lines: the room of a line is shared between ascent and descent
+  // in proportion, so the baseline sits where the canvas puts it.
+  QImage probe(1, 1, QImage::Format_Alpha8);
+  const QFontMetricsF metrics(format.font, &probe);
+  const double glyphs = metrics.ascent() + metrics.descent();
+  const float baseline = glyphs > 0 ? float(metrics.ascent() * double(format.spacing) / glyphs) : 0.8f * drawnSize;
+  format.baseline = std::clamp(baseline, 1.0f, format.spacing);
   return format;
 }
 

@@ -104,12 +104,13 @@ MethodResult TivroVovazovorEnginePlugin::HandleMethodCall(const MethodCall& call
   static const QStringList mapMethods{
       QStringLiteral("setScene"),       QStringLiteral("transitionTo"),       QStringLiteral("preloadScenes"),
       QStringLiteral("resize"),         QStringLiteral("setVsyncEnabled"),    QStringLiteral("setPreloadMode"),
-      QStringLiteral("setPerformanceMode"), QStringLiteral("setDebug")};
+      QStringLiteral("setPerformanceMode"), QStringLiteral("setDebug"), QStringLiteral("setAudienceLayers")};
   if (!mapMethods.contains(method)) return MethodResult::notImplemented();
   if (!args) return mapRequired();
 
   if (method == u"setScene") return setScene(*args);
   if (method == u"transitionTo") return transitionTo(*args);
+  if (method == u"setAudienceLayers") return setAudienceLayers(*args);
   if (method == u"preloadScenes") {
     if (const tivro::EncodableList* scenes = FindList(*args, "scenes")) {
       for (const EncodableValue& element : *scenes) {
@@ -227,6 +228,24 @@ MethodResult TivroVovazovorEnginePlugin::transitionTo(const EncodableMap& args) 
   StartFrameTimer();
   RequestRedraw();
   PrepareLiveScene(transition_->toScene);
+  return MethodResult::success();
+}
+
+MethodResult TivroVovazovorEnginePlugin::setAudienceLayers(const EncodableMap& args) {
+  const auto read = [&args](const char* key) -> std::optional<Scene> {
+    const EncodableMap* map = FindMap(args, key);
+    if (!map) return std::nullopt;
+    Scene scene;
+    ParseScene(*map, scene);
+    return scene;
+  };
+  underScene_ = read("under");
+  overScene_ = read("over");
+  RebuildPinnedMediaKeys();
+  if (hostAlive()) host_->requestRedrawNow();
+  if (underScene_) PreloadSceneNow(*underScene_);
+  if (overScene_) PreloadSceneNow(*overScene_);
+  RequestRedraw();
   return MethodResult::success();
 }
 
@@ -367,6 +386,8 @@ void TivroVovazovorEnginePlugin::Shutdown() {
   layeredMode_ = false;
   hasScene_ = false;
   currentScene_ = Scene();
+  underScene_.reset();
+  overScene_.reset();
   preloadQueue_.clear();
   preloadTimer_.cancel();
   liveFramePending_ = false;
@@ -486,6 +507,8 @@ void TivroVovazovorEnginePlugin::RebuildPinnedMediaKeys() {
     AddSceneMediaKeys(transition_->toScene, keys);
   }
   for (const Scene& scene : preloadQueue_) AddSceneMediaKeys(scene, keys);
+  if (underScene_) AddSceneMediaKeys(*underScene_, keys);
+  if (overScene_) AddSceneMediaKeys(*overScene_, keys);
   pinnedMediaKeys_ = std::set<QString>(keys.begin(), keys.end());
 }
 

@@ -57,12 +57,15 @@ class TivroVovazovorEnginePlugin final : public tivro::Plugin, private HostClien
   const std::set<QString>& pinnedMediaKeys() const { return pinnedMediaKeys_; }
   const std::optional<TransitionState>& transition() const { return transition_; }
   const Scene* currentScene() const { return hasScene_ ? &currentScene_ : nullptr; }
+  const std::optional<Scene>& underScene() const { return underScene_; }
+  const std::optional<Scene>& overScene() const { return overScene_; }
   const VideoFrameSources& videoSources() const { return videoSources_; }
 
  private:
   tivro::MethodResult init(const tivro::EncodableMap& args, bool standaloneCall);
   tivro::MethodResult setScene(const tivro::EncodableMap& args);
   tivro::MethodResult transitionTo(const tivro::EncodableMap& args);
+  tivro::MethodResult setAudienceLayers(const tivro::EncodableMap& args);
   void ShowAtOnce(Scene scene);
   tivro::MethodResult resize(const tivro::EncodableMap& args);
   void setPerformanceMode(const QString& mode);
@@ -154,6 +157,10 @@ class TivroVovazovorEnginePlugin final : public tivro::Plugin, private HostClien
   bool hasScene_ = false;
   Scene currentScene_;
   std::optional<TransitionState> transition_;
+  // Drawn beneath and over the live scene and its transitions (the audience's media, props and
+  // message layers), each changed at once.
+  std::optional<Scene> underScene_;
+  std::optional<Scene> overScene_;
   std::deque<Scene> preloadQueue_;
   tivro::TimerHandle preloadTimer_;
   std::chrono::milliseconds preloadTimerDelay_{0};

@@ -120,6 +120,42 @@ TEST(OutputWindowNativeSync, ABackgroundVideoPlaysInAPlayerUnderTheEngineScene) 
   EXPECT_EQ(w.video.argumentsOf("setSource").value(u"path"), EncodableValue("/m/other.mp4"));
 }
 
+TEST(OutputWindowNativeSync, TheLayersAroundTheSlideGoToTheEngineWithIt) {
+  NativeWindow w;
+  Slide words;
+  words.id = QStringLiteral("w1");
+  words.updatedAt = 1;
+  words.background.colorValue = 0xFF000000;
+  w.configure(words, {{"mediaLayerType", EncodableValue(QStringLiteral("image"))},
+                      {"mediaLayerPath", EncodableValue(QStringLiteral("/m/beneath.png"))},
+                      {"propsLayerType", EncodableValue(QStringLiteral("text"))},
+                      {"propsLayerText", EncodableValue(QStringLiteral("Offering at the door"))},
+                      {"messageLayerText", EncodableValue(QStringLiteral("Please silence your phones"))}});
+  ASSERT_TRUE(w.state().lastPacket);
+  EXPECT_EQ(w.state().lastPacket->realizationPath, AudienceRenderRealizationPath::nativeEngine);
+  const QString beneath = w.engine.argumentsOf("setAudienceLayers").value(u"under").toDebugString();
+  const QString over = w.engine.argumentsOf("setAudienceLayers").value(u"over").toDebugString();
+  EXPECT_TRUE(beneath.contains(u"/m/beneath.png")) << beneath.toStdString();
+  EXPECT_TRUE(over.contains(u"Offering at the door")) << over.toStdString();
+  EXPECT_TRUE(over.contains(u"Please silence your phones")) << over.toStdString();
+  EXPECT_LT(w.engine.methods().indexOf(u"setAudienceLayers"), w.engine.methods().indexOf(u"setScene"))
+      << "the layers are there when the scene shows";
+
+  // A props picture still on its way goes once it is here.
+  const QString prop = QStringLiteral("/m/prop.png");
+  w.absent->insert(prop);
+  w.presence->markPending({prop});
+  w.configure(words, {{"propsLayerType", EncodableValue(QStringLiteral("image"))},
+                      {"propsLayerPath", EncodableValue(prop)}});
+  EXPECT_TRUE(w.app->isWatchingMediaArrival());
+  EXPECT_FALSE(w.engine.argumentsOf("setAudienceLayers").toDebugString().contains(prop));
+  w.absent->remove(prop);
+  w.presence->markArrived(prop);
+  w.pump(100ms);
+  EXPECT_TRUE(w.engine.argumentsOf("setAudienceLayers").toDebugString().contains(prop));
+  EXPECT_FALSE(w.app->isWatchingMediaArrival());
+}
+
 TEST(OutputWindowNativeSync, WithoutTheEngineTheWindowDrawsEverythingAndStartsNoPlayer) {
   NativeWindow w(ManagedOutputRole::audience, false);
   EXPECT_FALSE(w.state().nativeEngineActive);

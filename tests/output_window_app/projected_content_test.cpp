@@ -44,7 +44,7 @@ TEST(ProjectedContent, ShowsTheLiveSlideOrBlackWithoutOne) {
   EXPECT_EQ(f.paint({}).pixelColor(96, 54), QColor(Qt::black));
 }
 
-TEST(ProjectedContent, LeavesTheSceneToAnActiveNativeEngine) {
+TEST(ProjectedContent, LeavesTheSceneAndItsLayersToAnActiveNativeEngine) {
   ContentFixture f;
   ProjectedContentInputs inputs = liveSlide(0xFF00FF00);
   inputs.nativeEngineActive = true;
@@ -52,7 +52,7 @@ TEST(ProjectedContent, LeavesTheSceneToAnActiveNativeEngine) {
       QStringLiteral("Welcome"), AudienceMessagePositionPreset::center, AudienceMessageStylePreset::warning);
   const QImage image = f.paint(inputs);
   EXPECT_EQ(image.pixelColor(4, 4), QColor(Qt::magenta));  // neither slide nor black
-  EXPECT_NE(image.pixelColor(96, 54), QColor(Qt::magenta));  // the message card is still there
+  EXPECT_EQ(image.pixelColor(96, 54), QColor(Qt::magenta)) << "the engine draws the message card over its scene";
 
   // An announcement is always drawn here.
   Slide notice;

@@ -247,6 +247,33 @@ TEST_F(NativeHostTest, ArrivingMediaSyncsTheHostOnceMoreWithAFade) {
   EXPECT_FALSE(coordinator->isWatchingMediaArrival());
 }
 
+TEST_F(NativeHostTest, LayerPicturesArrivingLaterGoToTheEngineOnceHere) {
+  openAudience();
+  show(slide("words"));
+  pump(400ms);
+  auto& layers = container->read(audienceLayerProvider.controller());
+  const auto expectArrival = [&](const QString& path, const char* what) {
+    EXPECT_TRUE(coordinator->isWatchingMediaArrival()) << what;
+    EXPECT_FALSE(engine.argumentsOf("setAudienceLayers").toDebugString().contains(path)) << what;
+    media.arrive(path);
+    pump(200ms);
+    EXPECT_TRUE(engine.argumentsOf("setAudienceLayers").toDebugString().contains(path)) << what;
+    EXPECT_FALSE(coordinator->isWatchingMediaArrival()) << what;
+  };
+
+  media.markDownloading(QStringLiteral("/m/under.png"));
+  layers.sendMediaItem({.mediaKey = QStringLiteral("m1"), .type = MediaItemType::image,
+                        .filePath = QStringLiteral("/m/under.png"), .displayName = QStringLiteral("under.png")});
+  pump(200ms);
+  expectArrival(QStringLiteral("/m/under.png"), "the picture beneath the slide");
+
+  media.markDownloading(QStringLiteral("/m/prop.png"));
+  layers.sendPropsImageItem({.mediaKey = QStringLiteral("m2"), .type = MediaItemType::image,
+                             .filePath = QStringLiteral("/m/prop.png"), .displayName = QStringLiteral("prop.png")});
+  pump(200ms);
+  expectArrival(QStringLiteral("/m/prop.png"), "the props picture");
+}
+
 TEST_F(NativeHostTest, DiagnosticsRefreshEvery500msOnlyWhileOnAndNeverTwiceAtOnce) {
   openAudience();
   pump(1000ms);

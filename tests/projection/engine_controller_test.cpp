@@ -128,6 +128,68 @@ TEST_F(EngineControllerTest, ScenesAreShownOnceAndChangesPlayAsTransitions) {
   EXPECT_EQ(controller->lastSyncSnapshot().effectiveSceneId, "empty");
 }
 
+// A song's last cue carries its copyright line; earlier cues of the same slide do not. Both have
+// the slide's id and time, and each must reach the engine as it is.
+TEST_F(EngineControllerTest, OneSlideWithAndWithoutAnAddedLineIsSentAsEach) {
+  makeReady();
+  const Slide plain = test::plainSlide(QStringLiteral("chorus"));
+  Slide lined = plain;
+  lined.elements.push_back(test::textElement(QStringLiteral("chorus-copyright"), QStringLiteral("© 2019")));
+  const Slide verse = test::plainSlide(QStringLiteral("verse"));
+  const auto carriesLine = [this](const QString& method) {
+    const EncodableMap scene = sentScene(method);
+    for (const EncodableValue& layer : *scene.find(u"layers")->asList()) {
+      if (*layer.value(u"id").asString() == u"chorus-copyright") return true;
+    }
+    return false;
+  };
+  struct Step {
+    const char* what;
+    Slide slide;
+    const char* sent;
+    bool line;
+  };
+  const std::vector<Step> steps = {
+      {"the chorus", plain, "setScene", false},
+      {"the chorus with its line, at once", lined, "setScene", true},
+      {"another slide", verse, "transitionTo", false},
+      {"the chorus without its line after it", plain, "transitionTo", false},
+      {"the chorus with its line again", lined, "setScene", true},
+  };
+  for (const Step& step : steps) {
+    engine.calls.clear();
+    sync({.slide = step.slide});
+    ASSERT_EQ(engine.methods(), QStringList{QString::fromLatin1(step.sent)}) << step.what;
+    EXPECT_EQ(carriesLine(QString::fromLatin1(step.sent)), step.line) << step.what;
+  }
+}
+
+// The layers around the live scene go when they change, before the scene, and not again.
+TEST_F(EngineControllerTest, AudienceLayersAreSentWhenTheyChange) {
+  makeReady();
+  const Slide a = test::plainSlide(QStringLiteral("a"));
+  const VovazovorAudienceLayers none;
+  const VovazovorAudienceLayers over{.over = EncodableMap{{"sceneId", "over"}}};
+  struct Step {
+    const char* what;
+    std::optional<VovazovorAudienceLayers> layers;
+    QStringList sent;
+  };
+  const std::vector<Step> steps = {
+      {"none before any were sent", none, {"setScene"}},
+      {"layers over the slide", over, {"setAudienceLayers"}},
+      {"the same layers", over, {}},
+      {"no word on the layers", std::nullopt, {}},
+      {"the layers gone", none, {"setAudienceLayers"}},
+  };
+  for (const Step& step : steps) {
+    engine.calls.clear();
+    sync({.slide = a, .audienceLayers = step.layers});
+    EXPECT_EQ(engine.methods(), step.sent) << step.what;
+  }
+  EXPECT_EQ(debug(engine.argumentsOf("setAudienceLayers")), "{}");
+}
+
 TEST_F(EngineControllerTest, ResizeIsSentForAChangedPositiveSize) {
   makeReady();
   struct Step {

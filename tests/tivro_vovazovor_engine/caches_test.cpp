@@ -2,6 +2,7 @@
 // decoding rules; laying text out in its box.
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <map>
@@ -130,17 +131,22 @@ TEST(TextFormats, KeysAndDrawnSizes) {
   EXPECT_EQ(MakeTextFormat(layer, 48).font.weight(), 100);
 }
 
+// Lines are spaced by the line height; the baseline shares a line's room between the font's
+// ascent and descent, as the slide canvas sets its lines, and never leaves the line.
 TEST(TextFormats, LineSpacingAndBaseline) {
   SceneLayer layer;
   struct Case {
     double lineHeight;
-    float size, spacing, baseline;
+    float size, spacing;
   };
-  for (const Case& c : {Case{1.2, 48, 57.6f, 38.4f}, Case{0.5, 48, 24, 24}, Case{0.5, 2, 1, 1}}) {
+  for (const Case& c : {Case{1.2, 48, 57.6f}, Case{0.5, 48, 24}, Case{0.5, 2, 1}}) {
     layer.lineHeight = c.lineHeight;
     const TextFormat format = MakeTextFormat(layer, c.size);
     EXPECT_FLOAT_EQ(format.spacing, c.spacing);
-    EXPECT_FLOAT_EQ(format.baseline, c.baseline);
+    QImage probe(1, 1, QImage::Format_Alpha8);
+    const QFontMetricsF metrics(format.font, &probe);
+    const double share = metrics.ascent() / (metrics.ascent() + metrics.descent());
+    EXPECT_NEAR(format.baseline, std::clamp(float(share * c.spacing), 1.0f, c.spacing), 1e-3) << c.size;
   }
 }
 
@@ -192,9 +198,9 @@ TEST(TextLayout, AlignmentWordsAndCoverageInTheBox) {
   EXPECT_GT(inkRows(bottom).first, 140);
   // A long text wraps at the box's width and is cut at its bottom.
   const QImage wrapped = RenderTextCoverage(format, QString("word ").repeated(40), TextAlign::Leading,
-                                            TextVAlign::Near, false, 300, 100);
-  EXPECT_EQ(wrapped.size(), QSize(300, 100));
-  EXPECT_GT(inkRows(wrapped).second, 90);
+                                            TextVAlign::Near, false, 300, 120);
+  EXPECT_EQ(wrapped.size(), QSize(300, 120));
+  EXPECT_GT(inkRows(wrapped).second, 110) << "the third line is cut by the box";
   EXPECT_TRUE(RenderTextCoverage(format, "", TextAlign::Leading, TextVAlign::Near, true, 300, 100).isNull());
 
   // Cut down to its ink, the picture keeps every inked pixel where it was in the box.

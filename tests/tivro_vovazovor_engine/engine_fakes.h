@@ -9,7 +9,7 @@
 namespace tivro_vovazovor_engine::test {
 
 struct PaintOp {
-  enum Kind { Clear, Transform, PushClip, PopClip, Fill, Stroke, Image, Coverage, Video } kind;
+  enum Kind { Clear, Transform, Rotate, PushClip, PopClip, Fill, Stroke, Image, Coverage, Video } kind;
   RectF rect{};
   Color color{};
   bool ellipse = false;
@@ -29,6 +29,9 @@ class RecordingPainter final : public FramePainter {
   void clear(const Color& color) override { ops.push_back({PaintOp::Clear, {}, color}); }
   void setTransform(float scale, float dx, float dy) override {
     ops.push_back({PaintOp::Transform, {scale, dx, dy, 0}});
+  }
+  void setRotation(float degrees, float cx, float cy) override {
+    ops.push_back({PaintOp::Rotate, {degrees, cx, cy, 0}});
   }
   void pushClip(const RectF& rect, bool antialiased) override {
     ops.push_back({PaintOp::PushClip, rect, {}, antialiased});

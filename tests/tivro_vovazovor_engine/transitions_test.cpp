@@ -115,6 +115,59 @@ TEST_F(EngineTest, APushMovesBothScenesByTheTargetWidth) {
   EXPECT_EQ(offsets, (std::vector<float>{-480, 1440}));
 }
 
+// The audience's media layer lies beneath the live scene and its props and message over it; both
+// stay whole while the scene changes, and go when they are sent empty.
+TEST_F(EngineTest, AudienceLayersLieBeneathAndOverTheSceneThroughItsTransitions) {
+  initChild();
+  call("setScene", EncodableMap{{"scene", colourScene("a", "#FFFF0000")}});
+  EncodableMap over = colourScene("over", "#00000000");
+  over.set("layers", EncodableList{EncodableMap{{"type", "shape"}, {"color", "#FFFFFFFF"}, {"x", 10.0},
+                                                {"y", 10.0}, {"w", 100.0}, {"h", 50.0}}});
+  ASSERT_TRUE(call("setAudienceLayers", EncodableMap{{"under", colourScene("under", "#FF00FF00")}, {"over", over}})
+                  .isSuccess());
+  const auto fillColours = [this] {
+    std::vector<Color> colours;
+    for (const PaintOp& op : host->lastFrame.of(PaintOp::Fill)) colours.push_back(op.color);
+    return colours;
+  };
+  const Color green{0, 1, 0, 1}, red{1, 0, 0, 1}, clear{0, 0, 0, 0}, white{1, 1, 1, 1};
+  test::paintFrame(*host);
+  EXPECT_EQ(fillColours(), (std::vector<Color>{green, red, clear, white}));
+
+  call("transitionTo", EncodableMap{{"nextScene", colourScene("b", "#FF0000FF")}, {"durationMs", 300}});
+  time->advance(150ms);
+  test::paintFrame(*host);
+  EXPECT_EQ(fillColours(), (std::vector<Color>{green, {1, 0, 0, 0.5f}, {0, 0, 1, 0.5f}, clear, white}));
+
+  call("setAudienceLayers", EncodableMap{});
+  time->advance(200ms);
+  test::paintFrame(*host);
+  EXPECT_EQ(fillColours(), (std::vector<Color>{{0, 0, 1, 1}}));
+}
+
+// A turned layer is drawn turned about its own centre, and only it.
+TEST_F(EngineTest, ARotatedLayerTurnsAboutItsCentre) {
+  initChild();
+  call("setScene", EncodableMap{{"scene", EncodableMap{
+      {"layers", EncodableList{
+                     EncodableMap{{"type", "shape"}, {"x", 100.0}, {"y", 100.0}, {"w", 200.0}, {"h", 100.0},
+                                  {"rotation", 30.0}},
+                     EncodableMap{{"type", "shape"}, {"x", 500.0}, {"y", 100.0}, {"w", 200.0}, {"h", 100.0}},
+                 }}}}});
+  test::paintFrame(*host);
+  std::vector<PaintOp::Kind> kinds;
+  for (const PaintOp& op : host->lastFrame.ops) {
+    if (op.kind == PaintOp::Rotate || op.kind == PaintOp::Fill) kinds.push_back(op.kind);
+  }
+  EXPECT_EQ(kinds, (std::vector<PaintOp::Kind>{PaintOp::Fill, PaintOp::Rotate, PaintOp::Fill, PaintOp::Rotate,
+                                               PaintOp::Fill}))
+      << "the background, the turned shape, then the other one unturned";
+  const std::vector<PaintOp> turns = host->lastFrame.of(PaintOp::Rotate);
+  ASSERT_EQ(turns.size(), 2u);
+  EXPECT_EQ(turns[0].rect, (RectF{30, 200, 150, 0}));
+  EXPECT_EQ(turns[1].rect, (RectF{0, 0, 0, 0}));
+}
+
 TEST_F(EngineTest, ASecondTransitionStartsAgainFromTheSceneLastShownWhole) {
   initChild();
   call("setScene", EncodableMap{{"scene", colourScene("a", "#FFFF0000")}});

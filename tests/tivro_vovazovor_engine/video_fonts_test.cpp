@@ -2,14 +2,19 @@
 // test) and the slide typeface's faces and font files.
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QTemporaryDir>
 
+#include "features/output_management/ui/output_text.h"
+#include "features/slides/ui/canvas/slide_font_families.h"
+#include "features/slides/ui/canvas/slide_text_layout.h"
 #include "tivro_vovazovor_engine/engine_fixture.h"
 #include "tivro_vovazovor_engine/font_resolution.h"
 #include "tivro_vovazovor_engine/media_fixtures.h"
 #include "tivro_vovazovor_engine/text_layers.h"
 #include "tivro_vovazovor_engine/video_frames.h"
+#include "ui/za4/za4_metrics.h"
 
 namespace tivro_vovazovor_engine {
 namespace {
@@ -249,6 +254,33 @@ TEST(FontResolution, RenamedFacesAreDrawnAndMissingFacesFallBackToInter) {
   };
   EXPECT_EQ(coverage(medium), coverage(dejaVu));
   EXPECT_NE(coverage(semiBold), coverage(dejaVu));
+}
+
+// Where the typeface's own files are not installed, every built-in slide family is drawn with
+// one installed face that the slide canvas (editor, previews, outputs) and the engine agree on.
+TEST(FontResolution, EveryBuiltInSlideFamilyDrawsOneInstalledFaceOnCanvasAndEngine) {
+  tivro::installSlideFontSubstitutions();
+  const QStringList installed = QFontDatabase::families();
+  for (const QString& family : tivro::builtInSlideFontFamilies()) {
+    for (const int weight : {400, 500, 700}) {
+      // A face another test installed is the engine's own case.
+      if (QFontDatabase::hasFamily(ResolveFontFamily(family, weight))) continue;
+      tivro::SlideTextStyle style;
+      style.fontFamily = family;
+      style.fontWeight = weight;
+      style.fontSize = 48;
+      const QString canvas = QFontInfo(tivro::slideTextFont(style)).family();
+      EXPECT_TRUE(installed.contains(canvas)) << family.toStdString() << " draws " << canvas.toStdString();
+      SceneLayer layer;
+      layer.fontFamily = family;
+      layer.fontWeight = weight;
+      EXPECT_EQ(QFontInfo(MakeTextFormat(layer, 48).font).family(), canvas) << family.toStdString() << " " << weight;
+    }
+  }
+  // The outputs' own words (stage display, cards, fallbacks) use the program's sans-serif face.
+  QFont ui;
+  ui.setFamilies(tivro::za4UiFamilies());
+  EXPECT_EQ(QFontInfo(tivro::OutputTextStyle{}.font()).family(), QFontInfo(ui).family());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "app/boot/boot_gate.h"
 #include "app/entry/shell_output_windows.h"
 #include "app/launch/main_window_placement_saver.h"
+#include "features/slides/ui/canvas/slide_font_families.h"
 #include "features/media/services/video_playback.h"
 #include "features/output_windows/services/native_audience_host.h"
 #include "features/media/services/video_thumbnail_service.h"
@@ -78,6 +79,8 @@ struct MainWiring {
 void ensureFontsLoaded() {
   static const bool loaded = [] {
     Za4Fonts::loadBundled();
+    // Before any output draws: the projection engine looks the slide families up the same way.
+    installSlideFontSubstitutions();
     return true;
   }();
   (void)loaded;

@@ -122,13 +122,16 @@ void ProjectedContent::paint(QPainter& painter, const QRectF& box) {
   }
   const bool native = usesNativeAudienceScene(inputs_.nativeEngineActive, prepared_);
   if (!native && !c.mediaLayer && !prepared_) painter.fillRect(box, Qt::black);
-  if (c.mediaLayer) {
+  // With the engine drawing the slide, it draws a picture media layer beneath it and the props
+  // and message layers over it as well.
+  const bool mediaByEngine = native && c.mediaLayer && c.mediaLayer->type != MediaItemType::video;
+  if (c.mediaLayer && !mediaByEngine) {
     AudienceMediaLayerView::paint(painter, box, *c.mediaLayer, inputs_.mediaLayerVideoNative, false,
                                   media_.mediaLayer());
   }
   if (!native) surface_.paint(painter, box);
-  if (c.propsLayer) AudiencePropsLayerView::paint(painter, box, *c.propsLayer, media_.props());
-  if (c.messageLayer) AudienceMessageLayerView::paint(painter, box, *c.messageLayer);
+  if (c.propsLayer && !native) AudiencePropsLayerView::paint(painter, box, *c.propsLayer, media_.props());
+  if (c.messageLayer && !native) AudienceMessageLayerView::paint(painter, box, *c.messageLayer);
   if (c.overlayVisible && !c.overlayMessage.trimmed().isEmpty()) {
     RuntimeMessageBanner::paint(painter, box, c.overlayMessage, c.overlayVariant);
   }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "features/output_windows/services/audience_engine_layers.h"
 #include "platform/engine/engine_instance.h"
 #include "platform/engine/window_manager.h"
 #include "platform/log/log.h"
@@ -405,6 +406,12 @@ QCoro::Task<> VovazovorOutputWindowApp::syncNativeProjection(QPointer<VovazovorO
           .devicePixelRatio = scale,
           .transitionType = transition.nativeVovazovorKey(),
           .logicalSize = logical,
+          .audienceLayers = audienceEngineLayers({.media = c.mediaLayer,
+                                                  .props = c.propsLayer,
+                                                  .message = c.messageLayer,
+                                                  .slide = c.slide,
+                                                  .outputSize = logical},
+                                                 app->engine_->sceneBuilder()),
       });
       co_await std::move(engineSync);
     }
@@ -434,6 +441,13 @@ void VovazovorOutputWindowApp::watchArrivals(qint64 generation, bool engineScene
   paths.sort();  // the set's order is not stable
   if (engineScene && slide) {
     for (const QString& path : engine_->sceneBuilder().awaitedPaths(*slide)) {
+      if (!paths.contains(path)) paths.append(path);
+    }
+  }
+  if (engineScene && engine_) {
+    const OutputWindowContent& c = state_.content;
+    for (const QString& path :
+         awaitedAudienceLayerPaths({.media = c.mediaLayer, .props = c.propsLayer}, engine_->sceneBuilder())) {
       if (!paths.contains(path)) paths.append(path);
     }
   }

@@ -19,26 +19,14 @@ constexpr double kCardRadius = 14;
 
 QColor fromArgb(quint32 value) { return QColor::fromRgba(value); }
 
-// A soft shadow under a card: a few widening translucent outlines below it.
-void paintCardShadow(QPainter& painter, const QRectF& card, double radius) {
-  painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(Qt::NoPen);
-  for (int i = 4; i >= 1; --i) {
-    const double grow = i * 3;
-    painter.setBrush(QColor(0, 0, 0, 18));
-    painter.drawRoundedRect(card.adjusted(-grow, -grow + 6, grow, grow + 6), radius + grow, radius + grow);
-  }
-  painter.restore();
-}
-
 void paintCard(QPainter& painter, const QRectF& card, const QColor& fill, const QColor& border) {
-  paintCardShadow(painter, card, kCardRadius);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setBrush(fill);
-  painter.setPen(QPen(border, 1));
-  painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
+  for (const AudienceCardPart& part : audienceCardParts(card, fill, border)) {
+    painter.setBrush(part.fill);
+    painter.setPen(part.outline.alpha() > 0 ? QPen(part.outline, part.width) : QPen(Qt::NoPen));
+    painter.drawRoundedRect(part.rect, part.radius, part.radius);
+  }
   painter.restore();
 }
 
@@ -173,11 +161,58 @@ QRectF AudiencePropsLayerView::cardBounds(const QRectF& box, AudiencePropPositio
   return placed(box, propMaxSize(position), propAlignment(position));
 }
 
+namespace {
+
+const OutputTextStyle& propTextStyle() {
+  static const OutputTextStyle style{.size = 24, .weight = 700, .lineHeight = 1.2};
+  return style;
+}
+constexpr double kPropPadX = 20;
+constexpr double kPropPadY = 14;
+
+}  // namespace
+
+std::vector<AudienceCardPart> audienceCardParts(const QRectF& card, const QColor& fill, const QColor& border) {
+  // A soft shadow: a few widening translucent outlines below the card.
+  std::vector<AudienceCardPart> parts;
+  for (int i = 4; i >= 1; --i) {
+    const double grow = i * 3;
+    parts.push_back({.rect = card.adjusted(-grow, -grow + 6, grow, grow + 6),
+                     .radius = kCardRadius + grow,
+                     .fill = QColor(0, 0, 0, 18),
+                     .outline = Qt::transparent});
+  }
+  parts.push_back({.rect = card.adjusted(0.5, 0.5, -0.5, -0.5),
+                   .radius = kCardRadius,
+                   .fill = fill,
+                   .outline = border,
+                   .width = 1});
+  return parts;
+}
+
+QRectF AudiencePropsLayerView::textCardBox(const QRectF& box, const AudiencePropsLayerContent& content) {
+  const QRectF bounds = cardBounds(box, content.position);
+  const QString text = content.text.value_or(QString()).trimmed();
+  const OutputTextMeasure measure = measureOutputText(text, propTextStyle(), bounds.width() - 2 * kPropPadX);
+  const QSizeF size(std::min(bounds.width(), measure.width + 2 * kPropPadX + 1),
+                    std::min(bounds.height(), measure.height + 2 * kPropPadY));
+  // The card hugs its text in the corner (or the centre) its preset names.
+  return placed(box, size, propAlignment(content.position));
+}
+
+AudienceCardText AudiencePropsLayerView::cardText(const QRectF& card, const AudiencePropsLayerContent& content) {
+  return {card.adjusted(kPropPadX, kPropPadY, -kPropPadX, -kPropPadY), content.text.value_or(QString()).trimmed(),
+          propTextStyle()};
+}
+
+QColor AudiencePropsLayerView::textCardFill() { return fromArgb(0xCC06080D); }
+QColor AudiencePropsLayerView::textCardBorder() { return fromArgb(0x66FFFFFF); }
+
 void AudiencePropsLayerView::paint(QPainter& painter, const QRectF& box, const AudiencePropsLayerContent& content,
                                    SlideCanvasMedia& media) {
   if (!content.hasRenderableContent()) return;
-  const QRectF bounds = cardBounds(box, content.position);
   if (content.type == AudiencePropsLayerType::image) {
+    const QRectF bounds = cardBounds(box, content.position);
     const QString path = content.path.value_or(QString()).trimmed();
     const auto drawn = SlideCanvas::paintLayerPicture(painter, bounds, path, SlideElementFit::contain, media);
     if (drawn == SlideCanvas::LayerPicture::failed) {
@@ -185,17 +220,10 @@ void AudiencePropsLayerView::paint(QPainter& painter, const QRectF& box, const A
     }
     return;
   }
-  const QString text = content.text.value_or(QString()).trimmed();
-  const OutputTextStyle style{.size = 24, .weight = 700, .lineHeight = 1.2};
-  const QSizeF padding(20, 14);
-  const OutputTextMeasure measure = measureOutputText(text, style, bounds.width() - 2 * padding.width());
-  const QSizeF size(std::min(bounds.width(), measure.width + 2 * padding.width() + 1),
-                    std::min(bounds.height(), measure.height + 2 * padding.height()));
-  // The card hugs its text in the corner (or the centre) its preset names.
-  const QRectF card = placed(box, size, propAlignment(content.position));
-  paintCard(painter, card, fromArgb(0xCC06080D), fromArgb(0x66FFFFFF));
-  paintOutputText(painter, card.adjusted(padding.width(), padding.height(), -padding.width(), -padding.height()),
-                  text, style);
+  const QRectF card = textCardBox(box, content);
+  paintCard(painter, card, textCardFill(), textCardBorder());
+  const AudienceCardText text = cardText(card, content);
+  paintOutputText(painter, text.box, text.text, text.style);
 }
 
 AudienceMessageStyle AudienceMessageStyle::of(AudienceMessageStylePreset preset) {
@@ -237,15 +265,19 @@ QRectF AudienceMessageLayerView::cardBox(const QRectF& box, const AudienceMessag
   return {};
 }
 
+AudienceCardText AudienceMessageLayerView::cardText(const QRectF& card, const AudienceMessageLayerContent& content) {
+  OutputTextStyle style = messageTextStyle();
+  style.color = AudienceMessageStyle::of(content.style).text;
+  return {card.adjusted(kMessagePadX, kMessagePadY, -kMessagePadX, -kMessagePadY), content.text, style};
+}
+
 void AudienceMessageLayerView::paint(QPainter& painter, const QRectF& box, const AudienceMessageLayerContent& content) {
   if (!content.hasRenderableContent()) return;
   const AudienceMessageStyle style = AudienceMessageStyle::of(content.style);
   const QRectF card = cardBox(box, content);
   paintCard(painter, card, style.fill, style.border);
-  OutputTextStyle text = messageTextStyle();
-  text.color = style.text;
-  paintOutputText(painter, card.adjusted(kMessagePadX, kMessagePadY, -kMessagePadX, -kMessagePadY), content.text,
-                  text);
+  const AudienceCardText text = cardText(card, content);
+  paintOutputText(painter, text.box, text.text, text.style);
 }
 
 void AudienceLayerFallback::paint(QPainter& painter, const QRectF& box, const QString& message) {

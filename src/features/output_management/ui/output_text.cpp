@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "ui/za4/za4_metrics.h"
+
 namespace tivro {
 
 namespace {
@@ -45,7 +47,9 @@ double lineStep(const OutputTextStyle& style) { return style.size * style.lineHe
 
 QFont OutputTextStyle::font() const {
   QFont font;
-  if (!family.isEmpty()) font.setFamilies({family});
+  // The program's own sans-serif faces, as its controls use, rather than whatever the system
+  // offers by default: every output draws the same face.
+  font.setFamilies(family.isEmpty() ? za4UiFamilies() : QStringList{family});
   font.setPixelSize(std::max(1, int(std::lround(size))));
   font.setWeight(QFont::Weight(std::clamp(weight, 100, 900)));
   if (letterSpacing != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);

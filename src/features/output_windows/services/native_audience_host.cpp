@@ -10,6 +10,7 @@
 #include "features/output_management/state/display_settings_controller.h"
 #include "features/output_management/state/output_management_controller.h"
 #include "features/output_windows/ndi/ndi_audience_output_controller.h"
+#include "features/output_windows/services/audience_engine_layers.h"
 #include "features/output_windows/services/output_window_coordinator.h"
 #include "features/output_windows/services/vovazovor_configure_payload.h"
 #include "features/projection/models/native_host_diagnostics.h"
@@ -241,6 +242,11 @@ QCoro::Task<bool> OutputWindowCoordinator::syncNativeAudienceHost(OutputWindowSy
     }
     const QStringList lines = buildNativeDiagnosticsOverlayLines(built.packet, display, overlayOn, physical.height(),
                                                                  scene, scale, slide, physical.width());
+    const AudienceEngineLayerInputs layerInputs{.media = scene ? scene->mediaLayer : std::nullopt,
+                                                .props = scene ? scene->propsLayer : std::nullopt,
+                                                .message = scene ? scene->messageLayer : std::nullopt,
+                                                .slide = slide,
+                                                .outputSize = logical};
     VovazovorEngineSyncRequest request{
         .packet = built.packet,
         .overlayLines = lines,
@@ -250,6 +256,7 @@ QCoro::Task<bool> OutputWindowCoordinator::syncNativeAudienceHost(OutputWindowSy
         .devicePixelRatio = scale,
         .transitionType = transition.key,
         .logicalSize = logical,
+        .audienceLayers = audienceEngineLayers(layerInputs, engine_->sceneBuilder()),
     };
     QCoro::Task<> engineSync = engine_->sync(std::move(request));
     co_await std::move(engineSync);
@@ -288,8 +295,10 @@ QCoro::Task<bool> OutputWindowCoordinator::syncNativeAudienceHost(OutputWindowSy
       co_await std::move(clearing);
       if (disposed_) co_return false;
     }
-    watchNativeArrivals(slide, built.packet.realizationPath ==
-                                   audienceRenderRealizationPathName(AudienceRenderRealizationPath::nativeEngine));
+    watchNativeArrivals(slide,
+                        built.packet.realizationPath ==
+                            audienceRenderRealizationPathName(AudienceRenderRealizationPath::nativeEngine),
+                        awaitedAudienceLayerPaths(layerInputs, engine_->sceneBuilder()));
     ensureNativeDiagnosticsTimer();
     co_return true;
   } catch (...) {
@@ -302,13 +311,17 @@ QCoro::Task<bool> OutputWindowCoordinator::syncNativeAudienceHost(OutputWindowSy
   co_return false;
 }
 
-void OutputWindowCoordinator::watchNativeArrivals(const std::optional<Slide>& slide, bool engineScene) {
+void OutputWindowCoordinator::watchNativeArrivals(const std::optional<Slide>& slide, bool engineScene,
+                                                  const QStringList& awaitedLayerPaths) {
   arrivalWatch_.reset();
   QStringList paths = video_->awaitedVideoPaths().values();
   if (engineScene && slide) {
     for (const QString& path : engine_->sceneBuilder().awaitedPaths(*slide)) {
       if (!paths.contains(path)) paths.append(path);
     }
+  }
+  for (const QString& path : awaitedLayerPaths) {
+    if (!paths.contains(path)) paths.append(path);
   }
   if (paths.isEmpty() || !presence_) return;
   std::weak_ptr<OutputWindowCoordinator> weak = weak_from_this();

@@ -1,8 +1,8 @@
 #pragma once
 // The audience output as the native projection engine's own window over the audience display,
 // with the native video players the engine draws beneath its scene. What reaches it: the live
-// slide as a scene description with its render packet and the next slides; the props layer,
-// the message layer and a picture media layer stay with the toolkit-drawn outputs.
+// slide as a scene description with its render packet and the next slides, and the audience's
+// media, props and message layers around it, as the monitors and NDI show them.
 #include <QList>
 #include <QStringList>
 #include <memory>

@@ -137,7 +137,7 @@ class OutputWindowCoordinator : public std::enable_shared_from_this<OutputWindow
   QCoro::Task<bool> syncNativeAudienceHost(OutputWindowSyncAssessment assessment, OutputWindowSyncFlags flags,
                                            std::optional<int> arrivalFadeMs);
   void handleNativeAudienceStateChange();
-  void watchNativeArrivals(const std::optional<Slide>& slide, bool engineScene);
+  void watchNativeArrivals(const std::optional<Slide>& slide, bool engineScene, const QStringList& awaitedLayerPaths);
   QCoro::Task<> shutDownNativeAudienceHost();
   void resetRetry(ManagedOutputRole role);
 

@@ -41,6 +41,15 @@ QCoro::Task<> TivroVovazovorEngine::preloadScenes(EncodableList scenes) {
   co_await sent;
 }
 
+QCoro::Task<> TivroVovazovorEngine::setAudienceLayers(std::optional<EncodableMap> under,
+                                                     std::optional<EncodableMap> over) {
+  EncodableMap args;
+  if (under) args.set("under", std::move(*under));
+  if (over) args.set("over", std::move(*over));
+  auto sent = call("setAudienceLayers", std::move(args));
+  co_await sent;
+}
+
 QCoro::Task<> TivroVovazovorEngine::resize(int widthPx, int heightPx, double devicePixelRatio) {
   auto sent = call("resize", EncodableMap{{"widthPx", std::int32_t(widthPx)},
                                           {"heightPx", std::int32_t(heightPx)},

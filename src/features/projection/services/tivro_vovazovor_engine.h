@@ -27,6 +27,8 @@ class TivroVovazovorEngine {
   QCoro::Task<> setScene(EncodableMap scene);
   QCoro::Task<> transitionTo(EncodableMap nextScene, QString type, int durationMs);
   QCoro::Task<> preloadScenes(EncodableList scenes);
+  // The scenes drawn beneath and over the live one; none for either leaves it empty.
+  QCoro::Task<> setAudienceLayers(std::optional<EncodableMap> under, std::optional<EncodableMap> over);
   QCoro::Task<> resize(int widthPx, int heightPx, double devicePixelRatio);
   QCoro::Task<> setPreloadMode(bool enabled, int budgetMs);
   QCoro::Task<> setPerformanceMode(QString mode);

@@ -27,8 +27,16 @@ struct VovazovorEngineController::State {
   std::optional<QString> lastSizeKey;
   std::optional<std::pair<bool, int>> lastPreloadMode;
   std::optional<QString> lastPerformanceMode;
+  std::optional<VovazovorAudienceLayers> lastLayers;
   std::deque<QString> preloadedIds;
-  QHash<QString, EncodableMap> sceneCache;
+  // By scene id, with the slide each was built from: one slide id may go live as different
+  // slides (a song's last cue carries its copyright line, earlier cues of it do not).
+  struct CachedScene {
+    std::optional<Slide> slide;
+    EncodableMap scene;
+  };
+  QHash<QString, CachedScene> sceneCache;
+  std::optional<EncodableMap> lastScene;
   std::deque<QString> sceneCacheOrder;
   EncodableMap lastStats;
   VovazovorEngineSyncSnapshot lastSnapshot;
@@ -43,10 +51,12 @@ const QString kAwaitingSuffix = QStringLiteral(":awaiting");
 
 void forgetRemembered(State& s) {
   s.lastSceneId.reset();
+  s.lastScene.reset();
   s.lastOverlayText.reset();
   s.lastSizeKey.reset();
   s.lastPreloadMode.reset();
   s.lastPerformanceMode.reset();
+  s.lastLayers.reset();
   s.lastStats = {};
   s.lastSnapshot = {};
   s.preloadedIds.clear();
@@ -54,9 +64,12 @@ void forgetRemembered(State& s) {
   s.sceneCacheOrder.clear();
 }
 
-void storeScene(State& s, const QString& id, const EncodableMap& scene) {
-  if (s.sceneCache.contains(id)) return;
-  s.sceneCache.insert(id, scene);
+void storeScene(State& s, const QString& id, const std::optional<Slide>& slide, const EncodableMap& scene) {
+  if (s.sceneCache.contains(id)) {
+    s.sceneCache[id] = {slide, scene};
+    return;
+  }
+  s.sceneCache.insert(id, {slide, scene});
   s.sceneCacheOrder.push_back(id);
   while (qsizetype(s.sceneCacheOrder.size()) > kVovazovorSceneCacheLimit) {
     s.sceneCache.remove(s.sceneCacheOrder.front());
@@ -66,15 +79,17 @@ void storeScene(State& s, const QString& id, const EncodableMap& scene) {
 
 EncodableMap resolveScene(State& s, const std::optional<Slide>& slide) {
   if (!slide) {
-    if (const auto cached = s.sceneCache.constFind(kEmptySceneId); cached != s.sceneCache.cend()) return *cached;
+    if (const auto cached = s.sceneCache.constFind(kEmptySceneId); cached != s.sceneCache.cend()) return cached->scene;
     EncodableMap empty = VovazovorSceneBuilder::buildEmptyScene();
-    storeScene(s, kEmptySceneId, empty);
+    storeScene(s, kEmptySceneId, std::nullopt, empty);
     return empty;
   }
   const QString id = VovazovorSceneBuilder::sceneIdFor(*slide, !s.builder.awaitedPaths(*slide).isEmpty());
-  if (const auto cached = s.sceneCache.constFind(id); cached != s.sceneCache.cend()) return *cached;
+  if (const auto cached = s.sceneCache.constFind(id); cached != s.sceneCache.cend() && cached->slide == slide) {
+    return cached->scene;
+  }
   EncodableMap scene = s.builder.buildScene(*slide);
-  storeScene(s, id, scene);
+  storeScene(s, id, slide, scene);
   return scene;
 }
 
@@ -266,9 +281,21 @@ QCoro::Task<> syncState(std::shared_ptr<State> s, VovazovorEngineSyncRequest req
   const QString overlayText = request.overlayLines.join(QLatin1Char('\n'));
   const VovazovorTransitionInstruction instruction = instructionFor(request);
 
+  // The layers first, so that they come with the scene's first frame.
+  if (request.audienceLayers && s->lastLayers != request.audienceLayers) {
+    const bool none = !request.audienceLayers->under && !request.audienceLayers->over;
+    if (s->lastLayers || !none) {
+      auto sent = s->platform->setAudienceLayers(request.audienceLayers->under, request.audienceLayers->over);
+      co_await sent;
+      if (s->generation != generation) co_return;
+    }
+    s->lastLayers = request.audienceLayers;
+  }
+
   const std::optional<QString>& last = s->lastSceneId;
   const bool onScreen = last && !last->isEmpty() && *last != kEmptySceneId;
-  const bool unchanged = onScreen && *last == input.effectiveSceneId && s->lastOverlayText == overlayText;
+  const bool unchanged = onScreen && *last == input.effectiveSceneId && s->lastOverlayText == overlayText &&
+                         s->lastScene == scene;
   phase.invalidate();
   if (!unchanged) {
     phase.start();
@@ -281,6 +308,7 @@ QCoro::Task<> syncState(std::shared_ptr<State> s, VovazovorEngineSyncRequest req
     }
     if (s->generation != generation) co_return;
     s->lastSceneId = input.effectiveSceneId;
+    s->lastScene = scene;
     s->lastOverlayText = overlayText;
   }
   snapshot.applyMs = elapsedMs(phase);

@@ -40,6 +40,15 @@ struct VovazovorEngineSyncSnapshot {
   bool operator==(const VovazovorEngineSyncSnapshot&) const = default;
 };
 
+// The audience's layers around the live scene, as engine scenes: beneath it (a picture media
+// layer under a slide) and over it (props and message).
+struct VovazovorAudienceLayers {
+  std::optional<EncodableMap> under{};
+  std::optional<EncodableMap> over{};
+
+  bool operator==(const VovazovorAudienceLayers&) const = default;
+};
+
 struct VovazovorEngineSyncRequest {
   std::optional<VovazovorAudienceRenderPacket> packet{};
   QStringList overlayLines{};  // drawn over the scene
@@ -49,6 +58,8 @@ struct VovazovorEngineSyncRequest {
   double devicePixelRatio = 1;
   QString transitionType = QStringLiteral("cut");  // engine key
   QSizeF logicalSize{};
+  // None leaves the layers the engine has as they are.
+  std::optional<VovazovorAudienceLayers> audienceLayers{};
 };
 
 inline constexpr int kVovazovorSceneCacheLimit = 24;

@@ -20,6 +20,7 @@ class VovazovorEnginePlatform {
   virtual QCoro::Task<> setScene(EncodableMap scene) = 0;
   virtual QCoro::Task<> transitionTo(EncodableMap nextScene, QString type, int durationMs) = 0;
   virtual QCoro::Task<> preloadScenes(EncodableList scenes) = 0;
+  virtual QCoro::Task<> setAudienceLayers(std::optional<EncodableMap> under, std::optional<EncodableMap> over) = 0;
   virtual QCoro::Task<> resize(int widthPx, int heightPx, double devicePixelRatio) = 0;
   virtual QCoro::Task<> setPreloadMode(bool enabled, int budgetMs) = 0;
   virtual QCoro::Task<> setPerformanceMode(QString mode) = 0;
@@ -44,6 +45,9 @@ class DefaultVovazovorEnginePlatform final : public VovazovorEnginePlatform {
     return engine_.transitionTo(std::move(next), std::move(type), durationMs);
   }
   QCoro::Task<> preloadScenes(EncodableList scenes) override { return engine_.preloadScenes(std::move(scenes)); }
+  QCoro::Task<> setAudienceLayers(std::optional<EncodableMap> under, std::optional<EncodableMap> over) override {
+    return engine_.setAudienceLayers(std::move(under), std::move(over));
+  }
   QCoro::Task<> resize(int w, int h, double dpr) override { return engine_.resize(w, h, dpr); }
   QCoro::Task<> setPreloadMode(bool enabled, int budgetMs) override { return engine_.setPreloadMode(enabled, budgetMs); }
   QCoro::Task<> setPerformanceMode(QString mode) override { return engine_.setPerformanceMode(std::move(mode)); }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "features/slides/ui/canvas/slide_design_space.h"
 #include "features/slides/ui/canvas/slide_text_layout.h"
@@ -84,9 +85,9 @@ Canvas canvasOf(const Slide& slide) {
   return {kSlideDesignWidth, height};
 }
 
-EncodableMap commonLayerKeys(const QString& id, const SlideRect& rect, double opacity,
+EncodableMap commonLayerKeys(const QString& id, const SlideRect& rect, double opacity, double rotation,
                              const Canvas& canvas) {
-  return EncodableMap{
+  EncodableMap keys{
       {"id", id},
       {"x", rect.x * canvas.width},
       {"y", rect.y * canvas.height},
@@ -95,6 +96,9 @@ EncodableMap commonLayerKeys(const QString& id, const SlideRect& rect, double op
       {"opacity", bounded(opacity, 0, 1)},
       {"visible", true},
   };
+  // Degrees clockwise about the layer's centre, as the slide canvas turns the element.
+  if (std::isfinite(rotation) && rotation != 0) keys.set("rotation", rotation * 180.0 / std::numbers::pi);
+  return keys;
 }
 
 void addRectShape(EncodableMap& layer, qint64 fill, double cornerRadius) {
@@ -174,7 +178,8 @@ EncodableMap shapeLayer(EncodableMap layer, const ShapeSlideElement& shape) {
 // awaited) or its colour.
 std::optional<EncodableMap> textFillLayer(const TextSlideElement& text, const Canvas& canvas,
                                           const QSet<QString>& awaited) {
-  EncodableMap common = commonLayerKeys(text.id + QStringLiteral(":fill"), text.rect, text.opacity, canvas);
+  EncodableMap common =
+      commonLayerKeys(text.id + QStringLiteral(":fill"), text.rect, text.opacity, text.rotation, canvas);
   const QString media = text.backgroundMediaPath.trimmed();
   if (!media.isEmpty() && awaited.contains(media)) return blackBox(std::move(common), kTextBackdropRadius);
   if (!media.isEmpty()) {
@@ -197,7 +202,7 @@ EncodableMap textLayer(const TextSlideElement& text, const Slide& slide, const C
   const double scale = canvasScale * fit;
   const double padding = bounded(text.backgroundPadding, 0, kMaxTextPadding) * scale;
 
-  EncodableMap layer = commonLayerKeys(text.id, text.rect, text.opacity, canvas);
+  EncodableMap layer = commonLayerKeys(text.id, text.rect, text.opacity, text.rotation, canvas);
   layer.set("x", text.rect.x * canvas.width + padding);
   layer.set("w", std::max(text.rect.w * canvas.width - 2 * padding, 1.0));
   layer.set("type", "text");
@@ -251,10 +256,12 @@ QStringList VovazovorSceneBuilder::awaitedPaths(const Slide& slide) const {
   QStringList awaited;
   for (const QString& path : candidates) {
     if (path.isEmpty() || awaited.contains(path)) continue;
-    if (!presence_->isHere(path)) awaited.append(path);
+    if (isAwaited(path)) awaited.append(path);
   }
   return awaited;
 }
+
+bool VovazovorSceneBuilder::isAwaited(const QString& path) const { return !presence_->isHere(path); }
 
 EncodableMap VovazovorSceneBuilder::buildScene(const Slide& slide) const {
   const Canvas canvas = canvasOf(slide);
@@ -268,7 +275,7 @@ EncodableMap VovazovorSceneBuilder::buildScene(const Slide& slide) const {
   for (const SlideElement& element : slide.elements) {
     const SlideElementBase& base = element.base();
     if (!base.visible) continue;
-    EncodableMap common = commonLayerKeys(base.id, base.rect, base.opacity, canvas);
+    EncodableMap common = commonLayerKeys(base.id, base.rect, base.opacity, base.rotation, canvas);
     if (const auto* image = element.as<ImageSlideElement>()) {
       const bool missing = awaited.contains(image->filePath.trimmed());
       layers.emplace_back(missing ? blackBox(std::move(common), image->cornerRadius)

@@ -33,6 +33,8 @@ class VovazovorSceneBuilder {
   // The slide's trimmed media paths that are not on disk, in order of first appearance: the
   // background medium, then per visible element its backdrop picture or file.
   QStringList awaitedPaths(const Slide& slide) const;
+  // Whether the file at `path` (trimmed, not empty) is not on disk yet.
+  bool isAwaited(const QString& path) const;
 
   // "#AARRGGBB", upper-case, from the low 32 bits.
   static QString argbHex(qint64 argb);

@@ -1,0 +1,265 @@
+// The projector shows what the operator's monitor and NDI show: on a virtual X server, each
+// audience state of a table goes to the engine's own window over the second display, and its
+// pixels are compared with the toolkit's own frame of the same scene (the frame NDI sends and
+// the monitors draw). The outer tests start the server; the inner one runs in a child on it.
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <numbers>
+
+#include "features/output_management/state/audience_layer_controller.h"
+#include "features/output_management/state/output_scene_providers.h"
+#include "features/output_management/ui/offscreen/toolkit_managed_output_frame_renderer.h"
+#include "features/slides/ui/canvas/slide_canvas_services_provider.h"
+#include "output_windows/native_host_on_screen.h"
+#include "support/task_wait.h"
+
+namespace tivro {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The layers as a test sets them: any message position and style, any prop.
+class SettableAudienceLayers final : public AudienceLayerController {
+ public:
+  using AudienceLayerController::setState;
+};
+
+struct Media {
+  QTemporaryDir folder;
+  QString picture;  // a framed two-colour picture
+  QString logo;
+  QString clip;  // one colour throughout, so that any of its frames compares
+
+  Media() {
+    picture = save(QStringLiteral("picture.png"), QSize(640, 400), QColor(230, 160, 20), QColor(20, 120, 200));
+    logo = save(QStringLiteral("logo.png"), QSize(300, 300), QColor(250, 250, 250), QColor(200, 30, 60));
+    clip = tivro_vovazovor_engine::test::makeClip(folder.path(), QStringLiteral("still"),
+                                                   std::vector<QColor>(24, QColor(20, 150, 90)), QStringLiteral("12"));
+  }
+  QString save(const QString& name, QSize size, QColor outer, QColor inner) const {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(outer);
+    QPainter painter(&image);
+    painter.fillRect(QRect(QPoint(0, 0), size).adjusted(size.width() / 5, size.height() / 5, -size.width() / 5,
+                                                        -size.height() / 5),
+                     inner);
+    painter.end();
+    const QString path = folder.filePath(name);
+    image.save(path);
+    return path;
+  }
+  MediaItemRecord item(const QString& path, const char* key) const {
+    return {.id = 1, .mediaKey = QString::fromLatin1(key), .type = MediaItemType::image, .filePath = path,
+            .displayName = QString::fromLatin1(key)};
+  }
+};
+
+Slide wordsSlide(const char* id, quint32 background) {
+  Slide slide = test::colourSlide(id, background);
+  TextSlideElement words;
+  words.id = QStringLiteral("%1-words").arg(QString::fromLatin1(id));
+  words.rect = {0.1, 0.3, 0.8, 0.3};
+  words.text = QStringLiteral("Amazing grace, how sweet the sound");
+  words.fontSize = 72;
+  words.colorValue = 0xFFFFFFFF;
+  slide.elements.push_back(words);
+  return slide;
+}
+
+struct ProjectorRig {
+  Media media;
+  std::shared_ptr<SettableAudienceLayers> layers = std::make_shared<SettableAudienceLayers>();
+  test::NativeHostOnScreen host{true, false,
+                                {audienceLayerProvider.overrideWith([this](Ref&) { return layers; })}};
+  std::unique_ptr<ToolkitManagedOutputFrameRenderer> toolkit =
+      std::make_unique<ToolkitManagedOutputFrameRenderer>(host.container->read(slideCanvasServicesProvider));
+
+  PresentationRuntimeController& runtime() { return host.container->read(presentationRuntimeProvider.controller()); }
+  void setLayers(AudienceLayerState state) { layers->setState(std::move(state)); }
+
+  // The toolkit's frame of the audience scene now, black without one.
+  QImage toolkitFrame() {
+    const std::optional<ManagedOutputScene> scene = host.container->read(audienceOutputSceneProvider);
+    QImage black(1920, 1080, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    if (!scene) return black;
+    const std::optional<ManagedOutputFrame> frame = test::await(toolkit->renderSceneFrame(
+        scene, {.format = ManagedOutputFrameFormat::bgra8888, .logicalSize = QSizeF(1920, 1080),
+                .preferNativeVideoPaths = false}));
+    if (!frame) return black;
+    const QImage bgra(reinterpret_cast<const uchar*>(frame->bytes.constData()), int(frame->width), int(frame->height),
+                      QImage::Format_ARGB32);
+    return bgra.convertToFormat(QImage::Format_RGB32);
+  }
+};
+
+// Mean difference of two pictures of one size over the three colours, 0 (equal) to 1: of the
+// whole picture, and of its worst 64 x 64 tile (a layer missing in one of them stands out there).
+struct Difference {
+  double mean = 1;
+  double worstTile = 1;
+};
+Difference differenceOf(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return {};
+  constexpr int kTile = 64;
+  const QImage x = a.convertToFormat(QImage::Format_RGB32);
+  const QImage y = b.convertToFormat(QImage::Format_RGB32);
+  const int columns = (x.width() + kTile - 1) / kTile, rows = (x.height() + kTile - 1) / kTile;
+  std::vector<double> tiles(std::size_t(columns * rows), 0.0);
+  std::vector<int> counts(tiles.size(), 0);
+  double sum = 0;
+  for (int row = 0; row < x.height(); ++row) {
+    const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+    const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+    for (int i = 0; i < x.width(); ++i) {
+      const int d = std::abs(qRed(p[i]) - qRed(q[i])) + std::abs(qGreen(p[i]) - qGreen(q[i])) +
+                    std::abs(qBlue(p[i]) - qBlue(q[i]));
+      sum += d;
+      const std::size_t tile = std::size_t((row / kTile) * columns + i / kTile);
+      tiles[tile] += d;
+      ++counts[tile];
+    }
+  }
+  double worst = 0;
+  for (std::size_t t = 0; t < tiles.size(); ++t) worst = std::max(worst, tiles[t] / (counts[t] * 3 * 255.0));
+  return {sum / (double(x.width()) * x.height() * 3 * 255), worst};
+}
+
+struct AudienceCase {
+  QString name;
+  std::function<void(ProjectorRig&)> apply;
+};
+
+std::vector<AudienceCase> audienceCases() {
+  std::vector<AudienceCase> cases;
+  const auto live = [](Slide slide) { return [slide](ProjectorRig& rig) { test::putLive(*rig.host.container, slide); }; };
+  cases.push_back({QStringLiteral("slide-only"), [live](ProjectorRig& rig) {
+                     rig.setLayers({});
+                     live(wordsSlide("words", 0xFF1E40B0))(rig);
+                   }});
+  const std::pair<AudienceMessagePositionPreset, const char*> positions[] = {
+      {AudienceMessagePositionPreset::topCenter, "top"},
+      {AudienceMessagePositionPreset::center, "centre"},
+      {AudienceMessagePositionPreset::bottomCenter, "bottom"}};
+  const std::pair<AudienceMessageStylePreset, const char*> styles[] = {{AudienceMessageStylePreset::standard, "standard"},
+                                                                     {AudienceMessageStylePreset::warning, "warning"},
+                                                                     {AudienceMessageStylePreset::subtle, "subtle"}};
+  for (const auto& [position, where] : positions) {
+    for (const auto& [style, look] : styles) {
+      cases.push_back({QStringLiteral("message-%1-%2").arg(where, look), [position, style](ProjectorRig& rig) {
+                         rig.setLayers({.message = AudienceMessageLayerContent::fromText(
+                                            QStringLiteral("Please silence your phones during the service"), position,
+                                            style)});
+                       }});
+    }
+  }
+  cases.push_back({QStringLiteral("props-image"), [](ProjectorRig& rig) {
+                     rig.setLayers(
+                         {.props = AudiencePropsLayerContent::imageFromMediaItem(rig.media.item(rig.media.logo, "logo"))});
+                   }});
+  cases.push_back({QStringLiteral("props-text"), [](ProjectorRig& rig) {
+                     rig.setLayers({.props = AudiencePropsLayerContent::textProp(
+                                        QStringLiteral("Offering: scan the code at the door"),
+                                        AudiencePropPositionPreset::bottomLeft)});
+                   }});
+  cases.push_back({QStringLiteral("logo-hold"), [](ProjectorRig& rig) {
+                     rig.runtime().clearLive(PresentationOutputChannel::audience);
+                     rig.setLayers({.media = AudienceMediaLayerContent::fromMediaItem(rig.media.item(rig.media.logo, "logo"))});
+                   }});
+  cases.push_back({QStringLiteral("picture-under-transparent-slide"), [live](ProjectorRig& rig) {
+                     rig.setLayers(
+                         {.media = AudienceMediaLayerContent::fromMediaItem(rig.media.item(rig.media.picture, "picture"))});
+                     live(wordsSlide("over_picture", 0xFF000000))(rig);
+                   }});
+  cases.push_back({QStringLiteral("video-background"), [live](ProjectorRig& rig) {
+                     rig.setLayers({});
+                     Slide video = wordsSlide("video", 0xFF1E40B0);
+                     video.background.videoPath = rig.media.clip;
+                     live(video)(rig);
+                   }});
+  cases.push_back({QStringLiteral("rotated-shape-and-picture"), [live](ProjectorRig& rig) {
+                     Slide slide = test::colourSlide("rotated", 0xFF203040);
+                     ShapeSlideElement shape;
+                     shape.id = QStringLiteral("shape");
+                     shape.rect = {0.1, 0.2, 0.3, 0.3};
+                     shape.rotation = 30 * std::numbers::pi / 180;
+                     shape.fillColorValue = 0xFFE0C030;
+                     shape.cornerRadius = 24;
+                     ImageSlideElement picture;
+                     picture.id = QStringLiteral("picture");
+                     picture.rect = {0.55, 0.25, 0.3, 0.4};
+                     picture.rotation = -20 * std::numbers::pi / 180;
+                     picture.filePath = rig.media.picture;
+                     slide.elements.push_back(shape);
+                     slide.elements.push_back(picture);
+                     live(slide)(rig);
+                   }});
+  cases.push_back({QStringLiteral("blackout"), [](ProjectorRig& rig) {
+                     rig.runtime().blackOut(PresentationOutputChannel::audience,
+                                            test::frameOf(test::colourSlide("black_1", test::kHostBlack)),
+                                            QStringLiteral("black_1"));
+                   }});
+  cases.push_back({QStringLiteral("clear"), [](ProjectorRig& rig) {
+                     rig.runtime().releaseBlack(PresentationOutputChannel::audience, {});
+                     rig.runtime().clearLive(PresentationOutputChannel::audience);
+                   }});
+  return cases;
+}
+
+TEST(ProjectorOnXvfb, EveryAudienceStateLooksAsTheToolkitFrameOfIt) {
+  if (!test::insideVirtualScreen()) GTEST_SKIP() << "runs inside the virtual screen test";
+  ProjectorRig rig;
+  ASSERT_FALSE(rig.media.clip.isEmpty()) << "ffmpeg made no clip";
+  test::putLive(*rig.host.container, wordsSlide("first", 0xFF1E40B0));
+  ASSERT_TRUE(rig.host.openAudience());
+  ASSERT_TRUE(rig.host.coordinator->isNativeHostActive()) << "the engine's own window is the projector";
+
+  for (const AudienceCase& audience : audienceCases()) {
+    audience.apply(rig);
+    // Both settle: the engine once its transition has played, the toolkit once its pictures are
+    // decoded. The pictures must then agree twice in a row.
+    test::waitUntil([] { return false; }, 800ms);
+    Difference difference;
+    QImage projector, toolkit;
+    int agreeing = 0;
+    test::waitUntil([&] {
+      projector = rig.host.shot();
+      toolkit = rig.toolkitFrame();
+      difference = differenceOf(projector, toolkit);
+      agreeing = difference.mean < 0.01 && difference.worstTile < 0.1 ? agreeing + 1 : 0;
+      return agreeing >= 2;
+    }, 10s);
+    EXPECT_LT(difference.mean, 0.01) << audience.name.toStdString();
+    EXPECT_LT(difference.worstTile, 0.1) << audience.name.toStdString() << ": a part looks different";
+    std::printf("%-34s mean difference %.3f %%, worst tile %.2f %%\n", qPrintable(audience.name), difference.mean * 100,
+                difference.worstTile * 100);
+    if (!test::screenshotFolder().isEmpty()) {
+      projector.save(test::screenshotFolder() + QStringLiteral("/%1-projector.png").arg(audience.name));
+      toolkit.save(test::screenshotFolder() + QStringLiteral("/%1-toolkit.png").arg(audience.name));
+    }
+  }
+}
+
+// The displays the table runs on; the inner test takes whichever display is not the primary one.
+// Two separate X screens belong here too once the engine's window lands on the second screen.
+struct DisplayLayout {
+  const char* name;
+  test::ScreenLayout layout;
+};
+
+TEST(ProjectorOnScreen, EveryDisplayLayout) {
+  if (test::insideVirtualScreen()) GTEST_SKIP();
+  const DisplayLayout layouts[] = {{"split", test::twoMonitors("+extension")}};
+  for (const DisplayLayout& display : layouts) {
+    SCOPED_TRACE(display.name);
+    test::runOnVirtualScreen(display.layout, QStringLiteral("ProjectorOnXvfb.*"),
+                             QStringLiteral("projector-%1").arg(QString::fromLatin1(display.name)));
+  }
+}
+
+}  // namespace
+}  // namespace tivro
