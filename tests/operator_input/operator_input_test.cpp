@@ -28,6 +28,7 @@
 #include "runner/main_window.h"
 #include "runner/runner.h"
 #include "state/app_layout/app_layout_controller.h"
+#include "state/settings/general_settings.h"
 #include "support/task_wait.h"
 #include "support/test_support.h"
 #include "support/virtual_x_server.h"
@@ -95,15 +96,18 @@ class Program {
     input.key(chord);
     test::waitUntil([] { return false; }, 200ms);
   }
-  // The toolbar's activity tabs: Show, Scripture, Media, Setup, left to right.
-  bool clickSetupTab() {
+  // The toolbar's activity tabs: Show, Scripture, Media, Setup, left to right (at these shares
+  // of the tab strip's width).
+  bool clickTab(int percent) {
     QWidget* tabs = find<QWidget>([](QWidget* w) { return w->inherits("tivro::Za4PageTabs"); });
     if (!tabs) return false;
     const QRect r(tabs->mapToGlobal(QPoint()), tabs->size());
-    input.click(QPoint(r.left() + r.width() * 88 / 100, r.center().y()));
+    input.click(QPoint(r.left() + r.width() * percent / 100, r.center().y()));
     test::waitUntil([] { return false; }, 500ms);
     return true;
   }
+  bool clickSetupTab() { return clickTab(88); }
+  bool clickScriptureTab() { return clickTab(37); }
   bool clickButton(const QString& label) {
     QWidget* button = nullptr;
     test::waitUntil([&] { return (button = findButton(label)) != nullptr; }, 10s);
@@ -270,6 +274,11 @@ TEST(OperatorRoad, StageEditorKeysAfterAnInspectorFieldAndAfterDone) {
   p.key(QStringLiteral("ctrl+Return"));
   EXPECT_TRUE(test::waitUntil([&] { return !p.find<Za4StageEditor>([](auto*) { return true; }); }))
       << "Done's key after Enter in a field";
+  const bool booth = p.container().read(generalSettingsProvider).appearance.booth;
+  p.key(QStringLiteral("ctrl+alt+b"));
+  EXPECT_TRUE(test::waitUntil([&] { return p.container().read(generalSettingsProvider).appearance.booth != booth; }))
+      << "Ctrl+Alt+B after leaving the editor with Done";
+  p.key(QStringLiteral("ctrl+alt+b"));
   p.key(QStringLiteral("ctrl+k"));
   EXPECT_TRUE(test::waitUntil([&] { return p.container().read(appLayoutProvider).overlay != OverlayType::none; }))
       << "Ctrl+K after leaving the editor with Done";
@@ -310,6 +319,56 @@ TEST(OperatorRoad, DoubleClickOnTheSlideEditorsDone) {
   p.shot(QStringLiteral("after-double-click-done"));
 }
 
+TEST(OperatorRoad, SlideEditorKeysAfterAPictureFromTheFileDialog) {
+  SKIP_OUTSIDE_SCREEN();
+  ASSERT_TRUE(openFourSlides(p));
+  p.input.doubleClick(Program::centre(tiles(p)[0]));
+  SlideEditorWindowScreen* editor = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (editor = p.find<SlideEditorWindowScreen>([](auto*) { return true; })) != nullptr; }));
+  ASSERT_TRUE(test::waitUntil([&] { return editor->state().slide.has_value(); }));
+  test::waitUntil([] { return false; }, 800ms);
+  const auto elements = [&] { return editor->state().slide ? editor->state().slide->elements.size() : -1; };
+  const qsizetype start = elements();
+
+  QTemporaryDir folder;
+  const QString picture = folder.filePath(QStringLiteral("cross.png"));
+  QImage image(64, 36, QImage::Format_RGB32);
+  image.fill(Qt::darkBlue);
+  ASSERT_TRUE(image.save(picture));
+  p.key(QStringLiteral("i"));
+  ASSERT_TRUE(test::waitUntil([] { return QApplication::activeModalWidget() != nullptr; }, 10s)) << "I opens no file dialog";
+  test::waitUntil([] { return false; }, 500ms);
+  p.input.type(picture);
+  p.key(QStringLiteral("Return"));
+  ASSERT_TRUE(test::waitUntil([&] { return elements() == start + 1; }, 10s)) << "the picture was not added";
+  test::waitUntil([] { return false; }, 1000ms);
+
+  // The editor's keys, not the show's: T adds a text box (L would be the logo hold), Delete
+  // removes it, Ctrl+Z brings it back.
+  p.key(QStringLiteral("t"));
+  EXPECT_TRUE(test::waitUntil([&] { return elements() == start + 2; })) << "T after the file dialog";
+  p.shot(QStringLiteral("slide-editor-after-picture"));
+  p.key(QStringLiteral("Delete"));
+  EXPECT_TRUE(test::waitUntil([&] { return elements() == start + 1; })) << "Delete after the file dialog";
+  p.key(QStringLiteral("ctrl+z"));
+  EXPECT_TRUE(test::waitUntil([&] { return elements() == start + 2; })) << "Ctrl+Z after the file dialog";
+}
+
+TEST(OperatorRoad, SearchKeyFromTheScriptureRailsFilter) {
+  SKIP_OUTSIDE_SCREEN();
+  ASSERT_TRUE(p.clickScriptureTab());
+  QLineEdit* filter = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (filter = p.findField(QStringLiteral("Filter"))) != nullptr; }));
+  ASSERT_TRUE(p.click(filter));
+  p.input.type(QStringLiteral("ps"));
+  ASSERT_TRUE(test::waitUntil([&] { return filter->text() == u"ps"; })) << "the rail's filter took no typing";
+  p.key(QStringLiteral("ctrl+f"));
+  QLineEdit* reference = p.findField(QStringLiteral("John 3:16, Psalm 23, Romans 8:28-39"));
+  ASSERT_TRUE(reference);
+  EXPECT_TRUE(test::waitUntil([&] { return reference->hasFocus(); })) << "Ctrl+F from the rail's filter";
+  p.shot(QStringLiteral("scripture-search-key"));
+}
+
 // ---- outer tests: a display with a window manager per road
 
 void runRoad(const char* road, const QString& dataDir) {
@@ -322,7 +381,8 @@ TEST(OperatorInput, Roads) {
   if (test::insideVirtualScreen()) GTEST_SKIP();
   for (const char* road : {"ShowKeysAfterClickingATileOrTheGrid", "TextFieldsTakeClicksOnTheFirstStartAndAfterAFileDialog",
                            "StageEditorKeysAfterAnInspectorFieldAndAfterDone", "LeavingFullScreenKeepsTheWindowMaximised",
-                           "DoubleClickOnTheSlideEditorsDone"}) {
+                           "DoubleClickOnTheSlideEditorsDone", "SlideEditorKeysAfterAPictureFromTheFileDialog",
+                           "SearchKeyFromTheScriptureRailsFilter"}) {
     QTemporaryDir data;
     SCOPED_TRACE(road);
     runRoad(road, data.path());
