@@ -348,8 +348,11 @@ TEST(OperatorRoad, SlideEditorKeysAfterAPictureFromTheFileDialog) {
   p.key(QStringLiteral("t"));
   EXPECT_TRUE(test::waitUntil([&] { return elements() == start + 2; })) << "T after the file dialog";
   p.shot(QStringLiteral("slide-editor-after-picture"));
+  constexpr auto kOneUndoStep = 600ms;  // edits closer together than this are undone as one
+  test::waitUntil([] { return false; }, kOneUndoStep);
   p.key(QStringLiteral("Delete"));
   EXPECT_TRUE(test::waitUntil([&] { return elements() == start + 1; })) << "Delete after the file dialog";
+  test::waitUntil([] { return false; }, kOneUndoStep);
   p.key(QStringLiteral("ctrl+z"));
   EXPECT_TRUE(test::waitUntil([&] { return elements() == start + 2; })) << "Ctrl+Z after the file dialog";
 }
