@@ -228,11 +228,6 @@ TEST(StageEditorScreen, DoneCommitsAndIsRefusedWithIssues) {
   // Control+Return, the key Linux users press (Meta+Return works too).
   QTest::keyClick(rig.editor(), Qt::Key_Return, Qt::ControlModifier);
   test::drainEvents();
-  if (rig.closed == 0) {
-    // Without an active window the shortcut cannot fire: press the button instead.
-    QTest::mouseClick(header->doneButton(), Qt::LeftButton);
-    test::drainEvents();
-  }
   EXPECT_EQ(rig.closed, 1);
   EXPECT_FALSE(rig.state().draft);
   EXPECT_EQ(rig.saved().geometryFor(StageCanvasRegion::clock), moved);

@@ -28,6 +28,11 @@ QStringList singleScreen() {
 VirtualXServer::VirtualXServer() = default;
 
 VirtualXServer::~VirtualXServer() {
+  if (windowManager_) {
+    windowManager_->terminate();
+    if (!windowManager_->waitForFinished(5000)) windowManager_->kill();
+    windowManager_->waitForFinished(1000);
+  }
   if (!server_) return;
   server_->terminate();
   if (!server_->waitForFinished(5000)) server_->kill();
@@ -66,6 +71,31 @@ QString VirtualXServer::start(const QStringList& arguments, const std::vector<QS
     if (!call.waitForFinished(10000) || call.exitCode() != 0) return QStringLiteral("xrandr ") + monitor.join(u' ');
   }
   return {};
+}
+
+QString VirtualXServer::startWindowManager() {
+  const QString program = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+  if (program.isEmpty()) return QStringLiteral("openbox is not installed");
+  const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
+  if (xprop.isEmpty()) return QStringLiteral("xprop is not installed");
+  windowManager_ = std::make_unique<QProcess>();
+  windowManager_->setProcessEnvironment(environment());
+  windowManager_->setProgram(program);
+  windowManager_->setArguments({QStringLiteral("--sm-disable")});
+  windowManager_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+  windowManager_->start();
+  if (!windowManager_->waitForStarted(10000)) return QStringLiteral("openbox did not start");
+  // It manages the screen once it has named its check window on the root.
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 15000 && windowManager_->state() == QProcess::Running) {
+    QProcess ask;
+    ask.setProcessEnvironment(environment());
+    ask.start(xprop, {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+    if (ask.waitForFinished(5000) && ask.readAllStandardOutput().contains("window id")) return {};
+    windowManager_->waitForFinished(50);
+  }
+  return QStringLiteral("openbox did not take the screen: ") + QString::fromLocal8Bit(windowManager_->readAllStandardError());
 }
 
 QProcessEnvironment VirtualXServer::environment() const {
@@ -108,6 +138,12 @@ void runOnVirtualScreen(const ScreenLayout& layout, const QString& filter, const
   if (!failed.isEmpty()) {
     ADD_FAILURE() << failed.toStdString();
     return;
+  }
+  if (layout.windowManager) {
+    if (const QString wm = server.startWindowManager(); !wm.isEmpty()) {
+      ADD_FAILURE() << wm.toStdString();
+      return;
+    }
   }
   QTemporaryDir scratch;
   QString shots = qEnvironmentVariable(kShots);

@@ -27,6 +27,10 @@ class VirtualXServer {
   // `xrandr` once per entry of `monitors`. Empty on success, else what went wrong. The server
   // ends with this object, or with the process if that dies first.
   QString start(const QStringList& arguments, const std::vector<QStringList>& monitors = {});
+  // Starts a window manager (openbox) on the running server, as a desktop has one: it places,
+  // activates and maximises windows and moves the keyboard focus between them. Empty once it
+  // manages the screen, else what went wrong. It ends with this object.
+  QString startWindowManager();
   // ":N" once started.
   QString display() const { return display_; }
   // This process's environment with DISPLAY naming the server.
@@ -34,6 +38,7 @@ class VirtualXServer {
 
  private:
   std::unique_ptr<QProcess> server_;
+  std::unique_ptr<QProcess> windowManager_;
   QString display_;
 };
 
@@ -55,6 +60,7 @@ void expectPassed(const ChildRun& run, int tests = 1);
 struct ScreenLayout {
   QStringList arguments;
   std::vector<QStringList> monitors;
+  bool windowManager = false;
 };
 // Starts a server laid out so and runs the tests `filter` selects in a child on it (on xcb),
 // recording failures. Their screenshots go to screenshotFolder()/`shotsSubfolder`.

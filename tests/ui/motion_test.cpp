@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "ui/za4/motion/za4_animated_value.h"
@@ -176,11 +177,16 @@ TEST(Za4Motion, AnOpenedRailGivesItsContentBackAsItWas) {
   folded->setFocusPolicy(Qt::StrongFocus);
   auto* expand = new Za4Expand(folded, false, false, content);
   expand->setGeometry(0, 80, 200, 40);
+  // A field box that hands its focus to its editor (as the kit's search field does).
+  auto* box = new QWidget(content);
+  auto* editor = new QLineEdit(box);
+  box->setFocusProxy(editor);
   auto* rail = new Za4RailReveal(content, 200, false);
   w.place(rail);
   rail->setOpen(true);
   w.clock->runUntilIdle();
   rail->resize(200, 120);
+  EXPECT_EQ(editor->focusPolicy(), Qt::StrongFocus) << "a click on the field would not focus it";
   int clicks = 0;
   QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
 

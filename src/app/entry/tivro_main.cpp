@@ -21,6 +21,7 @@
 #include "platform/state/state.h"
 #include "state/settings/one_shot_signal.h"
 #include "ui/za4/motion/za4_reduce_motion.h"
+#include "ui/za4/za4_click_guard.h"
 #include "ui/za4/za4_fonts.h"
 #include "ui/za4/za4_theme.h"
 
@@ -142,6 +143,7 @@ void runOutputWindow(EngineInstance& engine, VovazovorOutputWindowApp::Role role
 }
 
 void runMainWindow(EngineInstance& engine, TivroMainOptions options) {
+  za4InstallClickGuard();
   auto* wiring = new MainWiring{.controller = engine.windowController()};  // lives until exit
   wiring->placement = std::make_shared<MainWindowPlacement>(engine.appMessenger());
   QWidget* root = engine.rootView();

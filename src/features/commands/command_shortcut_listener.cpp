@@ -10,9 +10,11 @@
 #include "features/commands/macro_controller.h"
 #include "features/commands/shortcuts_providers.h"
 #include "platform/log/log.h"
+#include "shared/services/focus/key_scope.h"
 #include "shared/services/focus/live_key_guard.h"
 #include "shared/services/focus/pressed_keys.h"
 #include "ui/za4/za4_dialog.h"
+#include "ui/za4/za4_route.h"
 
 namespace tivro {
 
@@ -22,6 +24,11 @@ using Json = nlohmann::ordered_json;
 
 constexpr int kKeyHintMs = 2200;
 constexpr int kArmedHintMs = 1000;
+
+// The only command a key reaches from inside a text field: moving to the workspace's search.
+bool reachesPastTextFields(const QString& commandId) { return commandId == u"search.focus"; }
+
+KeyScope* keyScopeOf(QWidget* w) { return dynamic_cast<KeyScope*>(w); }
 
 QString executionStatusName(CommandExecutionStatus status) {
   switch (status) {
@@ -115,6 +122,7 @@ CommandShortcutListener::CommandShortcutListener(ProviderContainer& container, Q
   setFocusPolicy(Qt::ClickFocus);
   PressedKeys::instance();
   qApp->installEventFilter(this);
+  connect(qApp, &QApplication::focusChanged, this, &CommandShortcutListener::onFocusChanged);
   triggers_ = container_.listen(macroTriggerServiceProvider, [](const auto&) {});
 }
 
@@ -138,13 +146,15 @@ void CommandShortcutListener::showHint(const QString& message, int durationMs) {
 
 bool CommandShortcutListener::handleKeyPress(const QKeyEvent& event) {
   if (event.isAutoRepeat() || PressedKeys::instance().isRepeat(event)) return false;
-  if (focusIsTextInput()) return false;
   const ShortcutKeystroke keystroke = ShortcutKeystroke::fromKeyEvent(event);
   if (keystroke.isModifierOnly()) return false;
 
   const std::shared_ptr<const ShortcutsService> shortcuts = container_.read(shortcutsServiceProvider);
   const CommandContextSnapshot context = container_.read(activeCommandContextProvider);
   const ShortcutResolution resolution = shortcuts->resolve(keystroke, context);
+  if (focusIsTextInput() && !(resolution.status == ShortcutResolutionStatus::matched &&
+                              reachesPastTextFields(resolution.match->commandId)))
+    return false;
   const std::shared_ptr<const MacroTriggerService> triggers = container_.read(macroTriggerServiceProvider);
 
   bool macroPath = resolution.status == ShortcutResolutionStatus::noMatch;
@@ -237,7 +247,65 @@ bool CommandShortcutListener::isBound(const QKeyEvent& event) const {
              MacroTriggerResolutionStatus::noMatch;
 }
 
+bool CommandShortcutListener::ownsKeysOf(const QWidget* target) const {
+  return target && target->window() == window() && !QApplication::activePopupWidget() && isVisible();
+}
+
+bool CommandShortcutListener::routeKeyPress(QKeyEvent* e) {
+  routed_ = e;
+  PressedKeys::instance().observe(e);
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus || !isAncestorOf(focus)) {
+    repairFocus();
+    focus = QApplication::focusWidget();
+  }
+  for (QWidget* w = focus; w && w != this; w = w->parentWidget()) {
+    // A modal layer owns the keyboard; what it leaves travels up to the shortcuts as usual.
+    if (qobject_cast<Za4Route*>(w)) {
+      routed_ = nullptr;
+      return false;
+    }
+  }
+  for (QWidget* w = focus; w && w != this; w = w->parentWidget()) {
+    if (KeyScope* scope = keyScopeOf(w); scope && scope->scopeKeyPress(e)) return true;
+  }
+  return handleKeyPress(*e);
+}
+
+void CommandShortcutListener::repairFocus() {
+  if (!window()->isActiveWindow() || !isVisible()) return;
+  QWidget* now = QApplication::focusWidget();
+  if (now && isAncestorOf(now)) return;
+  QWidget* target = lastScope_ && lastScope_->isVisible() && isAncestorOf(lastScope_) ? lastScope_.data() : this;
+  target->setFocus(Qt::OtherFocusReason);
+}
+
+void CommandShortcutListener::onFocusChanged(QWidget*, QWidget* now) {
+  if (now && isAncestorOf(now)) {
+    lastScope_ = nullptr;
+    for (QWidget* w = now; w && w != this; w = w->parentWidget()) {
+      if (keyScopeOf(w)) {
+        lastScope_ = w;
+        break;
+      }
+    }
+    return;
+  }
+  // Cleared, or left for the window itself: once the change has settled (a widget going away
+  // moves its focus on), put it back in reach.
+  if (!now || now == window()) {
+    QPointer<CommandShortcutListener> self(this);
+    QTimer::singleShot(0, this, [self] {
+      if (self) self->repairFocus();
+    });
+  }
+}
+
 void CommandShortcutListener::keyPressEvent(QKeyEvent* e) {
+  if (e == routed_) {
+    e->ignore();  // offered on its way in
+    return;
+  }
   if (handleKeyPress(*e)) {
     e->accept();
   } else {
@@ -260,11 +328,20 @@ bool CommandShortcutListener::eventFilter(QObject* watched, QEvent* event) {
     container_.read(liveKeyGuardProvider.controller()).cancel();
   } else if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
     auto* key = static_cast<QKeyEvent*>(event);
-    const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
     auto* target = static_cast<QWidget*>(watched);
-    if (tab && (target == this || isAncestorOf(target)) && !focusIsTextInput() && isBound(*key)) {
-      handleKeyPress(*key);
-      return true;
+    // Each press once, where it enters: at the focused view, or at the window when none has
+    // the focus (on its way up through the parents it passes here again).
+    QWidget* focus = QApplication::focusWidget();
+    const bool entering = focus ? target == focus : target == window();
+    if (entering) routed_ = nullptr;
+    if (entering && ownsKeysOf(target)) {
+      const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+      // Tab and Ctrl+Tab move the focus before any view sees them, unless they are bound.
+      if (tab && (focusIsTextInput() || !isBound(*key))) return false;
+      if (routeKeyPress(key)) {
+        key->accept();
+        return true;
+      }
     }
   }
   return SingleChildHost::eventFilter(watched, event);

@@ -28,6 +28,12 @@ class CommandShortcutListener : public SingleChildHost {
 
   // The focused view takes typed text: an input-method editor or anything inside a kit field.
   static bool focusIsTextInput();
+  // Where keys go, in one place, for every key press of this window: a focused text field keeps
+  // its typing keys (only the search key reaches past it); a modal layer (dialog, sheet, menu)
+  // keeps every key it uses; an editor the focus lies in comes first; otherwise the shortcuts
+  // come before the focused control, so a clicked tile, grid, panel or canvas never swallows
+  // them. True when the key was used here.
+  bool routeKeyPress(QKeyEvent* event);
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
@@ -39,10 +45,20 @@ class CommandShortcutListener : public SingleChildHost {
   // Tab and Ctrl+Tab are taken by focus traversal before any view sees them; when one is bound,
   // it is caught first.
   bool isBound(const QKeyEvent& event) const;
+  // A window whose focus was cleared (a field that finished editing, a control that went away)
+  // gives it to the editor it was in, else to this view, so keys keep arriving.
+  void repairFocus();
+  void onFocusChanged(QWidget* old, QWidget* now);
+  bool ownsKeysOf(const QWidget* target) const;
   void applyKeyRelease(const QKeyEvent& event);
   void showHint(const QString& message, int durationMs);
 
   ProviderContainer& container_;
+  // The press already offered here on its way in, so its travel up through this view does not
+  // offer it twice.
+  const QKeyEvent* routed_ = nullptr;
+  // The innermost editor the focus was last in.
+  QPointer<QWidget> lastScope_;
   // The library's macros load with the window, not at the first key.
   ProviderSubscription triggers_;
 };

@@ -41,7 +41,10 @@ QCoro::Task<> QtMainWindowManager::setPreventClose(bool on) {
 void QtMainWindowManager::setFullScreen(bool on) {
   if (!window_) return;
   if (on) {
+    if (!window_->isFullScreen()) maximizedBeforeFullScreen_ = window_->isMaximized();
     window_->showFullScreen();
+  } else if (maximizedBeforeFullScreen_) {
+    window_->showMaximized();  // leaving full screen returns to the state before it
   } else {
     window_->showNormal();
   }

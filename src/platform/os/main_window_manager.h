@@ -80,6 +80,7 @@ class QtMainWindowManager final : public QObject, public MainWindowManager {
  private:
   QPointer<QWidget> window_;
   bool preventClose_ = false;
+  bool maximizedBeforeFullScreen_ = false;
 };
 
 // The main window's manager; none outside the main window (views then fall back to the window

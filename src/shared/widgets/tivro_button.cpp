@@ -1,5 +1,7 @@
 #include "shared/widgets/tivro_button.h"
 
+#include <utility>
+
 #include "ui/za4/motion/za4_state_box.h"
 
 #include <QEasingCurve>
@@ -54,8 +56,20 @@ void TivroButton::leaveEvent(QEvent* e) {
   Za4Widget::leaveEvent(e);
 }
 
+void TivroButton::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) {
+    pressed_ = true;
+    e->accept();
+    return;
+  }
+  Za4Widget::mousePressEvent(e);
+}
+
 void TivroButton::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && spec_.onTap) {
+  // Only a click that began here: a release whose press went to a control that has gone since
+  // (one that closed the screen it was on) is not one.
+  const bool pressedHere = std::exchange(pressed_, false);
+  if (e->button() == Qt::LeftButton && pressedHere && rect().contains(e->position().toPoint()) && spec_.onTap) {
     auto tap = spec_.onTap;  // the tap may remove the button
     tap();
     return;

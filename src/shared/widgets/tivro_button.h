@@ -50,6 +50,7 @@ class TivroButton : public Za4Widget {
   void paintEvent(QPaintEvent* e) override;
   void enterEvent(QEnterEvent* e) override;
   void leaveEvent(QEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
@@ -57,6 +58,7 @@ class TivroButton : public Za4Widget {
 
   TivroButtonSpec spec_;
   bool hovered_ = false;
+  bool pressed_ = false;
   Za4AnimatedValue hover_;
 };
 

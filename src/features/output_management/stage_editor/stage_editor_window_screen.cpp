@@ -21,8 +21,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QShortcut>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace tivro {
 namespace {
@@ -235,19 +235,6 @@ Za4StageEditor::Za4StageEditor(ProviderContainer& container, StageEditorWindowSc
   actions.deleteBox = [s](const QString& id) { detach(s->deleteBox(id)); };
   actions.snap = [this](const QString& id) { snap(id); };
   area_->canvas()->setActions(std::move(actions));
-
-  // Done also from a text field: the shortcut stands outside the key handler. Control is the key
-  // Linux users press; Meta is kept for those used to the Command key.
-  for (const QKeySequence& keys :
-       {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter),
-        QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter)),
-        QKeySequence(Qt::META | Qt::Key_Return), QKeySequence(Qt::META | Qt::Key_Enter),
-        QKeySequence(QKeyCombination(Qt::MetaModifier | Qt::KeypadModifier, Qt::Key_Enter))}) {
-    auto* shortcut = new QShortcut(keys, this);
-    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(shortcut, &QShortcut::activated, this, [this] { detach(done()); });
-    doneKeys_.push_back(shortcut);
-  }
 }
 
 StageDisplaySettingsController& Za4StageEditor::controller() const { return screen_.settingsController(); }
@@ -343,6 +330,26 @@ bool Za4StageEditor::onKey(QKeyEvent* e) {
   return false;
 }
 
+bool Za4StageEditor::scopeKeyPress(QKeyEvent* e) {
+  if (isEditorDoneKey(e)) {
+    detach(done());
+    return true;
+  }
+  const bool plainEnter = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+                          !(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier | Qt::ShiftModifier));
+  if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget()); plainEnter && field && isAncestorOf(field)) {
+    // Enter confirms a field's value and ends its editing: once the field has taken it, the
+    // editor's keys (nudges, Done) are back without a click on the canvas.
+    QPointer<Za4StageEditor> self(this);
+    QPointer<QLineEdit> confirmed(field);
+    QTimer::singleShot(0, this, [self, confirmed] {
+      if (self && confirmed && confirmed->hasFocus()) self->setFocus(Qt::OtherFocusReason);
+    });
+    return false;
+  }
+  return onKey(e);
+}
+
 bool Za4StageEditor::event(QEvent* e) {
   // Keys the editor handles win over the application's shortcuts.
   if (e->type() == QEvent::ShortcutOverride) {
@@ -356,7 +363,7 @@ bool Za4StageEditor::event(QEvent* e) {
 }
 
 void Za4StageEditor::keyPressEvent(QKeyEvent* e) {
-  if (onKey(e)) e->accept();
+  if (scopeKeyPress(e)) e->accept();
   else e->ignore();
 }
 

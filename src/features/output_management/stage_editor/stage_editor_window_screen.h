@@ -10,9 +10,9 @@
 #include "features/output_management/models/stage_editor_window_args.h"
 #include "features/output_management/stage_editor/stage_editor_logic.h"
 #include "platform/state/state.h"
+#include "shared/services/focus/key_scope.h"
 #include "ui/za4/za4_widget.h"
 
-class QShortcut;
 
 namespace tivro {
 
@@ -31,7 +31,7 @@ struct StageEditorScreenOptions {
 };
 
 // The editor's body: the bars, the canvas and the two side panels, with the keyboard.
-class Za4StageEditor : public Za4Widget {
+class Za4StageEditor : public Za4Widget, public KeyScope {
   Q_OBJECT
  public:
   Za4StageEditor(ProviderContainer& container, StageEditorWindowScreen& screen, StageEditorScreenOptions options,
@@ -39,6 +39,9 @@ class Za4StageEditor : public Za4Widget {
 
   // Handled or ignored; ignored keys go on to the application.
   bool onKey(QKeyEvent* event);
+  // Done (also from a text field, so a field being typed in commits and the editor closes), then
+  // the editor's own keys.
+  bool scopeKeyPress(QKeyEvent* event) override;
   void nudge(double dx, double dy);
   std::optional<StageRegionGeometry> selectedGeometry() const;
   QCoro::Task<> duplicate();
@@ -80,7 +83,6 @@ class Za4StageEditor : public Za4Widget {
   Za4StageFooter* footer_;
   Za4StageObjects* objects_;
   Za4StageInspector* inspector_;
-  std::vector<QShortcut*> doneKeys_;
 };
 
 class StageEditorWindowScreen : public QWidget {

@@ -37,11 +37,16 @@ bool PressedKeys::releaseStands(const QKeyEvent& release) const {
 }
 
 bool PressedKeys::eventFilter(QObject* watched, QEvent* event) {
+  observe(event);
+  return QObject::eventFilter(watched, event);
+}
+
+void PressedKeys::observe(const QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
       // Seen once per widget the event travels through; every step below may run again.
-      const auto* key = static_cast<QKeyEvent*>(event);
+      const auto* key = static_cast<const QKeyEvent*>(event);
       if (key->isAutoRepeat()) break;
       const quint64 time = key->timestamp();
       if (event->type() == QEvent::KeyPress) {
@@ -64,7 +69,6 @@ bool PressedKeys::eventFilter(QObject* watched, QEvent* event) {
     default:
       break;
   }
-  return QObject::eventFilter(watched, event);
 }
 
 LiveKeyDownQuery platformKeyDownQuery() {

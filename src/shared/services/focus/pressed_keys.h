@@ -29,6 +29,9 @@ class PressedKeys : public QObject {
   bool isRepeat(const QKeyEvent& press) const;
   // The release is the key's last event: no press followed it (a repeat's press would have).
   bool releaseStands(const QKeyEvent& release) const;
+  // Takes note of a key event at once, for a filter that acts on it before this one sees it
+  // (noting the same event twice changes nothing).
+  void observe(const QEvent* event);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -24,12 +24,25 @@ int heightOf(const QWidget* child, int width) {
   return forWidth >= 0 ? forWidth : child->sizeHint().height();
 }
 
+// Setting a focus policy also sets it on the widget's focus proxy: a field box holding its
+// editor would overwrite the editor's own saved policy with its own (none), and the field would
+// never take a click again. A proxied widget takes focus through its proxy, which is held itself.
+void holdFocusPolicy(QWidget* w) {
+  if (w->focusProxy()) return;
+  w->setProperty(kSavedFocusKey, static_cast<int>(w->focusPolicy()));
+  w->setFocusPolicy(Qt::NoFocus);
+}
+
+void releaseFocusPolicy(QWidget* w) {
+  const QVariant saved = w->property(kSavedFocusKey);
+  if (saved.isValid()) w->setFocusPolicy(static_cast<Qt::FocusPolicy>(saved.toInt()));
+}
+
 void holdInert(QWidget* w) {
   const int depth = w->property(kInertDepthKey).toInt();
   if (depth == 0) {
-    w->setProperty(kSavedFocusKey, static_cast<int>(w->focusPolicy()));
+    holdFocusPolicy(w);
     w->setProperty(kSavedTransparentKey, w->testAttribute(Qt::WA_TransparentForMouseEvents));
-    w->setFocusPolicy(Qt::NoFocus);
     w->setAttribute(Qt::WA_TransparentForMouseEvents, true);
   }
   w->setProperty(kInertDepthKey, depth + 1);
@@ -43,7 +56,7 @@ void releaseInert(QWidget* w) {
     w->setProperty(kInertDepthKey, depth - 1);
     return;
   }
-  w->setFocusPolicy(static_cast<Qt::FocusPolicy>(w->property(kSavedFocusKey).toInt()));
+  releaseFocusPolicy(w);
   w->setAttribute(Qt::WA_TransparentForMouseEvents, w->property(kSavedTransparentKey).toBool());
   for (const char* key : {kInertDepthKey, kSavedFocusKey, kSavedTransparentKey}) w->setProperty(key, QVariant());
 }

@@ -297,8 +297,7 @@ void SlideEditorWindowScreen::nudgeSelectedElements(SlideNudgeDirection directio
 
 bool SlideEditorWindowScreen::handleKeyEvent(QKeyEvent* e) {
   if (e->type() != QEvent::KeyPress || e->isAutoRepeat()) return false;
-  QWidget* focused = QApplication::focusWidget();
-  if (focused != this || slideEditorHoldsTextInput(focused)) return false;
+  if (slideEditorHoldsTextInput(QApplication::focusWidget())) return false;
   const Qt::KeyboardModifiers m = e->modifiers();
   const bool mod = m & (Qt::ControlModifier | Qt::MetaModifier);
   const bool shift = m & Qt::ShiftModifier;

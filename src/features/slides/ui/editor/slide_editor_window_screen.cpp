@@ -601,17 +601,18 @@ void SlideEditorWindowScreen::rebuild() {
   messageBar_->raise();
 }
 
-void SlideEditorWindowScreen::keyPressEvent(QKeyEvent* e) {
-  const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-  // Done is mod+Return, where mod is Control (the key Linux users press) or Meta.
-  const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::ShiftModifier |
-                                                       Qt::AltModifier);
-  if (enter && (mods == Qt::ControlModifier || mods == Qt::MetaModifier)) {
+bool SlideEditorWindowScreen::scopeKeyPress(QKeyEvent* e) {
+  if (isEditorDoneKey(e)) {
     runDetached(za4Done());
-    e->accept();
-    return;
+    return true;
   }
-  if (frame_ && frame_->isVisible() && frame_->onKey(e, QApplication::focusWidget() == this)) {
+  // Whatever part of the editor holds the focus, the editor's keys are its own, except while
+  // a text field takes the typing.
+  return frame_ && frame_->isVisible() && frame_->onKey(e, !slideEditorHoldsTextInput(QApplication::focusWidget()));
+}
+
+void SlideEditorWindowScreen::keyPressEvent(QKeyEvent* e) {
+  if (scopeKeyPress(e)) {
     e->accept();
     return;
   }
@@ -619,7 +620,7 @@ void SlideEditorWindowScreen::keyPressEvent(QKeyEvent* e) {
 }
 
 void SlideEditorWindowScreen::keyReleaseEvent(QKeyEvent* e) {
-  if (frame_ && frame_->isVisible() && frame_->onKey(e, QApplication::focusWidget() == this)) {
+  if (frame_ && frame_->isVisible() && frame_->onKey(e, !slideEditorHoldsTextInput(QApplication::focusWidget()))) {
     e->accept();
     return;
   }

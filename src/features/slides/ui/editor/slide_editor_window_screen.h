@@ -10,6 +10,7 @@
 #include "features/slides/ui/editor/slide_editor_window_args.h"
 #include "features/slides/ui/editor/za4_slide_editor_actions.h"
 #include "platform/state/state.h"
+#include "shared/services/focus/key_scope.h"
 #include "ui/za4/za4_widget.h"
 
 #include <QPointer>
@@ -65,7 +66,7 @@ struct SlideEditorWindowScreenState {
 // A text field, text editor or spin box has the focus, or holds the widget that has it.
 bool slideEditorHoldsTextInput(const QWidget* w);
 
-class SlideEditorWindowScreen : public Za4Widget {
+class SlideEditorWindowScreen : public Za4Widget, public KeyScope {
   Q_OBJECT
  public:
   using Done = std::function<QCoro::Task<>()>;
@@ -121,6 +122,8 @@ class SlideEditorWindowScreen : public Za4Widget {
   void nudgeSelectedElements(SlideNudgeDirection direction, bool large);
   // Keys at the editor's own focus: undo, nudging, deleting, copying and pasting.
   bool handleKeyEvent(QKeyEvent* e);
+  // Done, the frame's keys and the host's, while the focus is anywhere in the editor.
+  bool scopeKeyPress(QKeyEvent* e) override;
 
   QString shownSlideId() const { return state_.currentSlideId.value_or(args_.slideId); }
 

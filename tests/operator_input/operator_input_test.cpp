@@ -1,0 +1,403 @@
+// The operator's main roads through the whole program, on a virtual X display of their own with
+// a window manager (openbox), driven by X input through XTest: what a click gives the focus and
+// where each key then goes is decided by the X server, the window manager and the toolkit, as for
+// a person. Each road starts the program in a child process on a fresh display; the outer tests
+// start the display and the window manager, the inner ones are skipped anywhere else. Every road
+// leaves a screenshot in the test's screenshot folder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#include "app/entry/tivro_app.h"
+#include "app/entry/tivro_main.h"
+#include "features/commands/command_shortcut_listener.h"
+#include "features/output_management/stage_editor/stage_editor_window_screen.h"
+#include "features/output_management/stage_editor/za4_stage_properties.h"
+#include "features/output_management/state/output_scene_providers.h"
+#include "features/output_management/state/stage_display_settings_controller.h"
+#include "features/shell_state/workspace/workspace_view_data.h"
+#include "features/presentation_runtime/state/presentation_runtime_provider.h"
+#include "features/shell_actions/tivro_shell_actions.h"
+#include "features/slides/ui/editor/slide_editor_window_screen.h"
+#include "platform/engine/engine_instance.h"
+#include "runner/main_window.h"
+#include "runner/runner.h"
+#include "state/app_layout/app_layout_controller.h"
+#include "state/settings/general_settings.h"
+#include "support/task_wait.h"
+#include "support/test_support.h"
+#include "support/virtual_x_server.h"
+#include "ui/za4/za4_button.h"
+#include "ui/za4/za4_tiles.h"
+#include "x_input.h"
+
+namespace tivro {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kDataDir = "TIVRO_OPERATOR_DATA";
+
+// The program as the runner starts it, in this process, on the display of the outer test.
+class Program {
+ public:
+  explicit Program(const QString& dataDir) {
+    qputenv("TIVRO_DATA_DIR", dataDir.toLocal8Bit());
+    runner_ = std::make_unique<runner::Runner>(runner::Project{}, [](EngineInstance& engine) { tivroMain(engine); });
+  }
+
+  // Started, shown and active, with its shell built.
+  bool start() {
+    if (!input.ready() || !runner_->start()) return false;
+    const bool up = test::waitUntil(
+        [&] {
+          app_ = window()->findChild<TivroApp*>();
+          return app_ && window()->isVisible() && window()->isActiveWindow() &&
+                 find<QWidget>([](QWidget* w) { return w->objectName() == u"tivro-shell-root"; });
+        },
+        60s);
+    test::waitUntil([] { return false; }, 800ms);  // the hand-over's fade
+    return up;
+  }
+
+  QWidget* window() const { return runner_->mainWindow(); }
+  ProviderContainer& container() const { return app_->container(); }
+
+  template <typename T = QWidget>
+  T* find(const std::function<bool(T*)>& match) const {
+    for (T* w : window()->findChildren<T*>()) {
+      if (w->isVisible() && match(w)) return w;
+    }
+    return nullptr;
+  }
+  // A control by its label, or by its spoken name.
+  QWidget* findButton(const QString& label) const {
+    if (Za4Button* b = find<Za4Button>([&](Za4Button* b) { return b->label() == label; })) return b;
+    return find<QWidget>([&](QWidget* w) { return w->accessibleName() == label; });
+  }
+  QLineEdit* findField(const QString& placeholder) const {
+    return find<QLineEdit>([&](QLineEdit* e) { return e->placeholderText() == placeholder; });
+  }
+  static QPoint centre(const QWidget* w) { return w->mapToGlobal(w->rect().center()); }
+
+  // Clicks the widget once it is shown and waits a moment for what the click starts.
+  bool click(QWidget* w) {
+    if (!w) return false;
+    input.click(centre(w));
+    test::waitUntil([] { return false; }, 300ms);
+    return true;
+  }
+  void key(const QString& chord) {
+    input.key(chord);
+    test::waitUntil([] { return false; }, 200ms);
+  }
+  // The toolbar's activity tabs: Show, Scripture, Media, Setup, left to right (at these shares
+  // of the tab strip's width).
+  bool clickTab(int percent) {
+    QWidget* tabs = find<QWidget>([](QWidget* w) { return w->inherits("tivro::Za4PageTabs"); });
+    if (!tabs) return false;
+    const QRect r(tabs->mapToGlobal(QPoint()), tabs->size());
+    input.click(QPoint(r.left() + r.width() * percent / 100, r.center().y()));
+    test::waitUntil([] { return false; }, 500ms);
+    return true;
+  }
+  bool clickSetupTab() { return clickTab(88); }
+  bool clickScriptureTab() { return clickTab(37); }
+  bool clickButton(const QString& label) {
+    QWidget* button = nullptr;
+    test::waitUntil([&] { return (button = findButton(label)) != nullptr; }, 10s);
+    return click(button);
+  }
+
+  void shot(const QString& name) const {
+    const QString folder = test::screenshotFolder();
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(folder + u'/' + name + QStringLiteral(".png"));
+  }
+
+  PresentationRuntimeState runtime() const { return container().read(presentationRuntimeProvider); }
+
+  test::XInput input;
+
+ private:
+  std::unique_ptr<runner::Runner> runner_;
+  TivroApp* app_ = nullptr;
+};
+
+QString dataDirForChild() { return qEnvironmentVariable(kDataDir); }
+
+// A presentation of four slides, open in the show workspace: lyrics pasted into a new item.
+bool openFourSlides(Program& p) {
+  QGuiApplication::clipboard()->setText(QStringLiteral("One\n\nTwo\n\nThree\n\nFour"));
+  if (!p.clickButton(QStringLiteral("New presentation"))) return false;
+  if (!p.clickButton(QStringLiteral("Paste lyrics"))) return false;
+  return test::waitUntil([&] { return p.window()->findChildren<Za4ThumbnailTile*>().size() >= 4; }, 10s);
+}
+
+QList<Za4ThumbnailTile*> tiles(Program& p) {
+  QList<Za4ThumbnailTile*> all = p.window()->findChildren<Za4ThumbnailTile*>();
+  std::sort(all.begin(), all.end(), [](auto* a, auto* b) {
+    const QPoint pa = Program::centre(a), pb = Program::centre(b);
+    return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+  });
+  return all;
+}
+
+int indexOfSlide(Program& p, const std::optional<QString>& id) {
+  if (!id) return -1;
+  const auto& cards = p.container().read(tivroWorkspaceDataProvider).cards;
+  for (int i = 0; i < int(cards.size()); ++i) {
+    if (cards[i].slide && cards[i].slide->id == *id) return i;
+  }
+  return -1;
+}
+
+#define SKIP_OUTSIDE_SCREEN()                                                      \
+  if (!test::insideVirtualScreen()) GTEST_SKIP() << "runs inside its own display"; \
+  Program p(dataDirForChild());                                                    \
+  ASSERT_TRUE(p.start()) << "the program did not come up"
+
+// ---- inner roads
+
+TEST(OperatorRoad, ShowKeysAfterClickingATileOrTheGrid) {
+  SKIP_OUTSIDE_SCREEN();
+  ASSERT_TRUE(openFourSlides(p));
+  const auto preview = [&] { return indexOfSlide(p, p.runtime().previewSlideId); };
+  const auto selected = [&] { return indexOfSlide(p, p.runtime().selectedSlideId); };
+  ASSERT_TRUE(p.click(tiles(p)[0]));
+  ASSERT_TRUE(test::waitUntil([&] { return preview() == 0; })) << "a click puts the slide in preview";
+  p.key(QStringLiteral("Right"));
+  EXPECT_TRUE(test::waitUntil([&] { return preview() == 1; })) << "Right after a tile click";
+  p.key(QStringLiteral("Next"));
+  EXPECT_TRUE(test::waitUntil([&] { return preview() == 2; })) << "PageDown";
+  p.key(QStringLiteral("Left"));
+  EXPECT_TRUE(test::waitUntil([&] { return preview() == 1; })) << "Left";
+  p.key(QStringLiteral("Prior"));
+  EXPECT_TRUE(test::waitUntil([&] { return preview() == 0; })) << "PageUp";
+
+  // A click on the grid between the tiles, then the cue keys.
+  const QList<Za4ThumbnailTile*> all = tiles(p);
+  const QRect last = QRect(all.last()->mapToGlobal(QPoint()), all.last()->size());
+  p.input.click(QPoint(last.center().x(), last.bottom() + 40));
+  test::waitUntil([] { return false; }, 300ms);
+  p.key(QStringLiteral("shift+Down"));
+  EXPECT_TRUE(test::waitUntil([&] { return selected() == 1; })) << "Shift+Down after a grid click";
+  p.key(QStringLiteral("shift+Down"));
+  p.key(QStringLiteral("shift+Up"));
+  EXPECT_TRUE(test::waitUntil([&] { return selected() == 1; })) << "Shift+Up";
+  p.key(QStringLiteral("shift+space"));
+  EXPECT_TRUE(test::waitUntil([&] { return preview() == 1; })) << "Shift+Space previews the selected cue";
+  p.shot(QStringLiteral("show-keys-after-tile-click"));
+}
+
+TEST(OperatorRoad, TextFieldsTakeClicksOnTheFirstStartAndAfterAFileDialog) {
+  SKIP_OUTSIDE_SCREEN();
+  QLineEdit* filter = p.findField(QStringLiteral("Filter library and folders"));
+  ASSERT_TRUE(p.click(filter));
+  p.input.type(QStringLiteral("grace"));
+  EXPECT_TRUE(test::waitUntil([&] { return filter->text() == u"grace"; })) << "the library filter took no typing";
+  p.shot(QStringLiteral("library-filter-typed"));
+
+  // A file dialog whose path is typed (its completer pops up) and confirmed with Enter.
+  QTemporaryDir folder;
+  const QString file = folder.filePath(QStringLiteral("preset.json"));
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write("{}");
+  out.close();
+  ASSERT_TRUE(p.clickSetupTab());
+  ASSERT_TRUE(p.clickButton(QStringLiteral("Keyboard & Macros")));
+  ASSERT_TRUE(p.clickButton(QStringLiteral("Import\u2026")));
+  ASSERT_TRUE(test::waitUntil([] { return QApplication::activeModalWidget() != nullptr; }, 10s)) << "no file dialog";
+  test::waitUntil([] { return false; }, 500ms);
+  p.input.type(file);
+  p.key(QStringLiteral("Return"));
+  ASSERT_TRUE(test::waitUntil([] { return QApplication::activeModalWidget() == nullptr; }, 10s));
+  test::waitUntil([] { return false; }, 1000ms);
+  QLineEdit* search = p.findField(QStringLiteral("Search settings"));
+  ASSERT_TRUE(p.click(search));
+  p.input.type(QStringLiteral("audio"));
+  EXPECT_TRUE(test::waitUntil([&] { return search->text() == u"audio"; })) << "fields take no typing after the dialog";
+  p.shot(QStringLiteral("field-after-file-dialog"));
+}
+
+TEST(OperatorRoad, LeaveOnSetup) {
+  SKIP_OUTSIDE_SCREEN();
+  ASSERT_TRUE(p.clickSetupTab());
+  ASSERT_TRUE(test::waitUntil([&] { return p.findField(QStringLiteral("Search settings")) != nullptr; }));
+  test::waitUntil([] { return false; }, 1500ms);  // the layout is saved
+}
+
+TEST(OperatorRoad, SearchSettingsOnAStartThatReopensOnSetup) {
+  SKIP_OUTSIDE_SCREEN();
+  QLineEdit* search = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (search = p.findField(QStringLiteral("Search settings"))) != nullptr; }))
+      << "the start did not reopen on Setup";
+  ASSERT_TRUE(p.click(search));
+  p.input.type(QStringLiteral("audio"));
+  EXPECT_TRUE(test::waitUntil([&] { return search->text() == u"audio"; }));
+  p.shot(QStringLiteral("search-settings-on-reopen"));
+}
+
+TEST(OperatorRoad, StageEditorKeysAfterAnInspectorFieldAndAfterDone) {
+  SKIP_OUTSIDE_SCREEN();
+  auto& actions = *p.container().read(tivroShellActionsProvider);
+  test::await(actions.openStageEditor(p.container().read(stageOutputSceneProvider)));
+  Za4StageEditor* editor = nullptr;
+  const bool opened = test::waitUntil([&] { return (editor = p.find<Za4StageEditor>([](auto*) { return true; })) != nullptr; });
+  p.shot(QStringLiteral("stage-editor-open"));
+  ASSERT_TRUE(opened);
+  test::waitUntil([] { return false; }, 800ms);
+  // Select the clock on the objects panel, type its name in the inspector and press Enter.
+  ASSERT_TRUE(p.click(p.find<QWidget>([](QWidget* w) { return w->accessibleName() == u"Clock"; })));
+  QLineEdit* name = p.find<QLineEdit>([&](QLineEdit* e) { return editor->inspectorPanel()->isAncestorOf(e) && !e->isReadOnly(); });
+  ASSERT_TRUE(p.click(name));
+  p.key(QStringLiteral("ctrl+a"));
+  p.input.type(QStringLiteral("300"));
+  p.key(QStringLiteral("Return"));
+  // The value is taken and the row rebuilt; the keys then belong to the editor again.
+  test::waitUntil([] { return false; }, 500ms);
+  EXPECT_FALSE(CommandShortcutListener::focusIsTextInput()) << "Enter left the field holding the keys";
+  const auto geometry = [&] {
+    return p.container().read(stageDisplaySettingsProvider).working().withZa4Defaults().geometryFor(StageCanvasRegion::clock);
+  };
+  const double before = geometry().x;
+  p.key(QStringLiteral("Right"));
+  EXPECT_TRUE(test::waitUntil([&] { return geometry().x > before; })) << "the nudge after Enter in a field";
+  p.shot(QStringLiteral("stage-editor-after-field"));
+  p.key(QStringLiteral("ctrl+Return"));
+  EXPECT_TRUE(test::waitUntil([&] { return !p.find<Za4StageEditor>([](auto*) { return true; }); }))
+      << "Done's key after Enter in a field";
+  const bool booth = p.container().read(generalSettingsProvider).appearance.booth;
+  p.key(QStringLiteral("ctrl+alt+b"));
+  EXPECT_TRUE(test::waitUntil([&] { return p.container().read(generalSettingsProvider).appearance.booth != booth; }))
+      << "Ctrl+Alt+B after leaving the editor with Done";
+  p.key(QStringLiteral("ctrl+alt+b"));
+  p.key(QStringLiteral("ctrl+k"));
+  EXPECT_TRUE(test::waitUntil([&] { return p.container().read(appLayoutProvider).overlay != OverlayType::none; }))
+      << "Ctrl+K after leaving the editor with Done";
+  p.shot(QStringLiteral("quick-open-after-stage-done"));
+}
+
+TEST(OperatorRoad, LeavingFullScreenKeepsTheWindowMaximised) {
+  SKIP_OUTSIDE_SCREEN();
+  p.window()->showMaximized();  // as the window manager's maximise gives it
+  ASSERT_TRUE(test::waitUntil([&] { return p.window()->isMaximized(); }));
+  test::waitUntil([] { return false; }, 500ms);
+  p.key(QStringLiteral("F11"));
+  ASSERT_TRUE(test::waitUntil([&] { return p.window()->isFullScreen(); }));
+  test::waitUntil([] { return false; }, 500ms);
+  p.key(QStringLiteral("F11"));
+  EXPECT_TRUE(test::waitUntil([&] { return !p.window()->isFullScreen() && p.window()->isMaximized(); }));
+  test::waitUntil([] { return false; }, 500ms);
+  EXPECT_TRUE(p.window()->isMaximized());
+  p.shot(QStringLiteral("after-full-screen"));
+}
+
+TEST(OperatorRoad, DoubleClickOnTheSlideEditorsDone) {
+  SKIP_OUTSIDE_SCREEN();
+  ASSERT_TRUE(openFourSlides(p));
+  p.window()->showMaximized();
+  ASSERT_TRUE(test::waitUntil([&] { return p.window()->isMaximized(); }));
+  test::waitUntil([] { return false; }, 500ms);
+  p.input.doubleClick(Program::centre(tiles(p)[1]));
+  ASSERT_TRUE(test::waitUntil([&] { return p.find<SlideEditorWindowScreen>([](auto*) { return true; }) != nullptr; }))
+      << "a double click on a tile opens the editor";
+  test::waitUntil([] { return false; }, 800ms);
+  QWidget* done = p.findButton(QStringLiteral("Done"));
+  ASSERT_TRUE(done);
+  p.input.doubleClick(Program::centre(done));
+  EXPECT_TRUE(test::waitUntil([&] { return !p.find<SlideEditorWindowScreen>([](auto*) { return true; }); }));
+  test::waitUntil([] { return false; }, 800ms);
+  EXPECT_TRUE(p.window()->isMaximized()) << "the second click restored the window";
+  p.shot(QStringLiteral("after-double-click-done"));
+}
+
+TEST(OperatorRoad, SlideEditorKeysAfterAPictureFromTheFileDialog) {
+  SKIP_OUTSIDE_SCREEN();
+  ASSERT_TRUE(openFourSlides(p));
+  p.input.doubleClick(Program::centre(tiles(p)[0]));
+  SlideEditorWindowScreen* editor = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (editor = p.find<SlideEditorWindowScreen>([](auto*) { return true; })) != nullptr; }));
+  ASSERT_TRUE(test::waitUntil([&] { return editor->state().slide.has_value(); }));
+  test::waitUntil([] { return false; }, 800ms);
+  const auto elements = [&] { return editor->state().slide ? editor->state().slide->elements.size() : -1; };
+  const qsizetype start = elements();
+
+  QTemporaryDir folder;
+  const QString picture = folder.filePath(QStringLiteral("cross.png"));
+  QImage image(64, 36, QImage::Format_RGB32);
+  image.fill(Qt::darkBlue);
+  ASSERT_TRUE(image.save(picture));
+  p.key(QStringLiteral("i"));
+  ASSERT_TRUE(test::waitUntil([] { return QApplication::activeModalWidget() != nullptr; }, 10s)) << "I opens no file dialog";
+  test::waitUntil([] { return false; }, 500ms);
+  p.input.type(picture);
+  p.key(QStringLiteral("Return"));
+  ASSERT_TRUE(test::waitUntil([&] { return elements() == start + 1; }, 10s)) << "the picture was not added";
+  test::waitUntil([] { return false; }, 1000ms);
+
+  // The editor's keys, not the show's: T adds a text box (L would be the logo hold), Delete
+  // removes it, Ctrl+Z brings it back.
+  p.key(QStringLiteral("t"));
+  EXPECT_TRUE(test::waitUntil([&] { return elements() == start + 2; })) << "T after the file dialog";
+  p.shot(QStringLiteral("slide-editor-after-picture"));
+  constexpr auto kOneUndoStep = 600ms;  // edits closer together than this are undone as one
+  test::waitUntil([] { return false; }, kOneUndoStep);
+  p.key(QStringLiteral("Delete"));
+  EXPECT_TRUE(test::waitUntil([&] { return elements() == start + 1; })) << "Delete after the file dialog";
+  test::waitUntil([] { return false; }, kOneUndoStep);
+  p.key(QStringLiteral("ctrl+z"));
+  EXPECT_TRUE(test::waitUntil([&] { return elements() == start + 2; })) << "Ctrl+Z after the file dialog";
+}
+
+TEST(OperatorRoad, SearchKeyFromTheScriptureRailsFilter) {
+  SKIP_OUTSIDE_SCREEN();
+  ASSERT_TRUE(p.clickScriptureTab());
+  QLineEdit* filter = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (filter = p.findField(QStringLiteral("Filter"))) != nullptr; }));
+  ASSERT_TRUE(p.click(filter));
+  p.input.type(QStringLiteral("ps"));
+  ASSERT_TRUE(test::waitUntil([&] { return filter->text() == u"ps"; })) << "the rail's filter took no typing";
+  p.key(QStringLiteral("ctrl+f"));
+  QLineEdit* reference = p.findField(QStringLiteral("John 3:16, Psalm 23, Romans 8:28-39"));
+  ASSERT_TRUE(reference);
+  EXPECT_TRUE(test::waitUntil([&] { return reference->hasFocus(); })) << "Ctrl+F from the rail's filter";
+  p.shot(QStringLiteral("scripture-search-key"));
+}
+
+// ---- outer tests: a display with a window manager per road
+
+void runRoad(const char* road, const QString& dataDir) {
+  qputenv(kDataDir, dataDir.toLocal8Bit());
+  test::runOnVirtualScreen({test::singleScreen(), {}, true}, QStringLiteral("OperatorRoad.") + QLatin1String(road),
+                           QStringLiteral("operator_input"));
+}
+
+TEST(OperatorInput, Roads) {
+  if (test::insideVirtualScreen()) GTEST_SKIP();
+  for (const char* road : {"ShowKeysAfterClickingATileOrTheGrid", "TextFieldsTakeClicksOnTheFirstStartAndAfterAFileDialog",
+                           "StageEditorKeysAfterAnInspectorFieldAndAfterDone", "LeavingFullScreenKeepsTheWindowMaximised",
+                           "DoubleClickOnTheSlideEditorsDone", "SlideEditorKeysAfterAPictureFromTheFileDialog",
+                           "SearchKeyFromTheScriptureRailsFilter"}) {
+    QTemporaryDir data;
+    SCOPED_TRACE(road);
+    runRoad(road, data.path());
+  }
+}
+
+TEST(OperatorInput, SetupReopens) {
+  if (test::insideVirtualScreen()) GTEST_SKIP();
+  QTemporaryDir data;
+  runRoad("LeaveOnSetup", data.path());
+  runRoad("SearchSettingsOnAStartThatReopensOnSetup", data.path());
+}
+
+}  // namespace
+}  // namespace tivro

@@ -1,0 +1,88 @@
+#include "x_input.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <QStringList>
+
+#include "support/test_support.h"
+
+namespace tivro::test {
+namespace {
+
+constexpr int kEventGapMs = 40;
+
+KeySym keysymFor(const QString& name) {
+  static const QHash<QString, QString> aliases{{"ctrl", "Control_L"}, {"shift", "Shift_L"}, {"alt", "Alt_L"},
+                                               {"meta", "Super_L"},   {"space", "space"},   {"enter", "Return"}};
+  const QString real = aliases.value(name.toLower(), name);
+  return XStringToKeysym(real.toLatin1().constData());
+}
+
+}  // namespace
+
+XInput::XInput() : display_(XOpenDisplay(nullptr)) {}
+
+XInput::~XInput() {
+  if (display_) XCloseDisplay(display_);
+}
+
+void XInput::flush() {
+  XSync(display_, False);
+  // The toolkit reads its own connection: let it take the events in order.
+  waitUntil([] { return false; }, std::chrono::milliseconds(kEventGapMs));
+}
+
+void XInput::moveTo(QPoint global) {
+  XTestFakeMotionEvent(display_, -1, global.x(), global.y(), CurrentTime);
+  flush();
+}
+
+void XInput::click(QPoint global) {
+  moveTo(global);
+  XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+  XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+  flush();
+}
+
+void XInput::doubleClick(QPoint global) {
+  moveTo(global);
+  for (int i = 0; i < 2; ++i) {
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XSync(display_, False);
+    waitUntil([] { return false; }, std::chrono::milliseconds(60));
+  }
+  flush();
+}
+
+void XInput::keyCode(unsigned code, bool down) { XTestFakeKeyEvent(display_, code, down ? True : False, CurrentTime); }
+
+void XInput::key(const QString& chord) {
+  std::vector<unsigned> codes;
+  for (const QString& part : chord.split(u'+')) {
+    const KeySym sym = keysymFor(part);
+    const KeyCode code = XKeysymToKeycode(display_, sym);
+    if (code) codes.push_back(code);
+  }
+  for (unsigned code : codes) keyCode(code, true);
+  for (auto it = codes.rbegin(); it != codes.rend(); ++it) keyCode(*it, false);
+  flush();
+}
+
+void XInput::type(const QString& text) {
+  for (const QChar c : text) {
+    QString name;
+    if (c == u' ') name = QStringLiteral("space");
+    else if (c == u'/') name = QStringLiteral("slash");
+    else if (c == u'.') name = QStringLiteral("period");
+    else if (c == u'_') name = QStringLiteral("shift+minus");
+    else if (c == u'-') name = QStringLiteral("minus");
+    else if (c.isUpper()) name = QStringLiteral("shift+") + c.toLower();
+    else name = c;
+    key(name);
+  }
+}
+
+}  // namespace tivro::test

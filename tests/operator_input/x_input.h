@@ -1,0 +1,34 @@
+#pragma once
+// Keys and clicks through the X server's XTest extension, as a keyboard and a mouse give them:
+// the window manager and the toolkit route them by pointer position and keyboard focus, as they
+// would for a person. Each call waits until the server has taken the events.
+#include <QPoint>
+#include <QString>
+
+struct _XDisplay;
+
+namespace tivro::test {
+
+class XInput {
+ public:
+  XInput();
+  ~XInput();
+  XInput(const XInput&) = delete;
+  XInput& operator=(const XInput&) = delete;
+
+  bool ready() const { return display_ != nullptr; }
+  void moveTo(QPoint global);
+  void click(QPoint global);
+  void doubleClick(QPoint global);
+  // A chord in X keysym names, "+"-joined: "Right", "shift+space", "ctrl+Return", "F11".
+  void key(const QString& chord);
+  // Text typed key by key (letters, digits, space, "/", ".", "_", "-").
+  void type(const QString& text);
+
+ private:
+  void keyCode(unsigned code, bool down);
+  void flush();
+  _XDisplay* display_ = nullptr;
+};
+
+}  // namespace tivro::test
