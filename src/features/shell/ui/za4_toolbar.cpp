@@ -264,10 +264,10 @@ void Za4Toolbar::rebuild() {
   endShow_->parentWidget()->setVisible(live);
   ProviderContainer* c = &container_;
   // Kit buttons are enabled exactly while they have a tap handler.
-  create_->setOnTap(container_.read(tivroCanCreateItemProvider) ? std::function<void()>([c] {
-    runLogged(createNewItem(*c), QStringLiteral("toolbar.newPresentationFailed"));
-  })
-                                                               : std::function<void()>());
+  std::function<void()> create;
+  if (container_.read(tivroCanCreateItemProvider))
+    create = [c] { runLogged(createNewItem(*c), QStringLiteral("toolbar.newPresentationFailed")); };
+  create_->setOnTap(std::move(create));
   goLive_->setOnTap(context.canGoLive ? std::function<void()>([c] { executeUiCommand(*c, QStringLiteral("presentation.goLive")); })
                                       : std::function<void()>());
   const std::shared_ptr<const ShortcutsService> keys = container_.read(shortcutsServiceProvider);
