@@ -10,6 +10,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <sys/prctl.h>
+#include <csignal>
+
 namespace tivro {
 namespace {
 
@@ -187,6 +190,8 @@ void DesktopPreferences::watchGsettings() {
       monitorBuffer_.remove(0, end + 1);
     }
   });
+  // The monitor ends with the program, also when the program is killed.
+  monitor_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
   monitor_->start(gsettingsTool(), {QStringLiteral("monitor"), kGnomeInterface});
 }
 
