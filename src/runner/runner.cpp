@@ -4,6 +4,7 @@
 #include "platform/engine/engine_instance.h"
 #include "platform/engine/window_manager.h"
 #include "platform/os/window_handles.h"
+#include "runner/app_icon.h"
 #include "runner/desktop_geometry.h"
 #include "runner/main_window.h"
 #include "runner/process_setup.h"
@@ -126,6 +127,9 @@ int runTivro(int argc, char** argv, AppEntry appEntry) {
   QApplication::setOrganizationName(QStringLiteral("Tivro"));
   QApplication::setApplicationName(QStringLiteral("Tivro"));
   QApplication::setApplicationVersion(QStringLiteral("1.0.4+5"));
+  // Every window shows the program's icon; the desktop entry of that name describes the program.
+  QApplication::setWindowIcon(appIcon());
+  QGuiApplication::setDesktopFileName(QStringLiteral("tivro"));
   // The main window ends the process, whatever other windows are open.
   QApplication::setQuitOnLastWindowClosed(false);
 

@@ -1,4 +1,7 @@
 // The items, lists, destination and can-create of the sidebar, read from a real database.
+#include "features/library_sidebar/model/library_sidebar_model.h"
+#include "features/output_management/state/stage_display_settings_controller.h"
+#include "features/shell_state/workspace/workspace_view_data.h"
 #include "sidebar_fixture.h"
 
 using namespace tivro;
@@ -138,4 +141,49 @@ TEST(SidebarDestination, DestinationAndCanCreate) {
   EXPECT_FALSE(canCreateSidebarItem(D::media, true, true, category));
   EXPECT_TRUE(canCreateSidebarItem(D::playlists, false, true, std::nullopt));
   EXPECT_FALSE(canCreateSidebarItem(D::playlists, true, false, std::nullopt));
+}
+
+TEST_F(SidebarDataTest, TheStageLayoutsCountFollowsTheStageLayoutLibrary) {
+  const auto stageCount = [&] {
+    return container_->read(za4LibraryCategoryCountsProvider).value(LibraryCategory::stageLayouts);
+  };
+  subs_.push_back(container_->listen(za4LibraryCategoryCountsProvider, [](const auto&) {}));
+  auto& stage = container_->read(stageDisplaySettingsProvider.controller());
+  await(stage.loaded());
+  const qint64 before = qint64(container_->read(stageDisplaySettingsProvider).layouts().layouts.size());
+  ASSERT_GT(before, 0);
+  ASSERT_TRUE(waitUntil([&] { return stageCount() == before; }));
+  await(stage.addLayout());
+  EXPECT_TRUE(waitUntil([&] { return stageCount() == before + 1; }));
+}
+
+// The open reference knows only a few kinds; the header names the item's stored type.
+TEST_F(SidebarDataTest, TheShowHeaderNamesTheOpenItemsStoredType) {
+  const ContentLibrary library = await(repo()->createLibrary(QStringLiteral("Readings")));
+  const ContentPresentation psalm = await(repo()->createPresentation(
+      {.title = QStringLiteral("Psalm 23"), .libraryId = library.id, .type = PresentationType::scripture}));
+  const ContentPresentation hymn = await(repo()->createPresentation(
+      {.title = QStringLiteral("Abide"), .libraryId = library.id, .type = PresentationType::lyrics}));
+  subs_.push_back(container_->listen(tivroWorkspaceDataProvider, [](const auto&) {}));
+  const auto openTitled = [&](const ContentPresentation& p) {
+    workflow().openPresentation(std::nullopt, std::nullopt,
+                                PresentationRef{.id = p.id, .deckId = p.deckId, .title = p.title,
+                                                .kind = PresentationKind::presentation});
+  };
+  const auto subtitle = [&] { return container_->read(tivroWorkspaceDataProvider).headerSubtitle; };
+  focus(Kind::library, library.id);
+  dataOf(tivroSidebarUpcomingItemsProvider);
+  for (const auto& [presentation, label] :
+       {std::pair{psalm, QStringLiteral("Scripture")}, std::pair{hymn, QStringLiteral("Songs")}}) {
+    openTitled(presentation);
+    EXPECT_TRUE(waitUntil([&] { return subtitle().startsWith(label); })) << subtitle().toStdString();
+  }
+  // Opened while the sidebar lists something else: no kind label at all.
+  focus(Kind::category, LibraryCategory(LibraryCategory::announcements).id());
+  dataOf(tivroSidebarUpcomingItemsProvider);
+  openTitled(psalm);
+  EXPECT_TRUE(waitUntil([&] { return !subtitle().startsWith(QStringLiteral("Songs")); }));
+  drainEvents();
+  EXPECT_FALSE(subtitle().contains(QStringLiteral("Scripture"))) << subtitle().toStdString();
+  EXPECT_FALSE(subtitle().contains(QStringLiteral("Presentations"))) << subtitle().toStdString();
 }

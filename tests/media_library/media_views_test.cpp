@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "features/backup/state/media_availability.h"
+#include "features/backup/state/restore_state_provider.h"
 #include "features/media_library/ui/za4_media_bin.h"
 #include "features/media_library/ui/za4_media_import_status.h"
 #include "features/media_library/ui/za4_media_picker.h"
@@ -115,6 +116,21 @@ TEST_F(MediaViewsTest, ThumbnailFallsBackToTheGlyphForAnUndecodablePicture) {
   container_->read(mediaAvailabilityProvider.controller()).markPending({broken.filePath});
   drainEvents();
   EXPECT_EQ(thumbnail.shows(), MediaThumbnailShows::downloading);
+}
+
+TEST_F(MediaViewsTest, ThumbnailSaysWhenTheRestoredBackupLacksAFileThatIsNotHere) {
+  const MediaItemRecord here = await(service().importFile(textFile("here.png")));
+  MediaItemRecord gone = here;
+  gone.filePath = files_.filePath(QStringLiteral("gone.png"));
+  Za4MediaThumbnail present(*container_, here, 200);
+  Za4MediaThumbnail missing(*container_, gone, 200);
+  EXPECT_EQ(missing.shows(), MediaThumbnailShows::glyph);
+  RestoreState restore;
+  restore.notInBackup = {here.filePath, gone.filePath};
+  container_->read(restoreStateProvider.controller()).follow(restore);
+  drainEvents();
+  EXPECT_EQ(missing.shows(), MediaThumbnailShows::notInBackup);
+  EXPECT_EQ(present.shows(), MediaThumbnailShows::glyph) << "on disk, whatever the backup lacks";
 }
 
 // A status the test sets directly.

@@ -219,6 +219,33 @@ TEST(PpMediaResolve, StepsAndTheSourceBoundary) {
   EXPECT_FALSE(noHome.rootDir(3).has_value());
 }
 
+TEST(PpMediaResolve, TheInstallsMediaFolderCountsForAnySource) {
+  QTemporaryDir dir;
+  const QString media = dir.filePath("home/Documents/ProPresenter/Media");
+  put(media + "/Imported/loop.png", png());
+  const std::string url = ("file://" + media + "/Imported/loop.png").toStdString();
+  put(dir.filePath("Copied/S.pro"), proWith("id-s", "S", url));
+  const QString bundle = dir.filePath("Song.probundle");
+  writeZip(bundle, {{"Song.pro", proWith("id-b", "B", url)}});
+  for (const QString& source : {dir.filePath("Copied"), bundle}) {
+    const PpScan without = scanSource(source, {.homeDir = dir.filePath("home")});
+    ASSERT_EQ(without.presentations.size(), 1) << source.toStdString();
+    EXPECT_EQ(without.mediaBytes, 0) << source.toStdString();
+    const PpScan with = scanSource(source, {.homeDir = dir.filePath("home"), .allowedMediaDirs = {media}});
+    ASSERT_EQ(with.presentations.size(), 1);
+    const PpMediaResolver& r = *with.presentations[0]->resolver;
+    const auto found = r.resolve({QString::fromStdString(url), std::nullopt, std::nullopt});
+    ASSERT_TRUE(found) << source.toStdString();
+    EXPECT_EQ(found->path, media + "/Imported/loop.png");
+    EXPECT_EQ(with.mediaBytes, png().size());
+  }
+  // Still only pictures and videos, and nothing beside the folder.
+  put(dir.filePath("home/Documents/ProPresenter/secret.png"), png());
+  const PpScan with = scanSource(dir.filePath("Copied"), {.homeDir = dir.filePath("home"), .allowedMediaDirs = {media}});
+  EXPECT_FALSE(with.presentations[0]->resolver->resolve(
+      {"file://" + dir.filePath("home/Documents/ProPresenter/secret.png"), std::nullopt, std::nullopt}));
+}
+
 TEST(PpMediaExtract, WritesTheEntryOrSaysWhatIsWrong) {
   QTemporaryDir dir;
   const QString bundle = dir.filePath("b.probundle");
@@ -305,6 +332,13 @@ TEST(PpLocalInstall, NewestInstallWinsAndTheSummaryCounts) {
   EXPECT_EQ(summarizeInstall({workspace}).playlists, 0);
 
   const QByteArray realHome = qgetenv("HOME");
+  const QByteArray realAppData = qgetenv("APPDATA");
+  qputenv("HOME", home.toUtf8());
+  qunsetenv("APPDATA");
+  EXPECT_EQ(ppLocalInstallMediaDir(), documents + "/Media");
+  qputenv("HOME", dir.filePath("nobody").toUtf8());
+  EXPECT_EQ(ppLocalInstallMediaDir(), std::nullopt);
+  if (!realAppData.isNull()) qputenv("APPDATA", realAppData);
   qputenv("HOME", "/Users/ann/Library/Containers/app/Data");
   EXPECT_EQ(ppRealHomeDir(), "/Users/ann");
   qputenv("HOME", "/Library/Containers/app");

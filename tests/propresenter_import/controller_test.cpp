@@ -115,7 +115,6 @@ TEST_F(PpControllerTest, AScanErrorBecomesTheFailedState) {
   ASSERT_TRUE(c.state().is<PpImportFailed>());
   EXPECT_EQ(c.state().as<PpImportFailed>()->message, QStringLiteral("PpFormatException: Not a ProPresenter 7 presentation"));
   EXPECT_FALSE(c.isBusy());
-  EXPECT_FALSE(c.state().blocksNewScan());
 }
 
 TEST_F(PpControllerTest, WithoutADatabaseTheImportFails) {
@@ -159,6 +158,11 @@ TEST_F(PpControllerTest, WithoutMediaThereIsNoCopyingStateAndACancelWhileCopying
   ppPut(show() + "/Libraries/Songs/A.pro", ppSong("id-a", "A", {"Verse", "Chorus"}));
   await(controller().start(planFor(scanShow())));
   EXPECT_EQ(states, (QList<int>{importingText, done}));
+  // While the report is open no scan starts: closing the report would drop its preview.
+  EXPECT_TRUE(controller().isBusy());
+  controller().scan(QStringLiteral("/other"));
+  EXPECT_TRUE(scanned.isEmpty());
+  EXPECT_TRUE(controller().state().is<PpImportDone>());
   controller().reset();
 
   ppPut(show() + "/Media/a.png", ppPng(8));

@@ -95,6 +95,27 @@ TEST_F(PpMediaJobsTest, BundleEntriesGoThroughNumberedTemporaryFiles) {
   EXPECT_TRUE(deck[2].elements.isEmpty());  // the missing picture's placeholder is gone
 }
 
+TEST_F(PpMediaJobsTest, AnEntryThatCannotBeExtractedWarnsWithItsOwnError) {
+  using namespace pp7;
+  rv::data::Presentation p = presentation("id-gone", "Gone");
+  addMedia(addCue(p, "c1"), "", false, Layer::background, 10, "Media/pic.png");
+  const QString bundle = files_.filePath(QStringLiteral("Gone.probundle"));
+  writeZip(bundle, {{QStringLiteral("Gone.pro"), encode(p)}, {QStringLiteral("Media/pic.png"), ppPng(6)}});
+  const PpScan scan = scanSource(bundle, {.homeDir = files_.path()});
+  const PpTextImportResult text = write(scan, PpDuplicatePolicy::skip);
+  ASSERT_EQ(text.mediaJobs.size(), 1);
+  // The bundle changed after the scan: its picture is not in it any more.
+  writeZip(bundle, {{QStringLiteral("Gone.pro"), encode(p)}});
+  const Run run = copy(text.mediaJobs);
+  EXPECT_EQ(run.result.copied, 0);
+  ASSERT_EQ(run.result.warnings.size(), 1);
+  EXPECT_EQ(run.result.warnings[0].kind, PpWarningKind::unreadable);
+  EXPECT_EQ(run.result.warnings[0].subject, QStringLiteral("pic.png"));
+  EXPECT_TRUE(run.result.warnings[0].detail.contains(QStringLiteral("Media/pic.png is not in the zip")))
+      << run.result.warnings[0].detail.toStdString();
+  EXPECT_TRUE(mediaFiles().isEmpty());
+}
+
 TEST_F(PpMediaJobsTest, ASlideShowingOnePictureTwiceKeepsBothChanges) {
   using namespace pp7;
   rv::data::Presentation p = presentation("id-twice", "Twice");

@@ -3,6 +3,7 @@
 #include "features/outputs_panel/ui/output_panel_view.h"
 #include "features/shell/shell_views.h"
 #include "features/shell/ui/za4_toolbar.h"
+#include "features/shell_state/sidebar/sidebar_collection_data.h"
 #include "shell_test_support.h"
 #include "ui/za4/za4_buttons.h"
 #include "ui/za4/za4_pressable.h"
@@ -97,6 +98,26 @@ TEST(UiCommands, ToolbarAndInspectorButtonsRunTheirCommandsThroughTheService) {
   EXPECT_TRUE(test::waitUntil([&] { return seen->finished == seen->started; }));
   EXPECT_EQ(seen->sources, QSet<int>{int(CommandSource::ui)});
   EXPECT_EQ(seen->withArgs, 0);
+}
+
+inline const auto canCreateState = StateProvider<bool>([](Ref&) { return false; });
+
+TEST(UiCommands, TheToolbarsNewPresentationFollowsWhetherTheSidebarCanCreateAnItem) {
+  test::ShellRig rig({tivroCanCreateItemProvider.overrideWith([](Ref& ref) { return ref.watch(canCreateState); })});
+  auto* bar = new Za4Toolbar(*rig.container, rig.host.get());
+  bar->setGeometry(0, 0, 1280, 52);
+  rig.host->show();
+  test::drainEvents();
+  Za4IconButton* create = bar->newPresentationTool();
+  ASSERT_TRUE(create);
+  EXPECT_EQ(labelOf(create), QStringLiteral("New presentation"));
+  EXPECT_FALSE(create->hasOnTap());
+  rig.container->read(canCreateState.controller()).setState(true);
+  test::drainEvents();
+  EXPECT_TRUE(create->hasOnTap());
+  rig.container->read(canCreateState.controller()).setState(false);
+  test::drainEvents();
+  EXPECT_FALSE(create->hasOnTap());
 }
 
 }  // namespace

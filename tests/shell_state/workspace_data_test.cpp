@@ -107,7 +107,8 @@ TEST_F(WorkspaceDataHolder, FollowsTheOpenDeckAndTheRuntime) {
   EXPECT_TRUE(data.hasPresentation);
   ASSERT_EQ(data.cards.size(), 3);
   EXPECT_EQ(data.cards[2].state, TivroWorkspaceCardState::selected);
-  EXPECT_EQ(data.headerSubtitle, "Presentations" + kDot + "3 slides");
+  // The kind comes from the item's stored type as the sidebar lists it; it lists nothing here.
+  EXPECT_EQ(data.headerSubtitle, "3 slides");
 }
 
 }  // namespace

@@ -1,5 +1,13 @@
 #include "support/live_input_states.h"
+#include "features/backup/state/media_availability.h"
+#include "features/backup/state/restore_state_provider.h"
+#include "features/commands/shortcuts_providers.h"
+#include "features/show_workspace/ui/show_workspace_view.h"
 #include "features/show_workspace/ui/za4_edit_rows.h"
+#include "shared/services/commands/command_model.h"
+#include "support/shortcut_keys.h"
+#include "support/test_support.h"
+#include "ui/za4/za4_segmented.h"
 #include "features/show_workspace/ui/za4_show_workspace.h"
 #include "features/live_inputs/live_inputs.h"
 #include "features/service_transport/state/live_on_select_controller.h"
@@ -325,6 +333,88 @@ TEST_F(ShowWorkspaceWidget, EditRowWritesOnceAlsoWhenItGoesAway) {
   EXPECT_EQ(saved[0].name, "Verse 1");
   time_->advance(1s);
   EXPECT_EQ(saved.size(), 1u);
+}
+
+}  // namespace
+}  // namespace tivro
+
+namespace tivro {
+namespace {
+
+TEST(ShowWorkspaceLoading, SixSkeletonTilesWaitUnderTheOpeningLine) {
+  ProviderContainer container({
+      appSettingsStoreProvider.overrideWithValue(std::make_shared<InMemorySettingsStore>()),
+      tivroWorkspaceDataProvider.overrideWithValue(
+          TivroWorkspaceViewData{.isLoading = true, .hasPresentation = true, .openItemTitle = "Sunday"}),
+  });
+  Za4ShowWorkspace w(container, {}, {});
+  w.resize(900, 600);
+  w.show();
+  QApplication::processEvents();
+  ASSERT_EQ(w.bodyName(), "loading");
+  auto* skeleton = w.findChild<Za4TileGrid*>(QStringLiteral("za4-show-skeleton"));
+  ASSERT_TRUE(skeleton);
+  ASSERT_EQ(skeleton->tiles().size(), 6);
+  const QWidget* first = skeleton->tiles().first();
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_GT(first->height(), first->width() * 9 / 16) << "a 16:9 block and the bar under it";
+  QStringList texts;
+  for (auto* label : w.findChildren<QLabel*>())
+    if (label->isVisible()) texts << label->text();
+  EXPECT_TRUE(texts.contains(QStringLiteral("Opening Sunday\u2026"))) << texts.join('|').toStdString();
+}
+
+// The host's view: "Open presentation…" runs quick open through the commands and shows its key;
+// the Deck or Edit choice survives the view being built again.
+TEST(ShowWorkspaceHost, OpenPresentationRunsQuickOpenWithItsKeyAndTheViewModeStays) {
+  auto ran = std::make_shared<QStringList>();
+  auto observers = std::make_shared<QList<CommandExecutionObserver>>();
+  observers->push_back([ran](const QString& id, const CommandInvocation&, const CommandExecutionResult&) { *ran << id; });
+  ProviderContainer container({
+      appSettingsStoreProvider.overrideWithValue(std::make_shared<InMemorySettingsStore>()),
+      commandExecutionObserversProvider.overrideWithValue(observers),
+      shortcutsServiceProvider.overrideWithValue(test::shortcutsWithKeys({{"quickOpen.show", {{.keyId = "k", .control = true}}}})),
+  });
+  auto* view = qobject_cast<Za4ShowWorkspace*>(makeShowWorkspaceView(container, nullptr));
+  ASSERT_TRUE(view);
+  view->resize(900, 600);
+  view->show();
+  QApplication::processEvents();
+  ASSERT_EQ(view->bodyName(), "empty");
+  Za4Button* open = nullptr;
+  for (auto* b : view->findChildren<Za4Button*>())
+    if (b->isVisible() && b->label() == QStringLiteral("Open presentation\u2026")) open = b;
+  ASSERT_TRUE(open);
+  EXPECT_FALSE(open->keycapsRect().isEmpty());
+  QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
+  EXPECT_TRUE(test::waitUntil([&] { return ran->contains(QStringLiteral("quickOpen.show")); }));
+
+  auto* modes = view->findChild<Za4SegmentedControl*>(QStringLiteral("za4-show-view-mode"));
+  ASSERT_TRUE(modes);
+  QTest::mouseClick(modes->segments()[1], Qt::LeftButton, {}, modes->segments()[1]->rect().center());
+  EXPECT_EQ(container.read(tivroWorkspaceViewModeProvider), TivroWorkspaceViewMode::edit);
+  delete view;  // another activity was shown
+  auto* again = qobject_cast<Za4ShowWorkspace*>(makeShowWorkspaceView(container, nullptr));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->findChild<Za4SegmentedControl*>(QStringLiteral("za4-show-view-mode"))->selectedIndex(), 1);
+  delete again;
+}
+
+TEST_F(ShowWorkspaceWidget, ARestoresDownloadsAndMissingFilesNameTheTiles) {
+  Za4ShowWorkspace& w = open(serviceTransportWorkspaceActions(*container_));
+  ASSERT_EQ(w.tiles().size(), 4);
+  const auto spoken = [&] { return w.tileForKey("s2")->accessibleName(); };
+  EXPECT_FALSE(spoken().contains("Background"));
+  container_->read(mediaAvailabilityProvider.controller()).markPending({"/m/clip.mp4"});
+  QApplication::processEvents();
+  EXPECT_TRUE(spoken().contains("Background downloading")) << spoken().toStdString();
+  container_->read(mediaAvailabilityProvider.controller()).markArrived("/m/clip.mp4");
+  RestoreState restore;
+  restore.notInBackup = {"/m/clip.mp4"};  // and the file is not on this computer
+  container_->read(restoreStateProvider.controller()).follow(restore);
+  QApplication::processEvents();
+  EXPECT_TRUE(spoken().contains("Background not in your backup")) << spoken().toStdString();
+  EXPECT_FALSE(w.tileForKey("s1")->accessibleName().contains("Background"));
 }
 
 }  // namespace

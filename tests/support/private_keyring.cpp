@@ -12,9 +12,10 @@ namespace {
 
 constexpr auto kChildMark = "TIVRO_KEYRING_CHILD";
 
-void runChild(const QStringList& tools) {
+void runChild(const QStringList& tools, bool keyring) {
   const QString dbusRun = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
-  QStringList needed = {QStringLiteral("gnome-keyring-daemon")};
+  QStringList needed;
+  if (keyring) needed << QStringLiteral("gnome-keyring-daemon");
   needed += tools;
   if (dbusRun.isEmpty()) GTEST_SKIP() << "dbus-run-session is not installed";
   for (const QString& tool : needed)
@@ -31,9 +32,10 @@ void runChild(const QStringList& tools) {
   env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::MergedChannels);
-  const QString script = QStringLiteral(
-      "printf tivro-test | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; "
-      "exec \"$0\" --gtest_filter=\"$1\"");
+  const QString script =
+      (keyring ? QStringLiteral("printf tivro-test | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; ")
+               : QString()) +
+      QStringLiteral("exec \"$0\" --gtest_filter=\"$1\"");
   child.start(dbusRun, {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"), script,
                         QCoreApplication::applicationFilePath(), filter});
   ASSERT_TRUE(child.waitForFinished(90000));
@@ -46,7 +48,13 @@ void runChild(const QStringList& tools) {
 
 bool inPrivateKeyring(const QStringList& tools) {
   if (qEnvironmentVariableIsSet(kChildMark)) return true;
-  runChild(tools);
+  runChild(tools, true);
+  return false;
+}
+
+bool inPrivateSession(const QStringList& tools) {
+  if (qEnvironmentVariableIsSet(kChildMark)) return true;
+  runChild(tools, false);
   return false;
 }
 

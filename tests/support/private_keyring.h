@@ -9,5 +9,7 @@ namespace tivro::test {
 // dbus-run-session, gnome-keyring-daemon or one of `tools` is missing) and returns false; in the
 // child it returns true, and the test body runs there.
 bool inPrivateKeyring(const QStringList& tools = {});
+// The same with only the D-Bus session: no keyring runs in it.
+bool inPrivateSession(const QStringList& tools = {});
 
 }  // namespace tivro::test

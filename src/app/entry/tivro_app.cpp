@@ -44,6 +44,11 @@ TivroApp::TivroApp(std::shared_ptr<ProviderContainer> container, QWidget* parent
   appearanceWatch_ = container_->listen(effectiveAppearanceProvider,
                                         [this](const AppearanceSettings& a) { applyAppearance(a); });
 
+  // The desktop switched between light and dark while "System" is chosen: follow it.
+  connect(&DesktopPreferences::instance(), &DesktopPreferences::changed, this, [this] {
+    if (config_.themeMode == TivroThemeMode::system) applyTheme();
+  });
+
   const bool tooltips = container_->read(generalSettingsProvider).showTooltips;
   entry_ = new ShellEntry(*container_, this);
   chrome_ = new TivroAppChrome(tooltips, new CommandShortcutListener(*container_, entry_), this);

@@ -150,6 +150,11 @@ void runMainWindow(EngineInstance& engine, TivroMainOptions options) {
   const bool dark = options.dark.value_or(desktopPrefersDarkAppearance());
   za4ApplyTheme(root, Za4Theme::forAppearance(dark ? Za4Appearance::dark : Za4Appearance::light));
   Za4ReduceMotion::set(root, options.reduceMotion.value_or(desktopAsksReducedMotion()));
+  if (!options.reduceMotion) {
+    // The desktop's setting changed while the program runs: every motion follows at once.
+    QObject::connect(&DesktopPreferences::instance(), &DesktopPreferences::changed, root,
+                     [root] { Za4ReduceMotion::set(root, desktopAsksReducedMotion()); });
+  }
 
   if (!options.boot.registerExitHook) {
     options.boot.registerExitHook = [wiring](std::function<QCoro::Task<>()> close) {

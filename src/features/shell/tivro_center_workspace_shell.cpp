@@ -6,6 +6,7 @@
 #include "features/shell/ui/za4_timer_popover.h"
 #include "features/outputs_panel/ui/za4_transition_controls.h"
 #include "features/shell_actions/tivro_shell_actions.h"
+#include "features/shell_state/workspace/workspace_cards.h"
 #include "features/slides/models/slide.h"
 #include "features/slides/ui/editor/slide_editor_window_screen.h"
 #include "ui/za4/za4_theme.h"
@@ -142,7 +143,7 @@ void TivroCenterWorkspaceShell::refresh() {
                            : next == Shown::slideEditor ? slide == slideSession_
                                                         : true;
   if (built_ && next == shown_ && sameSession) return;
-  if (built_ && shown_ != Shown::showWorkspace && next == Shown::showWorkspace) editMode_ = false;
+  if (built_ && shown_ != Shown::showWorkspace && next == Shown::showWorkspace) setEditMode(false);
   built_ = true;
   shown_ = next;
   stageSession_ = next == Shown::stageEditor ? stage : std::nullopt;
@@ -180,6 +181,15 @@ void TivroCenterWorkspaceShell::refresh() {
   body_->setParent(this);
   body_->setGeometry(rect());
   body_->show();
+}
+
+bool TivroCenterWorkspaceShell::editMode() const {
+  return container_.read(tivroWorkspaceViewModeProvider) == TivroWorkspaceViewMode::edit;
+}
+
+void TivroCenterWorkspaceShell::setEditMode(bool edit) {
+  container_.read(tivroWorkspaceViewModeProvider.controller())
+      .setState(edit ? TivroWorkspaceViewMode::edit : TivroWorkspaceViewMode::grid);
 }
 
 void TivroCenterWorkspaceShell::resizeEvent(QResizeEvent* e) {

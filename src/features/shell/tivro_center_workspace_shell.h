@@ -76,8 +76,8 @@ class TivroCenterWorkspaceShell : public QWidget {
   Shown shown() const { return shown_; }
   QWidget* body() const { return body_; }
   // The show workspace's deck ("grid") or edit view; back to the deck whenever an editor closes.
-  bool editMode() const { return editMode_; }
-  void setEditMode(bool edit) { editMode_ = edit; }
+  bool editMode() const;
+  void setEditMode(bool edit);
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -91,7 +91,6 @@ class TivroCenterWorkspaceShell : public QWidget {
   std::optional<StageEditorSession> stageSession_;
   QPointer<QWidget> body_;
   bool built_ = false;
-  bool editMode_ = false;
   std::vector<ProviderSubscription> watches_;
 };
 

@@ -1,21 +1,222 @@
 #include "platform/os/desktop_preferences.h"
 
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <sys/prctl.h>
+#include <csignal>
 
 namespace tivro {
+namespace {
 
-bool desktopPrefersDarkAppearance() {
-  const QString forced = qEnvironmentVariable("TIVRO_APPEARANCE").trimmed().toLower();
-  if (forced == QLatin1String("dark")) return true;
-  if (forced == QLatin1String("light")) return false;
+const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kPortalSettings = QStringLiteral("org.freedesktop.portal.Settings");
+const QString kAppearance = QStringLiteral("org.freedesktop.appearance");
+const QString kGnomeInterface = QStringLiteral("org.gnome.desktop.interface");
+const QString kColorScheme = QStringLiteral("color-scheme");
+const QString kReducedMotion = QStringLiteral("reduced-motion");
+const QString kEnableAnimations = QStringLiteral("enable-animations");
+
+// The portal's Read wraps the value in one variant more than ReadOne does.
+QVariant unwrapped(QVariant value) {
+  while (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
+    value = qvariant_cast<QDBusVariant>(value).variant();
+  return value;
+}
+
+std::optional<bool> overrideOf(const char* name, const QString& on, const QString& off) {
+  const QString value = qEnvironmentVariable(name).trimmed().toLower();
+  if (value.isEmpty()) return std::nullopt;
+  if (value == on) return true;
+  if (value == off) return false;
+  return std::nullopt;
+}
+
+QString gsettingsTool() { return QStandardPaths::findExecutable(QStringLiteral("gsettings")); }
+
+// Without an address or the usual socket no bus is looked for (nor launched).
+bool sessionBusKnown() {
+  if (!qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").isEmpty()) return true;
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
+}
+
+}  // namespace
+
+std::optional<bool> portalColorSchemeIsDark(uint value) {
+  if (value == 1) return true;
+  if (value == 2) return false;
+  return std::nullopt;
+}
+
+std::optional<bool> portalReducedMotion(uint value) {
+  if (value == 1) return true;
+  if (value == 0) return false;
+  return std::nullopt;
+}
+
+std::optional<bool> gnomeColorSchemeIsDark(const QString& value) {
+  const QString v = value.trimmed().remove(QLatin1Char('\''));
+  if (v == QLatin1String("prefer-dark")) return true;
+  if (v == QLatin1String("prefer-light")) return false;
+  return std::nullopt;
+}
+
+std::optional<bool> gnomeReduceMotion(const QString& enableAnimations) {
+  const QString v = enableAnimations.trimmed();
+  if (v == QLatin1String("false")) return true;
+  if (v == QLatin1String("true")) return false;
+  return std::nullopt;
+}
+
+DesktopPreferences& DesktopPreferences::instance() {
+  static DesktopPreferences* one = new DesktopPreferences(Options{}, QCoreApplication::instance());
+  return *one;
+}
+
+DesktopPreferences::DesktopPreferences(Options options, QObject* parent) : QObject(parent) {
+  if (options.usePortal && readPortal(options.portalTimeoutMs)) {
+    source_ = QStringLiteral("portal");
+  } else if (options.useGsettings && readGsettings()) {
+    source_ = QStringLiteral("gsettings");
+    watchGsettings();
+  }
+}
+
+DesktopPreferences::~DesktopPreferences() {
+  if (monitor_) {
+    monitor_->disconnect(this);
+    monitor_->kill();
+    monitor_->waitForFinished(1000);
+  }
+}
+
+bool DesktopPreferences::prefersDark() const {
+  if (const auto forced = overrideOf("TIVRO_APPEARANCE", QStringLiteral("dark"), QStringLiteral("light"))) return *forced;
+  if (look_.dark) return *look_.dark;
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
   return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
 }
 
+bool DesktopPreferences::reducedMotion() const {
+  const QString forced = qEnvironmentVariable("TIVRO_REDUCE_MOTION").trimmed();
+  if (!forced.isEmpty()) return forced != QLatin1String("0");
+  return look_.reduceMotion.value_or(false);
+}
+
+void DesktopPreferences::take(const QString& group, const QString& key, const QVariant& value) {
+  if (group == kAppearance && key == kColorScheme) {
+    appearanceDark_ = portalColorSchemeIsDark(value.toUInt());
+  } else if (group == kAppearance && key == kReducedMotion) {
+    appearanceReduce_ = portalReducedMotion(value.toUInt());
+  } else if (group == kGnomeInterface && key == kColorScheme) {
+    gnomeDark_ = gnomeColorSchemeIsDark(value.toString());
+  } else if (group == kGnomeInterface && key == kEnableAnimations) {
+    // A bool over the portal, the word gsettings prints otherwise.
+    gnomeReduce_ = value.userType() == QMetaType::Bool ? std::optional<bool>(!value.toBool())
+                                                        : gnomeReduceMotion(value.toString());
+  } else {
+    return;
+  }
+  const DesktopLook next{appearanceDark_ ? appearanceDark_ : gnomeDark_,
+                         appearanceReduce_ ? appearanceReduce_ : gnomeReduce_};
+  if (next == look_) return;
+  look_ = next;
+  emit changed();
+}
+
+bool DesktopPreferences::readPortal(int timeoutMs) {
+  if (!sessionBusKnown()) return false;
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return false;
+  bool present = false;
+  for (const auto& [group, key] : {std::pair{kAppearance, kColorScheme}, std::pair{kAppearance, kReducedMotion},
+                                   std::pair{kGnomeInterface, kColorScheme}, std::pair{kGnomeInterface, kEnableAnimations}}) {
+    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("Read"));
+    call << group << key;
+    const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+      present = true;
+      take(group, key, unwrapped(reply.arguments().first()));
+      continue;
+    }
+    // A key the portal does not know still means there is a portal; no answer at all means none.
+    if (!reply.errorName().startsWith(QLatin1String("org.freedesktop.portal."))) {
+      if (!present) return false;
+      continue;
+    }
+    present = true;
+  }
+  if (!present) return false;
+  bus.connect(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("SettingChanged"), this,
+              SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
+  return true;
+}
+
+void DesktopPreferences::portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
+  take(group, key, unwrapped(value.variant()));
+}
+
+bool DesktopPreferences::readGsettings() {
+  const QString tool = gsettingsTool();
+  if (tool.isEmpty()) return false;
+  bool any = false;
+  for (const QString& key : {kColorScheme, kEnableAnimations}) {
+    QProcess get;
+    get.start(tool, {QStringLiteral("get"), kGnomeInterface, key});
+    if (!get.waitForFinished(2000) || get.exitStatus() != QProcess::NormalExit || get.exitCode() != 0) continue;
+    any = true;
+    take(kGnomeInterface, key, QString::fromUtf8(get.readAllStandardOutput()).trimmed());
+  }
+  return any;
+}
+
+void DesktopPreferences::watchGsettings() {
+  monitor_ = new QProcess(this);
+  monitor_->setProcessChannelMode(QProcess::SeparateChannels);
+  connect(monitor_, &QProcess::readyReadStandardOutput, this, [this] {
+    monitorBuffer_ += monitor_->readAllStandardOutput();
+    qsizetype end;
+    while ((end = monitorBuffer_.indexOf('\n')) >= 0) {
+      gsettingsLine(QString::fromUtf8(monitorBuffer_.left(end)));
+      monitorBuffer_.remove(0, end + 1);
+    }
+  });
+  // The monitor ends with the program, also when the program is killed.
+  monitor_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+  monitor_->start(gsettingsTool(), {QStringLiteral("monitor"), kGnomeInterface});
+}
+
+// "color-scheme: 'prefer-dark'", "enable-animations: false".
+void DesktopPreferences::gsettingsLine(const QString& line) {
+  const qsizetype colon = line.indexOf(QLatin1Char(':'));
+  if (colon <= 0) return;
+  take(kGnomeInterface, line.left(colon).trimmed(), line.mid(colon + 1).trimmed());
+}
+
+bool desktopPrefersDarkAppearance() {
+  if (!QCoreApplication::instance()) {
+    return overrideOf("TIVRO_APPEARANCE", QStringLiteral("dark"), QStringLiteral("light")).value_or(false);
+  }
+  return DesktopPreferences::instance().prefersDark();
+}
+
 bool desktopAsksReducedMotion() {
-  const QString value = qEnvironmentVariable("TIVRO_REDUCE_MOTION").trimmed();
-  return !value.isEmpty() && value != QLatin1String("0");
+  if (!QCoreApplication::instance()) {
+    const QString value = qEnvironmentVariable("TIVRO_REDUCE_MOTION").trimmed();
+    return !value.isEmpty() && value != QLatin1String("0");
+  }
+  return DesktopPreferences::instance().reducedMotion();
 }
 
 }  // namespace tivro
+
+#include "moc_desktop_preferences.cpp"

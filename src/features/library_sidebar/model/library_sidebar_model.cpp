@@ -1,5 +1,7 @@
 #include "features/library_sidebar/model/library_sidebar_model.h"
 
+#include "features/output_management/state/stage_display_settings_controller.h"
+
 #include <algorithm>
 
 namespace tivro {
@@ -114,18 +116,6 @@ std::optional<QString> upNextLabel(const QList<TivroSidebarUpcomingItemData>& it
   return rest[k + 1].title;
 }
 
-std::optional<PresentationType> upcomingItemType(const TivroSidebarUpcomingItemData& item) {
-  if (item.presentation) return item.presentation->type;
-  if (item.playlistEntry && item.playlistEntry->presentation) return item.playlistEntry->presentation->type;
-  return std::nullopt;
-}
-
-std::optional<QString> itemPresentationId(const TivroSidebarUpcomingItemData& item) {
-  if (item.presentation) return item.presentation->id;
-  if (item.playlistEntry && item.playlistEntry->presentation) return item.playlistEntry->presentation->id;
-  return std::nullopt;
-}
-
 std::optional<ContentLibrary> defaultLibraryOf(const QList<ContentLibrary>& libraries) {
   for (const ContentLibrary& library : libraries)
     if (library.id == QLatin1String("library_default") || library.id.startsWith(QLatin1String("library_default_")))
@@ -172,6 +162,16 @@ SidebarCategoryCounts sidebarCategoryCounts(const std::optional<PresentationType
   }
   return counts;
 }
+
+namespace {
+
+// The layouts of the library being edited, else of the saved one; none until it has loaded.
+std::optional<qint64> stageLayoutCountOf(const StageDisplaySettingsState& stage) {
+  if (stage.isLoading) return std::nullopt;
+  return qint64(stage.layouts().layouts.size());
+}
+
+}  // namespace
 
 bool openItemOnAirOf(Ref& ref) {
   const auto live = ref.watch(presentationRuntimeProvider.select(&PresentationRuntimeState::liveSlideId));
@@ -224,7 +224,9 @@ const Provider<SidebarCategoryCounts> za4LibraryCategoryCountsProvider(
         const auto audio = ref.watch(audioLibraryItemsProvider);
         if (const auto* value = audio.value()) audioCount = value->size();
       }
-      return sidebarCategoryCounts(typeCounts, mediaCount, std::nullopt, audioCount);
+      std::optional<qint64> stageLayoutCount;
+      if (ref.watch(appDatabaseProvider)) stageLayoutCount = ref.watch(stageDisplaySettingsProvider.select(&stageLayoutCountOf));
+      return sidebarCategoryCounts(typeCounts, mediaCount, stageLayoutCount, audioCount);
     },
     {.name = "za4LibraryCategoryCounts"});
 

@@ -82,12 +82,9 @@ QList<Za4TreeItemStatus> sidebarItemStatuses(const QList<TivroSidebarUpcomingIte
                                              const std::optional<QString>& activeEntryId, bool onAir);
 std::optional<QString> upNextLabel(const QList<TivroSidebarUpcomingItemData>& items,
                                    const std::optional<QString>& activeEntryId, bool isPlaylist);
-std::optional<PresentationType> upcomingItemType(const TivroSidebarUpcomingItemData& item);
 std::optional<ContentLibrary> defaultLibraryOf(const QList<ContentLibrary>& libraries);
 QStringList reorderedFolderIds(const QStringList& ids, const std::optional<QString>& defaultId,
                                const QString& draggedId, const QString& targetId);
-// The presentation an item shows: its own, else its playlist entry's.
-std::optional<QString> itemPresentationId(const TivroSidebarUpcomingItemData& item);
 bool isPlaylistHeaderItem(const TivroSidebarUpcomingItemData& item);
 
 using SidebarCategoryCounts = QMap<LibraryCategory::Value, std::optional<qint64>>;

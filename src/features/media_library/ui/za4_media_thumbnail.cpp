@@ -1,9 +1,11 @@
 #include "features/media_library/ui/za4_media_thumbnail.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 
 #include "features/backup/state/media_availability.h"
+#include "features/backup/state/restore_state_provider.h"
 #include "ui/za4/za4_metrics.h"
 
 namespace tivro {
@@ -51,6 +53,10 @@ Za4MediaThumbnail::Za4MediaThumbnail(ProviderContainer& container, MediaItemReco
   downloads_ = container_.listen(
       mediaAvailabilityProvider.select([file](const QSet<QString>& pending) { return pending.contains(file); }),
       [this](bool) { refresh(); });
+  // And whether the restore found it missing from the backup.
+  notInBackup_ = container_.listen(
+      restoreStateProvider.select([file](const RestoreState& s) { return s.notInBackup.contains(file); }),
+      [this](bool) { refresh(); });
   refresh();
 }
 
@@ -65,8 +71,9 @@ void Za4MediaThumbnail::refresh() {
   const std::optional<QString> preview = mediaPreviewPath(item_);
   const std::shared_ptr<MediaPresence> presence = container_.read(mediaPresenceProvider);
   const bool previewHere = preview && !preview->isEmpty() && (!presence || presence->isHere(*preview));
-  // A restore names its missing files only while it runs; none are known here otherwise.
-  shows_ = mediaThumbnailShows(item_, pending.contains(file), false, true, previewHere);
+  const bool notInBackup = container_.read(restoreStateProvider).notInBackup.contains(file);
+  const bool fileHere = !notInBackup || (presence ? presence->isHere(file) : QFileInfo::exists(file));
+  shows_ = mediaThumbnailShows(item_, pending.contains(file), notInBackup, fileHere, previewHere);
   if (shows_ == MediaThumbnailShows::picture && decodedPath_ != *preview) {
     decodedPath_ = *preview;
     picture_ = decodeAt(*preview, cacheWidth_);

@@ -41,6 +41,7 @@ class Za4MediaThumbnail : public Za4Widget {
   QImage picture_;
   QString decodedPath_;
   ProviderSubscription downloads_;
+  ProviderSubscription notInBackup_;
 };
 
 }  // namespace tivro

@@ -6,9 +6,9 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStorageInfo>
-#include <QtConcurrent/QtConcurrentRun>
-#include <qcoro/qcorofuture.h>
 #include <stdexcept>
+
+#include "platform/async/worker_task.h"
 
 #include "tivro_propresenter/src/source/pp_media_resolver.h"
 
@@ -124,8 +124,10 @@ class PpMediaRun {
         if (QFileInfo(path).absolutePath() != QDir::cleanPath(folder.absolutePath()))
           throw std::runtime_error(("Bad media name " + file.name).toStdString());
         temporary = path;
-        QFuture<void> extraction = QtConcurrent::run(&ppExtractChecked, file, path);
-        co_await extraction;
+        // On a worker that hands the extraction's own error back, so the warning says what went wrong.
+        const auto extract = [file, path] { ppExtractChecked(file, path); };
+        QCoro::Task<> extraction = onWorker(extract);
+        co_await std::move(extraction);
         source = path;
       }
       MediaImportOptions options;

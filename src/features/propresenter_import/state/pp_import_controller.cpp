@@ -34,6 +34,7 @@ PpScanOutcome ppScanOnWorker(QString path, std::optional<QString> home, bool loc
     PpScanOptions options;
     options.homeDir = home;
     options.localInstall = localInstall;
+    if (const std::optional<QString> media = ppLocalInstallMediaDir()) options.allowedMediaDirs << *media;
     out.scan = scanSource(path, options);
   } catch (const std::exception& error) {
     out.error = ppErrorText(error);

@@ -52,10 +52,9 @@ struct PpImportState {
   }
   // Scanning, writing or copying.
   bool running() const { return is<PpImportScanning>() || is<PpImportImportingText>() || is<PpImportCopyingMedia>(); }
-  bool isBusy() const { return running() || is<PpImportPreview>(); }
-  // Busy as the Data page's buttons see it: everything but idle and failed, so no scan can
-  // start while a report is still open (closing it would drop the new scan's preview).
-  bool blocksNewScan() const { return !is<PpImportIdle>() && !is<PpImportFailed>(); }
+  // Everything but idle and failed: no new scan starts while a preview or a report is open, as
+  // closing the report resets the controller and would drop the new scan's preview with it.
+  bool isBusy() const { return !is<PpImportIdle>() && !is<PpImportFailed>(); }
 };
 
 // Scans a path on a background worker; the flag says the path is the install on this computer.

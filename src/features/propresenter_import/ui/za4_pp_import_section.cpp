@@ -77,7 +77,7 @@ Za4PpImportSection::~Za4PpImportSection() = default;
 void Za4PpImportSection::sync() {
   PpImportController& controller = container_.read(ppImportControllerProvider.controller());
   const PpImportState& state = controller.state();
-  const bool busy = state.blocksNewScan();
+  const bool busy = state.isBusy();
   computerRow_->setVisible(install_.has_value());
   if (install_) installText_->setText(ppInstallText(install_->summary));
   computerButton_->setLabel(state.is<PpImportScanning>() ? QStringLiteral("Reading…") : QStringLiteral("Import…"));

@@ -10,7 +10,10 @@
 #include "features/shell/ui/toolbar_search.h"
 #include "features/shell/ui/za4_message_popover.h"
 #include "features/shell/ui/za4_timer_popover.h"
+#include "features/shell_actions/tivro_shell_actions.h"
+#include "features/shell_state/sidebar/sidebar_collection_data.h"
 #include "features/shell_state/top_bar/top_bar_context.h"
+#include "platform/log/logged_task.h"
 #include "shared/services/focus/live_key_guard.h"
 #include "ui/za4/tivro_icons.h"
 #include "ui/za4/za4_button.h"
@@ -182,7 +185,8 @@ Za4Toolbar::Za4Toolbar(ProviderContainer& container, QWidget* parent)
   search_->setOnOpen([c] { executeUiCommand(*c, QStringLiteral("quickOpen.show")); });
   row->addWidget(new ToolbarTabsAndSearch(tabs_, search_, this), 1);
 
-  auto* create = new Za4IconButton(TivroIcons::plus, QStringLiteral("New presentation"), Za4ControlSize::large, this);
+  create_ = new Za4IconButton(TivroIcons::plus, QStringLiteral("New presentation"), Za4ControlSize::large, this);
+  create_->setObjectName(QStringLiteral("za4-toolbar-new-presentation"));
   QPointer<Za4Toolbar> self = this;
   message_->setOnTap([self] {
     if (self) self->openMessagePopover();
@@ -190,7 +194,7 @@ Za4Toolbar::Za4Toolbar(ProviderContainer& container, QWidget* parent)
   timer_->setOnTap([self] {
     if (self) self->openTimerPopover();
   });
-  row->addWidget(toolbarGroup({create, message_, timer_}, this));
+  row->addWidget(toolbarGroup({create_, message_, timer_}, this));
   row->addSpacing(8);
 
   goLive_->setObjectName(QStringLiteral("za4-toolbar-go-live"));
@@ -228,6 +232,7 @@ Za4Toolbar::Za4Toolbar(ProviderContainer& container, QWidget* parent)
   watches_.push_back(container.listen(accountControllerProvider, changed));
   watches_.push_back(container.listen(shortcutsServiceProvider, changed));
   watches_.push_back(container.listen(audienceLayerProvider, changed));
+  watches_.push_back(container.listen(tivroCanCreateItemProvider, changed));
   // End show holds and arms with the Clear all key.
   watches_.push_back(container.listen(
       liveKeyGuardProvider,
@@ -258,6 +263,11 @@ void Za4Toolbar::rebuild() {
   goLive_->setVisible(!live);
   endShow_->parentWidget()->setVisible(live);
   ProviderContainer* c = &container_;
+  // Kit buttons are enabled exactly while they have a tap handler.
+  std::function<void()> create;
+  if (container_.read(tivroCanCreateItemProvider))
+    create = [c] { runLogged(createNewItem(*c), QStringLiteral("toolbar.newPresentationFailed")); };
+  create_->setOnTap(std::move(create));
   goLive_->setOnTap(context.canGoLive ? std::function<void()>([c] { executeUiCommand(*c, QStringLiteral("presentation.goLive")); })
                                       : std::function<void()>());
   const std::shared_ptr<const ShortcutsService> keys = container_.read(shortcutsServiceProvider);

@@ -74,6 +74,7 @@ class Za4Toolbar : public Za4Widget {
   ToolbarSearch* search() const { return search_; }
   Za4Button* goLiveButton() const { return goLive_; }
   Za4HoldButton* endShowButton() const { return endShow_; }
+  Za4IconButton* newPresentationTool() const { return create_; }
   ToolbarToolButton* messageTool() const { return message_; }
   ToolbarToolButton* timerTool() const { return timer_; }
   ToolbarAccountButton* accountButton() const { return account_; }
@@ -96,6 +97,7 @@ class Za4Toolbar : public Za4Widget {
   QWidget* drag_;
   Za4PageTabs* tabs_;
   ToolbarSearch* search_;
+  Za4IconButton* create_ = nullptr;
   ToolbarToolButton* message_;
   ToolbarToolButton* timer_;
   Za4Button* goLive_;

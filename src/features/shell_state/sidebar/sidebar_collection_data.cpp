@@ -37,6 +37,18 @@ QString untitledIfBlank(const QString& title) {
 
 QString presentationTitle(const ContentPresentation& presentation) { return untitledIfBlank(presentation.title); }
 
+std::optional<PresentationType> upcomingItemType(const TivroSidebarUpcomingItemData& item) {
+  if (item.presentation) return item.presentation->type;
+  if (item.playlistEntry && item.playlistEntry->presentation) return item.playlistEntry->presentation->type;
+  return std::nullopt;
+}
+
+std::optional<QString> itemPresentationId(const TivroSidebarUpcomingItemData& item) {
+  if (item.presentation) return item.presentation->id;
+  if (item.playlistEntry && item.playlistEntry->presentation) return item.playlistEntry->presentation->id;
+  return std::nullopt;
+}
+
 std::optional<QString> showHeaderKindLabel(std::optional<PresentationType> type) {
   if (!type || *type == PresentationType::countdown || *type == PresentationType::media) return std::nullopt;
   for (LibraryCategory category : {LibraryCategory::songs, LibraryCategory::scripture, LibraryCategory::announcements,

@@ -37,6 +37,10 @@ QString untitledIfBlank(const QString& title);
 
 // The label of the first typed category (neither all nor recent) that lists the type.
 std::optional<QString> showHeaderKindLabel(std::optional<PresentationType> type);
+// The type of an item's presentation: its own, else its playlist entry's.
+std::optional<PresentationType> upcomingItemType(const TivroSidebarUpcomingItemData& item);
+// The presentation an item shows: its own, else its playlist entry's.
+std::optional<QString> itemPresentationId(const TivroSidebarUpcomingItemData& item);
 
 TivroSidebarUpcomingItemData sidebarPresentationItem(const ContentPresentation& presentation,
                                                      const std::optional<QString>& openPresentationId);

@@ -15,6 +15,9 @@ bool hasVisible(const Slide& slide) {
 
 }  // namespace
 
+const StateProvider<TivroWorkspaceViewMode> tivroWorkspaceViewModeProvider(
+    [](Ref&) { return TivroWorkspaceViewMode::grid; }, {.name = "tivroWorkspaceViewMode"});
+
 TivroWorkspaceCardStyle workspaceCardStyle(const Slide& slide) {
   // Media keys without a path do not count: the card cannot show them.
   if (hasVisible<ImageSlideElement>(slide) || hasVisible<VideoSlideElement>(slide) ||

@@ -1,6 +1,7 @@
 #include "features/shell_state/workspace/workspace_view_data.h"
 
 #include "features/live_inputs/active_song_providers.h"
+#include "features/shell_state/sidebar/sidebar_collection_data.h"
 
 namespace tivro {
 namespace {
@@ -24,18 +25,6 @@ EntryPlace entryPlace(const QList<ContentPlaylistEntryRecord>& entries, const QS
 }
 
 }  // namespace
-
-std::optional<PresentationType> presentationTypeOfKind(PresentationKind kind) {
-  switch (kind) {
-    case PresentationKind::none: return std::nullopt;
-    case PresentationKind::song: return PresentationType::song;
-    case PresentationKind::presentation: return PresentationType::presentation;
-    case PresentationKind::announcement: return PresentationType::announcement;
-    case PresentationKind::countdown: return PresentationType::countdown;
-    case PresentationKind::media: return PresentationType::media;
-  }
-  return std::nullopt;
-}
 
 TivroWorkspaceViewData buildWorkspaceViewData(const WorkspaceDataInputs& in) {
   const PresentationRef& open = in.workflow.activePresentation;
@@ -82,8 +71,17 @@ TivroWorkspaceViewData readWorkspaceViewData(Ref& ref) {
   if (const std::optional<SlideDeck>* deck = in.deck.data(); deck && *deck) {
     in.slotList = songSlotsFor(**deck, ref.watch(activeArrangementIdProvider), songSource);
   }
-  // The sidebar's item list is not gathered yet; the open reference's kind names the type.
-  in.openType = presentationTypeOfKind(in.workflow.activePresentation.kind);
+  // The stored type of the open item as the sidebar lists it: the open reference's kind has no
+  // scripture or lyrics. Only the matching item's type is watched.
+  if (in.workflow.activePresentation.kind != PresentationKind::none) {
+    const QString openId = in.workflow.activePresentation.id;
+    in.openType = ref.watch(tivroSidebarUpcomingItemsProvider.select(
+        [openId](const AsyncValue<QList<TivroSidebarUpcomingItemData>>& items) -> std::optional<PresentationType> {
+          for (const TivroSidebarUpcomingItemData& item : items.valueOr({}))
+            if (itemPresentationId(item) == openId) return upcomingItemType(item);
+          return std::nullopt;
+        }));
+  }
   const auto& collection = in.workflow.activeCollection;
   if (collection && collection->kind == WorkflowCollectionKind::playlist && in.workflow.activePlaylistEntryId) {
     const AsyncValue<QList<ContentPlaylistEntryRecord>> entries = ref.watch(activePlaylistEntriesProvider);

@@ -49,9 +49,6 @@ struct WorkspaceDataInputs {
 
 TivroWorkspaceViewData buildWorkspaceViewData(const WorkspaceDataInputs& inputs);
 
-// The type behind the open presentation's kind; none with nothing open.
-std::optional<PresentationType> presentationTypeOfKind(PresentationKind kind);
-
 inline const auto heldActiveSlideDeckProvider = heldAsyncProvider(activeSlideDeckProvider, "heldActiveSlideDeck");
 
 // The active song and its cue order are read here from the held deck, so the cards follow the

@@ -1,5 +1,6 @@
 #include "features/show_workspace/ui/show_workspace_view.h"
 
+#include "features/commands/ui_command.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/service_workflow/state/workbench_selection.h"
 #include "features/shell_actions/tivro_shell_actions.h"
@@ -8,7 +9,6 @@
 #include "platform/log/log.h"
 #include "platform/log/logged_task.h"
 #include "features/show_workspace/ui/za4_show_workspace.h"
-#include "state/app_layout/app_layout_controller.h"
 #include "state/messages/shell_messages.h"
 
 #include <QPointer>
@@ -43,7 +43,12 @@ QWidget* makeShowWorkspaceView(ProviderContainer& container, QWidget* parent) {
   ProviderContainer* c = &container;
   const ShowWorkspaceActions actions = shellWorkspaceActions(container);
   Za4ShowWorkspaceParams params;
-  params.onOpenPresentation = [c] { c->read(appLayoutProvider.controller()).showQuickOpen(); };
+  params.onOpenPresentation = [c] { executeUiCommand(*c, QStringLiteral("quickOpen.show")); };
+  // The Deck or Edit choice outlives this view: it is built again whenever the show comes back.
+  params.viewMode = container.read(tivroWorkspaceViewModeProvider);
+  params.onViewModeChanged = [c](TivroWorkspaceViewMode mode) {
+    c->read(tivroWorkspaceViewModeProvider.controller()).setState(mode);
+  };
   params.onNewPresentation = [c] {
     runLogged(createNewItem(*c), QStringLiteral("showWorkspace.newPresentationFailed"));
   };

@@ -1,5 +1,8 @@
 #include "features/show_workspace/ui/za4_show_workspace.h"
 
+#include "features/backup/state/media_availability.h"
+#include "features/backup/state/restore_state_provider.h"
+#include "features/commands/shortcuts_providers.h"
 #include "features/outputs_panel/models/outputs_panel_data.h"
 #include "features/service_transport/state/live_on_select_controller.h"
 #include "features/service_transport/state/service_transport_controller.h"
@@ -9,6 +12,7 @@
 #include "features/show_workspace/models/slide_badges.h"
 #include "features/show_workspace/ui/show_workspace_card_menu.h"
 #include "features/show_workspace/models/workspace_tile.h"
+#include "shared/media/media_presence.h"
 #include "state/app_layout/app_layout_controller.h"
 #include "ui/za4/motion/za4_reduce_motion.h"
 #include "ui/za4/za4_overlay.h"
@@ -48,6 +52,29 @@ QCoro::Task<> selectSlotLive(std::shared_ptr<ServiceTransportController> transpo
   auto selecting = transport->selectAndPreviewSlot(std::move(slot), live);
   co_await std::move(selecting);
 }
+
+// A tile's place while the deck loads: a grey 16:9 block above a short bar.
+class SkeletonTile : public Za4Widget {
+ public:
+  using Za4Widget::Za4Widget;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override {
+    const Za4Theme t = themeForLayout();
+    return qRound(width * 9.0 / 16.0 + t.px(8) + t.px(10));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const Za4Theme t = theme();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(t.color(&Za4Colors::s2));
+    const double picture = width() * 9.0 / 16.0;
+    p.drawRoundedRect(QRectF(0, 0, width(), picture), t.px(8), t.px(8));
+    p.drawRoundedRect(QRectF(0, picture + t.px(8), t.px(64), t.px(10)), t.px(5), t.px(5));
+  }
+};
 
 QString tileTooltip(bool liveOnSelect) {
   return liveOnSelect ? QStringLiteral("Click to send live. Double-click to edit.")
@@ -138,6 +165,25 @@ Za4ShowWorkspace::Za4ShowWorkspace(ProviderContainer& container, Za4ShowWorkspac
         refreshTiles();
       },
       {.fireImmediately = true}));
+  // A restore's downloads and missing files name the tiles' captions.
+  std::shared_ptr<MediaPresence> presence = container_.read(mediaPresenceProvider);
+  restore_.isHere = [presence](const QString& path) { return presence && presence->isHere(path); };
+  watches_.push_back(container_.listen(
+      mediaAvailabilityProvider,
+      [this](const QSet<QString>& downloading) {
+        if (downloading == restore_.downloading) return;
+        restore_.downloading = downloading;
+        refreshTiles();
+      },
+      {.fireImmediately = true}));
+  watches_.push_back(container_.listen(
+      restoreStateProvider.select(&RestoreState::notInBackup),
+      [this](const QSet<QString>& missing) {
+        if (missing == restore_.notInBackup) return;
+        restore_.notInBackup = missing;
+        refreshTiles();
+      },
+      {.fireImmediately = true}));
   watches_.push_back(container_.listen(
       za4OutputInspectorDataProvider.select(&Za4OutputInspectorData::audienceVideoProgress),
       [this](const std::optional<double>& progress) {
@@ -156,6 +202,15 @@ Za4ShowWorkspace::Za4ShowWorkspace(ProviderContainer& container, Za4ShowWorkspac
           header_->relayout();
         }
         if (bodyName_ == QStringLiteral("empty")) refresh();  // its buttons follow
+      },
+      {.fireImmediately = true}));
+  watches_.push_back(container_.listen(
+      shortcutsServiceProvider,
+      [this](const std::shared_ptr<const ShortcutsService>& keys) {
+        std::optional<QString> label = keys ? keys->primaryLabelForCommand(QStringLiteral("quickOpen.show")) : std::nullopt;
+        if (label == openShortcut_) return;
+        openShortcut_ = std::move(label);
+        if (bodyName_ == QStringLiteral("empty")) refresh();  // the keycaps follow the bindings
       },
       {.fireImmediately = true}));
   watches_.push_back(container_.listen(
@@ -289,13 +344,24 @@ void Za4ShowWorkspace::refresh() {
   if (data_.isLoading) {
     if (bodyName_ == QStringLiteral("loading")) return;
     auto* loading = new QWidget;
-    auto* line = new QHBoxLayout(loading);
+    loading->setObjectName(QStringLiteral("za4-show-loading"));
+    auto* column = new QVBoxLayout(loading);
+    column->setContentsMargins(12, 12, 20, 12);
+    column->setSpacing(12);
+    auto* line = new QHBoxLayout;
     const Za4Theme t = themeForLayout();
     line->addWidget(new Za4Spinner(12, QColor::fromRgba(t.c().text2), QColor::fromRgba(t.c().text3), loading));
     auto* text = new QLabel(QStringLiteral("Opening ") + name + QStringLiteral("\u2026"), loading);
     text->setTextFormat(Qt::PlainText);
     line->addWidget(text, 1);
-    line->setAlignment(Qt::AlignTop);
+    column->addLayout(line);
+    auto* skeleton = new Za4TileGrid(showGridMinTileWidth(thumbnailZoom_), loading);
+    skeleton->setObjectName(QStringLiteral("za4-show-skeleton"));
+    QList<QWidget*> placeholders;
+    for (int i = 0; i < 6; ++i) placeholders << new SkeletonTile(skeleton);
+    skeleton->setTiles(placeholders);
+    column->addWidget(skeleton);
+    column->addStretch(1);
     showBody(QStringLiteral("loading"), loading);
     return;
   }
@@ -353,7 +419,7 @@ QWidget* Za4ShowWorkspace::emptyBody() {
   hero->setObjectName(QStringLiteral("za4-show-empty"));
   QList<QWidget*> buttons;
   auto* open = new Za4Button(QStringLiteral("Open presentation\u2026"), Za4ButtonKind::tinted);
-  if (params_.openShortcutLabel) open->setShortcut(*params_.openShortcutLabel);
+  if (openShortcut_) open->setShortcut(*openShortcut_);
   open->setOnTap(params_.onOpenPresentation);
   buttons << open;
   if (params_.onNewPresentation && canCreateItem_) {
@@ -426,7 +492,7 @@ void Za4ShowWorkspace::refreshTile(Za4ThumbnailTile* tile, const TivroWorkspaceC
   const Za4WorkspaceTileData data = workspaceTileFor(card, index);
   if (auto* picture = pictures_.value(card.key)) picture->setCard(card);
   const Za4SlideBadges badges = za4SlideBadgesFor(card.slide, managedMedia_);
-  const std::optional<QString> caption = za4SlideMediaCaptionFor(card.slide, data.selected, {});
+  const std::optional<QString> caption = za4SlideMediaCaptionFor(card.slide, data.selected, restore_);
   tile->setNumber(data.numberLabel);
   tile->setLabel(caption ? data.title + QStringLiteral(" \u00B7 ") + *caption : data.title);
   tile->setTally(data.tally);

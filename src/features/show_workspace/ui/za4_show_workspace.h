@@ -2,6 +2,7 @@
 // The centre of the show activity: the open presentation's slides as a grid of tiles (or as
 // edit rows), a header with what a click does, and panels for loading, a failed load and for
 // when nothing is open. A click on a tile stages the slide, or with Live on select sends it live.
+#include "features/show_workspace/models/slide_badges.h"
 #include "features/show_workspace/ui/za4_show_workspace_header.h"
 #include "features/show_workspace/ui/za4_slide_thumbnail.h"
 #include "features/shell_state/workspace/workspace_view_data.h"
@@ -43,7 +44,6 @@ ShowWorkspaceActions shellWorkspaceActions(ProviderContainer& container);
 struct Za4ShowWorkspaceParams {
   std::function<void()> onOpenPresentation;
   std::function<void()> onNewPresentation;  // empty: no "New presentation" button
-  std::optional<QString> openShortcutLabel{};
   // Shown only while a presentation of a real kind with a deck is open.
   std::function<void()> onPasteLyrics;  // empty: no "Paste lyrics"
   std::function<void()> onNewSlide;     // empty: no "New slide" / "Add slide"
@@ -97,9 +97,11 @@ class Za4ShowWorkspace : public Za4Widget {
   bool building_ = true;       // while the watches deliver their first values
   bool deckEditable_ = false;  // a presentation of a real kind with a deck is open
   bool canCreateItem_ = false;
+  std::optional<QString> openShortcut_;  // the key label of quick open, on "Open presentation…"
   bool liveOnSelect_ = false;
   double thumbnailZoom_ = 0.18;
   QList<MediaItemRecord> managedMedia_;
+  SlideRestoreAvailability restore_;  // files a restore still downloads, and those it lacks
   std::optional<double> liveProgress_;
 
   Za4ShowWorkspaceHeader* header_ = nullptr;

@@ -120,16 +120,36 @@ PpInstallSummary summarizeInstall(const PpInstall& install) {
   return summary;
 }
 
-std::optional<PpLocalInstall> findPpLocalInstall() {
+namespace {
+
+std::optional<PpInstall> mostRecentInstall() {
   const std::optional<QString> home = ppRealHomeDir();
   if (!home) return std::nullopt;
   std::optional<QString> appData;
   if (qEnvironmentVariableIsSet("APPDATA")) appData = qEnvironmentVariable("APPDATA");
   const QList<PpInstall> installs = findLocalProPresenter(appData, *home);
   if (installs.isEmpty()) return std::nullopt;
-  PpLocalInstall out{installs.first(), std::nullopt};
+  return installs.first();
+}
+
+}  // namespace
+
+std::optional<QString> ppLocalInstallMediaDir() {
   try {
-    out.summary = summarizeInstall(installs.first());
+    const std::optional<PpInstall> install = mostRecentInstall();
+    if (!install) return std::nullopt;
+    return QDir(install->path).filePath(QStringLiteral("Media"));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<PpLocalInstall> findPpLocalInstall() {
+  const std::optional<PpInstall> install = mostRecentInstall();
+  if (!install) return std::nullopt;
+  PpLocalInstall out{*install, std::nullopt};
+  try {
+    out.summary = summarizeInstall(*install);
   } catch (const std::exception&) {
     out.summary.reset();
   }

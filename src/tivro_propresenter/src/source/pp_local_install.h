@@ -32,5 +32,7 @@ QDateTime lastUsed(const QString& librariesDir);
 PpInstallSummary summarizeInstall(const PpInstall& install);
 // The whole search as the Data page wants it: null without a home folder or an install.
 std::optional<PpLocalInstall> findPpLocalInstall();
+// The Media folder of the most recently used install; null without one or when the search fails.
+std::optional<QString> ppLocalInstallMediaDir();
 
 }  // namespace tivro

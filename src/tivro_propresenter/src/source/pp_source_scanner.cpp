@@ -83,6 +83,7 @@ class Scanner {
   Scanner(const PpScanOptions& options) : homeDir_(options.homeDir ? options.homeDir : envHome()) {
     reader_.timeoutMs = options.readTimeoutMs;
     localInstall_ = options.localInstall;
+    allowedMediaDirs_ = options.allowedMediaDirs;
   }
 
   PpScan scan(const QString& path) {
@@ -173,6 +174,7 @@ class Scanner {
     resolver->homeDir = homeDir_;
     resolver->folder = folder;
     resolver->allowHome = localInstall_;
+    resolver->extraAllowedDirs = allowedMediaDirs_;
     const QString root = show ? QDir(*show).filePath(QStringLiteral("Media")) : folder;
     const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
     if (canonicalRoot.isEmpty()) return resolver;
@@ -228,6 +230,7 @@ class Scanner {
     }
     auto resolver = std::make_shared<PpMediaResolver>();
     resolver->homeDir = homeDir_;
+    resolver->extraAllowedDirs = allowedMediaDirs_;
     const PptxZipEntry* playlist = nullptr;
     QList<const PptxZipEntry*> presentations;
     for (const PptxZipEntry& entry : *entries) {
@@ -326,6 +329,7 @@ class Scanner {
 
   std::optional<QString> homeDir_;
   bool localInstall_ = false;
+  QStringList allowedMediaDirs_;
   PpFileReader reader_;
   QList<PpScannedPresentation> presentations_;
   QList<PpPlaylist> playlists_;

@@ -36,6 +36,9 @@ struct PpScanOptions {
   // The install found on this computer: its presentations name their media by absolute paths,
   // so pictures and videos under the home folder (outside hidden folders) also count.
   bool localInstall = false;
+  // Folders whose pictures and videos count for any source: the install's Media folder, where
+  // presentations copied out of the install still point.
+  QStringList allowedMediaDirs;
   int readTimeoutMs = 5000;
 };
 
