@@ -1,5 +1,6 @@
 #include "tivro_vovazovor_engine/tivro_vovazovor_engine_plugin.h"
 
+#include <QImageReader>
 #include <QWidget>
 #include <chrono>
 #include <cmath>
@@ -67,6 +68,27 @@ TivroVovazovorEnginePlugin::TivroVovazovorEnginePlugin(tivro::BinaryMessenger& m
       [this](const MethodCall& call, const tivro::MethodReply& reply) { reply.answer(HandleMethodCall(call)); });
   eventChannel_ = std::make_unique<tivro::EventChannel>(messenger, QString::fromLatin1(kEngineEventsChannel));
   eventChannel_->setStreamHandler(tivro::keepSinkHandler(mutex_, eventSink_));
+  // Large photos must not be refused by the reader's default limit; set here, before any
+  // decode thread reads it.
+  if (QImageReader::allocationLimit() < 1024) QImageReader::setAllocationLimit(1024);
+  if (!options_.decodeRunner) {
+    decodeContext_ = std::make_unique<QObject>();
+    decodePool_ = std::make_unique<QThreadPool>();
+    decodePool_->setMaxThreadCount(2);
+    options_.decodeRunner = [context = decodeContext_.get(), pool = decodePool_.get()](
+                                std::function<QImage()> decode, std::function<void(QImage)> done, bool live) {
+      pool->start(
+          [context, decode, done] {
+            QImage image = decode();
+            QMetaObject::invokeMethod(context, [done, image] { done(image); }, Qt::QueuedConnection);
+          },
+          live ? 1 : 0);
+    };
+  }
+}
+
+PictureDecodeRunner InlinePictureDecodes() {
+  return [](std::function<QImage()> decode, std::function<void(QImage)> done, bool) { done(decode()); };
 }
 
 TivroVovazovorEnginePlugin::~TivroVovazovorEnginePlugin() {
@@ -172,6 +194,9 @@ MethodResult TivroVovazovorEnginePlugin::init(const EncodableMap& args, bool sta
     standalone_ = true;
     hostRect_ = QRect(std::int32_t(x), std::int32_t(y), int(std::min<qint64>(width, INT32_MAX)),
                       int(std::min<qint64>(height, INT32_MAX)));
+    // The display the rectangle belongs to: the window goes there by it, wherever it is.
+    const QString* display = FindString(args, "displayId");
+    hostDisplayId_ = display ? *display : QString();
   }
 
   QString reason;
@@ -199,8 +224,7 @@ MethodResult TivroVovazovorEnginePlugin::setScene(const EncodableMap& args) {
     SchedulePreloadStep();
     return MethodResult::success();
   }
-  ShowAtOnce(std::move(scene));
-  PrepareLiveScene(currentScene_);
+  GoLive(std::move(scene), std::nullopt);
   return MethodResult::success();
 }
 
@@ -214,20 +238,65 @@ MethodResult TivroVovazovorEnginePlugin::transitionTo(const EncodableMap& args) 
   qint64 duration = kDefaultTransitionMs;
   ReadInteger(args, "durationMs", duration);
   duration = std::clamp<qint64>(duration, kMinTransitionMs, kMaxTransitionMs);
+  GoLive(std::move(next), LiveTransition{type, int(duration)});
+  return MethodResult::success();
+}
+
+void TivroVovazovorEnginePlugin::GoLive(Scene scene, const std::optional<LiveTransition>& transition) {
+  // A newer live scene replaces one still waiting for its pictures.
+  waitingLive_.reset();
+  waitingLiveTimer_.cancel();
+  if (!WaitForPictures(scene, transition)) ShowLive(std::move(scene), transition);
+}
+
+void TivroVovazovorEnginePlugin::ShowLive(Scene scene, const std::optional<LiveTransition>& transition) {
   // A cut changes the picture at once, as does any change while nothing is on screen.
-  if (!hasScene_ || IsCut(type)) {
-    ShowAtOnce(std::move(next));
+  if (!transition || !hasScene_ || IsCut(transition->type)) {
+    ShowAtOnce(std::move(scene));
     PrepareLiveScene(currentScene_);
-    return MethodResult::success();
+    return;
   }
   // Always from the scene last shown whole: an interrupted transition starts again from there.
-  transition_ = TransitionState{currentScene_, std::move(next), type, int(duration), options_.clock->nowUs()};
+  transition_ = TransitionState{currentScene_, std::move(scene), transition->type, transition->durationMs,
+                                options_.clock->nowUs()};
   RebuildPinnedMediaKeys();
   UpdateLayeredMode();
   StartFrameTimer();
   RequestRedraw();
   PrepareLiveScene(transition_->toScene);
-  return MethodResult::success();
+}
+
+bool TivroVovazovorEnginePlugin::WaitForPictures(const Scene& scene, const std::optional<LiveTransition>& transition) {
+  // Asking for them starts their decodes; the scene's preparation then only looks them up.
+  GetImageBitmap(scene.background.imagePath, true);
+  for (const SceneLayer& layer : scene.layers) {
+    if (layer.kind == LayerKind::Image) GetImageBitmap(layer.path, true);
+  }
+  if (!hostAlive() || !PicturesDecoding(scene)) return false;
+  waitingLive_ = WaitingLiveScene{scene, transition};
+  // Upcoming scenes wait for the live one.
+  liveFramePending_ = true;
+  waitingLiveTimer_ = options_.timers->singleShot(kLivePictureWait, [this] {
+    std::lock_guard lock(mutex_);
+    GoLiveWithWaitingScene();
+  });
+  return true;
+}
+
+void TivroVovazovorEnginePlugin::GoLiveWithWaitingScene() {
+  if (!waitingLive_) return;
+  WaitingLiveScene waiting = std::move(*waitingLive_);
+  waitingLive_.reset();
+  waitingLiveTimer_.cancel();
+  // What is still decoding comes in as it is ready.
+  ShowLive(std::move(waiting.scene), waiting.transition);
+}
+
+bool TivroVovazovorEnginePlugin::PicturesDecoding(const Scene& scene) const {
+  if (picturesDecoding_.count(scene.background.imagePath)) return true;
+  return std::any_of(scene.layers.begin(), scene.layers.end(), [this](const SceneLayer& layer) {
+    return layer.kind == LayerKind::Image && picturesDecoding_.count(layer.path);
+  });
 }
 
 void TivroVovazovorEnginePlugin::ShowAtOnce(Scene scene) {
@@ -279,10 +348,7 @@ void TivroVovazovorEnginePlugin::setPerformanceMode(const QString& mode) {
 }
 
 bool TivroVovazovorEnginePlugin::EnsureHostWindow(QString& error) {
-  if (hostAlive()) {
-    ApplyHostPlacement();
-    return true;
-  }
+  if (hostAlive()) return ApplyHostPlacement() && hostAlive();
   if (!standalone_ && !parentWindow_) {
     error = QStringLiteral("the parent window is gone");
     return false;
@@ -290,8 +356,9 @@ bool TivroVovazovorEnginePlugin::EnsureHostWindow(QString& error) {
   tivro::HostVideoPictures::instance().removeHost(this);
   host_.reset();
   hostCreatedStandalone_ = standalone_;
-  host_ = options_.hostFactory({.standalone = standalone_, .parent = parentWindow_, .rectPx = hostRect_, .client = this},
-                               error);
+  host_ = options_.hostFactory(
+      {.standalone = standalone_, .parent = parentWindow_, .rectPx = hostRect_, .displayId = hostDisplayId_, .client = this},
+      error);
   if (!host_) return false;
   // The video players of the window this host is or covers draw in its frames.
   tivro::HostVideoPictures::instance().addHost(this, tivro::WindowHandleRegistry::instance().resolve(host_->handle()),
@@ -299,18 +366,34 @@ bool TivroVovazovorEnginePlugin::EnsureHostWindow(QString& error) {
                                                  std::lock_guard lock(mutex_);
                                                  RequestRedraw();
                                                });
-  ApplyHostPlacement();
+  if (!ApplyHostPlacement()) {
+    error = QStringLiteral("the window cannot reach its display");
+    return false;
+  }
   UpdateLayeredMode();
   return true;
 }
 
-void TivroVovazovorEnginePlugin::ApplyHostPlacement() {
-  if (!hostAlive()) return;
+bool TivroVovazovorEnginePlugin::ApplyHostPlacement() {
+  if (!hostAlive()) return true;
   if (standalone_) {
-    host_->placeStandalone(QRect(hostRect_.topLeft(), QSize(std::max(hostRect_.width(), 1), std::max(hostRect_.height(), 1))));
+    const QRect rect(hostRect_.topLeft(), QSize(std::max(hostRect_.width(), 1), std::max(hostRect_.height(), 1)));
+    if (host_->placeStandalone(rect, hostDisplayId_)) return true;
+    // Its display is on another X screen: a window of its own there, with what it showed.
+    if (!hostCreatedStandalone_) return false;
+    ReleaseDeviceResources();
+    tivro::HostVideoPictures::instance().removeHost(this);
+    host_.reset();
+    QString error;
+    if (!EnsureHostWindow(error)) {
+      tivro::logWarning(u"engine.hostFailed", {{QStringLiteral("reason"), error}});
+      return false;
+    }
+    RequestRedraw();
   } else if (parentWindow_) {
     host_->coverParent();
   }
+  return true;
 }
 
 void TivroVovazovorEnginePlugin::BringToFront() {
@@ -363,6 +446,12 @@ void TivroVovazovorEnginePlugin::StartFrameTimer() {
 }
 
 void TivroVovazovorEnginePlugin::Shutdown() {
+  // Decodes still running finish into nothing.
+  if (decodePool_) decodePool_->clear();
+  ++decodeGeneration_;
+  picturesDecoding_.clear();
+  waitingLive_.reset();
+  waitingLiveTimer_.cancel();
   transition_.reset();
   layeredMode_ = false;
   hasScene_ = false;
@@ -380,6 +469,7 @@ void TivroVovazovorEnginePlugin::Shutdown() {
   parentWindow_ = nullptr;
   standalone_ = false;
   hostRect_ = QRect(0, 0, 1, 1);
+  hostDisplayId_.clear();
   initialized_ = false;
 }
 
@@ -397,12 +487,13 @@ void TivroVovazovorEnginePlugin::QueueScenePreload(const Scene& scene) {
   }
 }
 
-void TivroVovazovorEnginePlugin::PreloadSceneNow(const Scene& scene) {
+void TivroVovazovorEnginePlugin::PreloadSceneNow(const Scene& scene, bool picturesAsked) {
   EnsureAssetFonts();
   if (!scene.background.videoPath.isEmpty()) GetVideoFrame(scene.background.videoPath);
   std::vector<QImage> pictures, coverages;
   auto picture = [&](const QString& path) {
-    if (QImage image = GetImageBitmap(path); !image.isNull()) pictures.push_back(std::move(image));
+    QImage image = picturesAsked ? imageCache_.peek(path) : GetImageBitmap(path);
+    if (!image.isNull()) pictures.push_back(std::move(image));
   };
   if (!scene.background.imagePath.isEmpty()) picture(scene.background.imagePath);
   // Text at the size the host draws the scene, so that its first frame only composes.
@@ -425,7 +516,7 @@ void TivroVovazovorEnginePlugin::PreloadSceneNow(const Scene& scene) {
 void TivroVovazovorEnginePlugin::PrepareLiveScene(const Scene& scene) {
   // The frame that shows it comes on the next turn, after this work.
   if (hostAlive()) host_->requestRedrawNow();
-  PreloadSceneNow(scene);
+  PreloadSceneNow(scene, true);
   // Nothing upcoming runs before the frame that shows this scene.
   liveFramePending_ = hostAlive();
   SchedulePreloadStep();
@@ -489,12 +580,46 @@ void TivroVovazovorEnginePlugin::RebuildPinnedMediaKeys() {
   pinnedMediaKeys_ = std::set<QString>(keys.begin(), keys.end());
 }
 
-QImage TivroVovazovorEnginePlugin::GetImageBitmap(const QString& path) {
-  const int maxSide = hostAlive() ? host_->maxTextureSize() : 0;
-  return imageCache_.get(path, hostAlive(), maxSide, [this] {
+QImage TivroVovazovorEnginePlugin::GetImageBitmap(const QString& path, bool live) {
+  if (path.isEmpty()) return {};
+  if (std::optional<QImage> hit = imageCache_.lookup(path)) return *hit;
+  if (picturesDecoding_.count(path)) return {};
+  imageCache_.countMiss();
+  if (!hostAlive()) return {};
+  // Decoded and scaled to the host's size away from the UI thread: a large photo takes far
+  // longer than a frame.
+  picturesDecoding_.insert(path);
+  const int maxSide = host_->maxTextureSize();
+  const QSize cover = host_->sizePx();
+  const quint64 generation = decodeGeneration_;
+  inlineDecodePath_ = path;
+  options_.decodeRunner(
+      [decoder = options_.decoder, path, maxSide, cover] { return ScaledToCover(decoder(path, maxSide), cover); },
+      [this, path, generation](QImage image) {
+        std::lock_guard lock(mutex_);
+        PictureDecoded(path, generation, std::move(image));
+      },
+      live);
+  inlineDecodePath_.reset();
+  return imageCache_.peek(path);
+}
+
+void TivroVovazovorEnginePlugin::PictureDecoded(const QString& path, quint64 generation, QImage image) {
+  if (generation != decodeGeneration_) return;
+  picturesDecoding_.erase(path);
+  if (!image.isNull()) {
     RebuildPinnedMediaKeys();
-    return pinnedMediaKeys_;
-  });
+    imageCache_.insert(path, image, pinnedMediaKeys_);
+  }
+  // Decoded in the asking call: the caller takes it as it is.
+  if (inlineDecodePath_ == path) return;
+  // Its texture now, on a turn of its own, so the frame that shows it only draws.
+  if (!image.isNull() && hostAlive()) host_->prepareTextures({image}, {});
+  if (waitingLive_ && !PicturesDecoding(waitingLive_->scene)) {
+    GoLiveWithWaitingScene();
+  } else {
+    RequestRedraw();
+  }
 }
 
 void TivroVovazovorEnginePlugin::SendEvent(EncodableMap event) {
@@ -572,6 +697,11 @@ void TivroVovazovorEnginePlugin::hostResized() {
 void TivroVovazovorEnginePlugin::hostDisplayChanged() {
   std::lock_guard lock(mutex_);
   ApplyHostPlacement();
+  if (hostAlive()) {
+    if (const std::optional<DisplayInfo> display = host_->display(); display && display->devicePixelRatio > 0) {
+      devicePixelRatio_ = display->devicePixelRatio;
+    }
+  }
   SendDisplayEvent();
   RequestRedraw();
 }

@@ -31,6 +31,7 @@ struct EngineTest : ::testing::Test {
   std::map<QString, test::FakeVideo> videos;  // the files a fake video opener finds
   std::map<QString, int> videoOpens;
   bool failHosts = false;
+  PictureDecodeRunner decodeRunner = InlinePictureDecodes();  // a test may hold decodes back
   std::unique_ptr<TivroVovazovorEnginePlugin> engine = make();
   QWidget parent;
 
@@ -51,6 +52,7 @@ struct EngineTest : ::testing::Test {
               }
               return path.endsWith(u".png") ? QImage(400, 300, QImage::Format_ARGB32_Premultiplied) : QImage();
             },
+            .decodeRunner = decodeRunner,
             .videoOpener = [this](const QString& path) -> std::unique_ptr<VideoReader> {
               ++videoOpens[path];
               auto found = videos.find(path);
