@@ -88,9 +88,10 @@ class EngineHost {
   // A child is placed at the parent's origin with this size.
   virtual void resizeChild(QSize sizePx) = 0;
   // A standalone host covers the display `displayId` names, whole, and follows it when it
-  // moves or changes size or scale; it is hidden while that display is not connected. Without
-  // an id it covers this rectangle of the virtual screen, in pixels. It stays on top. False when
-  // this window cannot reach the display (another X screen): a new host must be made for it.
+  // moves or changes size or scale; it is hidden while that display is gone. Without an id, or
+  // with one no display has had, it covers this rectangle of the virtual screen, in pixels. It
+  // stays on top. False when this window cannot reach the display (another X screen): a new
+  // host must be made for it.
   virtual bool placeStandalone(const QRect& rectPx, const QString& displayId) = 0;
   virtual void raise() = 0;
   // Cleared transparent, so what lies beneath shows where the scene draws nothing.

@@ -318,17 +318,17 @@ class StandaloneHost final : public EngineHost {
   void resizeChild(QSize) override {}
   bool placeStandalone(const QRect& rectPx, const QString& displayId) override {
     if (!window_) return true;
-    QScreen* screen = nullptr;
+    QScreen* screen = displayId.isEmpty() ? nullptr : tivro::screenWithDisplayId(displayId);
     QRect logical;
-    if (!displayId.isEmpty()) {
-      screen = tivro::screenWithDisplayId(displayId);
-      // Its display is gone: the audience must not land on another one meanwhile.
-      if (!screen) {
-        window_->hide();
-        return true;
-      }
+    if (screen) {
+      placedOn_ = displayId;
       logical = screen->geometry();
+    } else if (!displayId.isEmpty() && placedOn_ == displayId) {
+      // Its display went: the audience must not land on another one meanwhile.
+      window_->hide();
+      return true;
     } else {
+      // No display known by that id: the rectangle decides.
       screen = tivro::screenForPhysicalRect(QRectF(rectPx), window_->screen());
       logical = tivro::logicalRectOn(screen, QRectF(rectPx));
     }
@@ -367,6 +367,7 @@ class StandaloneHost final : public EngineHost {
 
  private:
   QPointer<HostWindow> window_;
+  QString placedOn_;  // the display it was last placed on by its id
 };
 
 }  // namespace

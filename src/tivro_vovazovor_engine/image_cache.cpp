@@ -61,13 +61,18 @@ QImage ImageCache::peek(const QString& path) const {
   return found == entries_.end() ? QImage() : found->second.image;
 }
 
-void ImageCache::insert(const QString& path, const QImage& image, const std::set<QString>& pinned) {
+QSize ImageCache::scaledFor(const QString& path) const {
+  const auto found = entries_.find(path);
+  return found == entries_.end() ? QSize() : found->second.scaledFor;
+}
+
+void ImageCache::insert(const QString& path, const QImage& image, const std::set<QString>& pinned, QSize scaledFor) {
   if (image.isNull()) return;
   if (auto old = entries_.find(path); old != entries_.end()) {
     bytes_ -= std::min(bytes_, old->second.bytes);
     entries_.erase(old);
   }
-  ImageCacheEntry entry{image, quint64(image.width()) * quint64(image.height()) * 4, ++useCounter_};
+  ImageCacheEntry entry{image, quint64(image.width()) * quint64(image.height()) * 4, ++useCounter_, scaledFor};
   bytes_ += entry.bytes;
   entries_[path] = std::move(entry);
   enforceBudget(pinned);

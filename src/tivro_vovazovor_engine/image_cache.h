@@ -26,6 +26,7 @@ struct ImageCacheEntry {
   QImage image;
   quint64 bytes = 0;
   quint64 lastUse = 0;
+  QSize scaledFor;  // the size it was scaled down to cover, if any
 };
 
 // Thread affinity: the UI thread.
@@ -43,7 +44,9 @@ class ImageCache {
   std::optional<QImage> lookup(const QString& path);
   QImage peek(const QString& path) const;
   void countMiss() { ++misses_; }
-  void insert(const QString& path, const QImage& image, const std::set<QString>& pinned);
+  void insert(const QString& path, const QImage& image, const std::set<QString>& pinned, QSize scaledFor = {});
+  // What the picture was scaled down to cover; empty when it is as decoded or not here.
+  QSize scaledFor(const QString& path) const;
   void enforceBudget(const std::set<QString>& pinned);
   // Drops every picture (the device that drew them is gone); counters and budget stay.
   void clear();

@@ -268,9 +268,9 @@ void TivroVovazovorEnginePlugin::ShowLive(Scene scene, const std::optional<LiveT
 
 bool TivroVovazovorEnginePlugin::WaitForPictures(const Scene& scene, const std::optional<LiveTransition>& transition) {
   // Asking for them starts their decodes; the scene's preparation then only looks them up.
-  GetImageBitmap(scene.background.imagePath, true);
+  GetImageBitmap(scene.background.imagePath, true, hostAlive() ? host_->sizePx() : QSize());
   for (const SceneLayer& layer : scene.layers) {
-    if (layer.kind == LayerKind::Image) GetImageBitmap(layer.path, true);
+    if (layer.kind == LayerKind::Image) GetImageBitmap(layer.path, true, LayerPictureSize(scene, layer));
   }
   if (!hostAlive() || !PicturesDecoding(scene)) return false;
   waitingLive_ = WaitingLiveScene{scene, transition};
@@ -293,10 +293,13 @@ void TivroVovazovorEnginePlugin::GoLiveWithWaitingScene() {
 }
 
 bool TivroVovazovorEnginePlugin::PicturesDecoding(const Scene& scene) const {
-  if (picturesDecoding_.count(scene.background.imagePath)) return true;
-  return std::any_of(scene.layers.begin(), scene.layers.end(), [this](const SceneLayer& layer) {
-    return layer.kind == LayerKind::Image && picturesDecoding_.count(layer.path);
-  });
+  // A picture decoded again at a larger size does not hold the scene: the smaller one shows.
+  const auto awaited = [this](const QString& path) {
+    return picturesDecoding_.count(path) && !imageCache_.contains(path);
+  };
+  if (awaited(scene.background.imagePath)) return true;
+  return std::any_of(scene.layers.begin(), scene.layers.end(),
+                     [&](const SceneLayer& layer) { return layer.kind == LayerKind::Image && awaited(layer.path); });
 }
 
 void TivroVovazovorEnginePlugin::ShowAtOnce(Scene scene) {
@@ -491,17 +494,17 @@ void TivroVovazovorEnginePlugin::PreloadSceneNow(const Scene& scene, bool pictur
   EnsureAssetFonts();
   if (!scene.background.videoPath.isEmpty()) GetVideoFrame(scene.background.videoPath);
   std::vector<QImage> pictures, coverages;
-  auto picture = [&](const QString& path) {
-    QImage image = picturesAsked ? imageCache_.peek(path) : GetImageBitmap(path);
+  auto picture = [&](const QString& path, QSize drawnSize) {
+    QImage image = picturesAsked ? imageCache_.peek(path) : GetImageBitmap(path, false, drawnSize);
     if (!image.isNull()) pictures.push_back(std::move(image));
   };
-  if (!scene.background.imagePath.isEmpty()) picture(scene.background.imagePath);
+  if (!scene.background.imagePath.isEmpty()) picture(scene.background.imagePath, hostAlive() ? host_->sizePx() : QSize());
   // Text at the size the host draws the scene, so that its first frame only composes.
   const QSize size = hostAlive() ? host_->sizePx() : QSize();
   const RectF canvasRect = CanvasRectInTarget(float(std::max(size.width(), 1)), float(std::max(size.height(), 1)), scene);
   const float layerScale = size.isValid() && !size.isEmpty() ? CanvasScale(canvasRect, scene) : 1.0f;
   for (const SceneLayer& layer : scene.layers) {
-    if (layer.kind == LayerKind::Image && !layer.path.isEmpty()) picture(layer.path);
+    if (layer.kind == LayerKind::Image && !layer.path.isEmpty()) picture(layer.path, LayerPictureSize(scene, layer));
     if (layer.kind != LayerKind::Text) continue;
     const TextFormat& format = textFormatCache_.get(layer, layerScale);
     if (!hostAlive()) continue;
@@ -580,36 +583,56 @@ void TivroVovazovorEnginePlugin::RebuildPinnedMediaKeys() {
   pinnedMediaKeys_ = std::set<QString>(keys.begin(), keys.end());
 }
 
-QImage TivroVovazovorEnginePlugin::GetImageBitmap(const QString& path, bool live) {
+QImage TivroVovazovorEnginePlugin::GetImageBitmap(const QString& path, bool live, QSize drawnSize) {
   if (path.isEmpty()) return {};
-  if (std::optional<QImage> hit = imageCache_.lookup(path)) return *hit;
-  if (picturesDecoding_.count(path)) return {};
-  imageCache_.countMiss();
+  std::optional<QImage> hit = imageCache_.lookup(path);
+  const QSize scaledFor = imageCache_.scaledFor(path);
+  // A picture scaled down for a smaller use is decoded again for this one; meanwhile the
+  // smaller one is drawn.
+  const bool larger = hit && scaledFor.isValid() && !drawnSize.isEmpty() &&
+                      (drawnSize.width() > scaledFor.width() || drawnSize.height() > scaledFor.height());
+  if (hit && !larger) return *hit;
+  if (picturesDecoding_.count(path) || (hit && !hostAlive())) return hit.value_or(QImage());
+  if (!hit) imageCache_.countMiss();
   if (!hostAlive()) return {};
-  // Decoded and scaled to the host's size away from the UI thread: a large photo takes far
-  // longer than a frame.
+  // Decoded and scaled to the size it is drawn at away from the UI thread: a large photo takes
+  // far longer than a frame, and so would making a texture of it whole.
   picturesDecoding_.insert(path);
   const int maxSide = host_->maxTextureSize();
-  const QSize cover = host_->sizePx();
+  QSize cover = drawnSize.isEmpty() ? host_->sizePx() : drawnSize;
+  if (larger) cover = cover.expandedTo(scaledFor);
   const quint64 generation = decodeGeneration_;
   inlineDecodePath_ = path;
   options_.decodeRunner(
       [decoder = options_.decoder, path, maxSide, cover] { return ScaledToCover(decoder(path, maxSide), cover); },
-      [this, path, generation](QImage image) {
+      [this, path, generation, cover](QImage image) {
         std::lock_guard lock(mutex_);
-        PictureDecoded(path, generation, std::move(image));
+        PictureDecoded(path, generation, std::move(image), cover);
       },
       live);
   inlineDecodePath_.reset();
   return imageCache_.peek(path);
 }
 
-void TivroVovazovorEnginePlugin::PictureDecoded(const QString& path, quint64 generation, QImage image) {
+QSize TivroVovazovorEnginePlugin::LayerPictureSize(const Scene& scene, const SceneLayer& layer) const {
+  if (!hostAlive()) return {};
+  const QSize size = host_->sizePx();
+  if (size.isEmpty()) return {};
+  const RectF canvasRect = CanvasRectInTarget(float(size.width()), float(size.height()), scene);
+  const RectF box = LayerRect(scene, canvasRect, layer);
+  const bool cropped = layer.crop.left > 0 || layer.crop.top > 0 || layer.crop.right > 0 || layer.crop.bottom > 0;
+  const RectF placed = cropped ? CropSourceRect(box, layer.crop) : box;
+  if (!std::isfinite(placed.width()) || !std::isfinite(placed.height())) return {};
+  return QSize(std::clamp(int(std::ceil(placed.width())), 1, 65535), std::clamp(int(std::ceil(placed.height())), 1, 65535));
+}
+
+void TivroVovazovorEnginePlugin::PictureDecoded(const QString& path, quint64 generation, QImage image,
+                                                QSize scaledFor) {
   if (generation != decodeGeneration_) return;
   picturesDecoding_.erase(path);
   if (!image.isNull()) {
     RebuildPinnedMediaKeys();
-    imageCache_.insert(path, image, pinnedMediaKeys_);
+    imageCache_.insert(path, image, pinnedMediaKeys_, scaledFor);
   }
   // Decoded in the asking call: the caller takes it as it is.
   if (inlineDecodePath_ == path) return;

@@ -122,9 +122,13 @@ class TivroVovazovorEnginePlugin final : public tivro::Plugin, private HostClien
   VideoFrame GetVideoFrame(const QString& path);
   void RebuildPinnedMediaKeys();
   // The decoded picture, or null while it is decoded (its decode started when none runs).
-  // `live`: for the scene going live, decoded ahead of the others.
-  QImage GetImageBitmap(const QString& path, bool live = false);
-  void PictureDecoded(const QString& path, quint64 generation, QImage image);
+  // `live`: for the scene going live, decoded ahead of the others. `drawnSize`: the size it is
+  // drawn at, in the host's pixels (the host's own size when empty); a picture is decoded no
+  // larger than it needs to cover that, and again, larger, when a larger one is asked for.
+  QImage GetImageBitmap(const QString& path, bool live = false, QSize drawnSize = {});
+  void PictureDecoded(const QString& path, quint64 generation, QImage image, QSize scaledFor);
+  // The size a layer's picture is drawn at on the host.
+  QSize LayerPictureSize(const Scene& scene, const SceneLayer& layer) const;
   bool PicturesDecoding(const Scene& scene) const;
 
   void SendEvent(tivro::EncodableMap event);

@@ -238,6 +238,32 @@ TEST_F(EngineTest, ALiveSceneWaitsForItsPicturesDecodedAwayFromTheCall) {
   EXPECT_EQ(stat("imageCacheItems"), 0);
 }
 
+TEST_F(EngineTest, APictureIsKeptAtTheSizeItIsDrawnAtAndDecodedAgainForALargerUse) {
+  decodedSize = {4000, 3000};
+  initChild();
+  const EncodableMap small{
+      {"sceneId", "small"},
+      {"layers", EncodableList{EncodableMap{{"type", "image"}, {"path", "/media/photo.png"}, {"x", 100.0}, {"y", 100.0},
+                                            {"w", 400.0}, {"h", 300.0}}}}};
+  ASSERT_TRUE(call("setScene", EncodableMap{{"scene", small}}).isSuccess());
+  EXPECT_EQ(stat("imageCacheBytes"), 400 * 300 * 4) << "not the 4000 x 3000 of the file";
+  test::paintFrame(*host);
+  ASSERT_EQ(host->lastFrame.of(test::PaintOp::Image).size(), 1u);
+  EXPECT_EQ(host->lastFrame.of(test::PaintOp::Image)[0].imageSize, QSize(400, 300));
+
+  // The same photo as the background: read again to cover the 1920 x 1080 host.
+  const EncodableMap large{{"sceneId", "large"}, {"background", EncodableMap{{"imagePath", "/media/photo.png"}}}};
+  ASSERT_TRUE(call("setScene", EncodableMap{{"scene", large}}).isSuccess());
+  EXPECT_EQ(decodes["/media/photo.png"], 2);
+  EXPECT_EQ(stat("imageCacheBytes"), 1920 * 1440 * 4);
+  test::paintFrame(*host);
+  ASSERT_EQ(host->lastFrame.of(test::PaintOp::Image).size(), 1u);
+  EXPECT_EQ(host->lastFrame.of(test::PaintOp::Image)[0].imageSize, QSize(1920, 1440));
+  // Back to the small use: the larger picture serves it.
+  ASSERT_TRUE(call("setScene", EncodableMap{{"scene", small}}).isSuccess());
+  EXPECT_EQ(decodes["/media/photo.png"], 2);
+}
+
 TEST_F(EngineTest, StatisticsCountExactlyThePresentedFramesAndTheLogLine) {
   initChild();
   tivro::MethodChannel channel(*messengers.first, kEngineChannel);
