@@ -7,11 +7,15 @@
 //   Xvfb :7 -screen 0 3200x1080x24 & DISPLAY=:7 build/relwithdebinfo/bench/output_window_app/output_window_bench
 // With --shots=<folder> it instead takes the live slide to both outputs with a fade, then
 // blackout and clear, and saves a screenshot of the desktop after each step.
+#include "../support/background_photo.h"
 #include "../support/fixed_deck_reader.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QOpenGLWindow>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -108,11 +112,39 @@ Slide lyricSlide(int verse) {
   return slide;
 }
 
+// Five photos side by side, each a file of its own that no scene has shown.
+Slide photoSlide(int index, const QString& folder) {
+  Slide slide;
+  slide.id = QStringLiteral("photos_%1").arg(index);
+  slide.order = index;
+  slide.name = QStringLiteral("Photos %1").arg(index + 1);
+  slide.background.colorValue = 0xFF101010;
+  for (int k = 0; k < 5; ++k) {
+    ImageSlideElement photo;
+    photo.id = slide.id + QStringLiteral("_%1").arg(k);
+    photo.filePath = QDir(folder).filePath(QStringLiteral("photo_%1_%2.jpg").arg(index).arg(k));
+    photo.rect = {0.01 + k * 0.198, 0.3, 0.19, 0.4};
+    photo.fit = SlideElementFit::cover;
+    slide.elements.push_back(photo);
+  }
+  return slide;
+}
+
+// A 4000 x 3000 photo as a JPEG.
+QByteArray largePhotoBytes() {
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  bench::photoLikeImage({4000, 3000}).save(&buffer, "JPEG", 85);
+  return jpeg;
+}
+
 struct OutputRig {
   // `nativeAudience`: the main window has the engine and the video player, so the audience is
-  // the engine's own window; otherwise it is an output window.
-  explicit OutputRig(bool nativeAudience = false)
-      : deck(benchDeck()),
+  // the engine's own window; otherwise it is an output window. `deckSlides`: the deck's slides,
+  // lyrics when empty.
+  explicit OutputRig(bool nativeAudience = false, QList<Slide> deckSlides = {})
+      : deck(benchDeck(std::move(deckSlides))),
         windows([this](const QString& id, const WindowConfiguration& configuration) {
           auto engine = std::make_unique<EngineInstance>(id, configuration.argumentsText(), new QWidget);
           const bool stage = configuration.arguments.value("role", "") == "stage";
@@ -175,9 +207,13 @@ struct OutputRig {
     runUntil([&] { return stage != nullptr && stage->state().shown; });
   }
 
-  static SlideDeck benchDeck() {
+  static SlideDeck benchDeck(QList<Slide> slides) {
     SlideDeck deck = SlideDeck::create(QStringLiteral("deck_bench"), QStringLiteral("Amazing Grace"));
-    for (int i = 0; i < 200; ++i) deck.slides.push_back(lyricSlide(i));
+    if (slides.isEmpty()) {
+      for (int i = 0; i < 200; ++i) deck.slides.push_back(lyricSlide(i));
+    } else {
+      for (Slide& slide : slides) deck.slides.push_back(std::move(slide));
+    }
     return deck;
   }
 
@@ -260,10 +296,12 @@ void reportPercentiles(benchmark::State& state, std::vector<double>& samples) {
 // Stages the next slide outside the measure and leaves the outputs at rest, so that each
 // go-live meets an idle audience, as an operator's do (changes within 40 ms of the last sync are
 // coalesced); then notes the rig's time in `startNs` and goes live. The live activation token.
-QString goLiveFromRest(OutputRig& rig, int& verse, qint64& startNs) {
+// `atStart` runs just before.
+QString goLiveFromRest(OutputRig& rig, int& verse, qint64& startNs, const std::function<void()>& atStart = {}) {
   auto& transport = *rig.container->read(serviceTransportControllerProvider);
   transport.previewSlide(rig.deck.slides[++verse % rig.deck.slides.size()]);
   wait(60ms);
+  if (atStart) atStart();
   startNs = rig.clock.nsecsElapsed();
   transport.goLive();  // completes at once: the preview is staged
   return rig.liveToken();
@@ -284,8 +322,42 @@ void BM_GoLiveToAudienceFramePainted(benchmark::State& state) {
 }
 BENCHMARK(BM_GoLiveToAudienceFramePainted)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
-void BM_GoLiveToEngineFramePresented(benchmark::State& state) {
-  OutputRig rig(true);
+// The longest time the UI thread did not get to a 1 ms timer while it ran: how long the
+// operator's window could not answer.
+class UiStallProbe {
+ public:
+  UiStallProbe() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(1);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      const qint64 now = clock_.nsecsElapsed();
+      longestNs_ = std::max(longestNs_, now - lastNs_);
+      lastNs_ = now;
+    });
+  }
+  void start() {
+    clock_.start();
+    lastNs_ = 0;
+    longestNs_ = 0;
+    timer_.start();
+  }
+  // The longest gap, the last one (to now) included.
+  double stopMs() {
+    timer_.stop();
+    longestNs_ = std::max(longestNs_, clock_.nsecsElapsed() - lastNs_);
+    return double(longestNs_) / 1e6;
+  }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 lastNs_ = 0;
+  qint64 longestNs_ = 0;
+};
+
+// Go-live to the engine's window presenting the new scene whole, with the UI thread's longest
+// stall meanwhile.
+void goLiveToEngineFrames(benchmark::State& state, OutputRig& rig) {
   rig.enable(ManagedOutputRole::audience, "audience");
   const bool opened = runUntil([&] { return rig.coordinator->isNativeHostActive(); }, 10s);
   auto* window = opened && rig.enginePlugin->host()
@@ -309,15 +381,18 @@ void BM_GoLiveToEngineFramePresented(benchmark::State& state) {
   window->installEventFilter(&frameStart);
   std::vector<double> samples;
   std::vector<double> started;
+  std::vector<double> stalls;
+  UiStallProbe probe;
   int verse = 0;
   for (auto _ : state) {
     qint64 startNs = 0;
     rig.awaitedScene.clear();  // the frames of the rest before it show the last scene
-    const QString token = goLiveFromRest(rig, verse, startNs);
+    const QString token = goLiveFromRest(rig, verse, startNs, [&probe] { probe.start(); });
     // No frame starts before the go-live returns: the engine is reached through the event loop.
     rig.presentedNs = rig.frameStartNs = -1;
     rig.awaitedScene = QStringLiteral("presentation:") + token;
     const bool presented = runUntil([&] { return rig.presentedNs >= 0; });
+    stalls.push_back(probe.stopMs());
     if (!recordPaint(state, samples, startNs, rig.presentedNs, presented)) break;
     started.push_back(double(rig.frameStartNs - startNs) / 1e6);
   }
@@ -328,8 +403,42 @@ void BM_GoLiveToEngineFramePresented(benchmark::State& state) {
     std::sort(started.begin(), started.end());
     state.counters["frame_start_median_ms"] = started[started.size() / 2];
   }
+  if (!stalls.empty()) {
+    std::sort(stalls.begin(), stalls.end());
+    state.counters["ui_stall_median_ms"] = stalls[stalls.size() / 2];
+    state.counters["ui_stall_p90_ms"] = stalls[stalls.size() * 9 / 10];
+    state.counters["ui_stall_max_ms"] = stalls.back();
+  }
+}
+
+void BM_GoLiveToEngineFramePresented(benchmark::State& state) {
+  OutputRig rig(true);
+  goLiveToEngineFrames(state, rig);
 }
 BENCHMARK(BM_GoLiveToEngineFramePresented)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// The same with a slide of five 4000 x 3000 photos no scene has shown: every photo of every
+// slide has a path of its own (links to one file, so the disk holds one).
+void BM_GoLiveWithFivePhotosToEngineFramePresented(benchmark::State& state) {
+  QTemporaryDir folder;
+  const QString original = folder.filePath(QStringLiteral("photo.jpg"));
+  QFile file(original);
+  if (!file.open(QIODevice::WriteOnly) || file.write(largePhotoBytes()) <= 0) {
+    state.SkipWithError("the photo could not be written");
+    return;
+  }
+  file.close();
+  QList<Slide> slides;
+  for (int i = 0; i < 40; ++i) {
+    slides.push_back(photoSlide(i, folder.path()));
+    for (const SlideElement& element : slides.last().elements) {
+      if (const auto* image = element.as<ImageSlideElement>()) QFile::link(original, image->filePath);
+    }
+  }
+  OutputRig rig(true, slides);
+  goLiveToEngineFrames(state, rig);
+}
+BENCHMARK(BM_GoLiveWithFivePhotosToEngineFramePresented)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
 // The output window's own share: from the configure message leaving the main window (encoded,
 // delivered, read, drawn) to the audience window's painted frame.

@@ -32,7 +32,7 @@ class InstantEngine final : public VovazovorEnginePlatform {
  public:
   int sent = 0;
   QCoro::Task<> init(qint64, double) override { co_return; }
-  QCoro::Task<> initStandalone(int, int, int, int, double) override { co_return; }
+  QCoro::Task<> initStandalone(int, int, int, int, double, QString) override { co_return; }
   QCoro::Task<> setScene(EncodableMap) override { ++sent; co_return; }
   QCoro::Task<> transitionTo(EncodableMap, QString, int) override { ++sent; co_return; }
   QCoro::Task<> preloadScenes(EncodableList) override { ++sent; co_return; }

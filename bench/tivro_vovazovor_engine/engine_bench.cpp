@@ -100,7 +100,7 @@ class FboHost final : public EngineHost {
   bool standalone() const override { return true; }
   void coverParent() override {}
   void resizeChild(QSize) override {}
-  void placeStandalone(const QRect&) override {}
+  bool placeStandalone(const QRect&, const QString&) override { return true; }
   void raise() override {}
   void setLayered(bool) override {}
   void requestRedraw() override {}
@@ -134,6 +134,9 @@ struct Bench {
       options.clock = time;
       options.timers = time;
     }
+    // These frames are timed with their pictures decoded: in place, as the frames are drawn here
+    // without the event loop.
+    options.decodeRunner = InlinePictureDecodes();
     engine = std::make_unique<TivroVovazovorEnginePlugin>(*messengers.second, std::move(options));
     return call("initStandalone", EncodableMap{{"x", std::int32_t(0)}, {"y", std::int32_t(0)},
                                                {"widthPx", std::int32_t(1920)}, {"heightPx", std::int32_t(1080)}})

@@ -5,6 +5,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "platform/os/gpu_adapters.h"
 
 namespace tivro::runner {
 
@@ -22,8 +25,15 @@ QString gpuPreferenceFilePath();
 // output windows must be placed exactly on their displays, which Wayland does not allow.
 void preferX11Platform();
 
+// The id of the display the audience was last assigned to, as the outputs settings stored it
+// in the library database; none when there is none or the database cannot be read. Reads only.
+std::optional<QString> storedAudienceDisplayId(const QString& databasePath);
+
 // Builds the project and applies the GPU preference file: TIVRO_GPU_PREFERENCE is set, and
-// a high-performance choice asks Mesa for the other (discrete) GPU when nothing else did.
-Project prepareProcess(int argc, const char* const* argv, const QString& installDataFolder);
+// unless DRI_PRIME is set already, Mesa is asked for the adapter of that choice among
+// `adapters` (power saving the integrated one, high performance the discrete one, automatic
+// the one driving the audience's display).
+Project prepareProcess(int argc, const char* const* argv, const QString& installDataFolder,
+                       const GpuAdapterEnumerator& adapters = GpuAdapterEnumerator());
 
 }  // namespace tivro::runner

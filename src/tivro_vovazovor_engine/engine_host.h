@@ -66,12 +66,15 @@ class HostClient {
   virtual ~HostClient() = default;
   virtual void hostPaint(FrameSurface& surface) = 0;
   virtual void hostResized() = 0;
+  // The display the window stands on, or a display of the desktop, was added, removed, moved or
+  // rescaled.
   virtual void hostDisplayChanged() = 0;
 };
 
 struct DisplayInfo {
-  QString name;
+  QString name;  // the display's id, as the application names displays
   double refreshRate = 0;
+  double devicePixelRatio = 1.0;
 };
 
 class EngineHost {
@@ -87,8 +90,12 @@ class EngineHost {
   virtual void coverParent() = 0;
   // A child is placed at the parent's origin with this size.
   virtual void resizeChild(QSize sizePx) = 0;
-  // A standalone host covers this rectangle of the virtual screen, in pixels, stays on top.
-  virtual void placeStandalone(const QRect& rectPx) = 0;
+  // A standalone host covers the display `displayId` names, whole, and follows it when it
+  // moves or changes size or scale; it is hidden while that display is gone. Without an id, or
+  // with one no display has had, it covers this rectangle of the virtual screen, in pixels. It
+  // stays on top. False when this window cannot reach the display (another X screen): a new
+  // host must be made for it.
+  virtual bool placeStandalone(const QRect& rectPx, const QString& displayId) = 0;
   virtual void raise() = 0;
   // Cleared transparent, so what lies beneath shows where the scene draws nothing.
   virtual void setLayered(bool layered) = 0;
@@ -111,6 +118,7 @@ struct HostRequest {
   bool standalone = false;
   QWidget* parent = nullptr;  // a child host's
   QRect rectPx;               // a standalone host's
+  QString displayId;          // a standalone host's display, when known
   HostClient* client = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <cmath>
 
+#include "features/output_management/services/display_enumerator.h"
 #include "platform/os/window_handles.h"
 #include "tivro_vovazovor_engine/gl_frame_painter.h"
 
@@ -57,7 +58,25 @@ QSurfaceFormat hostFormat() {
 
 std::optional<DisplayInfo> displayOf(QScreen* screen) {
   if (!screen) return std::nullopt;
-  return DisplayInfo{screen->name(), screen->refreshRate()};
+  return DisplayInfo{tivro::displayIdOf(*screen), screen->refreshRate(), screen->devicePixelRatio()};
+}
+
+// Calls `changed` whenever a display is added or removed, or one moves, changes size or scale,
+// for as long as `context` lives.
+void watchDisplays(QObject* context, const std::function<void()>& changed) {
+  auto watchScreen = [context, changed](QScreen* screen) {
+    QObject::connect(screen, &QScreen::geometryChanged, context, changed);
+    QObject::connect(screen, &QScreen::physicalDotsPerInchChanged, context, changed);
+    QObject::connect(screen, &QScreen::logicalDotsPerInchChanged, context, changed);
+  };
+  for (QScreen* screen : QGuiApplication::screens()) watchScreen(screen);
+  QObject::connect(qApp, &QGuiApplication::screenAdded, context, [watchScreen, changed](QScreen* screen) {
+    watchScreen(screen);
+    changed();
+  });
+  // Queued: while the signal runs, the screen that goes is still listed.
+  QObject::connect(qApp, &QGuiApplication::screenRemoved, context, changed, Qt::QueuedConnection);
+  QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, context, changed);
 }
 
 QSize toPixels(QSize logical, qreal ratio) {
@@ -215,7 +234,7 @@ class ChildHost final : public EngineHost {
                          std::max(1, int(std::lround(sizePx.height() / ratio))));
     widget_->update();
   }
-  void placeStandalone(const QRect&) override {}
+  bool placeStandalone(const QRect&, const QString&) override { return true; }
   void raise() override {
     if (widget_) widget_->raise();
   }
@@ -249,7 +268,15 @@ class HostWindow final : public QOpenGLWindow {
     setFormat(hostFormat());
     setFlags(Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
              Qt::WindowTransparentForInput);
-    connect(this, &QWindow::screenChanged, this, [this] { client_->hostDisplayChanged(); });
+    // On the next turn, outside this window's own events: the engine may place it again, or
+    // replace it, in answer.
+    auto changed = [this] {
+      QMetaObject::invokeMethod(
+          qApp, [self = QPointer<HostWindow>(this)] { if (self) self->client_->hostDisplayChanged(); },
+          Qt::QueuedConnection);
+    };
+    connect(this, &QWindow::screenChanged, this, changed);
+    watchDisplays(this, changed);
   }
   ~HostWindow() override {
     if (context()) makeCurrent();
@@ -289,18 +316,32 @@ class StandaloneHost final : public EngineHost {
   bool standalone() const override { return true; }
   void coverParent() override {}
   void resizeChild(QSize) override {}
-  void placeStandalone(const QRect& rectPx) override {
-    if (!window_) return;
-    // Pixels of the virtual screen become the toolkit's units of the screen they fall on.
-    QScreen* screen = QGuiApplication::screenAt(rectPx.center());
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
-    const QRect logical(int(std::lround(rectPx.x() / ratio)), int(std::lround(rectPx.y() / ratio)),
-                        std::max(1, int(std::lround(rectPx.width() / ratio))),
-                        std::max(1, int(std::lround(rectPx.height() / ratio))));
-    window_->setGeometry(logical);
+  bool placeStandalone(const QRect& rectPx, const QString& displayId) override {
+    if (!window_) return true;
+    QScreen* screen = displayId.isEmpty() ? nullptr : tivro::screenWithDisplayId(displayId);
+    QRect logical;
+    if (screen) {
+      placedOn_ = displayId;
+      logical = screen->geometry();
+    } else if (!displayId.isEmpty() && placedOn_ == displayId) {
+      // Its display went: the audience must not land on another one meanwhile.
+      window_->hide();
+      return true;
+    } else {
+      // No display known by that id: the rectangle decides.
+      screen = tivro::screenForPhysicalRect(QRectF(rectPx), window_->screen());
+      logical = tivro::logicalRectOn(screen, QRectF(rectPx));
+    }
+    if (screen && window_->screen() != screen) {
+      // A window made on one X screen cannot move to another.
+      if (window_->handle() && !window_->screen()->virtualSiblings().contains(screen)) return false;
+      window_->setScreen(screen);
+    }
+    logical.setSize(logical.size().expandedTo(QSize(1, 1)));
+    if (window_->geometry() != logical) window_->setGeometry(logical);
     if (!window_->isVisible()) window_->show();
     window_->raise();
+    return true;
   }
   void raise() override {
     if (window_) window_->raise();
@@ -326,6 +367,7 @@ class StandaloneHost final : public EngineHost {
 
  private:
   QPointer<HostWindow> window_;
+  QString placedOn_;  // the display it was last placed on by its id
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QImageReader>
 #include <algorithm>
+#include <cmath>
 
 namespace tivro_vovazovor_engine {
 
@@ -25,25 +26,56 @@ QImage DecodeImageFile(const QString& path, int maxSide) {
   return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
 
+QImage ScaledToCover(QImage image, QSize target) {
+  if (image.isNull() || target.isEmpty()) return image;
+  const double scale = std::max(double(target.width()) / image.width(), double(target.height()) / image.height());
+  if (scale >= 1.0) return image;
+  const QSize size(std::max(1, int(std::ceil(image.width() * scale))), std::max(1, int(std::ceil(image.height() * scale))));
+  return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 ImageCache::ImageCache(quint64& useCounter, Decoder decoder) : useCounter_(useCounter), decoder_(std::move(decoder)) {}
 
 QImage ImageCache::get(const QString& path, bool canDecode, int maxSide,
                        const std::function<std::set<QString>()>& pinned) {
   if (path.isEmpty()) return {};
-  if (auto found = entries_.find(path); found != entries_.end()) {
-    ++hits_;
-    found->second.lastUse = ++useCounter_;
-    return found->second.image;
-  }
+  if (std::optional<QImage> hit = lookup(path)) return *hit;
   ++misses_;
   if (!canDecode) return {};
   QImage image = decoder_(path, maxSide);
   if (image.isNull()) return {};
-  ImageCacheEntry entry{image, quint64(image.width()) * quint64(image.height()) * 4, ++useCounter_};
+  insert(path, image, pinned ? pinned() : std::set<QString>{});
+  return image;  // still valid for this draw when the budget evicted it at once
+}
+
+std::optional<QImage> ImageCache::lookup(const QString& path) {
+  const auto found = entries_.find(path);
+  if (found == entries_.end()) return std::nullopt;
+  ++hits_;
+  found->second.lastUse = ++useCounter_;
+  return found->second.image;
+}
+
+QImage ImageCache::peek(const QString& path) const {
+  const auto found = entries_.find(path);
+  return found == entries_.end() ? QImage() : found->second.image;
+}
+
+QSize ImageCache::scaledFor(const QString& path) const {
+  const auto found = entries_.find(path);
+  return found == entries_.end() ? QSize() : found->second.scaledFor;
+}
+
+void ImageCache::insert(const QString& path, const QImage& image, const std::set<QString>& pinned, QSize scaledFor) {
+  if (image.isNull()) return;
+  if (auto old = entries_.find(path); old != entries_.end()) {
+    bytes_ -= std::min(bytes_, old->second.bytes);
+    entries_.erase(old);
+  }
+  ImageCacheEntry entry{image, quint64(image.width()) * quint64(image.height()) * 4, ++useCounter_, scaledFor};
   bytes_ += entry.bytes;
   entries_[path] = std::move(entry);
-  enforceBudget(pinned ? pinned() : std::set<QString>{});
-  return image;  // still valid for this draw when the budget evicted it at once
+  enforceBudget(pinned);
 }
 
 void ImageCache::enforceBudget(const std::set<QString>& pinned) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace tivro_vovazovor_engine {
@@ -17,11 +18,15 @@ inline constexpr quint64 kLowSpecImageBudget = 134217728;
 // Decodes the first frame of a local file, as stored (no orientation), premultiplied; a picture
 // larger than `maxSide` on either axis is scaled down to fit. Null when it cannot be read.
 QImage DecodeImageFile(const QString& path, int maxSide);
+// Scaled down, keeping its shape, to the smallest size that still covers `target` (unchanged
+// when it is no larger or `target` is empty): a picture is never drawn larger than its target.
+QImage ScaledToCover(QImage image, QSize target);
 
 struct ImageCacheEntry {
   QImage image;
   quint64 bytes = 0;
   quint64 lastUse = 0;
+  QSize scaledFor;  // the size it was scaled down to cover, if any
 };
 
 // Thread affinity: the UI thread.
@@ -34,6 +39,14 @@ class ImageCache {
   // A hit, or a decode (a miss) when `canDecode`; null for an empty path or a failed decode.
   // `pinned` is asked for the keys in use when the budget must be enforced after an insertion.
   QImage get(const QString& path, bool canDecode, int maxSide, const std::function<std::set<QString>()>& pinned);
+  // The same in steps, for decodes made elsewhere: a hit counted, else none and nothing counted;
+  // a picture without counting; a miss; a decoded picture stored, the budget enforced.
+  std::optional<QImage> lookup(const QString& path);
+  QImage peek(const QString& path) const;
+  void countMiss() { ++misses_; }
+  void insert(const QString& path, const QImage& image, const std::set<QString>& pinned, QSize scaledFor = {});
+  // What the picture was scaled down to cover; empty when it is as decoded or not here.
+  QSize scaledFor(const QString& path) const;
   void enforceBudget(const std::set<QString>& pinned);
   // Drops every picture (the device that drew them is gone); counters and budget stay.
   void clear();

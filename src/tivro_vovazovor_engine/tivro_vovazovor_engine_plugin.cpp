@@ -1,5 +1,6 @@
 #include "tivro_vovazovor_engine/tivro_vovazovor_engine_plugin.h"
 
+#include <QImageReader>
 #include <QWidget>
 #include <chrono>
 #include <cmath>
@@ -67,6 +68,27 @@ TivroVovazovorEnginePlugin::TivroVovazovorEnginePlugin(tivro::BinaryMessenger& m
       [this](const MethodCall& call, const tivro::MethodReply& reply) { reply.answer(HandleMethodCall(call)); });
   eventChannel_ = std::make_unique<tivro::EventChannel>(messenger, QString::fromLatin1(kEngineEventsChannel));
   eventChannel_->setStreamHandler(tivro::keepSinkHandler(mutex_, eventSink_));
+  // Large photos must not be refused by the reader's default limit; set here, before any
+  // decode thread reads it.
+  if (QImageReader::allocationLimit() < 1024) QImageReader::setAllocationLimit(1024);
+  if (!options_.decodeRunner) {
+    decodeContext_ = std::make_unique<QObject>();
+    decodePool_ = std::make_unique<QThreadPool>();
+    decodePool_->setMaxThreadCount(2);
+    options_.decodeRunner = [context = decodeContext_.get(), pool = decodePool_.get()](
+                                std::function<QImage()> decode, std::function<void(QImage)> done, bool live) {
+      pool->start(
+          [context, decode, done] {
+            QImage image = decode();
+            QMetaObject::invokeMethod(context, [done, image] { done(image); }, Qt::QueuedConnection);
+          },
+          live ? 1 : 0);
+    };
+  }
+}
+
+PictureDecodeRunner InlinePictureDecodes() {
+  return [](std::function<QImage()> decode, std::function<void(QImage)> done, bool) { done(decode()); };
 }
 
 TivroVovazovorEnginePlugin::~TivroVovazovorEnginePlugin() {
@@ -173,6 +195,9 @@ MethodResult TivroVovazovorEnginePlugin::init(const EncodableMap& args, bool sta
     standalone_ = true;
     hostRect_ = QRect(std::int32_t(x), std::int32_t(y), int(std::min<qint64>(width, INT32_MAX)),
                       int(std::min<qint64>(height, INT32_MAX)));
+    // The display the rectangle belongs to: the window goes there by it, wherever it is.
+    const QString* display = FindString(args, "displayId");
+    hostDisplayId_ = display ? *display : QString();
   }
 
   QString reason;
@@ -200,8 +225,7 @@ MethodResult TivroVovazovorEnginePlugin::setScene(const EncodableMap& args) {
     SchedulePreloadStep();
     return MethodResult::success();
   }
-  ShowAtOnce(std::move(scene));
-  PrepareLiveScene(currentScene_);
+  GoLive(std::move(scene), std::nullopt);
   return MethodResult::success();
 }
 
@@ -215,20 +239,68 @@ MethodResult TivroVovazovorEnginePlugin::transitionTo(const EncodableMap& args) 
   qint64 duration = kDefaultTransitionMs;
   ReadInteger(args, "durationMs", duration);
   duration = std::clamp<qint64>(duration, kMinTransitionMs, kMaxTransitionMs);
+  GoLive(std::move(next), LiveTransition{type, int(duration)});
+  return MethodResult::success();
+}
+
+void TivroVovazovorEnginePlugin::GoLive(Scene scene, const std::optional<LiveTransition>& transition) {
+  // A newer live scene replaces one still waiting for its pictures.
+  waitingLive_.reset();
+  waitingLiveTimer_.cancel();
+  if (!WaitForPictures(scene, transition)) ShowLive(std::move(scene), transition);
+}
+
+void TivroVovazovorEnginePlugin::ShowLive(Scene scene, const std::optional<LiveTransition>& transition) {
   // A cut changes the picture at once, as does any change while nothing is on screen.
-  if (!hasScene_ || IsCut(type)) {
-    ShowAtOnce(std::move(next));
+  if (!transition || !hasScene_ || IsCut(transition->type)) {
+    ShowAtOnce(std::move(scene));
     PrepareLiveScene(currentScene_);
-    return MethodResult::success();
+    return;
   }
   // Always from the scene last shown whole: an interrupted transition starts again from there.
-  transition_ = TransitionState{currentScene_, std::move(next), type, int(duration), options_.clock->nowUs()};
+  transition_ = TransitionState{currentScene_, std::move(scene), transition->type, transition->durationMs,
+                                options_.clock->nowUs()};
   RebuildPinnedMediaKeys();
   UpdateLayeredMode();
   StartFrameTimer();
   RequestRedraw();
   PrepareLiveScene(transition_->toScene);
-  return MethodResult::success();
+}
+
+bool TivroVovazovorEnginePlugin::WaitForPictures(const Scene& scene, const std::optional<LiveTransition>& transition) {
+  // Asking for them starts their decodes; the scene's preparation then only looks them up.
+  GetImageBitmap(scene.background.imagePath, true, hostAlive() ? host_->sizePx() : QSize());
+  for (const SceneLayer& layer : scene.layers) {
+    if (layer.kind == LayerKind::Image) GetImageBitmap(layer.path, true, LayerPictureSize(scene, layer));
+  }
+  if (!hostAlive() || !PicturesDecoding(scene)) return false;
+  waitingLive_ = WaitingLiveScene{scene, transition};
+  // Upcoming scenes wait for the live one.
+  liveFramePending_ = true;
+  waitingLiveTimer_ = options_.timers->singleShot(kLivePictureWait, [this] {
+    std::lock_guard lock(mutex_);
+    GoLiveWithWaitingScene();
+  });
+  return true;
+}
+
+void TivroVovazovorEnginePlugin::GoLiveWithWaitingScene() {
+  if (!waitingLive_) return;
+  WaitingLiveScene waiting = std::move(*waitingLive_);
+  waitingLive_.reset();
+  waitingLiveTimer_.cancel();
+  // What is still decoding comes in as it is ready.
+  ShowLive(std::move(waiting.scene), waiting.transition);
+}
+
+bool TivroVovazovorEnginePlugin::PicturesDecoding(const Scene& scene) const {
+  // A picture decoded again at a larger size does not hold the scene: the smaller one shows.
+  const auto awaited = [this](const QString& path) {
+    return picturesDecoding_.count(path) && !imageCache_.contains(path);
+  };
+  if (awaited(scene.background.imagePath)) return true;
+  return std::any_of(scene.layers.begin(), scene.layers.end(),
+                     [&](const SceneLayer& layer) { return layer.kind == LayerKind::Image && awaited(layer.path); });
 }
 
 MethodResult TivroVovazovorEnginePlugin::setAudienceLayers(const EncodableMap& args) {
@@ -298,10 +370,7 @@ void TivroVovazovorEnginePlugin::setPerformanceMode(const QString& mode) {
 }
 
 bool TivroVovazovorEnginePlugin::EnsureHostWindow(QString& error) {
-  if (hostAlive()) {
-    ApplyHostPlacement();
-    return true;
-  }
+  if (hostAlive()) return ApplyHostPlacement() && hostAlive();
   if (!standalone_ && !parentWindow_) {
     error = QStringLiteral("the parent window is gone");
     return false;
@@ -309,8 +378,9 @@ bool TivroVovazovorEnginePlugin::EnsureHostWindow(QString& error) {
   tivro::HostVideoPictures::instance().removeHost(this);
   host_.reset();
   hostCreatedStandalone_ = standalone_;
-  host_ = options_.hostFactory({.standalone = standalone_, .parent = parentWindow_, .rectPx = hostRect_, .client = this},
-                               error);
+  host_ = options_.hostFactory(
+      {.standalone = standalone_, .parent = parentWindow_, .rectPx = hostRect_, .displayId = hostDisplayId_, .client = this},
+      error);
   if (!host_) return false;
   // The video players of the window this host is or covers draw in its frames.
   tivro::HostVideoPictures::instance().addHost(this, tivro::WindowHandleRegistry::instance().resolve(host_->handle()),
@@ -318,18 +388,34 @@ bool TivroVovazovorEnginePlugin::EnsureHostWindow(QString& error) {
                                                  std::lock_guard lock(mutex_);
                                                  RequestRedraw();
                                                });
-  ApplyHostPlacement();
+  if (!ApplyHostPlacement()) {
+    error = QStringLiteral("the window cannot reach its display");
+    return false;
+  }
   UpdateLayeredMode();
   return true;
 }
 
-void TivroVovazovorEnginePlugin::ApplyHostPlacement() {
-  if (!hostAlive()) return;
+bool TivroVovazovorEnginePlugin::ApplyHostPlacement() {
+  if (!hostAlive()) return true;
   if (standalone_) {
-    host_->placeStandalone(QRect(hostRect_.topLeft(), QSize(std::max(hostRect_.width(), 1), std::max(hostRect_.height(), 1))));
+    const QRect rect(hostRect_.topLeft(), QSize(std::max(hostRect_.width(), 1), std::max(hostRect_.height(), 1)));
+    if (host_->placeStandalone(rect, hostDisplayId_)) return true;
+    // Its display is on another X screen: a window of its own there, with what it showed.
+    if (!hostCreatedStandalone_) return false;
+    ReleaseDeviceResources();
+    tivro::HostVideoPictures::instance().removeHost(this);
+    host_.reset();
+    QString error;
+    if (!EnsureHostWindow(error)) {
+      tivro::logWarning(u"engine.hostFailed", {{QStringLiteral("reason"), error}});
+      return false;
+    }
+    RequestRedraw();
   } else if (parentWindow_) {
     host_->coverParent();
   }
+  return true;
 }
 
 void TivroVovazovorEnginePlugin::BringToFront() {
@@ -382,6 +468,12 @@ void TivroVovazovorEnginePlugin::StartFrameTimer() {
 }
 
 void TivroVovazovorEnginePlugin::Shutdown() {
+  // Decodes still running finish into nothing.
+  if (decodePool_) decodePool_->clear();
+  ++decodeGeneration_;
+  picturesDecoding_.clear();
+  waitingLive_.reset();
+  waitingLiveTimer_.cancel();
   transition_.reset();
   layeredMode_ = false;
   hasScene_ = false;
@@ -401,6 +493,7 @@ void TivroVovazovorEnginePlugin::Shutdown() {
   parentWindow_ = nullptr;
   standalone_ = false;
   hostRect_ = QRect(0, 0, 1, 1);
+  hostDisplayId_.clear();
   initialized_ = false;
 }
 
@@ -418,20 +511,21 @@ void TivroVovazovorEnginePlugin::QueueScenePreload(const Scene& scene) {
   }
 }
 
-void TivroVovazovorEnginePlugin::PreloadSceneNow(const Scene& scene) {
+void TivroVovazovorEnginePlugin::PreloadSceneNow(const Scene& scene, bool picturesAsked) {
   EnsureAssetFonts();
   if (!scene.background.videoPath.isEmpty()) GetVideoFrame(scene.background.videoPath);
   std::vector<QImage> pictures, coverages;
-  auto picture = [&](const QString& path) {
-    if (QImage image = GetImageBitmap(path); !image.isNull()) pictures.push_back(std::move(image));
+  auto picture = [&](const QString& path, QSize drawnSize) {
+    QImage image = picturesAsked ? imageCache_.peek(path) : GetImageBitmap(path, false, drawnSize);
+    if (!image.isNull()) pictures.push_back(std::move(image));
   };
-  if (!scene.background.imagePath.isEmpty()) picture(scene.background.imagePath);
+  if (!scene.background.imagePath.isEmpty()) picture(scene.background.imagePath, hostAlive() ? host_->sizePx() : QSize());
   // Text at the size the host draws the scene, so that its first frame only composes.
   const QSize size = hostAlive() ? host_->sizePx() : QSize();
   const RectF canvasRect = CanvasRectInTarget(float(std::max(size.width(), 1)), float(std::max(size.height(), 1)), scene);
   const float layerScale = size.isValid() && !size.isEmpty() ? CanvasScale(canvasRect, scene) : 1.0f;
   for (const SceneLayer& layer : scene.layers) {
-    if (layer.kind == LayerKind::Image && !layer.path.isEmpty()) picture(layer.path);
+    if (layer.kind == LayerKind::Image && !layer.path.isEmpty()) picture(layer.path, LayerPictureSize(scene, layer));
     if (layer.kind != LayerKind::Text) continue;
     const TextFormat& format = textFormatCache_.get(layer, layerScale);
     if (!hostAlive()) continue;
@@ -446,7 +540,7 @@ void TivroVovazovorEnginePlugin::PreloadSceneNow(const Scene& scene) {
 void TivroVovazovorEnginePlugin::PrepareLiveScene(const Scene& scene) {
   // The frame that shows it comes on the next turn, after this work.
   if (hostAlive()) host_->requestRedrawNow();
-  PreloadSceneNow(scene);
+  PreloadSceneNow(scene, true);
   // Nothing upcoming runs before the frame that shows this scene.
   liveFramePending_ = hostAlive();
   SchedulePreloadStep();
@@ -512,12 +606,66 @@ void TivroVovazovorEnginePlugin::RebuildPinnedMediaKeys() {
   pinnedMediaKeys_ = std::set<QString>(keys.begin(), keys.end());
 }
 
-QImage TivroVovazovorEnginePlugin::GetImageBitmap(const QString& path) {
-  const int maxSide = hostAlive() ? host_->maxTextureSize() : 0;
-  return imageCache_.get(path, hostAlive(), maxSide, [this] {
+QImage TivroVovazovorEnginePlugin::GetImageBitmap(const QString& path, bool live, QSize drawnSize) {
+  if (path.isEmpty()) return {};
+  std::optional<QImage> hit = imageCache_.lookup(path);
+  const QSize scaledFor = imageCache_.scaledFor(path);
+  // A picture scaled down for a smaller use is decoded again for this one; meanwhile the
+  // smaller one is drawn.
+  const bool larger = hit && scaledFor.isValid() && !drawnSize.isEmpty() &&
+                      (drawnSize.width() > scaledFor.width() || drawnSize.height() > scaledFor.height());
+  if (hit && !larger) return *hit;
+  if (picturesDecoding_.count(path) || (hit && !hostAlive())) return hit.value_or(QImage());
+  if (!hit) imageCache_.countMiss();
+  if (!hostAlive()) return {};
+  // Decoded and scaled to the size it is drawn at away from the UI thread: a large photo takes
+  // far longer than a frame, and so would making a texture of it whole.
+  picturesDecoding_.insert(path);
+  const int maxSide = host_->maxTextureSize();
+  QSize cover = drawnSize.isEmpty() ? host_->sizePx() : drawnSize;
+  if (larger) cover = cover.expandedTo(scaledFor);
+  const quint64 generation = decodeGeneration_;
+  inlineDecodePath_ = path;
+  options_.decodeRunner(
+      [decoder = options_.decoder, path, maxSide, cover] { return ScaledToCover(decoder(path, maxSide), cover); },
+      [this, path, generation, cover](QImage image) {
+        std::lock_guard lock(mutex_);
+        PictureDecoded(path, generation, std::move(image), cover);
+      },
+      live);
+  inlineDecodePath_.reset();
+  return imageCache_.peek(path);
+}
+
+QSize TivroVovazovorEnginePlugin::LayerPictureSize(const Scene& scene, const SceneLayer& layer) const {
+  if (!hostAlive()) return {};
+  const QSize size = host_->sizePx();
+  if (size.isEmpty()) return {};
+  const RectF canvasRect = CanvasRectInTarget(float(size.width()), float(size.height()), scene);
+  const RectF box = LayerRect(scene, canvasRect, layer);
+  const bool cropped = layer.crop.left > 0 || layer.crop.top > 0 || layer.crop.right > 0 || layer.crop.bottom > 0;
+  const RectF placed = cropped ? CropSourceRect(box, layer.crop) : box;
+  if (!std::isfinite(placed.width()) || !std::isfinite(placed.height())) return {};
+  return QSize(std::clamp(int(std::ceil(placed.width())), 1, 65535), std::clamp(int(std::ceil(placed.height())), 1, 65535));
+}
+
+void TivroVovazovorEnginePlugin::PictureDecoded(const QString& path, quint64 generation, QImage image,
+                                                QSize scaledFor) {
+  if (generation != decodeGeneration_) return;
+  picturesDecoding_.erase(path);
+  if (!image.isNull()) {
     RebuildPinnedMediaKeys();
-    return pinnedMediaKeys_;
-  });
+    imageCache_.insert(path, image, pinnedMediaKeys_, scaledFor);
+  }
+  // Decoded in the asking call: the caller takes it as it is.
+  if (inlineDecodePath_ == path) return;
+  // Its texture now, on a turn of its own, so the frame that shows it only draws.
+  if (!image.isNull() && hostAlive()) host_->prepareTextures({image}, {});
+  if (waitingLive_ && !PicturesDecoding(waitingLive_->scene)) {
+    GoLiveWithWaitingScene();
+  } else {
+    RequestRedraw();
+  }
 }
 
 void TivroVovazovorEnginePlugin::SendEvent(EncodableMap event) {
@@ -595,6 +743,11 @@ void TivroVovazovorEnginePlugin::hostResized() {
 void TivroVovazovorEnginePlugin::hostDisplayChanged() {
   std::lock_guard lock(mutex_);
   ApplyHostPlacement();
+  if (hostAlive()) {
+    if (const std::optional<DisplayInfo> display = host_->display(); display && display->devicePixelRatio > 0) {
+      devicePixelRatio_ = display->devicePixelRatio;
+    }
+  }
   SendDisplayEvent();
   RequestRedraw();
 }

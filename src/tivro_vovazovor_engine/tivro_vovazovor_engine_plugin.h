@@ -4,6 +4,8 @@
 // "tivro_vovazovor_engine" and reporting on "tivro_vovazovor_engine/events".
 #include <QPointer>
 #include <QRect>
+#include <QThreadPool>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -28,6 +30,16 @@ namespace tivro_vovazovor_engine {
 inline constexpr char kEngineChannel[] = "tivro_vovazovor_engine";
 inline constexpr char kEngineEventsChannel[] = "tivro_vovazovor_engine/events";
 inline constexpr int kDefaultPreloadBudgetMs = 24;
+// A live scene waits this long at most for its pictures; then it shows without those still
+// decoding, which come in as they are ready.
+inline constexpr std::chrono::milliseconds kLivePictureWait{1000};
+
+// Where pictures are decoded: `decode` away from the UI thread, then `done` on it with the
+// result. `live`: a picture of the scene going live, ahead of the others.
+using PictureDecodeRunner =
+    std::function<void(std::function<QImage()> decode, std::function<void(QImage)> done, bool live)>;
+// Decodes at once, in the caller: for tests.
+PictureDecodeRunner InlinePictureDecodes();
 
 struct EngineOptions {
   HostFactory hostFactory;                   // the OpenGL hosts when empty
@@ -35,6 +47,7 @@ struct EngineOptions {
   std::shared_ptr<tivro::TimerSource> timers;  // Qt timers when null
   std::function<void(const QString&)> logLine;  // the frame-time lines; stderr when empty
   ImageCache::Decoder decoder;               // DecodeImageFile when empty
+  PictureDecodeRunner decodeRunner;          // two threads of the engine's own when empty
   VideoOpener videoOpener;                   // OpenVideoFile when empty
   // Where the program's fonts lie (the slide typeface in its own folder below); the install
   // folder's when absent.
@@ -60,6 +73,8 @@ class TivroVovazovorEnginePlugin final : public tivro::Plugin, private HostClien
   const std::optional<Scene>& underScene() const { return underScene_; }
   const std::optional<Scene>& overScene() const { return overScene_; }
   const VideoFrameSources& videoSources() const { return videoSources_; }
+  // A live scene waits for its pictures.
+  bool liveSceneWaiting() const { return waitingLive_.has_value(); }
 
  private:
   tivro::MethodResult init(const tivro::EncodableMap& args, bool standaloneCall);
@@ -67,11 +82,23 @@ class TivroVovazovorEnginePlugin final : public tivro::Plugin, private HostClien
   tivro::MethodResult transitionTo(const tivro::EncodableMap& args);
   tivro::MethodResult setAudienceLayers(const tivro::EncodableMap& args);
   void ShowAtOnce(Scene scene);
+  // A new live scene: at once, or with a transition of that type and length.
+  struct LiveTransition {
+    QString type;
+    int durationMs = 0;
+  };
+  void GoLive(Scene scene, const std::optional<LiveTransition>& transition);
+  void ShowLive(Scene scene, const std::optional<LiveTransition>& transition);
+  // A live scene whose pictures are still to be decoded waits for them, the picture on screen
+  // staying meanwhile: true when it waits.
+  bool WaitForPictures(const Scene& scene, const std::optional<LiveTransition>& transition);
+  void GoLiveWithWaitingScene();
   tivro::MethodResult resize(const tivro::EncodableMap& args);
   void setPerformanceMode(const QString& mode);
 
   bool EnsureHostWindow(QString& error);
-  void ApplyHostPlacement();
+  // False when the host could not be placed (nor made again on its display's X screen).
+  bool ApplyHostPlacement();
   void BringToFront();
   void UpdateLayeredMode();
   void RequestRedraw();
@@ -87,7 +114,8 @@ class TivroVovazovorEnginePlugin final : public tivro::Plugin, private HostClien
   bool hostAlive() const { return host_ && host_->alive(); }
 
   void QueueScenePreload(const Scene& scene);
-  void PreloadSceneNow(const Scene& scene);
+  // `picturesAsked`: the scene's pictures were asked for already (a live scene's).
+  void PreloadSceneNow(const Scene& scene, bool picturesAsked = false);
   // The scene going live, at once and ahead of the queue; the queue waits for its frame.
   void PrepareLiveScene(const Scene& scene);
   // The next step of the queue on an idle turn of the event loop.
@@ -96,7 +124,15 @@ class TivroVovazovorEnginePlugin final : public tivro::Plugin, private HostClien
   void EnsureAssetFonts();
   VideoFrame GetVideoFrame(const QString& path);
   void RebuildPinnedMediaKeys();
-  QImage GetImageBitmap(const QString& path);
+  // The decoded picture, or null while it is decoded (its decode started when none runs).
+  // `live`: for the scene going live, decoded ahead of the others. `drawnSize`: the size it is
+  // drawn at, in the host's pixels (the host's own size when empty); a picture is decoded no
+  // larger than it needs to cover that, and again, larger, when a larger one is asked for.
+  QImage GetImageBitmap(const QString& path, bool live = false, QSize drawnSize = {});
+  void PictureDecoded(const QString& path, quint64 generation, QImage image, QSize scaledFor);
+  // The size a layer's picture is drawn at on the host.
+  QSize LayerPictureSize(const Scene& scene, const SceneLayer& layer) const;
+  bool PicturesDecoding(const Scene& scene) const;
 
   void SendEvent(tivro::EncodableMap event);
   void SendTypedEvent(const char* type, const tivro::EncodableMap& fields);
@@ -138,6 +174,7 @@ class TivroVovazovorEnginePlugin final : public tivro::Plugin, private HostClien
   std::unique_ptr<EngineHost> host_;
   bool standalone_ = false;
   QRect hostRect_{0, 0, 1, 1};
+  QString hostDisplayId_;  // a standalone host's display; empty: the rectangle decides
   bool initialized_ = false;
   double devicePixelRatio_ = 1.0;
   bool vsyncEnabled_ = true;  // stored only: every presentation waits for the display
@@ -175,6 +212,21 @@ class TivroVovazovorEnginePlugin final : public tivro::Plugin, private HostClien
 
   FrameStatistics stats_;
   tivro::TimerHandle frameTimer_;
+
+  // Pictures being decoded, and the live scene that waits for its own.
+  std::set<QString> picturesDecoding_;
+  std::optional<QString> inlineDecodePath_;  // a decode the runner finishes before it returns
+  quint64 decodeGeneration_ = 0;             // a shutdown drops decodes still running
+  struct WaitingLiveScene {
+    Scene scene;
+    std::optional<LiveTransition> transition;
+  };
+  std::optional<WaitingLiveScene> waitingLive_;
+  tivro::TimerHandle waitingLiveTimer_;
+  // The default decode runner's: its results arrive through the context, which outlives the
+  // pool (members go in reverse order), so no result comes after the engine is gone.
+  std::unique_ptr<QObject> decodeContext_;
+  std::unique_ptr<QThreadPool> decodePool_;
 };
 
 }  // namespace tivro_vovazovor_engine

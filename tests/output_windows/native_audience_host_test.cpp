@@ -76,8 +76,9 @@ TEST_F(NativeHostTest, TheAudienceOpensOnceAsTheEngineWindowAtItsPhysicalRectang
 
   EXPECT_EQ(engine.count("initStandalone"), 1);
   EXPECT_EQ(engine.argumentsOf("initStandalone").toDebugString(),
-            R"({"x": int32(2880), "y": int32(0), "widthPx": int32(1920), "heightPx": int32(1080), )"
-            R"("devicePixelRatio": double(1.5)})");
+            R"({"x": int32(1920), "y": int32(0), "widthPx": int32(1920), "heightPx": int32(1080), )"
+            R"("devicePixelRatio": double(1.5), "displayId": "b"})")
+      << "the display's origin is where the toolkit lays it out; its id takes the window there";
   EXPECT_TRUE(created.empty()) << "no output window for the audience";
   EXPECT_TRUE(coordinator->isOutputActive(ManagedOutputRole::audience));
   ASSERT_TRUE(coordinator->lastAudiencePacket() && coordinator->lastAudiencePacket()->currentScene);
@@ -187,7 +188,7 @@ TEST_F(NativeHostTest, VideoPlaysInPlayersOverTheHost) {
   show(slide("video", {{"videoPath", "/m/bg.mp4"}}));
   pump(100ms);
   EXPECT_EQ(video.argumentsOf("init").toDebugString(),
-            R"({"windowId": int64(77), "detached": true, "screenX": int32(2880), "screenY": int32(0)})");
+            R"({"windowId": int64(77), "detached": true, "screenX": int32(1920), "screenY": int32(0)})");
   EXPECT_EQ(video.argumentsOf("setSource").value(u"path"), EncodableValue("/m/bg.mp4"));
   EXPECT_EQ(video.argumentsOf("setRect").value(u"w").toDebugString(), "double(1920)");
   EXPECT_EQ(engine.methods().last(), "bringToFront");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_displays.h"
+#include "shared/settings/display_id.h"
 #include "features/output_management/services/output_display_refresh_service.h"
 #include "features/output_management/state/display_settings_controller.h"
 #include "features/output_management/state/output_display_discovery.h"
@@ -255,6 +256,63 @@ TEST(DisplayPreferences, SummaryTakesTheFirstOfTwoLookAlikes) {
   EXPECT_TRUE(summary.missing.isEmpty());
   EXPECT_EQ(DisplayAssignmentPreferencesService::summarize({}, DisplayAssignmentPreferences{}),
             DisplayAssignmentRestoreSummary{});
+}
+
+TEST(DisplayIdentity, AnIdNamesTheMonitorAndItsXScreenNotItsPlace) {
+  struct Case {
+    DisplayIdParts parts;
+    QString id;
+  };
+  const Case cases[] = {
+      {{.output = "HDMI-1"}, "HDMI-1"},
+      {{.output = "DP-2", .manufacturer = "DEL", .model = "DELL U2415", .serial = "7MT0186"}, "DP-2|DEL|DELL U2415|7MT0186"},
+      {{.output = "DP-2", .serial = "42"}, "DP-2|||42"},
+      {{.output = "screen", .xScreen = 1}, "screen#1"},
+      {{.output = "AUDIENCE", .manufacturer = "GSM", .model = "LG", .serial = "1", .xScreen = 2}, "AUDIENCE|GSM|LG|1#2"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(composeDisplayId(c.parts), c.id);
+    const DisplayIdParts read = parseDisplayId(c.id);
+    EXPECT_EQ(composeDisplayId(read), c.id) << c.id.toStdString();
+    EXPECT_FALSE(read.legacy);
+  }
+  // Ids stored by earlier versions carried the place and size.
+  const DisplayIdParts old = parseDisplayId(QStringLiteral("HDMI-1@1920,-8,1920x1080#1"));
+  EXPECT_TRUE(old.legacy);
+  EXPECT_EQ(old.output, u"HDMI-1");
+  EXPECT_EQ(old.xScreen, 1);
+  EXPECT_EQ(parseDisplayId(QStringLiteral("a|b")).output, u"a|b") << "not ours: the whole text names it";
+}
+
+TEST(DisplayIdentity, AStoredIdFindsItsDisplayWhereverItIs) {
+  auto display = [](const char* id, const char* name) {
+    OutputDisplayInfo d;
+    d.displayId = QString::fromLatin1(id);
+    d.screenName = QString::fromLatin1(name);
+    d.resolutionLabel = QStringLiteral("1920 x 1080");
+    return d;
+  };
+  const QList<OutputDisplayInfo> now{display("OPERATOR", "OPERATOR (Primary)"), display("HDMI-1|GSM|LG|1", "HDMI-1"),
+                                     display("screen#1", "screen")};
+  struct Case {
+    const char* saved;
+    std::optional<QString> found;
+  };
+  const Case cases[] = {
+      {"HDMI-1|GSM|LG|1", QStringLiteral("HDMI-1|GSM|LG|1")},
+      {"HDMI-1@3000,0,1280x720", QStringLiteral("HDMI-1|GSM|LG|1")},  // an older id, the display moved since
+      {"screen@0,0,1920x1080#1", QStringLiteral("screen#1")},
+      {"screen@0,0,1920x1080", std::nullopt},  // no such output on the first X screen
+      {"DP-3@0,0,1920x1080", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const SavedDisplayPreference saved{QString::fromLatin1(c.saved), "Gone", "800 x 600", false};
+    const std::optional<OutputDisplayInfo> match = matchSavedDisplay(now, saved);
+    EXPECT_EQ(match ? std::optional(match->displayId) : std::nullopt, c.found) << c.saved;
+  }
+  // Two displays of one output (the id's numbering) leave an older id unmatched.
+  EXPECT_FALSE(matchSavedDisplay({display("HDMI-1", "A"), display("HDMI-1|GSM|LG|2", "B")},
+                                 SavedDisplayPreference{"HDMI-1@0,0,1920x1080", "Gone", "", false}));
 }
 
 TEST(DiscoveryLifetime, ARefreshOutlivingItsContainerTouchesNothing) {

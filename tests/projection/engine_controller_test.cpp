@@ -310,6 +310,19 @@ TEST_F(EngineControllerTest, TheSameHostIsInitialisedOnceAndAChangedOneRestarts)
   EXPECT_EQ(controller->standaloneKey(), std::nullopt);
 }
 
+TEST_F(EngineControllerTest, AHostOnADisplayFollowsItAndRestartsOnlyForAnotherDisplay) {
+  await(controller->initStandalone(1920, 0, 1920, 1080, 1.0, QStringLiteral("AUDIENCE")));
+  EXPECT_EQ(debug(engine.argumentsOf("initStandalone")).toStdString(),
+            R"({"x": int32(1920), "y": int32(0), "widthPx": int32(1920), "heightPx": int32(1080), )"
+            R"("devicePixelRatio": double(1), "displayId": "AUDIENCE"})");
+  engine.calls.clear();
+  // The display moved and changed its scale: the same window follows it.
+  await(controller->initStandalone(2000, 100, 1600, 900, 1.5, QStringLiteral("AUDIENCE")));
+  EXPECT_TRUE(engine.methods().isEmpty());
+  await(controller->initStandalone(0, 0, 1920, 1080, 1.0, QStringLiteral("OPERATOR")));
+  EXPECT_EQ(engine.methods(), QStringList({"shutdown", "initStandalone"}));
+}
+
 TEST_F(EngineControllerTest, AFailedInitialisationLeavesTheControllerNotReady) {
   for (const MethodResult& answer : {MethodResult::failure("init_failed", "no adapter"), MethodResult::notImplemented()}) {
     engine.answers.insert("init", answer);

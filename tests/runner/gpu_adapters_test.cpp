@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "runner/process_setup.h"
+#include "shared/settings/display_assignment_preferences.h"
 
 using namespace tivro;
 
@@ -76,6 +80,10 @@ void hybridLaptop(FakeSys& sys) {
   sys.connector(1, "HDMI-A-1", true, FakeSys::edidWith("DELL P2419H", "7XYZ123"));
 }
 
+// The laptop's displays: the monitor on the discrete GPU's HDMI port, and the built-in panel.
+const ScreenIdentity kLaptopExternal{"HDMI-1", "DELL P2419H", "7XYZ123"};
+const ScreenIdentity kLaptopPanel{"eDP-1", "", ""};
+
 TEST(GpuAdapters, ReadsCardsNamesAndConnectedOutputs) {
   FakeSys sys;
   hybridLaptop(sys);
@@ -137,8 +145,8 @@ TEST(ChooseAdapter, PreferenceWordThenTheWindowsScreen) {
   FakeSys sys;
   hybridLaptop(sys);
   const auto adapters = sys.enumerator().adapters();
-  const ScreenIdentity external{"HDMI-1", "DELL P2419H", "7XYZ123"};
-  const ScreenIdentity panel{"eDP-1", "", ""};
+  const ScreenIdentity& external = kLaptopExternal;
+  const ScreenIdentity& panel = kLaptopPanel;
 
   auto card = [&](const QByteArray& preference, const std::optional<ScreenIdentity>& screen) {
     const auto chosen = chooseAdapter(adapters, preference, screen);
@@ -164,6 +172,89 @@ TEST(ChooseAdapter, LongPreferenceVariableReadsAsEmpty) {
   EXPECT_EQ(gpuPreferenceVariable(), "");
   qunsetenv("TIVRO_GPU_PREFERENCE");
   EXPECT_EQ(gpuPreferenceVariable(), "");
+}
+
+TEST(PrimeOffload, EachChoiceAsksMesaForItsAdapter) {
+  FakeSys sys;
+  hybridLaptop(sys);
+  const auto adapters = sys.enumerator().adapters();
+  const ScreenIdentity& external = kLaptopExternal;
+  const ScreenIdentity& panel = kLaptopPanel;
+  struct Case {
+    const char* preference;
+    std::optional<ScreenIdentity> audience;
+    std::optional<QByteArray> prime;
+  };
+  const Case cases[] = {
+      {"powerSaving", external, "pci-0000_00_02_0"},      // the integrated adapter, wherever the audience is
+      {"highPerformance", panel, "pci-0000_01_00_0"},     // the discrete one
+      {"automatic", external, "pci-0000_01_00_0"},        // the one driving the audience's monitor
+      {"automatic", panel, "pci-0000_00_02_0"},
+      {"automatic", ScreenIdentity{"HDMI-A-1", "", ""}, "pci-0000_01_00_0"},
+      {"automatic", std::nullopt, std::nullopt},          // no audience display known: Mesa's own choice
+      {"automatic", ScreenIdentity{"DP-3", "", ""}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(primeOffloadChoice(adapters, c.preference, c.audience), c.prime) << c.preference;
+  }
+  // One adapter that draws (beside a framebuffer): nothing to choose.
+  FakeSys single;
+  single.card(0, "amdgpu", "1002:1636", "0000:05:00.0", true);
+  single.card(1, "simpledrm", {}, {}, false);
+  single.connector(0, "HDMI-A-1", true);
+  for (const char* preference : {"powerSaving", "highPerformance", "automatic"}) {
+    EXPECT_EQ(primeOffloadChoice(single.enumerator().adapters(), preference, ScreenIdentity{"HDMI-1", "", ""}),
+              std::nullopt);
+  }
+}
+
+// A data folder whose library stored the audience's display, as the outputs settings do.
+void storeAudienceDisplay(const QString& folder, const QString& displayId) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(folder + QStringLiteral("/tivro.db")).constData(), &db), SQLITE_OK);
+  tivro::DisplayAssignmentPreferences preferences;
+  preferences.audienceDisplay = tivro::SavedDisplayPreference{displayId, "HDMI-1", "1920 x 1080", false};
+  const std::string sql = "CREATE TABLE app_settings (key TEXT PRIMARY KEY, value TEXT NOT NULL, updated_at INTEGER);"
+                          "INSERT INTO app_settings VALUES ('outputs.display_preferences', '" +
+                          preferences.toJson().dump() + "', 1);";
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
+TEST(PrimeOffload, StartUpTakesTheAdapterOfTheStoredAudienceDisplay) {
+  using tivro::runner::prepareProcess;
+  QTemporaryDir data;
+  qputenv("TIVRO_DATA_DIR", data.path().toUtf8());
+  qunsetenv("DRI_PRIME");
+  const char* argv[] = {"tivro"};
+  FakeSys sys;
+  hybridLaptop(sys);
+
+  prepareProcess(1, argv, {}, sys.enumerator());
+  EXPECT_TRUE(qEnvironmentVariableIsEmpty("DRI_PRIME")) << "automatic, no audience display stored yet";
+
+  storeAudienceDisplay(data.path(), QStringLiteral("HDMI-1|DEL|DELL P2419H|7XYZ123"));
+  EXPECT_EQ(tivro::runner::storedAudienceDisplayId(data.filePath("tivro.db")), u"HDMI-1|DEL|DELL P2419H|7XYZ123");
+  prepareProcess(1, argv, {}, sys.enumerator());
+  EXPECT_EQ(qgetenv("DRI_PRIME"), "pci-0000_01_00_0");
+
+  // Set by whoever started the program: left alone.
+  qputenv("DRI_PRIME", "0");
+  prepareProcess(1, argv, {}, sys.enumerator());
+  EXPECT_EQ(qgetenv("DRI_PRIME"), "0");
+
+  qunsetenv("DRI_PRIME");
+  QFile file(data.filePath("gpu_preference"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("powerSaving\n");
+  file.close();
+  prepareProcess(1, argv, {}, sys.enumerator());
+  EXPECT_EQ(qgetenv("DRI_PRIME"), "pci-0000_00_02_0");
+
+  EXPECT_EQ(tivro::runner::storedAudienceDisplayId(data.filePath("missing.db")), std::nullopt);
+  qunsetenv("DRI_PRIME");
+  qunsetenv("TIVRO_DATA_DIR");
+  qunsetenv("TIVRO_GPU_PREFERENCE");
 }
 
 }  // namespace

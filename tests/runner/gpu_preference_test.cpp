@@ -80,7 +80,7 @@ TEST(GpuPreference, StartUpReadsTheDataFolderFile) {
   qunsetenv("DRI_PRIME");
   const char* argv[] = {"tivro"};
 
-  Project without = prepareProcess(1, argv, "/opt/tivro/data");
+  Project without = prepareProcess(1, argv, "/opt/tivro/data", tivro::GpuAdapterEnumerator(dir.filePath("no-sys")));
   EXPECT_EQ(qgetenv("TIVRO_GPU_PREFERENCE"), "automatic");
   EXPECT_EQ(without.gpuPreference, 0);
   EXPECT_EQ(without.installDataFolder, "/opt/tivro/data");
@@ -90,10 +90,11 @@ TEST(GpuPreference, StartUpReadsTheDataFolderFile) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("highPerformance\n");
   file.close();
-  Project with = prepareProcess(1, argv, {});
+  // Without a second adapter there is nothing for Mesa to choose.
+  Project with = prepareProcess(1, argv, {}, tivro::GpuAdapterEnumerator(dir.filePath("no-sys")));
   EXPECT_EQ(qgetenv("TIVRO_GPU_PREFERENCE"), "highPerformance");
   EXPECT_EQ(with.gpuPreference, 2);
-  EXPECT_EQ(qgetenv("DRI_PRIME"), "1");
+  EXPECT_TRUE(qEnvironmentVariableIsEmpty("DRI_PRIME"));
 
   qunsetenv("DRI_PRIME");
   qunsetenv("TIVRO_DATA_DIR");

@@ -123,6 +123,44 @@ TEST_F(EngineTest, ResizeMovesTheHostOnlyForRealSizes) {
   EXPECT_EQ(call("getHostWindowHandle"), error("not_initialized", "init must be called first."));
 }
 
+TEST_F(EngineTest, TheStandaloneHostGoesToItsDisplayByIdAndFollowsItsChanges) {
+  tivro::MethodChannel channel(*messengers.first, kEngineChannel);
+  tivro::EventChannel events(*messengers.first, kEngineEventsChannel);
+  std::vector<EncodableMap> displayEvents;
+  auto subscription = events.listen({.onEvent = [&](const EncodableValue& event) {
+    if (*event.asMap()->find(u"type")->asString() == u"display") displayEvents.push_back(*event.asMap());
+  }});
+  ASSERT_TRUE(tivro::test::waitUntil([&] { return subscription.isActive(); }));
+  ASSERT_TRUE(tivro::test::await(channel.invokeMethod(
+                                     "initStandalone", EncodableMap{{"x", std::int32_t(1920)},
+                                                                    {"y", std::int32_t(0)},
+                                                                    {"widthPx", std::int32_t(1920)},
+                                                                    {"heightPx", std::int32_t(1080)},
+                                                                    {"devicePixelRatio", 1.0},
+                                                                    {"displayId", "AUDIENCE"}}))
+                  .isSuccess());
+  EXPECT_EQ(host->standaloneDisplayId, u"AUDIENCE");
+  EXPECT_EQ(host->standaloneRect, QRect(1920, 0, 1920, 1080));
+
+  // The display moved and now has a scale of 1.5: placed again, the ratio taken from it.
+  const int placements = host->placements;
+  displayEvents.clear();
+  host->display = DisplayInfo{QStringLiteral("AUDIENCE"), 50.0, 1.5};
+  host->client->hostDisplayChanged();
+  tivro::test::drainEvents();
+  EXPECT_EQ(host->placements, placements + 1);
+  ASSERT_EQ(displayEvents.size(), 1u);
+  EXPECT_EQ(*displayEvents[0].find(u"displayId")->asString(), u"AUDIENCE");
+  EXPECT_EQ(*displayEvents[0].find(u"devicePixelRatio")->asDouble(), 1.5);
+  EXPECT_EQ(*displayEvents[0].find(u"refreshRate")->asDouble(), 50.0);
+
+  // A later init without an id places by the rectangle alone.
+  ASSERT_TRUE(call("initStandalone", EncodableMap{{"x", std::int32_t(0)}, {"y", std::int32_t(0)},
+                                                  {"widthPx", std::int32_t(640)}, {"heightPx", std::int32_t(480)}})
+                  .isSuccess());
+  EXPECT_TRUE(host->standaloneDisplayId.isEmpty());
+}
+
 TEST_F(EngineTest, AStillSceneIsDrawnOnceAndCachesItsMedia) {
   initChild();
   ASSERT_TRUE(call("setScene", EncodableMap{{"scene", lyricsScene()}}).isSuccess());
@@ -139,6 +177,91 @@ TEST_F(EngineTest, AStillSceneIsDrawnOnceAndCachesItsMedia) {
   EXPECT_EQ(stat("imageCacheHits"), 1);
   EXPECT_EQ(stat("textCacheItems"), 1);
   EXPECT_EQ(stat("textCacheHits"), 1);  // made by the preload, used by the frame
+}
+
+TEST_F(EngineTest, ALiveSceneWaitsForItsPicturesDecodedAwayFromTheCall) {
+  struct HeldDecode {
+    std::function<QImage()> decode;
+    std::function<void(QImage)> done;
+    bool live;
+  };
+  std::vector<HeldDecode> held;
+  decodeRunner = [&](std::function<QImage()> decode, std::function<void(QImage)> done, bool live) {
+    held.push_back({std::move(decode), std::move(done), live});
+  };
+  engine = make();
+  initChild();
+  auto finish = [&](std::size_t index) { held[index].done(held[index].decode()); };
+
+  ASSERT_TRUE(call("setScene", EncodableMap{{"scene", lyricsScene()}}).isSuccess());
+  EXPECT_TRUE(decodes.empty()) << "nothing is decoded in the call";
+  ASSERT_EQ(held.size(), 2u);  // the background and the hidden photo
+  EXPECT_TRUE(held[0].live && held[1].live);
+  EXPECT_TRUE(engine->liveSceneWaiting());
+  EXPECT_EQ(engine->currentScene(), nullptr) << "what was on screen stays until the pictures are ready";
+  finish(0);
+  EXPECT_TRUE(engine->liveSceneWaiting());
+  EXPECT_EQ(host->picturesPrepared, 1) << "each picture's texture made as it arrives";
+  finish(1);
+  EXPECT_FALSE(engine->liveSceneWaiting());
+  ASSERT_TRUE(engine->currentScene());
+  EXPECT_EQ(engine->currentScene()->sceneId, u"lyrics");
+  EXPECT_EQ(stat("imageCacheItems"), 2);
+  EXPECT_EQ(stat("imageCacheMisses"), 2);
+
+  // A picture that takes too long: the scene goes live without it, and it comes in later.
+  EncodableMap next = lyricsScene();
+  next.set(QStringLiteral("sceneId"), EncodableValue("next"));
+  next.set(QStringLiteral("background"), EncodableValue(EncodableMap{{"imagePath", "/media/slow.png"}}));
+  ASSERT_TRUE(call("transitionTo", EncodableMap{{"nextScene", next}, {"type", "cut"}}).isSuccess());
+  ASSERT_EQ(held.size(), 3u);
+  EXPECT_EQ(engine->currentScene()->sceneId, u"lyrics");
+  time->advance(kLivePictureWait);
+  tivro::test::drainEvents();
+  EXPECT_FALSE(engine->liveSceneWaiting());
+  EXPECT_EQ(engine->currentScene()->sceneId, u"next");
+  test::paintFrame(*host);
+  EXPECT_TRUE(host->lastFrame.of(test::PaintOp::Image).empty());
+  const int redraws = host->redraws;
+  finish(2);
+  EXPECT_GT(host->redraws, redraws);
+  test::paintFrame(*host);
+  EXPECT_EQ(host->lastFrame.of(test::PaintOp::Image).size(), 1u);
+
+  // A decode that ends after a shutdown brings nothing back.
+  ASSERT_TRUE(call("setScene", EncodableMap{{"scene", EncodableMap{{"background", EncodableMap{{"imagePath", "/media/late.png"}}}}}})
+                  .isSuccess());
+  ASSERT_EQ(held.size(), 4u);
+  call("shutdown");
+  finish(3);
+  initChild();
+  EXPECT_EQ(stat("imageCacheItems"), 0);
+}
+
+TEST_F(EngineTest, APictureIsKeptAtTheSizeItIsDrawnAtAndDecodedAgainForALargerUse) {
+  decodedSize = {4000, 3000};
+  initChild();
+  const EncodableMap small{
+      {"sceneId", "small"},
+      {"layers", EncodableList{EncodableMap{{"type", "image"}, {"path", "/media/photo.png"}, {"x", 100.0}, {"y", 100.0},
+                                            {"w", 400.0}, {"h", 300.0}}}}};
+  ASSERT_TRUE(call("setScene", EncodableMap{{"scene", small}}).isSuccess());
+  EXPECT_EQ(stat("imageCacheBytes"), 400 * 300 * 4) << "not the 4000 x 3000 of the file";
+  test::paintFrame(*host);
+  ASSERT_EQ(host->lastFrame.of(test::PaintOp::Image).size(), 1u);
+  EXPECT_EQ(host->lastFrame.of(test::PaintOp::Image)[0].imageSize, QSize(400, 300));
+
+  // The same photo as the background: read again to cover the 1920 x 1080 host.
+  const EncodableMap large{{"sceneId", "large"}, {"background", EncodableMap{{"imagePath", "/media/photo.png"}}}};
+  ASSERT_TRUE(call("setScene", EncodableMap{{"scene", large}}).isSuccess());
+  EXPECT_EQ(decodes["/media/photo.png"], 2);
+  EXPECT_EQ(stat("imageCacheBytes"), 1920 * 1440 * 4);
+  test::paintFrame(*host);
+  ASSERT_EQ(host->lastFrame.of(test::PaintOp::Image).size(), 1u);
+  EXPECT_EQ(host->lastFrame.of(test::PaintOp::Image)[0].imageSize, QSize(1920, 1440));
+  // Back to the small use: the larger picture serves it.
+  ASSERT_TRUE(call("setScene", EncodableMap{{"scene", small}}).isSuccess());
+  EXPECT_EQ(decodes["/media/photo.png"], 2);
 }
 
 TEST_F(EngineTest, StatisticsCountExactlyThePresentedFramesAndTheLogLine) {

@@ -68,6 +68,7 @@ struct FakeHostState {
   bool alive = true;
   QSize size{1920, 1080};
   QRect standaloneRect;
+  QString standaloneDisplayId;
   int placements = 0;
   int raises = 0;
   int redraws = 0;
@@ -96,10 +97,12 @@ class FakeHost final : public EngineHost {
     state_->size = sizePx;
     state_->client->hostResized();
   }
-  void placeStandalone(const QRect& rectPx) override {
+  bool placeStandalone(const QRect& rectPx, const QString& displayId) override {
     ++state_->placements;
     state_->standaloneRect = rectPx;
+    state_->standaloneDisplayId = displayId;
     state_->size = rectPx.size();
+    return true;
   }
   void raise() override { ++state_->raises; }
   void setLayered(bool layered) override { state_->layeredChanges.push_back(layered); }

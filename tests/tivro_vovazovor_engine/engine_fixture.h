@@ -31,6 +31,8 @@ struct EngineTest : ::testing::Test {
   std::map<QString, test::FakeVideo> videos;  // the files a fake video opener finds
   std::map<QString, int> videoOpens;
   bool failHosts = false;
+  QSize decodedSize{400, 300};  // of every picture the fake decoder reads
+  PictureDecodeRunner decodeRunner = InlinePictureDecodes();  // a test may hold decodes back
   std::unique_ptr<TivroVovazovorEnginePlugin> engine = make();
   QWidget parent;
 
@@ -49,8 +51,9 @@ struct EngineTest : ::testing::Test {
               if (auto cost = decodeCostMs.find(path); cost != decodeCostMs.end()) {
                 time->advance(std::chrono::milliseconds(cost->second));
               }
-              return path.endsWith(u".png") ? QImage(400, 300, QImage::Format_ARGB32_Premultiplied) : QImage();
+              return path.endsWith(u".png") ? QImage(decodedSize, QImage::Format_ARGB32_Premultiplied) : QImage();
             },
+            .decodeRunner = decodeRunner,
             .videoOpener = [this](const QString& path) -> std::unique_ptr<VideoReader> {
               ++videoOpens[path];
               auto found = videos.find(path);

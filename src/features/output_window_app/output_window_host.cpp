@@ -13,30 +13,6 @@ namespace {
 
 const QString kRunnerChannel = QStringLiteral("tivro/vovazovor_window");
 
-// The screen a physical rectangle is meant for, among the screens of the window's own desktop
-// (a window cannot leave its X screen by moving): the one it covers with its one-pixel margin,
-// else the one holding its centre.
-QScreen* screenFor(const QRectF& physical, QScreen* current) {
-  const QList<QScreen*> candidates = current ? current->virtualSiblings() : QGuiApplication::screens();
-  QScreen* holding = nullptr;
-  for (QScreen* screen : candidates) {
-    const double dpr = screen->devicePixelRatio();
-    const QRectF native(QPointF(screen->geometry().topLeft()), QSizeF(screen->geometry().size()) * dpr);
-    if (native.adjusted(-1, -1, 1, 1).toAlignedRect() == physical.toAlignedRect()) return screen;
-    if (!holding && native.contains(physical.center())) holding = screen;
-  }
-  if (holding) return holding;
-  return current ? current : QGuiApplication::primaryScreen();
-}
-
-// Physical pixels to logical ones on `screen`.
-QRect logicalOn(QScreen* screen, const QRectF& physical) {
-  const double dpr = screen ? screen->devicePixelRatio() : 1.0;
-  const QPointF origin = screen ? QPointF(screen->geometry().topLeft()) : QPointF();
-  const QPointF topLeft = origin + (physical.topLeft() - origin) / dpr;
-  return QRectF(topLeft, physical.size() / dpr).toAlignedRect();
-}
-
 }  // namespace
 
 WidgetOutputWindowHost::WidgetOutputWindowHost(QWidget* window, BinaryMessenger& messenger,
@@ -102,9 +78,9 @@ void WidgetOutputWindowHost::moveToDisplay(const QString& displayId) {
 
 void WidgetOutputWindowHost::setBounds(const QRectF& physical) {
   if (!window_) return;
-  QScreen* screen = screenFor(physical, window_->screen());
+  QScreen* screen = screenForPhysicalRect(physical, window_->screen());
   if (screen && window_->screen() != screen) window_->setScreen(screen);
-  const QRect logical = logicalOn(screen, physical);
+  const QRect logical = logicalRectOn(screen, physical);
   window_->setGeometry(logical);
   window_->setFixedSize(logical.size());
 }

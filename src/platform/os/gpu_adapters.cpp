@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTextStream>
 #include <algorithm>
+#include <iterator>
 
 namespace tivro {
 namespace {
@@ -201,6 +202,18 @@ std::optional<GpuAdapter> chooseAdapter(const std::vector<GpuAdapter>& adapters,
     }
   }
   return std::nullopt;
+}
+
+std::optional<QByteArray> primeOffloadChoice(const std::vector<GpuAdapter>& adapters, const QByteArray& preference,
+                                             const std::optional<ScreenIdentity>& audienceScreen) {
+  std::vector<GpuAdapter> drawing;
+  std::copy_if(adapters.begin(), adapters.end(), std::back_inserter(drawing), [](const GpuAdapter& a) { return !a.software; });
+  if (drawing.size() < 2) return std::nullopt;
+  const std::optional<GpuAdapter> chosen = chooseAdapter(drawing, preference, audienceScreen);
+  if (!chosen || chosen->pciSlot.isEmpty()) return std::nullopt;
+  QString tag = QStringLiteral("pci-") + chosen->pciSlot;
+  tag.replace(u':', u'_').replace(u'.', u'_');
+  return tag.toLatin1();
 }
 
 std::optional<GpuAdapter> chooseAdapter(const GpuAdapterEnumerator& enumerator, const QScreen* windowScreen) {

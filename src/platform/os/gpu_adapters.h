@@ -82,4 +82,12 @@ std::optional<GpuAdapter> chooseAdapter(const std::vector<GpuAdapter>& adapters,
                                         const std::optional<ScreenIdentity>& windowScreen);
 std::optional<GpuAdapter> chooseAdapter(const GpuAdapterEnumerator& enumerator, const QScreen* windowScreen);
 
+// Mesa draws a whole process with one adapter, chosen at start-up by DRI_PRIME. The value that
+// chooses the adapter `preference` names: "powerSaving" the integrated one, "highPerformance"
+// the discrete one, anything else the one driving `audienceScreen` where an output shows it.
+// The adapter goes by its PCI path ("pci-0000_01_00_0"). None where there is nothing to choose
+// (fewer than two adapters that draw) or no adapter matches.
+std::optional<QByteArray> primeOffloadChoice(const std::vector<GpuAdapter>& adapters, const QByteArray& preference,
+                                             const std::optional<ScreenIdentity>& audienceScreen);
+
 }  // namespace tivro

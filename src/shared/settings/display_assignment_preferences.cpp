@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "shared/settings/display_id.h"
+
 namespace tivro {
 namespace {
 
@@ -71,6 +73,19 @@ std::optional<OutputDisplayInfo> matchSavedDisplay(const QList<OutputDisplayInfo
   if (!saved) return std::nullopt;
   for (const OutputDisplayInfo& display : displays) {
     if (display.displayId == saved->id) return display;
+  }
+  // An id stored by an earlier version names the output and where the display was: the one
+  // display of that output on that X screen, wherever it is now.
+  if (const DisplayIdParts old = parseDisplayId(saved->id); old.legacy && !old.output.isEmpty()) {
+    std::optional<OutputDisplayInfo> found;
+    int matches = 0;
+    for (const OutputDisplayInfo& display : displays) {
+      const DisplayIdParts now = parseDisplayId(display.displayId);
+      if (now.legacy || now.output != old.output || now.xScreen != old.xScreen) continue;
+      found = display;
+      ++matches;
+    }
+    if (matches == 1) return found;
   }
   for (const OutputDisplayInfo& display : displays) {
     if (display.screenName == saved->name && display.resolutionLabel == saved->resolutionLabel) return display;

@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "shared/settings/display_id.h"
+
 namespace tivro {
 namespace {
 
@@ -48,15 +50,22 @@ PlatformDisplay platformDisplayOf(const QScreen& screen) {
 }  // namespace
 
 QString displayIdOf(const QScreen& screen) {
-  const QRect geometry = screen.geometry();
-  QString id = QStringLiteral("%1@%2,%3,%4x%5")
-                   .arg(screen.name())
-                   .arg(geometry.x())
-                   .arg(geometry.y())
-                   .arg(geometry.width())
-                   .arg(geometry.height());
-  if (const int desktop = desktopNumberOf(screen); desktop > 0) id += QStringLiteral("#%1").arg(desktop);
-  return id;
+  auto partsOf = [](const QScreen& of) {
+    return DisplayIdParts{.output = of.name(), .manufacturer = of.manufacturer().trimmed(),
+                          .model = of.model().trimmed(), .serial = of.serialNumber().trimmed(),
+                          .xScreen = desktopNumberOf(of)};
+  };
+  // Two monitors the system names alike on one X screen (no output names, no EDID) are told
+  // apart by their order.
+  DisplayIdParts parts = partsOf(screen);
+  const QString alike = composeDisplayId(parts);
+  int earlier = 0;
+  for (const QScreen* other : QGuiApplication::screens()) {
+    if (other == &screen) break;
+    if (composeDisplayId(partsOf(*other)) == alike) ++earlier;
+  }
+  if (earlier > 0) parts.output += QStringLiteral(" %1").arg(earlier + 1);
+  return composeDisplayId(parts);
 }
 
 QScreen* screenWithDisplayId(const QString& displayId) {
@@ -65,6 +74,26 @@ QScreen* screenWithDisplayId(const QString& displayId) {
     if (displayIdOf(*screen) == displayId) return screen;
   }
   return nullptr;
+}
+
+QScreen* screenForPhysicalRect(const QRectF& physical, QScreen* current) {
+  const QList<QScreen*> candidates = current ? current->virtualSiblings() : QGuiApplication::screens();
+  QScreen* holding = nullptr;
+  for (QScreen* screen : candidates) {
+    const double dpr = screen->devicePixelRatio();
+    const QRectF native(QPointF(screen->geometry().topLeft()), QSizeF(screen->geometry().size()) * dpr);
+    if (native.adjusted(-1, -1, 1, 1).toAlignedRect() == physical.toAlignedRect()) return screen;
+    if (!holding && native.contains(physical.center())) holding = screen;
+  }
+  if (holding) return holding;
+  return current ? current : QGuiApplication::primaryScreen();
+}
+
+QRect logicalRectOn(const QScreen* screen, const QRectF& physical) {
+  const double dpr = screen ? screen->devicePixelRatio() : 1.0;
+  const QPointF origin = screen ? QPointF(screen->geometry().topLeft()) : QPointF();
+  const QPointF topLeft = origin + (physical.topLeft() - origin) / dpr;
+  return QRectF(topLeft, physical.size() / dpr).toAlignedRect();
 }
 
 QCoro::Task<QList<PlatformDisplay>> QtDisplayEnumerator::getAllDisplays() {

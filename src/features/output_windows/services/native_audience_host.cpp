@@ -122,9 +122,11 @@ double displayScale(const OutputDisplayInfo& display) {
   return display.displayScaleFactor && *display.displayScaleFactor > 0 ? *display.displayScaleFactor : 1.0;
 }
 
+// The toolkit lays each display out at its native origin with its size in its own logical
+// pixels: only the size scales.
 QRect physicalRect(const OutputDisplayInfo& display, double scale) {
-  return QRect(int(std::llround(display.x * scale)), int(std::llround(display.y * scale)),
-               int(std::llround(display.width * scale)), int(std::llround(display.height * scale)));
+  return QRect(int(std::llround(display.x)), int(std::llround(display.y)), int(std::llround(display.width * scale)),
+               int(std::llround(display.height * scale)));
 }
 
 }  // namespace
@@ -217,7 +219,8 @@ QCoro::Task<bool> OutputWindowCoordinator::syncNativeAudienceHost(OutputWindowSy
     const NativeProjectionPerformanceConfig performance =
         resolveNativeProjectionPerformance(audienceSceneHasVideoContent(scene), profile);
 
-    QCoro::Task<> starting = engine_->initStandalone(physical.x(), physical.y(), physical.width(), physical.height(), scale);
+    QCoro::Task<> starting =
+        engine_->initStandalone(physical.x(), physical.y(), physical.width(), physical.height(), scale, display.displayId);
     co_await std::move(starting);
     if (disposed_) co_return false;
     if (!engine_->isReady()) {

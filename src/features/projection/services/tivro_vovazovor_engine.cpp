@@ -15,12 +15,15 @@ QCoro::Task<> TivroVovazovorEngine::init(qint64 windowId, double devicePixelRati
   co_await sent;
 }
 
-QCoro::Task<> TivroVovazovorEngine::initStandalone(int x, int y, int widthPx, int heightPx, double devicePixelRatio) {
-  auto sent = call("initStandalone", EncodableMap{{"x", std::int32_t(x)},
-                                                  {"y", std::int32_t(y)},
-                                                  {"widthPx", std::int32_t(widthPx)},
-                                                  {"heightPx", std::int32_t(heightPx)},
-                                                  {"devicePixelRatio", devicePixelRatio}});
+QCoro::Task<> TivroVovazovorEngine::initStandalone(int x, int y, int widthPx, int heightPx, double devicePixelRatio,
+                                                   QString displayId) {
+  EncodableMap args{{"x", std::int32_t(x)},
+                    {"y", std::int32_t(y)},
+                    {"widthPx", std::int32_t(widthPx)},
+                    {"heightPx", std::int32_t(heightPx)},
+                    {"devicePixelRatio", devicePixelRatio}};
+  if (!displayId.isEmpty()) args.set(QStringLiteral("displayId"), EncodableValue(displayId));
+  auto sent = call("initStandalone", std::move(args));
   co_await sent;
 }
 

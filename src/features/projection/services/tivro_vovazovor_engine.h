@@ -23,7 +23,8 @@ class TivroVovazovorEngine {
   // As a child of the window `windowId`.
   QCoro::Task<> init(qint64 windowId, double devicePixelRatio);
   // As its own top-level window over a rectangle of the virtual screen, in physical pixels.
-  QCoro::Task<> initStandalone(int x, int y, int widthPx, int heightPx, double devicePixelRatio);
+  // Without `displayId` (empty) the rectangle alone places the window.
+  QCoro::Task<> initStandalone(int x, int y, int widthPx, int heightPx, double devicePixelRatio, QString displayId = {});
   QCoro::Task<> setScene(EncodableMap scene);
   QCoro::Task<> transitionTo(EncodableMap nextScene, QString type, int durationMs);
   QCoro::Task<> preloadScenes(EncodableList scenes);

@@ -241,11 +241,15 @@ QCoro::Task<> initChild(std::shared_ptr<State> s, qint64 windowId, double dpr) {
   co_await started;
 }
 
-QCoro::Task<> initStandaloneHost(std::shared_ptr<State> s, int x, int y, int w, int h, double dpr) {
-  const QString key = QStringLiteral("%1,%2,%3,%4,%5").arg(x).arg(y).arg(w).arg(h).arg(decimalWithFraction(dpr));
+QCoro::Task<> initStandaloneHost(std::shared_ptr<State> s, int x, int y, int w, int h, double dpr, QString displayId) {
+  // With a display id the engine's window follows that display as it moves or changes size or
+  // scale: only another display needs another host.
+  const QString key = displayId.isEmpty()
+                          ? QStringLiteral("%1,%2,%3,%4,%5").arg(x).arg(y).arg(w).arg(h).arg(decimalWithFraction(dpr))
+                          : QStringLiteral("display:") + displayId;
   if (s->ready && s->standaloneKey == key) co_return;
   auto started = initHost(
-      s, [x, y, w, h, dpr](VovazovorEnginePlatform& p) { return p.initStandalone(x, y, w, h, dpr); },
+      s, [x, y, w, h, dpr, displayId](VovazovorEnginePlatform& p) { return p.initStandalone(x, y, w, h, dpr, displayId); },
       [key](State& state) {
         state.windowId.reset();
         state.standaloneKey = key;
@@ -410,8 +414,8 @@ QCoro::Task<> VovazovorEngineController::init(qint64 windowId, double devicePixe
 }
 
 QCoro::Task<> VovazovorEngineController::initStandalone(int x, int y, int widthPx, int heightPx,
-                                                        double devicePixelRatio) {
-  return initStandaloneHost(state_, x, y, widthPx, heightPx, devicePixelRatio);
+                                                        double devicePixelRatio, QString displayId) {
+  return initStandaloneHost(state_, x, y, widthPx, heightPx, devicePixelRatio, std::move(displayId));
 }
 
 QCoro::Task<> VovazovorEngineController::sync(VovazovorEngineSyncRequest request) {

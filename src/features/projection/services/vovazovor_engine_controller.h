@@ -84,7 +84,9 @@ class VovazovorEngineController {
 
   // Initialisation failures leave the controller not ready; they are not thrown.
   QCoro::Task<> init(qint64 windowId, double devicePixelRatio);
-  QCoro::Task<> initStandalone(int x, int y, int widthPx, int heightPx, double devicePixelRatio);
+  // `displayId`: the display the window goes to, by its id; empty: the rectangle places it.
+  QCoro::Task<> initStandalone(int x, int y, int widthPx, int heightPx, double devicePixelRatio,
+                               QString displayId = {});
 
   // Nothing when not ready. Engine errors and scene-building errors are thrown.
   QCoro::Task<> sync(VovazovorEngineSyncRequest request);

@@ -16,7 +16,9 @@ class VovazovorEnginePlatform {
   virtual ~VovazovorEnginePlatform() = default;
 
   virtual QCoro::Task<> init(qint64 windowId, double devicePixelRatio) = 0;
-  virtual QCoro::Task<> initStandalone(int x, int y, int widthPx, int heightPx, double devicePixelRatio) = 0;
+  // `displayId` names the display the rectangle covers: the window goes there by it.
+  virtual QCoro::Task<> initStandalone(int x, int y, int widthPx, int heightPx, double devicePixelRatio,
+                                       QString displayId) = 0;
   virtual QCoro::Task<> setScene(EncodableMap scene) = 0;
   virtual QCoro::Task<> transitionTo(EncodableMap nextScene, QString type, int durationMs) = 0;
   virtual QCoro::Task<> preloadScenes(EncodableList scenes) = 0;
@@ -37,8 +39,8 @@ class DefaultVovazovorEnginePlatform final : public VovazovorEnginePlatform {
   explicit DefaultVovazovorEnginePlatform(BinaryMessenger& messenger) : engine_(messenger) {}
 
   QCoro::Task<> init(qint64 windowId, double dpr) override { return engine_.init(windowId, dpr); }
-  QCoro::Task<> initStandalone(int x, int y, int w, int h, double dpr) override {
-    return engine_.initStandalone(x, y, w, h, dpr);
+  QCoro::Task<> initStandalone(int x, int y, int w, int h, double dpr, QString displayId) override {
+    return engine_.initStandalone(x, y, w, h, dpr, std::move(displayId));
   }
   QCoro::Task<> setScene(EncodableMap scene) override { return engine_.setScene(std::move(scene)); }
   QCoro::Task<> transitionTo(EncodableMap next, QString type, int durationMs) override {
