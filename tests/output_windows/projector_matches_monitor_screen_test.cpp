@@ -245,19 +245,35 @@ TEST(ProjectorOnXvfb, EveryAudienceStateLooksAsTheToolkitFrameOfIt) {
 }
 
 // The displays the table runs on; the inner test takes whichever display is not the primary one.
-// Two separate X screens belong here too once the engine's window lands on the second screen.
 struct DisplayLayout {
   const char* name;
   test::ScreenLayout layout;
+  const char* glIntegration = nullptr;  // Qt's xcb GL integration, where the default one fails there
 };
 
 TEST(ProjectorOnScreen, EveryDisplayLayout) {
   if (test::insideVirtualScreen()) GTEST_SKIP();
-  const DisplayLayout layouts[] = {{"split", test::twoMonitors("+extension")}};
+  const DisplayLayout layouts[] = {
+      {"split", test::twoMonitors("+extension")},
+      // Through EGL: Mesa's software GLX crashes when a window of the second X screen is destroyed.
+      {"screens",
+       {{"-screen", "0", "1920x1080x24", "-screen", "1", "1920x1080x24", "+extension", "GLX", "+extension", "RANDR",
+         "-noreset"},
+        {}},
+       "xcb_egl"},
+      // The audience's monitor stands elsewhere, at another size, than in the split layout.
+      {"moved",
+       {{"-screen", "0", "3840x1080x24", "+extension", "GLX", "+extension", "RANDR", "-noreset"},
+        {{"--setmonitor", "OPERATOR", "1920/508x1080/286+0+0", "screen"},
+         {"--setmonitor", "AUDIENCE", "1600/423x900/238+2000+100", "none"},
+         {"--output", "screen", "--primary"}}}},
+  };
   for (const DisplayLayout& display : layouts) {
     SCOPED_TRACE(display.name);
+    if (display.glIntegration) qputenv("QT_XCB_GL_INTEGRATION", display.glIntegration);
     test::runOnVirtualScreen(display.layout, QStringLiteral("ProjectorOnXvfb.*"),
                              QStringLiteral("projector-%1").arg(QString::fromLatin1(display.name)));
+    if (display.glIntegration) qunsetenv("QT_XCB_GL_INTEGRATION");
   }
 }
 
