@@ -116,7 +116,7 @@ TEST(DamagedLibrary, IsReportedKeptByteForByteAndNeverWrittenTo) {
       // The start-up card's words: the file, its copy and what to do.
       const QString text = QString::fromUtf8(e.what());
       EXPECT_TRUE(text.startsWith(QStringLiteral("The library file ") + path + QStringLiteral(" is damaged ("))) << e.what();
-      EXPECT_TRUE(text.contains(QStringLiteral("move the damaged file out of its folder"))) << e.what();
+      EXPECT_TRUE(text.contains(QStringLiteral("move the file out of its folder"))) << e.what();
       const qsizetype at = text.indexOf(QStringLiteral("is kept at "));
       ASSERT_GE(at, 0) << e.what();
       reported = text.mid(at + 11, text.indexOf(QStringLiteral(". Quit")) - at - 11);
