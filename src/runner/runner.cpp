@@ -10,6 +10,8 @@
 #include "runner/process_setup.h"
 #include "runner/runner_channels.h"
 #include "runner/screens.h"
+#include "runner/single_instance.h"
+#include "shared/bootstrap/app_data_dir.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -109,6 +111,14 @@ void Runner::onMainWindowClosed() {
   QCoreApplication::exit(0);
 }
 
+void Runner::raiseMainWindow() {
+  // Before the boot has shown it there is nothing to bring forward; the launch window comes up anyway.
+  if (!window_ || !window_->isVisible()) return;
+  if (window_->isMinimized()) window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+  window_->raise();
+  window_->activateWindow();
+}
+
 void Runner::releaseMainWindowEngine() {
   thumbnailChannel_.reset();
   placementChannel_.reset();
@@ -133,7 +143,17 @@ int runTivro(int argc, char** argv, AppEntry appEntry) {
   // The main window ends the process, whatever other windows are open.
   QApplication::setQuitOnLastWindowClosed(false);
 
+  // Two programs on one library would each overwrite what the other saved.
+  const QString dataFolder = AppDataDir::resolveNow();
+  SingleInstance instance(dataFolder);
+  if (instance.claim() == SingleInstance::Claim::alreadyRunning) {
+    if (!SingleInstance::askRunningToRaise(dataFolder))
+      qWarning("Tivro is already running on %s; its window could not be reached.", qUtf8Printable(dataFolder));
+    return 0;
+  }
+
   Runner runner(std::move(project), std::move(appEntry));
+  instance.setOnRaise([&runner] { runner.raiseMainWindow(); });
   if (!runner.start()) return 1;
   return runner.exec();
 }

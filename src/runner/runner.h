@@ -43,6 +43,9 @@ class Runner : public QObject {
   // asked to exit with.
   int exec();
 
+  // A later start on the same library asked for this window: un-minimised, raised and activated.
+  void raiseMainWindow();
+
   // The further window's engine now exists: its plug-ins and its own two channels.
   void onSubWindowCreated(EngineInstance& engine);
 

@@ -148,13 +148,10 @@ TEST_F(RestoreTest, AFailedRestoreLeavesTheLibrariesHereWhole) {
     }
     EXPECT_FALSE(b->restorer().state().textDone);
     EXPECT_TRUE(b->restorer().queue().empty());
-    QStringList now = everything(*b->db);
-    // Only the registry may have gained the (still empty) church library the restore was for.
-    now.removeIf([](const QString& row) { return row.startsWith(u"app_settings: libraries.registry"_s); });
-    QStringList was = before;
-    was.removeIf([](const QString& row) { return row.startsWith(u"app_settings: libraries.registry"_s); });
-    EXPECT_EQ(now, was);
-    EXPECT_TRUE(await(b->db->isWorkspaceEmpty(kChurchWs)));
+    // Not even the church library's record is left behind for the next try to stumble over.
+    EXPECT_EQ(everything(*b->db), before);
+    for (const LibraryRecord& record : b->container->read(libraryRegistryProvider).libraries)
+      EXPECT_NE(record.workspaceId, kChurchWs);
   }
   service().goUp();
   // With the service back and a readable head, the copy arrives beside the computer library.
@@ -166,6 +163,43 @@ TEST_F(RestoreTest, AFailedRestoreLeavesTheLibrariesHereWhole) {
   EXPECT_EQ(await(b->restorer().restoreLatest()), RestoreOutcome::done);
   EXPECT_EQ(b->one(u"SELECT title FROM presentations WHERE workspace_id = ?1"_s, {kChurchWs}), u"Easter Sunday"_s);
   EXPECT_EQ(b->one(u"SELECT title FROM presentations WHERE workspace_id = 'org.default'"_s), u"My show"_s);
+}
+
+// Every computer library's default library has the same id; a copy made by turning backup on for
+// one still goes beside another computer's library that has content.
+TEST_F(RestoreTest, AComputerLibraryBackedUpArrivesBesideAnotherComputersLibraryWithTheSameDefaultIds) {
+  Computer office(account, u"office-pc"_s);
+  // The start of the program gives the computer library its default library.
+  await(office.db->claimLegacyWorkspaceData());
+  office.signIn();
+  const QString library = office.one(u"SELECT id FROM libraries WHERE workspace_id = 'org.default'"_s);
+  ASSERT_TRUE(TivroDatabase::isDefaultLibraryRowId(library)) << library.toStdString();
+  office.sql(u"INSERT INTO slide_decks (id, name, workspace_id, updated_at) VALUES ('od', 'Office', 'org.default', 1)"_s);
+  office.sql(u"INSERT INTO presentations (id, deck_id, title, workspace_id, library_id, type, created_at, updated_at)"
+             u" VALUES ('office-show', 'od', 'Harvest', 'org.default', ?1, 'slides', 1, 1)"_s,
+             {library});
+  office.engine().start();
+  ASSERT_EQ(await(office.restorer().enableBackup()), EnableBackupResult::started);
+  ASSERT_TRUE(waitUntil([&] { return !service().snapshotsOf(kEmail).isEmpty() && !office.engine().passRunning(); }, 10s));
+
+  startB();
+  await(b->db->claimLegacyWorkspaceData());
+  ASSERT_EQ(b->one(u"SELECT id FROM libraries WHERE workspace_id = 'org.default'"_s), library);
+  b->sql(u"INSERT INTO slide_decks (id, name, workspace_id, updated_at) VALUES ('mine', 'Mine', 'org.default', 1)"_s);
+  b->sql(u"INSERT INTO presentations (id, deck_id, title, workspace_id, library_id, type, created_at, updated_at)"
+         u" VALUES ('my-show', 'mine', 'My show', 'org.default', ?1, 'slides', 1, 1)"_s,
+         {library});
+
+  EXPECT_EQ(await(b->restorer().restoreLatest()), RestoreOutcome::done);
+  EXPECT_FALSE(b->restorer().state().lastError);
+  const QString churchLibrary = b->one(u"SELECT library_id FROM presentations WHERE workspace_id = ?1"_s, {kChurchWs});
+  EXPECT_EQ(b->one(u"SELECT title FROM presentations WHERE workspace_id = ?1"_s, {kChurchWs}), u"Harvest"_s);
+  EXPECT_NE(churchLibrary, library);
+  EXPECT_EQ(b->one(u"SELECT workspace_id FROM libraries WHERE id = ?1"_s, {churchLibrary}), kChurchWs);
+  // The computer library here is as it was.
+  EXPECT_EQ(b->one(u"SELECT title || '|' || library_id FROM presentations WHERE workspace_id = 'org.default'"_s),
+            u"My show|"_s + library);
+  EXPECT_EQ(b->one(u"SELECT workspace_id FROM libraries WHERE id = ?1"_s, {library}), u"org.default"_s);
 }
 
 TEST_F(RestoreTest, QueuedMediaComeFromCopiesHereFirstAndOnlyWhileARowExpectsThem) {

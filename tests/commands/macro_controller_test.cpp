@@ -268,5 +268,56 @@ TEST_F(MacroEditing, SaveDuplicateEnableAndDelete) {
   EXPECT_EQ(state().store.macros.size(), 2);
 }
 
+// The settings table is away while the controller loads, as a disk error would make it.
+class MacroStoreUnreadable : public MacroRuns {
+ protected:
+  void hideSettings(bool hidden) {
+    const QString sql = hidden ? QStringLiteral("ALTER TABLE app_settings RENAME TO app_settings_away")
+                               : QStringLiteral("ALTER TABLE app_settings_away RENAME TO app_settings");
+    test::await(db_->execute(sql));
+  }
+  template <typename T>
+  void expectRefused(QCoro::Task<T> task) {
+    try {
+      test::await(std::move(task));
+      ADD_FAILURE() << "a change went through after a failed load";
+    } catch (const MacroValidationException& e) {
+      EXPECT_EQ(e.message(), "Your macros couldn’t be read, so nothing was changed. Restart Tivro to try again.");
+    }
+  }
+};
+
+TEST_F(MacroStoreUnreadable, AFailedLoadRefusesEveryChangeAndKeepsTheStoredMacrosAndHistory) {
+  MacroStore stored;
+  stored.macros = {{.id = "macro.show", .name = "Show", .steps = {delay(5)}}};
+  MacroRunHistoryStore history = MacroRunHistoryStore{}.append({.runId = "run.1", .macroId = "macro.show", .startedAtEpochMs = 1});
+  test::await(db_->setMacroStore(stored, workspace()));
+  test::await(db_->setMacroRunHistoryStore(history, workspace()));
+  hideSettings(true);
+  test::await(controller().loaded());
+  hideSettings(false);
+
+  EXPECT_TRUE(state().loadFailed);
+  EXPECT_FALSE(state().isLoading);
+  expectRefused(controller().saveMacro({.id = "macro.new", .name = "New", .steps = {delay(5)}}));
+  expectRefused(controller().deleteMacro("macro.show"));
+  expectRefused(controller().setMacroEnabled("macro.show", false));
+  expectRefused(controller().createMacroFromTemplate(controller().availableTemplatePacks().first().templates.first().id));
+  expectRefused(controller().applyImportReview(controller().buildImportReview(controller().exportStoreJson())));
+  expectRefused(controller().executeMacroById("macro.show", true, CommandSource::ui, {}, container_));
+  EXPECT_TRUE(recorder_->runs.empty());
+  EXPECT_EQ(test::await(db_->getMacroStore(workspace())), stored);
+  EXPECT_EQ(test::await(db_->getMacroRunHistoryStore(workspace())), history);
+}
+
+TEST_F(MacroStoreUnreadable, AFailedHistoryWriteReachesTheCaller) {
+  test::await(controller().loaded());
+  save({.id = "macro.show", .name = "Show", .steps = {command("presentation.nextSlide")}});
+  hideSettings(true);
+  EXPECT_ANY_THROW(test::await(controller().executeMacroById("macro.show", false, CommandSource::ui, {}, container_)));
+  hideSettings(false);
+  EXPECT_EQ(recorder_->runs.size(), 1u);
+}
+
 }  // namespace
 }  // namespace tivro::macro_controller_test

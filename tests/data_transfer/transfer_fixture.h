@@ -42,8 +42,9 @@ class TransferTest : public ::testing::Test {
                                              .workspaceId = workspace, .workspaceName = name});
   }
 
-  QString picture(const QString& name, QColor colour = Qt::darkCyan) {
-    const QString path = files_.filePath(name);
+  // In a folder of its own outside the data folder, unless `folder` is given.
+  QString picture(const QString& name, QColor colour = Qt::darkCyan, const QString& folder = {}) {
+    const QString path = QDir(folder.isEmpty() ? files_.path() : folder).filePath(name);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QImage image(16, 9, QImage::Format_RGB32);
     image.fill(colour);

@@ -64,7 +64,8 @@ class WorkspaceTransferTest : public TransferTest {
  protected:
   void seed() {
     pic = importPicture(kSource, u"sun.png"_s);
-    loose = picture(u"loose photo.png"_s, Qt::red);
+    // Named by path only, but in the data folder: it travels with the export.
+    loose = picture(u"loose photo.png"_s, Qt::red, data_.filePath(u"pictures"_s));
     SqlContentRepository repo(db_, kSource);
     const ContentLibrary library = await(repo.createLibrary(u"Songs"_s));
     Song song;
@@ -187,7 +188,9 @@ TEST_F(WorkspaceTransferTest, RoundTripAddsWithNewIdsUniqueNamesAndReusedMedia) 
   EXPECT_TRUE(stagingFolders().isEmpty());
 
   const TivroDataImportResult second = await(target->importData(file));
-  EXPECT_EQ(second.counts, result.counts);
+  TivroDataExportCounts added = result.counts;
+  added.mediaItems = 0;  // both pictures were there from the first import
+  EXPECT_EQ(second.counts, added);
   EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM media_items WHERE workspace_id = 'church.b'"_s), mediaAfterFirst)
       << "the second import reuses the copies of the first";
   EXPECT_EQ(column(u"SELECT title FROM presentations WHERE workspace_id = 'church.b' ORDER BY title"_s),
@@ -239,6 +242,59 @@ TEST_F(WorkspaceTransferTest, RoundTripAddsWithNewIdsUniqueNamesAndReusedMedia) 
   EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM app_settings WHERE key IN "
                    u"('workspace.church.b.presentation.settings', 'workspace.church.b.scripture.settings')"_s),
             2);
+}
+
+TEST_F(WorkspaceTransferTest, AFileASlideNamesOutsideTheDataFolderIsLeftOutAndListed) {
+  seed();
+  const QString elsewhere = picture(u"private.png"_s, Qt::green);
+  const std::optional<SlideDeck> deck = await(SqlSlidesRepository(db_, kSource).getDeck(presentation.deckId));
+  ASSERT_TRUE(deck);
+  SlideDeck changed = *deck;
+  changed.slides[0].background.imageMediaKey.reset();
+  changed.slides[0].background.imagePath = elsewhere;
+  await(SqlSlidesRepository(db_, kSource).upsertDeck(changed));
+
+  const QString file = exportTo(u"Sunday"_s, {.shows = true});
+  EXPECT_EQ(result.leftOut, QStringList{elsewhere});
+  EXPECT_EQ(result.counts.mediaItems, 1);  // the loose picture of the data folder
+  for (const QString& name : entryNames(file)) EXPECT_FALSE(name.contains(u"private"_s)) << name.toStdString();
+  const TivroDataExportContent content =
+      TivroDataExportContent::fromJson(ExportJson::parse(entryBytes(file, u"data/export.json"_s).toStdString()));
+  ASSERT_EQ(content.media.size(), 1);
+  EXPECT_EQ(content.media[0].originalFilePath, loose);
+}
+
+TEST_F(WorkspaceTransferTest, AnImportReportsWhatItAddedWhateverTheManifestClaims) {
+  seed();
+  const QString honest = exportTo(u"honest"_s, {.shows = true});
+  struct Case {
+    const char* name;
+    const char* counts;
+  };
+  for (const Case& c : {Case{"inflated", R"({"presentations":999,"mediaItems":42,"bibleVersions":7})"},
+                        Case{"negative", R"({"presentations":-5,"mediaItems":-1,"bibleVersions":-2})"}}) {
+    SCOPED_TRACE(c.name);
+    ExportJson manifest = ExportJson::parse(entryBytes(honest, u"manifest.json"_s).toStdString());
+    manifest["counts"] = ExportJson::parse(c.counts);
+    const QString lying = out_.filePath(QString::fromLatin1(c.name) + u".tivroexport"_s);
+    ASSERT_TRUE(QFile::copy(honest, lying));
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(lying).constData(), 0, &error);
+    ASSERT_TRUE(archive);
+    const std::string text = manifest.dump();
+    zip_source_t* source = zip_source_buffer(archive, text.data(), text.size(), 0);
+    ASSERT_GE(zip_file_add(archive, "manifest.json", source, ZIP_FL_OVERWRITE), 0);
+    ASSERT_EQ(zip_close(archive), 0);
+
+    const auto target = service(u"church.%1"_s.arg(QString::fromLatin1(c.name)));
+    const TivroDataExportPreview preview = await(target->previewImport(lying));
+    EXPECT_GE(preview.manifest.counts.presentations, 0);
+    const TivroDataImportResult added = await(target->importData(lying));
+    EXPECT_EQ(added.counts.presentations, 1);
+    EXPECT_EQ(added.counts.mediaItems, 2);
+    EXPECT_EQ(added.counts.bibleVersions, 0);
+    EXPECT_EQ(added.counts.lyricsDocuments, 1);
+  }
 }
 
 TEST_F(WorkspaceTransferTest, FailedExportsLeaveNothingBesideTheDestination) {

@@ -16,15 +16,38 @@ MediaItemsCompanion mediaIn(const QString& key, std::optional<QString> workspace
 
 }  // namespace
 
-TEST_F(DatabaseTest, AWorkspaceIsEmptyUntilItHasPresentationsPlaylistsOrMedia) {
+TEST_F(DatabaseTest, AWorkspaceIsEmptyUntilItHoldsAnythingTheOperatorMade) {
   const QString w = QStringLiteral("church.a");
+  const auto setting = [&](const char* key, const char* value) {
+    await(db().setRawAppSetting(workspaceSettingKey(QString::fromLatin1(key), w), QString::fromLatin1(value)));
+  };
+  // Neither a library row, a template deck nor settings without content count.
   await(db().insert(db().libraries(), LibrariesCompanion::insert("l", "L", 1, 1, {.workspaceId = w})));
   await(db().insert(db().slideDecks(), SlideDecksCompanion::insert("slide_template_d", "D", 1, {.workspaceId = w})));
-  await(db().setRawAppSetting(workspaceSettingKey("macro.store", w), QStringLiteral("{}")));
+  setting("macro.store", "{}");
+  setting("keyboard_shortcuts.preset_store", R"({"schemaVersion":1,"activePresetId":"tivro.default"})");
+  setting("outputs.stage_display_settings", R"({"layoutId":"a"})");
   EXPECT_TRUE(await(db().isWorkspaceEmpty(w)));
   EXPECT_TRUE(await(db().isWorkspaceEmpty(QStringLiteral(" "))));
-  await(db().insert(db().mediaItems(), mediaIn("m", w)));
-  EXPECT_FALSE(await(db().isWorkspaceEmpty(QStringLiteral(" church.a "))));
+
+  const std::vector<std::pair<const char*, std::function<void()>>> contents{
+      {"media item", [&] { await(db().insert(db().mediaItems(), mediaIn("m", w))); }},
+      {"lyrics document",
+       [&] { await(db().insert(db().lyricsDocuments(), LyricsDocumentsCompanion::insert("doc", "Song", 1, {.workspaceId = w}))); }},
+      {"macro", [&] { setting("macro.store", R"({"schemaVersion":1,"macros":[{"id":"macro.a","name":"A","steps":[]}]})"); }},
+      {"shortcut", [&] {
+         setting("keyboard_shortcuts.overrides",
+                 R"({"entries":[{"commandId":"presentation.goLive","platform":"windows","bindings":[]}]})");
+       }},
+      {"stage layout", [&] { setting("outputs.stage_display_settings", R"({"layoutId":"a","otherLayouts":[{"layoutId":"b"}]})"); }},
+  };
+  for (const auto& [kind, fill] : contents) {
+    SCOPED_TRACE(kind);
+    await(db().deleteWorkspaceContent(w, {w}));
+    ASSERT_TRUE(await(db().isWorkspaceEmpty(w)));
+    fill();
+    EXPECT_FALSE(await(db().isWorkspaceEmpty(QStringLiteral(" church.a "))));
+  }
 }
 
 TEST_F(DatabaseTest, TheClaimMovesLegacyRowsAndSettingsOnceAndKeepsConflictingMedia) {

@@ -138,7 +138,7 @@ TEST_F(PptxImport, ADeckBecomesEditableSlidesWithSharedMediaImportedOnce) {
   EXPECT_EQ(progress, expected);
   EXPECT_EQ(paintings, 1);
   EXPECT_EQ(result.slideCount, 3);
-  EXPECT_EQ(result.pictureCount, 2);
+  EXPECT_EQ(result.pictureCount, 3);  // the two pictures and the drawn shape
   EXPECT_EQ(result.presentation.title, QStringLiteral("service"));
   EXPECT_EQ(result.reportLines, (QStringList{"2 shapes came in as pictures (move and resize only)",
                                              "1 slide was hidden and was skipped"}));

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "features/content/models/content_ids.h"
+#include "features/media_library/state/audio_library.h"
 #include "features/output_management/state/audience_layer_controller.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
@@ -126,6 +127,19 @@ TEST_F(MediaActivityTest, ImportSelectsTheLastItemAndRefusesWhileRunning) {
   EXPECT_EQ(items[0].displayName, "a.png");
   ASSERT_TRUE(waitUntil([&] { return container_->read(mediaActivitySectionCountsProvider).hasValue(); }));
   EXPECT_EQ(container_->read(mediaActivitySectionCountsProvider).valueOr({}), (MediaActivitySectionCounts{2, 2, 0, 2}));
+}
+
+TEST_F(MediaActivityTest, EveryWriteOfAMediaRowRefreshesTheListingsWhoeverWroteIt) {
+  subs_.push_back(container_->listen(mediaActivityItemsProvider, [](const auto&) {}));
+  subs_.push_back(container_->listen(audioLibraryItemsProvider, [](const auto&) {}));
+  EXPECT_TRUE(listed().isEmpty());
+  const auto audio = [&] { return container_->read(audioLibraryItemsProvider).valueOr({}).size(); };
+  // Written past the media views' own actions, as the other imports and a restore write them.
+  await(service().importFile(picture("a.png")));
+  await(service().importFile(textFile("walk-in.mp3"), {.preferredType = MediaItemType::audio}));
+  EXPECT_TRUE(waitUntil([&] { return listed().size() == 1 && audio() == 1; }));
+  await(db_->execute(QStringLiteral("DELETE FROM media_items"), {}, {QStringLiteral("media_items")}));
+  EXPECT_TRUE(waitUntil([&] { return listed().isEmpty() && audio() == 0; }));
 }
 
 TEST_F(MediaActivityTest, SelectionKeepsItsPrimaryAndFollowsTheListing) {

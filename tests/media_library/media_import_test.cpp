@@ -50,6 +50,18 @@ TEST_F(MediaImportTest, ImportsACopyWithItsRowHashAndSize) {
   EXPECT_TRUE(QFileInfo::exists(source));
 }
 
+TEST_F(MediaImportTest, ADisplayNameWithoutExtensionKeepsTheFilesOwnAndItsType) {
+  // As an export or a package brings them: the name shown, the bytes staged under another name.
+  const QString staged = picture(QStringLiteral("staged-1.png"));
+  const MediaItemRecord item =
+      await(service().importFile(staged, {.displayNameOverride = QStringLiteral("Sunrise Hills"),
+                                          .preferredName = QStringLiteral("Sunrise Hills"),
+                                          .preferredType = MediaItemType::image}));
+  EXPECT_EQ(item.displayName, "Sunrise Hills");
+  EXPECT_EQ(QFileInfo(item.filePath).fileName(), "Sunrise_Hills.png");
+  EXPECT_EQ(await(db_->selectRows(db_->mediaItems())).front().mimeType, "image/png");
+}
+
 TEST_F(MediaImportTest, UndecodablePicturesImportWithoutSizeAndOddFilesCountAsMissing) {
   const MediaItemRecord text = await(service().importFile(textFile(QStringLiteral("notes.png"))));
   EXPECT_EQ(text.widthPx, std::nullopt);

@@ -52,11 +52,11 @@ TEST_F(StorageTest, CopiesTakeTheNextFreeNameAndCarryTheirHash) {
     EXPECT_GT(copy.mtimeMs, 0);
   }
   EXPECT_EQ(names, (QStringList{"clip.mp4", "clip_2.mp4", "clip_3.mp4"}));
-  // A blank preferred name falls back to the source's name; one without extension keeps none.
+  // A blank preferred name falls back to the source's name; one without extension takes the source's.
   EXPECT_EQ(QFileInfo(await(storage_.copyIntoManagedStorage(QStringLiteral("  "), clip, MediaItemType::video)).path).fileName(),
             "clip_4.mp4");
   EXPECT_EQ(QFileInfo(await(storage_.copyIntoManagedStorage(QStringLiteral("Intro"), clip, MediaItemType::video)).path).fileName(),
-            "Intro");
+            "Intro.mp4");
   EXPECT_TRUE(QFileInfo(QDir(root()).filePath("videos/clip.mp4")).isFile());
 }
 

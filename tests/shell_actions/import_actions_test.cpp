@@ -74,7 +74,6 @@ TEST_F(Imports, DocumentsOpenWithinTheTarget) {
   EXPECT_FALSE(documents->asked->libraryId);
   EXPECT_EQ(workflow().activePlaylistEntryId, result->playlistEntry->id);
   EXPECT_EQ(workflow().activePresentation.id, result->presentation.id);
-  EXPECT_EQ(container_.read(mediaLibraryRevisionProvider), 1);  // its page pictures are new media
 
   // A songs import becomes a song before it opens within the category.
   actions().focusCategory(LibraryCategory::songs);

@@ -2,8 +2,10 @@
 
 #include "app/boot/startup_providers.h"
 #include "features/scripture/services/bible_translation_importer.h"
+#include "platform/async/errors.h"
 #include "platform/log/log.h"
 #include "shared/database/app_database_provider.h"
+#include "shared/database/library_damage.h"
 #include "state/app_layout/app_layout_controller.h"
 
 namespace tivro {
@@ -49,19 +51,29 @@ QCoro::Task<BootResult> bootstrap(WindowController window, BootProgress* progres
   QPointer<LibraryUpdating> updating = libraryUpdating;
   OpenedLibrary library = co_await with.openLibrary(prepared.paths.databasePath, markUpdating(updating));
   if (with.registerExitHook) with.registerExitHook(closeLibraryAction(flushPlacement, library.close));
-  const GeneralSettings general = co_await getGeneralSettings(library.settings);
-  if (updating) updating->set(false);
-
-  progress->advance(BootStep::loadingLibraries);
+  GeneralSettings general;
   std::optional<LibraryRegistryState> registry;
-  if (with.loadLibraries && library.settings) registry = co_await with.loadLibraries(library.settings);
+  try {
+    general = co_await getGeneralSettings(library.settings);
+    if (updating) updating->set(false);
+
+    progress->advance(BootStep::loadingLibraries);
+    if (with.loadLibraries && library.settings) registry = co_await with.loadLibraries(library.settings);
+  } catch (const SqlError& e) {
+    // The error card names the damaged file and what can be done, not only SQLite's words.
+    if (!e.isDamage() || !library.database || !library.database->damage()) throw;
+    throw std::runtime_error(libraryDamageText(*library.database->damage()).toStdString());
+  }
 
   progress->advance(BootStep::loadingBibles);
+  std::optional<QString> notice;
   if (with.ensureBundledPublicDomainTranslationsInstalled && library.database) {
     try {
       co_await with.ensureBundledPublicDomainTranslationsInstalled(library.database);
     } catch (...) {
       logError(u"boot.biblesFailed", std::current_exception());
+      notice = QStringLiteral("The Bibles that come with Tivro couldn’t be installed: ") +
+               exceptionText(std::current_exception()) + QStringLiteral(" Tivro tries again at the next start.");
     }
   }
 
@@ -72,6 +84,7 @@ QCoro::Task<BootResult> bootstrap(WindowController window, BootProgress* progres
       appDatabaseProvider.overrideWithValue(library.database),
       usageCheckinLibraryExistedProvider.overrideWithValue(prepared.libraryExisted),
       libraryRegistryInitialStateProvider.overrideWithValue(registry),
+      bootNoticeProvider.overrideWithValue(notice),
   };
   overrides.insert(overrides.end(), with.extraOverrides.begin(), with.extraOverrides.end());
   auto container = std::make_shared<ProviderContainer>(std::move(overrides));

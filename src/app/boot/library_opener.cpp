@@ -1,5 +1,6 @@
 #include "app/boot/library_opener.h"
 
+#include "shared/database/library_damage.h"
 #include "shared/database/tivro_database.h"
 
 #include <QFile>
@@ -16,7 +17,12 @@ QCoro::Task<OpenedLibrary> openLibraryFile(QString databasePath, std::function<v
   // The first statement opens the file and creates or upgrades the schema; a failure throws
   // SQLite's own message to the boot step.
   const QString probe = QStringLiteral("PRAGMA user_version");
-  co_await db->select(probe);
+  try {
+    co_await db->select(probe);
+  } catch (const SqlError& e) {
+    if (!e.isDamage() || !db->damage()) throw;
+    throw std::runtime_error(libraryDamageText(*db->damage()).toStdString());
+  }
   QFile::setPermissions(databasePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   OpenedLibrary opened{db, {}, db};
   opened.close = [db] { return closeLibraryDatabase(db); };

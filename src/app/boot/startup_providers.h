@@ -9,6 +9,11 @@ namespace tivro {
 inline const auto currentWindowControllerProvider =
     Provider<WindowController>([](Ref&) { return WindowController(); }, {.name = "currentWindowController"});
 
+// What start-up could not finish but the program runs without (the Bibles not installed), shown
+// once the shell is up; none when all went well.
+inline const auto bootNoticeProvider =
+    Provider<std::optional<QString>>([](Ref&) { return std::optional<QString>(); }, {.name = "bootNotice"});
+
 // Whether a library database existed before this start; start-up always sets it.
 inline const auto usageCheckinLibraryExistedProvider =
     Provider<bool>([](Ref&) { return true; }, {.name = "usageCheckinLibraryExisted"});

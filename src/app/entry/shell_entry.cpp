@@ -1,6 +1,7 @@
 #include "app/entry/shell_entry.h"
 
 #include "app/boot/boot_screen.h"
+#include "app/boot/startup_providers.h"
 #include "features/account/state/account_controller.h"
 #include "features/backup/state/backup_engine.h"
 #include "features/library_scope/services/library_selector.h"
@@ -12,9 +13,13 @@
 #include "platform/log/log.h"
 #include "platform/log/logged_task.h"
 #include "shared/database/app_database_provider.h"
+#include "shared/database/library_damage.h"
+#include "ui/za4/za4_dialog.h"
 #include "state/app_layout/app_layout_controller.h"
 #include "ui/za4/za4_ambient.h"
 #include "ui/za4/za4_theme.h"
+
+#include <QTimer>
 
 namespace tivro {
 namespace {
@@ -116,6 +121,27 @@ void ShellEntry::showShell() {
   zoomBox_->setGeometry(rect());
   host->setGeometry(zoomBox_->rect());
   zoomBox_->show();
+  tellWhatStartUpFound();
+}
+
+void ShellEntry::tellWhatStartUpFound() {
+  // On a later turn, once the shell is on screen to hold the notice.
+  QPointer<ShellEntry> self = this;
+  if (const std::optional<QString> notice = container_.read(bootNoticeProvider)) {
+    QTimer::singleShot(0, this, [self, text = *notice] {
+      if (self) za4OpenNotice(self, QStringLiteral("Bibles not installed"), text);
+    });
+  }
+  const std::shared_ptr<TivroDatabase> db = container_.read(appDatabaseProvider);
+  if (!db) return;
+  const auto tell = [self](const SqlDamage& damage) {
+    if (self) za4OpenNotice(self, QStringLiteral("Your library is damaged"), libraryDamageText(damage));
+  };
+  if (db->damage()) {
+    QTimer::singleShot(0, this, [tell, damage = *db->damage()] { tell(damage); });
+  } else {
+    db->onDamage(tell);
+  }
 }
 
 void ShellEntry::applyZoom() {

@@ -51,6 +51,8 @@ class ShellEntry : public QWidget {
  private:
   void startServices();
   void showShell();
+  // A notice for each thing start-up could not finish, and for a library found damaged later.
+  void tellWhatStartUpFound();
   void applyZoom();
 
   ProviderContainer& container_;

@@ -70,8 +70,11 @@ MacroValidationContext MacroController::validationContext(const std::optional<QS
   return context;
 }
 
+const QString kMacrosUnreadable =
+    QStringLiteral("Your macros couldn’t be read, so nothing was changed. Restart Tivro to try again.");
+
 QCoro::Task<> MacroController::load(std::shared_ptr<MacroController> self) {
-  std::shared_ptr<OneShotSignal> loaded = self->loaded_;
+  std::shared_ptr<LoadOutcome> loaded = self->load_;
   std::shared_ptr<TivroDatabase> db = self->database_;
   const std::optional<QString> workspace = self->workspaceId_;
   if (!db) {
@@ -102,9 +105,20 @@ QCoro::Task<> MacroController::load(std::shared_ptr<MacroController> self) {
     if (workspace && stored.toJson().dump() != normalized.toJson().dump()) co_await db->setMacroStore(normalized, workspace);
   } catch (...) {
     logError(u"macros.loadFailed", std::current_exception());
-    self->setState(self->state().copyWith({}));
+    if (self->mounted()) {
+      MacroState failed = self->state().copyWith({});
+      failed.loadFailed = true;
+      self->setState(failed);
+    }
+    loaded->fail(std::make_exception_ptr(MacroValidationException(kMacrosUnreadable)));
+    co_return;
   }
   loaded->complete();
+}
+
+QCoro::Task<> MacroController::waitForLoad() {
+  std::shared_ptr<LoadOutcome> outcome = load_;
+  co_await outcome->succeeded();
 }
 
 void MacroController::onDispose() {
@@ -124,7 +138,7 @@ MacroValidationResult MacroController::validateDraft(const MacroDefinition& macr
 
 QCoro::Task<> MacroController::saveMacro(MacroDefinition macro, std::optional<QString> editingMacroId) {
   std::shared_ptr<MacroController> self = shared_from_this();
-  co_await loaded_->wait();
+  co_await waitForLoad();
   if (!mounted()) co_return;
   const MacroValidationResult result = validateDraft(macro, editingMacroId);
   if (result.hasErrors()) throw MacroValidationException(result.firstErrorMessage());
@@ -133,14 +147,14 @@ QCoro::Task<> MacroController::saveMacro(MacroDefinition macro, std::optional<QS
 
 QCoro::Task<> MacroController::deleteMacro(QString id) {
   std::shared_ptr<MacroController> self = shared_from_this();
-  co_await loaded_->wait();
+  co_await waitForLoad();
   if (!mounted()) co_return;
   co_await persist(state().store.remove(id));
 }
 
 QCoro::Task<MacroDefinition> MacroController::duplicateMacro(QString id) {
   std::shared_ptr<MacroController> self = shared_from_this();
-  co_await loaded_->wait();
+  co_await waitForLoad();
   const MacroDefinition* found = state().store.macroById(id);
   if (!found) throw MacroValidationException(QStringLiteral("Macro was not found."));
   const QString name = nextFreeName(found->name, false);
@@ -152,7 +166,7 @@ QCoro::Task<MacroDefinition> MacroController::duplicateMacro(QString id) {
 
 QCoro::Task<> MacroController::setMacroEnabled(QString id, bool enabled) {
   std::shared_ptr<MacroController> self = shared_from_this();
-  co_await loaded_->wait();
+  co_await waitForLoad();
   if (!mounted()) co_return;
   const MacroDefinition* found = state().store.macroById(id);
   if (!found) co_return;
@@ -176,7 +190,7 @@ MacroImportReview MacroController::buildImportReview(const QString& text) const 
 
 QCoro::Task<MacroImportResult> MacroController::applyImportReview(MacroImportReview review) {
   std::shared_ptr<MacroController> self = shared_from_this();
-  co_await loaded_->wait();
+  co_await waitForLoad();
   MacroImportResult result;
   if (!mounted()) co_return result;
   const MacroStore next = applyMacroImportReview(review, state().store, result);
@@ -195,7 +209,7 @@ QList<MacroTemplatePackDefinition> MacroController::availableTemplatePacks() con
 
 QCoro::Task<MacroDefinition> MacroController::createMacroFromTemplate(QString templateId) {
   std::shared_ptr<MacroController> self = shared_from_this();
-  co_await loaded_->wait();
+  co_await waitForLoad();
   const std::optional<MacroTemplateDefinition> found = macroTemplateByIdFromPacks(templateId, availableTemplatePacks());
   if (!found) throw MacroValidationException(QStringLiteral("Macro template not found."));
   const QString name = nextFreeName(found->name, true);
@@ -225,19 +239,14 @@ QCoro::Task<> MacroController::appendRunRecord(MacroRunRecord record) {
   const MacroRunHistoryStore next = state().runHistoryStore.append(record);
   setState(state().copyWith({.runHistoryStore = next}));
   if (!database_ || !workspaceId_) co_return;
-  try {
-    co_await database_->setMacroRunHistoryStore(next, workspaceId_);
-  } catch (...) {
-    // The run itself happened; a lost history entry is not worth failing it for.
-    logError(u"macros.historyWriteFailed", std::current_exception());
-  }
+  co_await database_->setMacroRunHistoryStore(next, workspaceId_);
 }
 
 QCoro::Task<MacroRunRequestResult> MacroController::executeMacroById(QString macroId, bool confirmed, CommandSource source,
                                                                      CommandContextSnapshot context,
                                                                      ProviderContainer& container, Json metadata) {
   std::shared_ptr<MacroController> self = shared_from_this();
-  co_await loaded_->wait();
+  co_await waitForLoad();
   const qint64 started = clock_->nowMs();
   const MacroRunSource runSource = runSourceFor(source);
   MacroRunRequestResult request;

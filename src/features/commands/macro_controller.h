@@ -28,6 +28,9 @@ struct MacroState {
   MacroRunHistoryStore runHistoryStore{};
   std::optional<MacroActiveRun> activeRun{};
   bool isLoading = true;
+  // The stored macros could not be read: the store shown is empty and every change is refused,
+  // so nothing stored is overwritten.
+  bool loadFailed = false;
 
   const QList<MacroDefinition>& macros() const { return store.macros; }
 
@@ -50,7 +53,8 @@ class MacroController : public StateController<MacroState>, public std::enable_s
   MacroController(Ref ref, std::vector<CommandDefinition> commands, std::shared_ptr<TivroDatabase> database,
                   std::optional<QString> workspaceId);
 
-  QCoro::Task<> loaded() { return loaded_->wait(); }
+  // Waits for the initial load however it ended.
+  QCoro::Task<> loaded() { return load_->completed(); }
 
   // MacroValidationException with the first error's sentence; else the cleaned macro is stored.
   QCoro::Task<> saveMacro(MacroDefinition macro, std::optional<QString> editingMacroId = std::nullopt);
@@ -98,6 +102,8 @@ class MacroController : public StateController<MacroState>, public std::enable_s
   void onDispose() override;
 
  private:
+  // Waits for the load; after a failed one throws MacroValidationException, so nothing is written.
+  QCoro::Task<> waitForLoad();
   QCoro::Task<> persist(MacroStore store);
   QCoro::Task<> appendRunRecord(MacroRunRecord record);
 
@@ -107,7 +113,7 @@ class MacroController : public StateController<MacroState>, public std::enable_s
   std::optional<QString> workspaceId_;
   std::shared_ptr<Clock> clock_;
   std::shared_ptr<TimerSource> timers_;
-  std::shared_ptr<OneShotSignal> loaded_ = std::make_shared<OneShotSignal>();
+  std::shared_ptr<LoadOutcome> load_ = std::make_shared<LoadOutcome>();
   std::shared_ptr<MacroRunToken> token_;
 };
 

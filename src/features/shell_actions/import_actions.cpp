@@ -68,11 +68,7 @@ QCoro::Task<std::optional<DocumentImportResult>> TivroShellActions::importUpcomi
   QCoro::Task<DocumentImportResult> import =
       service->importDocument(std::move(onProgress), requestFor(*target, std::move(filePath)));
   DocumentImportResult result = co_await std::move(import);
-  // The page pictures are new media: the media views read the library again.
-  if (result.pictureCount > 0) {
-    auto& revision = ref_.read(mediaLibraryRevisionProvider.controller());
-    revision.setState(revision.state() + 1);
-  }
+  // New media rows move the media revision by themselves; the media views read again.
   openImported(*target, result);
   co_return result;
 }

@@ -37,7 +37,7 @@ class SqlCore : public std::enable_shared_from_this<SqlCore> {
   template <class T>
   SqlReplyAwaiter<T> submit(SqlWork<T> work) {
     auto reply = std::make_shared<SqlReply<T>>();
-    worker_.post(makeSqlJob<T>(reply, replyContext_.get(), std::move(work)));
+    worker_.post(makeSqlJob<T>(reply, replyContext_.get(), std::move(work), damage_));
     return SqlReplyAwaiter<T>(std::move(reply));
   }
 
@@ -50,6 +50,9 @@ class SqlCore : public std::enable_shared_from_this<SqlCore> {
   void releaseConnection() { gate_.release(); }
 
   void reportUpdates(const TableUpdates& updates);
+  // Damage a statement found in the file, once found; listeners hear of it once.
+  const std::optional<SqlDamage>& damage() const { return damage_->found; }
+  void onDamage(std::function<void(const SqlDamage&)> listener) { damage_->listeners.push_back(std::move(listener)); }
   SqlWatchStore& watches() { return watches_; }
 
   // The text of an insert or upsert of these present columns, built once per shape.
@@ -86,6 +89,7 @@ class SqlCore : public std::enable_shared_from_this<SqlCore> {
   SqlWatchStore watches_;
   std::unordered_map<ShapeKey, QString, ShapeHash> shapes_;
   std::unique_ptr<QObject> replyContext_;
+  std::shared_ptr<SqlDamageRelay> damage_ = std::make_shared<SqlDamageRelay>();
   SqlWorker worker_;
 };
 

@@ -35,6 +35,10 @@ class SqlDatabase : public SqlExecutor {
   virtual ~SqlDatabase();
 
   const QString& path() const { return core().options().path; }
+  // Set once a statement found the file damaged: from then on every write fails (isDamage()).
+  const std::optional<SqlDamage>& damage() const { return core().damage(); }
+  // Told once, on this thread, when that happens.
+  void onDamage(std::function<void(const SqlDamage&)> listener) { core().onDamage(std::move(listener)); }
   int schemaVersion() const { return core().options().schemaVersion; }
   bool isOpen() const { return core().state() == SqlCore::State::open; }
   bool isClosed() const { return core().state() == SqlCore::State::closed; }

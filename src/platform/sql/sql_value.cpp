@@ -17,4 +17,9 @@ QString SqlValue::toString() const {
 SqlError::SqlError(SqlErrorKind kind, QString message, int sqliteCode)
     : kind_(kind), message_(std::move(message)), sqliteCode_(sqliteCode), what_(message_.toUtf8()) {}
 
+bool SqlError::isDamage() const {
+  const int primary = sqliteCode_ & 0xff;
+  return primary == 11 /* SQLITE_CORRUPT */ || primary == 26 /* SQLITE_NOTADB */;
+}
+
 }  // namespace tivro

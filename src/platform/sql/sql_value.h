@@ -78,6 +78,9 @@ class SqlError : public std::exception {
   const QString& message() const { return message_; }
   // SQLite's extended result code, or 0 when the error did not come from SQLite.
   int sqliteCode() const { return sqliteCode_; }
+  // The file is damaged (SQLite found it corrupt or no database), or a write was refused
+  // because it is.
+  bool isDamage() const;
   const char* what() const noexcept override { return what_.constData(); }
 
  private:

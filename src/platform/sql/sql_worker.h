@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace tivro {
 
@@ -23,6 +24,18 @@ struct SqlDone {};
 // aggregate temporary written inside a co_await expression twice.)
 template <class T>
 using SqlWork = std::function<T(SqliteConnection&)>;
+
+// Tells the owner's thread, once, that a statement found the file damaged.
+// Thread affinity: the owner's thread.
+struct SqlDamageRelay {
+  std::optional<SqlDamage> found;
+  std::vector<std::function<void(const SqlDamage&)>> listeners;
+  void deliver(const SqlDamage& damage) {
+    if (found) return;
+    found = damage;
+    for (const auto& listener : std::vector(listeners)) listener(damage);
+  }
+};
 
 // Runs the SQLite work of one database on its own thread, one job at a time, in the order the
 // jobs arrive. The thread starts with the first job.
@@ -84,8 +97,9 @@ class SqlReplyAwaiter {
 
 // Wraps `work` into a job whose answer is handed to `context`'s thread.
 template <class T>
-SqlWorker::Job makeSqlJob(std::shared_ptr<SqlReply<T>> reply, QObject* context, SqlWork<T> work) {
-  return [reply = std::move(reply), context, work = std::move(work)](SqliteConnection* connection) mutable {
+SqlWorker::Job makeSqlJob(std::shared_ptr<SqlReply<T>> reply, QObject* context, SqlWork<T> work,
+                          std::weak_ptr<SqlDamageRelay> relay = {}) {
+  return [reply = std::move(reply), context, work = std::move(work), relay](SqliteConnection* connection) mutable {
     if (!connection) {
       reply->error = SqlError(SqlErrorKind::closed, QStringLiteral("The database is closed"));
     } else {
@@ -96,6 +110,14 @@ SqlWorker::Job makeSqlJob(std::shared_ptr<SqlReply<T>> reply, QObject* context, 
       } catch (const std::exception& e) {
         reply->error = SqlError(SqlErrorKind::sqlite, QString::fromUtf8(e.what()));
       }
+      // Told before the answer, so the caller already sees the damage.
+      if (connection->takeDamageFound() && connection->damage())
+        QMetaObject::invokeMethod(
+            context,
+            [relay, damage = *connection->damage()] {
+              if (auto r = relay.lock()) r->deliver(damage);
+            },
+            Qt::QueuedConnection);
     }
     QMetaObject::invokeMethod(context, [reply] { reply->complete(); }, Qt::QueuedConnection);
   };

@@ -1,5 +1,6 @@
 #include "platform/sql/sqlite_connection.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,6 +45,37 @@ void SqliteConnection::open(const QString& path) {
   }
   sqlite3_extended_result_codes(db, 1);
   db_ = db;
+  path_ = path;
+  if (damage_) stopWriting();
+}
+
+void SqliteConnection::stopWriting() {
+  // Closing the last connection would otherwise copy the write-ahead log into the file.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_exec(db_, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
+}
+
+void SqliteConnection::noticeDamage(int code, const QString& message) {
+  if (damage_ || path_.isEmpty()) return;
+  // The file and its log as they are now, before anything else runs on this connection.
+  const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  const QFileInfo info(path_);
+  QString copy = info.dir().filePath(info.completeBaseName() + QStringLiteral("-damaged-") + stamp + u'.' + info.suffix());
+  for (int n = 2; QFileInfo::exists(copy); ++n)
+    copy = info.dir().filePath(info.completeBaseName() + QStringLiteral("-damaged-") + stamp + u'-' + QString::number(n) +
+                               u'.' + info.suffix());
+  bool kept = QFile::copy(path_, copy);
+  if (kept && QFileInfo::exists(path_ + QStringLiteral("-wal"))) kept = QFile::copy(path_ + QStringLiteral("-wal"), copy + QStringLiteral("-wal"));
+  damage_ = SqlDamage{path_, kept ? copy : QString(), message};
+  damageFound_ = true;
+  Q_UNUSED(code);
+  if (db_) stopWriting();
+}
+
+void SqliteConnection::refuseWritesIfDamaged(sqlite3_stmt* statement) const {
+  if (!damage_ || sqlite3_stmt_readonly(statement)) return;
+  throw SqlError(SqlErrorKind::sqlite, QStringLiteral("The library file is damaged; nothing more is written to it."),
+                 SQLITE_CORRUPT);
 }
 
 void SqliteConnection::close() {
@@ -63,10 +95,12 @@ int SqliteConnection::userVersion() {
 
 bool SqliteConnection::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
 
-void SqliteConnection::fail(int rc) const {
+void SqliteConnection::fail(int rc) {
   const int code = db_ ? sqlite3_extended_errcode(db_) : rc;
   const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
-  throw SqlError(SqlErrorKind::sqlite, message, code);
+  SqlError error(SqlErrorKind::sqlite, message, code);
+  if (error.isDamage()) noticeDamage(code, message);
+  throw error;
 }
 
 sqlite3_stmt* SqliteConnection::prepare(const QString& sql) {
@@ -124,6 +158,7 @@ SqlExecResult SqliteConnection::execute(const QString& sql, const SqlValue* para
 }
 
 SqlExecResult SqliteConnection::execute(sqlite3_stmt* statement, const SqlValue* params, std::size_t count) {
+  refuseWritesIfDamaged(statement);
   StatementUse use(statement);
   bind(statement, params, count);
   int rc;
@@ -135,6 +170,7 @@ SqlExecResult SqliteConnection::execute(sqlite3_stmt* statement, const SqlValue*
 
 SqlResult SqliteConnection::query(const QString& sql, const SqlValue* params, std::size_t count) {
   sqlite3_stmt* statement = prepare(sql);
+  refuseWritesIfDamaged(statement);
   StatementUse use(statement);
   bind(statement, params, count);
   const int width = sqlite3_column_count(statement);

@@ -5,10 +5,21 @@
 #include <QHash>
 #include <QString>
 
+#include <optional>
+#include <utility>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace tivro {
+
+// A file SQLite found damaged, and where a copy of it as it was then is kept.
+struct SqlDamage {
+  QString path;
+  QString keptCopy;  // empty when no copy could be made
+  QString message;   // SQLite's words for what it found
+  bool operator==(const SqlDamage&) const = default;
+};
 
 struct SqlExecResult {
   qint64 changes = 0;          // rows changed by the statement
@@ -47,13 +58,25 @@ class SqliteConnection {
   // Rolls back whatever transaction is open, ignoring errors (used after a failure).
   void rollbackQuietly(const char* sql = "ROLLBACK");
 
+  // Once a statement finds the file damaged, a copy of it is kept beside it and nothing more is
+  // written to it through this connection, also after a reopen.
+  const std::optional<SqlDamage>& damage() const { return damage_; }
+  // True once after the damage was found.
+  bool takeDamageFound() { return std::exchange(damageFound_, false); }
+
  private:
   class StatementUse;
   sqlite3_stmt* prepare(const QString& sql);
   void bind(sqlite3_stmt* statement, const SqlValue* params, std::size_t count);
-  [[noreturn]] void fail(int rc) const;
+  [[noreturn]] void fail(int rc);
+  void noticeDamage(int code, const QString& message);
+  void refuseWritesIfDamaged(sqlite3_stmt* statement) const;
+  void stopWriting();
 
   sqlite3* db_ = nullptr;
+  QString path_;
+  std::optional<SqlDamage> damage_;
+  bool damageFound_ = false;
   QHash<QString, sqlite3_stmt*> statements_;
 };
 

@@ -51,6 +51,11 @@ QCoro::Task<QString> cachedDefaultLibrary(TivroDatabase* db, SqlExecutor on, Def
 
 }  // namespace
 
+QString TivroDatabase::defaultLibraryRowId(const std::optional<QString>& workspaceId) {
+  const std::optional<QString> w = normalizeWorkspaceId(workspaceId);
+  return w ? kDefaultLibraryId + QLatin1Char('_') + *w : kDefaultLibraryId;
+}
+
 bool TivroDatabase::isDefaultLibraryRowId(const QString& id) {
   return id == kDefaultLibraryId || id.startsWith(kDefaultLibraryId + QLatin1Char('_'));
 }
@@ -70,7 +75,7 @@ QCoro::Task<QString> TivroDatabase::ensureDefaultLibrary(const SqlExecutor& onRe
   if (!rows.empty()) co_return rows.front().id;
 
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
-  QString id = w ? kDefaultLibraryId + QLatin1Char('_') + *w : kDefaultLibraryId;
+  QString id = defaultLibraryRowId(w);
   const SqlParams params{id};
   const SqlResult taken = co_await on.select(u"SELECT EXISTS (SELECT 1 FROM libraries WHERE id = ?)"_s, params);
   if (taken.value(0, 0).integer() != 0) id += QLatin1Char('_') + QString::number(now);
@@ -133,6 +138,15 @@ QCoro::Task<> TivroDatabase::ensureSampleBibleDataInitialized(const SqlExecutor&
   const qint64 count = co_await countBibleVersesForVersion(on, version);
   BibleTranslationInstall install{version, version, u"Built-in fallback sample"_s, true, true, count,
                                   QDateTime::currentMSecsSinceEpoch()};
+  // Written only when it changes: an open of a sound library writes nothing into the file.
+  const std::optional<QString> stored = co_await getRawAppSetting(on, install.settingsKey());
+  if (stored) {
+    const auto json = nlohmann::ordered_json::parse(stored->toStdString(), nullptr, false);
+    if (std::optional<BibleTranslationInstall> recorded = BibleTranslationInstall::fromJson(json)) {
+      recorded->importedAt = install.importedAt;
+      if (*recorded == install) co_return;
+    }
+  }
   co_await upsertBibleTranslationInstall(on, std::move(install));
 }
 

@@ -49,6 +49,8 @@ class TivroDatabase : public TivroDatabaseBase, public AppSettingsStore {
   QCoro::Task<QString> ensureDefaultLibrary(std::optional<QString> workspaceId = std::nullopt);
   QCoro::Task<QString> ensureDefaultLibrary(const SqlExecutor& on, std::optional<QString> workspaceId);
   static bool isDefaultLibraryRowId(const QString& id);
+  // The id a workspace's default library is first made with ("library_default" without one).
+  static QString defaultLibraryRowId(const std::optional<QString>& workspaceId);
   QCoro::Task<> ensureContentDomainInitialized(const SqlExecutor& on);
   QCoro::Task<> ensureSampleBibleDataInitialized(const SqlExecutor& on);
 
@@ -105,7 +107,8 @@ class TivroDatabase : public TivroDatabaseBase, public AppSettingsStore {
   QCoro::Task<> setRecentPresentationIds(QStringList ids, std::optional<QString> workspaceId);
 
   // --- workspace data ---
-  // True when the workspace has no presentation, playlist or media item (or is no workspace).
+  // True when the workspace holds nothing the operator made (or is no workspace): no presentation,
+  // playlist, lyrics document or media item, no macro, no shortcut of its own, no stage layout.
   QCoro::Task<bool> isWorkspaceEmpty(std::optional<QString> workspaceId);
   // Moves the rows and settings without a workspace into the computer library, in one
   // transaction. Media rows whose key the computer library already holds stay where they are.

@@ -24,7 +24,7 @@ const QStringList kDeleteOrder{u"playlist_entries"_s, u"playlists"_s,
                                u"presentations"_s,    u"slide_decks"_s,
                                u"lyrics_documents"_s, u"media_items"_s,
                                u"libraries"_s};
-const QStringList kCountedForEmptiness{u"presentations"_s, u"playlists"_s, u"media_items"_s};
+const QStringList kCountedForEmptiness{u"presentations"_s, u"playlists"_s, u"media_items"_s, u"lyrics_documents"_s};
 const QStringList kLegacySettings{u"presentation.settings"_s,
                                   u"scripture.settings"_s,
                                   u"macro.store"_s,
@@ -90,6 +90,15 @@ QCoro::Task<bool> TivroDatabase::isWorkspaceEmpty(std::optional<QString> workspa
     const SqlResult r = co_await select(sql, params);
     if (r.value(0, 0).integer() != 0) co_return false;
   }
+  // What the operator made that lives in the library's settings counts as much as its rows.
+  const MacroStore macros = co_await getMacroStore(w);
+  if (!macros.macros.isEmpty()) co_return false;
+  const ShortcutPresetStore presets = co_await getShortcutPresetStore(w);
+  if (!presets.userPresets.isEmpty() || !presets.presetOverrides.isEmpty()) co_return false;
+  const KeyboardShortcutOverrides overrides = co_await getKeyboardShortcutOverrides(w);
+  if (!overrides.entries.isEmpty()) co_return false;
+  const StageDisplaySettingsRead stage = co_await readStageDisplaySettings(w);
+  if (stage.unreadableText || !stage.settings.otherLayouts.empty()) co_return false;
   co_return true;
 }
 

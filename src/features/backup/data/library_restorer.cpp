@@ -55,6 +55,23 @@ bool rewriteWalk(Json& value, const QHash<QString, QString>& paths) {
   return changed;
 }
 
+// Every library starts with a default library row of the same id on each computer, so the one a
+// snapshot carries can belong to another library of this database. The target's own default id
+// is used instead (the target's old rows are replaced anyway); other ids are kept.
+QHash<QString, QString> renameDefaultLibraries(LibrarySnapshot::Rows& libraries, const QString& workspaceId) {
+  const QString own = TivroDatabase::defaultLibraryRowId(
+      workspaceId == kComputerWorkspaceId ? std::nullopt : std::optional<QString>(workspaceId));
+  QHash<QString, QString> renamed;
+  for (Json& row : libraries) {
+    const auto id = restoredText(row, "id");
+    if (!id || !TivroDatabase::isDefaultLibraryRowId(*id) || renamed.contains(*id)) continue;
+    const QString to = renamed.isEmpty() ? own : own + u'_' + QString::number(renamed.size() + 1);
+    renamed.insert(*id, to);
+    row["id"] = to.toStdString();
+  }
+  return renamed;
+}
+
 QSet<QString> idSet(const LibrarySnapshot::Rows& rows) {
   QSet<QString> ids;
   for (const Json& row : rows)
@@ -256,10 +273,15 @@ PreparedRestore prepareRestore(const LibrarySnapshot& snapshot, const MediaPathP
     requireIn(row, "deck_id", decks);
     rewriteMembers(row, {"background_image", "elements_json", "theme_override_json"}, paths);
   }
+  LibrarySnapshot::Rows libraryRows = snapshot.libraries;
+  const QHash<QString, QString> renamedLibraries = renameDefaultLibraries(libraryRows, workspaceId);
   LibrarySnapshot::Rows shows = snapshot.presentations;
   for (Json& row : shows) {
     requireIn(row, "deck_id", decks);
     nullUnless(row, "library_id", libraries);
+    if (const auto library = restoredText(row, "library_id"))
+      if (const auto it = renamedLibraries.constFind(*library); it != renamedLibraries.constEnd())
+        row["library_id"] = it->toStdString();
   }
   LibrarySnapshot::Rows entries = snapshot.playlistEntries;
   for (Json& row : entries) {
@@ -272,7 +294,7 @@ PreparedRestore prepareRestore(const LibrarySnapshot& snapshot, const MediaPathP
     requireIn(row, "doc_id", documents);
     row.erase("id");
   }
-  out.rows = {{u"libraries"_s, snapshot.libraries},
+  out.rows = {{u"libraries"_s, std::move(libraryRows)},
               {u"slide_decks"_s, snapshot.slideDecks},
               {u"slides"_s, std::move(slides)},
               {u"presentations"_s, std::move(shows)},

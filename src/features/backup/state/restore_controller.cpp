@@ -518,21 +518,55 @@ QCoro::Task<RestoreOutcome> RestoreController::restoreLatestBody() {
   const BackupSnapshotDetail detail = ok(std::move(detailResult));
   if (!*alive) throw RestoreStopNow{};
 
-  std::function<QCoro::Task<>()> prepare = [this, newRecord, link, org]() -> QCoro::Task<> {
+  // What the prepare step changed in the registry, undone when the restore fails: an empty
+  // church record left behind would answer every later try with "already here" or refuse the link.
+  auto prepared = std::make_shared<std::pair<bool, bool>>(false, false);  // record added, linked
+  std::function<QCoro::Task<>()> prepare = [this, newRecord, link, org, prepared]() -> QCoro::Task<> {
     LibraryRegistryController& controller = ref_->read(libraryRegistryProvider.controller());
-    if (newRecord) co_await controller.add(*newRecord);
-    if (link && !(co_await controller.linkComputerLibrary(org)))
-      throw RestoreFailedNow{std::nullopt, u"the church already has a library here"_s};
+    if (newRecord) {
+      co_await controller.add(*newRecord);
+      prepared->first = true;
+    }
+    if (link) {
+      if (!(co_await controller.linkComputerLibrary(org)))
+        throw RestoreFailedNow{std::nullopt, u"the church already has a library here"_s};
+      prepared->second = true;
+    }
   };
   Into into = Into::of(active, *status.head, org, detail, target);
   into.prepare = prepare;
-  co_await restoreInto(into);
+  std::exception_ptr failure;
+  try {
+    co_await restoreInto(into);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    if (*alive) co_await undoPrepare(target, prepared->first, prepared->second ? computer : std::nullopt);
+    std::rethrow_exception(failure);
+  }
   if (!*alive) co_return RestoreOutcome::done;
   if (!active) ref_->read(librarySelectorProvider)->requestChurchLibrary(org, label);
   RestoreState s = state_;
   s.offer.reset();
   set(s);
   co_return RestoreOutcome::done;
+}
+
+QCoro::Task<> RestoreController::undoPrepare(QString workspaceId, bool recordAdded, std::optional<LibraryRecord> computerBefore) {
+  const std::shared_ptr<bool> alive = alive_;
+  try {
+    LibraryRegistryController& controller = ref_->read(libraryRegistryProvider.controller());
+    const std::optional<QString> ws = workspaceId;
+    if (recordAdded) {
+      // The failed transaction wrote nothing; a library that has content after all is kept.
+      const bool empty = co_await database_->isWorkspaceEmpty(ws);
+      if (empty && *alive) co_await controller.remove(workspaceId);
+    }
+    if (computerBefore && *alive) co_await controller.add(*computerBefore);
+  } catch (...) {
+    logError(u"restore.undoPrepareFailed", std::current_exception());
+  }
 }
 
 QCoro::Task<> RestoreController::forgetLibrary(QString workspaceId) {

@@ -311,6 +311,9 @@ class RestoreController {
   QCoro::Task<Plan> plan(std::shared_ptr<const LibrarySnapshot> snapshot, QString workspaceId, MediaPathPlanner planner,
                          BackupSnapshotDetail detail);
   QCoro::Task<bool> holdsLibrary(QString organizationId);
+  // After a failed restore: forgets a record the restore added for a library that stayed empty,
+  // and puts the computer library's record back as it was before a link.
+  QCoro::Task<> undoPrepare(QString workspaceId, bool recordAdded, std::optional<LibraryRecord> computerBefore);
 
   // The download queue.
   QCoro::Task<> loadQueue();

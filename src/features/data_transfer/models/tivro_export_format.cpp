@@ -3,6 +3,8 @@
 #include "features/data_transfer/models/transfer_json.h"
 #include "features/media/services/media_storage.h"
 
+#include <algorithm>
+
 namespace tivro {
 
 namespace sj = slide_json;
@@ -34,11 +36,11 @@ ExportJson TivroDataExportCounts::toJson() const {
 }
 
 TivroDataExportCounts TivroDataExportCounts::fromJson(const ExportJson& json) {
-  return {sj::integer(json, "libraries", 0),      sj::integer(json, "presentations", 0),
-          sj::integer(json, "playlists", 0),      sj::integer(json, "playlistEntries", 0),
-          sj::integer(json, "slides", 0),         sj::integer(json, "mediaItems", 0),
-          sj::integer(json, "lyricsDocuments", 0), sj::integer(json, "bibleVersions", 0),
-          sj::integer(json, "bibleVerses", 0)};
+  // A count below zero is no count; it reads as none.
+  const auto count = [&json](const char* key) { return std::max<qint64>(0, sj::integer(json, key, 0)); };
+  return {count("libraries"),       count("presentations"), count("playlists"),
+          count("playlistEntries"), count("slides"),        count("mediaItems"),
+          count("lyricsDocuments"), count("bibleVersions"), count("bibleVerses")};
 }
 
 ExportJson TivroDataExportManifest::toJson() const {

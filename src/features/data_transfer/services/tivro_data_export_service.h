@@ -28,6 +28,8 @@ class TransferArchiveWriter;
 
 struct TivroDataExportResult {
   TivroDataExportCounts counts{};
+  // Files the slides name outside the data folder, not packed (the slides still name them).
+  QStringList leftOut{};
   bool operator==(const TivroDataExportResult&) const = default;
 };
 
@@ -36,7 +38,7 @@ struct TivroDataExportPreview {
   bool operator==(const TivroDataExportPreview&) const = default;
 };
 
-// The counts as the file's manifest states them.
+// What the import added here (media matched to ones already in the library are not counted).
 struct TivroDataImportResult {
   TivroDataExportCounts counts{};
   bool operator==(const TivroDataImportResult&) const = default;
@@ -46,6 +48,7 @@ struct TivroDataImportResult {
 struct ImportedMediaResult {
   ImportedMediaMap byKey{};   // exported "mediaKey"
   ImportedMediaMap byPath{};  // exported "originalFilePath", trimmed
+  qint64 added = 0;           // new media rows; the others were already in the library
 };
 
 // Keys and paths the exported slides name, each once, in the order first met.
@@ -96,8 +99,9 @@ class TivroDataExportService : public std::enable_shared_from_this<TivroDataExpo
   QCoro::Task<ImportedMediaResult> importMedia(std::shared_ptr<TransferArchiveReader> archive,
                                                QList<TivroExportedMediaItem> media);
   QCoro::Task<std::optional<ImportedMediaRef>> findExistingMediaByHash(QString hash, MediaItemType type);
-  QCoro::Task<> importShows(ImportedMediaResult media, TivroExportedShows shows);
-  QCoro::Task<> importScripture(TivroExportedScripture scripture);
+  // Each answers the rows it added.
+  QCoro::Task<TivroDataExportCounts> importShows(ImportedMediaResult media, TivroExportedShows shows);
+  QCoro::Task<TivroDataExportCounts> importScripture(TivroExportedScripture scripture);
   QCoro::Task<> importSettings(TivroExportedSettings settings);
 
   Dependencies d_;

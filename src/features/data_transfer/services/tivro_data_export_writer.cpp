@@ -74,6 +74,7 @@ QCoro::Task<TivroDataExportResult> TivroDataExportService::exportData(QString de
   const QString target = withExportExtension(destination);
 
   auto archive = std::make_shared<TransferArchiveWriter>(target);
+  QStringList leftOut;
   QStringList order;  // media keys in the order first added
   QHash<QString, TivroExportedMediaItem> media;
   const auto put = [&](const TivroExportedMediaItem& item) {
@@ -95,8 +96,19 @@ QCoro::Task<TivroDataExportResult> TivroDataExportService::exportData(QString de
       put(item);
       rowPaths.insert(row.filePath);
     }
+    // A slide may name any file on this computer; only the data folder's own travel with it.
+    const std::shared_ptr<MediaStorageService> storage = d_.mediaImport ? d_.mediaImport->storage() : nullptr;
+    QString dataFolder;
+    if (storage) {
+      QCoro::Task<QString> resolving = storage->dataFolderPath();
+      dataFolder = co_await std::move(resolving);
+    }
     for (const QString& path : references.paths) {
       if (rowPaths.contains(path)) continue;
+      if (!isInsideMediaRoot(dataFolder, path)) {
+        leftOut << path;
+        continue;
+      }
       const TivroExportedMediaItem item = co_await addDirectMediaFileToArchive(archive, path);
       put(item);
     }
@@ -133,7 +145,7 @@ QCoro::Task<TivroDataExportResult> TivroDataExportService::exportData(QString de
   archive->addBytes(kTivroExportContentEntry, std::move(contentBytes));
   const auto write = [archive] { archive->commit(); };
   co_await onWorker(write);
-  co_return TivroDataExportResult{manifest.counts};
+  co_return TivroDataExportResult{manifest.counts, leftOut};
 }
 
 QCoro::Task<TivroExportedShows> TivroDataExportService::exportShows() {

@@ -102,10 +102,13 @@ struct ShowsWrite {
   qint64 now = 0;
   ImportedMediaResult media;
   TivroExportedShows shows;
+  TivroDataExportCounts written{};  // rows this write added, for the report
 };
 
-QCoro::Task<> writeShows(SqlExecutor tx, std::shared_ptr<const ShowsWrite> w) {
+QCoro::Task<> writeShows(SqlExecutor tx, std::shared_ptr<ShowsWrite> w) {
   TivroDatabase& db = *w->db;
+  TivroDataExportCounts& written = w->written;
+  written = {};
   const std::optional<QString> ws = w->workspaceId;
   const qint64 now = w->now;
 
@@ -119,6 +122,7 @@ QCoro::Task<> writeShows(SqlExecutor tx, std::shared_ptr<const ShowsWrite> w) {
         id, name, createdOr(library.createdAt, now), now,
         {.workspaceId = ws, .sortOrder = library.sortOrder, .colorValue = library.colorValue, .iconName = library.iconName});
     co_await tx.insert(db.libraries(), row);
+    ++written.libraries;
   }
 
   QHash<QString, QString> presentationIds;
@@ -141,6 +145,7 @@ QCoro::Task<> writeShows(SqlExecutor tx, std::shared_ptr<const ShowsWrite> w) {
          .transitionType = p.transitionType,
          .transitionDurationMs = duration});
     co_await tx.insert(db.presentations(), row);
+    ++written.presentations;
   }
 
   QHash<QString, QString> slideIds;
@@ -155,6 +160,7 @@ QCoro::Task<> writeShows(SqlExecutor tx, std::shared_ptr<const ShowsWrite> w) {
       slide.updatedAt = now;
       const SlidesCompanion row = slides_steps::slideCompanion(*newDeck, slide);
       co_await tx.insert(db.slides(), row);
+      ++written.slides;
     }
   }
 
@@ -175,6 +181,7 @@ QCoro::Task<> writeShows(SqlExecutor tx, std::shared_ptr<const ShowsWrite> w) {
     const PlaylistsCompanion row =
         PlaylistsCompanion::insert(id, name, createdOr(playlist.createdAt, now), now, {.workspaceId = ws});
     co_await tx.insert(db.playlists(), row);
+    ++written.playlists;
   }
 
   for (const ExportedPlaylistEntry& e : w->shows.playlistEntries) {
@@ -189,6 +196,7 @@ QCoro::Task<> writeShows(SqlExecutor tx, std::shared_ptr<const ShowsWrite> w) {
          .entryType = playlistEntryTypeToString(e.entryType),
          .arrangementId = e.arrangementId});
     co_await tx.insert(db.playlistEntries(), row);
+    ++written.playlistEntries;
   }
 
   taken = co_await existingNames(w->db, tx, u"lyrics_documents"_s, u"title"_s, w->workspaceId);
@@ -198,6 +206,7 @@ QCoro::Task<> writeShows(SqlExecutor tx, std::shared_ptr<const ShowsWrite> w) {
     const LyricsDocumentsCompanion row =
         LyricsDocumentsCompanion::insert(id, title, now, {.workspaceId = ws, .source = document.source});
     co_await tx.insert(db.lyricsDocuments(), row);
+    ++written.lyricsDocuments;
     for (const ExportedLyricsLine& line : document.lines) {
       const LyricsLinesCompanion lineRow{.docId = id, .lineOrder = line.lineOrder, .lineText = line.lineText};
       co_await tx.insert(db.lyricsLines(), lineRow);
@@ -205,8 +214,9 @@ QCoro::Task<> writeShows(SqlExecutor tx, std::shared_ptr<const ShowsWrite> w) {
   }
 }
 
-QCoro::Task<> writeVersion(SqlExecutor tx, std::shared_ptr<TivroDatabase> db, std::shared_ptr<const ExportedBibleVersion> v,
-                           qint64 now) {
+// Answers how many verses it added.
+QCoro::Task<qint64> writeVersion(SqlExecutor tx, std::shared_ptr<TivroDatabase> db,
+                                 std::shared_ptr<const ExportedBibleVersion> v, qint64 now) {
   TivroDatabase* database = db.get();
   const qint64 before = co_await db->countBibleVersesForVersion(tx, v->version);
   co_await db->beginBibleVerseBulkWrite(tx);
@@ -235,6 +245,7 @@ QCoro::Task<> writeVersion(SqlExecutor tx, std::shared_ptr<TivroDatabase> db, st
   install.rowCount = after;
   install.importedAt = v->importedAt != 0 ? v->importedAt : now;
   co_await db->upsertBibleTranslationInstall(tx, install);
+  co_return after - before;
 }
 
 QCoro::Task<> writeSettingRows(SqlExecutor tx, std::shared_ptr<TivroDatabase> db,
@@ -284,11 +295,26 @@ QCoro::Task<TivroDataImportResult> TivroDataExportService::importData(QString pa
   };
   TivroDataExportContent content = co_await onWorker(read);
 
+  // The report counts what was written here, never what the file's manifest claims.
+  TivroDataImportResult result;
   ImportedMediaResult media = co_await importMedia(archive, content.media);
-  if (content.shows) co_await importShows(std::move(media), std::move(*content.shows));
-  if (content.scripture) co_await importScripture(std::move(*content.scripture));
+  result.counts.mediaItems = media.added;
+  if (content.shows) {
+    const TivroDataExportCounts shows = co_await importShows(std::move(media), std::move(*content.shows));
+    result.counts.libraries = shows.libraries;
+    result.counts.presentations = shows.presentations;
+    result.counts.playlists = shows.playlists;
+    result.counts.playlistEntries = shows.playlistEntries;
+    result.counts.slides = shows.slides;
+    result.counts.lyricsDocuments = shows.lyricsDocuments;
+  }
+  if (content.scripture) {
+    const TivroDataExportCounts scripture = co_await importScripture(std::move(*content.scripture));
+    result.counts.bibleVersions = scripture.bibleVersions;
+    result.counts.bibleVerses = scripture.bibleVerses;
+  }
   if (content.settings) co_await importSettings(std::move(*content.settings));
-  co_return TivroDataImportResult{manifest.counts};
+  co_return result;
 }
 
 QCoro::Task<ImportedMediaResult> TivroDataExportService::importMedia(std::shared_ptr<TransferArchiveReader> archive,
@@ -327,6 +353,7 @@ QCoro::Task<ImportedMediaResult> TivroDataExportService::importMedia(std::shared
       const MediaItemsCompanion withHash{.hash = hash};
       co_await d_.database->updateMediaItemById(imported.id, withHash);
       ref = ImportedMediaRef{imported.mediaKey, imported.filePath};
+      ++result.added;
     }
     result.byKey.insert(item.mediaKey, *ref);
     const QString original = item.originalFilePath.value_or(QString()).trimmed();
@@ -349,29 +376,34 @@ QCoro::Task<std::optional<ImportedMediaRef>> TivroDataExportService::findExistin
   co_return ImportedMediaRef{rows.front().mediaKey, rows.front().filePath};
 }
 
-QCoro::Task<> TivroDataExportService::importShows(ImportedMediaResult media, TivroExportedShows shows) {
+QCoro::Task<TivroDataExportCounts> TivroDataExportService::importShows(ImportedMediaResult media, TivroExportedShows shows) {
   auto write = std::make_shared<ShowsWrite>();
   write->db = d_.database;
   write->workspaceId = d_.workspaceId;
   write->now = d_.clock->nowMs();
   write->media = std::move(media);
   write->shows = std::move(shows);
-  std::shared_ptr<const ShowsWrite> shared = write;
-  const std::function<QCoro::Task<>(SqlExecutor&)> body = [shared](SqlExecutor& tx) { return writeShows(tx, shared); };
+  const std::function<QCoro::Task<>(SqlExecutor&)> body = [write](SqlExecutor& tx) { return writeShows(tx, write); };
   co_await d_.database->transaction(body);
+  co_return write->written;
 }
 
-QCoro::Task<> TivroDataExportService::importScripture(TivroExportedScripture scripture) {
+QCoro::Task<TivroDataExportCounts> TivroDataExportService::importScripture(TivroExportedScripture scripture) {
   const std::shared_ptr<TivroDatabase> db = d_.database;
+  TivroDataExportCounts written;
   for (ExportedBibleVersion& version : scripture.versions) {
     if (version.version.trimmed().isEmpty() || version.verses.isEmpty()) continue;
     auto shared = std::make_shared<const ExportedBibleVersion>(std::move(version));
     const qint64 now = d_.clock->nowMs();
-    const std::function<QCoro::Task<>(SqlExecutor&)> body = [db, shared, now](SqlExecutor& tx) {
-      return writeVersion(tx, db, shared, now);
+    auto added = std::make_shared<qint64>(0);
+    const std::function<QCoro::Task<>(SqlExecutor&)> body = [db, shared, now, added](SqlExecutor& tx) -> QCoro::Task<> {
+      *added = co_await writeVersion(tx, db, shared, now);
     };
     co_await db->transaction(body);
+    ++written.bibleVersions;
+    written.bibleVerses += *added;
   }
+  co_return written;
 }
 
 QCoro::Task<> TivroDataExportService::importSettings(TivroExportedSettings settings) {

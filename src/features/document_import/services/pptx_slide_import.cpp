@@ -272,7 +272,9 @@ QCoro::Task<DocumentImportResult> DocumentSlideImporter::importPptx(Dependencies
   }
 
   reportPptxStep(onProgress, DocumentImportStage::creatingPresentation, QStringLiteral("Creating presentation…"));
-  QCoro::Task<DocumentImportResult> creating = d.creator->createSlides(int(pictureRecords.size()), request, slides);
+  // Drawn shapes arrive as pictures of the library as much as the deck's own pictures do.
+  QCoro::Task<DocumentImportResult> creating =
+      d.creator->createSlides(int(pictureRecords.size() + drawingRecords.size()), request, slides);
   DocumentImportResult result = co_await std::move(creating);
   result.reportLines = pptxReportLines(warnings, mapped.missingFonts);
   co_return result;

@@ -77,6 +77,14 @@ QCoro::Task<> LibraryRegistryController::add(LibraryRecord record) {
   if (alive) co_await load();
 }
 
+QCoro::Task<> LibraryRegistryController::remove(QString workspaceId) {
+  if (!settings_) co_return;
+  auto alive = guard();
+  const LibraryRegistryStore store(settings_, clock_);
+  co_await store.remove(workspaceId);
+  if (alive) co_await load();
+}
+
 QCoro::Task<bool> LibraryRegistryController::linkComputerLibrary(QString organizationId) {
   if (!settings_) co_return false;
   auto alive = guard();

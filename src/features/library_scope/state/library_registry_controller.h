@@ -39,6 +39,8 @@ class LibraryRegistryController : public StateController<LibraryRegistryState> {
   // Only a registered workspace becomes active.
   QCoro::Task<> activate(QString workspaceId);
   QCoro::Task<> add(LibraryRecord record);
+  // Forgets a church library's record (never the computer library's); its rows stay as they are.
+  QCoro::Task<> remove(QString workspaceId);
   // Records an organisation on the computer library; false when that organisation already has
   // a library of its own here, or without a database.
   QCoro::Task<bool> linkComputerLibrary(QString organizationId);

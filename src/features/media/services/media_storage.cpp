@@ -160,13 +160,17 @@ bool isInsideMediaRoot(const QString& root, const QString& path) {
   return true;
 }
 
+QCoro::Task<QString> MediaStorageService::dataFolderPath() {
+  // A copy: co_return would move from the member.
+  if (!dataFolder_.isEmpty()) co_return QString(dataFolder_);
+  const AppDataDir dataDir;
+  QCoro::Task<QString> resolving = dataDir.supportDirectoryPath();
+  co_return co_await std::move(resolving);
+}
+
 QCoro::Task<QString> MediaStorageService::mediaRootDirectory() {
-  QString data = dataFolder_;
-  if (data.isEmpty()) {
-    const AppDataDir dataDir;
-    QCoro::Task<QString> resolving = dataDir.supportDirectoryPath();
-    data = co_await std::move(resolving);
-  }
+  QCoro::Task<QString> resolving = dataFolderPath();
+  const QString data = co_await std::move(resolving);
   const QString root = QDir(data).filePath(QStringLiteral("media"));
   if (!QDir().mkpath(root)) throw std::runtime_error("Cannot create the media folder " + root.toStdString());
   co_return root;
@@ -186,7 +190,13 @@ QCoro::Task<ManagedCopy> MediaStorageService::copyIntoManagedStorage(std::option
                                                                     QString sourcePath, MediaItemType type) {
   const QString folder = co_await managedDirectoryForType(type);
   const QString preferred = preferredName.value_or(QString()).trimmed();
-  const QString fileName = managedFileNameFor(preferred.isEmpty() ? lastComponent(sourcePath) : preferred);
+  QString fileName = managedFileNameFor(preferred.isEmpty() ? lastComponent(sourcePath) : preferred);
+  // A preferred name without an extension (a display name) keeps the file's own: the type and
+  // the MIME type are read from the stored name.
+  if (!fileName.contains(u'.')) {
+    const QString own = managedFileNameFor(lastComponent(sourcePath));
+    if (const qsizetype dot = own.lastIndexOf(u'.'); dot > 0) fileName += own.mid(dot);
+  }
   const auto work = [folder, fileName, sourcePath] { return copyUnderFreeName(folder, fileName, sourcePath); };
   co_return co_await onWorker(work);
 }

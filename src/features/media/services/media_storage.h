@@ -48,6 +48,8 @@ class MediaStorageService {
   virtual ~MediaStorageService() = default;
   // The media root, created with its parents when missing; throws when it cannot be.
   virtual QCoro::Task<QString> mediaRootDirectory();
+  // The data folder the media folder lies in.
+  QCoro::Task<QString> dataFolderPath();
   QCoro::Task<QString> managedDirectoryForType(MediaItemType type);
   QCoro::Task<QString> thumbnailDirectory();
 

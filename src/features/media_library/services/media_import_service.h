@@ -88,6 +88,7 @@ class MediaImportService {
   explicit MediaImportService(Dependencies dependencies);
 
   const QString& workspaceId() const { return d_.workspaceId; }
+  const std::shared_ptr<MediaStorageService>& storage() const { return d_.storage; }
 
   static MediaItemType detectType(const QString& path);
   // Looked up in the type's own row only: a ".png" imported as a video is "video/*".

@@ -80,6 +80,7 @@ QCoro::Task<> AudioLibraryActions::removeAudio(MediaItemRecord record) {
 const FutureProvider<QList<MediaItemRecord>> audioLibraryItemsProvider(
     [](Ref ref) -> QCoro::Task<QList<MediaItemRecord>> {
       ref.watch(mediaLibraryRevisionProvider);
+      ref.watch(librarySessionKeyProvider);  // a restored library reads afresh
       const auto repository = ref.watch(productionContentRepositoryProvider);
       const MediaItemsQuery query{.type = MediaItemType::audio};
       QCoro::Task<QList<MediaItemRecord>> reading = repository->getMediaItems(kAudioLibraryLimit, query);

@@ -44,8 +44,21 @@ inline constexpr int kMediaCountLimit = 2000;
 QList<MediaItemRecord> orderMediaForSection(QList<MediaItemRecord> items, MediaActivitySection section);
 MediaActivitySectionCounts countMediaSections(const QList<MediaItemRecord>& items);
 
-// Raised after an import or a delete: the listings read again.
-extern const StateProvider<int> mediaLibraryRevisionProvider;
+// Moves after every write that adds, changes or removes a media row, whoever made it (an import
+// of any kind, a delete, a restore), so every media view reads again; a caller may also move it.
+// Changes that arrive together move it once.
+class MediaLibraryRevision : public ValueController<int> {
+ public:
+  explicit MediaLibraryRevision(std::shared_ptr<TivroDatabase> database);
+
+ private:
+  void changed();
+
+  SqlWatch watch_;
+  bool pending_ = false;
+};
+
+extern const ControllerProvider<MediaLibraryRevision> mediaLibraryRevisionProvider;
 
 extern const StateProvider<QString> mediaSearchQueryProvider;
 extern const StateProvider<MediaActivitySection> mediaActivitySectionProvider;

@@ -4,6 +4,8 @@
 // the transfer services of the content library stand behind it, and tests script it.
 #include "platform/state/state.h"
 
+#include <QStringList>
+
 #include <QString>
 #include <memory>
 #include <qcoro/qcorotask.h>
@@ -25,6 +27,7 @@ struct DataTransferCounts {
   int presentations = 0;
   int mediaItems = 0;
   int bibleVersions = 0;
+  QStringList leftOut{};  // an export's files from outside the data folder, not packed
   bool operator==(const DataTransferCounts&) const = default;
 };
 

@@ -1,5 +1,6 @@
 #include "features/settings/state/data_settings_summary.h"
 
+#include "features/media_library/state/media_activity_state.h"
 #include "platform/async/worker_task.h"
 #include "shared/database/tivro_database.h"
 
@@ -63,6 +64,7 @@ QCoro::Task<DataSettingsSummary> loadDataSettingsSummary(std::shared_ptr<TivroDa
 
 const FutureProvider<DataSettingsSummary> dataSettingsSummaryProvider(
     [](Ref ref) -> QCoro::Task<DataSettingsSummary> {
+      ref.watch(mediaLibraryRevisionProvider);  // any import or delete of media counts again
       std::shared_ptr<MediaStorageService> storage = ref.watch(mediaStorageServiceProvider);
       std::shared_ptr<TivroDatabase> database = ref.watch(appDatabaseProvider);
       if (!database) throw StateError(QStringLiteral("Database is not available."));

@@ -21,7 +21,9 @@ class WorkspaceDataTransfer final : public DataSettingsTransfer {
     const TivroDataExportSelection selection{.shows = parts.shows, .media = parts.media, .scripture = parts.scripture,
                                              .settings = parts.settings};
     const TivroDataExportResult written = co_await service->exportData(std::move(destination), selection);
-    co_return pageCounts(written.counts);
+    DataTransferCounts counts = pageCounts(written.counts);
+    counts.leftOut = written.leftOut;
+    co_return counts;
   }
   QCoro::Task<DataImportPreview> previewImport(QString path) override {
     const auto service = ref_.read(tivroDataExportServiceProvider);

@@ -16,6 +16,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPointer>
 
@@ -73,8 +74,13 @@ QString dataExportFileName(qint64 epochUs) {
 }
 
 QString dataExportedMessage(const DataTransferCounts& counts) {
-  return QStringLiteral("Exported ") + dataPlural(counts.presentations, QStringLiteral("presentation")) +
-         QStringLiteral(" and ") + dataPlural(counts.mediaItems, QStringLiteral("media item")) + QLatin1Char('.');
+  QString message = QStringLiteral("Exported ") + dataPlural(counts.presentations, QStringLiteral("presentation")) +
+                    QStringLiteral(" and ") + dataPlural(counts.mediaItems, QStringLiteral("media item")) + QLatin1Char('.');
+  if (counts.leftOut.isEmpty()) return message;
+  QStringList names;
+  for (const QString& path : counts.leftOut) names << QFileInfo(path).fileName();
+  return message + QStringLiteral(" Left out ") + dataPlural(int(names.size()), QStringLiteral("file")) +
+         QStringLiteral(" from outside Tivro’s data folder: ") + names.join(QStringLiteral(", ")) + QLatin1Char('.');
 }
 
 QString dataImportedMessage(const DataTransferCounts& counts) {

@@ -214,7 +214,7 @@ Za4MacrosPage::Za4MacrosPage(ProviderContainer& container, QWidget* parent, bool
   fill->addWidget(page_);
   rebuild();
   watches_.push_back(container.listen(macroControllerProvider.select([](const MacroState& s) {
-                                        return std::make_tuple(s.store, s.activeRun, s.isLoading);
+                                        return std::make_tuple(s.store, s.activeRun, s.isLoading, s.loadFailed);
                                       }),
                                       [this](const auto&) { rebuild(); }));
 }
@@ -246,18 +246,26 @@ void Za4MacrosPage::rebuild() {
   exportAll_->setOnTap(n > 0 ? std::function<void()>([this] { exportAll(); }) : std::function<void()>());
 
   const std::optional<MacroDefinition> shown = shownMacro();
-  if (!shown) {
-    auto* empty = new Za4EmptyState(Za4EmptyState::Variant::hero, kZa4MacroIcon, QStringLiteral("No macros yet"),
-                                    QStringLiteral("A macro runs several steps from one key."));
-    empty->setObjectName(QStringLiteral("za4-macros-empty"));
+  if (state.loadFailed || !shown) {
+    // After a failed load the stored macros are still there: not "No macros yet", and nothing
+    // may be made over them.
+    const bool unreadable = state.loadFailed;
+    auto* empty = unreadable ? new Za4EmptyState(Za4EmptyState::Variant::hero, kZa4MacroIcon,
+                                                 QStringLiteral("Couldn’t read your macros"),
+                                                 QStringLiteral("Nothing was changed. Restart Tivro to try again."))
+                             : new Za4EmptyState(Za4EmptyState::Variant::hero, kZa4MacroIcon, QStringLiteral("No macros yet"),
+                                                 QStringLiteral("A macro runs several steps from one key."));
+    empty->setObjectName(unreadable ? QStringLiteral("za4-macros-unreadable") : QStringLiteral("za4-macros-empty"));
     empty->setMinimumHeight(240);
-    auto* create = new Za4Button(QStringLiteral("New macro"), Za4ButtonKind::prominent, Za4ControlSize::medium);
-    create->setObjectName(QStringLiteral("za4-macros-empty-new"));
-    create->setOnTap([this, create] { newMacro(create); });
-    auto* importHere = new Za4Button(QStringLiteral("Import…"), Za4ButtonKind::gray, Za4ControlSize::medium);
-    importHere->setObjectName(QStringLiteral("za4-macros-empty-import"));
-    importHere->setOnTap([this] { import(); });
-    empty->setActions({create, importHere});
+    if (!unreadable) {
+      auto* create = new Za4Button(QStringLiteral("New macro"), Za4ButtonKind::prominent, Za4ControlSize::medium);
+      create->setObjectName(QStringLiteral("za4-macros-empty-new"));
+      create->setOnTap([this, create] { newMacro(create); });
+      auto* importHere = new Za4Button(QStringLiteral("Import…"), Za4ButtonKind::gray, Za4ControlSize::medium);
+      importHere->setObjectName(QStringLiteral("za4-macros-empty-import"));
+      importHere->setOnTap([this] { import(); });
+      empty->setActions({create, importHere});
+    }
     list_->setContent(empty);
     if (editor_) {
       editor_->hide();
@@ -343,25 +351,30 @@ void Za4MacrosPage::run(const QString& id) {
   [](QPointer<Za4MacrosPage> page, ProviderContainer* container, QString macroId) -> QCoro::Task<> {
     std::shared_ptr<MacroController> controller = macrosOf(*container).shared_from_this();
     const CommandContextSnapshot context = container->read(activeCommandContextProvider);
-    QCoro::Task<MacroRunRequestResult> first = controller->executeMacroById(macroId, false, CommandSource::ui, context, *container);
-    MacroExecutionResult result = (co_await std::move(first)).result;
-    if (!page) co_return;
-    if (result.status == MacroExecutionStatus::requiresConfirmation) {
-      const MacroDefinition* macro = controller->state().store.macroById(macroId);
-      const bool live = macro && macroContainsLiveSteps(*macro, page->commandMap_);
-      std::shared_ptr<Za4MacroPageDialogs> dialogs = container->read(za4MacroPageDialogsProvider);
-      QCoro::Task<bool> asking =
-          dialogs->confirm(page, QStringLiteral("Run ") + quoted(result.macroName) + u'?',
-                           live ? QStringLiteral("It contains live steps.") : QStringLiteral("This macro asks before it runs."),
-                           QStringLiteral("Run"), false, kZa4MacroIcon);
-      const bool confirmed = co_await std::move(asking);
-      if (!page || !confirmed) co_return;
-      const CommandContextSnapshot now = container->read(activeCommandContextProvider);
-      QCoro::Task<MacroRunRequestResult> second = controller->executeMacroById(macroId, true, CommandSource::ui, now, *container);
-      result = (co_await std::move(second)).result;
+    try {
+      QCoro::Task<MacroRunRequestResult> first = controller->executeMacroById(macroId, false, CommandSource::ui, context, *container);
+      MacroExecutionResult result = (co_await std::move(first)).result;
       if (!page) co_return;
+      if (result.status == MacroExecutionStatus::requiresConfirmation) {
+        const MacroDefinition* macro = controller->state().store.macroById(macroId);
+        const bool live = macro && macroContainsLiveSteps(*macro, page->commandMap_);
+        std::shared_ptr<Za4MacroPageDialogs> dialogs = container->read(za4MacroPageDialogsProvider);
+        QCoro::Task<bool> asking =
+            dialogs->confirm(page, QStringLiteral("Run ") + quoted(result.macroName) + u'?',
+                             live ? QStringLiteral("It contains live steps.") : QStringLiteral("This macro asks before it runs."),
+                             QStringLiteral("Run"), false, kZa4MacroIcon);
+        const bool confirmed = co_await std::move(asking);
+        if (!page || !confirmed) co_return;
+        const CommandContextSnapshot now = container->read(activeCommandContextProvider);
+        QCoro::Task<MacroRunRequestResult> second = controller->executeMacroById(macroId, true, CommandSource::ui, now, *container);
+        result = (co_await std::move(second)).result;
+        if (!page) co_return;
+      }
+      page->toast(za4MacroRunMessage(result));
+    } catch (...) {
+      const QString words = za4MacroFailureWords(std::current_exception());
+      if (page) page->toast(QStringLiteral("Couldn’t run the macro: ") + words);
     }
-    page->toast(za4MacroRunMessage(result));
   }(QPointer<Za4MacrosPage>(this), &container_, id);
 }
 

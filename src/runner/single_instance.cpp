@@ -1,0 +1,77 @@
+#include "runner/single_instance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+
+namespace tivro::runner {
+namespace {
+
+constexpr QByteArrayView kRaiseRequest = "raise\n";
+constexpr int kAnswerMs = 2000;
+
+QString canonicalFolder(const QString& folder) {
+  const QString canonical = QFileInfo(folder).canonicalFilePath();
+  return canonical.isEmpty() ? QDir::cleanPath(QDir(folder).absolutePath()) : canonical;
+}
+
+}  // namespace
+
+SingleInstance::SingleInstance(QString dataFolder) : folder_(std::move(dataFolder)) {}
+
+SingleInstance::~SingleInstance() {
+  if (server_) server_->close();
+  if (lock_) lock_->unlock();
+}
+
+QString SingleInstance::socketName(const QString& dataFolder) {
+  const QByteArray path = canonicalFolder(dataFolder).toUtf8();
+  const QByteArray digest = QCryptographicHash::hash(path, QCryptographicHash::Sha256).toHex().left(24);
+  return QStringLiteral("tivro-") + QString::fromLatin1(digest);
+}
+
+SingleInstance::Claim SingleInstance::claim() {
+  if (folder_.isEmpty() || !QDir().mkpath(folder_)) return Claim::unavailable;
+  auto lock = std::make_unique<QLockFile>(QDir(folder_).filePath(QStringLiteral("tivro.lock")));
+  // Only a dead owner makes a lock stale, however long the running one has held it.
+  lock->setStaleLockTime(0);
+  if (!lock->tryLock(0)) {
+    return lock->error() == QLockFile::LockFailedError ? Claim::alreadyRunning : Claim::unavailable;
+  }
+  lock_ = std::move(lock);
+
+  const QString name = socketName(folder_);
+  // A socket file left by a crashed program would refuse the name; the lock says it is ours now.
+  QLocalServer::removeServer(name);
+  server_ = std::make_unique<QLocalServer>();
+  server_->setSocketOptions(QLocalServer::UserAccessOption);
+  QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(), [this] {
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+      QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+      QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
+        if (!socket->canReadLine()) return;
+        const QByteArray line = socket->readLine(64);
+        if (line == kRaiseRequest && onRaise_) onRaise_();
+        socket->disconnectFromServer();
+      });
+    }
+  });
+  // Without the socket a second start still ends; only the raise is lost.
+  server_->listen(name);
+  return Claim::claimed;
+}
+
+bool SingleInstance::askRunningToRaise(const QString& dataFolder) {
+  QLocalSocket socket;
+  socket.connectToServer(socketName(dataFolder));
+  if (!socket.waitForConnected(kAnswerMs)) return false;
+  socket.write(kRaiseRequest.data(), kRaiseRequest.size());
+  const bool sent = socket.waitForBytesWritten(kAnswerMs);
+  socket.disconnectFromServer();
+  return sent;
+}
+
+}  // namespace tivro::runner

@@ -1,0 +1,42 @@
+#pragma once
+// One program per data folder: the first start holds a lock file in the folder and listens on a
+// local socket named from the folder; a second start on the same folder asks that program to bring
+// its window to the front and ends. A lock left by a program that crashed does not count.
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+
+namespace tivro::runner {
+
+// Thread affinity: UI thread only (the server answers on the event loop).
+class SingleInstance {
+ public:
+  enum class Claim {
+    claimed,         // this start owns the folder
+    alreadyRunning,  // another running program owns it
+    unavailable,     // no lock could be made (folder missing, not writable): start as usual
+  };
+
+  explicit SingleInstance(QString dataFolder);
+  ~SingleInstance();
+
+  Claim claim();
+  // Called when a later start on the same folder asks for the window.
+  void setOnRaise(std::function<void()> onRaise) { onRaise_ = std::move(onRaise); }
+
+  // From the second start: asks the running program to show its window. False when it did not
+  // answer in time (it may still be starting).
+  static bool askRunningToRaise(const QString& dataFolder);
+  static QString socketName(const QString& dataFolder);
+
+ private:
+  QString folder_;
+  std::unique_ptr<QLockFile> lock_;
+  std::unique_ptr<QLocalServer> server_;
+  std::function<void()> onRaise_;
+};
+
+}  // namespace tivro::runner
