@@ -90,6 +90,43 @@ TEST(TivroApp, AppearanceChangesTheThemeAtOnce) {
   EXPECT_EQ(Za4Theme::of(app.shellEntry()->zoomBox()).appearance, Za4Appearance::booth);
 }
 
+namespace {
+QStringList* themeWarnings = nullptr;
+
+void collectThemeWarnings(QtMsgType, const QMessageLogContext&, const QString& message) {
+  if (themeWarnings && message.contains(QLatin1String("no theme above"))) themeWarnings->append(message);
+}
+}  // namespace
+
+TEST(TivroApp, EveryActivityStartsWithEveryWidgetInTheWindowsTheme) {
+  for (ActivityId activity : {ActivityId::tivro, ActivityId::scripture, ActivityId::media, ActivityId::settings,
+                              ActivityId::account, ActivityId::audio}) {
+    QStringList warnings;
+    themeWarnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(collectThemeWarnings);
+    {
+      test::ShellRig rig({effectiveAppearanceProvider.overrideWith([](Ref& ref) { return ref.watch(testAppearance); })});
+      rig.container->read(testAppearance.controller()).setState({AppearanceTheme::dark, false});
+      rig.layout().selectActivity(activity);
+      TivroApp app(rig.container);
+      app.resize(1280, 800);
+      app.show();
+      test::drainEvents();
+      ASSERT_EQ(Za4Theme::of(&app).appearance, Za4Appearance::dark);
+      QStringList unthemed;
+      for (QWidget* w : app.findChildren<QWidget*>()) {
+        const std::optional<Za4Theme> theme = Za4Theme::find(w);
+        if (!theme || theme->appearance != Za4Appearance::dark)
+          unthemed << QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName();
+      }
+      EXPECT_TRUE(unthemed.isEmpty()) << int(activity) << ": " << unthemed.join(u", ").toStdString();
+    }
+    qInstallMessageHandler(previous);
+    themeWarnings = nullptr;
+    EXPECT_TRUE(warnings.isEmpty()) << int(activity) << ": " << warnings.join(u"\n").toStdString();
+  }
+}
+
 TEST(TivroApp, TooltipsOffHidesEveryTooltipBelowTheChrome) {
   test::ShellRig rig;
   test::await(rig.settings->setRawAppSetting(QString::fromLatin1(kGeneralSettingsKey), R"({"showTooltips":false})"));

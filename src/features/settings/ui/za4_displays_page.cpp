@@ -102,9 +102,32 @@ class DisplayMap : public QWidget {
   QList<DisplayTile*> tiles_;
 };
 
-QList<QRectF> za4DisplayArrangement(const QList<OutputDisplayInfo>& displays, const QSizeF& area) {
+namespace {
+
+// Displays of separate X screens each start at 0, 0 of their own desktop: one that would lie
+// over a display before it goes to the right of those, so every tile can be reached.
+QList<OutputDisplayInfo> withoutOverlaps(QList<OutputDisplayInfo> displays) {
+  QList<QRectF> placed;
+  double right = 0;
+  for (OutputDisplayInfo& d : displays) {
+    QRectF r(d.x, d.y, d.width, d.height);
+    const bool overlaps = std::any_of(placed.begin(), placed.end(), [&r](const QRectF& p) { return p.intersects(r); });
+    if (overlaps) {
+      r.moveLeft(right);
+      d.x = right;
+    }
+    placed.push_back(r);
+    right = std::max(right, r.right());
+  }
+  return displays;
+}
+
+}  // namespace
+
+QList<QRectF> za4DisplayArrangement(const QList<OutputDisplayInfo>& shown, const QSizeF& area) {
   QList<QRectF> rects;
-  if (displays.isEmpty()) return rects;
+  if (shown.isEmpty()) return rects;
+  const QList<OutputDisplayInfo> displays = withoutOverlaps(shown);
   double left = displays.first().x, top = displays.first().y;
   double right = left + displays.first().width, bottom = top + displays.first().height;
   for (const OutputDisplayInfo& d : displays) {
