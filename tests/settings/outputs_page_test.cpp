@@ -175,6 +175,19 @@ TEST(DisplayRoleQuestions, AskOnlyWhenAScreenThatIsOnMovesOrTurnsOff) {
   EXPECT_EQ(za4ClearQuestion(R::stage, model.state()), std::nullopt);
 }
 
+TEST_F(OutputsPageTest, MainWindowMarksTheDisplayTheWindowStandsOn) {
+  showDisplays();
+  ASSERT_NE(window.screen(), nullptr);
+  const QString here = displayIdOf(*window.screen());
+  // The primary display comes first; the main window stands on the second.
+  connect({display("a", 0, true), display(here, 1920)});
+  drainEvents();
+  ASSERT_EQ(page->tiles().size(), 2);
+  EXPECT_FALSE(page->tiles()[0]->holdsMainWindow());
+  EXPECT_TRUE(page->tiles()[1]->holdsMainWindow());
+  EXPECT_TRUE(page->tiles()[1]->accessibleName().endsWith(QStringLiteral(", main window")));
+}
+
 TEST_F(OutputsPageTest, MapFooterAndRowsFollowTheConnectedDisplays) {
   showDisplays();
   // None: the empty state, no footer, both rows unassigned.

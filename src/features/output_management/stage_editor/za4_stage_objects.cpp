@@ -290,6 +290,31 @@ void Za4StageLayoutList::paintEvent(QPaintEvent*) {
 
 // ---- library rows
 
+namespace {
+
+// How a library row shares its text room between the name and the note: the note takes what the
+// name does not need (a warning matters more than a long name), and at least 60 % of the room.
+struct LibraryRowText {
+  double nameW = 0;
+  double noteW = 0;
+  bool noteCut = false;
+};
+
+LibraryRowText libraryRowText(const Za4Theme& t, double room, const QString& name, const QString& note, bool warn) {
+  LibraryRowText r;
+  room = std::max(0.0, room);
+  if (!note.isEmpty()) {
+    const double full = QFontMetricsF(t.font(Za4Type::label)).horizontalAdvance(note) + (warn ? t.px(18) : 0);
+    const double nameNeeds = std::ceil(QFontMetricsF(mediumFont(t)).horizontalAdvance(name)) + t.px(6);
+    r.noteW = std::min(full, std::max(room * 0.6, room - nameNeeds));
+    r.noteCut = r.noteW + 0.5 < full;
+  }
+  r.nameW = std::max(0.0, room - r.noteW - (r.noteW > 0 ? t.px(6) : 0));
+  return r;
+}
+
+}  // namespace
+
 Za4LibraryRow::Za4LibraryRow(StageCanvasRegion region, QWidget* parent)
     : Za4Widget(parent), region_(region), add_(makeAddButton(QString(), QStringLiteral("za4-stage-add-") + stageCanvasRegionName(region), this)) {
   add_->setOnTap([this] { if (onAdd) onAdd(); });
@@ -303,6 +328,7 @@ void Za4LibraryRow::setInputs(const StageDisplaySettings& s, const StageEditorSe
   add_->setLabel(QStringLiteral("Add ") + name_ + QStringLiteral(" to stage"));
   if (add_->hasOnTap() != addable_) add_->setOnTap(addable_ ? std::function<void()>([this] { if (onAdd) onAdd(); }) : std::function<void()>());
   setAccessibleName(name_);
+  updateNoteTip();
   update();
 }
 
@@ -379,6 +405,15 @@ void Za4LibraryRow::resizeEvent(QResizeEvent* e) {
   const QSize s = add_->sizeHint();
   add_->setGeometry(width() - qRound(themeForLayout().px(6)) - s.width(), (height() - s.height()) / 2, s.width(),
                     s.height());
+  updateNoteTip();
+}
+
+void Za4LibraryRow::updateNoteTip() {
+  // A note cut short is read in full from its tooltip.
+  const Za4Theme t = themeForLayout();
+  const QString n = note();
+  const double room = add_->x() - t.px(4) - t.px(8 + 16 + 8);
+  setToolTip(libraryRowText(t, room, name_, n, !onLayout_ && !n.isEmpty()).noteCut ? n : QString());
 }
 
 void Za4LibraryRow::paintEvent(QPaintEvent*) {
@@ -391,14 +426,13 @@ void Za4LibraryRow::paintEvent(QPaintEvent*) {
                 t.color(onLayout_ ? &Za4Colors::text2 : &Za4Colors::text3));
   x += t.px(16 + 8);
   const double right = add_->x() - t.px(4);
-  const QFont small = t.font(Za4Type::label);
   const QString n = note();
   const bool warn = !onLayout_ && !n.isEmpty();
-  const QFont noteFont = small;
-  const double noteW = n.isEmpty() ? 0 : std::min(QFontMetricsF(noteFont).horizontalAdvance(n) + (warn ? t.px(18) : 0),
-                                                  (right - x) * 0.6);
+  const QFont noteFont = t.font(Za4Type::label);
+  const LibraryRowText text = libraryRowText(t, right - x, name_, n, warn);
+  const double noteW = text.noteW;
   const QFont f = mediumFont(t);
-  const double nameW = std::max(0.0, right - x - noteW - (noteW > 0 ? t.px(6) : 0));
+  const double nameW = text.nameW;
   p.setFont(f);
   p.setPen(t.color(onLayout_ ? &Za4Colors::text : &Za4Colors::text2));
   p.drawText(QRectF(x, 0, nameW, h), Qt::AlignVCenter | Qt::AlignLeft,

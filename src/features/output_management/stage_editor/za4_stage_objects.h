@@ -119,6 +119,7 @@ class Za4LibraryRow : public Za4Widget {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
+  void updateNoteTip();
   void startDrag();
   StageCanvasRegion region_;
   QString name_;
