@@ -52,6 +52,25 @@ struct FieldWindow {
   }
 };
 
+TEST(Za4TextView, ALineCutShortCarriesItsWholeTextAsTooltip) {
+  KitWindow win(Za4Appearance::dark);
+  auto* line = new Za4TextView(QStringLiteral("Clear All Live Layers"), Za4Type::body);
+  win.place(line);
+  EXPECT_EQ(line->toolTip(), QString()) << "whole at its size hint";
+  line->resize(40, line->height());
+  EXPECT_NE(line->shownText(), line->text());
+  EXPECT_EQ(line->toolTip(), line->text());
+  line->setText(QStringLiteral("Clear All Layers"));
+  EXPECT_EQ(line->toolTip(), line->text());
+  line->resize(line->sizeHint().width(), line->height());
+  EXPECT_EQ(line->toolTip(), QString());
+
+  // A tooltip the owner set is never replaced.
+  line->setToolTip(QStringLiteral("Clears every layer"));
+  line->resize(40, line->height());
+  EXPECT_EQ(line->toolTip(), QStringLiteral("Clears every layer"));
+}
+
 TEST(Za4SearchField, TypingClearingAndEscape) {
   FieldWindow f;
   QStringList reports;

@@ -62,7 +62,32 @@ void Za4StageLayoutRow::setInputs(const StageDisplaySettings& layout, bool selec
   selected_ = selected;
   assigned_ = assigned;
   setAccessibleName(name_);
+  updateNameTip();
   update();
+}
+
+double Za4StageLayoutRow::nameRight(const Za4Theme& t) const {
+  const QFontMetricsF sm(t.font(Za4Type::label));
+  const QString tag = assigned_ ? QStringLiteral("Stage 1") : QStringLiteral("Not assigned");
+  double right = width() - t.px(8) - sm.horizontalAdvance(tag);
+  if (assigned_) right -= t.px(4 + 14);
+  return right;
+}
+
+QFont Za4StageLayoutRow::nameFont(const Za4Theme& t) const {
+  return selected_ ? t.font(Za4Type::body, 13, 600) : mediumFont(t);
+}
+
+void Za4StageLayoutRow::updateNameTip() {
+  // A name cut short is read in full from the tooltip.
+  const Za4Theme t = themeForLayout();
+  const double w = std::max(0.0, nameRight(t) - t.px(8) - t.px(8 + 16 + 8));
+  setToolTip(QFontMetricsF(nameFont(t)).horizontalAdvance(name_) > w + 0.5 ? name_ : QString());
+}
+
+void Za4StageLayoutRow::resizeEvent(QResizeEvent* e) {
+  Za4Widget::resizeEvent(e);
+  updateNameTip();
 }
 
 QSize Za4StageLayoutRow::sizeHint() const { return {200, qRound(themeForLayout().px(kRowHeight))}; }
@@ -102,15 +127,13 @@ void Za4StageLayoutRow::paintEvent(QPaintEvent*) {
   const QFont small = t.font(Za4Type::label);
   const QFontMetricsF sm(small);
   const QString tag = assigned_ ? QStringLiteral("Stage 1") : QStringLiteral("Not assigned");
-  double right = width() - t.px(8) - sm.horizontalAdvance(tag);
+  const double tagX = width() - t.px(8) - sm.horizontalAdvance(tag);
   p.setFont(small);
   p.setPen(assigned_ ? text2 : t.color(&Za4Colors::text3));
-  p.drawText(QRectF(right, 0, width() - right, h), Qt::AlignVCenter | Qt::AlignLeft, tag);
-  if (assigned_) {
-    right -= t.px(4 + 14);
-    za4PaintGlyph(p, QRectF(right, (h - t.px(14)) / 2, t.px(14), t.px(14)), TivroIcons::stage, text2);
-  }
-  const QFont f = selected_ ? t.font(Za4Type::body, 13, 600) : mediumFont(t);
+  p.drawText(QRectF(tagX, 0, width() - tagX, h), Qt::AlignVCenter | Qt::AlignLeft, tag);
+  const double right = nameRight(t);
+  if (assigned_) za4PaintGlyph(p, QRectF(right, (h - t.px(14)) / 2, t.px(14), t.px(14)), TivroIcons::stage, text2);
+  const QFont f = nameFont(t);
   const double w = std::max(0.0, right - t.px(8) - x);
   p.setFont(f);
   p.setPen(selected_ ? accent : t.color(&Za4Colors::text));
@@ -298,6 +321,7 @@ struct LibraryRowText {
   double nameW = 0;
   double noteW = 0;
   bool noteCut = false;
+  bool nameCut = false;
 };
 
 LibraryRowText libraryRowText(const Za4Theme& t, double room, const QString& name, const QString& note, bool warn) {
@@ -310,6 +334,7 @@ LibraryRowText libraryRowText(const Za4Theme& t, double room, const QString& nam
     r.noteCut = r.noteW + 0.5 < full;
   }
   r.nameW = std::max(0.0, room - r.noteW - (r.noteW > 0 ? t.px(6) : 0));
+  r.nameCut = QFontMetricsF(mediumFont(t)).horizontalAdvance(name) > r.nameW + 0.5;
   return r;
 }
 
@@ -409,11 +434,15 @@ void Za4LibraryRow::resizeEvent(QResizeEvent* e) {
 }
 
 void Za4LibraryRow::updateNoteTip() {
-  // A note cut short is read in full from its tooltip.
+  // A name or note cut short is read in full from the tooltip.
   const Za4Theme t = themeForLayout();
   const QString n = note();
   const double room = add_->x() - t.px(4) - t.px(8 + 16 + 8);
-  setToolTip(libraryRowText(t, room, name_, n, !onLayout_ && !n.isEmpty()).noteCut ? n : QString());
+  const LibraryRowText text = libraryRowText(t, room, name_, n, !onLayout_ && !n.isEmpty());
+  QString tip;
+  if (text.nameCut) tip = n.isEmpty() ? name_ : name_ + QStringLiteral(" · ") + n;
+  else if (text.noteCut) tip = n;
+  setToolTip(tip);
 }
 
 void Za4LibraryRow::paintEvent(QPaintEvent*) {
