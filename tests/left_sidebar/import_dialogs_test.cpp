@@ -1,5 +1,6 @@
 // The import dialogs' texts and the progress dialog's list of stages.
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -105,6 +106,30 @@ TEST_F(ImportDialogView, TextPreviewShowsThreeSlidesAndFallsBackToTheProposedTit
   QTest::keyClick(field, Qt::Key_Return);
   ASSERT_TRUE(answer);
   EXPECT_EQ(*answer, QString("Clipboard Import"));
+}
+
+TEST_F(ImportDialogView, TextPreviewShowsItsSlideCardsWhole) {
+  const TextImportPreview preview{.sourceType = TextImportSourceType::clipboard,
+                                  .sourceLabel = "Clipboard",
+                                  .title = "Clipboard Import",
+                                  .slideTexts = {"Amazing grace\nhow sweet the sound\nthat saved a wretch",
+                                                 "I once was lost\nbut now am found\nwas blind but now I see"}};
+  Za4Route* route = za4OpenDialog(&window_, makeTextImportPreviewDialog(preview, [](std::optional<QString>) {}));
+  ASSERT_NE(route, nullptr);
+  test::drainEvents();
+  test::drainEvents();
+  QWidget* page = route->page();
+  const QList<QWidget*> cards = page->findChildren<QWidget*>("za4-import-slide-card");
+  ASSERT_EQ(cards.size(), 2);
+  auto* scroll = page->findChild<QScrollArea*>();
+  ASSERT_NE(scroll, nullptr);
+  for (QWidget* c : cards) {
+    const QRect shown(c->mapTo(scroll->viewport(), QPoint()), c->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << shown.y() << "+" << shown.height();
+    for (QWidget* text : c->findChildren<QWidget*>())
+      EXPECT_TRUE(c->rect().contains(QRect(text->pos(), text->size())));
+  }
+  route->pop();
 }
 
 }  // namespace

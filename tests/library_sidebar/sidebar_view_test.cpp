@@ -1,4 +1,5 @@
 // The sidebar's rows, renaming, menus, drops and folder controls over a real database.
+#include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QScrollArea>
@@ -15,6 +16,8 @@
 #include "sidebar_fixture.h"
 #include "ui/za4/motion/za4_clock.h"
 #include "ui/za4/motion/za4_reveal.h"
+#include "ui/za4/za4_menu.h"
+#include "ui/za4/za4_route.h"
 #include "ui/za4/za4_theme.h"
 #include "ui/za4/za4_views.h"
 
@@ -390,4 +393,35 @@ TEST(StoreFailures, AWriteFailingAfterItsContainerWentTouchesNothing) {
   QTimer::singleShot(60, &loop, &QEventLoop::quit);
   loop.exec();
   EXPECT_EQ(next.read(storeFailureProvider), std::nullopt);
+}
+
+TEST_F(SidebarViewTest, TheEmptyLibrarysImportOpensItsMenuUnderItself) {
+  const ContentLibrary first = await(repo()->createLibrary(QStringLiteral("Unsorted")));
+  const ContentLibrary empty = await(repo()->createLibrary(QStringLiteral("Hymns")));
+  (void)first;
+  focus(Kind::library, empty.id);
+  Za4LibrarySidebarActions actions = recordingActions(calls_);
+  actions.onImportText = [this] { calls_.log << "importText"; };
+  sidebar_ = new Za4LibrarySidebar(*container_, actions, &window_);
+  sidebar_->resize(320, 900);
+  window_.show();
+  QWidget* import = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    settle();
+    import = sidebar_->findChild<QWidget*>(QStringLiteral("za4-sidebar-import"));
+    return import && import->isVisible();
+  }));
+  QTest::mouseClick(import, Qt::LeftButton);
+  drainEvents();
+  // The kit's menu inside a kit scope, the toolkit's popup elsewhere: either opens under the button.
+  QWidget* menu = nullptr;
+  for (QWidget* route : Za4Route::openRoutes(&window_))
+    if (!menu) menu = route->findChild<Za4Menu*>();
+  if (!menu) menu = QApplication::activePopupWidget();
+  ASSERT_NE(menu, nullptr);
+  const QPoint below = import->mapToGlobal(QPoint(0, import->height()));
+  const QPoint at = menu->mapToGlobal(QPoint(0, 0));
+  EXPECT_LE(std::abs(at.y() - below.y()), 16) << at.y() << " " << below.y();
+  EXPECT_LE(std::abs(at.x() - below.x()), 16) << at.x() << " " << below.x();
+  if (menu->isWindow()) menu->close();
 }

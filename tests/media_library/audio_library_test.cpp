@@ -2,6 +2,8 @@
 // tracks, the commands' view of the channel, and the page and the section offscreen.
 #include <algorithm>
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
 
@@ -222,6 +224,26 @@ TEST_F(AudioLibraryTest, SectionFollowsTheChannelClosedAndOpen) {
   EXPECT_EQ(section->scrubber()->value(), 61000);
   EXPECT_EQ(section->elapsedText(), "1:01");
   EXPECT_EQ(section->totalText(), "1:02:05");
+  {
+    // Dragging moves the knob with the pointer, before the player reports a new position.
+    Za4Slider* scrubber = section->scrubber();
+    const QPointF centre(scrubber->width() / 2.0, scrubber->height() / 2.0);
+    QTest::mousePress(scrubber, Qt::LeftButton, {}, centre.toPoint());
+    const double pressed = scrubber->value();
+    EXPECT_NEAR(pressed, 3725000 / 2.0, 3725000 * 0.05);
+    QMouseEvent move(QEvent::MouseMove, centre + QPointF(scrubber->width() / 4.0, 0),
+                     scrubber->mapToGlobal(centre + QPointF(scrubber->width() / 4.0, 0)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(scrubber, &move);
+    EXPECT_GT(scrubber->value(), pressed + 3725000 * 0.1);
+    audio_->send({.playing = true, .position = 61s, .duration = 3725s});
+    drainEvents();
+    EXPECT_GT(scrubber->value(), pressed);  // held: the old position does not pull it back
+    QTest::mouseRelease(scrubber, Qt::LeftButton, {}, centre.toPoint());
+    audio_->send({.playing = true, .position = 62s, .duration = 3725s});
+    drainEvents();
+    EXPECT_EQ(scrubber->value(), 62000);  // let go, it follows the player again
+  }
   await(channel().setVolume(0.125));
   drainEvents();
   EXPECT_EQ(section->volumeLabelText(), "13%");

@@ -5,6 +5,8 @@
 
 #include <QGuiApplication>
 #include <QStyleHints>
+#include <QPointer>
+#include <QScrollArea>
 #include <QTest>
 
 #include "features/propresenter_import/services/pp_imported_before.h"
@@ -15,6 +17,9 @@
 #include "features/propresenter_import/ui/za4_pp_import_progress.h"
 #include "features/propresenter_import/ui/za4_pp_import_section.h"
 #include "ui/za4/za4_button.h"
+#include "ui/za4/za4_dialog.h"
+#include "ui/za4/za4_route.h"
+#include "ui/za4/za4_theme.h"
 #include "ui/za4/za4_settings_form.h"
 #include "features/settings/state/presentation_settings_controller.h"
 #include "propresenter_import/pp_import_fixture.h"
@@ -251,6 +256,40 @@ TEST(PpPreviewDialog, ALateImportedBeforeAnswerForAnEarlierTargetIsDropped) {
   drainEvents();
   EXPECT_TRUE(dialog.importedBefore());
   EXPECT_EQ(dialog.plan().target, QStringLiteral("w0"));
+}
+
+TEST(PpPreviewDialog, TheAlreadyImportedRowMakesRoomAboveTheButtonsAndEscapeCancels) {
+  auto promise = std::make_shared<QPromise<bool>>();
+  promise->start();
+  const PpImportedBeforeCheck check = [promise](QString) -> QCoro::Task<bool> {
+    QFuture<bool> future = promise->future();
+    const bool answer = co_await future;
+    co_return answer;
+  };
+  QWidget window;
+  za4ApplyTheme(&window, Za4Theme::forAppearance(Za4Appearance::dark));
+  window.resize(1000, 800);
+  window.show();
+  auto* dialog = new PpImportPreviewDialog(ppTwoLibrariesOnePlaylist(), {ppRecord("w1", "Mine")}, QStringLiteral("w1"), check);
+  QPointer<Za4Route> route = za4OpenDialog(&window, dialog, {.barrierDismissible = false});
+  ASSERT_NE(route, nullptr);
+  drainEvents();
+  const int before = dialog->height();
+  promise->addResult(true);
+  promise->finish();
+  drainEvents();
+  drainEvents();
+  ASSERT_TRUE(dialog->alreadyImportedRow()->isVisible());
+  EXPECT_GT(dialog->height(), before);  // the card grew for the row
+  auto* scroll = dialog->findChild<QScrollArea*>(QStringLiteral("pp-dialog-scroll"));
+  ASSERT_NE(scroll, nullptr);
+  const QRect body(scroll->mapTo(dialog, QPoint()), scroll->size());
+  const QRect cancel(dialog->cancelButton()->mapTo(dialog, QPoint()), dialog->cancelButton()->size());
+  EXPECT_LT(body.bottom(), cancel.top());
+
+  QTest::keyClick(dialog, Qt::Key_Escape);
+  ASSERT_TRUE(route);
+  EXPECT_TRUE(route->isClosing());
 }
 
 TEST(PpPreviewDialog, APlaylistOnlyScanHasNoLibrariesHeading) {

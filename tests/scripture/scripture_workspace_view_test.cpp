@@ -17,6 +17,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -100,6 +102,13 @@ TEST_F(ScriptureScreen, RowsUseTheirBreakpointsAndFollowTheWidth) {
   }
   resizeTo(w, 500);
   for (const Row& r : rows) EXPECT_FALSE(r.row->isWide()) << r.breakpoint;
+  // The workspace's width meets the breakpoint, not the width left inside the 20 px padding.
+  for (const Row& r : rows) {
+    resizeTo(w, r.breakpoint);
+    EXPECT_TRUE(r.row->isWide()) << r.breakpoint;
+    resizeTo(w, r.breakpoint - 1);
+    EXPECT_FALSE(r.row->isWide()) << r.breakpoint;
+  }
 }
 
 TEST_F(ScriptureScreen, TranslationButtonAndMenuEntries) {
@@ -497,6 +506,26 @@ TEST_F(ScriptureScreen, SidebarBooksExpandCollapseAndChapters) {
   QTest::mouseClick(book(u"Genesis"_s)->toggleButton(), Qt::LeftButton);
   settle();
   EXPECT_EQ(picks, (QStringList{u"2"_s, u"Genesis"_s, u"Genesis"_s}));
+}
+
+TEST_F(ScriptureScreen, SidebarKeepsItsScrollWhenAnotherBookIsPicked) {
+  auto* s = place(new Za4ScriptureSidebar, 260, 400);
+  Za4ScriptureSidebarParams p;
+  for (int i = 1; i <= 60; ++i) p.books << u"Book %1"_s.arg(i);
+  p.selectedBook = u"Book 40"_s;
+  p.chapters = {1, 2, 3};
+  s->setParams(p);
+  settle();
+  auto* area = s->findChild<QScrollArea*>();
+  ASSERT_NE(area, nullptr);
+  QScrollBar* bar = area->verticalScrollBar();
+  bar->setValue(bar->maximum() / 2);
+  const int before = bar->value();
+  ASSERT_GT(before, 0);
+  p.selectedBook = u"Book 30"_s;
+  s->setParams(p);
+  settle();
+  EXPECT_EQ(bar->value(), before);
 }
 
 }  // namespace

@@ -116,6 +116,8 @@ TEST(DisplayArrangement, ScalesTheDesktopIntoTheMapAndCentresIt) {
   ASSERT_EQ(two.size(), 2);
   EXPECT_EQ(two[0], QRectF(4, 39.625, 292, 160.75));
   EXPECT_EQ(two[1], QRectF(304, 39.625, 292, 160.75));
+  // Two X screens, each a desktop of its own at 0, 0: side by side all the same, none under another.
+  EXPECT_EQ(za4DisplayArrangement({display("a", 0), display("b", 0)}, area), two);
   // One: the height limits it (240 / 1080) and it is centred across.
   const QList<QRectF> one = za4DisplayArrangement({display("a", 0)}, area);
   ASSERT_EQ(one.size(), 1);
@@ -171,6 +173,19 @@ TEST(DisplayRoleQuestions, AskOnlyWhenAScreenThatIsOnMovesOrTurnsOff) {
                              "Turn off", true}));
   model.setOutputEnabled(R::stage, false);
   EXPECT_EQ(za4ClearQuestion(R::stage, model.state()), std::nullopt);
+}
+
+TEST_F(OutputsPageTest, MainWindowMarksTheDisplayTheWindowStandsOn) {
+  showDisplays();
+  ASSERT_NE(window.screen(), nullptr);
+  const QString here = displayIdOf(*window.screen());
+  // The primary display comes first; the main window stands on the second.
+  connect({display("a", 0, true), display(here, 1920)});
+  drainEvents();
+  ASSERT_EQ(page->tiles().size(), 2);
+  EXPECT_FALSE(page->tiles()[0]->holdsMainWindow());
+  EXPECT_TRUE(page->tiles()[1]->holdsMainWindow());
+  EXPECT_TRUE(page->tiles()[1]->accessibleName().endsWith(QStringLiteral(", main window")));
 }
 
 TEST_F(OutputsPageTest, MapFooterAndRowsFollowTheConnectedDisplays) {

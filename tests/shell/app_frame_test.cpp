@@ -3,6 +3,7 @@
 #include "app/entry/shell_entry.h"
 #include "app/entry/tivro_app.h"
 #include "features/backup/state/backup_engine.h"
+#include "features/output_management/state/stage_editor_session.h"
 #include "features/shell/shell_scaffold.h"
 #include "features/shell/tivro_shell_view.h"
 #include "shell_test_support.h"
@@ -88,6 +89,72 @@ TEST(TivroApp, AppearanceChangesTheThemeAtOnce) {
   // The shell inside the zoom box follows too.
   ASSERT_NE(app.shellEntry()->zoomBox(), nullptr);
   EXPECT_EQ(Za4Theme::of(app.shellEntry()->zoomBox()).appearance, Za4Appearance::booth);
+}
+
+namespace {
+QStringList* themeWarnings = nullptr;
+
+void collectThemeWarnings(QtMsgType, const QMessageLogContext&, const QString& message) {
+  if (themeWarnings && message.contains(QLatin1String("no theme above"))) themeWarnings->append(message);
+}
+
+// Widgets of the dark window that carry no theme or another one, by class and name.
+QStringList widgetsOutsideTheDarkTheme(const QWidget& window) {
+  QStringList unthemed;
+  for (QWidget* w : window.findChildren<QWidget*>()) {
+    const std::optional<Za4Theme> theme = Za4Theme::find(w);
+    if (!theme || theme->appearance != Za4Appearance::dark)
+      unthemed << QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName();
+  }
+  return unthemed;
+}
+
+}  // namespace
+
+TEST(TivroApp, EveryActivityStartsWithEveryWidgetInTheWindowsTheme) {
+  for (ActivityId activity : {ActivityId::tivro, ActivityId::scripture, ActivityId::media, ActivityId::settings,
+                              ActivityId::account, ActivityId::audio}) {
+    QStringList warnings;
+    themeWarnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(collectThemeWarnings);
+    {
+      test::ShellRig rig({effectiveAppearanceProvider.overrideWith([](Ref& ref) { return ref.watch(testAppearance); })});
+      rig.container->read(testAppearance.controller()).setState({AppearanceTheme::dark, false});
+      rig.layout().selectActivity(activity);
+      TivroApp app(rig.container);
+      app.resize(1280, 800);
+      app.show();
+      test::drainEvents();
+      ASSERT_EQ(Za4Theme::of(&app).appearance, Za4Appearance::dark);
+      const QStringList unthemed = widgetsOutsideTheDarkTheme(app);
+      EXPECT_TRUE(unthemed.isEmpty()) << int(activity) << ": " << unthemed.join(u", ").toStdString();
+    }
+    qInstallMessageHandler(previous);
+    themeWarnings = nullptr;
+    EXPECT_TRUE(warnings.isEmpty()) << int(activity) << ": " << warnings.join(u"\n").toStdString();
+  }
+}
+
+TEST(TivroApp, AnEditorBuiltAwayFromTheWindowTakesItsThemeWhenPlaced) {
+  QStringList warnings;
+  themeWarnings = &warnings;
+  const QtMessageHandler previous = qInstallMessageHandler(collectThemeWarnings);
+  {
+    test::ShellRig rig({effectiveAppearanceProvider.overrideWith([](Ref& ref) { return ref.watch(testAppearance); })});
+    rig.container->read(testAppearance.controller()).setState({AppearanceTheme::dark, false});
+    TivroApp app(rig.container);
+    app.resize(1280, 800);
+    app.show();
+    test::drainEvents();
+    rig.container->read(stageEditorSessionProvider.controller()).open(StageEditorSession{.title = QStringLiteral("Sunday")});
+    test::drainEvents();
+    ASSERT_NE(app.findChild<QWidget*>(QStringLiteral("za4-stage-editor")), nullptr);
+    const QStringList unthemed = widgetsOutsideTheDarkTheme(app);
+    EXPECT_TRUE(unthemed.isEmpty()) << unthemed.join(u", ").toStdString();
+  }
+  qInstallMessageHandler(previous);
+  themeWarnings = nullptr;
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u"\n").toStdString();
 }
 
 TEST(TivroApp, TooltipsOffHidesEveryTooltipBelowTheChrome) {

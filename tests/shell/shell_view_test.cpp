@@ -122,6 +122,32 @@ TEST(ShellView, AnOpenEditorHidesToolbarRailsStatusBarAndMediaBin) {
   EXPECT_NE(centre->mediaBin(), nullptr);
 }
 
+TEST(ShellView, TheMediaBinTakesItsHeightAfterClosingOpeningAndDragging) {
+  ShellViewRig rig;
+  auto* centre = rig.view->centerContent();
+  QWidget* bin = centre->mediaBin();
+  ASSERT_NE(bin, nullptr);
+  const auto placed = [&] {
+    EXPECT_EQ(bin->height(), bin->sizeHint().height());
+    EXPECT_EQ(bin->geometry().bottom(), centre->height() - 1);
+    EXPECT_EQ(centre->current()->height(), centre->height() - bin->height());
+  };
+  placed();
+  const int open = bin->height();
+  rig.layout().toggleMediaBin();
+  rig.settle();
+  EXPECT_LT(bin->height(), open);
+  placed();
+  rig.layout().toggleMediaBin();
+  rig.settle();
+  EXPECT_EQ(bin->height(), open);
+  placed();
+  rig.layout().setMediaBinHeight(open + 60);
+  rig.settle();
+  EXPECT_EQ(bin->height(), open + 60);
+  placed();
+}
+
 TEST(ShellView, OtherActivitiesHideTheRightRailButKeepItsPanel) {
   ShellViewRig rig;
   TivroRightControlPanel* panel = rig.view->rightControlPanel();

@@ -317,6 +317,21 @@ TEST(SlideInspector, GeometryShapeAndCollapsedSections) {
   ASSERT_EQ(rig.element("s").as<ShapeSlideElement>()->strokeWidth, 0);
   auto* stroke = rig.find<Za4ColorWell>("za4-shape-stroke");
   ASSERT_NE(stroke, nullptr);
+  EXPECT_EQ(stroke->pickedColor(0xFFF44336), 0xFFF44336u);  // no outline yet: not kept transparent
+  stroke->setColor(0x80000000);
+  EXPECT_EQ(stroke->pickedColor(0xFFF44336), 0x80F44336u);  // a chosen opacity is kept
+
+  // A position past the slide's edge comes back as the kept one, also while the field has focus.
+  auto* x = rig.find<Za4NumberField>("za4-geometry-x");
+  ASSERT_NE(x, nullptr);
+  QApplication::setActiveWindow(&rig.window);
+  x->editor()->setFocus();
+  EXPECT_TRUE(x->editor()->hasFocus());
+  rig.type("za4-geometry-x", "5000");
+  QCoreApplication::processEvents();
+  x = rig.find<Za4NumberField>("za4-geometry-x");
+  EXPECT_EQ(x->text(), za4FormatNumber(x->value(), 0));
+  EXPECT_LT(x->value(), 1920);
   EXPECT_NE(rig.find("za4-shape-corners"), nullptr);
   rig.type("za4-shape-stroke-width", "80");
   EXPECT_EQ(rig.element("s").as<ShapeSlideElement>()->strokeWidth, 64);

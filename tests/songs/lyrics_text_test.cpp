@@ -94,6 +94,13 @@ TEST_F(LyricsAppendTest, HeadersAppendColouredSectionsToTheSong) {
   EXPECT_EQ(r.song->sections[2].color, 0xFF7500CC);  // "Bridge 2" takes the Bridge colour
   EXPECT_EQ(r.song->sections[3].color, kDefaultSongSectionColor);
   EXPECT_EQ(r.deck.slides.size(), 5);
+
+  // An empty header leaves no empty section behind.
+  const LyricsAppend empty = append("[Intro]\n\n[Verse 1]\nA\n\n[Outro]");
+  ASSERT_TRUE(empty.song);
+  ASSERT_EQ(empty.song->sections.size(), 1);
+  EXPECT_EQ(empty.song->sections[0].name, "Verse 1");
+  EXPECT_EQ(empty.song->sections[0].slideIds, QList<QString>{empty.deck.slides[1].id});
 }
 
 TEST_F(LyricsAppendTest, ATemplatedDeckStylesTheNewSlides) {

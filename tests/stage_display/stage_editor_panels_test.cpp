@@ -170,6 +170,26 @@ TEST(StageObjectLibrary, RegionRowsAndBoxRows) {
   EXPECT_TRUE(canvas->frame(stageBoxObjectId(newest)));
 }
 
+TEST(StageObjectLibrary, ARowCutShortShowsItsWholeTextAsTooltip) {
+  PanelRig rig;
+  rig.run(rig.controller().setShowMessage(false));
+  Za4StageObjects* objects = rig.objects();
+  Za4LibraryRow* progress = objects->libraryRow(StageCanvasRegion::progress);
+  Za4LibraryRow* message = objects->libraryRow(StageCanvasRegion::message);
+  Za4StageLayoutRow* layout = objects->layoutList()->row(rig.state().layouts().assignedId);
+  ASSERT_NE(layout, nullptr);
+  for (QWidget* row : std::initializer_list<QWidget*>{progress, message, layout}) row->resize(480, row->height());
+  EXPECT_EQ(progress->toolTip(), QString()) << "nothing cut, no tooltip";
+  EXPECT_EQ(message->toolTip(), QString());
+  EXPECT_EQ(layout->toolTip(), QString());
+
+  for (QWidget* row : std::initializer_list<QWidget*>{progress, message, layout}) row->resize(150, row->height());
+  EXPECT_EQ(progress->toolTip(), QStringLiteral("Progress bar · On layout"));
+  EXPECT_TRUE(message->toolTip().contains(message->note()));
+  layout->resize(90, layout->height());
+  EXPECT_EQ(layout->toolTip(), layout->name());
+}
+
 TEST(StageIssueBanner, WordingAndFixes) {
   StageDisplaySettings s;
   EXPECT_EQ(stageIssueBannerText({{s.layoutId, {StageCanvasRegion::clock, true, 24}}}, s, s.layoutId).title,

@@ -155,6 +155,14 @@ TEST(Za4TransportBar, ButtonsRowsAndKeycaps) {
   EXPECT_FALSE(bar->goShowsKeycaps());
   bar->resize(44 + 8 + 32 + 140 + 8 + 44, 44);
   EXPECT_TRUE(bar->goShowsKeycaps());
+  // A long label with a three-key shortcut keeps the label whole and leaves the caps out.
+  bar->setGoLabel("Live on select");
+  bar->setGoShortcut("Ctrl+Shift+L");
+  bar->resize(44 + 8 + 32 + 200 + 8 + 44, 44);
+  EXPECT_FALSE(bar->goShowsKeycaps());
+  EXPECT_EQ(bar->goButton()->accessibleName(), "Live on select, Ctrl+Shift+L");
+  bar->resize(44 + 8 + 32 + 360 + 8 + 44, 44);
+  EXPECT_TRUE(bar->goShowsKeycaps());
   bar->setChips({new Za4TallyChip(Za4Tally::live)});
   EXPECT_TRUE(bar->hasSecondRow());
   EXPECT_GT(bar->sizeHint().height(), 44 + 8);

@@ -38,6 +38,19 @@ TEST(Za4FormRow, LabelBesideFromFourHundredInside) {
   EXPECT_EQ(bare->frame()->child()->geometry().topLeft(), QPoint(8, 6));  // no label, no gap
 }
 
+TEST(Za4FormRow, AControlThatGrowsIsPlacedAtItsNewWidth) {
+  // A status line whose count gains digits while the row stands (an NDI sender's frames).
+  KitWindow w;
+  auto* status = new Za4TextView("Sending · 9 frames", Za4Type::body, &Za4Colors::text);
+  auto* row = new Za4FormRow("Sender", status);
+  w.place(row);
+  row->resize(600, row->heightForWidth(600));
+  test::drainEvents();
+  status->setText("Sending · 48123 frames");
+  test::drainEvents();
+  EXPECT_GE(status->width(), status->sizeHint().width());
+}
+
 TEST(Za4SettingsSection, CardKeyLabelAndDividers) {
   KitWindow w;
   auto* untitled = new Za4SettingsSection(std::nullopt, {fixedControl()});

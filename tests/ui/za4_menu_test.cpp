@@ -216,7 +216,7 @@ TEST(Za4Menu, ItemColoursByCase) {
   f.open({act("Rename"), danger, act("Off", false)});
   Za4Menu* m = f.menu();
   const Za4Colors& c = za4LightColors;
-  EXPECT_EQ(m->item(1)->textColor().rgba(), c.text);  // a danger action looks plain at rest
+  EXPECT_EQ(m->item(1)->textColor().rgba(), c.danger);  // a danger action reads as one at rest too
   EXPECT_EQ(m->item(1)->backgroundColor().alpha(), 0);
   EXPECT_EQ(m->item(2)->textColor().rgba(), c.dis);
   m->highlight(0);

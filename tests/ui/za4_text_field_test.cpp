@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "support/test_support.h"
@@ -50,6 +51,25 @@ struct FieldWindow {
     return field;
   }
 };
+
+TEST(Za4TextView, ALineCutShortCarriesItsWholeTextAsTooltip) {
+  KitWindow win(Za4Appearance::dark);
+  auto* line = new Za4TextView(QStringLiteral("Clear All Live Layers"), Za4Type::body);
+  win.place(line);
+  EXPECT_EQ(line->toolTip(), QString()) << "whole at its size hint";
+  line->resize(40, line->height());
+  EXPECT_NE(line->shownText(), line->text());
+  EXPECT_EQ(line->toolTip(), line->text());
+  line->setText(QStringLiteral("Clear All Layers"));
+  EXPECT_EQ(line->toolTip(), line->text());
+  line->resize(line->sizeHint().width(), line->height());
+  EXPECT_EQ(line->toolTip(), QString());
+
+  // A tooltip the owner set is never replaced.
+  line->setToolTip(QStringLiteral("Clears every layer"));
+  line->resize(40, line->height());
+  EXPECT_EQ(line->toolTip(), QStringLiteral("Clears every layer"));
+}
 
 TEST(Za4SearchField, TypingClearingAndEscape) {
   FieldWindow f;
@@ -272,6 +292,28 @@ TEST(Za4NumberField, AValueTheOwnerIgnoresSpringsBack) {
   test::drainEvents();
   EXPECT_EQ(x.n->text(), "50.0");
   EXPECT_EQ(x.n->shown(), 50);
+}
+
+TEST(Za4NumberField, TheOwnersAnswerToACommitShowsWhileFocused) {
+  // An owner that narrows a committed value (a position kept on the slide), at once or a turn later.
+  for (bool later : {false, true}) {
+    NumberFixture x;
+    x.adopt = false;
+    x.n->setOnChanged([&x, later](double v) {
+      x.reports << v;
+      if (later) QTimer::singleShot(0, x.n, [&x] { x.n->setValue(60); });
+      else x.n->setValue(std::min(v, 60.0));
+    });
+    x.type("90");
+    QTest::keyClick(x.n->editor(), Qt::Key_Return);
+    test::drainEvents();
+    EXPECT_TRUE(x.n->editor()->hasFocus());
+    EXPECT_EQ(x.n->text(), "60") << later;
+    EXPECT_EQ(x.n->shown(), 60) << later;
+    x.type("7");  // typing again: a late value leaves the text alone
+    x.n->setValue(61);
+    EXPECT_EQ(x.n->text(), "7") << later;
+  }
 }
 
 TEST(Za4NumberField, OwnerValueShowsUnlessFocused) {

@@ -156,6 +156,12 @@ void CenterWorkspaceContent::relayout() {
   if (current_) current_->setGeometry(0, 0, width(), height() - binHeight);
 }
 
+bool CenterWorkspaceContent::event(QEvent* e) {
+  // A child's new size hint (the bin's height on each spring frame) is asked of its parent.
+  if (e->type() == QEvent::LayoutRequest) relayout();
+  return QWidget::event(e);
+}
+
 bool CenterWorkspaceContent::eventFilter(QObject* watched, QEvent* e) {
   if (watched == mediaBin_ && e->type() == QEvent::LayoutRequest) relayout();
   return QWidget::eventFilter(watched, e);

@@ -67,6 +67,7 @@ class CenterWorkspaceContent : public QWidget {
   void setShowMediaBin(bool show);
 
  protected:
+  bool event(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
 

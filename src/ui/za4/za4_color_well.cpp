@@ -370,7 +370,8 @@ void Za4ColorWell::refreshAccessibility() {
 }
 
 quint32 Za4ColorWell::pickedColor(quint32 chosen) const {
-  const quint32 alpha = showOpacity_ ? (color_ & 0xFF000000u) : 0xFF000000u;
+  const quint32 kept = color_ & 0xFF000000u;
+  const quint32 alpha = showOpacity_ && kept != 0 ? kept : 0xFF000000u;
   return (chosen & 0x00FFFFFFu) | alpha;
 }
 

@@ -105,7 +105,8 @@ class Za4ColorWell : public Za4Widget {
 
   quint32 color() const { return color_; }
   // The colour a popover answer becomes: its own alpha replaced by the well's when the
-  // opacity is kept, else opaque.
+  // opacity is kept, else opaque. A fully transparent colour (no stroke yet) gives an opaque
+  // pick, so what was picked shows.
   quint32 pickedColor(quint32 chosen) const;
   // The colour at `percent` opacity (p × 2.55, rounded).
   quint32 withOpacityPercent(double percent) const;

@@ -78,7 +78,9 @@ class AlertContent : public Za4Widget {
     if (body_) {
       y += t.px(kSection);
       const int w = static_cast<int>(width);
-      const int h = body_->hasHeightForWidth() ? body_->heightForWidth(w) : body_->sizeHint().height();
+      const int wanted = body_->hasHeightForWidth() ? body_->heightForWidth(w) : body_->sizeHint().height();
+      // Within the body's own limits, as a layout would: a scroll sized to its list is fixed.
+      const int h = std::clamp(wanted, body_->minimumHeight(), std::max(body_->minimumHeight(), body_->maximumHeight()));
       g.body = QRect(0, alertCeil(y), w, h);
       y = g.body.bottom() + 1;
     }
@@ -133,11 +135,16 @@ class AlertContent : public Za4Widget {
   Geometry current() const { return geometryFor(width()); }
 
  protected:
-  void resizeEvent(QResizeEvent*) override {
-    const Geometry g = current();
-    if (body_) body_->setGeometry(g.body);
-    for (int i = 0; i < actions_.size(); ++i) actions_[i]->setGeometry(g.actionRects[static_cast<size_t>(i)]);
+  bool event(QEvent* e) override {
+    // The body grew or shrank (a row that appears later): the card asks for its new height and
+    // the actions move below the body instead of under it.
+    if (e->type() == QEvent::LayoutRequest) {
+      updateGeometry();
+      place();
+    }
+    return Za4Widget::event(e);
   }
+  void resizeEvent(QResizeEvent*) override { place(); }
   void paintEvent(QPaintEvent*) override {
     const Za4Theme t = theme();
     const Geometry g = current();
@@ -158,6 +165,11 @@ class AlertContent : public Za4Widget {
   }
 
  private:
+  void place() {
+    const Geometry g = current();
+    if (body_) body_->setGeometry(g.body);
+    for (int i = 0; i < actions_.size(); ++i) actions_[i]->setGeometry(g.actionRects[static_cast<size_t>(i)]);
+  }
   Za4TextBlock title() const { return {params_.title, Za4Type::heading}; }
   Za4TextBlock message() const { return {params_.message, Za4Type::body}; }
   Za4AlertDialogParams params_;

@@ -169,7 +169,9 @@ QColor Za4MenuItem::textColor() const {
     return t.color(&Za4Colors::onAccent);
   }
   const Za4MenuColors colors = za4MenuColors(t);
-  return line().enabled ? colors.text : colors.disabled;
+  if (!line().enabled) return colors.disabled;
+  // Deleting and removing read as such before the pointer reaches them.
+  return line().tone == TivroContextMenuActionTone::danger ? colors.danger : colors.text;
 }
 
 double Za4MenuItem::naturalWidth() const {

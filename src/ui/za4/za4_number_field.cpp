@@ -40,6 +40,7 @@ Za4NumberField::Za4NumberField(Za4NumberFieldParams params, double value, QWidge
   editor_->setAccessibleName(params_.label);
   editor_->setText(za4FormatNumber(value, params_.fractionDigits));
   connect(editor_, &QLineEdit::returnPressed, this, [this] { commitText(); });
+  connect(editor_, &QLineEdit::textEdited, this, [this] { answerPending_ = false; });
 }
 
 void Za4NumberField::setEnabled(bool enabled) {
@@ -62,7 +63,7 @@ void Za4NumberField::setValue(double value) {
   if (value == value_) return;
   value_ = value;
   shown_ = value;
-  if (!editor_->hasFocus()) editor_->setText(za4FormatNumber(value, params_.fractionDigits));
+  if (!editor_->hasFocus() || answerPending_) editor_->setText(za4FormatNumber(value, params_.fractionDigits));
 }
 
 void Za4NumberField::set(double x) {
@@ -70,6 +71,7 @@ void Za4NumberField::set(double x) {
   editor_->setText(za4FormatNumber(c, params_.fractionDigits));
   if (c == shown_) return;
   shown_ = c;
+  answerPending_ = true;
   QPointer<Za4NumberField> self(this);
   if (onChanged_) {
     const auto report = onChanged_;

@@ -36,7 +36,7 @@ class Za4NumberField : public Za4FieldBox {
  public:
   explicit Za4NumberField(Za4NumberFieldParams params = {}, double value = 0, QWidget* parent = nullptr);
 
-  // The owner's value; a new one is shown unless the field has focus.
+  // The owner's value; a new one is shown unless the field has focus and is being typed in.
   void setValue(double value);
   double value() const { return value_; }
   double shown() const { return shown_; }
@@ -68,6 +68,9 @@ class Za4NumberField : public Za4FieldBox {
   Za4NumberFieldParams params_;
   double value_;
   double shown_;
+  // From a commit until the next keystroke: the owner's answer (a clamped value) is shown
+  // although the field keeps focus.
+  bool answerPending_ = false;
   std::function<void(double)> onChanged_;
   QWidget* leading_ = nullptr;
 };

@@ -306,6 +306,16 @@ QSize Za4FormRowFrame::sizeHint() const {
 
 QSize Za4FormRowFrame::minimumSizeHint() const { return {0, za4Ceil(themeForLayout().px(40))}; }
 
+bool Za4FormRowFrame::event(QEvent* e) {
+  // The control's size hint changed (a status line that grew): it is placed at its new width
+  // and the row asks for its new height.
+  if (e->type() == QEvent::LayoutRequest) {
+    updateGeometry();
+    arrange(width(), true);
+  }
+  return Za4Widget::event(e);
+}
+
 void Za4FormRowFrame::resizeEvent(QResizeEvent* e) {
   Za4Widget::resizeEvent(e);
   arrange(width(), true);
@@ -345,6 +355,14 @@ Za4FormRow::Za4FormRow(const QString& label, QWidget* control, std::optional<QSt
 
 int Za4FormRow::heightForWidth(int width) const { return frame_->heightForWidth(width); }
 QSize Za4FormRow::sizeHint() const { return frame_->sizeHint(); }
+
+bool Za4FormRow::event(QEvent* e) {
+  if (e->type() == QEvent::LayoutRequest) {
+    updateGeometry();
+    frame_->setGeometry(rect());
+  }
+  return Za4Widget::event(e);
+}
 
 void Za4FormRow::resizeEvent(QResizeEvent* e) {
   Za4Widget::resizeEvent(e);

@@ -127,6 +127,7 @@ class Za4FormRowFrame : public Za4Widget {
   QSize minimumSizeHint() const override;
 
  protected:
+  bool event(QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void ambientChanged() override;
 
@@ -147,6 +148,7 @@ class Za4FormRow : public Za4Widget {
   QSize sizeHint() const override;
 
  protected:
+  bool event(QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
 
  private:

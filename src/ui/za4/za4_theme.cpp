@@ -156,9 +156,24 @@ void Za4Scope::install(QWidget* root) {
 
 void Za4Scope::rederive() { install(this); }
 
+namespace {
+// Re-derives a scope only when the theme above differs from the one it carries.
+void followAbove(Za4Scope* scope) {
+  const Za4Theme above = Za4Theme::find(scope->parentWidget()).value_or(Za4Theme::forAppearance(Za4Appearance::light));
+  const Za4Theme wanted = buildZa4ThemeData(above.appearance, above.solidChrome, above.scale).za4;
+  if (Za4Theme::find(scope) != wanted) Za4Scope::install(scope);
+}
+}  // namespace
+
 bool Za4Scope::event(QEvent* e) {
-  // Follow the theme of wherever the scope is placed.
-  if (e->type() == QEvent::ParentChange) rederive();
+  // Follow the theme of wherever the scope is placed: also when it was built inside a subtree
+  // that reached its window only later, or when the window's theme changes above it.
+  const QEvent::Type type = e->type();
+  if (type == QEvent::ParentChange) {
+    rederive();
+  } else if (type == QEvent::Polish || type == QEvent::Show || type == Za4Ambient::changeEventType()) {
+    followAbove(this);
+  }
   return QWidget::event(e);
 }
 

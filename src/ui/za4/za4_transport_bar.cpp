@@ -88,10 +88,14 @@ class Za4TransportGoButton : public Za4Pressable {
     updateGeometry();
     update();
   }
-  // The key caps show only when the room inside the padding is at least 140 px.
+  // The key caps show only when the room inside the padding is at least 140 px, and never at
+  // the label's cost: a long label with a long shortcut keeps the label whole.
   bool showsKeycaps() const {
     const Za4Theme t = themeForLayout();
-    return shortcut_ && !shortcut_->isEmpty() && width() - 2 * t.px(16) >= t.px(140) - 0.01;
+    const double inner = width() - 2 * t.px(16);
+    if (!shortcut_ || shortcut_->isEmpty() || inner < t.px(140) - 0.01) return false;
+    const double label = std::ceil(QFontMetricsF(t.font(Za4Type::subheading)).horizontalAdvance(label_));
+    return t.px(20) + t.px(8) + label + t.px(8) + keycaps().sizeFor(t).width() <= inner + 0.5;
   }
   QSize sizeHint() const override {
     const Za4Theme t = themeForLayout();
@@ -125,8 +129,7 @@ class Za4TransportGoButton : public Za4Pressable {
     Za4KeycapRow caps;
     QSizeF capsSize;
     if (showsKeycaps()) {
-      caps.shortcut = *shortcut_;
-      caps.onAccent = true;
+      caps = keycaps();
       caps.textColor = fg;
       capsSize = caps.sizeFor(t);
     }
@@ -148,6 +151,12 @@ class Za4TransportGoButton : public Za4Pressable {
   }
 
  private:
+  Za4KeycapRow keycaps() const {
+    Za4KeycapRow caps;
+    caps.shortcut = shortcut_.value_or(QString());
+    caps.onAccent = true;
+    return caps;
+  }
   void sync() {
     const Za4Theme t = themeForLayout();
     const Za4PressState s = pressState();

@@ -47,12 +47,31 @@ Za4TextView::Za4TextView(const QString& text, const Za4TextStyle& style, Za4Toke
 void Za4TextView::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
+  updateCutTip();
   updateGeometry();
   update();
 }
 
+void Za4TextView::resizeEvent(QResizeEvent* e) {
+  Za4Widget::resizeEvent(e);
+  updateCutTip();
+}
+
+void Za4TextView::ambientChanged() {
+  updateCutTip();
+  Za4Widget::ambientChanged();
+}
+
+void Za4TextView::updateCutTip() {
+  // A line cut with an ellipsis is read in full from its tooltip; a tooltip the owner set stays.
+  if (!toolTip().isEmpty() && toolTip() != cutTip_) return;
+  cutTip_ = !wrap_ && !text_.isEmpty() && shownText() != text_ ? text_ : QString();
+  if (toolTip() != cutTip_) setToolTip(cutTip_);
+}
+
 void Za4TextView::setStyle(const Za4TextStyle& style) {
   style_ = style;
+  updateCutTip();
   updateGeometry();
   update();
 }
@@ -60,6 +79,7 @@ void Za4TextView::setStyle(const Za4TextStyle& style) {
 void Za4TextView::setWeight(int weight) {
   if (style_.weight == weight) return;
   style_.weight = weight;
+  updateCutTip();
   updateGeometry();
   update();
 }
@@ -81,6 +101,7 @@ void Za4TextView::setWrap(bool wrap) {
   // A fixed height would hold a wrapping paragraph to its one-line hint.
   p.setVerticalPolicy(wrap ? QSizePolicy::Preferred : QSizePolicy::Fixed);
   setSizePolicy(p);
+  updateCutTip();
   updateGeometry();
   update();
 }

@@ -44,10 +44,14 @@ class Za4TextView : public Za4Widget {
 
  protected:
   void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void ambientChanged() override;
 
  private:
   double lineHeight() const;
+  void updateCutTip();
   QString text_;
+  QString cutTip_;
   Za4TextStyle style_;
   Za4Token color_;
   std::optional<QColor> override_;

@@ -27,8 +27,9 @@ bool Za4Widget::event(QEvent* e) {
     refreshAmbient();
     return true;
   }
-  // Polish comes once the widget sits in its final tree, just before it is first shown.
-  if (e->type() == QEvent::ParentChange || e->type() == QEvent::Polish) refreshAmbient();
+  // Polish comes once the widget sits in its final tree, just before it is first shown. A move
+  // into a subtree that has no theme yet waits for it: drawing then would take the light theme.
+  if (e->type() == QEvent::Polish || (e->type() == QEvent::ParentChange && themeKey(this) != 0)) refreshAmbient();
   if (e->type() == QEvent::Show && themeKey(this) != seenTheme_) refreshAmbient();
   return QWidget::event(e);
 }

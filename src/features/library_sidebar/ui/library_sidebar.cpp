@@ -185,9 +185,11 @@ void Za4LibrarySidebar::addNote(const QString& text) {
   rows_->addWidget(note);
 }
 
-void Za4LibrarySidebar::openAddMenu() {
-  if (!addButton_ || !addButton_->isVisible()) return;
-  const QPoint at = addButton_->mapToGlobal(QPoint(addButton_->width(), addButton_->height()));
+void Za4LibrarySidebar::openAddMenu(QWidget* anchor) {
+  if (!anchor) anchor = addButton_;
+  if (!anchor || !anchor->isVisible()) return;
+  const QPoint at = anchor == addButton_ ? anchor->mapToGlobal(QPoint(anchor->width(), anchor->height()))
+                                         : anchor->mapToGlobal(QPoint(0, anchor->height()));
   runAddMenu(this, at);
 }
 

@@ -69,7 +69,8 @@ class Za4LibrarySidebar : public Za4Widget {
   void chooseCollectionAction(const QString& rowKey, CollectionAction action, QPoint globalPoint);
   void chooseFolderKind(const QString& folderId, std::optional<LibraryCategory> kind);
   void toggleFolderSort(const QString& folderId);
-  void openAddMenu();
+  // The add menu, under `anchor` (the footer's add button when none is given).
+  void openAddMenu(QWidget* anchor = nullptr);
   void openNewFolderDialog();
 
  public:

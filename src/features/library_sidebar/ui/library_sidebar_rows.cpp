@@ -1,4 +1,5 @@
 // The sections and rows of the library sidebar.
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -435,7 +436,8 @@ QWidget* Za4LibrarySidebar::makeEmptyPanel(WorkflowCollectionKind kind, const st
       import = new Za4Button(QStringLiteral("Import…"), Za4ButtonKind::gray, Za4ControlSize::small);
       import->setIcon(SidebarGlyph::addOrImport);
       import->setObjectName(QStringLiteral("za4-sidebar-import"));
-      import->setOnTap([this] { openAddMenu(); });
+      // The menu opens under the button that was pressed, not at the footer far below.
+      import->setOnTap([this, button = QPointer<QWidget>(import)] { openAddMenu(button); });
     }
     panel = sidebarPanel(QStringLiteral("Your library is empty"),
                          QStringLiteral("Import slides from PowerPoint, PDF or text."), import);

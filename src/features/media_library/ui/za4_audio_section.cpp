@@ -331,6 +331,8 @@ void Za4AudioSection::refresh() {
   const bool seekable = active && known;
   if (scrubber_->isEnabledSlider() != seekable) {
     scrubber_->setOnChanged(seekable ? std::function<void(double)>([this](double ms) {
+      // The knob follows the pointer; the player's position is shown again once it is let go.
+      scrubber_->setValue(ms);
       runAudio(controller().seek(std::chrono::milliseconds(std::llround(ms))), u"audio.seekFailed");
     })
                                      : std::function<void(double)>());

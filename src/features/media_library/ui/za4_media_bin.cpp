@@ -119,6 +119,15 @@ class AddMediaTile : public Za4Pressable {
   void pressStateChanged() override { update(); }
 };
 
+// The hairline after the toggle, painted in the theme of wherever the header ends up.
+class HeaderDivider : public Za4Widget {
+ public:
+  HeaderDivider() { setFixedSize(1, 16); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), theme().color(&Za4Colors::sep)); }
+};
+
 QString chipLabel(const QString& label, std::optional<int> count) {
   return count ? label + u' ' + za4CountLabel(*count) : label;
 }
@@ -229,7 +238,7 @@ void Za4MediaBin::dragBy(double dy) {
 void Za4MediaBin::endDrag() { dragging_ = false; }
 
 QSize Za4MediaBin::sizeHint() const {
-  const double scale = theme().scale;
+  const double scale = themeForLayout().scale;
   return {0, std::max(0, int(std::lround(height_.value() * scale)))};
 }
 
@@ -240,7 +249,7 @@ void Za4MediaBin::resizeEvent(QResizeEvent* e) {
 }
 
 void Za4MediaBin::relayoutContent() {
-  const double scale = theme().scale;
+  const double scale = themeForLayout().scale;
   const double h = height_.value();
   const bool open = isOpen();
   // Laid out at a fixed height and clipped by the bin, so it slides rather than squeezes.
@@ -317,12 +326,7 @@ void Za4MediaBin::rebuildHeader() {
     return;
   }
 
-  auto* divider = new QWidget;
-  divider->setFixedSize(1, 16);
-  divider->setAutoFillBackground(true);
-  QPalette palette = divider->palette();
-  palette.setColor(QPalette::Window, theme().color(&Za4Colors::sep));
-  divider->setPalette(palette);
+  auto* divider = new HeaderDivider;
   headerRow_->addWidget(divider);
 
   int used = 16 + toggle->sizeHint().width() + 7;

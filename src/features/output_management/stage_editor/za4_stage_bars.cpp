@@ -127,7 +127,18 @@ void Za4FieldPill::setTrailing(QWidget* trailing) {
     trailing_->setAttribute(Qt::WA_TransparentForMouseEvents);
     trailing_->show();
   }
-  resizeEvent(nullptr);
+  placeTrailing();
+}
+
+bool Za4FieldPill::event(QEvent* e) {
+  // The trailing text grew or shrank (a countdown past zero gains its sign): it is placed at
+  // its new width, and the pill asks for its own.
+  if (e->type() == QEvent::LayoutRequest) {
+    placeTrailing();
+    updateGeometry();
+    update();
+  }
+  return Za4Pressable::event(e);
 }
 
 QSize Za4FieldPill::sizeHint() const {
@@ -138,7 +149,11 @@ QSize Za4FieldPill::sizeHint() const {
 }
 
 void Za4FieldPill::resizeEvent(QResizeEvent* e) {
-  if (e) Za4Pressable::resizeEvent(e);
+  Za4Pressable::resizeEvent(e);
+  placeTrailing();
+}
+
+void Za4FieldPill::placeTrailing() {
   if (!trailing_) return;
   const Za4Theme t = themeForLayout();
   const QSize s = trailing_->sizeHint();

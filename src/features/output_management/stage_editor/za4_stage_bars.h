@@ -51,10 +51,12 @@ class Za4FieldPill : public Za4Pressable {
   QSize sizeHint() const override;
 
  protected:
+  bool event(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
 
  private:
+  void placeTrailing();
   QString text_;
   bool mono_;
   QWidget* trailing_ = nullptr;

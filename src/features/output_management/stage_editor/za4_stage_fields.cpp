@@ -196,6 +196,18 @@ void Za4SizeRow::refresh() {
   update();
 }
 
+namespace {
+// The field's width: 112 px, narrowed (to 64 px at least) so "Meets minimum" stays whole in a
+// narrow inspector.
+int sizeFieldWidth(const Za4Theme& t, int rowWidth, bool ok, const QString& okText) {
+  const int full = qRound(t.px(kSizeFieldWidth));
+  if (!ok) return full;
+  const double note = t.px(8 + 16) + std::ceil(QFontMetricsF(t.font(Za4Type::label)).horizontalAdvance(okText));
+  const int room = rowWidth - qRound(t.px(kLabelColumn) + note);
+  return std::clamp(room, std::min(full, qRound(t.px(64))), full);
+}
+}  // namespace
+
 QSize Za4SizeRow::sizeHint() const {
   const Za4Theme t = themeForLayout();
   const int row = qRound(t.px(28));
@@ -207,7 +219,7 @@ void Za4SizeRow::resizeEvent(QResizeEvent* e) {
   const Za4Theme t = themeForLayout();
   const int row = qRound(t.px(28));
   const int x = qRound(t.px(kLabelColumn));
-  const int fw = qRound(t.px(kSizeFieldWidth));
+  const int fw = sizeFieldWidth(t, width(), meetsMinimum(), okText());
   const int fh = field_->sizeHint().height();
   field_->setGeometry(x, (row - fh) / 2, fw, fh);
   const int bx = x + fw + qRound(t.px(8));
@@ -223,7 +235,7 @@ void Za4SizeRow::paintEvent(QPaintEvent*) {
   p.setFont(t.font(Za4Type::label));
   p.setPen(t.color(&Za4Colors::text2));
   p.drawText(QRectF(0, 0, t.px(kLabelColumn), row), Qt::AlignVCenter | Qt::AlignLeft, label_);
-  const double x = t.px(kLabelColumn + kSizeFieldWidth + 8);
+  const double x = t.px(kLabelColumn + 8) + sizeFieldWidth(t, width(), meetsMinimum(), okText());
   if (meetsMinimum()) {
     const QColor ok = t.color(&Za4Colors::ok);
     za4PaintGlyph(p, QRectF(x, (row - t.px(12)) / 2, t.px(12), t.px(12)), TivroIcons::check, ok);

@@ -62,7 +62,32 @@ void Za4StageLayoutRow::setInputs(const StageDisplaySettings& layout, bool selec
   selected_ = selected;
   assigned_ = assigned;
   setAccessibleName(name_);
+  updateNameTip();
   update();
+}
+
+double Za4StageLayoutRow::nameRight(const Za4Theme& t) const {
+  const QFontMetricsF sm(t.font(Za4Type::label));
+  const QString tag = assigned_ ? QStringLiteral("Stage 1") : QStringLiteral("Not assigned");
+  double right = width() - t.px(8) - sm.horizontalAdvance(tag);
+  if (assigned_) right -= t.px(4 + 14);
+  return right;
+}
+
+QFont Za4StageLayoutRow::nameFont(const Za4Theme& t) const {
+  return selected_ ? t.font(Za4Type::body, 13, 600) : mediumFont(t);
+}
+
+void Za4StageLayoutRow::updateNameTip() {
+  // A name cut short is read in full from the tooltip.
+  const Za4Theme t = themeForLayout();
+  const double w = std::max(0.0, nameRight(t) - t.px(8) - t.px(8 + 16 + 8));
+  setToolTip(QFontMetricsF(nameFont(t)).horizontalAdvance(name_) > w + 0.5 ? name_ : QString());
+}
+
+void Za4StageLayoutRow::resizeEvent(QResizeEvent* e) {
+  Za4Widget::resizeEvent(e);
+  updateNameTip();
 }
 
 QSize Za4StageLayoutRow::sizeHint() const { return {200, qRound(themeForLayout().px(kRowHeight))}; }
@@ -102,15 +127,13 @@ void Za4StageLayoutRow::paintEvent(QPaintEvent*) {
   const QFont small = t.font(Za4Type::label);
   const QFontMetricsF sm(small);
   const QString tag = assigned_ ? QStringLiteral("Stage 1") : QStringLiteral("Not assigned");
-  double right = width() - t.px(8) - sm.horizontalAdvance(tag);
+  const double tagX = width() - t.px(8) - sm.horizontalAdvance(tag);
   p.setFont(small);
   p.setPen(assigned_ ? text2 : t.color(&Za4Colors::text3));
-  p.drawText(QRectF(right, 0, width() - right, h), Qt::AlignVCenter | Qt::AlignLeft, tag);
-  if (assigned_) {
-    right -= t.px(4 + 14);
-    za4PaintGlyph(p, QRectF(right, (h - t.px(14)) / 2, t.px(14), t.px(14)), TivroIcons::stage, text2);
-  }
-  const QFont f = selected_ ? t.font(Za4Type::body, 13, 600) : mediumFont(t);
+  p.drawText(QRectF(tagX, 0, width() - tagX, h), Qt::AlignVCenter | Qt::AlignLeft, tag);
+  const double right = nameRight(t);
+  if (assigned_) za4PaintGlyph(p, QRectF(right, (h - t.px(14)) / 2, t.px(14), t.px(14)), TivroIcons::stage, text2);
+  const QFont f = nameFont(t);
   const double w = std::max(0.0, right - t.px(8) - x);
   p.setFont(f);
   p.setPen(selected_ ? accent : t.color(&Za4Colors::text));
@@ -290,6 +313,33 @@ void Za4StageLayoutList::paintEvent(QPaintEvent*) {
 
 // ---- library rows
 
+namespace {
+
+// How a library row shares its text room between the name and the note: the note takes what the
+// name does not need (a warning matters more than a long name), and at least 60 % of the room.
+struct LibraryRowText {
+  double nameW = 0;
+  double noteW = 0;
+  bool noteCut = false;
+  bool nameCut = false;
+};
+
+LibraryRowText libraryRowText(const Za4Theme& t, double room, const QString& name, const QString& note, bool warn) {
+  LibraryRowText r;
+  room = std::max(0.0, room);
+  if (!note.isEmpty()) {
+    const double full = QFontMetricsF(t.font(Za4Type::label)).horizontalAdvance(note) + (warn ? t.px(18) : 0);
+    const double nameNeeds = std::ceil(QFontMetricsF(mediumFont(t)).horizontalAdvance(name)) + t.px(6);
+    r.noteW = std::min(full, std::max(room * 0.6, room - nameNeeds));
+    r.noteCut = r.noteW + 0.5 < full;
+  }
+  r.nameW = std::max(0.0, room - r.noteW - (r.noteW > 0 ? t.px(6) : 0));
+  r.nameCut = QFontMetricsF(mediumFont(t)).horizontalAdvance(name) > r.nameW + 0.5;
+  return r;
+}
+
+}  // namespace
+
 Za4LibraryRow::Za4LibraryRow(StageCanvasRegion region, QWidget* parent)
     : Za4Widget(parent), region_(region), add_(makeAddButton(QString(), QStringLiteral("za4-stage-add-") + stageCanvasRegionName(region), this)) {
   add_->setOnTap([this] { if (onAdd) onAdd(); });
@@ -303,6 +353,7 @@ void Za4LibraryRow::setInputs(const StageDisplaySettings& s, const StageEditorSe
   add_->setLabel(QStringLiteral("Add ") + name_ + QStringLiteral(" to stage"));
   if (add_->hasOnTap() != addable_) add_->setOnTap(addable_ ? std::function<void()>([this] { if (onAdd) onAdd(); }) : std::function<void()>());
   setAccessibleName(name_);
+  updateNoteTip();
   update();
 }
 
@@ -379,6 +430,19 @@ void Za4LibraryRow::resizeEvent(QResizeEvent* e) {
   const QSize s = add_->sizeHint();
   add_->setGeometry(width() - qRound(themeForLayout().px(6)) - s.width(), (height() - s.height()) / 2, s.width(),
                     s.height());
+  updateNoteTip();
+}
+
+void Za4LibraryRow::updateNoteTip() {
+  // A name or note cut short is read in full from the tooltip.
+  const Za4Theme t = themeForLayout();
+  const QString n = note();
+  const double room = add_->x() - t.px(4) - t.px(8 + 16 + 8);
+  const LibraryRowText text = libraryRowText(t, room, name_, n, !onLayout_ && !n.isEmpty());
+  QString tip;
+  if (text.nameCut) tip = n.isEmpty() ? name_ : name_ + QStringLiteral(" · ") + n;
+  else if (text.noteCut) tip = n;
+  setToolTip(tip);
 }
 
 void Za4LibraryRow::paintEvent(QPaintEvent*) {
@@ -391,14 +455,13 @@ void Za4LibraryRow::paintEvent(QPaintEvent*) {
                 t.color(onLayout_ ? &Za4Colors::text2 : &Za4Colors::text3));
   x += t.px(16 + 8);
   const double right = add_->x() - t.px(4);
-  const QFont small = t.font(Za4Type::label);
   const QString n = note();
   const bool warn = !onLayout_ && !n.isEmpty();
-  const QFont noteFont = small;
-  const double noteW = n.isEmpty() ? 0 : std::min(QFontMetricsF(noteFont).horizontalAdvance(n) + (warn ? t.px(18) : 0),
-                                                  (right - x) * 0.6);
+  const QFont noteFont = t.font(Za4Type::label);
+  const LibraryRowText text = libraryRowText(t, right - x, name_, n, warn);
+  const double noteW = text.noteW;
   const QFont f = mediumFont(t);
-  const double nameW = std::max(0.0, right - x - noteW - (noteW > 0 ? t.px(6) : 0));
+  const double nameW = text.nameW;
   p.setFont(f);
   p.setPen(t.color(onLayout_ ? &Za4Colors::text : &Za4Colors::text2));
   p.drawText(QRectF(x, 0, nameW, h), Qt::AlignVCenter | Qt::AlignLeft,

@@ -51,8 +51,12 @@ class Za4StageLayoutRow : public Za4Widget {
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
+  double nameRight(const Za4Theme& t) const;
+  QFont nameFont(const Za4Theme& t) const;
+  void updateNameTip();
   QString name_;
   bool selected_ = false, assigned_ = false, hovered_ = false;
 };
@@ -119,6 +123,7 @@ class Za4LibraryRow : public Za4Widget {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
+  void updateNoteTip();
   void startDrag();
   StageCanvasRegion region_;
   QString name_;

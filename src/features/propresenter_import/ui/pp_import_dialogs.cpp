@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ui/za4/za4_button.h"
+#include "ui/za4/za4_key_bindings.h"
 #include "ui/za4/za4_metrics.h"
 #include "ui/za4/za4_route.h"
 #include "ui/za4/za4_segmented.h"
@@ -124,6 +125,9 @@ PpImportPreviewDialog::PpImportPreviewDialog(PpScan scan, QList<LibraryRecord> l
   }
   build();
   cancel_->setOnTap([this] { ppCloseDialog(this, std::nullopt); });
+  // Escape cancels, as in every dialog; a click beside the card does not.
+  auto* keys = new Za4KeyBindings(this);
+  keys->bind(Qt::Key_Escape, [this] { ppCloseDialog(this, std::nullopt); });
   syncImport();
   askImportedBefore();
 }

@@ -1,6 +1,7 @@
 #include "features/propresenter_import/ui/pp_import_host.h"
 
 #include <QDragEnterEvent>
+#include <algorithm>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPointer>
@@ -112,8 +113,12 @@ bool PpImportHost::event(QEvent* e) {
 
 void PpImportHost::placeProgress() {
   if (!progress_) return;
-  const QSize size = progress_->sizeHint().boundedTo(QSize(width() - 2 * kPpProgressMargin, height()));
-  progress_->setGeometry(width() - size.width() - kPpProgressMargin, height() - size.height() - kPpProgressMargin,
+  // The panel floats above the window's status bar, so the bar's right end stays readable.
+  int bottom = height();
+  const QWidget* bar = findChild<QWidget*>(QStringLiteral("tivro-status-bar"));
+  if (bar && bar->isVisibleTo(this)) bottom = std::min(bottom, bar->mapTo(this, QPoint(0, 0)).y());
+  const QSize size = progress_->sizeHint().boundedTo(QSize(width() - 2 * kPpProgressMargin, bottom));
+  progress_->setGeometry(width() - size.width() - kPpProgressMargin, bottom - size.height() - kPpProgressMargin,
                          size.width(), size.height());
   progress_->raise();
 }

@@ -12,6 +12,36 @@ Za4AdaptiveRow::Za4AdaptiveRow(int breakpoint, QWidget* first, QWidget* second, 
   box_->addWidget(first_);
   box_->addWidget(second_);
   apply(false);
+  watchParent();
+}
+
+int Za4AdaptiveRow::measuredWidth() const {
+  return parentWidget() ? parentWidget()->width() : width();
+}
+
+void Za4AdaptiveRow::watchParent() {
+  if (watched_ == parentWidget()) return;
+  if (watched_) watched_->removeEventFilter(this);
+  watched_ = parentWidget();
+  if (watched_) watched_->installEventFilter(this);
+  follow();
+}
+
+void Za4AdaptiveRow::follow() {
+  const bool wide = measuredWidth() >= breakpoint_;
+  if (wide != wide_) apply(wide);
+}
+
+bool Za4AdaptiveRow::event(QEvent* e) {
+  if (e->type() == QEvent::ParentChange) watchParent();
+  return QWidget::event(e);
+}
+
+bool Za4AdaptiveRow::eventFilter(QObject* watched, QEvent* e) {
+  // The band's new width is known before it lays the row out, so the row is placed in its
+  // new form at once.
+  if (watched == watched_ && e->type() == QEvent::Resize) follow();
+  return QWidget::eventFilter(watched, e);
 }
 
 void Za4AdaptiveRow::setSecondColumnWidth(std::optional<int> width) {
@@ -45,8 +75,7 @@ void Za4AdaptiveRow::replaceFirst(QWidget* first) {
 
 void Za4AdaptiveRow::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
-  const bool wide = e->size().width() >= breakpoint_;
-  if (wide != wide_) apply(wide);
+  follow();
 }
 
 void Za4AdaptiveRow::apply(bool wide) {

@@ -1,8 +1,10 @@
 #pragma once
 // Two parts side by side from a breakpoint width up, the second under the first below it
 // (left-aligned). The first part takes the free width; the second keeps its own width, or a
-// fixed column width when one is given.
+// fixed column width when one is given. The breakpoint is met by the width of the band the row
+// sits in (its parent, padding included), or by the row's own width when it stands alone.
 #include <QBoxLayout>
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 
@@ -25,11 +27,20 @@ class Za4AdaptiveRow : public QWidget {
   bool isWide() const { return wide_; }
   int breakpoint() const { return breakpoint_; }
 
+  // The width the breakpoint is compared with.
+  int measuredWidth() const;
+
  protected:
+  bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
 
  private:
   void apply(bool wide);
+  void follow();
+  void watchParent();
+
+  QPointer<QWidget> watched_;
 
   int breakpoint_;
   QWidget* first_;

@@ -11,6 +11,7 @@
 #include <QBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 
 namespace tivro {
 namespace {
@@ -96,6 +97,7 @@ Za4ScriptureSidebar::Za4ScriptureSidebar(QWidget* parent) : Za4Widget(parent) {
   column->addLayout(top);
 
   auto* scroll = new QScrollArea(this);
+  scroll_ = scroll;
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -106,6 +108,12 @@ Za4ScriptureSidebar::Za4ScriptureSidebar(QWidget* parent) : Za4Widget(parent) {
   scroll->setWidget(list_);
   za4StyleScrollArea(scroll, themeForLayout());
   column->addWidget(scroll, 1);
+  // The rows come back a turn after a rebuild: the list is as far down once they are in place.
+  QScrollBar* bar = scroll->verticalScrollBar();
+  connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int max) {
+    if (keepScroll_ && max >= *keepScroll_) bar->setValue(*std::exchange(keepScroll_, std::nullopt));
+  });
+  connect(bar, &QScrollBar::actionTriggered, this, [this] { keepScroll_.reset(); });
 
   auto* footer = new QWidget(this);
   footer->setObjectName(QStringLiteral("za4-scripture-sidebar-footer"));
@@ -183,6 +191,7 @@ void Za4ScriptureSidebar::addRow(const QString& key, QWidget* row) {
 }
 
 void Za4ScriptureSidebar::rebuild() {
+  if (const int value = scroll_->verticalScrollBar()->value(); value > 0 && !keepScroll_) keepScroll_ = value;
   // Rows go on the next turn: the tap that led here may still be running in one of them.
   while (QLayoutItem* item = rows_->takeAt(0)) {
     if (QWidget* w = item->widget()) {

@@ -11,6 +11,8 @@
 
 class QVBoxLayout;
 
+class QScrollArea;
+
 namespace tivro {
 
 class Za4Pressable;
@@ -73,6 +75,9 @@ class Za4ScriptureSidebar : public Za4Widget {
   std::optional<QString> collapsedBook_;
   Za4SearchField* filter_;
   QWidget* list_;
+  QScrollArea* scroll_;
+  // Where the list stood before it was made again; kept until its rows are back in place.
+  std::optional<int> keepScroll_;
   QVBoxLayout* rows_;
   Za4TextView* offline_;
   QHash<QString, QWidget*> keyed_;

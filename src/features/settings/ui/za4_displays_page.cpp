@@ -4,9 +4,12 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QWindow>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "features/output_management/services/display_enumerator.h"
 #include "features/output_management/state/display_settings_controller.h"
 #include "features/output_management/state/output_management_controller.h"
 #include "features/output_management/widgets/za4_stage_display_section.h"
@@ -102,9 +105,32 @@ class DisplayMap : public QWidget {
   QList<DisplayTile*> tiles_;
 };
 
-QList<QRectF> za4DisplayArrangement(const QList<OutputDisplayInfo>& displays, const QSizeF& area) {
+namespace {
+
+// Displays of separate X screens each start at 0, 0 of their own desktop: one that would lie
+// over a display before it goes to the right of those, so every tile can be reached.
+QList<OutputDisplayInfo> withoutOverlaps(QList<OutputDisplayInfo> displays) {
+  QList<QRectF> placed;
+  double right = 0;
+  for (OutputDisplayInfo& d : displays) {
+    QRectF r(d.x, d.y, d.width, d.height);
+    const bool overlaps = std::any_of(placed.begin(), placed.end(), [&r](const QRectF& p) { return p.intersects(r); });
+    if (overlaps) {
+      r.moveLeft(right);
+      d.x = right;
+    }
+    placed.push_back(r);
+    right = std::max(right, r.right());
+  }
+  return displays;
+}
+
+}  // namespace
+
+QList<QRectF> za4DisplayArrangement(const QList<OutputDisplayInfo>& shown, const QSizeF& area) {
   QList<QRectF> rects;
-  if (displays.isEmpty()) return rects;
+  if (shown.isEmpty()) return rects;
+  const QList<OutputDisplayInfo> displays = withoutOverlaps(shown);
   double left = displays.first().x, top = displays.first().y;
   double right = left + displays.first().width, bottom = top + displays.first().height;
   for (const OutputDisplayInfo& d : displays) {
@@ -227,18 +253,24 @@ struct DisplayTile::Line {
   std::optional<Za4Token> chipFill{};
 };
 
-DisplayTile::DisplayTile(int number, OutputDisplayInfo display, std::optional<ManagedOutputRole> role, QWidget* parent)
-    : Za4Pressable(parent), number_(number), display_(std::move(display)), role_(role), ring_(this, 8) {
+DisplayTile::DisplayTile(int number, OutputDisplayInfo display, std::optional<ManagedOutputRole> role, bool mainWindow,
+                         QWidget* parent)
+    : Za4Pressable(parent),
+      number_(number),
+      display_(std::move(display)),
+      role_(role),
+      mainWindow_(mainWindow),
+      ring_(this, 8) {
   setObjectName(QStringLiteral("za4-display-tile-") + display_.displayId);
   za4SetAccessibleRole(this, QAccessible::Button);
-  setAccessibleName(accessibleLabel(number_, display_, role_));
+  setAccessibleName(accessibleLabel(number_, display_, role_, mainWindow_));
 }
 
 QString DisplayTile::accessibleLabel(int number, const OutputDisplayInfo& display,
-                                     std::optional<ManagedOutputRole> role) {
+                                     std::optional<ManagedOutputRole> role, bool mainWindow) {
   QStringList parts{QStringLiteral("Display ") + QString::number(number), display.screenName};
   if (role) parts << za4RoleWord(*role);
-  if (display.isPrimary) parts << QStringLiteral("main window");
+  if (mainWindow) parts << QStringLiteral("main window");
   return parts.join(QStringLiteral(", "));
 }
 
@@ -264,7 +296,7 @@ QList<DisplayTile::Line> DisplayTile::lines() const {
     out.push_back({za4RoleWord(*role_), Za4Type::labelStrong, &Za4Colors::accentText, 6, &Za4Colors::accentTint});
   else if (role_ == ManagedOutputRole::stage)
     out.push_back({za4RoleWord(*role_), Za4Type::labelStrong, &Za4Colors::text, 6, &Za4Colors::fill});
-  if (display_.isPrimary && detailed) out.push_back({QStringLiteral("Main window"), Za4Type::label, &Za4Colors::text3, 4});
+  if (mainWindow_ && detailed) out.push_back({QStringLiteral("Main window"), Za4Type::label, &Za4Colors::text3, 4});
   return out;
 }
 
@@ -530,8 +562,10 @@ void Za4DisplaysPage::refresh() {
       arrangement_->setFooter(footer);
     }
     QList<DisplayTile*> tiles;
+    const QString mainId = mainWindowDisplayId(displays);
     for (qsizetype i = 0; i < n; ++i) {
-      auto* tile = new DisplayTile(static_cast<int>(i + 1), displays[i], view_.roleOf(displays[i]));
+      auto* tile = new DisplayTile(static_cast<int>(i + 1), displays[i], view_.roleOf(displays[i]),
+                                   displays[i].displayId == mainId);
       tile->setOnTap([this, tile] { openTileMenu(tile); });
       tiles.push_back(tile);
     }
@@ -543,6 +577,25 @@ void Za4DisplaysPage::refresh() {
     if (row) row->setView(view_);
   if (restore_) restore_->setValue(settings.preferences.restoreOnLaunch);
   if (diagnostics_) diagnostics_->setValue(settings.preferences.showVovazovorDiagnosticsOverlay);
+}
+
+QString Za4DisplaysPage::mainWindowDisplayId(const QList<OutputDisplayInfo>& displays) const {
+  if (const QScreen* screen = window()->screen()) {
+    const QString id = displayIdOf(*screen);
+    if (std::any_of(displays.begin(), displays.end(), [&id](const OutputDisplayInfo& d) { return d.displayId == id; }))
+      return id;
+  }
+  for (const OutputDisplayInfo& d : displays)
+    if (d.isPrimary) return d.displayId;
+  return {};
+}
+
+void Za4DisplaysPage::showEvent(QShowEvent* e) {
+  Za4Widget::showEvent(e);
+  // The label follows the main window to another display.
+  if (QWindow* handle = window()->windowHandle(); handle && !screenWatch_)
+    screenWatch_ = connect(handle, &QWindow::screenChanged, this, [this] { refresh(); });
+  refresh();
 }
 
 namespace {

@@ -79,12 +79,15 @@ QCoro::Task<> za4ClearDisplayRole(QPointer<QWidget> context, ProviderContainer* 
 class DisplayTile : public Za4Pressable {
   Q_OBJECT
  public:
-  DisplayTile(int number, OutputDisplayInfo display, std::optional<ManagedOutputRole> role,
+  // `mainWindow`: the main window stands on this display.
+  DisplayTile(int number, OutputDisplayInfo display, std::optional<ManagedOutputRole> role, bool mainWindow = false,
               QWidget* parent = nullptr);
   const OutputDisplayInfo& display() const { return display_; }
   std::optional<ManagedOutputRole> role() const { return role_; }
+  bool holdsMainWindow() const { return mainWindow_; }
   // "Display 2, HDMI-1, Audience, main window".
-  static QString accessibleLabel(int number, const OutputDisplayInfo& display, std::optional<ManagedOutputRole> role);
+  static QString accessibleLabel(int number, const OutputDisplayInfo& display, std::optional<ManagedOutputRole> role,
+                                 bool mainWindow);
   // The menu's entries for this tile.
   std::vector<TivroContextMenuEntry<RoleAction>> menuEntries() const;
   // The scale its content is drawn at (at most 1).
@@ -102,6 +105,7 @@ class DisplayTile : public Za4Pressable {
   int number_;
   OutputDisplayInfo display_;
   std::optional<ManagedOutputRole> role_;
+  bool mainWindow_ = false;
   Za4FocusRing ring_;
 };
 
@@ -149,8 +153,13 @@ class Za4DisplaysPage : public Za4Widget {
   Za4FormToggle* diagnosticsToggle() const { return diagnostics_; }
   const DisplayRoleView& view() const { return view_; }
 
+ protected:
+  void showEvent(QShowEvent* e) override;
+
  private:
   void refresh();
+  // The display the main window stands on: its screen's, else the primary display's.
+  QString mainWindowDisplayId(const QList<OutputDisplayInfo>& displays) const;
   void openTileMenu(DisplayTile* tile);
   void runRoleChange(ManagedOutputRole role, std::optional<OutputDisplayInfo> display);
 
@@ -167,6 +176,7 @@ class Za4DisplaysPage : public Za4Widget {
   QPointer<Za4FormToggle> restore_;
   QPointer<Za4FormToggle> diagnostics_;
   std::vector<ProviderSubscription> watches_;
+  QMetaObject::Connection screenWatch_;
 };
 
 }  // namespace tivro

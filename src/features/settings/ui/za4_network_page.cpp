@@ -349,6 +349,16 @@ int Za4NetworkPage::heightForWidth(int width) const {
   return body_->hasHeightForWidth() ? body_->heightForWidth(width) : body_->sizeHint().height();
 }
 
+bool Za4NetworkPage::event(QEvent* e) {
+  // The body has no layout above it: a card made again, or a line that grew, asks the page,
+  // which passes it on to the page's own place on the Outputs page and lays the body out again.
+  if (e->type() == QEvent::LayoutRequest && body_) {
+    updateGeometry();
+    body_->setGeometry(rect());
+  }
+  return Za4Widget::event(e);
+}
+
 void Za4NetworkPage::resizeEvent(QResizeEvent* e) {
   Za4Widget::resizeEvent(e);
   body_->setGeometry(rect());

@@ -50,6 +50,7 @@ class Za4NetworkPage : public Za4Widget {
   int heightForWidth(int width) const override;
 
  protected:
+  bool event(QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
 
  private:

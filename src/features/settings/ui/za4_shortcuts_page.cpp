@@ -273,8 +273,14 @@ Za4ShortcutsPage::Za4ShortcutsPage(ProviderContainer& container, QWidget* parent
   header->addWidget(export_);
   column->addLayout(header);
 
-  auto* tools = new QHBoxLayout;
-  tools->setSpacing(12);
+  // The tools wrap onto a second line in a narrow or zoomed window rather than pushing the
+  // page wider than its scroll view.
+  auto* toolsRow = new QWidget;
+  auto* tools = new Za4WrapLayout(toolsRow, 12, 8);
+  tools->setContentsMargins(0, 0, 0, 0);
+  QSizePolicy toolsPolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  toolsPolicy.setHeightForWidth(true);
+  toolsRow->setSizePolicy(toolsPolicy);
   search_ = new Za4SearchField(QStringLiteral("Search shortcuts"));
   search_->setObjectName(QStringLiteral("za4-shortcut-search"));
   search_->setFixedWidth(320);
@@ -292,8 +298,7 @@ Za4ShortcutsPage::Za4ShortcutsPage(ProviderContainer& container, QWidget* parent
   tools->addWidget(search_);
   tools->addWidget(filter_);
   tools->addWidget(count_);
-  tools->addStretch(1);
-  column->addLayout(tools);
+  column->addWidget(toolsRow);
 
   column->addWidget(shortcutSafetyNote(t));
 

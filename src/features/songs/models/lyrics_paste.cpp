@@ -48,7 +48,8 @@ LyricsAppend appendLyricsToDeckWithSections(const SlideDeck& deck, const QString
   for (const ParsedSongSection& section : parsed) {
     const QList<Slide> owned = added.mid(next, section.slides.size());
     next += section.slides.size();
-    if (!section.name) continue;
+    // A header with no lines under it ("Intro" left empty) makes no empty section.
+    if (!section.name || owned.isEmpty()) continue;
     SongSection fresh{.id = newSectionId(), .name = *section.name};
     fresh.color = colorForSectionName(presets, *section.name).value_or(kDefaultSongSectionColor);
     for (const Slide& slide : owned) fresh.slideIds << slide.id;
