@@ -36,6 +36,7 @@ class InstantEngine final : public VovazovorEnginePlatform {
   QCoro::Task<> setScene(EncodableMap) override { ++sent; co_return; }
   QCoro::Task<> transitionTo(EncodableMap, QString, int) override { ++sent; co_return; }
   QCoro::Task<> preloadScenes(EncodableList) override { ++sent; co_return; }
+  QCoro::Task<> setAudienceLayers(std::optional<EncodableMap>, std::optional<EncodableMap>) override { co_return; }
   QCoro::Task<> resize(int, int, double) override { ++sent; co_return; }
   QCoro::Task<> setPreloadMode(bool, int) override { co_return; }
   QCoro::Task<> setPerformanceMode(QString) override { co_return; }
