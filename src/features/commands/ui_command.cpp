@@ -24,7 +24,9 @@ CommandInvocation uiInvocation(ProviderContainer& container) {
 QCoro::Task<> executeAndTell(ProviderContainer* container, QString commandId, CommandInvocation invocation) {
   ShellMessageController& messages = container->read(shellMessageProvider.controller());
   const auto alive = messages.guard();
-  const CommandExecutionResult result = co_await execute(container, std::move(commandId), std::move(invocation));
+  // A named task: GCC 12 destroys some temporaries of a co_await operand twice.
+  QCoro::Task<CommandExecutionResult> running = execute(container, std::move(commandId), std::move(invocation));
+  const CommandExecutionResult result = co_await std::move(running);
   if (!alive) co_return;  // the window has gone
   if (const std::optional<QString> refusal = commandRefusalText(result)) messages.show(*refusal);
 }

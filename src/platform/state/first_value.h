@@ -2,7 +2,9 @@
 // The first value of a future or stream holder, waited for at most `limit`: none when the holder
 // fails, the time runs out, or `ref` (or the caller's `alive`) goes away meanwhile.
 //
-//   const auto playlists = co_await FirstValue<QList<ContentPlaylist>>::within(ref, playlistsStreamProvider, 500ms, alive);
+//   QCoro::Task<std::optional<QList<ContentPlaylist>>> reading =
+//       FirstValue<QList<ContentPlaylist>>::within(ref, playlistsStreamProvider, 500ms, alive);
+//   const std::optional<QList<ContentPlaylist>> playlists = co_await std::move(reading);
 #include "platform/async/timer_source.h"
 #include "platform/state/state.h"
 

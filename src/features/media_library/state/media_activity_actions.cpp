@@ -203,8 +203,10 @@ QCoro::Task<bool> MediaActivityActions::setScriptureBackground(MediaItemRecord i
   Ref ref = ref_;
   const std::shared_ptr<SlidesRepository> slides = ref.read(slidesRepositoryProvider);
   bool applied = false;
-  const std::optional<ScriptureTemplate> active =
-      co_await FirstValue<ScriptureTemplate>::within(ref, activeScriptureTemplateProvider, kTemplateWaitLimit);
+  // Named tasks and values: GCC 12 destroys some temporaries of a co_await operand twice.
+  QCoro::Task<std::optional<ScriptureTemplate>> waiting =
+      FirstValue<ScriptureTemplate>::within(ref, activeScriptureTemplateProvider, kTemplateWaitLimit);
+  const std::optional<ScriptureTemplate> active = co_await std::move(waiting);
   if (active) {
     const Slide templateSlide = applyMediaToSlideBackground(active->slide, item);
     co_await slides->updateSlide(active->deckId, templateSlide);
@@ -212,7 +214,8 @@ QCoro::Task<bool> MediaActivityActions::setScriptureBackground(MediaItemRecord i
   }
   const std::optional<SlideDeck> staged = co_await slides->getDeck(kTransientScriptureDeckId);
   if (staged && !staged->slides.isEmpty()) {
-    co_await slides->updateSlides(kTransientScriptureDeckId, withBackground(staged->slides, item));
+    const QList<Slide> changed = withBackground(staged->slides, item);
+    co_await slides->updateSlides(kTransientScriptureDeckId, changed);
     applied = true;
   }
   if (!ref.mounted()) co_return applied;

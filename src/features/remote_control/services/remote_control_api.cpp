@@ -115,15 +115,18 @@ QCoro::Task<bool> openPlaylistEntry(RemoteControlHostController* host, Controlle
   Ref ref = host->ref();
   const std::optional<WorkflowCollectionRef> collection = ref.read(serviceWorkflowProvider).activeCollection;
   if (!collection || collection->kind != WorkflowCollectionKind::playlist) co_return false;
-  const std::optional<QList<ContentPlaylist>> playlists =
-      co_await FirstValue<QList<ContentPlaylist>>::within(ref, playlistsStreamProvider, kLookupLimit, alive);
+  // Named tasks: GCC 12 destroys some temporaries of a co_await operand twice.
+  QCoro::Task<std::optional<QList<ContentPlaylist>>> readingPlaylists =
+      FirstValue<QList<ContentPlaylist>>::within(ref, playlistsStreamProvider, kLookupLimit, alive);
+  const std::optional<QList<ContentPlaylist>> playlists = co_await std::move(readingPlaylists);
   ensureAlive(alive);
   std::optional<ContentPlaylist> playlist;
   for (const ContentPlaylist& p : playlists.value_or(QList<ContentPlaylist>()))
     if (p.id == collection->id) playlist = p;
   if (!playlist) co_return false;
-  const std::optional<QList<ContentPlaylistEntryRecord>> entries =
-      co_await FirstValue<QList<ContentPlaylistEntryRecord>>::within(ref, activePlaylistEntriesProvider, kLookupLimit, alive);
+  QCoro::Task<std::optional<QList<ContentPlaylistEntryRecord>>> readingEntries =
+      FirstValue<QList<ContentPlaylistEntryRecord>>::within(ref, activePlaylistEntriesProvider, kLookupLimit, alive);
+  const std::optional<QList<ContentPlaylistEntryRecord>> entries = co_await std::move(readingEntries);
   ensureAlive(alive);
   for (const ContentPlaylistEntryRecord& record : entries.value_or(QList<ContentPlaylistEntryRecord>())) {
     if (record.entry.id != entryId) continue;
@@ -322,8 +325,10 @@ QCoro::Task<RemoteStatusInputs> remoteStatusInputsFor(RemoteControlHostControlle
   ensureAlive(alive);
   const auto& collection = inputs.workflow.activeCollection;
   if (collection && collection->kind == WorkflowCollectionKind::playlist && !collection->id.trimmed().isEmpty()) {
-    inputs.playlistEntries =
-        co_await FirstValue<QList<ContentPlaylistEntryRecord>>::within(ref, activePlaylistEntriesProvider, kLookupLimit, alive);
+    // A named task: GCC 12 destroys some temporaries of a co_await operand twice.
+    QCoro::Task<std::optional<QList<ContentPlaylistEntryRecord>>> readingEntries =
+        FirstValue<QList<ContentPlaylistEntryRecord>>::within(ref, activePlaylistEntriesProvider, kLookupLimit, alive);
+    inputs.playlistEntries = co_await std::move(readingEntries);
     ensureAlive(alive);
   }
   inputs.hostName = host->hostName();
