@@ -277,8 +277,9 @@ QString moreSlidesText(int slideCount) {
 }
 
 QString importPreviewExcerpt(const QString& text, int lines) {
-  constexpr qsizetype kMaxPreviewCharacters = 2000;
-  qsizetype end = std::min(text.size(), kMaxPreviewCharacters);
+  // More than a card's line holds even of the narrowest letters.
+  constexpr qsizetype kMaxCharactersPerLine = 160;
+  qsizetype end = std::min(text.size(), (lines + 1) * kMaxCharactersPerLine);
   qsizetype at = -1;
   for (int breaks = 0; breaks <= lines; ++breaks) {
     at = text.indexOf(u'\n', at + 1);
