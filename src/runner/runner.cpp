@@ -12,6 +12,7 @@
 #include "runner/screens.h"
 #include "runner/single_instance.h"
 #include "shared/bootstrap/app_data_dir.h"
+#include "runner/termination_signals.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -34,6 +35,8 @@ Runner::Runner(Project project, AppEntry appEntry, std::vector<PluginEntry> plug
     : project_(std::move(project)), appEntry_(std::move(appEntry)), plugins_(std::move(plugins)) {}
 
 Runner::~Runner() {
+  if (QCoreApplication* application = QCoreApplication::instance()) application->removeEventFilter(this);
+  termination_.reset();
   releaseMainWindowEngine();
   windows_.reset();  // closes every further window
   subWindowVovazovorChannels_.clear();
@@ -66,6 +69,11 @@ bool Runner::start() {
 
   // Torn down on a later turn: the close may come from inside the engine's own view.
   connect(window_.get(), &MainWindow::closed, this, &Runner::onMainWindowClosed, Qt::QueuedConnection);
+  // A termination signal or the desktop session's end closes the program as the window's close
+  // does: placement, outputs, NDI and the database closed, then exit.
+  termination_ = std::make_unique<TerminationSignals>();
+  connect(termination_.get(), &TerminationSignals::requested, this, [this](int) { requestClose(); });
+  QCoreApplication::instance()->installEventFilter(this);
   // Shown once its first frame is drawn; the frame holds this back until the application
   // shows the window itself.
   QTimer::singleShot(0, window_.get(), [window = window_.get()] { window->requestShow(); });
@@ -101,6 +109,20 @@ void Runner::onSubWindowCreated(EngineInstance& engine) {
   const qint64 handle = WindowHandleRegistry::instance().handleFor(engine.window());
   subWindowLifecycleChannels_.push_back(createLifecycleChannel(engine.platformMessenger(), handle));
   subWindowVovazovorChannels_.push_back(createVovazovorChannel(engine.platformMessenger(), handle));
+}
+
+void Runner::requestClose() {
+  if (window_ && !closed_) window_->close();
+}
+
+bool Runner::eventFilter(QObject* watched, QEvent* event) {
+  // The desktop session's end asks the application to quit; it closes as the window does, and
+  // the window's close ends the event loop.
+  if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit && window_ && !closed_) {
+    requestClose();
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void Runner::onMainWindowClosed() {

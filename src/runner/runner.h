@@ -24,6 +24,7 @@ struct WindowConfiguration;
 namespace tivro::runner {
 
 class MainWindow;
+class TerminationSignals;
 
 // The application's entry point, run in every engine instance once its plug-ins and channels
 // exist: the main window's and every further window's.
@@ -45,6 +46,11 @@ class Runner : public QObject {
 
   // A later start on the same library asked for this window: un-minimised, raised and activated.
   void raiseMainWindow();
+
+  // Closes the main window as its close button does (the program's close sequence runs); for
+  // a termination signal or the desktop session's end.
+  void requestClose();
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   // The further window's engine now exists: its plug-ins and its own two channels.
   void onSubWindowCreated(EngineInstance& engine);
@@ -73,6 +79,7 @@ class Runner : public QObject {
   // One pair per further window, kept until the process ends even after its window closed.
   std::vector<std::unique_ptr<MethodChannel>> subWindowLifecycleChannels_;
   std::vector<std::unique_ptr<MethodChannel>> subWindowVovazovorChannels_;
+  std::unique_ptr<TerminationSignals> termination_;
   bool closed_ = false;
 };
 

@@ -28,6 +28,10 @@ TEST(ImportDialogTexts, CountsPercentagesAndTitles) {
   EXPECT_EQ(moreSlidesText(3), "");
   EXPECT_EQ(moreSlidesText(4), "+1 more slide");
   EXPECT_EQ(moreSlidesText(10), "+7 more slides");
+  EXPECT_EQ(importPreviewExcerpt("A\nB", 5), "A\nB");
+  EXPECT_EQ(importPreviewExcerpt("1\n2\n3\n4\n5\n6\n7\n8", 5), "1\n2\n3\n4\n5\n6");
+  const QString oneLongLine(256 * 1024, u'x');
+  EXPECT_EQ(importPreviewExcerpt(oneLongLine, 5), oneLongLine.left(6 * 160));
   EXPECT_EQ(chosenImportTitle("  ", "Clipboard Import"), "Clipboard Import");
   EXPECT_EQ(chosenImportTitle(" Easter ", "Clipboard Import"), "Easter");
 

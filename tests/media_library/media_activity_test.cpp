@@ -2,6 +2,7 @@
 // audience layers.
 #include <QFileInfo>
 
+#include "features/commands/commands_providers.h"
 #include "features/content/models/content_ids.h"
 #include "features/media_library/state/audio_library.h"
 #include "features/output_management/state/audience_layer_controller.h"
@@ -221,6 +222,31 @@ TEST_F(MediaActivityTest, BackgroundsGoToTheSelectedSlideOrTheStagedScripture) {
     EXPECT_EQ(s.background.videoMediaKey, clip.mediaKey);
     EXPECT_EQ(s.background.imagePath, clip.thumbnailPath);
   }
+  // The template, still loading when asked, takes it too once it has loaded.
+  const std::optional<SlideDeck> classic = await(slides().getDeck(container_->read(classicTemplateDeckIdProvider)));
+  ASSERT_TRUE(classic && !classic->slides.isEmpty());
+  EXPECT_EQ(classic->slides.first().background.videoMediaKey, clip.mediaKey);
+}
+
+// A scripture template that cannot be read.
+class MediaWithoutTemplate : public MediaFixture {
+ protected:
+  MediaWithoutTemplate() {
+    extraOverrides_.push_back(activeScriptureTemplateProvider.overrideWith([](Ref&, StreamSink<ScriptureTemplate> sink) {
+      sink.addError(std::make_exception_ptr(std::runtime_error("The template deck is unreadable.")));
+    }));
+  }
+};
+
+TEST_F(MediaWithoutTemplate, AScriptureBackgroundThatTookNowhereIsNotReportedApplied) {
+  const MediaItemRecord still = await(service().importFile(picture("bg.png")));
+  container_->read(appLayoutProvider.controller()).selectActivity(ActivityId::scripture);
+  EXPECT_FALSE(await(actions().setAsBackground(still)));
+  actions().selectOnly(still);
+  ASSERT_TRUE(waitUntil([&] { return container_->read(selectedMediaItemProvider).has_value(); }));
+  const CommandExecutionResult result = await(container_->read(commandsServiceProvider)->execute(
+      QStringLiteral("media.setSelectedAsBackground"), *container_, CommandInvocation{.source = CommandSource::ui}));
+  EXPECT_EQ(result.status, CommandExecutionStatus::blocked);
 }
 
 TEST_F(MediaActivityTest, LayersTakePicturesAndVideosAsTheyShould) {

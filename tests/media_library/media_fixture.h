@@ -46,11 +46,13 @@ class MediaFixture : public ::testing::Test {
     auto thumbnails = std::make_shared<VideoThumbnailService>(storage_, generator);
     auto picks = picks_;
     MediaFilePicker picker = [picks](MediaPickKind) -> QCoro::Task<QStringList> { co_return *picks; };
-    container_ = std::make_unique<ProviderContainer>(std::vector<Override>{
+    std::vector<Override> overrides{
         appDatabaseProvider.overrideWithValue(db_), appSettingsStoreProvider.overrideWithValue(settings_),
         mediaStorageServiceProvider.overrideWithValue(storage_), videoThumbnailServiceProvider.overrideWithValue(thumbnails),
         mediaFilePickerProvider.overrideWithValue(picker),
-        audioEngineFactoryProvider.overrideWithValue([audio = audio_]() -> std::shared_ptr<AudioEngine> { return audio; })});
+        audioEngineFactoryProvider.overrideWithValue([audio = audio_]() -> std::shared_ptr<AudioEngine> { return audio; })};
+    overrides.insert(overrides.end(), extraOverrides_.begin(), extraOverrides_.end());
+    container_ = std::make_unique<ProviderContainer>(std::move(overrides));
     ASSERT_TRUE(waitUntil([&] { return container_->read(currentWorkspaceScopeProvider).isReady; }));
   }
   void TearDown() override {
@@ -109,6 +111,8 @@ class MediaFixture : public ::testing::Test {
   std::shared_ptr<InMemorySettingsStore> settings_ = std::make_shared<InMemorySettingsStore>();
   // The audio channel plays through a recording engine.
   std::shared_ptr<FakeAudioEngine> audio_ = std::make_shared<FakeAudioEngine>();
+  // Set by a fixture's constructor; they win over the ones above.
+  std::vector<Override> extraOverrides_;
   std::unique_ptr<ProviderContainer> container_;
 };
 

@@ -9,6 +9,7 @@
 #include <qcoro/qcorotimer.h>
 
 #include "features/content/state/content_providers.h"
+#include "state/settings/one_shot_signal.h"
 #include "features/remote_control/services/remote_control_api.h"
 #include "features/output_management/state/audience_layer_controller.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
@@ -198,10 +199,12 @@ TEST_F(ApiTest, RoutesAnswerAsTheyShould) {
       {"POST", "/api/positions/s1", 404, R"({"error":"Unknown position"})"},
       {"POST", "/api/slides//preview", 404, R"({"error":"Unknown slide action"})"},
       {"POST", "/api/slides/s9/preview", 200, R"("ok":true)"},
-      {"POST", "/api/positions/%zz/preview", 500, R"({"error":"Remote control request failed."})"},
-      {"POST", "/api/positions/s%2/preview", 500, R"({"error":"Remote control request failed."})"},
-      {"POST", "/api/positions/%C3%28/preview", 500, R"({"error":"Remote control request failed."})"},
-      {"POST", "/api/playlist/%E0%A4%A/open", 500, R"({"error":"Remote control request failed."})"},
+      {"POST", "/api/positions/%zz/preview", 400, R"({"error":"Bad request"})"},
+      {"POST", "/api/positions/s%2/preview", 400, R"({"error":"Bad request"})"},
+      {"POST", "/api/positions/%C3%28/preview", 400, R"({"error":"Bad request"})"},
+      {"POST", "/api/playlist/%E0%A4%A/open", 400, R"({"error":"Bad request"})"},
+      {"POST", "/api/slides/s%zz/preview", 400, R"({"error":"Bad request"})"},
+      {"GET", "/api/snapshots/slides/%FF.png", 400, R"({"error":"Bad request"})"},
       {"DELETE", "/api/status", 404, R"({"error":"Not found"})"},
   };
   const PresentationRuntimeState before = runtime();
@@ -335,25 +338,86 @@ TEST_F(CappedApiTest, EachCapRefusesWhatGoesPastIt) {
   EXPECT_EQ(refused, 2);
 }
 
-TEST_F(CappedApiTest, ConnectionsPastTheCapAreDropped) {
-  QList<QTcpSocket*> held;
-  for (int i = 0; i < 3; ++i) {
-    auto* s = new QTcpSocket;
-    s->connectToHost(QHostAddress::LocalHost, port);
-    ASSERT_TRUE(s->waitForConnected(2000));
-    held.append(s);
+// Connections a client opens from `address` and leaves with half a request, or none.
+struct HeldConnections {
+  std::vector<std::unique_ptr<QTcpSocket>> sockets;
+  // The server takes them in as the event loop turns; every other one sends half a request.
+  void open(quint16 port, const char* address, int count) {
+    for (int i = 0; i < count; ++i) {
+      auto socket = std::make_unique<QTcpSocket>();
+      socket->bind(QHostAddress(QString::fromLatin1(address)));
+      if (i % 2 == 0) {
+        QTcpSocket* raw = socket.get();
+        QObject::connect(raw, &QTcpSocket::connected, raw, [raw] { raw->write("GET /api/status HTTP/1.1\r\nHost: x"); });
+      }
+      socket->connectToHost(QHostAddress::LocalHost, port);
+      sockets.push_back(std::move(socket));
+    }
+    runEventsFor(std::chrono::milliseconds(300));
   }
-  // Let the server take them in, then one more is closed at once without an answer.
-  QEventLoop settle;
-  QTimer::singleShot(50, &settle, &QEventLoop::quit);
-  settle.exec();
-  const test::RawAnswer refused = test::exchange(port, test::requestBytes("GET", "/favicon.ico"), 1000);
-  EXPECT_FALSE(refused.answered);
-  qDeleteAll(held);
-  QEventLoop drain;
-  QTimer::singleShot(100, &drain, &QEventLoop::quit);
-  drain.exec();
-  EXPECT_EQ(test::exchange(port, test::requestBytes("GET", "/favicon.ico")).status, 204);
+  int stillOpen() const {
+    return int(std::count_if(sockets.begin(), sockets.end(),
+                             [](const auto& s) { return s->state() == QAbstractSocket::ConnectedState; }));
+  }
+};
+
+TEST_F(ApiTest, AClientHoldingManyIdleConnectionsLocksNoPhoneOut) {
+  HeldConnections held;
+  held.open(port, "127.0.0.1", 64);
+  const QByteArray status = test::requestBytes("GET", "/api/status", {{"X-Tivro-Token", token}});
+  EXPECT_EQ(test::exchange(port, status, 5000, QHostAddress("127.0.0.2")).status, 200);
+  // Clients on four more addresses fill every connection the server takes; a phone still gets in.
+  for (const char* address : {"127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6"}) held.open(port, address, 16);
+  EXPECT_EQ(test::exchange(port, status, 5000, QHostAddress("127.0.0.7")).status, 200);
+  runEventsFor(100ms);
+  EXPECT_LE(held.stillOpen(), RemoteHttpLimits{}.maxConnections);
+}
+
+TEST_F(ApiTest, BareLineFeedsAndABodySentWithoutWaitingAreAnswered) {
+  const QByteArray bare = "GET /api/status HTTP/1.1\nHost: 127.0.0.1\nX-Tivro-Token: " + token + "\nConnection: close\n\n";
+  EXPECT_EQ(test::exchange(port, bare).status, 200);
+  QByteArray huge = "POST /api/commands/next-slide HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Tivro-Token: " + token +
+                    "\r\nContent-Length: 10485760\r\n\r\n";
+  huge += QByteArray(10 * 1024 * 1024, 'x');
+  const test::RawAnswer refused = test::exchange(port, huge, 10000);
+  EXPECT_TRUE(refused.answered);
+  EXPECT_EQ(refused.status, 413);
+  EXPECT_EQ(runtime().previewSlotKey, std::nullopt);
+}
+
+// Past a cap an idle connection makes room; with every connection busy the new one is refused.
+TEST(RemoteServerCaps, IdleConnectionsGiveWayAndBusyOnesStay) {
+  RemoteHttpLimits limits;
+  limits.maxConnectionsPerAddress = 2;
+  limits.maxConnections = 3;
+  RemoteHttpServer server(limits);
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+  auto release = std::make_shared<OneShotSignal>();
+  server.setHandler([release](RemoteHttpRequest request) -> QCoro::Task<RemoteHttpResponse> {
+    if (request.path == "/hold") co_await release->wait();
+    co_return RemoteHttpResponse{200, {}, request.path};
+  });
+  const auto open = [&](const char* address, const QByteArray& path) {
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->bind(QHostAddress(QString::fromLatin1(address)));
+    socket->connectToHost(QHostAddress::LocalHost, server.port());
+    EXPECT_TRUE(socket->waitForConnected(2000));
+    if (!path.isEmpty()) socket->write(test::requestBytes("GET", path));
+    return socket;
+  };
+  auto busy1 = open("127.0.0.1", "/hold");
+  auto busy2 = open("127.0.0.1", "/hold");
+  runEventsFor(100ms);
+  // Both of this address's connections have a request in hand: a third one is refused.
+  EXPECT_FALSE(test::exchange(server.port(), test::requestBytes("GET", "/now"), 1000, QHostAddress("127.0.0.1")).answered);
+  auto idle = open("127.0.0.2", {});
+  runEventsFor(100ms);
+  // All three places are taken: the idle one gives way.
+  EXPECT_EQ(test::exchange(server.port(), test::requestBytes("GET", "/now"), 2000, QHostAddress("127.0.0.3")).body, "/now");
+  EXPECT_TRUE(runEventsUntil([&] { return idle->state() == QAbstractSocket::UnconnectedState; }));
+  EXPECT_EQ(busy1->state(), QAbstractSocket::ConnectedState);
+  release->complete();
+  EXPECT_TRUE(runEventsUntil([&] { return busy1->bytesAvailable() > 0 && busy2->bytesAvailable() > 0; }));
 }
 
 // The sockets live on a thread of the server's own and the handler on the UI thread: a server

@@ -25,8 +25,10 @@ struct RawAnswer {
 };
 
 // Sends `bytes` as they are and reads one answer (or until the server closes, or 5 s pass).
-inline RawAnswer exchange(quint16 port, const QByteArray& bytes, int waitMs = 5000) {
+// `from`: the loopback address the client sends from (127.0.0.x), else the system's choice.
+inline RawAnswer exchange(quint16 port, const QByteArray& bytes, int waitMs = 5000, const QHostAddress& from = {}) {
   QTcpSocket socket;
+  if (!from.isNull()) socket.bind(from);
   QByteArray received;
   QEventLoop loop;
   RawAnswer answer;

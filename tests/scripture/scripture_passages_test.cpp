@@ -2,6 +2,7 @@
 // database with the bundled King James Version installed.
 #include "features/scripture/services/scripture_reference_resolver.h"
 #include "features/scripture/state/scripture_translation_inventory.h"
+#include "platform/async/errors.h"
 #include "scripture_fixture.h"
 #include "support/test_support.h"
 
@@ -164,6 +165,25 @@ TEST_F(Kjv, ASettingsLoadAnsweringAfterItsContainerWentTouchesNothing) {
   // A later read answers after the first one did.
   EXPECT_EQ(await(db_->getScriptureSettings(u"church.gone"_s)), ScriptureSettings{});
   test::drainEvents();
+}
+
+TEST_F(Kjv, ASaveWaitingOnALoadWhoseContainerWentEnds) {
+  auto container = containerFor(db_, u"church.closed"_s);
+  bool ended = false;
+  bool cancelled = false;
+  auto save = [&](QCoro::Task<> saving) -> QCoro::Task<> {
+    try {
+      co_await std::move(saving);
+    } catch (const OperationCancelled&) {
+      cancelled = true;
+    }
+    ended = true;
+  };
+  save(container->read(scriptureSettingsProvider.controller()).setTemplates({u"t9"_s}, u"t9"_s));
+  container.reset();  // the window went away while the load was reading
+  EXPECT_TRUE(waitUntil([&] { return ended; }));
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(await(db_->getScriptureSettings(u"church.closed"_s)), ScriptureSettings{});
 }
 
 TEST(ScriptureSettings, ReadsStoredJsonLeniently) {

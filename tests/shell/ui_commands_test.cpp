@@ -5,6 +5,7 @@
 #include "features/shell/ui/za4_toolbar.h"
 #include "features/shell_state/sidebar/sidebar_collection_data.h"
 #include "shell_test_support.h"
+#include "state/messages/shell_messages.h"
 #include "ui/za4/za4_buttons.h"
 #include "ui/za4/za4_pressable.h"
 #include "ui/za4/za4_transport_bar.h"
@@ -118,6 +119,26 @@ TEST(UiCommands, TheToolbarsNewPresentationFollowsWhetherTheSidebarCanCreateAnIt
   rig.container->read(canCreateState.controller()).setState(false);
   test::drainEvents();
   EXPECT_FALSE(create->hasOnTap());
+}
+
+TEST(UiCommands, ARefusedToolbarCommandIsToldInTheMessageBar) {
+  std::vector<CommandDefinition> commands = makeDefaultModuleRegistry()->commands();
+  for (CommandDefinition& command : commands) {
+    if (command.id != QStringLiteral("layout.toggleSideBar")) continue;
+    command.handler = [](ProviderContainer&, CommandInvocation) -> QCoro::Task<CommandExecutionResult> {
+      co_return CommandExecutionResult::blocked(QStringLiteral("Select a media item first."));
+    };
+  }
+  test::ShellRig rig({commandsServiceProvider.overrideWithValue(std::make_shared<const CommandsService>(commands))});
+  auto* bar = new Za4Toolbar(*rig.container, rig.host.get());
+  bar->setGeometry(0, 0, 1280, 52);
+  rig.host->show();
+  test::drainEvents();
+  const bool sidebarShown = rig.state().isSideBarVisible;
+  press(labelled<Za4IconButton>(bar, QStringLiteral("Toggle sidebar")));
+  ASSERT_TRUE(test::waitUntil([&] { return rig.container->read(shellMessageProvider).has_value(); }));
+  EXPECT_EQ(rig.container->read(shellMessageProvider)->text, "Select a media item first.");
+  EXPECT_EQ(rig.state().isSideBarVisible, sidebarShown);
 }
 
 }  // namespace

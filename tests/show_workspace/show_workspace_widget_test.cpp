@@ -14,6 +14,8 @@
 #include "platform/async/fake_time.h"
 #include "state/settings/app_settings_store.h"
 #include "support/task_wait.h"
+#include "support/test_support.h"
+#include "features/media/services/video_thumbnail_service.h"
 #include "ui/za4/za4_tiles.h"
 #include "ui/za4/za4_button.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
@@ -22,6 +24,9 @@
 #include "features/show_workspace/ui/show_workspace_card_menu.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -333,6 +338,47 @@ TEST_F(ShowWorkspaceWidget, EditRowWritesOnceAlsoWhenItGoesAway) {
   EXPECT_EQ(saved[0].name, "Verse 1");
   time_->advance(1s);
   EXPECT_EQ(saved.size(), 1u);
+}
+
+inline const auto videoSlidePath = StateProvider<QString>([](Ref&) { return QString(); });
+
+// A video's still on a tile comes from the window's one queue of stills (the runner's worker in
+// the program), not from a decoder of the workspace's own.
+TEST(ShowWorkspaceStills, AVideoStillComesFromTheWindowsQueue) {
+  QTemporaryDir dir;
+  const QString video = dir.filePath(QStringLiteral("clip.mp4"));
+  QFile file(video);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("not decodable in process");
+  file.close();
+  auto asked = std::make_shared<int>(0);
+  auto stills = std::make_shared<VideoThumbnailService>(
+      dir.filePath(QStringLiteral("thumbnails")), [asked](QString, QString output) -> QCoro::Task<std::optional<QString>> {
+        ++*asked;
+        QImage picture(32, 18, QImage::Format_RGB32);
+        picture.fill(Qt::darkRed);
+        picture.save(output, "PNG");
+        co_return output;
+      });
+  ProviderContainer container(
+      {appSettingsStoreProvider.overrideWithValue(std::make_shared<InMemorySettingsStore>()),
+       videoThumbnailServiceProvider.overrideWithValue(stills),
+       tivroWorkspaceDataProvider.overrideWith([](Ref& ref) {
+         Slide slide{.id = "v", .order = 0, .name = "Clip"};
+         slide.background.videoPath = ref.watch(videoSlidePath);
+         TivroWorkspaceViewData data;
+         data.hasPresentation = true;
+         data.cards = buildWorkspaceCards(buildSongSlots({slide}), "deck", {}, {});
+         return data;
+       })});
+  container.read(videoSlidePath.controller()).setState(video);
+  Za4ShowWorkspace workspace(container, Za4ShowWorkspaceParams{}, ShowWorkspaceActions{});
+  workspace.resize(1000, 700);
+  workspace.show();
+  EXPECT_TRUE(test::waitUntil([&] { return *asked == 1; }));
+  workspace.thumbnails()->renderer().waitForDone();
+  QApplication::processEvents();
+  EXPECT_EQ(*asked, 1);
 }
 
 }  // namespace

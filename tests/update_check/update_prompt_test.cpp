@@ -197,6 +197,23 @@ TEST_F(UpdatePrompts, NothingWhileLiveAndNoLockInARunThatWasLive) {
   EXPECT_FALSE(dialog());
 }
 
+TEST_F(UpdatePrompts, FinalWarningAfterTheRequiredPromptOfTheStart) {
+  decide({UpdatePromptKind::required, "1.0.6", 1});
+  ASSERT_TRUE(dialog());
+  click("update-dialog-dismiss");  // Later
+  EXPECT_FALSE(dialog());
+  setLive(true);
+  decide({UpdatePromptKind::blocking, "1.0.6", 0});  // the grace ran out during the show
+  setLive(false);
+  ASSERT_TRUE(dialog());
+  EXPECT_EQ(dialog()->params().message,
+            "This version of Tivro stops working the next time you open it. Download 1.0.6 to keep using it.");
+  clickScrim();
+  setLive(true);
+  setLive(false);
+  EXPECT_FALSE(dialog());  // once per run
+}
+
 TEST_F(UpdatePrompts, LiveSeenOnlyBetweenDecisionsStillPreventsTheLock) {
   setLive(true);
   setLive(false);

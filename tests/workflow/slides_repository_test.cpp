@@ -190,3 +190,29 @@ TEST_F(SlidesRepoTest, MediaKeysWinOverStoredPaths) {
   EXPECT_EQ(deck.slides[0].background.imageMediaKey, "k1");
   EXPECT_EQ(deck.slides[1].background.imagePath, "a.png");
 }
+
+// A deck far larger than one write piece is stored whole and in order; a failure in a late piece
+// leaves the deck as it was.
+TEST_F(SlidesRepoTest, ALargeDeckIsWrittenWholeOrNotAtAll) {
+  const SqlSlidesRepository r = repo();
+  await(r.upsertDeck({"d", "Deck", {named("a", 0), named("b", 1), named("c", 2)}, 1, std::nullopt}));
+  QList<Slide> many;
+  QStringList expected;
+  for (int i = 0; i < 700; ++i) {
+    many << named(QStringLiteral("s%1").arg(i), i);
+    expected << QStringLiteral("s%1:%1").arg(i);
+  }
+  await(r.upsertDeck({"d", "Deck", many, 2, std::nullopt}));
+  EXPECT_EQ(ids(*await(r.getDeck("d"))), expected);
+
+  await(db()->execute(QStringLiteral("CREATE TRIGGER refuse_late BEFORE INSERT ON slides WHEN NEW.id = 'late600' "
+                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+  QList<Slide> replacing;
+  for (int i = 0; i < 700; ++i) replacing << named(QStringLiteral("late%1").arg(i), i);
+  awaitError(r.upsertDeck({"d", "Deck", replacing, 3, std::nullopt}));
+  EXPECT_EQ(ids(*await(r.getDeck("d"))), expected);
+
+  await(db()->execute(QStringLiteral("DROP TRIGGER refuse_late")));
+  await(r.upsertDeck({"d", "Deck", {}, 4, std::nullopt}));
+  EXPECT_TRUE(await(r.getDeck("d"))->slides.isEmpty());
+}

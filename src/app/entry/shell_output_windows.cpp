@@ -1,12 +1,15 @@
 #include "app/entry/shell_output_windows.h"
 
+#include "features/output_windows/ndi/ndi_audience_output_controller.h"
+
 namespace tivro {
 
 ManagedOutputRole managedRoleOf(ShellOutputRole role) {
   return role == ShellOutputRole::stage ? ManagedOutputRole::stage : ManagedOutputRole::audience;
 }
 
-ShellOutputWindows::ShellOutputWindows(ProviderContainer& container, std::function<void()> onChanged) {
+ShellOutputWindows::ShellOutputWindows(ProviderContainer& container, std::function<void()> onChanged)
+    : container_(&container) {
   // Not owned: the panel that owns this adapter lives inside the container's lifetime, and the
   // coordinator stops touching the container once disposed.
   std::shared_ptr<ProviderContainer> unowned(std::shared_ptr<void>(), &container);
@@ -42,8 +45,12 @@ QCoro::Task<> ShellOutputWindows::refreshDisplays() {
 QCoro::Task<> ShellOutputWindows::closeOutputWindows() {
   std::shared_ptr<OutputWindowCoordinator> coordinator = coordinator_;
   if (coordinator->isDisposed()) co_return;
+  ProviderContainer* container = container_;
   QCoro::Task<AppExitResponse> closing = coordinator->closeOutputWindowsBeforeExit();
   co_await std::move(closing);
+  // NDI goes with the outputs: its sender leaves the network before the database closes.
+  if (!coordinator->isDisposed() && container->exists(ndiAudienceOutputControllerProvider))
+    container->read(ndiAudienceOutputControllerProvider.controller()).closeForExit();
 }
 
 void ShellOutputWindows::dispose() { coordinator_->dispose(); }

@@ -24,6 +24,7 @@ class ShellOutputWindows final : public ShellOutputCoordinator {
   OutputWindowCoordinator& coordinator() const { return *coordinator_; }
 
  private:
+  ProviderContainer* container_;  // outlives this adapter, which its panel owns
   std::shared_ptr<OutputWindowCoordinator> coordinator_;
 };
 

@@ -29,6 +29,8 @@
 #include <QDateTime>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace tivro {
 namespace {
 
@@ -116,6 +118,8 @@ QCoro::Task<BootResult> bootAfterReady(MainWiring* wiring, BootCollaborators col
 
 QCoro::Task<> handOver(QPointer<QWidget> window, MainWiring* wiring, TivroMainOptions options, BootResult result,
                        BootGate::ShowApp showApp) {
+  // Not owned: the window owns its state, and a reveal that a close cuts short must not keep it.
+  std::weak_ptr<ProviderContainer> container = std::exchange(result.container, nullptr);
   if (!window) co_return;
   std::shared_ptr<DesktopLaunchWindow> launch =
       options.launchWindow ? options.launchWindow(window, wiring->placement)
@@ -124,13 +128,13 @@ QCoro::Task<> handOver(QPointer<QWidget> window, MainWiring* wiring, TivroMainOp
   const bool placed = co_await runLaunchHandOver(reduceMotion, result.generalSettings, showApp, launch, options.time);
   logEvent(u"startup.revealed", {{"epochMs", QDateTime::currentMSecsSinceEpoch()}, {"placedByRunner", placed}});
   if (!placed || !window) co_return;
-  auto container = result.container;
   QPointer<QWidget> watched = window;
   auto placement = wiring->placement;
   wiring->saver = std::make_shared<MainWindowPlacementSaver>(MainWindowPlacementSaver::Collaborators{
       .readPlacement = [placement] { return placement->getPlacement(); },
       .storePlacement = [container](QString text) -> QCoro::Task<> {
-        co_await container->read(generalSettingsProvider.controller()).setMainWindowPlacement(text);
+        if (const std::shared_ptr<ProviderContainer> live = container.lock())
+          co_await live->read(generalSettingsProvider.controller()).setMainWindowPlacement(text);
       },
       .isFullScreen = [watched]() -> QCoro::Task<bool> { co_return watched && watched->isFullScreen(); },
       .timers = options.time.timers,

@@ -9,6 +9,7 @@
 #include "features/commands/live_key_hint.h"
 #include "features/commands/macro_controller.h"
 #include "features/commands/shortcuts_providers.h"
+#include "features/commands/ui_command.h"
 #include "platform/log/log.h"
 #include "shared/services/focus/key_scope.h"
 #include "shared/services/focus/live_key_guard.h"
@@ -29,20 +30,6 @@ constexpr int kArmedHintMs = 1000;
 bool reachesPastTextFields(const QString& commandId) { return commandId == u"search.focus"; }
 
 KeyScope* keyScopeOf(QWidget* w) { return dynamic_cast<KeyScope*>(w); }
-
-QString executionStatusName(CommandExecutionStatus status) {
-  switch (status) {
-    case CommandExecutionStatus::executed:
-      return QStringLiteral("executed");
-    case CommandExecutionStatus::failed:
-      return QStringLiteral("failed");
-    case CommandExecutionStatus::notFound:
-      return QStringLiteral("notFound");
-    case CommandExecutionStatus::blocked:
-      return QStringLiteral("blocked");
-  }
-  return {};
-}
 
 Json bindingArgs(const ShortcutBinding& binding) {
   return Json{{"scope", shortcutScopeName(binding.scope).toStdString()},
@@ -82,10 +69,7 @@ QCoro::Task<> runKeyboardCommand(QPointer<QWidget> view, ProviderContainer* cont
   QCoro::Task<CommandExecutionResult> running = service->execute(commandId, *container, std::move(invocation));
   const CommandExecutionResult result = co_await std::move(running);
   if (!view) co_return;
-  if (result.status == CommandExecutionStatus::blocked || result.status == CommandExecutionStatus::failed) {
-    const QString message = result.message.value_or(QStringLiteral("Command ") + executionStatusName(result.status) + u'.');
-    showKeyHint(view, *container, message, kKeyHintMs);
-  }
+  if (const std::optional<QString> refusal = commandRefusalText(result)) showKeyHint(view, *container, *refusal, kKeyHintMs);
 }
 
 QCoro::Task<> runKeyboardMacro(QPointer<QWidget> view, ProviderContainer* container, QString macroId,

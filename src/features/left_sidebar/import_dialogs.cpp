@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -275,6 +276,19 @@ QString moreSlidesText(int slideCount) {
   return more == 1 ? QStringLiteral("+1 more slide") : QStringLiteral("+%1 more slides").arg(more);
 }
 
+QString importPreviewExcerpt(const QString& text, int lines) {
+  // More than a card's line holds even of the narrowest letters.
+  constexpr qsizetype kMaxCharactersPerLine = 160;
+  qsizetype end = std::min(text.size(), (lines + 1) * kMaxCharactersPerLine);
+  qsizetype at = -1;
+  for (int breaks = 0; breaks <= lines; ++breaks) {
+    at = text.indexOf(u'\n', at + 1);
+    if (at < 0 || at >= end) break;
+    if (breaks == lines) end = at;
+  }
+  return text.left(end);
+}
+
 QString chosenImportTitle(const QString& fieldText, const QString& proposed) {
   const QString trimmed = fieldText.trimmed();
   return trimmed.isEmpty() ? proposed : trimmed;
@@ -306,7 +320,9 @@ QWidget* makeTextImportPreviewDialog(const TextImportPreview& preview, std::func
     inner->setContentsMargins(10, 8, 10, 8);
     inner->setSpacing(2);
     inner->addWidget(new Za4TextView(QStringLiteral("Slide %1").arg(i + 1), Za4Type::labelStrong, &Za4Colors::text3, slideCard));
-    inner->addWidget(new ImportClampedText(preview.slideTexts[i], Za4Type::callout, 5, &Za4Colors::text, slideCard));
+    constexpr int kPreviewLines = 5;
+    inner->addWidget(new ImportClampedText(importPreviewExcerpt(preview.slideTexts[i], kPreviewLines), Za4Type::callout,
+                                           kPreviewLines, &Za4Colors::text, slideCard));
     slideCard->setAutoFillBackground(false);
     cards->addWidget(slideCard);
   }

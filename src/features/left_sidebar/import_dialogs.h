@@ -51,6 +51,9 @@ Za4Route* showZa4ImportProgress(QWidget* context, ImportProgressValue* progress)
 QString slideCountText(int count);
 // "+1 more slide" / "+N more slides" for the slides past the first three; empty for none.
 QString moreSlidesText(int slideCount);
+// The part of a slide text that a preview card of `lines` lines shows, and one line more so the
+// card still ends in an ellipsis: a text of megabytes on one line is never laid out whole.
+QString importPreviewExcerpt(const QString& text, int lines);
 // The title to import under: the field's text trimmed, else the proposed title.
 QString chosenImportTitle(const QString& fieldText, const QString& proposed);
 QWidget* makeTextImportPreviewDialog(const TextImportPreview& preview, std::function<void(std::optional<QString>)> onDone);

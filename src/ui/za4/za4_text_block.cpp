@@ -37,6 +37,8 @@ std::vector<Line> layoutLines(const Za4TextBlock& b, const QFont& font, double w
       if (!line.isValid()) break;
       line.setLineWidth(b.wrap ? width : 1e9);
       ranges.emplace_back(line.textStart(), line.textLength());
+      // One line past what can show says that more follows; the rest is never laid out.
+      if (lines.size() + ranges.size() > static_cast<size_t>(limit)) break;
     }
     layout.endLayout();
     if (ranges.empty()) ranges.emplace_back(0, 0);
@@ -44,7 +46,9 @@ std::vector<Line> layoutLines(const Za4TextBlock& b, const QFont& font, double w
       const bool lastAllowed = static_cast<int>(lines.size()) == limit - 1;
       const bool more = i + 1 < ranges.size() || pi + 1 < paragraphs.size();
       if (lastAllowed && more) {
-        const QString rest = para.mid(ranges[i].first).simplified();
+        // This line and the next are more than the width holds before the ellipsis.
+        const qsizetype shown = ranges[i].second + (i + 1 < ranges.size() ? ranges[i + 1].second : 0);
+        const QString rest = para.mid(ranges[i].first, shown).simplified();
         const QString cut = fm.elidedText(rest + QStringLiteral("…"), Qt::ElideRight, width);
         lines.push_back({cut, fm.horizontalAdvance(cut)});
         return lines;

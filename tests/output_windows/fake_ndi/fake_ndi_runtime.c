@@ -9,6 +9,17 @@
 #include "fake_ndi_record.h"
 
 static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+
+/* For a test that runs the whole program in a process of its own: FAKE_NDI_CALLS names a file
+   that gets one line per lifetime call. Called with the lock held. */
+static void note_call(const char* name) {
+  const char* path = getenv("FAKE_NDI_CALLS");
+  if (!path || !*path) return;
+  FILE* out = fopen(path, "a");
+  if (!out) return;
+  fprintf(out, "%s\n", name);
+  fclose(out);
+}
 static struct FakeNdiRecord record;
 static int fail_initialize = 0;
 static int fail_create = 0;
@@ -35,6 +46,7 @@ struct VideoFrame {
 _Bool NDIlib_initialize(void) {
   pthread_mutex_lock(&lock);
   record.initialize_calls++;
+  note_call("initialize");
   const int fail = fail_initialize;
   pthread_mutex_unlock(&lock);
   return !fail;
@@ -43,12 +55,14 @@ _Bool NDIlib_initialize(void) {
 void NDIlib_destroy(void) {
   pthread_mutex_lock(&lock);
   record.destroy_calls++;
+  note_call("destroy");
   pthread_mutex_unlock(&lock);
 }
 
 void* NDIlib_send_create(const struct CreateDescription* description) {
   pthread_mutex_lock(&lock);
   record.create_calls++;
+  note_call("send_create");
   strncpy(record.sender_name, description->name ? description->name : "", sizeof record.sender_name - 1);
   record.clock_video = description->clock_video;
   record.groups_null = description->groups == 0;
@@ -59,7 +73,10 @@ void* NDIlib_send_create(const struct CreateDescription* description) {
 
 void NDIlib_send_destroy(void* instance) {
   pthread_mutex_lock(&lock);
-  if (instance == &sender_instance) record.sender_destroy_calls++;
+  if (instance == &sender_instance) {
+    record.sender_destroy_calls++;
+    note_call("send_destroy");
+  }
   pthread_mutex_unlock(&lock);
 }
 

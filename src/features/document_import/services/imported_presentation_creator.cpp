@@ -5,6 +5,7 @@
 #include "features/document_import/models/imported_text_slides.h"
 #include "features/document_import/models/import_text.h"
 #include "features/slides/models/slide_id.h"
+#include "platform/async/worker_task.h"
 #include "platform/log/log.h"
 
 namespace tivro {
@@ -99,7 +100,9 @@ QCoro::Task<DocumentImportResult> ImportedPresentationCreator::createTextSlides(
   if (slideTexts.isEmpty())
     throw DocumentImportException(QStringLiteral("The selected text file did not contain any slide content."),
                                   DocumentImportStage::creatingPresentation);
-  QList<Slide> slides = buildImportedTextSlides(slideTexts);
+  // Tens of thousands of slides take a while to build: not on the UI thread.
+  const auto build = [slideTexts] { return buildImportedTextSlides(slideTexts); };
+  QList<Slide> slides = co_await onWorker(build);
   QCoro::Task<DocumentImportResult> creating = createSlides(0, std::move(request), std::move(slides));
   co_return co_await std::move(creating);
 }

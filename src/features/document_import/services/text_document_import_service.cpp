@@ -15,10 +15,12 @@ const QString kNoSlideContent = QStringLiteral("The selected text file did not c
 
 struct TextFileRead {
   DecodedImportText decoded{};
+  QStringList slides{};
   std::optional<QString> failure{};
 };
 
-TextFileRead readTextFile(const QString& path) {
+// Read, decoded and cut into slides on a worker: a file of many megabytes never holds the UI.
+TextFileRead readTextFile(const QString& path, const TextSlideParser& parser) {
   TextFileRead read;
   QFile file(path);
   if (file.size() > kMaxImportTextBytes) {
@@ -35,8 +37,24 @@ TextFileRead readTextFile(const QString& path) {
     return read;
   }
   read.decoded = decodeImportTextStrict(bytes);
-  if (read.decoded.error) read.failure = read.decoded.error;
+  if (read.decoded.error) {
+    read.failure = read.decoded.error;
+    return read;
+  }
+  read.slides = parser.parse(read.decoded.text);
   return read;
+}
+
+TextImportPreview previewOf(const QString& emptyMessage, QStringList slides, DocumentImportRequest request,
+                            const QString& sourceLabel, TextImportSourceType sourceType) {
+  if (slides.isEmpty()) throw DocumentImportException(emptyMessage, DocumentImportStage::parsingText);
+  const QString label = trimImportText(sourceLabel).isEmpty() ? QStringLiteral("Text import") : sourceLabel;
+  const QString title = ImportedPresentationCreator::resolvedPresentationTitle(request);
+  return TextImportPreview{.sourceType = sourceType,
+                           .sourceLabel = label,
+                           .title = title,
+                           .request = std::move(request),
+                           .slideTexts = std::move(slides)};
 }
 
 }  // namespace
@@ -51,15 +69,7 @@ QString TextDocumentImportService::resolveImportTitle(const DocumentImportReques
 
 TextImportPreview TextDocumentImporter::buildPreview(QString emptyMessage, QString text, DocumentImportRequest request,
                                                      QString sourceLabel, TextImportSourceType sourceType) {
-  const QStringList slides = parser_.parse(text);
-  if (slides.isEmpty()) throw DocumentImportException(emptyMessage, DocumentImportStage::parsingText);
-  const QString label = trimImportText(sourceLabel).isEmpty() ? QStringLiteral("Text import") : sourceLabel;
-  const QString title = ImportedPresentationCreator::resolvedPresentationTitle(request);
-  return TextImportPreview{.sourceType = sourceType,
-                           .sourceLabel = label,
-                           .title = title,
-                           .request = std::move(request),
-                           .slideTexts = slides};
+  return previewOf(emptyMessage, parser_.parse(text), std::move(request), sourceLabel, sourceType);
 }
 
 QCoro::Task<TextImportPreview> TextDocumentImporter::buildFilePreview(DocumentImportRequest request) {
@@ -69,12 +79,13 @@ QCoro::Task<TextImportPreview> TextDocumentImporter::buildFilePreview(DocumentIm
   if (!QFileInfo(path).isFile())
     throw DocumentImportException(QStringLiteral("The selected text file is no longer available."),
                                   DocumentImportStage::preparing);
-  QFuture<TextFileRead> reading = QtConcurrent::run([path] { return readTextFile(path); });
-  const TextFileRead read = co_await std::move(reading);
+  const TextSlideParser parser = parser_;
+  QFuture<TextFileRead> reading = QtConcurrent::run([path, parser] { return readTextFile(path, parser); });
+  TextFileRead read = co_await std::move(reading);
   if (read.failure)
     throw DocumentImportException(kTextFailed + u' ' + *read.failure, DocumentImportStage::preparing);
-  TextImportPreview preview = buildPreview(kNoSlideContent, read.decoded.text, std::move(request),
-                                           QFileInfo(path).fileName(), TextImportSourceType::file);
+  TextImportPreview preview = previewOf(kNoSlideContent, std::move(read.slides), std::move(request),
+                                        QFileInfo(path).fileName(), TextImportSourceType::file);
   co_return preview;
 }
 

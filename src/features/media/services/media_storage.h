@@ -45,6 +45,8 @@ class MediaStorageService {
  public:
   // `dataFolder` empty: the program's data folder.
   explicit MediaStorageService(QString dataFolder = {}) : dataFolder_(std::move(dataFolder)) {}
+  // As given; empty for the program's data folder.
+  const QString& dataFolder() const { return dataFolder_; }
   virtual ~MediaStorageService() = default;
   // The media root, created with its parents when missing; throws when it cannot be.
   virtual QCoro::Task<QString> mediaRootDirectory();

@@ -65,6 +65,13 @@ QString VideoThumbnailService::stablePathSignature(const QString& videoPath) {
   return QString::number(hash, 16);
 }
 
+QString VideoThumbnailService::thumbnailFolder() const {
+  if (!state_->storage) return state_->folder;
+  const QString data = state_->storage->dataFolder();
+  if (data.isEmpty()) return defaultVideoThumbnailFolder();
+  return QDir(data).filePath(QStringLiteral("media/thumbnails"));
+}
+
 QString VideoThumbnailService::thumbnailFileName(const QString& videoPath) {
   static const QRegularExpression disallowed(QStringLiteral("[^A-Za-z0-9._-]+"));
   static const QRegularExpression underscores(QStringLiteral("_+"));

@@ -48,8 +48,9 @@ class VideoThumbnailService {
   // (the next request tries again).
   QCoro::Task<std::optional<QString>> ensureThumbnailForVideo(QString videoPath);
 
-  // Empty when the folder comes from storage.
-  QString thumbnailFolder() const { return state_->folder; }
+  // Where the stills lie, known without waiting (the folder given, else the storage's), so that
+  // a worker can look for them; the folder may not exist yet.
+  QString thumbnailFolder() const;
 
   // The picture's file name: the video's sanitised file stem (or "video"), "_", the path
   // signature and ".png". It depends on the path only.

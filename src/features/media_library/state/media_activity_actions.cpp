@@ -11,10 +11,14 @@
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/slides/state/slides_providers.h"
 #include "platform/log/log.h"
+#include "platform/state/first_value.h"
 #include "shared/database/app_database_provider.h"
 
 namespace tivro {
 namespace {
+
+// How long a background waits for the scripture template to load before it counts as missing.
+constexpr std::chrono::milliseconds kTemplateWaitLimit{3000};
 
 bool hasSlide(const QList<Slide>& slides, const std::optional<QString>& id) {
   if (!id) return false;
@@ -193,22 +197,34 @@ QCoro::Task<bool> MediaActivityActions::setAsBackground(MediaItemRecord item) {
   co_return true;
 }
 
+// Answers whether anything took the background: the template, once it has loaded, and the
+// staged verse slides.
 QCoro::Task<bool> MediaActivityActions::setScriptureBackground(MediaItemRecord item) {
   Ref ref = ref_;
   const std::shared_ptr<SlidesRepository> slides = ref.read(slidesRepositoryProvider);
-  if (const std::optional<MediaSlideTarget> target = ref.read(scriptureTemplateMediaTargetProvider)) {
-    const Slide templateSlide = applyMediaToSlideBackground(target->slide, item);
-    co_await slides->updateSlide(target->deckId, templateSlide);
+  bool applied = false;
+  // Named tasks and values: GCC 12 destroys some temporaries of a co_await operand twice.
+  QCoro::Task<std::optional<ScriptureTemplate>> waiting =
+      FirstValue<ScriptureTemplate>::within(ref, activeScriptureTemplateProvider, kTemplateWaitLimit);
+  const std::optional<ScriptureTemplate> active = co_await std::move(waiting);
+  if (active) {
+    const Slide templateSlide = applyMediaToSlideBackground(active->slide, item);
+    co_await slides->updateSlide(active->deckId, templateSlide);
+    applied = true;
   }
   const std::optional<SlideDeck> staged = co_await slides->getDeck(kTransientScriptureDeckId);
-  if (staged && !staged->slides.isEmpty()) co_await slides->updateSlides(kTransientScriptureDeckId, withBackground(staged->slides, item));
-  if (!ref.mounted()) co_return true;
+  if (staged && !staged->slides.isEmpty()) {
+    const QList<Slide> changed = withBackground(staged->slides, item);
+    co_await slides->updateSlides(kTransientScriptureDeckId, changed);
+    applied = true;
+  }
+  if (!ref.mounted()) co_return applied;
   const bool open = ref.read(activeDeckIdProvider) == kTransientScriptureDeckId;
   if (open && staged && hasSlide(staged->slides, ref.read(presentationRuntimeProvider).selectedSlideId)) {
     const auto transport = ref.read(serviceTransportControllerProvider);
     co_await transport->previewSelected();
   }
-  co_return true;
+  co_return applied;
 }
 
 QCoro::Task<int> MediaActivityActions::applyBackgroundToAllSlides(MediaItemRecord item) {

@@ -57,6 +57,14 @@ void NdiAudienceOutputController::onDispose() {
   runtime_->dispose();
 }
 
+void NdiAudienceOutputController::closeForExit() {
+  if (closedForExit_) return;
+  closedForExit_ = true;
+  frameLoop_.cancel();
+  running_.reset();
+  runtime_->releaseResources();
+}
+
 void NdiAudienceOutputController::bindRuntimeEvents() {
   events_ = runtime_->events().listen([this, alive = guard()](const NdiSenderRuntimeEvent& event) {
     if (!alive) return;
@@ -94,7 +102,7 @@ void NdiAudienceOutputController::bindRuntimeEvents() {
 }
 
 void NdiAudienceOutputController::applySettings(const NdiOutputSettings& settings) {
-  if (!mounted()) return;
+  if (!mounted() || closedForExit_) return;
   settings_ = settings;
   const NdiRuntimeAvailability availability = bridge_->availability();
   const QString name = ndiEffectiveSenderName(settings);
@@ -117,7 +125,7 @@ void NdiAudienceOutputController::applySettings(const NdiOutputSettings& setting
 }
 
 QCoro::Task<> NdiAudienceOutputController::ensureSender(QString name) {
-  if (!mounted()) co_return;
+  if (!mounted() || closedForExit_) co_return;
   if (state().senderRunning && running_ && running_->first == name && running_->second == settings_.frameRatePreset)
     co_return;
   if (starting_) co_return;
@@ -170,7 +178,7 @@ void NdiAudienceOutputController::stopSender(bool clearError) {
 bool NdiAudienceOutputController::sceneHasVideo() const { return scene_ && managedOutputSceneHasDynamicVideo(scene_); }
 
 void NdiAudienceOutputController::syncDynamicFrameLoop() {
-  if (!mounted()) return;
+  if (!mounted() || closedForExit_) return;
   const bool wanted = settings_.audienceEnabled && state().sdkAvailable && state().senderRunning && sceneHasVideo();
   if (!wanted) {
     frameLoop_.cancel();
@@ -185,7 +193,7 @@ void NdiAudienceOutputController::syncDynamicFrameLoop() {
 }
 
 void NdiAudienceOutputController::scheduleFramePush() {
-  if (!mounted()) return;
+  if (!mounted() || closedForExit_) return;
   if (pushing_) {
     pushPending_ = true;
     return;

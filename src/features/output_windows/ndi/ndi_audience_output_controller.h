@@ -46,6 +46,9 @@ class NdiAudienceOutputController : public StateController<NdiAudienceOutputStat
   void applyLiveScene(std::optional<ManagedOutputScene> scene);
   void applyPerformanceProfile(PerformanceProfile profile);
   void bindRuntimeEvents();
+  // The program is closing: the sender is destroyed and the runtime let go now (its library
+  // deinitialised), while the window still stands; nothing starts again afterwards.
+  void closeForExit();
 
   // For tests: whether the video refresh runs, and frames rendered so far.
   bool frameLoopActive() const { return frameLoop_.isActive(); }
@@ -87,6 +90,7 @@ class NdiAudienceOutputController : public StateController<NdiAudienceOutputStat
   std::optional<CachedFrame> sceneFrame_;
   std::optional<std::pair<QString, NdiFrameRatePreset>> running_;
   int renderedFrames_ = 0;
+  bool closedForExit_ = false;
 };
 
 // The settings, the profile and the audience scene, each passed on at once and on every change.

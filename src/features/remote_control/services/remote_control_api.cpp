@@ -21,6 +21,7 @@
 #include "platform/async/clock.h"
 #include "platform/async/timer_source.h"
 #include "platform/async/worker_task.h"
+#include "platform/state/first_value.h"
 
 namespace tivro {
 namespace {
@@ -98,24 +99,8 @@ QString presentedToken(const RemoteHttpRequest& request) {
   return {};
 }
 
-// The first value of a stream holder, waiting for it at most 500 ms; none after that.
-template <class T>
-struct FirstValue {
-  template <class P>
-  static QCoro::Task<std::optional<T>> within(Ref ref, P provider, ControllerBase::Guard alive) {
-    const std::shared_ptr<TimerSource> timers = ref.read(timerSourceProvider);
-    for (int waited = 0;; waited += 10) {
-      const AsyncValue<T> current = ref.read(provider);
-      if (const T* value = current.value()) {
-        const T copy = *value;
-        co_return copy;
-      }
-      if (current.hasError() || waited >= 500) co_return std::nullopt;
-      co_await timers->sleep(10ms);
-      ensureAlive(alive);
-    }
-  }
-};
+// Lookups of a stream holder wait at most this long for its first value.
+constexpr std::chrono::milliseconds kLookupLimit{500};
 
 QCoro::Task<std::optional<SlideDeck>> readActiveDeck(Ref ref) {
   const PresentationRef open = ref.read(serviceWorkflowProvider).activePresentation;
@@ -130,15 +115,18 @@ QCoro::Task<bool> openPlaylistEntry(RemoteControlHostController* host, Controlle
   Ref ref = host->ref();
   const std::optional<WorkflowCollectionRef> collection = ref.read(serviceWorkflowProvider).activeCollection;
   if (!collection || collection->kind != WorkflowCollectionKind::playlist) co_return false;
-  const std::optional<QList<ContentPlaylist>> playlists =
-      co_await FirstValue<QList<ContentPlaylist>>::within(ref, playlistsStreamProvider, alive);
+  // Named tasks: GCC 12 destroys some temporaries of a co_await operand twice.
+  QCoro::Task<std::optional<QList<ContentPlaylist>>> readingPlaylists =
+      FirstValue<QList<ContentPlaylist>>::within(ref, playlistsStreamProvider, kLookupLimit, alive);
+  const std::optional<QList<ContentPlaylist>> playlists = co_await std::move(readingPlaylists);
   ensureAlive(alive);
   std::optional<ContentPlaylist> playlist;
   for (const ContentPlaylist& p : playlists.value_or(QList<ContentPlaylist>()))
     if (p.id == collection->id) playlist = p;
   if (!playlist) co_return false;
-  const std::optional<QList<ContentPlaylistEntryRecord>> entries =
-      co_await FirstValue<QList<ContentPlaylistEntryRecord>>::within(ref, activePlaylistEntriesProvider, alive);
+  QCoro::Task<std::optional<QList<ContentPlaylistEntryRecord>>> readingEntries =
+      FirstValue<QList<ContentPlaylistEntryRecord>>::within(ref, activePlaylistEntriesProvider, kLookupLimit, alive);
+  const std::optional<QList<ContentPlaylistEntryRecord>> entries = co_await std::move(readingEntries);
   ensureAlive(alive);
   for (const ContentPlaylistEntryRecord& record : entries.value_or(QList<ContentPlaylistEntryRecord>())) {
     if (record.entry.id != entryId) continue;
@@ -310,13 +298,13 @@ std::optional<QString> remoteControlPathParameter(const QByteArray& path, const 
     }
     const int hi = i + 2 < raw.size() ? hex(raw[i + 1]) : -1;
     const int lo = i + 2 < raw.size() ? hex(raw[i + 2]) : -1;
-    if (hi < 0 || lo < 0) throw std::invalid_argument("A malformed percent escape.");
+    if (hi < 0 || lo < 0) throw RemotePathParameterError("A malformed percent escape.");
     bytes.append(char(hi * 16 + lo));
     i += 2;
   }
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   const QString decoded = utf8.decode(bytes);
-  if (utf8.hasError()) throw std::invalid_argument("A path parameter that is not UTF-8.");
+  if (utf8.hasError()) throw RemotePathParameterError("A path parameter that is not UTF-8.");
   return decoded;
 }
 
@@ -337,8 +325,10 @@ QCoro::Task<RemoteStatusInputs> remoteStatusInputsFor(RemoteControlHostControlle
   ensureAlive(alive);
   const auto& collection = inputs.workflow.activeCollection;
   if (collection && collection->kind == WorkflowCollectionKind::playlist && !collection->id.trimmed().isEmpty()) {
-    inputs.playlistEntries =
-        co_await FirstValue<QList<ContentPlaylistEntryRecord>>::within(ref, activePlaylistEntriesProvider, alive);
+    // A named task: GCC 12 destroys some temporaries of a co_await operand twice.
+    QCoro::Task<std::optional<QList<ContentPlaylistEntryRecord>>> readingEntries =
+        FirstValue<QList<ContentPlaylistEntryRecord>>::within(ref, activePlaylistEntriesProvider, kLookupLimit, alive);
+    inputs.playlistEntries = co_await std::move(readingEntries);
     ensureAlive(alive);
   }
   inputs.hostName = host->hostName();
@@ -362,10 +352,14 @@ QCoro::Task<RemoteHttpResponse> handleRemoteControlRequest(RemoteControlHostCont
   }
   if (!authorized) co_return errorResponse("Unauthorized", 401);
   host->markClientSeen(request.peer);
+  bool badRequest = false;
   try {
     co_return co_await route(host, alive, std::move(request));
+  } catch (const RemotePathParameterError&) {
+    badRequest = true;
   } catch (...) {
   }
+  if (badRequest) co_return errorResponse("Bad request", 400);
   co_return errorResponse("Remote control request failed.", 500);
 }
 

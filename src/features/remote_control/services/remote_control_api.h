@@ -5,6 +5,7 @@
 #include <QThreadPool>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include <qcoro/qcorotask.h>
 
@@ -22,8 +23,14 @@ enum class RemoteControlCommand { previousSlide, nextSlide, goLive, clearPrimary
 // The command whose path name is exactly `path` ("next-slide" …), or none.
 std::optional<RemoteControlCommand> remoteControlCommandFromPath(const QString& path);
 
+// A path parameter that cannot be decoded: the request is a bad one (400), not a failure.
+struct RemotePathParameterError : std::invalid_argument {
+  using std::invalid_argument::invalid_argument;
+};
+
 // The text between `prefix` and `suffix` of `path`, percent-decoded: none when the path lacks
-// either or the text is blank. A malformed escape or a text that is not UTF-8 throws.
+// either or the text is blank. A malformed escape or a text that is not UTF-8 throws
+// RemotePathParameterError.
 std::optional<QString> remoteControlPathParameter(const QByteArray& path, const QByteArray& prefix,
                                                   const QByteArray& suffix);
 

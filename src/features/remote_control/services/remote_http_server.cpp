@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <algorithm>
 
+#include <sys/socket.h>
+
 namespace tivro {
 
 std::optional<QByteArray> RemoteHttpRequest::header(const QByteArray& name) const {
@@ -46,6 +48,20 @@ void send(QTcpSocket* socket, const RemoteHttpResponse& response, bool keepAlive
   if (!response.body.isEmpty()) socket->write(response.body);
 }
 
+// Where the head of a request ends: the first empty line, whether lines end in CR LF or in a bare
+// LF. `bodyStart` is where the body begins. -1 while the head is incomplete.
+qsizetype headEndOf(const QByteArray& buffer, qsizetype* bodyStart) {
+  for (qsizetype lf = buffer.indexOf('\n'); lf >= 0; lf = buffer.indexOf('\n', lf + 1)) {
+    qsizetype next = lf + 1;
+    if (next < buffer.size() && buffer[next] == '\r') ++next;
+    if (next < buffer.size() && buffer[next] == '\n') {
+      *bodyStart = next + 1;
+      return lf;
+    }
+  }
+  return -1;
+}
+
 RemoteHttpResponse plainError(int status) {
   return {status, {{"Content-Type", "text/plain; charset=utf-8"}, {"Cache-Control", "no-store"}},
           remoteHttpReason(status) + '.'};
@@ -82,6 +98,9 @@ class RemoteHttpServer::Wire final : public QObject {
     qint64 lastMs = 0;
   };
   bool takeBudget(const QHostAddress& peer);
+  // Closes the idle connection that matters least (of `address`, or of anyone when empty) to
+  // make room; false when every one has a request in hand.
+  bool closeIdleOne(const QString& address);
   // Hands a whole request to the UI thread; its answer comes back through answer().
   void dispatch(quint64 id, RemoteHttpRequest request) const;
   void forget(quint64 id) { connections_.remove(id); }
@@ -96,12 +115,16 @@ class RemoteHttpServer::Wire final : public QObject {
 // One client socket: reads a request, waits for its answer, then reads the next.
 class RemoteHttpServer::Wire::Connection final : public QObject {
  public:
-  Connection(Wire* wire, quint64 id, QTcpSocket* socket) : QObject(wire), wire_(wire), id_(id), socket_(socket) {
+  Connection(Wire* wire, quint64 id, QTcpSocket* socket, QString address)
+      : QObject(wire), wire_(wire), id_(id), socket_(socket), address_(std::move(address)) {
     socket_->setParent(this);
     idle_.setSingleShot(true);
     idle_.setInterval(wire_->limits_.idle);
     connect(&idle_, &QTimer::timeout, this, [this] {
-      if (!busy_) drop();
+      if (!busy_ || closing_) drop();
+    });
+    connect(socket_, &QTcpSocket::bytesWritten, this, [this] {
+      if (closing_) endWriting();
     });
     connect(socket_, &QTcpSocket::readyRead, this, [this] { readMore(); });
     connect(socket_, &QTcpSocket::disconnected, this, [this] { drop(); });
@@ -117,6 +140,13 @@ class RemoteHttpServer::Wire::Connection final : public QObject {
     deleteLater();
   }
 
+  const QString& address() const { return address_; }
+  quint64 id() const { return id_; }
+  // Whether closing it loses nothing: no request in hand. Lower ranks go first: a connection
+  // that is closing anyway, then one that never sent a whole request, then an idle keep-alive.
+  bool idle() const { return closing_ || !busy_; }
+  int closeRank() const { return closing_ ? 0 : served_ ? 2 : 1; }
+
   void answer(const RemoteHttpResponse& response) {
     if (dropped_) return;
     if (!keepAlive_) return finish(response);
@@ -127,13 +157,24 @@ class RemoteHttpServer::Wire::Connection final : public QObject {
   }
 
  private:
-  // The socket closes once the answer has gone out.
+  // Once the answer has gone out, only the sending side closes: what the client still sends (the
+  // rest of a refused body) is read and dropped, so a reset does not cut the answer off. The
+  // client's close, or the idle limit, ends the connection.
   void finish(const RemoteHttpResponse& response) {
     send(socket_, response, false);
     closing_ = true;
-    busy_ = true;  // reads nothing more
-    socket_->disconnectFromHost();
-    if (socket_->state() == QAbstractSocket::UnconnectedState) drop();
+    busy_ = true;  // handles nothing more
+    buffer_.clear();
+    idle_.start();
+    endWriting();
+  }
+
+  void endWriting() {
+    if (writeShut_ || socket_->bytesToWrite() > 0) return;
+    socket_->flush();
+    if (socket_->bytesToWrite() > 0) return;
+    writeShut_ = true;
+    if (::shutdown(int(socket_->socketDescriptor()), SHUT_WR) != 0) drop();
   }
 
   void readMore() {
@@ -149,12 +190,13 @@ class RemoteHttpServer::Wire::Connection final : public QObject {
 
   void parse() {
     const RemoteHttpLimits& limits = wire_->limits_;
-    const qsizetype headEnd = buffer_.indexOf("\r\n\r\n");
+    qsizetype bodyStart = 0;
+    const qsizetype headEnd = headEndOf(buffer_, &bodyStart);
     if (headEnd < 0) {
       if (buffer_.size() > limits.maxHeaderBytes) finish(plainError(431));
       return;
     }
-    if (headEnd + 4 > limits.maxHeaderBytes) return finish(plainError(431));
+    if (bodyStart > limits.maxHeaderBytes) return finish(plainError(431));
     const QList<QByteArray> lines = buffer_.left(headEnd).split('\n');
     RemoteHttpRequest request;
     const QList<QByteArray> start = lines.value(0).trimmed().split(' ');
@@ -180,9 +222,10 @@ class RemoteHttpServer::Wire::Connection final : public QObject {
       if (!ok || length < 0) return finish(plainError(400));
       if (length > limits.maxBodyBytes) return finish(plainError(413));
     }
-    if (buffer_.size() < headEnd + 4 + length) return;  // the body is still coming
-    request.body = buffer_.mid(headEnd + 4, length);
-    buffer_.remove(0, headEnd + 4 + length);
+    if (buffer_.size() < bodyStart + length) return;  // the body is still coming
+    request.body = buffer_.mid(bodyStart, length);
+    buffer_.remove(0, bodyStart + length);
+    served_ = true;
     request.peer = socket_->peerAddress();
     const QByteArray connection = request.header("Connection").value_or(QByteArray()).toLower();
     keepAlive_ = http10 ? connection == "keep-alive" : connection != "close";
@@ -199,11 +242,14 @@ class RemoteHttpServer::Wire::Connection final : public QObject {
   Wire* wire_;
   quint64 id_;
   QTcpSocket* socket_;
+  QString address_;
   QTimer idle_;
   QByteArray buffer_;
   bool busy_ = false;
   bool keepAlive_ = true;
+  bool served_ = false;  // a whole request has come
   bool closing_ = false;
+  bool writeShut_ = false;
   bool dropped_ = false;
 };
 
@@ -211,13 +257,29 @@ void RemoteHttpServer::Wire::adopt(qintptr descriptor) {
   Q_ASSERT(QThread::currentThread() == thread());
   auto* socket = new QTcpSocket(this);
   socket->setSocketDescriptor(descriptor);
-  if (connections_.size() >= limits_.maxConnections) {
+  const QString address = socket->peerAddress().toString();
+  const auto fromAddress = std::count_if(connections_.cbegin(), connections_.cend(),
+                                         [&](const Connection* c) { return c->address() == address; });
+  const bool room = (fromAddress < limits_.maxConnectionsPerAddress || closeIdleOne(address)) &&
+                    (connections_.size() < limits_.maxConnections || closeIdleOne(QString()));
+  if (!room) {
     socket->abort();
     socket->deleteLater();
     return;
   }
   const quint64 id = nextId_++;
-  connections_.insert(id, new Connection(this, id, socket));
+  connections_.insert(id, new Connection(this, id, socket, address));
+}
+
+bool RemoteHttpServer::Wire::closeIdleOne(const QString& address) {
+  Connection* chosen = nullptr;
+  for (Connection* c : std::as_const(connections_)) {
+    if (!c->idle() || (!address.isEmpty() && c->address() != address)) continue;
+    if (!chosen || std::pair(c->closeRank(), c->id()) < std::pair(chosen->closeRank(), chosen->id())) chosen = c;
+  }
+  if (!chosen) return false;
+  chosen->drop();
+  return true;
 }
 
 void RemoteHttpServer::Wire::answer(quint64 id, const RemoteHttpResponse& response) {

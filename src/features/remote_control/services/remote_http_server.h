@@ -1,8 +1,10 @@
 #pragma once
 // The small HTTP/1.1 server phones talk to. It reads whole requests under fixed caps, hands each
 // to one asynchronous handler and writes its answer; a connection handles one request at a time.
-// Caps: connections at once, header and body sizes, an idle limit for a request to arrive, and a
-// per-address budget (a burst, then a steady rate) past which requests get 429.
+// Caps: connections at once per client address and in all, header and body sizes, an idle limit
+// for a request to arrive, and a per-address budget (a burst, then a steady rate) past which
+// requests get 429. A new connection past a connection cap closes an idle one (no request in
+// hand, oldest first) to make room, so one client holding many open cannot lock others out.
 //
 //   auto server = std::make_shared<RemoteHttpServer>();
 //   if (!server->listen(QHostAddress::AnyIPv4, 38165)) ...;   // exclusive: a taken port fails
@@ -49,7 +51,8 @@ struct RemoteHttpResponse {
 };
 
 struct RemoteHttpLimits {
-  int maxConnections = 64;
+  int maxConnectionsPerAddress = 16;
+  int maxConnections = 64;  // in all, above the per-address cap
   qsizetype maxHeaderBytes = 16 * 1024;
   qsizetype maxBodyBytes = 64 * 1024;
   std::chrono::milliseconds idle{10'000};  // for a whole request to arrive, and between requests

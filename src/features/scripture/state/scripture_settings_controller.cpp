@@ -1,5 +1,7 @@
 #include "features/scripture/state/scripture_settings_controller.h"
 
+#include "platform/async/errors.h"
+
 namespace tivro {
 
 ScriptureSettingsController::ScriptureSettingsController(Ref ref)
@@ -9,24 +11,29 @@ ScriptureSettingsController::ScriptureSettingsController(Ref ref)
 
 QCoro::Task<> ScriptureSettingsController::load() {
   auto alive = guard();
+  // Held here: the read can answer after the container, and this controller, have gone.
+  std::shared_ptr<LoadOutcome> outcome = load_;
   try {
     if (const auto database = ref_.read(appDatabaseProvider)) {
       const std::optional<QString> workspaceId = settingsWorkspaceIdOf(ref_);
       ScriptureSettings settings = co_await database->getScriptureSettings(workspaceId);
-      // The read can answer after the container has gone; then this controller is gone too.
-      if (!alive) co_return;
+      if (!alive) {
+        // Saves waiting for the load end now instead of waiting for ever.
+        outcome->fail(std::make_exception_ptr(OperationCancelled()));
+        co_return;
+      }
       setState({std::move(settings)});
     }
   } catch (...) {
-    if (!alive) co_return;
-    loadFailure_ = std::current_exception();
+    outcome->fail(std::current_exception());
+    co_return;
   }
-  loadDone_.complete();
+  outcome->complete();
 }
 
 QCoro::Task<> ScriptureSettingsController::loaded() {
-  co_await loadDone_.wait();
-  if (loadFailure_) std::rethrow_exception(loadFailure_);
+  std::shared_ptr<LoadOutcome> outcome = load_;
+  co_await outcome->succeeded();
 }
 
 QCoro::Task<> ScriptureSettingsController::setDefaultVersion(QString version) {

@@ -9,7 +9,6 @@
 #include "shared/database/app_database_provider.h"
 #include "state/settings/one_shot_signal.h"
 
-#include <exception>
 #include <functional>
 
 namespace tivro {
@@ -27,7 +26,8 @@ class ScriptureSettingsController : public StateController<ScriptureSettingsStat
  public:
   explicit ScriptureSettingsController(Ref ref);
 
-  // Completes when the initial load has ended; rethrows its failure.
+  // Completes when the initial load has ended; rethrows its failure (OperationCancelled when the
+  // controller was disposed before the load answered).
   QCoro::Task<> loaded();
 
   // Trimmed; blank clears the default.
@@ -41,8 +41,7 @@ class ScriptureSettingsController : public StateController<ScriptureSettingsStat
   QCoro::Task<> applyAndWrite(std::function<ScriptureSettings(const ScriptureSettings&)> change);
 
   Ref ref_;
-  OneShotSignal loadDone_;
-  std::exception_ptr loadFailure_;
+  std::shared_ptr<LoadOutcome> load_ = std::make_shared<LoadOutcome>();
   SerialQueue saves_;
 };
 

@@ -1,5 +1,6 @@
 #include "features/scripture/ui/tivro_scripture_workspace_shell.h"
 
+#include "features/slides/ui/canvas/slide_canvas_services_provider.h"
 #include "features/account/state/pending_translations.h"
 #include "features/commands/ui_command.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
@@ -50,7 +51,7 @@ QCoro::Task<> removeTemplate(std::shared_ptr<ScriptureTemplateActions> actions, 
 TivroScriptureWorkspaceShell::TivroScriptureWorkspaceShell(ProviderContainer& container, QWidget* parent)
     : QWidget(parent),
       container_(container),
-      thumbnails_(std::make_shared<SlideThumbnailCache>(SlideCanvasServices::createDefault())),
+      thumbnails_(std::make_shared<SlideThumbnailCache>(container.read(slideCanvasServicesProvider))),
       timers_(container.read(timerSourceProvider)),
       lists_(container, [this] { queueBuild(); }) {
   setObjectName(QStringLiteral("tivro-scripture-workspace-shell"));

@@ -3,6 +3,7 @@
 #include "features/backup/state/media_availability.h"
 #include "features/backup/state/restore_state_provider.h"
 #include "features/commands/shortcuts_providers.h"
+#include "features/slides/ui/canvas/slide_canvas_services_provider.h"
 #include "features/outputs_panel/models/outputs_panel_data.h"
 #include "features/service_transport/state/live_on_select_controller.h"
 #include "features/service_transport/state/service_transport_controller.h"
@@ -119,7 +120,7 @@ Za4ShowWorkspace::Za4ShowWorkspace(ProviderContainer& container, Za4ShowWorkspac
       container_(container),
       params_(std::move(params)),
       actions_(std::move(actions)),
-      thumbnails_(std::make_shared<SlideThumbnailCache>(SlideCanvasServices::createDefault())) {
+      thumbnails_(std::make_shared<SlideThumbnailCache>(container.read(slideCanvasServicesProvider))) {
   setObjectName(QStringLiteral("za4-show-workspace"));
   setFocusPolicy(Qt::StrongFocus);
   auto* column = new QVBoxLayout(this);

@@ -7,6 +7,8 @@
 #include "features/slides/models/slide_templates.h"
 #include "platform/async/errors.h"
 
+#include <algorithm>
+
 namespace tivro {
 namespace {
 
@@ -21,11 +23,17 @@ QCoro::Task<> writeWholeDeck(SqlExecutor tx, ContentScope outer, SlideDeck deck)
   if (!isUnlistedDeckId(deck.id)) co_await SqlContentRepository::ensurePresentationIn(scope, deck.id, deck.name, deck.updatedAt);
   const SlidesTable& slides = scope.db->slides();
   const SqlWhere ofDeck = slides.deckId().equals(deck.id);
-  const std::function<void(SqlBatch&)> build = [&](SqlBatch& batch) {
-    batch.deleteWhere(slides, ofDeck);
-    for (const Slide& slide : deck.slides) batch.insert(slides, slideCompanion(deck.id, slide));
-  };
-  co_await tx.batch(build);
+  // In pieces, the window's thread free between them: tens of thousands of slides are turned
+  // into rows without holding it up. The transaction keeps the deck one write.
+  constexpr qsizetype kSlidesPerPiece = 256;
+  for (qsizetype from = 0; from == 0 || from < deck.slides.size(); from += kSlidesPerPiece) {
+    const qsizetype to = std::min(deck.slides.size(), from + kSlidesPerPiece);
+    const std::function<void(SqlBatch&)> build = [&](SqlBatch& batch) {
+      if (from == 0) batch.deleteWhere(slides, ofDeck);
+      for (qsizetype i = from; i < to; ++i) batch.insert(slides, slideCompanion(deck.id, deck.slides[i]));
+    };
+    co_await tx.batch(build);
+  }
 }
 
 QCoro::Task<> upsertDeckOp(ContentScope scope, SlideDeck deck) {

@@ -4,6 +4,7 @@
 #include <QScrollArea>
 #include <QTimer>
 
+#include "features/slides/ui/canvas/slide_canvas_services_provider.h"
 #include "features/library_sidebar/ui/name_dialogs.h"
 #include "features/service_transport/state/service_transport_controller.h"
 #include "features/slides/state/slide_template_actions.h"
@@ -63,7 +64,7 @@ QCoro::Task<> newTemplate(ProviderContainer& container) {
 }
 
 Za4TemplateStrip::Za4TemplateStrip(ProviderContainer& container, QWidget* parent)
-    : Za4Widget(parent), container_(container), thumbnails_(std::make_shared<TemplateThumbnails>()) {
+    : Za4Widget(parent), container_(container), thumbnails_(std::make_shared<TemplateThumbnails>(container.read(slideCanvasServicesProvider))) {
   setObjectName(QStringLiteral("za4-template-strip"));
   auto* column = new QHBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

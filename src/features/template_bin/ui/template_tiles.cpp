@@ -28,8 +28,8 @@ void drawElided(QPainter& p, const QRectF& box, const QString& text, const QFont
 
 }  // namespace
 
-TemplateThumbnails::TemplateThumbnails()
-    : media_(std::make_unique<SlideCanvasMedia>(SlideCanvasServices::createDefault(),
+TemplateThumbnails::TemplateThumbnails(const SlideCanvasServices& services)
+    : media_(std::make_unique<SlideCanvasMedia>(services,
                                                 SlideCanvasMediaOptions{.fadeIn = false, .playVideo = false})) {
   QObject::connect(media_.get(), &SlideCanvasMedia::changed, media_.get(), [this] { images_.clear(); });
 }

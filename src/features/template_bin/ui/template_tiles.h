@@ -13,11 +13,13 @@
 namespace tivro {
 
 class SlideCanvasMedia;
+struct SlideCanvasServices;
 
 // Draws template slides for the strip's tiles, keeping the last picture of each.
 class TemplateThumbnails {
  public:
-  TemplateThumbnails();
+  // `services`: the window's, so video stills come from its one queue.
+  explicit TemplateThumbnails(const SlideCanvasServices& services);
   ~TemplateThumbnails();
   QImage picture(const Slide& slide, const QSize& size);
   SlideCanvasMedia& media() { return *media_; }

@@ -68,7 +68,12 @@ void UpdatePromptPresenter::consider() {
   const bool blocking = prompt.kind == UpdatePromptKind::blocking;
   if (!showing_) {
     if (!blocking) {
-      const QString key = updatePromptKindName(prompt.kind) + u':' + prompt.version.value_or(QString());
+      // The last warning before the lock is a prompt of its own: an earlier required prompt of
+      // the same version, shown at start, must not hide it.
+      const QString kind = prompt.kind == UpdatePromptKind::required && prompt.daysLeft == 0
+                               ? QStringLiteral("requiredFinal")
+                               : updatePromptKindName(prompt.kind);
+      const QString key = kind + u':' + prompt.version.value_or(QString());
       if (shown_.contains(key)) return;
       shown_.insert(key);
     }

@@ -1,0 +1,15 @@
+// Benchmarks that build widgets: the offscreen platform unless a display is asked for.
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include "scratch_temp.h"
+
+int main(int argc, char** argv) {
+  const tivro::bench::ScratchTempFolder scratch;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
