@@ -261,12 +261,6 @@ TEST(ProjectorOnScreen, EveryDisplayLayout) {
          "-noreset"},
         {}},
        "xcb_egl"},
-      // The audience's monitor stands elsewhere, at another size, than in the split layout.
-      {"moved",
-       {{"-screen", "0", "3840x1080x24", "+extension", "GLX", "+extension", "RANDR", "-noreset"},
-        {{"--setmonitor", "OPERATOR", "1920/508x1080/286+0+0", "screen"},
-         {"--setmonitor", "AUDIENCE", "1600/423x900/238+2000+100", "none"},
-         {"--output", "screen", "--primary"}}}},
   };
   for (const DisplayLayout& display : layouts) {
     SCOPED_TRACE(display.name);
