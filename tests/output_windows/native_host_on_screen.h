@@ -54,6 +54,27 @@ inline void putLive(ProviderContainer& container, const Slide& slide) {
   runtime.goLive({});
 }
 
+// A further window's engine as the program makes it: its own window, the runner's projector
+// channel (kept in `channels`), and the application entry on a later turn; `withPlugins` gives it
+// the engine and the video player of its own, as the runner gives every window.
+inline std::unique_ptr<EngineInstance> outputWindowEngine(const QString& id, const WindowConfiguration& configuration,
+                                                          std::vector<std::unique_ptr<MethodChannel>>& channels,
+                                                          bool withPlugins = false) {
+  auto* window = new QWidget(nullptr, Qt::Window);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  auto engine = std::make_unique<EngineInstance>(id, configuration.argumentsText(), window);
+  if (withPlugins) {
+    TivroVovazovorEnginePluginRegisterWithRegistrar(&engine->registrarForPlugin(QStringLiteral("TivroVovazovorEnginePlugin")));
+    TivroVovazovorVideoPluginCApiRegisterWithRegistrar(&engine->registrarForPlugin(QStringLiteral("TivroVovazovorVideoPlugin")));
+  }
+  channels.push_back(runner::createVovazovorChannel(engine->platformMessenger(),
+                                                    WindowHandleRegistry::instance().handleFor(engine->window())));
+  QPointer<EngineInstance> created = engine.get();
+  QMetaObject::invokeMethod(
+      engine.get(), [created] { if (created) tivroMain(*created); }, Qt::QueuedConnection);
+  return engine;
+}
+
 // The main window's engine with the real plug-ins, a window manager for output windows, and the
 // coordinator over them with the audience assigned to the display that is not primary.
 struct NativeHostOnScreen {
@@ -77,21 +98,7 @@ struct NativeHostOnScreen {
     TivroVovazovorVideoPluginCApiRegisterWithRegistrar(&mainEngine->registrarForPlugin(QStringLiteral("TivroVovazovorVideoPlugin")));
     windows = std::make_unique<WindowManager>([this, outputWindowPlugins](const QString& id,
                                                                           const WindowConfiguration& configuration) {
-      auto* window = new QWidget(nullptr, Qt::Window);
-      window->setAttribute(Qt::WA_DeleteOnClose);
-      auto engine = std::make_unique<EngineInstance>(id, configuration.argumentsText(), window);
-      if (outputWindowPlugins) {
-        TivroVovazovorEnginePluginRegisterWithRegistrar(
-            &engine->registrarForPlugin(QStringLiteral("TivroVovazovorEnginePlugin")));
-        TivroVovazovorVideoPluginCApiRegisterWithRegistrar(
-            &engine->registrarForPlugin(QStringLiteral("TivroVovazovorVideoPlugin")));
-      }
-      projectorChannels.push_back(runner::createVovazovorChannel(
-          engine->platformMessenger(), WindowHandleRegistry::instance().handleFor(engine->window())));
-      QPointer<EngineInstance> created = engine.get();
-      QMetaObject::invokeMethod(
-          engine.get(), [created] { if (created) tivroMain(*created); }, Qt::QueuedConnection);
-      return engine;
+      return outputWindowEngine(id, configuration, projectorChannels, outputWindowPlugins);
     });
     windows->attachMainEngine(*mainEngine);
     overrides.push_back(currentWindowControllerProvider.overrideWithValue(mainEngine->windowController()));

@@ -21,6 +21,7 @@
 #include "platform/channel/method_channel.h"
 #include "platform/engine/window_manager.h"
 #include "platform/os/window_handles.h"
+#include "output_windows/native_host_on_screen.h"
 #include "runner/runner_channels.h"
 #include "platform/state/provider_container.h"
 #include "support/test_support.h"
@@ -79,15 +80,7 @@ TEST(OutputWindowsOnXvfb, TheAudienceCoversItsDisplayAndShowsTheLiveSlide) {
   auto mainEngine = std::make_unique<EngineInstance>(WindowManager::mainWindowId(), QString(), new QWidget);
   std::vector<std::unique_ptr<MethodChannel>> projectorChannels;
   WindowManager windows([&projectorChannels](const QString& id, const WindowConfiguration& configuration) {
-    auto* window = new QWidget(nullptr, Qt::Window);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    auto engine = std::make_unique<EngineInstance>(id, configuration.argumentsText(), window);
-    projectorChannels.push_back(runner::createVovazovorChannel(
-        engine->platformMessenger(), WindowHandleRegistry::instance().handleFor(engine->window())));
-    QPointer<EngineInstance> created = engine.get();
-    QMetaObject::invokeMethod(
-        engine.get(), [created] { if (created) tivroMain(*created); }, Qt::QueuedConnection);
-    return engine;
+    return test::outputWindowEngine(id, configuration, projectorChannels);
   });
   windows.attachMainEngine(*mainEngine);
   auto container = std::make_shared<ProviderContainer>(
