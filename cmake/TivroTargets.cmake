@@ -101,9 +101,56 @@ function(tivro_add_library name)
   endif()
 endfunction()
 
+# tivro_add_plugin(NAME [SOURCES ...] [GLOB dir...] DEPS ...)
+#   A plug-in: the shared library NAME beside the program, linked to `app`, and NAME_static, the
+#   same objects as an archive, which tests and benchmarks link with the app's parts instead
+#   (tivro_add_test). A dependency `app` is the shared library for NAME and the parts for
+#   NAME_static.
+function(tivro_add_plugin name)
+  cmake_parse_arguments(A "" "" "SOURCES;GLOB;DEPS" ${ARGN})
+  _tivro_reject_unparsed(tivro_add_plugin ${A_UNPARSED_ARGUMENTS})
+  set(static_deps)
+  foreach(dep IN LISTS A_DEPS)
+    if(dep STREQUAL "app")
+      list(APPEND static_deps tivro_app_headers $<LINK_ONLY:tivro_app_parts>)
+    else()
+      list(APPEND static_deps ${dep})
+    endif()
+  endforeach()
+  tivro_add_library(${name}_static SOURCES ${A_SOURCES} GLOB ${A_GLOB} DEPS ${static_deps})
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_stub.cpp "// the plug-in is made of its archive's objects\n")
+  add_library(${name} SHARED ${CMAKE_CURRENT_BINARY_DIR}/${name}_stub.cpp $<TARGET_OBJECTS:${name}_static>)
+  # Its moc step would wait for `app` to link, which waits for the export lists that read the
+  # plug-in's objects (tivro_finish_app); the archive's target runs moc.
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+  target_link_libraries(${name} PUBLIC ${A_DEPS})
+  _tivro_common(${name})
+  set_target_properties(${name} PROPERTIES TIVRO_STATIC_TWIN ${name}_static)
+  tivro_app_client(${name} ARCHIVES ${name}_static)
+endfunction()
+
+# tivro_app_client(TARGET ARCHIVES lib...)
+#   TARGET is a binary of the program linked to `app` (the executable, a plug-in), made of its own
+#   objects and of the named static libraries. `app` exports what it uses (tivro_finish_app).
+#   TARGET's own sources need AUTOMOC off: moc waits for the linked libraries, and `app` links
+#   after the lists are read from TARGET's objects.
+function(tivro_app_client target)
+  cmake_parse_arguments(A "" "" "ARCHIVES" ${ARGN})
+  _tivro_reject_unparsed(tivro_app_client ${A_UNPARSED_ARGUMENTS})
+  set_property(GLOBAL APPEND PROPERTY TIVRO_APP_CLIENTS ${target})
+  set_target_properties(${target} PROPERTIES TIVRO_CLIENT_ARCHIVES "${A_ARCHIVES}")
+endfunction()
+
 # The application library: the objects of every part registered as APP_PART. The parts'
 # archives are linked too, only for their own dependencies; every symbol they hold is already
 # defined by the objects, so the linker takes nothing from them twice.
+#
+# Each shared library of the program exports only the names another binary of the program uses
+# (cmake/export_lists.py writes the lists from the objects at every build): about 45,000
+# exported names made the dynamic linker a sixth of the program's first second. Nothing is
+# marked in the sources; a name that starts to cross a boundary is exported by the next build.
+# Tests and benchmarks use the internal names, so they link the parts' archives
+# (`tivro_app_parts`) and the plug-ins' (tivro_add_plugin), never the shared libraries.
 function(tivro_finish_app)
   get_property(parts GLOBAL PROPERTY TIVRO_APP_PARTS)
   file(WRITE ${CMAKE_BINARY_DIR}/app_stub.cpp "// the app library is made of its parts\n")
@@ -111,14 +158,88 @@ function(tivro_finish_app)
   foreach(part IN LISTS parts)
     list(APPEND objects $<TARGET_OBJECTS:${part}>)
   endforeach()
+  # What compiling against the app needs, without linking it.
+  add_library(tivro_app_headers INTERFACE)
+  target_include_directories(tivro_app_headers INTERFACE ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(tivro_app_headers INTERFACE Qt6::Widgets Qt6::Network QCoro6::Core nlohmann_json::nlohmann_json)
   add_library(app SHARED ${CMAKE_BINARY_DIR}/app_stub.cpp ${objects})
   target_link_libraries(app PRIVATE ${parts})
-  target_link_libraries(app INTERFACE Qt6::Widgets Qt6::Network QCoro6::Core nlohmann_json::nlohmann_json)
-  target_include_directories(app INTERFACE ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(app INTERFACE tivro_app_headers)
   # Calls between the library's own functions are bound when it is linked, not looked up by name
   # in every one of the ~250 libraries a process loads each time it starts (a test process spent
   # half of its start there).
   target_link_options(app PRIVATE -Wl,-Bsymbolic-functions)
+  # The app's code for binaries that link it statically: tests and benchmarks.
+  add_library(tivro_app_parts INTERFACE)
+  target_link_libraries(tivro_app_parts INTERFACE ${parts} tivro_app_headers)
+
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(dir ${CMAKE_BINARY_DIR}/exports)
+  set(modules --module app version-script ${dir}/app.map)
+  set(inputs)
+  foreach(part IN LISTS parts)
+    list(APPEND modules $<TARGET_FILE:${part}>)
+    list(APPEND inputs $<TARGET_FILE:${part}>)
+  endforeach()
+  set(lists ${dir}/app.map)
+  target_link_options(app PRIVATE -Wl,--version-script=${dir}/app.map)
+  set_property(TARGET app APPEND PROPERTY LINK_DEPENDS ${dir}/app.map)
+  get_property(clients GLOBAL PROPERTY TIVRO_APP_CLIENTS)
+  foreach(client IN LISTS clients)
+    get_target_property(type ${client} TYPE)
+    get_target_property(archives ${client} TIVRO_CLIENT_ARCHIVES)
+    set(files)
+    if(type STREQUAL "EXECUTABLE")
+      # An executable exports nothing unless it is listed.
+      set(kind dynamic-list)
+      set(option -Wl,--dynamic-list=${dir}/${client}.list)
+      set(list ${dir}/${client}.list)
+      list(APPEND files $<TARGET_OBJECTS:${client}>)
+    else()
+      set(kind version-script)
+      set(list ${dir}/${client}.map)
+      set(option -Wl,--version-script=${list})
+    endif()
+    foreach(archive IN LISTS archives)
+      list(APPEND files $<TARGET_FILE:${archive}>)
+    endforeach()
+    list(APPEND modules --module ${client} ${kind} ${list} ${files})
+    list(APPEND inputs ${files})
+    list(APPEND lists ${list})
+    target_link_options(${client} PRIVATE ${option})
+    set_property(TARGET ${client} APPEND PROPERTY LINK_DEPENDS ${list})
+  endforeach()
+  # The lists are byproducts rewritten only when they change, so a binary relinks only when what
+  # it exports changes.
+  add_custom_command(OUTPUT ${dir}/lists.stamp BYPRODUCTS ${lists}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/export_lists.py ${CMAKE_NM} ${dir}/lists.stamp ${modules}
+    DEPENDS ${CMAKE_SOURCE_DIR}/cmake/export_lists.py ${inputs}
+    COMMENT "Listing the names the program's binaries export"
+    COMMAND_EXPAND_LISTS VERBATIM)
+  add_custom_target(tivro_export_lists ALL DEPENDS ${dir}/lists.stamp)
+endfunction()
+
+# Tests and benchmarks link the app's parts and the plug-ins' archives in place of the shared
+# libraries: they use internal names the libraries do not export, and a process holds one copy
+# of the app's code (one window handle registry) whichever part it reaches it through.
+function(_tivro_static_deps out)
+  set(deps)
+  foreach(dep IN LISTS ARGN)
+    if(dep STREQUAL "app")
+      list(APPEND deps tivro_app_parts)
+      continue()
+    endif()
+    if(TARGET ${dep})
+      get_target_property(twin ${dep} TIVRO_STATIC_TWIN)
+      if(twin)
+        list(APPEND deps ${twin})
+        continue()
+      endif()
+    endif()
+    list(APPEND deps ${dep})
+  endforeach()
+  set(${out} ${deps} PARENT_SCOPE)
 endfunction()
 
 function(tivro_add_executable name)
@@ -133,6 +254,8 @@ endfunction()
 #   One executable per subsystem folder, and one CTest test that runs all of its cases.
 #   NEEDS_GUI: the shared main creates a QApplication (offscreen) instead of a
 #   QGuiApplication-free QCoreApplication.
+#   DEPS `app` and the plug-ins link their archives (_tivro_static_deps); the same holds for
+#   tivro_add_bench.
 #   NEEDS_DISPLAY: a QApplication on a real X display (xcb, with GL): each test process starts
 #   a virtual X server of its own (tests/support/test_main_display.cpp). Without Xvfb or GL
 #   these tests fail, never skip.
@@ -146,7 +269,8 @@ function(tivro_add_test name)
     list(APPEND sources ${found})
   endforeach()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${A_DEPS} tivro_test_support GTest::gtest GTest::gmock)
+  _tivro_static_deps(deps ${A_DEPS})
+  target_link_libraries(${name} PRIVATE ${deps} tivro_test_support GTest::gtest GTest::gmock)
   if(A_NEEDS_DISPLAY)
     target_link_libraries(${name} PRIVATE tivro_test_main_display)
   elseif(A_NEEDS_GUI)
@@ -173,7 +297,8 @@ function(tivro_add_bench name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   _tivro_reject_unparsed(tivro_add_bench ${A_UNPARSED_ARGUMENTS})
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
+  _tivro_static_deps(deps ${A_DEPS})
+  target_link_libraries(${name} PRIVATE ${deps} benchmark::benchmark)
   _tivro_common(${name})
 endfunction()
 
