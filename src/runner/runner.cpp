@@ -3,6 +3,7 @@
 #include "platform/channel/method_channel.h"
 #include "platform/engine/engine_instance.h"
 #include "platform/engine/window_manager.h"
+#include "platform/os/desktop_preferences.h"
 #include "platform/os/window_handles.h"
 #include "runner/app_icon.h"
 #include "runner/desktop_geometry.h"
@@ -164,6 +165,9 @@ int runTivro(int argc, char** argv, AppEntry appEntry) {
   QGuiApplication::setDesktopFileName(QStringLiteral("tivro"));
   // The main window ends the process, whatever other windows are open.
   QApplication::setQuitOnLastWindowClosed(false);
+  // Asked now, answered while the window and the engine are made: the launch window shows in
+  // the desktop's light or dark.
+  DesktopPreferences::instance();
 
   // Two programs on one library would each overwrite what the other saved.
   const QString dataFolder = AppDataDir::resolveNow();

@@ -38,12 +38,12 @@ QCoro::Task<> settleInto(QCoro::Task<T> task, Settled<T>& out) {
   out.done = true;
 }
 
-// Runs the event loop until the task ends; rethrows its failure.
+// Runs the event loop until the task ends (at most `limit`); rethrows its failure.
 template <class T>
-T awaitTask(QCoro::Task<T> task) {
+T awaitTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
   Settled<T> settled;
   auto running = settleInto(std::move(task), settled);
-  if (!waitUntil([&] { return settled.done; })) throw std::runtime_error("the task did not finish");
+  if (!waitUntil([&] { return settled.done; }, limit)) throw std::runtime_error("the task did not finish");
   if (settled.error) std::rethrow_exception(settled.error);
   if constexpr (!std::is_void_v<T>) return std::move(*settled.value);
 }

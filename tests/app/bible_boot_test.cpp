@@ -1,10 +1,12 @@
-// The boot's Bible step on a real library file: the bundled translation is installed once, and
-// a missing or broken Bible file never stops the start.
+// The boot's Bible step on a real library file: the bundled translation is installed once, the
+// file is read again only when it changed or a translation it holds is missing, and a missing or
+// broken Bible file never stops the start.
 #include "app/boot/bootstrap.h"
 #include "app_test_support.h"
 #include "features/scripture/services/bible_translation_importer.h"
 #include "shared/database/app_database_provider.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -30,7 +32,8 @@ Started start(const QString& folder, DatabaseStep bibles = {}) {
   };
   with.registerExitHook = [&started](std::function<QCoro::Task<>()> c) { started.close = std::move(c); };
   if (bibles) with.ensureBundledPublicDomainTranslationsInstalled = std::move(bibles);
-  BootResult result = test::awaitTask(bootstrap({}, &progress, &updating, nullptr, std::move(with)));
+  // Installing the whole KJV takes seconds in an unoptimised build on a busy machine.
+  BootResult result = test::awaitTask(bootstrap({}, &progress, &updating, nullptr, std::move(with)), std::chrono::seconds(60));
   EXPECT_EQ(progress.step(), BootStep::starting);
   started.db = result.container->read(appDatabaseProvider);
   return started;
@@ -49,6 +52,36 @@ DatabaseStep withAsset(QString path) {
     BibleTranslationImporter importer(std::move(db));
     co_await importer.ensureBundledPublicDomainTranslationsInstalled(path);
   };
+}
+
+// A bundle of one verse per translation, padded with blanks to `size` bytes when given.
+void writeBundle(const QString& path, const QStringList& versions, qint64 size = 0) {
+  QByteArray text = R"({"translations":[)";
+  for (const QString& version : versions) {
+    if (&version != &versions.front()) text += ',';
+    text += R"({"version":")" + version.toUtf8() +
+            R"(","bundled":true,"public_domain":true,"rows":[{"book":"John","chapter":3,"verse":16,"verse_text":"For God so loved the world"}]})";
+  }
+  text += "]}";
+  text.append(QByteArray(std::max<qint64>(0, size - text.size()), ' '));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(text);
+}
+
+QDateTime modifiedTime(const QString& path) { return QFileInfo(path).lastModified(); }
+
+void setModifiedTime(const QString& path, const QDateTime& time) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+}
+
+QStringList installedVersions(TivroDatabase& db) {
+  QStringList versions;
+  for (const BibleTranslationInstall& install : realInstalls(db)) versions << install.version;
+  versions.sort();
+  return versions;
 }
 
 }  // namespace
@@ -82,4 +115,37 @@ TEST(BibleBoot, AMissingOrBrokenBibleFileNeverStopsTheStart) {
     EXPECT_EQ(test::awaitTask(started.db->getVisibleBibleVersions()), QStringList{"Tivro Sample"});
     test::awaitTask(started.close());
   }
+}
+
+// A later start knows from the library what the file held: it reads the file only when the file
+// changed or a translation of it is missing. The file is swapped for one of the same size and
+// time that holds one more translation, which shows whether it was read.
+TEST(BibleBoot, TheBibleFileIsReadOnlyWhenItChangedOrATranslationIsMissing) {
+  QTemporaryDir data;
+  const QString asset = data.filePath(u"bibles.json"_s);
+  const QString library = data.filePath(u"library"_s);
+  writeBundle(asset, {u"KJV"_s}, 1000);
+  const QDateTime written = modifiedTime(asset).addSecs(-60);
+  setModifiedTime(asset, written);
+  Started first = start(library, withAsset(asset));
+  EXPECT_EQ(installedVersions(*first.db), QStringList{u"KJV"_s});
+  test::awaitTask(first.close());
+
+  writeBundle(asset, {u"KJV"_s, u"ASV"_s}, 1000);
+  setModifiedTime(asset, written);
+  Started unchanged = start(library, withAsset(asset));
+  EXPECT_EQ(installedVersions(*unchanged.db), QStringList{u"KJV"_s}) << "the unchanged file was read";
+  test::awaitTask(unchanged.db->execute(u"DELETE FROM bible_verses WHERE version = 'KJV'"_s));
+  test::awaitTask(unchanged.close());
+
+  Started missing = start(library, withAsset(asset));
+  EXPECT_EQ(installedVersions(*missing.db), (QStringList{u"ASV"_s, u"KJV"_s}));
+  EXPECT_EQ(test::awaitTask(missing.db->countBibleVersesForVersion(u"KJV"_s)), 1);
+  test::awaitTask(missing.close());
+
+  writeBundle(asset, {u"KJV"_s, u"ASV"_s, u"WEB"_s}, 1000);
+  setModifiedTime(asset, written.addSecs(30));
+  Started changed = start(library, withAsset(asset));
+  EXPECT_EQ(installedVersions(*changed.db), (QStringList{u"ASV"_s, u"KJV"_s, u"WEB"_s}));
+  test::awaitTask(changed.close());
 }

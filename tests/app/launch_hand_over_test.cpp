@@ -46,6 +46,7 @@ class FakeLaunchWindow final : public DesktopLaunchWindow {
     calls << "resizeAndCentre";
     co_return;
   }
+  bool opacityShows() const override { return composited; }
 
   QStringList calls;
   std::vector<double> opacities;
@@ -54,6 +55,7 @@ class FakeLaunchWindow final : public DesktopLaunchWindow {
   bool placementHangs = false;
   bool placementApplies = true;
   bool centredApplies = true;
+  bool composited = true;
 
  private:
   std::shared_ptr<FakeClock> time_;
@@ -123,6 +125,17 @@ TEST(LaunchHandOver, SavedPlacementIsRestoredThenMaximised) {
   EXPECT_TRUE(*run.result.value);
   EXPECT_EQ(run.window->calls, (QStringList{"setMinSize", "setLaunchMode(0)", "applyPlacement(PLACE)", "maximize"}));
   EXPECT_EQ(run.window->opacities, (std::vector<double>{0.0, 1.0}));  // reduce motion: no steps
+}
+
+// Without a compositor nobody sees a fade: the placement and the reveal do not wait for one.
+TEST(LaunchHandOver, WithoutACompositorNoFadeIsWaitedFor) {
+  HandOverRun run;
+  run.window->composited = false;
+  run.run(false, settingsWith(std::nullopt, false));
+  EXPECT_TRUE(*run.result.value);
+  EXPECT_EQ(run.window->calls, (QStringList{"setMinSize", "setLaunchMode(0)", "applyCentred"}));
+  EXPECT_EQ(run.window->opacities, (std::vector<double>{0.0, 1.0}));
+  EXPECT_EQ(run.revealedAt, 0);
 }
 
 TEST(LaunchHandOver, RefusedCentringFallsBackToTheWindowManager) {

@@ -1,5 +1,5 @@
-// What the desktop asks of the look: the portal's and GNOME's values read, followed while the
-// program runs, and the environment's overrides over both.
+// What the desktop asks of the look: the portal's and GNOME's values read without waiting for
+// them, followed while the program runs, and the environment's overrides over both.
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -55,6 +55,10 @@ TEST(DesktopPreferences, ThePortalIsReadAndFollowedAndTheEnvironmentOverridesIt)
                          {QStringLiteral("org.gnome.desktop.interface enable-animations"), false}});
   ASSERT_TRUE(portal.registered());
   DesktopPreferences prefs({.useGsettings = false, .portalTimeoutMs = 5000});
+  // Asked, not waited for: until the answer the palette decides.
+  EXPECT_FALSE(prefs.hasAnswered());
+  EXPECT_FALSE(prefs.prefersDark());
+  ASSERT_TRUE(waitUntil([&] { return prefs.hasAnswered(); }));
   EXPECT_EQ(prefs.source(), QStringLiteral("portal"));
   EXPECT_TRUE(prefs.prefersDark());
   EXPECT_TRUE(prefs.reducedMotion());  // GNOME's key while the portal has no reduced-motion
@@ -93,6 +97,8 @@ TEST(DesktopPreferences, WithoutAPortalGnomesSettingsAreReadAndFollowed) {
   if (!set("color-scheme", "prefer-dark")) GTEST_SKIP() << "GNOME's interface schema is not installed";
   ASSERT_TRUE(set("enable-animations", "true"));
   DesktopPreferences prefs({.usePortal = false});
+  EXPECT_FALSE(prefs.hasAnswered());
+  ASSERT_TRUE(waitUntil([&] { return prefs.hasAnswered(); }, std::chrono::seconds(10)));
   EXPECT_EQ(prefs.source(), QStringLiteral("gsettings"));
   EXPECT_TRUE(prefs.prefersDark());
   EXPECT_FALSE(prefs.reducedMotion());
@@ -103,6 +109,16 @@ TEST(DesktopPreferences, WithoutAPortalGnomesSettingsAreReadAndFollowed) {
   ASSERT_TRUE(set("color-scheme", "prefer-light"));
   EXPECT_TRUE(waitUntil([&] { return !prefs.prefersDark(); }, std::chrono::seconds(10)));
   EXPECT_GE(changed.size(), 2);
+}
+
+// A session bus without a portal: the program goes on to GNOME's settings, or says nothing.
+TEST(DesktopPreferences, ABusWithoutAPortalAnswersSoon) {
+  if (!inPrivateSession()) return;
+  ScopedEnv noTheme("TIVRO_APPEARANCE", QByteArray());
+  DesktopPreferences prefs({.useGsettings = false, .portalTimeoutMs = 5000});
+  ASSERT_TRUE(waitUntil([&] { return prefs.hasAnswered(); }, std::chrono::seconds(3)));
+  EXPECT_EQ(prefs.source(), QStringLiteral("none"));
+  EXPECT_FALSE(prefs.prefersDark());
 }
 
 }  // namespace

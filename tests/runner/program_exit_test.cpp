@@ -88,12 +88,17 @@ TEST(ProgramExitChild, RunsUntilEnded) {
   EXPECT_TRUE(state.expired());
 }
 
+// The signal comes once NDI sends (the shell is up), or as soon as the window is revealed, when
+// the shell may not be there yet to decide the close.
 TEST(ProgramExit, ATerminationSignalClosesAsTheWindowDoes) {
   if (qEnvironmentVariable(kChildMarker) == u"1") GTEST_SKIP();
   test::VirtualXServer server;
   ASSERT_EQ(server.start(test::singleScreen()), QString());
-  for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+  enum class Moment { sending, revealed };
+  for (const auto& [signalNumber, moment] : {std::pair{SIGTERM, Moment::sending}, std::pair{SIGINT, Moment::sending},
+                                             std::pair{SIGHUP, Moment::sending}, std::pair{SIGTERM, Moment::revealed}}) {
     SCOPED_TRACE(signalNumber);
+    SCOPED_TRACE(moment == Moment::sending ? "once NDI sends" : "at the reveal");
     QTemporaryDir data;
     seedNdiOn(data.path());
     const QString calls = QDir(data.path()).filePath("ndi-calls.txt");
@@ -108,23 +113,34 @@ TEST(ProgramExit, ATerminationSignalClosesAsTheWindowDoes) {
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ProgramExitChild.*"});
     ASSERT_TRUE(program.waitForStarted(10000));
-    const bool sending = waitFor([&] { return callsIn(calls).contains("send_create"); }, 90000);
-    if (!sending) program.kill();
-    ASSERT_TRUE(sending) << program.readAll().right(4000).toStdString();
+    QByteArray output;
+    const bool ready = waitFor(
+        [&] {
+          program.waitForReadyRead(10);
+          output += program.readAll();
+          return moment == Moment::revealed ? output.contains("startup.revealed")
+                                            : callsIn(calls).contains("send_create");
+        },
+        90000);
+    if (!ready) program.kill();
+    ASSERT_TRUE(ready) << output.right(4000).toStdString();
 
     ::kill(pid_t(program.processId()), signalNumber);
     ASSERT_TRUE(program.waitForFinished(30000)) << program.readAll().right(4000).toStdString();
-    const std::string log = program.readAll().right(4000).toStdString();
+    const std::string log = (output + program.readAll()).right(4000).toStdString();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << log;
     EXPECT_EQ(program.exitCode(), 0) << log;
-    const QStringList made = callsIn(calls);
-    EXPECT_TRUE(made.contains("send_destroy")) << made.join(' ').toStdString();
-    EXPECT_EQ(made.value(made.size() - 1), "destroy") << made.join(' ').toStdString();
+    EXPECT_FALSE(QString::fromStdString(log).contains(u"getPlacement failed")) << log;
+    if (moment == Moment::sending) {
+      const QStringList made = callsIn(calls);
+      EXPECT_TRUE(made.contains("send_destroy")) << made.join(' ').toStdString();
+      EXPECT_EQ(made.value(made.size() - 1), "destroy") << made.join(' ').toStdString();
+    }
     // The database was closed: its log went back into the file.
     EXPECT_FALSE(QFile::exists(QDir(data.path()).filePath("tivro.db-wal")));
     std::unique_ptr<TivroDatabase> db = TivroDatabase::openAtPath(QDir(data.path()).filePath("tivro.db"), [] {});
     const GeneralSettings stored = test::await(db->getGeneralSettings());
-    EXPECT_TRUE(stored.mainWindowPlacement.has_value() && !stored.mainWindowPlacement->isEmpty());
+    EXPECT_TRUE(stored.mainWindowPlacement.has_value() && !stored.mainWindowPlacement->isEmpty()) << log;
     test::await(db->close());
   }
 }

@@ -144,17 +144,30 @@ BootScreen::BootScreen(bool dark, QWidget* parent)
   setObjectName(QStringLiteral("boot-screen-background"));
   bar_ = new BootProgressBar(this);
   bar_->setObjectName(QStringLiteral("boot-progress-track"));
-  bar_->setColors(bootColor(colors_->fill), bootColor(colors_->accent));
   quit_ = new BootQuitButton(this);
-  quit_->setColors(bootColor(colors_->fill), bootColor(colors_->text));
   quit_->hide();
   connect(quit_, &QAbstractButton::clicked, this, [this] {
     if (onQuit_) onQuit_();
   });
-  auto* mark = new TivroMark(48, bootColor(colors_->accent), this);
-  mark->setObjectName(QStringLiteral("boot-mark"));
-  mark->setAccessibleName(QString());
+  mark_ = new TivroMark(48, bootColor(colors_->accent), this);
+  mark_->setObjectName(QStringLiteral("boot-mark"));
+  mark_->setAccessibleName(QString());
+  applyColors();
   relayout();
+}
+
+void BootScreen::setDark(bool dark) {
+  if (dark == dark_) return;
+  dark_ = dark;
+  colors_ = dark ? &za4DarkColors : &za4LightColors;
+  applyColors();
+  update();
+}
+
+void BootScreen::applyColors() {
+  bar_->setColors(bootColor(colors_->fill), bootColor(colors_->accent));
+  quit_->setColors(bootColor(colors_->fill), bootColor(colors_->text));
+  mark_->setColor(bootColor(colors_->accent));
 }
 
 void BootScreen::setStep(BootStep step) {

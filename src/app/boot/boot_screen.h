@@ -14,6 +14,7 @@
 namespace tivro {
 
 struct Za4Colors;
+class TivroMark;
 
 // True when the size is within 4 px of the 560 by 340 launch window on both axes.
 bool bootCardFillsWindow(QSizeF size);
@@ -66,6 +67,9 @@ class BootScreen : public QWidget {
  public:
   explicit BootScreen(bool dark, QWidget* parent = nullptr);
 
+  // The desktop's brightness answered after the card was made: it is drawn again from that palette.
+  void setDark(bool dark);
+  bool isDark() const { return dark_; }
   void setStep(BootStep step);
   void setLibraryUpdating(bool updating);
   void setError(std::optional<QString> error);
@@ -89,6 +93,7 @@ class BootScreen : public QWidget {
 
  private:
   void relayout();
+  void applyColors();
   QFont font(double px, int weight) const;
   QFont monospaceFont() const;
   double cardScale() const;
@@ -101,6 +106,7 @@ class BootScreen : public QWidget {
   std::function<void()> onQuit_;
   BootProgressBar* bar_;
   BootQuitButton* quit_;
+  TivroMark* mark_;
 };
 
 }  // namespace tivro

@@ -48,6 +48,7 @@ class ExitHook : public QObject {
 
   QCoro::Task<> run() {
     if (auto close = std::exchange(close_, nullptr)) {
+      started_ = true;
       try {
         co_await withTimeout(close(), 3s);
       } catch (...) {
@@ -57,9 +58,15 @@ class ExitHook : public QObject {
     }
     co_await done_.wait();
   }
+  // As run, but a hook that was never given its action (the library is not open yet) has
+  // nothing to wait for.
+  QCoro::Task<> runIfGiven() {
+    if (close_ || started_) co_await run();
+  }
 
  private:
   std::function<QCoro::Task<>()> close_;
+  bool started_ = false;
   OneShotSignal done_;
 };
 
@@ -72,6 +79,8 @@ struct MainWiring {
   LibraryUpdating libraryUpdating;
   std::shared_ptr<MainWindowPlacement> placement;
   std::shared_ptr<MainWindowPlacementSaver> saver;
+  std::shared_ptr<QtMainWindowManager> window;
+  bool closingBeforeShell = false;
   ExitHook exitHook;
 
   QCoro::Task<> flushPlacement() {
@@ -89,7 +98,12 @@ void ensureFontsLoaded() {
   (void)loaded;
 }
 
-QCoro::Task<> whenWindowReady(QPointer<QWidget> view, MainWiring* wiring) {
+// How long the launch window waits for the desktop's light or dark before it shows: long enough
+// for a portal or gsettings that answers at once, short enough that a slow one does not hold
+// the start up (the window follows its answer when it comes).
+constexpr auto kDesktopLookWait = 150ms;
+
+QCoro::Task<> whenWindowReady(QPointer<QWidget> view, MainWiring* wiring, bool asksDesktop) {
   std::exception_ptr failure;
   try {
     if (view) view->window()->setWindowTitle(QStringLiteral("Tivro"));
@@ -98,6 +112,7 @@ QCoro::Task<> whenWindowReady(QPointer<QWidget> view, MainWiring* wiring) {
   } catch (...) {
     failure = std::current_exception();
   }
+  if (asksDesktop) co_await DesktopPreferences::instance().answer(kDesktopLookWait);
   if (view) {
     if (WindowFrame* frame = WindowFrame::of(view)) {
       frame->showWindow();
@@ -142,6 +157,18 @@ QCoro::Task<> handOver(QPointer<QWidget> window, MainWiring* wiring, TivroMainOp
   wiring->saver->watch(window);
 }
 
+// A close before the shell is there (a termination signal during the start): the window leaves
+// the screen, the placement is saved and the library closed while the runner's channels still
+// answer, and then the window closes.
+QCoro::Task<> closeBeforeShell(MainWiring* wiring) {
+  if (std::exchange(wiring->closingBeforeShell, true)) co_return;
+  const std::shared_ptr<QtMainWindowManager> window = wiring->window;
+  window->hide();
+  co_await wiring->exitHook.runIfGiven();
+  co_await window->setPreventClose(false);
+  window->close();
+}
+
 void runOutputWindow(EngineInstance& engine, VovazovorOutputWindowApp::Role role) {
   runVovazovorOutputWindow(engine, role);
 }
@@ -150,15 +177,18 @@ void runMainWindow(EngineInstance& engine, TivroMainOptions options) {
   za4InstallClickGuard();
   auto* wiring = new MainWiring{.controller = engine.windowController()};  // lives until exit
   wiring->placement = std::make_shared<MainWindowPlacement>(engine.appMessenger());
+  if (QWidget* top = engine.window()) {
+    // Guarded from the start: a close at any moment, also before the shell decides it, saves
+    // the placement and closes the library before the window goes.
+    wiring->window = std::make_shared<QtMainWindowManager>(top);
+    wiring->window->setPreventClose(true);
+    wiring->window->setUnheardClose([wiring] { closeBeforeShell(wiring); });
+  }
   QWidget* root = engine.rootView();
+  // Until the desktop answers (asked when the process started) the palette decides.
   const bool dark = options.dark.value_or(desktopPrefersDarkAppearance());
   za4ApplyTheme(root, Za4Theme::forAppearance(dark ? Za4Appearance::dark : Za4Appearance::light));
   Za4ReduceMotion::set(root, options.reduceMotion.value_or(desktopAsksReducedMotion()));
-  if (!options.reduceMotion) {
-    // The desktop's setting changed while the program runs: every motion follows at once.
-    QObject::connect(&DesktopPreferences::instance(), &DesktopPreferences::changed, root,
-                     [root] { Za4ReduceMotion::set(root, desktopAsksReducedMotion()); });
-  }
 
   if (!options.boot.registerExitHook) {
     options.boot.registerExitHook = [wiring](std::function<QCoro::Task<>()> close) {
@@ -184,9 +214,9 @@ void runMainWindow(EngineInstance& engine, TivroMainOptions options) {
   options.boot.extraOverrides.push_back(shellOutputWindowsOverride());
   options.boot.extraOverrides.push_back(songWordsModeOverride());
   options.boot.extraOverrides.push_back(slideEditorLibraryPickersOverride());
-  if (QWidget* top = engine.window()) {
+  if (wiring->window) {
     options.boot.extraOverrides.push_back(
-        mainWindowManagerProvider.overrideWithValue(std::make_shared<QtMainWindowManager>(top)));
+        mainWindowManagerProvider.overrideWithValue(std::shared_ptr<MainWindowManager>(wiring->window)));
   }
   auto exit = options.exit ? options.exit : [](int code) { QCoreApplication::exit(code); };
   QPointer<QWidget> window = engine.window();
@@ -209,8 +239,24 @@ void runMainWindow(EngineInstance& engine, TivroMainOptions options) {
   layout->addWidget(gate);
   gate->start(bootAfterReady(wiring, options.boot));
 
+  // The desktop's light or dark and its motion setting, when it answers or changes: the launch
+  // window and the boot card follow at once.
+  const bool asksDesktop = !options.dark || !options.reduceMotion;
+  if (asksDesktop) {
+    QPointer<BootGate> boot = gate;
+    const std::optional<bool> forcedDark = options.dark, forcedMotion = options.reduceMotion;
+    QObject::connect(&DesktopPreferences::instance(), &DesktopPreferences::changed, root,
+                     [root, boot, forcedDark, forcedMotion] {
+                       if (!forcedMotion) Za4ReduceMotion::set(root, desktopAsksReducedMotion());
+                       if (forcedDark) return;
+                       const bool dark = desktopPrefersDarkAppearance();
+                       za4ApplyTheme(root, Za4Theme::forAppearance(dark ? Za4Appearance::dark : Za4Appearance::light));
+                       if (boot && boot->bootScreen()) boot->bootScreen()->setDark(dark);
+                     });
+  }
+
   QPointer<QWidget> view = root;
-  deferCall(root, [view, wiring] { whenWindowReady(view, wiring); });
+  deferCall(root, [view, wiring, asksDesktop] { whenWindowReady(view, wiring, asksDesktop); });
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/launch/desktop_launch_window.h"
 
+#include "platform/os/compositor.h"
 #include "platform/os/window_frame.h"
 
 #include <QScreen>
@@ -32,6 +33,8 @@ QCoro::Task<> QtDesktopLaunchWindow::maximize() {
   if (window_) window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
   co_return;
 }
+
+bool QtDesktopLaunchWindow::opacityShows() const { return windowOpacityShows(); }
 
 QCoro::Task<> QtDesktopLaunchWindow::resizeAndCentre() {
   if (!window_) co_return;

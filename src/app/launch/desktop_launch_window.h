@@ -19,6 +19,8 @@ class DesktopLaunchWindow {
   virtual QCoro::Task<bool> applyCentred() = 0;
   virtual QCoro::Task<> maximize() = 0;
   virtual QCoro::Task<> resizeAndCentre() = 0;  // 1280 by 800 on the window's display
+  // Whether a change of opacity can be seen: without a compositor it cannot.
+  virtual bool opacityShows() const { return true; }
 };
 
 class QtDesktopLaunchWindow final : public DesktopLaunchWindow {
@@ -32,6 +34,7 @@ class QtDesktopLaunchWindow final : public DesktopLaunchWindow {
   QCoro::Task<bool> applyCentred() override;
   QCoro::Task<> maximize() override;
   QCoro::Task<> resizeAndCentre() override;
+  bool opacityShows() const override;
 
  private:
   QPointer<QWidget> window_;

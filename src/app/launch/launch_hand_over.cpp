@@ -195,7 +195,10 @@ QCoro::Task<bool> runLaunchHandOver(bool reduceMotion, GeneralSettings settings,
   state->window = std::move(window);
   state->time = std::move(time);
   state->startMs = state->time.clock->nowMs();
-  return runGuarded(state, reduceMotion, std::move(settings), std::move(reveal));
+  // A fade nobody can see (no compositor) is not waited for: the opacity goes straight to 0 and
+  // back to 1, as with reduced motion.
+  const bool fadesSkipped = reduceMotion || !state->window->opacityShows();
+  return runGuarded(state, fadesSkipped, std::move(settings), std::move(reveal));
 }
 
 }  // namespace tivro

@@ -3,12 +3,17 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
+
+#include <qcoro/qcorosignal.h>
 
 #include <sys/prctl.h>
 #include <csignal>
@@ -82,21 +87,34 @@ DesktopPreferences& DesktopPreferences::instance() {
   return *one;
 }
 
-DesktopPreferences::DesktopPreferences(Options options, QObject* parent) : QObject(parent) {
-  if (options.usePortal && readPortal(options.portalTimeoutMs)) {
-    source_ = QStringLiteral("portal");
-  } else if (options.useGsettings && readGsettings()) {
-    source_ = QStringLiteral("gsettings");
-    watchGsettings();
+DesktopPreferences::DesktopPreferences(Options options, QObject* parent) : QObject(parent), options_(options) {
+  if (options_.usePortal) {
+    readPortal(options_.portalTimeoutMs);
+  } else if (options_.useGsettings) {
+    readGsettings();
+  } else {
+    finish(QStringLiteral("none"));
   }
 }
 
 DesktopPreferences::~DesktopPreferences() {
-  if (monitor_) {
-    monitor_->disconnect(this);
-    monitor_->kill();
-    monitor_->waitForFinished(1000);
+  for (QProcess* process : {reader_, monitor_}) {
+    if (!process) continue;
+    process->disconnect(this);
+    process->kill();
+    process->waitForFinished(1000);
   }
+}
+
+QCoro::Task<> DesktopPreferences::answer(std::chrono::milliseconds limit) {
+  if (answered_) co_return;
+  co_await qCoro(this, &DesktopPreferences::answered, limit);
+}
+
+void DesktopPreferences::finish(const QString& source) {
+  source_ = source;
+  answered_ = true;
+  emit answered();
 }
 
 bool DesktopPreferences::prefersDark() const {
@@ -133,50 +151,90 @@ void DesktopPreferences::take(const QString& group, const QString& key, const QV
   emit changed();
 }
 
-bool DesktopPreferences::readPortal(int timeoutMs) {
-  if (!sessionBusKnown()) return false;
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected()) return false;
-  bool present = false;
+void DesktopPreferences::readPortal(int timeoutMs) {
+  QDBusConnection bus = sessionBusKnown() ? QDBusConnection::sessionBus() : QDBusConnection(QString());
+  if (!bus.isConnected()) {
+    portalDone();
+    return;
+  }
   for (const auto& [group, key] : {std::pair{kAppearance, kColorScheme}, std::pair{kAppearance, kReducedMotion},
                                    std::pair{kGnomeInterface, kColorScheme}, std::pair{kGnomeInterface, kEnableAnimations}}) {
     QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("Read"));
     call << group << key;
-    const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
-    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
-      present = true;
-      take(group, key, unwrapped(reply.arguments().first()));
-      continue;
-    }
-    // A key the portal does not know still means there is a portal; no answer at all means none.
-    if (!reply.errorName().startsWith(QLatin1String("org.freedesktop.portal."))) {
-      if (!present) return false;
-      continue;
-    }
-    present = true;
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, timeoutMs), this);
+    ++portalPending_;
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, group = group, key = key](QDBusPendingCallWatcher* w) {
+      w->deleteLater();
+      portalRead(group, key, w->reply());
+      if (--portalPending_ == 0) portalDone();
+    });
   }
-  if (!present) return false;
-  bus.connect(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("SettingChanged"), this,
-              SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
-  return true;
+}
+
+void DesktopPreferences::portalRead(const QString& group, const QString& key, const QDBusMessage& reply) {
+  if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+    portalPresent_ = true;
+    take(group, key, unwrapped(reply.arguments().first()));
+    return;
+  }
+  // A key the portal does not know still means there is a portal; no answer at all means none.
+  if (reply.errorName().startsWith(QLatin1String("org.freedesktop.portal."))) portalPresent_ = true;
+}
+
+void DesktopPreferences::portalDone() {
+  if (portalPresent_) {
+    QDBusConnection::sessionBus().connect(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("SettingChanged"),
+                                          this, SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
+    finish(QStringLiteral("portal"));
+  } else if (options_.useGsettings) {
+    readGsettings();
+  } else {
+    finish(QStringLiteral("none"));
+  }
 }
 
 void DesktopPreferences::portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
   take(group, key, unwrapped(value.variant()));
 }
 
-bool DesktopPreferences::readGsettings() {
+// One child process for both keys: "org.gnome.desktop.interface color-scheme 'prefer-dark'" a line.
+void DesktopPreferences::readGsettings() {
   const QString tool = gsettingsTool();
-  if (tool.isEmpty()) return false;
-  bool any = false;
-  for (const QString& key : {kColorScheme, kEnableAnimations}) {
-    QProcess get;
-    get.start(tool, {QStringLiteral("get"), kGnomeInterface, key});
-    if (!get.waitForFinished(2000) || get.exitStatus() != QProcess::NormalExit || get.exitCode() != 0) continue;
-    any = true;
-    take(kGnomeInterface, key, QString::fromUtf8(get.readAllStandardOutput()).trimmed());
+  if (tool.isEmpty()) {
+    finish(QStringLiteral("none"));
+    return;
   }
-  return any;
+  reader_ = new QProcess(this);
+  connect(reader_, &QProcess::finished, this, &DesktopPreferences::gsettingsDone);
+  connect(reader_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+    if (error == QProcess::FailedToStart) gsettingsDone();
+  });
+  QTimer::singleShot(2000, reader_, [reader = reader_] { reader->kill(); });
+  reader_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+  reader_->start(tool, {QStringLiteral("list-recursively"), kGnomeInterface});
+}
+
+void DesktopPreferences::gsettingsDone() {
+  QProcess* reader = std::exchange(reader_, nullptr);
+  if (!reader) return;
+  reader->deleteLater();
+  bool any = false;
+  if (reader->exitStatus() == QProcess::NormalExit && reader->exitCode() == 0) {
+    for (const QByteArray& raw : reader->readAllStandardOutput().split('\n')) {
+      const QString line = QString::fromUtf8(raw).trimmed();
+      const QStringList parts = line.split(QLatin1Char(' '));
+      if (parts.size() < 3 || parts[0] != kGnomeInterface) continue;
+      if (parts[1] != kColorScheme && parts[1] != kEnableAnimations) continue;
+      any = true;
+      take(kGnomeInterface, parts[1], line.section(QLatin1Char(' '), 2).trimmed());
+    }
+  }
+  if (!any) {
+    finish(QStringLiteral("none"));
+    return;
+  }
+  watchGsettings();
+  finish(QStringLiteral("gsettings"));
 }
 
 void DesktopPreferences::watchGsettings() {

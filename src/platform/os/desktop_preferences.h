@@ -5,10 +5,17 @@
 // was given decides dark and motion stays on. TIVRO_APPEARANCE=dark|light and
 // TIVRO_REDUCE_MOTION=1|0 override the desktop. A change on the desktop while the program runs
 // is announced by `changed`.
+//
+// The desktop is asked without waiting: the portal's four reads go out at once, gsettings runs
+// as one child process, and until the answers are in, the palette and the overrides decide.
+// `answered` tells when they are in (a portal that never answers is given up after its time-out).
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
+class QDBusMessage;
 class QDBusVariant;
 class QProcess;
 
@@ -40,7 +47,8 @@ class DesktopPreferences : public QObject {
     int portalTimeoutMs = 500;
   };
 
-  // The process's own, made on first use (an application object must exist).
+  // The process's own, made on first use (an application object must exist); making it early
+  // gives the desktop time to answer before the first window shows.
   static DesktopPreferences& instance();
 
   explicit DesktopPreferences(Options options, QObject* parent = nullptr);
@@ -51,18 +59,27 @@ class DesktopPreferences : public QObject {
   bool reducedMotion() const;
   // What the desktop itself said, before the overrides.
   DesktopLook look() const { return look_; }
-  // "portal", "gsettings" or "none".
+  // "portal", "gsettings" or "none"; "none" also until the desktop has answered.
   QString source() const { return source_; }
+  // The desktop has answered, or it is known that it says nothing.
+  bool hasAnswered() const { return answered_; }
+  // Completes once the desktop has answered, or after `limit`, whichever comes first.
+  QCoro::Task<> answer(std::chrono::milliseconds limit);
 
  signals:
   void changed();
+  void answered();
 
  private slots:
   void portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
 
  private:
-  bool readPortal(int timeoutMs);
-  bool readGsettings();
+  void readPortal(int timeoutMs);
+  void portalRead(const QString& group, const QString& key, const QDBusMessage& reply);
+  void portalDone();
+  void readGsettings();
+  void gsettingsDone();
+  void finish(const QString& source);
   void watchGsettings();
   void gsettingsLine(const QString& line);
   // One setting of either namespace, as the portal or gsettings gives it.
@@ -71,6 +88,11 @@ class DesktopPreferences : public QObject {
   std::optional<bool> appearanceDark_, appearanceReduce_, gnomeDark_, gnomeReduce_;
   DesktopLook look_;
   QString source_ = QStringLiteral("none");
+  Options options_;
+  bool answered_ = false;
+  int portalPending_ = 0;
+  bool portalPresent_ = false;
+  QProcess* reader_ = nullptr;
   QProcess* monitor_ = nullptr;
   QByteArray monitorBuffer_;
 };

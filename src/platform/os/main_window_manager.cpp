@@ -17,6 +17,10 @@ void MainWindowManager::removeListener(int id) {
 }
 
 void MainWindowManager::notify(MainWindowEvent event) {
+  if (event == MainWindowEvent::close && listeners_.empty()) {
+    if (unheardClose_) unheardClose_();
+    return;
+  }
   // Over a copy: a listener may remove itself or others.
   const std::vector<Entry> listeners = listeners_;
   for (const Entry& entry : listeners) {

@@ -31,6 +31,9 @@ class MainWindowManager {
   // Listeners are told one after the other, in the order they were added; none is awaited.
   int addListener(Listener listener);
   void removeListener(int id);
+  // Decides a close request that no listener hears while prevent-close is on: the window's
+  // close is guarded from its start, before the views that decide it are there.
+  void setUnheardClose(std::function<void()> action) { unheardClose_ = std::move(action); }
 
   virtual QCoro::Task<bool> isMaximized() = 0;
   virtual QCoro::Task<bool> isFullScreen() = 0;
@@ -55,6 +58,7 @@ class MainWindowManager {
   };
   std::vector<Entry> listeners_;
   int nextId_ = 1;
+  std::function<void()> unheardClose_;
 };
 
 // The real window: its state changes and close requests become events.

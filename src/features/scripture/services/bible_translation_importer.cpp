@@ -4,9 +4,12 @@
 #include "platform/log/log.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 
@@ -58,6 +61,73 @@ std::vector<NormalizedBibleTranslation> normalizeAll(const BibleSeedBundle& bund
 }
 
 QString sampleKey() { return QString::fromLatin1(kSampleBibleVersion).toUpper(); }
+
+// The translations a bundle lists, with their rows as listed (before blank verses are dropped).
+using ListedRows = std::vector<std::pair<QString, qint64>>;
+
+// What the program's own Bible file held when it was last read: the file's size and time and
+// each translation's listed rows. While the file is unchanged, a start compares the installed
+// verses with this and parses the 6 MB only when a translation falls short.
+struct BundleNote {
+  qint64 sizeBytes = -1;
+  qint64 modifiedMs = -1;
+  ListedRows rows;
+
+  static BundleNote of(const QFileInfo& file, ListedRows rows) {
+    return {file.size(), file.lastModified().toMSecsSinceEpoch(), std::move(rows)};
+  }
+  bool describes(const QFileInfo& file) const {
+    return file.size() == sizeBytes && file.lastModified().toMSecsSinceEpoch() == modifiedMs;
+  }
+
+  QString toText() const {
+    nlohmann::ordered_json counts = nlohmann::ordered_json::object();
+    for (const auto& [version, count] : rows) counts[version.toStdString()] = count;
+    const nlohmann::ordered_json json{{"sizeBytes", sizeBytes}, {"modifiedMs", modifiedMs}, {"rows", counts}};
+    return QString::fromStdString(json.dump());
+  }
+  static std::optional<BundleNote> fromText(const QString& text) {
+    const auto json = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
+    if (!json.is_object()) return std::nullopt;
+    const auto size = json.find("sizeBytes");
+    const auto modified = json.find("modifiedMs");
+    const auto counts = json.find("rows");
+    if (size == json.end() || !size->is_number_integer() || modified == json.end() ||
+        !modified->is_number_integer() || counts == json.end() || !counts->is_object())
+      return std::nullopt;
+    BundleNote note{size->get<qint64>(), modified->get<qint64>(), {}};
+    for (const auto& [version, count] : counts->items()) {
+      if (!count.is_number_integer()) return std::nullopt;
+      note.rows.emplace_back(QString::fromStdString(version), count.get<qint64>());
+    }
+    return note;
+  }
+};
+
+ListedRows listedRows(const BibleSeedBundle& bundle) {
+  ListedRows rows;
+  for (const BibleTranslationSeed& t : bundle.translations) rows.emplace_back(t.version, qint64(t.rows.size()));
+  return rows;
+}
+
+// The verses present of every installed translation but the sample, under its trimmed,
+// upper-cased version.
+QCoro::Task<QHash<QString, qint64>> installedVerseCounts(TivroDatabase* db) {
+  QHash<QString, qint64> installed;
+  const std::vector<BibleTranslationInstall> installs = co_await db->getBibleTranslationInstalls();
+  for (const BibleTranslationInstall& install : installs) {
+    const QString key = install.version.trimmed().toUpper();
+    if (key == sampleKey()) continue;
+    installed.insert(key, co_await db->countBibleVersesForVersion(install.version));
+  }
+  co_return installed;
+}
+
+bool someTranslationShort(const ListedRows& listed, const QHash<QString, qint64>& installed) {
+  return std::any_of(listed.begin(), listed.end(), [&](const auto& t) {
+    return installed.value(t.first.trimmed().toUpper(), 0) < t.second;
+  });
+}
 
 }  // namespace
 
@@ -111,18 +181,18 @@ QCoro::Task<BibleImportSummary> BibleTranslationImporter::write(std::vector<Norm
 
 QCoro::Task<> BibleTranslationImporter::ensureBundledPublicDomainTranslationsInstalled(QString assetPath) {
   try {
-    BibleSeedBundle bundle = co_await loadAssetBundle(assetPath);
-    QHash<QString, qint64> installed;
-    const std::vector<BibleTranslationInstall> installs = co_await database_->getBibleTranslationInstalls();
-    for (const BibleTranslationInstall& install : installs) {
-      const QString key = install.version.trimmed().toUpper();
-      if (key == sampleKey()) continue;
-      installed.insert(key, co_await database_->countBibleVersesForVersion(install.version));
+    const QFileInfo file(assetPath);
+    const QString noteKey = QString::fromLatin1(kBundledBibleNoteKey);
+    if (file.isFile()) {
+      const std::optional<QString> stored = co_await database_->getRawAppSetting(noteKey);
+      const std::optional<BundleNote> note = stored ? BundleNote::fromText(*stored) : std::nullopt;
+      if (note && note->describes(file) && !someTranslationShort(note->rows, co_await installedVerseCounts(database_.get())))
+        co_return;
     }
-    const bool short_ = std::any_of(bundle.translations.begin(), bundle.translations.end(), [&](const auto& t) {
-      return installed.value(t.version.trimmed().toUpper(), 0) < qint64(t.rows.size());
-    });
-    if (!short_) co_return;
+    BibleSeedBundle bundle = co_await loadAssetBundle(assetPath);
+    const ListedRows listed = listedRows(bundle);
+    co_await database_->setRawAppSetting(noteKey, BundleNote::of(file, listed).toText());
+    if (!someTranslationShort(listed, co_await installedVerseCounts(database_.get()))) co_return;
     const BibleImportSummary summary = co_await importBundle(std::move(bundle));
     logEvent(u"bible.bundledInstalled", {{"versions", summary.versions.join(u", "_s).toStdString()}});
   } catch (...) {

@@ -16,6 +16,8 @@
 namespace tivro {
 
 inline constexpr const char* kBundledBibleAsset = "assets/bible/tivro_public_domain_bundle.json";
+// The device-wide settings row that remembers what the bundled file held when it was last read.
+inline constexpr const char* kBundledBibleNoteKey = "bible.bundled_file";
 
 struct BibleImportSummary {
   QStringList versions;  // in bundle order
@@ -37,7 +39,8 @@ class BibleTranslationImporter {
   QCoro::Task<BibleImportSummary> importBundle(BibleSeedBundle bundle);
 
   // Installs the bundled translations whose installed verse counts fall short of the bundle's.
-  // Never fails: a missing or unreadable asset or a failed import is logged and passed over.
+  // The file is parsed only when it changed since it was last read or a translation falls
+  // short. Never fails: a missing or unreadable asset or a failed import is logged and passed over.
   QCoro::Task<> ensureBundledPublicDomainTranslationsInstalled(QString assetPath = bundledBibleAssetPath());
 
   // Reads and decodes the bundle file on a worker.
