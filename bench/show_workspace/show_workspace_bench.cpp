@@ -1,6 +1,6 @@
-// The show workspace with a 300-slide presentation: opening it until every visible tile shows
-// its drawn picture, and scrolling the grid from top to bottom one wheel step (120 px) per
-// frame, counting frames that take longer than 16.7 ms. A frame is the scroll and the repaint
+// The show workspace with a 300-slide and a 65,000-slide presentation: opening it until every
+// visible tile shows its drawn picture, and scrolling the 300-slide grid from top to bottom one
+// wheel step (120 px) per frame, counting frames that take longer than 16.7 ms. A frame is the scroll and the repaint
 // it causes; tiles whose pictures are still being drawn show their colour in that frame and
 // their picture in a later one. The first pass draws the pictures, the later ones find them
 // kept. Run on the offscreen platform, pinned to one core:
@@ -13,6 +13,7 @@
 #include <QScrollBar>
 
 #include "../support/lyric_slides.h"
+#include "features/shell_state/workspace/workspace_view_data.h"
 #include "features/show_workspace/ui/za4_show_workspace.h"
 #include "ui/za4/za4_tiles.h"
 #include "state/settings/app_settings_store.h"
@@ -24,26 +25,31 @@ namespace {
 
 using bench::lyricSlides;
 
+inline const auto benchDeckSize = StateProvider<int>([](Ref&) { return 300; });
+
 inline const auto benchDeckCards = Provider<TivroWorkspaceViewData>(
-    [](Ref&) {
+    [](Ref& ref) {
       TivroWorkspaceViewData data;
       data.hasPresentation = true;
       data.headerTitle = QStringLiteral("Scripture reading");
-      data.cards = buildWorkspaceCards(buildSongSlots(lyricSlides(300)), QStringLiteral("deck"), {}, {});
+      data.cards = buildWorkspaceCards(buildSongSlots(lyricSlides(ref.watch(benchDeckSize))), QStringLiteral("deck"), {}, {});
       return data;
     },
     {.name = "benchDeckCards"});
 
-std::unique_ptr<ProviderContainer> benchContainer() {
-  return std::make_unique<ProviderContainer>(std::vector<Override>{
+std::unique_ptr<ProviderContainer> benchContainer(int slides = 300) {
+  auto container = std::make_unique<ProviderContainer>(std::vector<Override>{
       appSettingsStoreProvider.overrideWithValue(std::make_shared<InMemorySettingsStore>()),
       tivroWorkspaceDataProvider.overrideWith([](Ref& ref) { return ref.watch(benchDeckCards); }),
   });
+  container->read(benchDeckSize.controller()).setState(slides);
+  return container;
 }
 
 QScrollBar* gridScrollBar(Za4ShowWorkspace& workspace) {
   auto* view = workspace.findChild<Za4ScrollIndicatorView*>();
-  return view ? view->scrollArea()->verticalScrollBar() : nullptr;
+  auto* scroll = view ? view->findChild<QAbstractScrollArea*>() : nullptr;
+  return scroll ? scroll->verticalScrollBar() : nullptr;
 }
 
 // The workspace inside a themed window, as in the program.
@@ -68,15 +74,36 @@ bool visiblePicturesShown(Za4ShowWorkspace& workspace) {
 }
 
 void BM_OpenUntilVisibleTilesPainted(benchmark::State& state) {
-  auto container = benchContainer();
+  auto container = benchContainer(int(state.range(0)));
   container->read(benchDeckCards);  // the deck itself is read before the view opens
   for (auto _ : state) {
     ThemedWorkspace themed(*container);
     QApplication::processEvents();
     while (!visiblePicturesShown(*themed.workspace)) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    state.counters["tiles"] = double(themed.workspace->tiles().size());
   }
 }
-BENCHMARK(BM_OpenUntilVisibleTilesPainted)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
+BENCHMARK(BM_OpenUntilVisibleTilesPainted)->Arg(300)->Arg(65'000)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
+
+// The workspace's view model of an open 65,000-slide deck made again, as a click, a key step or a
+// phone makes it when the runtime's cue moves: the slots, the cards, and the comparison with
+// the model before, which decides whether the views hear of it.
+void BM_ViewModelOfLongDeckAfterACueMoves(benchmark::State& state) {
+  SlideDeck deck{.id = QStringLiteral("deck"), .name = QStringLiteral("Long"), .slides = lyricSlides(65'000)};
+  WorkspaceDataInputs in;
+  in.workflow.activePresentation = PresentationRef{.id = "p", .deckId = "deck", .kind = PresentationKind::presentation};
+  in.deck = HeldDeck{.current = AsyncValue<std::optional<SlideDeck>>::data(deck)};
+  TivroWorkspaceViewData before = buildWorkspaceViewData(in);
+  int step = 0;
+  for (auto _ : state) {
+    in.runtime.previewSlideId = QStringLiteral("s%1").arg(++step % 65'000);
+    in.slotList = songSlotsFor(deck, std::nullopt, std::nullopt);
+    TivroWorkspaceViewData after = buildWorkspaceViewData(in);
+    benchmark::DoNotOptimize(after == before);
+    before = std::move(after);
+  }
+}
+BENCHMARK(BM_ViewModelOfLongDeckAfterACueMoves)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
 
 void BM_ScrollEndToEnd(benchmark::State& state) {
   auto container = benchContainer();

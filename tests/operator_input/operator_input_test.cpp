@@ -196,6 +196,55 @@ TEST(OperatorRoad, ShowKeysAfterClickingATileOrTheGrid) {
   p.shot(QStringLiteral("show-keys-after-tile-click"));
 }
 
+// A presentation of 400 slides: only the rows near the view have tiles. Scrolled down with the
+// wheel, a click on a far tile previews it; the arrow keys then step past the rows that were
+// built, and the grid follows the preview.
+TEST(OperatorRoad, LongDeckScrollClickAndStepPastTheBuiltRows) {
+  SKIP_OUTSIDE_SCREEN();
+  QStringList stanzas;
+  for (int i = 1; i <= 400; ++i) stanzas << QStringLiteral("Line %1").arg(i);
+  QGuiApplication::clipboard()->setText(stanzas.join(QStringLiteral("\n\n")));
+  ASSERT_TRUE(p.clickButton(QStringLiteral("New presentation")));
+  ASSERT_TRUE(p.clickButton(QStringLiteral("Paste lyrics")));
+  ASSERT_TRUE(test::waitUntil([&] { return p.container().read(tivroWorkspaceDataProvider).cards.size() == 400; }, 20s));
+  QWidget* grid = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] {
+    grid = p.find<QWidget>([](QWidget* w) { return w->objectName() == u"za4-show-grid"; });
+    return grid && !tiles(p).isEmpty();
+  }));
+  EXPECT_LT(tiles(p).size(), 120) << "only the rows near the view have tiles";
+  const QRect view(grid->mapToGlobal(QPoint()), grid->size());
+  const auto shownInView = [&](const QString& slideId) {
+    for (Za4ThumbnailTile* tile : tiles(p)) {
+      if (tile->isVisible() && tile->objectName() == u"za4-show-tile-" + slideId)
+        return view.contains(QRect(tile->mapToGlobal(QPoint()), tile->size()));
+    }
+    return false;
+  };
+  const auto preview = [&] { return indexOfSlide(p, p.runtime().previewSlideId); };
+
+  p.input.wheel(view.center(), 60);
+  test::waitUntil([] { return false; }, 300ms);
+  // The tile in the middle of the view, far down the deck.
+  Za4ThumbnailTile* far = nullptr;
+  for (Za4ThumbnailTile* tile : tiles(p)) {
+    if (tile->isVisible() && QRect(tile->mapToGlobal(QPoint()), tile->size()).contains(view.center())) far = tile;
+  }
+  ASSERT_TRUE(far) << "no tile under the middle of the view after the wheel";
+  const QString farId = far->objectName().mid(QStringLiteral("za4-show-tile-").size());
+  const int farIndex = indexOfSlide(p, farId);
+  ASSERT_GT(farIndex, 40) << "the wheel scrolled far down the deck";
+  ASSERT_TRUE(p.click(far));
+  ASSERT_TRUE(test::waitUntil([&] { return preview() == farIndex; })) << "a click on a far tile previews it";
+
+  const int steps = 80;
+  for (int i = 0; i < steps; ++i) p.input.key(QStringLiteral("Right"));
+  ASSERT_TRUE(test::waitUntil([&] { return preview() == farIndex + steps; })) << preview();
+  const QString steppedId = p.container().read(tivroWorkspaceDataProvider).cards[farIndex + steps].slide->id;
+  EXPECT_TRUE(test::waitUntil([&] { return shownInView(steppedId); })) << "the preview's tile is in view";
+  p.shot(QStringLiteral("long-deck-stepped"));
+}
+
 TEST(OperatorRoad, TextFieldsTakeClicksOnTheFirstStartAndAfterAFileDialog) {
   SKIP_OUTSIDE_SCREEN();
   QLineEdit* filter = p.findField(QStringLiteral("Filter library and folders"));
@@ -382,7 +431,8 @@ void runRoad(const char* road, const QString& dataDir) {
 
 TEST(OperatorInput, Roads) {
   if (test::insideVirtualScreen()) GTEST_SKIP();
-  for (const char* road : {"ShowKeysAfterClickingATileOrTheGrid", "TextFieldsTakeClicksOnTheFirstStartAndAfterAFileDialog",
+  for (const char* road : {"ShowKeysAfterClickingATileOrTheGrid", "LongDeckScrollClickAndStepPastTheBuiltRows",
+                           "TextFieldsTakeClicksOnTheFirstStartAndAfterAFileDialog",
                            "StageEditorKeysAfterAnInspectorFieldAndAfterDone", "LeavingFullScreenKeepsTheWindowMaximised",
                            "DoubleClickOnTheSlideEditorsDone", "SlideEditorKeysAfterAPictureFromTheFileDialog",
                            "SearchKeyFromTheScriptureRailsFilter"}) {

@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 
 #include <QStringList>
+#include <cstdlib>
 
 #include "support/test_support.h"
 
@@ -53,6 +54,17 @@ void XInput::doubleClick(QPoint global) {
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     XSync(display_, False);
     waitUntil([] { return false; }, std::chrono::milliseconds(60));
+  }
+  flush();
+}
+
+void XInput::wheel(QPoint global, int notches) {
+  moveTo(global);
+  const unsigned button = notches > 0 ? 5 : 4;
+  for (int i = 0; i < std::abs(notches); ++i) {
+    XTestFakeButtonEvent(display_, button, True, CurrentTime);
+    XTestFakeButtonEvent(display_, button, False, CurrentTime);
+    XSync(display_, False);
   }
   flush();
 }

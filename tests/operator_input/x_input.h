@@ -20,6 +20,8 @@ class XInput {
   void moveTo(QPoint global);
   void click(QPoint global);
   void doubleClick(QPoint global);
+  // Wheel notches over the point, as a mouse wheel gives them: positive scrolls down.
+  void wheel(QPoint global, int notches);
   // A chord in X keysym names, "+"-joined: "Right", "shift+space", "ctrl+Return", "F11".
   void key(const QString& chord);
   // Text typed key by key (letters, digits, space, "/", ".", "_", "-").

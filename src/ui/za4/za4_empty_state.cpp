@@ -364,14 +364,32 @@ void Za4EmptyState::ambientChanged() {
 
 Za4ScrollIndicatorView::Za4ScrollIndicatorView(Za4TileGrid* grid, const QMargins& padding, QWidget* parent)
     : Za4Widget(parent) {
-  scroll_ = plainScroll(this);
+  QScrollArea* scroll = plainScroll(this);
+  scroll_ = scroll;
   auto* page = new QWidget;
   auto* box = new QVBoxLayout(page);
   box->setContentsMargins(padding);
   box->addWidget(grid);
   box->addStretch(1);
-  setPage(scroll_, page);
+  setPage(scroll, page);
   page->installEventFilter(this);
+  addIndicator();
+}
+
+Za4ScrollIndicatorView::Za4ScrollIndicatorView(QAbstractScrollArea* view, QWidget* parent)
+    : Za4Widget(parent), scroll_(view) {
+  view->setParent(this);
+  view->setFrameShape(QFrame::NoFrame);
+  view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view->setAutoFillBackground(false);
+  view->viewport()->setAutoFillBackground(false);
+  addIndicator();
+}
+
+QScrollArea* Za4ScrollIndicatorView::scrollArea() const { return qobject_cast<QScrollArea*>(scroll_); }
+
+void Za4ScrollIndicatorView::addIndicator() {
   indicator_ = new Za4PaintLayer(this, [this](QPainter& p, const QRectF&) {
     if (!indicatorShown()) return;
     const Za4Theme t = theme();

@@ -7,6 +7,7 @@
 #include "ui/za4/za4_views.h"
 #include "ui/za4/za4_widget.h"
 
+class QAbstractScrollArea;
 class QScrollArea;
 
 namespace tivro {
@@ -59,7 +60,8 @@ class Za4EmptyState : public Za4Widget {
 
 // A scroll view around a tile grid with a thin indicator over its right edge that shows only
 // when the content is taller than the view. It cannot be dragged: scrolling is by wheel,
-// touch or keys.
+// touch or keys. A view that scrolls its content itself (a grid that builds only the tiles in
+// view) is taken as it is; its scroll bars are hidden.
 class Za4ScrollIndicatorView : public Za4Widget {
   Q_OBJECT
  public:
@@ -71,7 +73,10 @@ class Za4ScrollIndicatorView : public Za4Widget {
   };
 
   Za4ScrollIndicatorView(Za4TileGrid* grid, const QMargins& padding = {}, QWidget* parent = nullptr);
-  QScrollArea* scrollArea() const { return scroll_; }
+  explicit Za4ScrollIndicatorView(QAbstractScrollArea* view, QWidget* parent = nullptr);
+  // The scroll area around the grid; null for a view taken as it is.
+  QScrollArea* scrollArea() const;
+  QAbstractScrollArea* scrollView() const { return scroll_; }
   std::optional<Metrics> metrics() const { return metrics_; }
   bool indicatorShown() const { return metrics_ && metrics_->maxExtent > 0; }
   // The track ("za4-scroll-indicator-track") and the thumb ("za4-scroll-indicator-thumb").
@@ -85,8 +90,9 @@ class Za4ScrollIndicatorView : public Za4Widget {
 
  private:
   void track();
-  QScrollArea* scroll_;
-  QWidget* indicator_;
+  void addIndicator();
+  QAbstractScrollArea* scroll_;
+  QWidget* indicator_ = nullptr;
   std::optional<Metrics> metrics_;
 };
 

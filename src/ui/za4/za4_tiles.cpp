@@ -305,9 +305,19 @@ void Za4ThumbnailTile::setMeta(std::optional<QString> meta, bool mono) {
   relayout();
 }
 
-double Za4ThumbnailTile::bodyHeightFor(double width, const Za4Theme& t) const {
-  const double ratio = std::isfinite(ratio_) && ratio_ > 0 ? ratio_ : 16.0 / 9.0;
+namespace {
+double thumbnailBodyHeight(double width, double ratio, const Za4Theme& t) {
+  if (!(std::isfinite(ratio) && ratio > 0)) ratio = 16.0 / 9.0;
   return t.px(4) + (width - 2 * t.px(4)) / ratio + t.px(4) + t.px(24) + t.px(4);
+}
+}  // namespace
+
+double Za4ThumbnailTile::bodyHeightFor(double width, const Za4Theme& t) const {
+  return thumbnailBodyHeight(width, ratio_, t);
+}
+
+int Za4ThumbnailTile::heightFor(int width, double ratio, const Za4Theme& t) {
+  return za4Ceil(thumbnailBodyHeight(width, ratio, t));
 }
 
 std::map<QString, QRectF> Za4ThumbnailTile::layoutParts(const QSizeF& size, const Za4Theme& t) const {

@@ -105,6 +105,8 @@ class Za4ThumbnailTile : public Za4TileBase {
   void setDuration(std::optional<QString> duration);
   // Playback position 0..1 as a line along the picture's bottom.
   void setProgress(std::optional<double> progress);
+  // The height of a tile `width` wide whose picture has this width ÷ height, without a tile.
+  static int heightFor(int width, double ratio, const Za4Theme& t);
 
  protected:
   std::map<QString, QRectF> layoutParts(const QSizeF& size, const Za4Theme& t) const override;

@@ -12,6 +12,7 @@
 #include "features/shell_state/sidebar/sidebar_collection_data.h"
 #include "features/show_workspace/models/slide_badges.h"
 #include "features/show_workspace/ui/show_workspace_card_menu.h"
+#include "features/show_workspace/ui/show_tile_grid.h"
 #include "features/show_workspace/models/workspace_tile.h"
 #include "shared/media/media_presence.h"
 #include "state/app_layout/app_layout_controller.h"
@@ -28,11 +29,13 @@
 #include "ui/za4/za4_text_block.h"
 #include "ui/za4/za4_tiles.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QLabel>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVariantAnimation>
 
@@ -139,7 +142,9 @@ Za4ShowWorkspace::Za4ShowWorkspace(ProviderContainer& container, Za4ShowWorkspac
       tivroWorkspaceDataProvider,
       [this](const TivroWorkspaceViewData& data) {
         data_ = data;
+        cardsChanged_ = true;
         refresh();
+        followCues();
       },
       {.fireImmediately = true}));
   watches_.push_back(container_.listen(
@@ -155,7 +160,7 @@ Za4ShowWorkspace::Za4ShowWorkspace(ProviderContainer& container, Za4ShowWorkspac
       [this](const double& zoom) {
         if (zoom == thumbnailZoom_ && grid_) return;
         thumbnailZoom_ = zoom;
-        grid_ = nullptr;  // a new minimum width needs a new grid
+        if (grid_) grid_->setMinTileWidth(showGridMinTileWidth(zoom));
         refresh();
       },
       {.fireImmediately = true}));
@@ -281,12 +286,15 @@ void Za4ShowWorkspace::setViewMode(TivroWorkspaceViewMode mode) {
 
 QList<Za4ThumbnailTile*> Za4ShowWorkspace::tiles() const {
   QList<Za4ThumbnailTile*> ordered;
-  for (const TivroWorkspaceCardData& card : data_.cards)
-    if (auto* tile = tiles_.value(card.key)) ordered << tile;
+  ordered.reserve(built_.size());
+  for (const auto& [index, tile] : built_) ordered << tile;
   return ordered;
 }
 
 const TivroWorkspaceCardData* Za4ShowWorkspace::cardForKey(const QString& key) const {
+  // A tile asks about its own card, which is one of those built: look there first.
+  for (const auto& [index, tile] : built_)
+    if (index < data_.cards.size() && data_.cards[index].key == key) return &data_.cards[index];
   for (const TivroWorkspaceCardData& card : data_.cards)
     if (card.key == key) return &card;
   return nullptr;
@@ -393,15 +401,9 @@ void Za4ShowWorkspace::refresh() {
       return;
     }
     if (!grid_) {
-      if (gridView_) {
-        stack_->removeWidget(gridView_);
-        gridView_->deleteLater();
-        if (body_ == gridView_) body_ = nullptr;
-      }
-      tiles_.clear();
-      pictures_.clear();
-      grid_ = new Za4TileGrid(showGridMinTileWidth(thumbnailZoom_));
-      gridView_ = new Za4ScrollIndicatorView(grid_, QMargins(12, 12, 20, 12));
+      grid_ = new ShowTileGrid(showGridMinTileWidth(thumbnailZoom_), QMargins(12, 12, 20, 12));
+      connect(grid_, &ShowTileGrid::wantedRangeChanged, this, [this] { syncTiles(false); });
+      gridView_ = new Za4ScrollIndicatorView(grid_);
       gridView_->setObjectName(QStringLiteral("za4-show-grid"));
     }
     refreshTiles();
@@ -459,34 +461,92 @@ QWidget* Za4ShowWorkspace::noSlidesBody() {
 
 void Za4ShowWorkspace::refreshTiles() {
   if (building_ || !grid_ || params_.viewMode != TivroWorkspaceViewMode::grid) return;
-  QList<QWidget*> ordered;
+  if (cardsChanged_) {
+    cardsChanged_ = false;
+    QList<double> ratios;
+    ratios.reserve(data_.cards.size());
+    for (const TivroWorkspaceCardData& card : std::as_const(data_.cards))
+      ratios << (card.slide ? card.slide->aspectRatio : 16.0 / 9.0);
+    const QSignalBlocker quiet(grid_);  // the tiles follow below, all at once
+    grid_->setAspectRatios(ratios);
+  }
+  syncTiles(true);
+}
+
+Za4ThumbnailTile* Za4ShowWorkspace::makeTile(const TivroWorkspaceCardData& card) {
+  auto* picture = new Za4SlideThumbnail(thumbnails_, card);
+  auto* tile = new Za4ThumbnailTile(picture, QString(), QString());
+  tile->setObjectName(QStringLiteral("za4-show-tile-") + card.key);
+  pictures_.insert(card.key, picture);
+  const QString key = card.key;
+  tile->setOnTap([this, key] { tapCard(key); });
+  tile->setOnDoubleTap([this, key] { doubleTapCard(key); });
+  tile->setOnContextMenu([this, key](const QPoint& pos) {
+    const TivroWorkspaceCardData* c = cardForKey(key);
+    if (c && c->slide && actions_.cardMenu) actions_.cardMenu(this, *c, pos);
+  });
+  return tile;
+}
+
+void Za4ShowWorkspace::syncTiles(bool all) {
+  if (building_ || !grid_ || params_.viewMode != TivroWorkspaceViewMode::grid) return;
+  const int count = int(std::min<qsizetype>(grid_->count(), data_.cards.size()));
+  const auto [first, last] = grid_->wantedRange();
+  const auto [keepFirst, keepLast] = grid_->keptRange();
   QHash<QString, Za4ThumbnailTile*> kept;
-  for (int i = 0; i < data_.cards.size(); ++i) {
+  QList<std::pair<int, QWidget*>> placed;
+  built_.clear();
+  for (int i = keepFirst; i < std::min(keepLast, count); ++i) {
     const TivroWorkspaceCardData& card = data_.cards[i];
     Za4ThumbnailTile* tile = tiles_.take(card.key);
-    if (!tile) {
-      auto* picture = new Za4SlideThumbnail(thumbnails_, card);
-      tile = new Za4ThumbnailTile(picture, QString(), QString());
-      tile->setObjectName(QStringLiteral("za4-show-tile-") + card.key);
-      pictures_.insert(card.key, picture);
-      const QString key = card.key;
-      tile->setOnTap([this, key] { tapCard(key); });
-      tile->setOnDoubleTap([this, key] { doubleTapCard(key); });
-      tile->setOnContextMenu([this, key](const QPoint& pos) {
-        const TivroWorkspaceCardData* c = cardForKey(key);
-        if (c && c->slide && actions_.cardMenu) actions_.cardMenu(this, *c, pos);
-      });
+    const bool fresh = !tile;
+    if (fresh) {
+      if (i < first || i >= last) continue;  // near enough to keep, not to build
+      tile = makeTile(card);
     }
-    refreshTile(tile, card, i);
+    if (fresh || all) refreshTile(tile, card, i);
     kept.insert(card.key, tile);
-    ordered << tile;
+    placed.push_back({i, tile});
+    built_.push_back({i, tile});
   }
-  for (auto* gone : std::as_const(tiles_)) gone->deleteLater();
-  for (auto it = pictures_.begin(); it != pictures_.end();) {
-    it = kept.contains(it.key()) ? std::next(it) : pictures_.erase(it);
+  // Tiles far from the view go; one in the middle of its own click goes once that is over.
+  for (auto it = tiles_.cbegin(); it != tiles_.cend(); ++it) {
+    Za4ThumbnailTile* gone = it.value();
+    if (gone->isAncestorOf(QApplication::focusWidget()) || gone->hasFocus()) setFocus(Qt::OtherFocusReason);
+    pictures_.remove(it.key());
+    gone->hide();
+    gone->deleteLater();
   }
   tiles_ = kept;
-  if (grid_->tiles() != ordered) grid_->setTiles(ordered);
+  grid_->setTiles(placed);
+}
+
+void Za4ShowWorkspace::followCues() {
+  if (!grid_) return;
+  CuePositions now;
+  for (int i = 0; i < data_.cards.size(); ++i) {
+    switch (data_.cards[i].state) {
+      case TivroWorkspaceCardState::live: now.live = i; break;
+      case TivroWorkspaceCardState::preview: now.preview = i; break;
+      case TivroWorkspaceCardState::selected: now.selected = i; break;
+      case TivroWorkspaceCardState::neutral: break;
+    }
+  }
+  const QString deck = data_.cards.isEmpty() ? QString() : data_.cards.first().deckId.value_or(QString());
+  const bool newDeck = deck != cuesDeck_;
+  if (newDeck) grid_->scrollToTop();
+  // The cue that moved comes into view: stepping with the keys, a phone or a cue far down.
+  int target = -1;
+  for (const auto& [was, is] : {std::pair{cues_.preview, now.preview}, std::pair{cues_.selected, now.selected},
+                               std::pair{cues_.live, now.live}}) {
+    if (is >= 0 && (is != was || newDeck)) {
+      target = is;
+      break;
+    }
+  }
+  cues_ = now;
+  cuesDeck_ = deck;
+  if (target >= 0) grid_->ensureVisible(target);
 }
 
 void Za4ShowWorkspace::refreshTile(Za4ThumbnailTile* tile, const TivroWorkspaceCardData& card, int index) {

@@ -19,9 +19,9 @@ class QStackedWidget;
 
 namespace tivro {
 
+class ShowTileGrid;
 class Za4ArrangementRow;
 class Za4ThumbnailTile;
-class Za4TileGrid;
 class Za4SegmentedControl;
 class Za4ScrollIndicatorView;
 
@@ -63,9 +63,11 @@ class Za4ShowWorkspace : public Za4Widget {
   void setViewMode(TivroWorkspaceViewMode mode);
   // "loading", "error", "grid", "edit" or "empty".
   QString bodyName() const { return bodyName_; }
+  // The tiles that exist, in card order: those of the rows in and near the view.
   QList<Za4ThumbnailTile*> tiles() const;
+  // None when the card's row is far from the view.
   Za4ThumbnailTile* tileForKey(const QString& key) const { return tiles_.value(key); }
-  Za4TileGrid* grid() const { return grid_; }
+  ShowTileGrid* grid() const { return grid_; }
   QLabel* headerTitle() const { return title_; }
   QLabel* headerSubtitle() const { return subtitle_; }
   Za4ShowWorkspaceHeader* header() const { return header_; }
@@ -79,6 +81,12 @@ class Za4ShowWorkspace : public Za4Widget {
  private:
   void refresh();
   void refreshTiles();
+  // Builds the tiles the grid wants and lets go of those it no longer keeps; `all`: every tile
+  // that stays takes the current data too.
+  void syncTiles(bool all);
+  Za4ThumbnailTile* makeTile(const TivroWorkspaceCardData& card);
+  // Scrolls the grid to the top for a new deck, and to a live, preview or selected card that moved.
+  void followCues();
   void refreshTile(Za4ThumbnailTile* tile, const TivroWorkspaceCardData& card, int index);
   void showBody(const QString& name, QWidget* body);
   void crossFade();
@@ -114,9 +122,17 @@ class Za4ShowWorkspace : public Za4Widget {
   QStackedWidget* stack_ = nullptr;
   QString bodyName_;
   QPointer<QWidget> body_;
-  Za4TileGrid* grid_ = nullptr;
+  ShowTileGrid* grid_ = nullptr;
   Za4ScrollIndicatorView* gridView_ = nullptr;
-  QHash<QString, Za4ThumbnailTile*> tiles_;
+  QList<double> ratios_;  // of every card's picture, as the grid has them
+  bool cardsChanged_ = true;  // the grid's ratios are to follow the cards
+  QHash<QString, Za4ThumbnailTile*> tiles_;  // the tiles that exist, by card key
+  QList<std::pair<int, Za4ThumbnailTile*>> built_;  // the same, with their card positions, in order
+  struct CuePositions {
+    int live = -1, preview = -1, selected = -1;
+  };
+  CuePositions cues_;  // the cards shown as live, preview and selected
+  QString cuesDeck_;   // the deck those positions are in
   QHash<QString, Za4SlideThumbnail*> pictures_;
   std::vector<ProviderSubscription> watches_;
 };

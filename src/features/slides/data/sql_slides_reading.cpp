@@ -5,6 +5,7 @@
 #include "features/slides/data/sql_slides_steps.h"
 #include "features/slides/data/stored_background_image.h"
 #include "platform/async/errors.h"
+#include "platform/async/worker_task.h"
 
 namespace tivro {
 namespace slides_steps {
@@ -105,29 +106,68 @@ QCoro::Task<> touchDeck(ContentScope scope, QString deckId) {
   co_await SqlContentRepository::ensurePresentationIn(scope, deckId, name, next);
 }
 
-QCoro::Task<QList<Slide>> slidesFromRows(ContentScope scope, std::vector<SlideRow> rows) {
-  QList<StoredBackgroundImage> backgrounds;
-  for (const SlideRow& row : rows) backgrounds << decodeBackgroundMedia(row.backgroundImage);
-  const QHash<QString, QString> paths = co_await loadMediaPathMap(scope, backgrounds);
+namespace {
+
+// A deck's rows as slides, their media paths not yet resolved, and the stored backgrounds.
+struct DecodedSlides {
   QList<Slide> slides;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const SlideRow& row = rows[i];
-    StoredBackgroundImage b = backgrounds[qsizetype(i)];
-    b.imagePath = resolveMediaPath(b.imageMediaKey, b.imagePath, paths);
-    b.videoPath = resolveMediaPath(b.videoMediaKey, b.videoPath, paths);
+  QList<StoredBackgroundImage> backgrounds;
+};
+
+DecodedSlides decodeSlideRows(const std::vector<SlideRow>& rows) {
+  DecodedSlides out;
+  out.slides.reserve(qsizetype(rows.size()));
+  out.backgrounds.reserve(qsizetype(rows.size()));
+  for (const SlideRow& row : rows) {
+    out.backgrounds << decodeBackgroundMedia(row.backgroundImage);
     Slide slide;
     slide.id = row.id;
     slide.order = row.sortOrder;
     slide.name = row.name;
     slide.aspectRatio = row.aspectRatio;
-    slide.background = b.toBackground(row.backgroundColor);
+    slide.background.colorValue = row.backgroundColor;
     slide.elements = decodeElements(row.elementsJson);
     slide.updatedAt = row.updatedAt;
     slide.templateId = row.templateId;
     slide.notes = row.notes;
-    slides << slide;
+    out.slides << slide;
   }
-  co_return slides;
+  return out;
+}
+
+void resolveBackgrounds(DecodedSlides& decoded, const QHash<QString, QString>& paths) {
+  for (qsizetype i = 0; i < decoded.slides.size(); ++i) {
+    StoredBackgroundImage& b = decoded.backgrounds[i];
+    b.imagePath = resolveMediaPath(b.imageMediaKey, b.imagePath, paths);
+    b.videoPath = resolveMediaPath(b.videoMediaKey, b.videoPath, paths);
+    Slide& slide = decoded.slides[i];
+    slide.background = b.toBackground(slide.background.colorValue);
+  }
+}
+
+// Decks up to this many slides are decoded where they are read; longer ones on a worker, so
+// that opening a deck of tens of thousands of slides does not hold the UI thread for seconds.
+constexpr std::size_t kInlineSlideRows = 256;
+
+}  // namespace
+
+QCoro::Task<QList<Slide>> slidesFromRows(ContentScope scope, std::vector<SlideRow> rows) {
+  if (rows.size() <= kInlineSlideRows) {
+    DecodedSlides decoded = decodeSlideRows(rows);
+    const QHash<QString, QString> paths = co_await loadMediaPathMap(scope, decoded.backgrounds);
+    resolveBackgrounds(decoded, paths);
+    co_return std::move(decoded.slides);
+  }
+  // Held, not copied, by the worker's job.
+  auto held = std::make_shared<std::vector<SlideRow>>(std::move(rows));
+  auto decoded = std::make_shared<DecodedSlides>();
+  const auto decode = [held, decoded] { *decoded = decodeSlideRows(*held); };
+  co_await onWorker(decode);
+  held.reset();
+  const QHash<QString, QString> paths = co_await loadMediaPathMap(scope, decoded->backgrounds);
+  const auto resolve = [decoded, paths] { resolveBackgrounds(*decoded, paths); };
+  co_await onWorker(resolve);
+  co_return std::move(decoded->slides);
 }
 
 QCoro::Task<std::optional<SlideDeck>> readDeck(ContentScope scope, QString deckId) {
