@@ -85,17 +85,22 @@ class MediaFixture : public ::testing::Test {
     EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     return path;
   }
-  // A two-second clip, or empty without ffmpeg.
-  QString clip(const QString& name) {
+  // Made by ffmpeg from its own test sources; empty without ffmpeg.
+  QString ffmpegFile(const QString& name, QStringList arguments) {
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     if (ffmpeg.isEmpty()) return {};
     const QString path = files_.filePath(name);
     QProcess process;
-    process.start(ffmpeg, {"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=size=160x90:rate=10", "-t",
-                           "1", "-c:v", "mpeg4", "-y", path});
+    process.start(ffmpeg, QStringList{"-hide_banner", "-loglevel", "error", "-f", "lavfi"} + arguments + QStringList{"-y", path});
     if (!process.waitForFinished(60000) || process.exitCode() != 0) return {};
     return path;
   }
+  // A one-second video of 160 × 90.
+  QString clip(const QString& name) {
+    return ffmpegFile(name, {"-i", "testsrc=size=160x90:rate=10", "-t", "1", "-c:v", "mpeg4"});
+  }
+  // A one-second tone.
+  QString tone(const QString& name) { return ffmpegFile(name, {"-i", "sine=frequency=440:duration=1"}); }
   qint64 rowCount() {
     return await(db_->select(QStringLiteral("SELECT COUNT(*) FROM media_items"))).value(0, 0).integer();
   }

@@ -1,6 +1,7 @@
 // Importing into the library: rows, copies, reuse and repair, batches, and listing them back.
 #include <QFileInfo>
 
+#include "features/media_library/state/media_lengths.h"
 #include "media_fixture.h"
 
 using namespace tivro;
@@ -128,6 +129,92 @@ TEST_F(MediaImportTest, RealClipsGetAStillAndATruncatedOneImportsWithout) {
   const MediaItemRecord broken = await(real.importFile(truncated));
   EXPECT_EQ(broken.thumbnailPath, std::nullopt);
   EXPECT_TRUE(QFileInfo(broken.filePath).isFile());
+}
+
+TEST_F(MediaImportTest, VideosAndAudioGetTheirLengthAndUnreadableOnesImportWithout) {
+  const QString video = clip(QStringLiteral("clip.mp4"));
+  const QString audio = tone(QStringLiteral("tone.wav"));
+  if (video.isEmpty() || audio.isEmpty()) GTEST_SKIP() << "ffmpeg is not installed";
+  QFile whole(video);
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  const struct {
+    QString path;
+    std::optional<qint64> durationMs, widthPx, heightPx;
+  } cases[] = {
+      {video, 1000, 160, 90},
+      {audio, 1000, std::nullopt, std::nullopt},
+      {textFile(QStringLiteral("cut.mp4"), whole.read(2000)), std::nullopt, std::nullopt, std::nullopt},
+      {textFile(QStringLiteral("noise.mp3"), QByteArray(4096, '\x5a')), std::nullopt, std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const QString name = QFileInfo(c.path).fileName();
+    const MediaItemRecord item = await(service().importFile(c.path));
+    EXPECT_TRUE(QFileInfo(item.filePath).isFile()) << name.toStdString();
+    EXPECT_EQ(item.durationMs.has_value(), c.durationMs.has_value()) << name.toStdString();
+    if (item.durationMs && c.durationMs) {
+      EXPECT_NEAR(double(*item.durationMs), double(*c.durationMs), 50) << name.toStdString();
+    }
+    EXPECT_EQ(item.widthPx, c.widthPx) << name.toStdString();
+    EXPECT_EQ(item.heightPx, c.heightPx) << name.toStdString();
+    const std::vector<MediaItemRow> rows = await(db_->selectRows(db_->mediaItems(), {.where = db_->mediaItems().id().equals(item.id)}));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().durationMs, item.durationMs) << name.toStdString();
+  }
+}
+
+// The FFmpeg probe, counted.
+class MediaLengthsTest : public MediaFixture {
+ protected:
+  MediaLengthsTest() {
+    extraOverrides_.push_back(videoMetadataProbeProvider.overrideWithValue(VideoMetadataProbe([probes = probes_](QString path) {
+      ++*probes;
+      return probeWithFfmpeg(path);
+    })));
+  }
+  std::shared_ptr<int> probes_ = std::make_shared<int>(0);
+};
+
+TEST_F(MediaLengthsTest, ItemsWithoutALengthGetItInTheBackgroundAndKeepTheirPlace) {
+  const QString video = clip(QStringLiteral("clip.mp4"));
+  const QString audio = tone(QStringLiteral("tone.wav"));
+  if (video.isEmpty() || audio.isEmpty()) GTEST_SKIP() << "ffmpeg is not installed";
+  // As the library was before lengths were read at import.
+  MediaImportService unread({.database = db_, .workspaceId = workspace(), .storage = storage_});
+  const MediaItemRecord reimported = await(unread.importFile(clip(QStringLiteral("again.mp4"))));
+  const MediaItemRecord v = await(unread.importFile(video));
+  const MediaItemRecord a = await(unread.importFile(audio));
+  const MediaItemRecord broken = await(unread.importFile(textFile(QStringLiteral("broken.mov"), "not a film")));
+  for (const MediaItemRecord& item : {reimported, v, a, broken}) ASSERT_EQ(item.durationMs, std::nullopt);
+  await(db_->execute(QStringLiteral("UPDATE media_items SET updated_at = id")));
+
+  // Importing the same source again finds the item and reads its length.
+  const MediaItemRecord again = await(service().importFile(reimported.sourcePath.value()));
+  EXPECT_EQ(again.id, reimported.id);
+  ASSERT_TRUE(again.durationMs.has_value());
+  EXPECT_EQ(again.widthPx, 160);
+
+  startMediaLengths(*container_);
+  auto& filler = container_->read(mediaLengthFillerProvider.controller());
+  ASSERT_TRUE(waitUntil([&] { return filler.state() == 2; }));
+  const auto rows = [&] {
+    std::map<qint64, MediaItemRow> byId;
+    for (const MediaItemRow& row : await(db_->selectRows(db_->mediaItems()))) byId[row.id] = row;
+    return byId;
+  };
+  std::map<qint64, MediaItemRow> now = rows();
+  EXPECT_NEAR(double(now[v.id].durationMs.value_or(0)), 1000, 50);
+  EXPECT_EQ(now[v.id].widthPx, 160);
+  EXPECT_NEAR(double(now[a.id].durationMs.value_or(0)), 1000, 50);
+  EXPECT_EQ(now[a.id].widthPx, std::nullopt);
+  EXPECT_EQ(now[broken.id].durationMs, std::nullopt);
+  for (const MediaItemRecord& item : {v, a, broken}) EXPECT_EQ(now[item.id].updatedAt, item.id) << "a length read is no edit";
+  EXPECT_EQ(*probes_, 4);  // the one imported again, then each item without a length once
+
+  // A later change to the library starts another pass, which leaves the unreadable file alone.
+  const MediaItemRecord later = await(unread.importFile(clip(QStringLiteral("later.mp4"))));
+  ASSERT_TRUE(waitUntil([&] { drainEvents(); return filler.state() == 3 && !filler.isRunning(); }));
+  EXPECT_TRUE(rows()[later.id].durationMs.has_value());
+  EXPECT_EQ(*probes_, 5);
 }
 
 TEST_F(MediaImportTest, BatchReportsProgressAndFailuresAndStopsWhenCancelled) {

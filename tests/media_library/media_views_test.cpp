@@ -224,6 +224,19 @@ TEST_F(MediaViewsTest, ClosedBarSummarisesAndChipsFilter) {
   EXPECT_EQ(bin->summaryText(), "Images 2 · Videos 1 · Templates 0");
 }
 
+TEST_F(MediaViewsTest, TheBinShowsTheLengthOfAVideoThatCameWithout) {
+  const QString video = clip(QStringLiteral("walk-in.mp4"));
+  if (video.isEmpty()) GTEST_SKIP() << "ffmpeg is not installed";
+  MediaImportService unread({.database = db_, .workspaceId = workspace(), .storage = storage_});
+  const MediaItemRecord item = await(unread.importFile(video));
+  ASSERT_EQ(item.durationMs, std::nullopt);
+  Za4MediaBin* bin = showBin();
+  ASSERT_TRUE(waitUntil([&] {
+    drainEvents();
+    return bin->tiles().size() == 1 && bin->tiles().first()->accessibleName() == "walk-in.mp4, video, 00:01";
+  }));
+}
+
 TEST_F(MediaViewsTest, TilesSelectAndTheirMenuAppliesToAllAfterConfirming) {
   const MediaItemRecord a = await(service().importFile(picture("a.png")));
   const MediaItemRecord b = await(service().importFile(picture("b.png")));

@@ -9,6 +9,7 @@
 #include "features/media_library/ui/media_workspace_text.h"
 #include "features/media_library/ui/tivro_media_workspace_shell.h"
 #include "features/media_library/ui/za4_media_preview.h"
+#include "features/media_library/ui/za4_media_thumbnail.h"
 #include "features/media_library/ui/za4_media_workspace.h"
 #include "features/output_management/state/audience_layer_controller.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
@@ -656,6 +657,29 @@ TEST_F(MediaShellTest, ImportClearsTheSearchAndACancelledPickShowsNothing) {
     return view->bodyState() == "data" && view->cards().size() == 1;
   }));
   EXPECT_EQ(view->subtitle(), "All Media · 1 item");
+}
+
+TEST_F(MediaShellTest, AShownCardTakesTheStillThatCameAfterIt) {
+  TivroMediaWorkspaceShell* shell = showShell();
+  Za4MediaWorkspace* view = shell->workspace();
+  const QString video = textFile(QStringLiteral("intro.mp4"), "frames");
+  stills_->fail = true;
+  const MediaItemRecord item = await(service().importFile(video));
+  ASSERT_TRUE(waitUntil([&] {
+    drainEvents();
+    return view->card(item.mediaKey) != nullptr;
+  }));
+  auto* thumbnail = qobject_cast<Za4MediaThumbnail*>(view->card(item.mediaKey)->picture());
+  ASSERT_NE(thumbnail, nullptr);
+  EXPECT_EQ(thumbnail->shows(), MediaThumbnailShows::glyph);
+
+  stills_->fail = false;
+  await(service().importFile(video));  // finds the item and makes its still
+  ASSERT_TRUE(waitUntil([&] {
+    drainEvents();
+    return thumbnail->shows() == MediaThumbnailShows::picture;
+  }));
+  EXPECT_EQ(view->card(item.mediaKey)->picture(), thumbnail);  // the same card, kept
 }
 
 TEST_F(MediaShellTest, SendsToTheMediaLayerAndRefusesAVideoOnTheProps) {

@@ -7,6 +7,7 @@
 #include <QStyleHints>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "features/propresenter_import/services/pp_imported_before.h"
@@ -286,6 +287,11 @@ TEST(PpPreviewDialog, TheAlreadyImportedRowMakesRoomAboveTheButtonsAndEscapeCanc
   const QRect body(scroll->mapTo(dialog, QPoint()), scroll->size());
   const QRect cancel(dialog->cancelButton()->mapTo(dialog, QPoint()), dialog->cancelButton()->size());
   EXPECT_LT(body.bottom(), cancel.top());
+  // The body shows all of it, the row's wrapped hint too, without scrolling.
+  EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+  EXPECT_LE(scroll->widget()->height(), scroll->viewport()->height());
+  const QWidget* row = dialog->alreadyImportedRow();
+  EXPECT_LE(row->mapTo(scroll->widget(), QPoint(0, row->height())).y(), scroll->viewport()->height());
 
   QTest::keyClick(dialog, Qt::Key_Escape);
   ASSERT_TRUE(route);

@@ -4,19 +4,25 @@
 
 namespace tivro {
 
-std::optional<FfmpegVideoFile> openFfmpegVideoFile(const QString& path, bool threaded) {
+std::unique_ptr<AVFormatContext, AvFormatCloser> openFfmpegFile(const QString& path) {
   const std::optional<QString> file = localMediaFilePath(path);
-  if (!file) return std::nullopt;
+  if (!file) return nullptr;
   AVDictionary* options = nullptr;
   av_dict_set(&options, "protocol_whitelist", "file", 0);
   AVFormatContext* rawFormat = nullptr;
   const QByteArray utf8 = file->toUtf8();
   const int opened = avformat_open_input(&rawFormat, utf8.constData(), nullptr, &options);
   av_dict_free(&options);
-  if (opened < 0) return std::nullopt;
+  if (opened < 0) return nullptr;
+  std::unique_ptr<AVFormatContext, AvFormatCloser> format(rawFormat);
+  if (avformat_find_stream_info(format.get(), nullptr) < 0) return nullptr;
+  return format;
+}
+
+std::optional<FfmpegVideoFile> openFfmpegVideoFile(const QString& path, bool threaded) {
   FfmpegVideoFile video;
-  video.format.reset(rawFormat);
-  if (avformat_find_stream_info(video.format.get(), nullptr) < 0) return std::nullopt;
+  video.format = openFfmpegFile(path);
+  if (!video.format) return std::nullopt;
   const AVCodec* codec = nullptr;
   video.streamIndex = av_find_best_stream(video.format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
   if (video.streamIndex < 0 || !codec) return std::nullopt;

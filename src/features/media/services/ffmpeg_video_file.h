@@ -1,7 +1,7 @@
 #pragma once
-// The one way this program opens a video file with FFmpeg: an existing local regular file only,
-// with no protocol but "file" (so a crafted container cannot reach the network or other files),
-// its best video stream and a decoder for it.
+// The one way this program opens a media file with FFmpeg: an existing local regular file only,
+// with no protocol but "file" (so a crafted container cannot reach the network or other files);
+// for a video, its best video stream and a decoder for it.
 #include <QString>
 #include <memory>
 #include <optional>
@@ -38,6 +38,10 @@ struct FfmpegVideoFile {
   int streamIndex = -1;
   AVStream* stream() const { return format->streams[streamIndex]; }
 };
+
+// The container of a local file, its streams read; none when the path is not a local file or
+// FFmpeg cannot read it.
+std::unique_ptr<AVFormatContext, AvFormatCloser> openFfmpegFile(const QString& path);
 
 // `threaded`: the decoder uses its own threads (frame and slice), for playing rather than one
 // still. None when the path is not a local file or holds no decodable video.

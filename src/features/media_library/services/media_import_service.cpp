@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "features/media/services/local_media_file.h"
+#include "features/media/services/media_file_probe.h"
 #include "features/production_tools/data/sql_production_content_repository.h"
 #include "platform/async/timeout.h"
 #include "platform/async/worker_task.h"
@@ -67,7 +68,16 @@ std::optional<VideoMetadataSnapshot> imageSize(const QString& path) {
   return VideoMetadataSnapshot{size.width(), size.height()};
 }
 
+bool hasLength(MediaItemType type) { return type == MediaItemType::video || type == MediaItemType::audio; }
+
 }  // namespace
+
+QCoro::Task<std::optional<VideoMetadataSnapshot>> probeWithFfmpeg(QString path) {
+  const auto read = [path] { return probeMediaFile(path); };
+  const std::optional<MediaFileFacts> facts = co_await onWorker(read);
+  if (!facts) co_return std::nullopt;
+  co_return VideoMetadataSnapshot{.widthPx = facts->widthPx, .heightPx = facts->heightPx, .durationMs = facts->durationMs};
+}
 
 MediaImportService::MediaImportService(Dependencies dependencies) : d_(std::move(dependencies)) {
   d_.workspaceId = d_.workspaceId.trimmed();
@@ -129,19 +139,47 @@ QCoro::Task<ImportedMediaMetadata> MediaImportService::collectMetadata(QString m
   if (type == MediaItemType::image) {
     const auto read = [managedPath] { return imageSize(managedPath); };
     size = co_await onWorker(read);
-  } else if (d_.videoMetadataProbe) {
-    try {
-      QCoro::Task<std::optional<VideoMetadataSnapshot>> probing = d_.videoMetadataProbe(sourcePath);
-      size = co_await withTimeout(std::move(probing), d_.probeTimeout);
-    } catch (...) {
-      size.reset();  // a slow or failing probe only leaves the size empty
-    }
+  } else {
+    size = co_await probe(sourcePath);
   }
   if (size) {
     metadata.widthPx = size->widthPx;
     metadata.heightPx = size->heightPx;
+    if (type != MediaItemType::image) metadata.durationMs = size->durationMs;
   }
   co_return metadata;
+}
+
+QCoro::Task<std::optional<VideoMetadataSnapshot>> MediaImportService::probe(QString path) {
+  if (!d_.videoMetadataProbe) co_return std::nullopt;
+  try {
+    QCoro::Task<std::optional<VideoMetadataSnapshot>> probing = d_.videoMetadataProbe(path);
+    std::optional<VideoMetadataSnapshot> answer = co_await withTimeout(std::move(probing), d_.probeTimeout);
+    co_return answer;
+  } catch (...) {
+    co_return std::nullopt;  // a slow or failing probe only leaves the facts empty
+  }
+}
+
+QCoro::Task<MediaItemRecord> MediaImportService::fillMissingLength(MediaItemRecord record) {
+  if (!hasLength(record.type) || record.durationMs) co_return record;
+  const QString managed = record.filePath.trimmed();
+  if (d_.isPendingDownload && d_.isPendingDownload(managed)) co_return record;
+  if (!isLocalMediaFile(managed)) co_return record;
+  const std::optional<VideoMetadataSnapshot> facts = co_await probe(managed);
+  if (!facts || !facts->durationMs) co_return record;
+  // Not an edit: the row keeps its place in the listing (newest update first).
+  MediaItemsCompanion changes;
+  changes.durationMs = facts->durationMs;
+  if (!record.widthPx && !record.heightPx && facts->widthPx && facts->heightPx) {
+    changes.widthPx = facts->widthPx;
+    changes.heightPx = facts->heightPx;
+    record.widthPx = facts->widthPx;
+    record.heightPx = facts->heightPx;
+  }
+  co_await d_.database->updateMediaItemById(record.id, changes);
+  record.durationMs = facts->durationMs;
+  co_return record;
 }
 
 QCoro::Task<std::optional<QString>> MediaImportService::generateThumbnail(QString videoPath) {
@@ -184,6 +222,8 @@ QCoro::Task<std::optional<MediaItemRecord>> MediaImportService::reuse(MediaItemR
       co_return std::nullopt;
     }
   }
+  QCoro::Task<MediaItemRecord> filling = fillMissingLength(record);
+  record = co_await std::move(filling);
   const QString thumbnail = record.thumbnailPath.value_or(QString()).trimmed();
   if (record.type == MediaItemType::video && thumbnail.isEmpty()) {
     const std::optional<QString> made = co_await generateThumbnail(record.filePath);
@@ -238,7 +278,7 @@ QCoro::Task<MediaItemRecord> MediaImportService::importFile(QString sourcePath, 
   row.hashCheckedMtimeMs = copy.mtimeMs;
   row.widthPx = metadata.widthPx;
   row.heightPx = metadata.heightPx;
-  row.durationMs = std::nullopt;
+  row.durationMs = metadata.durationMs;
   row.createdAt = now;
   row.updatedAt = now;
   qint64 id = 0;
@@ -260,7 +300,7 @@ QCoro::Task<MediaItemRecord> MediaImportService::importFile(QString sourcePath, 
                             .filePath = copy.path,
                             .thumbnailPath = thumbnail,
                             .displayName = displayName,
-                            .durationMs = std::nullopt,
+                            .durationMs = metadata.durationMs,
                             .createdAt = now,
                             .metadataText = metadataText,
                             .sourcePath = recorded,

@@ -26,6 +26,7 @@ namespace tivro {
 struct VideoMetadataSnapshot {
   std::optional<qint64> widthPx{};
   std::optional<qint64> heightPx{};
+  std::optional<qint64> durationMs{};
 };
 
 struct ImportedMediaMetadata {
@@ -33,6 +34,7 @@ struct ImportedMediaMetadata {
   qint64 sizeBytes = 0;
   std::optional<qint64> widthPx{};
   std::optional<qint64> heightPx{};
+  std::optional<qint64> durationMs{};
 };
 
 struct MediaImportProgress {
@@ -69,6 +71,8 @@ struct MediaImportOptions {
 enum class MediaPickKind { picturesAndVideos, audio };
 using MediaFilePicker = std::function<QCoro::Task<QStringList>(MediaPickKind kind)>;
 using VideoMetadataProbe = std::function<QCoro::Task<std::optional<VideoMetadataSnapshot>>(QString path)>;
+// Reads the file's header with FFmpeg on a worker thread; none when FFmpeg cannot read it.
+QCoro::Task<std::optional<VideoMetadataSnapshot>> probeWithFfmpeg(QString path);
 using MediaThumbnailMaker = std::function<QCoro::Task<std::optional<QString>>(QString videoPath)>;
 
 class MediaImportService {
@@ -78,7 +82,7 @@ class MediaImportService {
     QString workspaceId;  // trimmed; empty: rows without a workspace
     std::shared_ptr<MediaStorageService> storage;
     MediaThumbnailMaker thumbnailGenerator{};
-    VideoMetadataProbe videoMetadataProbe{};  // none: videos and audio get no size
+    VideoMetadataProbe videoMetadataProbe{};  // none: videos and audio get no size and no length
     MediaFilePicker picker{};
     // True while a restore is still downloading the file at the path.
     std::function<bool(const QString&)> isPendingDownload{};
@@ -102,6 +106,10 @@ class MediaImportService {
   // existing local regular file; copy and database errors pass through.
   QCoro::Task<MediaItemRecord> importFile(QString sourcePath, MediaImportOptions options = {});
   QCoro::Task<ImportedMediaMetadata> collectMetadata(QString managedPath, QString sourcePath, MediaItemType type);
+  // A video or audio item without a length gets the one its managed file tells, stored in its
+  // row (with the picture size when the row has none); the record as it is now. Any other
+  // item, and a file that cannot be read, come back unchanged.
+  QCoro::Task<MediaItemRecord> fillMissingLength(MediaItemRecord record);
   QCoro::Task<MediaImportBatch> importBatch(QStringList paths, std::function<bool()> isCancelled = {},
                                             std::function<void(const MediaImportProgress&)> onProgress = {});
 
@@ -115,6 +123,8 @@ class MediaImportService {
  private:
   QCoro::Task<std::optional<QString>> generateThumbnail(QString videoPath);
   QCoro::Task<> persistThumbnailPath(qint64 id, QString thumbnailPath);
+  // None after a time-out, an error or a none answer.
+  QCoro::Task<std::optional<VideoMetadataSnapshot>> probe(QString path);
   // The reused record, repaired when its managed file went missing; none to import afresh.
   QCoro::Task<std::optional<MediaItemRecord>> reuse(MediaItemRecord record, QString sourcePath);
 

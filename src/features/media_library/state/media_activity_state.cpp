@@ -299,6 +299,6 @@ const Provider<MediaFilePicker> mediaFilePickerProvider(
     [](Ref&) { return MediaFilePicker(); }, {.name = "mediaFilePicker"});
 
 const Provider<VideoMetadataProbe> videoMetadataProbeProvider(
-    [](Ref&) { return VideoMetadataProbe(); }, {.name = "videoMetadataProbe"});
+    [](Ref&) { return VideoMetadataProbe(probeWithFfmpeg); }, {.name = "videoMetadataProbe"});
 
 }  // namespace tivro

@@ -100,7 +100,7 @@ extern const FutureProvider<QList<MediaItemRecord>> za4PickableMediaProvider;
 
 // The system picker; tests put their own here.
 extern const Provider<MediaFilePicker> mediaFilePickerProvider;
-// How videos get their size; none by default.
+// How videos and audio get their length and size: FFmpeg's reading of the file by default.
 extern const Provider<VideoMetadataProbe> videoMetadataProbeProvider;
 
 extern const Provider<std::shared_ptr<MediaImportService>> mediaImportServiceProvider;

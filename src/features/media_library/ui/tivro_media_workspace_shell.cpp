@@ -4,6 +4,7 @@
 
 #include "features/commands/ui_command.h"
 #include "features/media_library/state/media_activity_actions.h"
+#include "features/media_library/state/media_lengths.h"
 #include "features/media_library/ui/za4_media_import_status.h"
 #include "features/media_library/ui/za4_media_thumbnail.h"
 #include "platform/async/deferred.h"
@@ -74,6 +75,7 @@ TivroMediaWorkspaceShell::TivroMediaWorkspaceShell(ProviderContainer& container,
                                                    QWidget* parent)
     : Za4Widget(parent), container_(container) {
   setObjectName(QStringLiteral("tivro-media-workspace-shell"));
+  startMediaLengths(container);  // videos and audio without a length get it from their files
   ProviderContainer* c = &container;
   Za4MediaWorkspaceParts parts;
   parts.thumbnailBuilder = [c](const MediaItemRecord& item, QWidget* parent) -> QWidget* {

@@ -8,6 +8,7 @@
 
 #include "features/media/models/media_duration.h"
 #include "features/media_library/state/audio_library.h"
+#include "features/media_library/state/media_lengths.h"
 #include "platform/log/log.h"
 #include "ui/components/tivro_context_menu_entries.h"
 #include "ui/za4/tivro_icons.h"
@@ -60,6 +61,7 @@ Za4Button* addAudioButton(QWidget* parent) {
 Za4AudioLibraryPage::Za4AudioLibraryPage(ProviderContainer& container, QWidget* parent)
     : Za4Widget(parent), container_(container) {
   setObjectName(QStringLiteral("za4-audio-library-page"));
+  startMediaLengths(container);  // videos and audio without a length get it from their files
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(20, 16, 20, 16);
   column->setSpacing(12);

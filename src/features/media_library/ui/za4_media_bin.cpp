@@ -12,6 +12,7 @@
 
 #include "features/library_sidebar/model/library_sidebar_model.h"
 #include "features/media_library/state/media_activity_actions.h"
+#include "features/media_library/state/media_lengths.h"
 #include "features/media_library/ui/za4_media_import_status.h"
 #include "features/media_library/ui/za4_media_thumbnail.h"
 #include "features/output_management/state/audience_layer_controller.h"
@@ -150,6 +151,7 @@ Za4MediaBin::Za4MediaBin(ProviderContainer& container, QWidget* parent)
         updateGeometry();
       }) {
   setObjectName(QStringLiteral("za4-media-bin"));
+  startMediaLengths(container);  // videos and audio without a length get it from their files
   content_ = new Za4Widget(this);
   auto* column = new QVBoxLayout(content_);
   column->setContentsMargins(0, 1, 0, 0);

@@ -9,6 +9,7 @@
 
 #include "features/media/models/media_duration.h"
 #include "features/media_library/ui/za4_media_preview.h"
+#include "features/media_library/ui/za4_media_thumbnail.h"
 #include "features/show_workspace/models/workspace_tile.h"
 #include "ui/components/tivro_context_menu.h"
 #include "ui/za4/motion/za4_reveal.h"
@@ -672,6 +673,9 @@ void Za4MediaWorkspace::refreshCards(const Derived& d) {
     } else {
       card->setTitle(item.displayName);
       card->setDetail(za4MediaMeta(item));
+      // A kept card shows the item as it is now: a video's still arrives after its row.
+      auto* picture = qobject_cast<Za4MediaThumbnail*>(card->picture());
+      if (picture && picture->item() != item) picture->setItem(item);
     }
     const std::optional<QString> duration = formatMediaDuration(item.durationMs);
     const bool live = params_.liveMediaKey == item.mediaKey;

@@ -1,6 +1,7 @@
 #include "features/propresenter_import/ui/pp_import_dialogs.h"
 
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -32,6 +33,26 @@ Za4Button* ppDialogButton(const QString& label, Za4ButtonKind kind) {
   return button;
 }
 
+void ppFitScroll(QScrollArea* scroll);
+
+// Refits the body whenever its width changes: a wrapped line takes more rows when narrower.
+class PpScrollFitter final : public QObject {
+ public:
+  explicit PpScrollFitter(QScrollArea* scroll) : QObject(scroll), scroll_(scroll) { scroll->viewport()->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) {
+      const auto* resize = static_cast<QResizeEvent*>(event);
+      if (resize->size().width() != resize->oldSize().width()) ppFitScroll(scroll_);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QScrollArea* scroll_;
+};
+
 // The part between the message and the buttons: it scrolls when it is taller than the room.
 QScrollArea* ppScrollingBody(QWidget* content) {
   auto* scroll = new QScrollArea;
@@ -42,12 +63,20 @@ QScrollArea* ppScrollingBody(QWidget* content) {
   scroll->viewport()->setAutoFillBackground(false);
   content->setAutoFillBackground(false);
   scroll->setWidget(content);
+  new PpScrollFitter(scroll);
   return scroll;
 }
 
+// As tall as the content at the width it is shown at (before it is laid out, at its natural
+// width), up to the most a dialog gives it.
 void ppFitScroll(QScrollArea* scroll) {
   QWidget* content = scroll->widget();
-  const int wanted = content->layout() ? content->layout()->sizeHint().height() : content->sizeHint().height();
+  QLayout* layout = content->layout();
+  const int width = scroll->viewport()->width();
+  int wanted = layout ? layout->sizeHint().height() : content->sizeHint().height();
+  if (layout && layout->hasHeightForWidth() && scroll->testAttribute(Qt::WA_WState_Visible) && width > 0) {
+    wanted = layout->totalHeightForWidth(width);
+  }
   scroll->setFixedHeight(std::min(wanted, kPpScrollMaxHeight));
 }
 
