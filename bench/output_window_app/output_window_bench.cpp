@@ -16,11 +16,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QOpenGLWindow>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -40,6 +40,7 @@
 #include "platform/engine/window_manager.h"
 #include "platform/os/window_handles.h"
 #include "platform/state/provider_container.h"
+#include "tivro_vovazovor_engine/gl_hosts.h"
 #include "tivro_vovazovor_engine/tivro_vovazovor_engine_plugin.h"
 #include "tivro_vovazovor_video/tivro_vovazovor_video_plugin.h"
 #include "ui/za4/za4_fonts.h"
@@ -257,20 +258,27 @@ struct OutputRig {
   tivro_vovazovor_engine::TivroVovazovorEnginePlugin* enginePlugin = nullptr;  // with a native audience
   QString awaitedScene;      // the engine scene an iteration waits for
   qint64 frameStartNs = -1;  // when the engine's window began the frame that draws it
-  qint64 presentedNs = -1;   // when that window swapped its buffers showing it, whole
+  qint64 presentedNs = -1;   // when that window had swapped its buffers showing it, whole
 };
 
-// Calls `stamp` when the watched window is asked to draw a frame.
-class FrameStartStamp final : public QObject {
+// Calls `started` when the watched window is asked to draw a frame, `recorded` with the number
+// of each frame it recorded and `presented` with the number of each frame it presented.
+class FrameStamps final : public QObject {
  public:
-  explicit FrameStartStamp(std::function<void()> stamp) : stamp_(std::move(stamp)) {}
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::UpdateRequest) stamp_();
+  std::function<void()> started;
+  std::function<void(quint64)> recorded;
+  std::function<void(quint64)> presented;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::UpdateRequest) started();
+    if (event->type() == QEvent::DynamicPropertyChange) {
+      const QByteArray name = static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName();
+      const quint64 number = watched->property(name.constData()).toULongLong();
+      if (name == tivro_vovazovor_engine::kFramesRecordedProperty) recorded(number);
+      if (name == tivro_vovazovor_engine::kFramesPresentedProperty) presented(number);
+    }
     return false;
   }
-
- private:
-  std::function<void()> stamp_;
 };
 
 // One timed go-live, from `startNs` to `doneNs` of the rig's clock: false (and the run marked
@@ -360,9 +368,9 @@ class UiStallProbe {
 void goLiveToEngineFrames(benchmark::State& state, OutputRig& rig) {
   rig.enable(ManagedOutputRole::audience, "audience");
   const bool opened = runUntil([&] { return rig.coordinator->isNativeHostActive(); }, 10s);
-  auto* window = opened && rig.enginePlugin->host()
-                     ? qobject_cast<QOpenGLWindow*>(WindowHandleRegistry::instance().window(rig.enginePlugin->host()->handle()))
-                     : nullptr;
+  QWindow* window = opened && rig.enginePlugin->host()
+                       ? WindowHandleRegistry::instance().window(rig.enginePlugin->host()->handle())
+                       : nullptr;
   if (!window) {
     state.SkipWithError("the engine's audience window did not open (no OpenGL?)");
     return;
@@ -371,14 +379,20 @@ void goLiveToEngineFrames(benchmark::State& state, OutputRig& rig) {
     const auto* scene = rig.enginePlugin->currentScene();
     return scene && !rig.enginePlugin->transition() && scene->sceneId == rig.awaitedScene;
   };
-  QObject::connect(window, &QOpenGLWindow::frameSwapped, window, [&rig, showsAwaited] {
-    if (rig.presentedNs < 0 && showsAwaited()) rig.presentedNs = rig.clock.nsecsElapsed();
-  });
-  // The update request that draws the awaited scene starts its frame.
-  FrameStartStamp frameStart([&rig, showsAwaited] {
+  // The window records its frames on the UI thread and presents them on a thread of its own:
+  // the first frame recorded showing the awaited scene is presented when the window says so.
+  quint64 awaitedFrame = 0;
+  FrameStamps stamps;
+  stamps.started = [&rig, showsAwaited] {
     if (rig.frameStartNs < 0 && showsAwaited()) rig.frameStartNs = rig.clock.nsecsElapsed();
-  });
-  window->installEventFilter(&frameStart);
+  };
+  stamps.recorded = [&awaitedFrame, showsAwaited](quint64 number) {
+    if (!awaitedFrame && showsAwaited()) awaitedFrame = number;
+  };
+  stamps.presented = [&rig, &awaitedFrame](quint64 number) {
+    if (rig.presentedNs < 0 && awaitedFrame && number >= awaitedFrame) rig.presentedNs = rig.clock.nsecsElapsed();
+  };
+  window->installEventFilter(&stamps);
   std::vector<double> samples;
   std::vector<double> started;
   std::vector<double> stalls;
@@ -390,6 +404,7 @@ void goLiveToEngineFrames(benchmark::State& state, OutputRig& rig) {
     const QString token = goLiveFromRest(rig, verse, startNs, [&probe] { probe.start(); });
     // No frame starts before the go-live returns: the engine is reached through the event loop.
     rig.presentedNs = rig.frameStartNs = -1;
+    awaitedFrame = 0;
     rig.awaitedScene = QStringLiteral("presentation:") + token;
     const bool presented = runUntil([&] { return rig.presentedNs >= 0; });
     stalls.push_back(probe.stopMs());

@@ -4,11 +4,17 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
-#include <QOpenGLWindow>
+#include <QtGui/qevent.h>
 #include <QPointer>
 #include <QScreen>
+#include <QThread>
+#include <QWindow>
 #include <QWidget>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 
 #include "features/output_management/services/display_enumerator.h"
 #include "platform/os/window_handles.h"
@@ -83,7 +89,7 @@ QSize toPixels(QSize logical, qreal ratio) {
   return QSize(int(std::lround(logical.width() * ratio)), int(std::lround(logical.height() * ratio)));
 }
 
-// One frame of either host, with its context current.
+// One frame of the child host, with its context current.
 class GlSurface final : public FrameSurface {
  public:
   GlSurface(GlFramePainter& painter, QSize sizePx, GLuint framebuffer, bool& lost)
@@ -106,7 +112,7 @@ class GlSurface final : public FrameSurface {
   bool& lost_;
 };
 
-// What both hosts keep for their context: the painter and the state of lost and pending frames.
+// What the child host keeps for its context: the painter and the state of lost and pending frames.
 // The context outlives the host's own members (the toolkit base class destroys it), so the
 // watch on its end is dropped before they go.
 class HostDevice {
@@ -261,9 +267,286 @@ class ChildHost final : public EngineHost {
   QPointer<HostWidget> widget_;
 };
 
-class HostWindow final : public QOpenGLWindow {
+// A frame's drawing as a list of calls: recorded on the UI thread, replayed on the presenting
+// thread. The list holds its pictures (copies of a QImage share its pixels).
+class RecordedFrame final : public FramePainter {
  public:
-  explicit HostWindow(HostClient* client) : QOpenGLWindow(QOpenGLWindow::NoPartialUpdate), client_(client) {
+  explicit RecordedFrame(QSize sizePx) : size_(sizePx.expandedTo(QSize(1, 1))) {}
+  QSize sizePx() const { return size_; }
+  void replay(FramePainter& painter) const {
+    for (const auto& call : calls_) call(painter);
+  }
+
+  QSizeF size() const override { return QSizeF(size_); }
+  void clear(const Color& color) override {
+    add([=](FramePainter& p) { p.clear(color); });
+  }
+  void setTransform(float scale, float dx, float dy) override {
+    add([=](FramePainter& p) { p.setTransform(scale, dx, dy); });
+  }
+  void setRotation(float degrees, float cx, float cy) override {
+    add([=](FramePainter& p) { p.setRotation(degrees, cx, cy); });
+  }
+  void pushClip(const RectF& rect, bool antialiased) override {
+    add([=](FramePainter& p) { p.pushClip(rect, antialiased); });
+  }
+  void popClip() override {
+    add([](FramePainter& p) { p.popClip(); });
+  }
+  void fillShape(const RectF& rect, bool ellipse, float radius, const Color& color) override {
+    add([=](FramePainter& p) { p.fillShape(rect, ellipse, radius, color); });
+  }
+  void strokeShape(const RectF& rect, bool ellipse, float radius, float width, const Color& color) override {
+    add([=](FramePainter& p) { p.strokeShape(rect, ellipse, radius, width, color); });
+  }
+  void drawImage(const QImage& image, const RectF& dest, float opacity, const RectF& mask, float radius) override {
+    add([=](FramePainter& p) { p.drawImage(image, dest, opacity, mask, radius); });
+  }
+  void drawCoverage(const QImage& coverage, float x, float y, const Color& color) override {
+    add([=](FramePainter& p) { p.drawCoverage(coverage, x, y, color); });
+  }
+  void drawVideoFrame(const VideoFrame& frame, const RectF& dest, float opacity) override {
+    add([=](FramePainter& p) { p.drawVideoFrame(frame, dest, opacity); });
+  }
+
+ private:
+  template <typename Call>
+  void add(Call&& call) {
+    calls_.emplace_back(std::forward<Call>(call));
+  }
+
+  QSize size_;
+  std::vector<std::function<void(FramePainter&)>> calls_;
+};
+
+// Draws a window's recorded frames and swaps its buffers on a thread of its own, with a context
+// that lives there, so that neither the device's work (a software rasteriser draws the whole
+// frame in the swap) nor the wait for the display holds the UI thread; textures of pictures are
+// made there too. A frame not yet begun is replaced by a newer one. Where the platform cannot
+// draw from another thread, the same work is done at once on the UI thread.
+class WindowPresenter {
+ public:
+  // `presented` is called on the UI thread with the number of each frame whose buffers were
+  // swapped.
+  WindowPresenter(QWindow* window, std::function<void(quint64)> presented)
+      : window_(window), presented_(std::move(presented)) {}
+  ~WindowPresenter() { stop(); }
+
+  // Makes the context for the window's screen and starts the thread, once: false while there is
+  // no context.
+  bool ready() {
+    if (context_) return true;
+    if (stopped_ || !window_->handle()) return false;
+    auto context = std::make_unique<QOpenGLContext>();
+    context->setFormat(window_->requestedFormat());
+    context->setScreen(window_->screen());
+    if (!context->create()) return false;
+    offscreen_ = std::make_unique<QOffscreenSurface>(window_->screen());
+    offscreen_->setFormat(context->format());
+    offscreen_->create();
+    context_ = std::move(context);
+    threaded_ = QOpenGLContext::supportsThreadedOpenGL() && !qEnvironmentVariableIsSet("TIVRO_ENGINE_PRESENT_INLINE");
+    if (threaded_) {
+      thread_.reset(QThread::create([this] { run(); }));
+      thread_->setObjectName(QStringLiteral("engine-present"));
+      context_->moveToThread(thread_.get());
+      thread_->start();
+    }
+    return true;
+  }
+
+  // The frame's number.
+  quint64 present(std::unique_ptr<RecordedFrame> frame) {
+    std::unique_lock lock(mutex_);
+    pending_ = std::move(frame);
+    pendingNumber_ = ++recorded_;
+    const quint64 number = recorded_;
+    wakeOrDrain(lock);
+    return number;
+  }
+  void prepare(const std::vector<QImage>& pictures, const std::vector<QImage>& coverages) {
+    if (!context_ || (pictures.empty() && coverages.empty())) return;
+    std::unique_lock lock(mutex_);
+    prepares_.push_back({pictures, coverages});
+    wakeOrDrain(lock);
+  }
+  // The device objects go before the next frame is drawn.
+  void releaseDevice() {
+    std::unique_lock lock(mutex_);
+    releasePending_ = true;
+    if (context_) wakeOrDrain(lock);
+  }
+  // The context could not be made current since the last call.
+  bool takeLost() { return lost_.exchange(false); }
+  // The window's surface goes: waits for the frame being drawn to finish; none is drawn into the
+  // window until its surface is made again.
+  void surfaceGone() {
+    std::unique_lock lock(mutex_);
+    surfaceGone_ = true;
+    idle_.wait(lock, [this] { return !busy_; });
+  }
+  void surfaceBack() {
+    std::unique_lock lock(mutex_);
+    surfaceGone_ = false;
+  }
+  // Waits for the thread; the device objects go with the context current, then the context.
+  void stop() {
+    if (std::exchange(stopped_, true) || !context_) return;
+    if (thread_) {
+      {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+      }
+      wake_.notify_all();
+      thread_->wait();
+      thread_.reset();
+    } else {
+      releaseAll();
+    }
+    context_.reset();
+    offscreen_.reset();
+  }
+
+ private:
+  struct Preparation {
+    std::vector<QImage> pictures;
+    std::vector<QImage> coverages;
+  };
+
+  bool hasWork() const { return releasePending_ || (pending_ && !surfaceGone_) || !prepares_.empty(); }
+
+  void wakeOrDrain(std::unique_lock<std::mutex>& lock) {
+    if (threaded_) {
+      lock.unlock();
+      wake_.notify_all();
+      return;
+    }
+    while (hasWork()) step(lock);
+  }
+
+  void run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stopping_ || hasWork(); });
+      if (stopping_) break;
+      step(lock);
+    }
+    lock.unlock();
+    releaseAll();
+    context_->moveToThread(qApp->thread());
+  }
+
+  void releaseAll() {
+    if (context_->makeCurrent(offscreen_.get())) {
+      painter_.release(true);
+      context_->doneCurrent();
+    } else {
+      painter_.release(false);
+    }
+  }
+
+  // One piece of work, the lock released meanwhile: the device objects let go, else the newest
+  // frame, else one picture's textures, so that a frame waits for one upload at most.
+  void step(std::unique_lock<std::mutex>& lock) {
+    const bool release = std::exchange(releasePending_, false);
+    std::unique_ptr<RecordedFrame> frame = surfaceGone_ ? nullptr : std::move(pending_);
+    const quint64 number = pendingNumber_;
+    std::optional<Preparation> preparation;
+    if (!frame && !prepares_.empty()) {
+      preparation = std::move(prepares_.front());
+      prepares_.pop_front();
+    }
+    QSurface* surface = frame ? static_cast<QSurface*>(window_) : offscreen_.get();
+    busy_ = true;
+    lock.unlock();
+    bool swapped = false;
+    if (!context_->makeCurrent(surface)) {
+      // The device is gone: its objects are only forgotten, and the engine told.
+      painter_.release(false);
+      lost_ = true;
+    } else {
+      if (release) painter_.release(true);
+      if (frame && draw(*frame)) {
+        context_->swapBuffers(window_);
+        swapped = true;
+      } else if (preparation) {
+        painter_.prepare(preparation->pictures, preparation->coverages);
+      }
+      context_->doneCurrent();
+    }
+    // The frame's pictures are let go here, not under the lock.
+    frame.reset();
+    preparation.reset();
+    if (swapped) {
+      QMetaObject::invokeMethod(window_, [presented = presented_, number] { presented(number); }, Qt::QueuedConnection);
+    }
+    lock.lock();
+    busy_ = false;
+    idle_.notify_all();
+  }
+
+  bool draw(const RecordedFrame& frame) {
+    if (!painter_.ensure()) {
+      lost_ = true;
+      return false;
+    }
+    painter_.beginFrame(frame.sizePx(), context_->defaultFramebufferObject());
+    frame.replay(painter_);
+    painter_.endFrame();
+    return true;
+  }
+
+  QWindow* window_;
+  std::function<void(quint64)> presented_;
+  std::unique_ptr<QOpenGLContext> context_;
+  std::unique_ptr<QOffscreenSurface> offscreen_;
+  std::unique_ptr<QThread> thread_;
+  bool threaded_ = false;
+  bool stopped_ = false;
+  GlFramePainter painter_;  // used where the context is current only
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::unique_ptr<RecordedFrame> pending_;
+  quint64 pendingNumber_ = 0;
+  quint64 recorded_ = 0;
+  std::deque<Preparation> prepares_;
+  bool releasePending_ = false;
+  bool stopping_ = false;
+  bool busy_ = false;
+  bool surfaceGone_ = false;
+  std::atomic<bool> lost_{false};
+};
+
+// One frame of the engine's own window: recorded, then handed to its presenter.
+class PresentedSurface final : public FrameSurface {
+ public:
+  PresentedSurface(WindowPresenter& presenter, QSize sizePx) : presenter_(presenter), size_(sizePx) {}
+
+  FramePainter* begin() override {
+    frame_ = std::make_unique<RecordedFrame>(size_);
+    return frame_.get();
+  }
+  bool finish() override {
+    if (frame_) number_ = presenter_.present(std::move(frame_));
+    return !presenter_.takeLost();
+  }
+  quint64 number() const { return number_; }
+
+ private:
+  WindowPresenter& presenter_;
+  QSize size_;
+  std::unique_ptr<RecordedFrame> frame_;
+  quint64 number_ = 0;
+};
+
+class HostWindow final : public QWindow {
+ public:
+  explicit HostWindow(HostClient* client)
+      : client_(client),
+        presenter_(this, [this](quint64 number) { setProperty(kFramesPresentedProperty, number); }) {
+    setSurfaceType(QSurface::OpenGLSurface);
     setTitle(QStringLiteral("Tivro Vovazovor"));
     setFormat(hostFormat());
     setFlags(Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
@@ -278,32 +561,48 @@ class HostWindow final : public QOpenGLWindow {
     connect(this, &QWindow::screenChanged, this, changed);
     watchDisplays(this, changed);
   }
-  ~HostWindow() override {
-    if (context()) makeCurrent();
-    device_.destroy(context() != nullptr);
-    if (context()) doneCurrent();
-  }
+  // The presenter's thread and context go before the window.
+  ~HostWindow() override { presenter_.stop(); }
 
-  void releaseDevice() { device_.releaseLater(); }
-  void requestRedraw() { device_.requestRedraw(this); }
-  void requestRedrawNow() { device_.requestRedrawNow(this, this, isExposed()); }
+  void releaseDevice() { presenter_.releaseDevice(); }
+  void requestRedraw() { requestUpdate(); }
+  void requestRedrawNow() {
+    requestUpdate();
+    if (!painting_ && isExposed()) QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
+  }
   void prepareTextures(const std::vector<QImage>& pictures, const std::vector<QImage>& coverages) {
-    device_.prepare(this, pictures, coverages);
+    presenter_.prepare(pictures, coverages);
   }
 
  protected:
-  void initializeGL() override { device_.watch(context()); }
-  void paintGL() override {
-    device_.paint(client_, toPixels(size(), devicePixelRatio()), defaultFramebufferObject());
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::UpdateRequest) {
+      paint();
+      return true;
+    }
+    if (event->type() == QEvent::PlatformSurface) {
+      const auto type = static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType();
+      if (type == QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) presenter_.surfaceGone();
+      if (type == QPlatformSurfaceEvent::SurfaceCreated) presenter_.surfaceBack();
+    }
+    return QWindow::event(event);
   }
-  void resizeEvent(QResizeEvent* event) override {
-    QOpenGLWindow::resizeEvent(event);
-    client_->hostResized();
-  }
+  void exposeEvent(QExposeEvent*) override { paint(); }
+  void resizeEvent(QResizeEvent*) override { client_->hostResized(); }
 
  private:
+  void paint() {
+    if (painting_ || !isExposed() || !presenter_.ready()) return;
+    painting_ = true;
+    PresentedSurface surface(presenter_, toPixels(size(), devicePixelRatio()));
+    client_->hostPaint(surface);
+    painting_ = false;
+    if (surface.number()) setProperty(kFramesRecordedProperty, surface.number());
+  }
+
   HostClient* client_;
-  HostDevice device_;
+  WindowPresenter presenter_;
+  bool painting_ = false;
 };
 
 class StandaloneHost final : public EngineHost {

@@ -2,6 +2,8 @@
 // test process has a virtual X server of its own, so only its own windows are there.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -275,6 +277,57 @@ TEST_F(EnginePixels, ClicksGoThroughBothHosts) {
   expectPixels(screenWhen(showing(covered)), covered);  // the standalone window lies over the parent
   ASSERT_TRUE(clickAt(QPoint(320, 180)));
   EXPECT_TRUE(tivro::test::waitUntil([&] { return parent.clicks == 2; })) << "the standalone host took the click";
+}
+
+// The names the system gives this process's threads.
+QStringList threadNames() {
+  QStringList names;
+  const QDir tasks(QStringLiteral("/proc/self/task"));
+  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+    if (comm.open(QIODevice::ReadOnly)) names << QString::fromUtf8(comm.readAll()).trimmed();
+  }
+  return names;
+}
+
+TEST_F(EnginePixels, TheStandaloneWindowPresentsOnAThreadOfItsOwnAndGoesWithFramesInFlight) {
+  const auto standalone = [&] {
+    return call("initStandalone", EncodableMap{{"x", std::int32_t(0)}, {"y", std::int32_t(0)},
+                                               {"widthPx", std::int32_t(640)}, {"heightPx", std::int32_t(360)}})
+        .isSuccess();
+  };
+  const auto background = [&](EncodableMap background) {
+    call("setScene", EncodableMap{{"scene", EncodableMap{{"background", std::move(background)}}}});
+  };
+  const auto screenShows = [](QRgb colour) {
+    return tivro::test::waitUntil([&] {
+      return near(QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 640, 360).toImage().pixel(320, 180), colour);
+    }, 5s);
+  };
+  const QString presenter = QStringLiteral("engine-present");
+  ASSERT_TRUE(standalone());
+  background({{"color", "#FF0000FF"}});
+  ASSERT_TRUE(screenShows(kBlue));
+  QWindow* window = tivro::WindowHandleRegistry::instance().window(engine->host()->handle());
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(tivro::test::waitUntil([&] { return window->property(kFramesPresentedProperty).toULongLong() > 0; }));
+  EXPECT_TRUE(threadNames().contains(presenter)) << "the frames are presented by the UI thread";
+
+  // A large picture's texture still being made, and its frame still to be drawn, when the
+  // window goes; again on the next window.
+  for (int round = 0; round < 3; ++round) {
+    const QString large = picture(qPrintable(QStringLiteral("large%1.png").arg(round)), {3000, 2000},
+                                  [](QPainter& p) { p.fillRect(0, 0, 3000, 2000, Qt::green); });
+    background({{"imagePath", large}});
+    ASSERT_TRUE(tivro::test::waitUntil([&] { return stat("imageCacheItems") == 1; }));
+    call("shutdown");
+    // Its system thread ends just after the wait for it.
+    EXPECT_TRUE(tivro::test::waitUntil([&] { return !threadNames().contains(presenter); }, 1s))
+        << "the presenting thread outlived its window";
+    ASSERT_TRUE(standalone());
+  }
+  background({{"color", "#FFFF0000"}});
+  EXPECT_TRUE(screenShows(kRed));
 }
 
 TEST(EngineWithoutOpenGl, InitAnswersWindowError) {
