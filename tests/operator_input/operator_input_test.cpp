@@ -216,14 +216,14 @@ TEST(OperatorRoad, LongDeckScrollClickAndStepPastTheBuiltRows) {
   const QRect view(grid->mapToGlobal(QPoint()), grid->size());
   const auto shownInView = [&](const QString& slideId) {
     for (Za4ThumbnailTile* tile : tiles(p)) {
-      if (tile->isVisible() && tile->objectName() == u"za4-show-tile-" + slideId)
+      if (tile->isVisible() && tile->objectName() == QStringLiteral("za4-show-tile-") + slideId)
         return view.contains(QRect(tile->mapToGlobal(QPoint()), tile->size()));
     }
     return false;
   };
   const auto preview = [&] { return indexOfSlide(p, p.runtime().previewSlideId); };
 
-  p.input.wheel(view.center(), 60);
+  p.input.wheel(view.center(), 100);
   test::waitUntil([] { return false; }, 300ms);
   // The tile in the middle of the view, far down the deck.
   Za4ThumbnailTile* far = nullptr;

@@ -303,6 +303,8 @@ const TivroWorkspaceCardData* Za4ShowWorkspace::cardForKey(const QString& key) c
 void Za4ShowWorkspace::ambientChanged() {
   Za4Widget::ambientChanged();
   if (auto* scroll = qobject_cast<QScrollArea*>(body_.data())) za4StyleScrollArea(scroll, themeForLayout());
+  // Group colours follow the theme: the tiles that exist take the new one, as new tiles do.
+  refreshTiles();
 }
 
 void Za4ShowWorkspace::showBody(const QString& name, QWidget* body) {
