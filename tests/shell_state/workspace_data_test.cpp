@@ -20,7 +20,7 @@ WorkspaceDataInputs openSong(HeldDeck deck) {
   WorkspaceDataInputs in;
   in.workflow.activePresentation = {.id = "p", .deckId = "deck", .title = " Amazing Grace ", .kind = PresentationKind::song};
   in.deck = std::move(deck);
-  if (const auto* held = in.deck.data(); held && *held) in.slotList = buildSongSlots((*held)->slides);
+  if (const SlideDeck* held = heldOpenDeck(in.deck, in.workflow.currentEditingDeckId())) in.slotList = buildSongSlots(held->slides);
   in.openType = PresentationType::song;
   return in;
 }
@@ -83,6 +83,13 @@ TEST(WorkspaceViewData, LoadingAndFailures) {
       buildWorkspaceViewData(openSong({Async::error(failure), std::optional<SlideDeck>(threeSlides())}));
   EXPECT_EQ(later.cards.size(), 3);
   EXPECT_FALSE(later.loadError);
+  // The deck held from the item open before is not this one's: its cards never show here.
+  SlideDeck before = threeSlides();
+  before.id = "other";
+  const TivroWorkspaceViewData other = buildWorkspaceViewData(openSong({Async::error(failure), std::optional<SlideDeck>(before)}));
+  EXPECT_TRUE(other.cards.isEmpty());
+  EXPECT_TRUE(other.loadError.has_value());
+  EXPECT_FALSE(buildWorkspaceViewData(openSong({Async::loading(), std::optional<SlideDeck>(before)})).hasPrimaryContent());
 }
 
 TEST(WorkspaceViewData, KindLabels) {

@@ -89,15 +89,19 @@ TEST(WorkspaceDeck, LoadErrorOnlyWithoutEarlierData) {
   const SlideDeck earlier{.id = "d1"};
   const struct {
     HeldDeck deck;
+    const char* open;
     std::optional<QString> error;
   } cases[] = {
-      {{DeckValue::error(diskFull), std::nullopt}, "Disk full"},
-      {{DeckValue::error(opaque), std::nullopt}, "The slides could not be read."},
-      {{DeckValue::error(diskFull), std::optional<SlideDeck>(earlier)}, std::nullopt},
-      {{DeckValue::loading(), std::nullopt}, std::nullopt},
-      {{DeckValue::data(std::nullopt), std::nullopt}, std::nullopt},
+      {{DeckValue::error(diskFull), std::nullopt}, "d1", "Disk full"},
+      {{DeckValue::error(opaque), std::nullopt}, "d1", "The slides could not be read."},
+      {{DeckValue::error(diskFull), std::optional<SlideDeck>(earlier)}, "d1", std::nullopt},
+      // What was held came before this deck was opened: the deck of another item, or nothing open.
+      {{DeckValue::error(diskFull), std::optional<SlideDeck>(earlier)}, "d2", "Disk full"},
+      {{DeckValue::error(diskFull), std::optional<SlideDeck>(std::nullopt)}, "d1", "Disk full"},
+      {{DeckValue::loading(), std::nullopt}, "d1", std::nullopt},
+      {{DeckValue::data(std::nullopt), std::nullopt}, "d1", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(workspaceDeckLoadError(c.deck), c.error);
+  for (const auto& c : cases) EXPECT_EQ(workspaceDeckLoadError(c.deck, QString::fromLatin1(c.open)), c.error) << c.open;
 }
 
 }  // namespace

@@ -9,7 +9,13 @@ namespace tivro {
 
 using HeldDeck = HeldAsync<std::optional<SlideDeck>>;
 
-// Only a failure without earlier data: a later failed reload leaves the old cards on screen.
-std::optional<QString> workspaceDeckLoadError(const HeldDeck& deck);
+// The deck the workspace shows for the open deck `openDeckId`: the one the source gives now;
+// while it loads again or after it failed, the one it gave last, but only when that is the open
+// deck: never the deck of the item open before, nor the "nothing open" of before.
+const SlideDeck* heldOpenDeck(const HeldDeck& deck, const std::optional<QString>& openDeckId);
+
+// Only a failure without earlier data of the open deck: a later failed reload of the same deck
+// leaves its cards on screen.
+std::optional<QString> workspaceDeckLoadError(const HeldDeck& deck, const std::optional<QString>& openDeckId);
 
 }  // namespace tivro

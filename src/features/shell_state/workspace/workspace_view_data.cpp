@@ -29,8 +29,8 @@ EntryPlace entryPlace(const QList<ContentPlaylistEntryRecord>& entries, const QS
 TivroWorkspaceViewData buildWorkspaceViewData(const WorkspaceDataInputs& in) {
   const PresentationRef& open = in.workflow.activePresentation;
   const bool hasPresentation = open.kind != PresentationKind::none;
-  const std::optional<SlideDeck>* held = in.deck.data();
-  const SlideDeck* deck = held && *held ? &**held : nullptr;
+  const std::optional<QString> openDeckId = in.workflow.currentEditingDeckId();
+  const SlideDeck* deck = heldOpenDeck(in.deck, openDeckId);
 
   TivroWorkspaceViewData data;
   if (deck) data.cards = buildWorkspaceCards(in.slotList, deck->id, in.runtime, in.managedMedia);
@@ -56,7 +56,7 @@ TivroWorkspaceViewData buildWorkspaceViewData(const WorkspaceDataInputs& in) {
   data.isLoading = in.deck.isLoading();
   data.hasPresentation = hasPresentation;
   data.openItemTitle = open.title.trimmed();
-  data.loadError = workspaceDeckLoadError(in.deck);
+  data.loadError = workspaceDeckLoadError(in.deck, openDeckId);
   return data;
 }
 
@@ -68,8 +68,8 @@ TivroWorkspaceViewData readWorkspaceViewData(Ref& ref) {
   in.managedMedia = ref.watch(tivroManagedMediaProvider).valueOr({});
   const std::optional<Song> songSource = ref.watch(activeSongSourceProvider);
   in.song = ref.watch(activeSongProvider);
-  if (const std::optional<SlideDeck>* deck = in.deck.data(); deck && *deck) {
-    in.slotList = songSlotsFor(**deck, ref.watch(activeArrangementIdProvider), songSource);
+  if (const SlideDeck* deck = heldOpenDeck(in.deck, in.workflow.currentEditingDeckId())) {
+    in.slotList = songSlotsFor(*deck, ref.watch(activeArrangementIdProvider), songSource);
   }
   // The stored type of the open item as the sidebar lists it: the open reference's kind has no
   // scripture or lyrics. Only the matching item's type is watched.
