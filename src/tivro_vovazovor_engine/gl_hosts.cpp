@@ -345,7 +345,7 @@ class WindowPresenter {
     offscreen_->setFormat(context->format());
     offscreen_->create();
     context_ = std::move(context);
-    threaded_ = QOpenGLContext::supportsThreadedOpenGL() && !qEnvironmentVariableIsSet("TIVRO_ENGINE_PRESENT_INLINE");
+    threaded_ = QOpenGLContext::supportsThreadedOpenGL();
     if (threaded_) {
       thread_.reset(QThread::create([this] { run(); }));
       thread_->setObjectName(QStringLiteral("engine-present"));
