@@ -1,15 +1,16 @@
 // "Import text…" as the operator runs it: the file is read and previewed, the preview dialog is
 // shown, and the slides are imported into a fresh library. Two files: one line of 256 KiB
-// without a space, and 15 MiB of four-line verses (about 65,000 slides). Reported: the longest
-// pause of the UI thread's event loop over the whole flow, and, for the 15 MiB presentation, the
-// time from opening it (reading its deck) until every visible tile of the show workspace shows
-// its picture. Run on the offscreen platform:
-//   QT_QPA_PLATFORM=offscreen build/release-bench/bench/document_import/text_import_bench
+// without a space, and 15 MiB of four-line verses (about 65,000 slides); the verses also as
+// clipboard text. Reported: the longest pause of the UI thread's event loop over the whole
+// flow, and, for the 15 MiB presentation, the time from opening it (reading its deck) until
+// every visible tile of the show workspace shows its picture. Run on the offscreen platform:
+//   QT_QPA_PLATFORM=offscreen build/bench-o2/bench/document_import/text_import_bench
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 #include <qcoro/qcorotask.h>
@@ -74,9 +75,8 @@ struct Library {
 
 // The flow of one import with the preview dialog shown in a themed window, as the shell does it.
 // Named tasks and requests: GCC 12 destroys some temporaries of a co_await operand twice.
-QCoro::Task<DocumentImportResult> importWithPreview(Library& library, QWidget* window, QString path) {
-  const DocumentImportRequest request{.filePath = path};
-  QCoro::Task<TextImportPreview> previewing = library.importer.buildFilePreview(request);
+QCoro::Task<DocumentImportResult> importWithPreview(Library& library, QWidget* window,
+                                                    QCoro::Task<TextImportPreview> previewing) {
   TextImportPreview preview = co_await std::move(previewing);
   QWidget* dialog = makeTextImportPreviewDialog(preview, [](std::optional<QString>) {});
   dialog->setParent(window);
@@ -88,9 +88,29 @@ QCoro::Task<DocumentImportResult> importWithPreview(Library& library, QWidget* w
   co_return co_await std::move(importing);
 }
 
+QCoro::Task<TextImportPreview> filePreview(Library& library, QString path) {
+  const DocumentImportRequest request{.filePath = path};
+  QCoro::Task<TextImportPreview> previewing = library.importer.buildFilePreview(request);
+  co_return co_await std::move(previewing);
+}
+
+// The clipboard's text as the shell previews it, once it has been read.
+QCoro::Task<TextImportPreview> clipboardPreview(Library& library, QString text) {
+  DocumentImportRequest request{.filePath = QStringLiteral("clipboard.txt"), .title = QStringLiteral("Clipboard Import")};
+  QCoro::Task<TextImportPreview> previewing =
+      library.importer.buildPreview(QStringLiteral("The clipboard does not contain any slide content."), std::move(text),
+                                    std::move(request), QStringLiteral("Clipboard"), TextImportSourceType::clipboard);
+  co_return co_await std::move(previewing);
+}
+
 // The program's window has drawn text and dialogs before anyone imports: fonts are loaded and
-// the dialog's shadow is made once, untimed, as it would have been.
+// the dialog's shadow is made once, untimed, as it would have been. A window that is not on
+// screen yet draws nothing, so the dialog waits for it.
 void drawOneDialog(QWidget* window) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!(window->windowHandle() && window->windowHandle()->isExposed()) && waited.elapsed() < 2000)
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
   const TextImportPreview small{.title = QStringLiteral("Warm"), .slideTexts = {QStringLiteral("One line")}};
   QWidget* dialog = makeTextImportPreviewDialog(small, [](std::optional<QString>) {});
   dialog->setParent(window);
@@ -99,9 +119,18 @@ void drawOneDialog(QWidget* window) {
   delete dialog;
 }
 
-void runImport(benchmark::State& state, const QString& path) {
+enum class Source { file, clipboard };
+
+void runImport(benchmark::State& state, const QString& path, Source source) {
   double stall = 0;
+  double busy = 0;
+  double waiting = 0;
   qint64 slides = 0;
+  QString clipboard;
+  if (source == Source::clipboard) {
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) clipboard = QString::fromUtf8(file.readAll());
+  }
   for (auto _ : state) {
     state.PauseTiming();
     auto library = std::make_unique<Library>();
@@ -112,22 +141,37 @@ void runImport(benchmark::State& state, const QString& path) {
     drawOneDialog(&window);
     state.ResumeTiming();
     bench::StallProbe probe;
-    const DocumentImportResult result = QCoro::waitFor(importWithPreview(*library, &window, path));
-    stall = std::max(stall, probe.longestMs());
+    QCoro::Task<TextImportPreview> previewing =
+        source == Source::file ? filePreview(*library, path) : clipboardPreview(*library, clipboard);
+    const DocumentImportResult result = QCoro::waitFor(importWithPreview(*library, &window, std::move(previewing)));
+    if (probe.longestMs() > stall) {
+      stall = probe.longestMs();
+      waiting = probe.waitInLongestMs();
+    }
+    busy = std::max(busy, probe.longestBusyMs());
     slides = result.slideCount;
     state.PauseTiming();
     library.reset();
     state.ResumeTiming();
   }
   state.counters["longest_stall_ms"] = stall;
+  // The UI thread's own CPU time in its busiest gap, and its wait for a core in the longest.
+  state.counters["longest_busy_ms"] = busy;
+  state.counters["wait_in_longest_ms"] = waiting;
   state.counters["slides"] = double(slides);
 }
 
-void BM_ImportTextOneLine256KiB(benchmark::State& state) { runImport(state, oneLongLine()); }
+void BM_ImportTextOneLine256KiB(benchmark::State& state) { runImport(state, oneLongLine(), Source::file); }
 BENCHMARK(BM_ImportTextOneLine256KiB)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-void BM_ImportText15MiB(benchmark::State& state) { runImport(state, fifteenMegabytesOfVerses()); }
+void BM_ImportText15MiB(benchmark::State& state) { runImport(state, fifteenMegabytesOfVerses(), Source::file); }
 BENCHMARK(BM_ImportText15MiB)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// "Import from clipboard" of the same 15 MiB of verses, from the clipboard's text read.
+void BM_ImportClipboardText15MiB(benchmark::State& state) {
+  runImport(state, fifteenMegabytesOfVerses(), Source::clipboard);
+}
+BENCHMARK(BM_ImportClipboardText15MiB)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 bool visiblePicturesShown(Za4ShowWorkspace& workspace) {
   for (Za4ThumbnailTile* tile : workspace.tiles()) {

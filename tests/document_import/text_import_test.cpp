@@ -27,8 +27,8 @@ TEST_F(TextImport, AFilePreviewHoldsItsBlocksWhateverTheLineEnds) {
     EXPECT_EQ(p.title, QStringLiteral("Amazing Grace"));
     EXPECT_EQ(p.request.filePath, files_.filePath("Amazing Grace.txt"));
   }
-  const TextImportPreview clip = texts()->buildPreview("empty", "A\n\nB", {.filePath = "clipboard.txt", .title = "Clipboard Import"},
-                                                       " ", TextImportSourceType::clipboard);
+  const TextImportPreview clip = test::await(texts()->buildPreview(
+      "empty", "A\n\nB", {.filePath = "clipboard.txt", .title = "Clipboard Import"}, " ", TextImportSourceType::clipboard));
   EXPECT_EQ(clip.sourceLabel, QStringLiteral("Text import"));
   EXPECT_EQ(clip.title, QStringLiteral("Clipboard Import"));
 }

@@ -42,10 +42,10 @@ class FakePicker final : public DocumentImportFilePicker {
 class FakeTextImport final : public TextDocumentImportService {
  public:
   std::shared_ptr<SqlContentRepository> repo;
-  TextImportPreview buildPreview(QString, QString text, DocumentImportRequest request, QString label,
-                                 TextImportSourceType type) override {
-    return {.sourceType = type, .sourceLabel = label, .title = *request.title, .request = request,
-            .slideTexts = text.split("\n\n")};
+  QCoro::Task<TextImportPreview> buildPreview(QString, QString text, DocumentImportRequest request, QString label,
+                                              TextImportSourceType type) override {
+    co_return TextImportPreview{.sourceType = type, .sourceLabel = label, .title = *request.title, .request = request,
+                                .slideTexts = text.split("\n\n")};
   }
   QCoro::Task<TextImportPreview> buildFilePreview(DocumentImportRequest) override {
     throw DocumentImportException("The selected text file is no longer available.", DocumentImportStage::preparing);

@@ -6,6 +6,7 @@
 #include "features/output_management/state/display_settings_controller.h"
 #include "features/output_management/state/output_display_discovery.h"
 #include "features/output_management/state/output_management_controller.h"
+#include "platform/async/errors.h"
 #include "state/settings/app_settings_store.h"
 #include "support/task_wait.h"
 #include "support/test_support.h"
@@ -330,6 +331,44 @@ TEST(DiscoveryLifetime, ARefreshOutlivingItsContainerTouchesNothing) {
   time->advance(3s);
   test::drainEvents();
   EXPECT_EQ(enumerator->listCalls, 2);
+}
+
+// Answers its reads only when released; counts its writes.
+class HeldStore final : public AppSettingsStore {
+ public:
+  QCoro::Task<std::optional<QString>> getRawAppSetting(QString) override {
+    co_await released->wait();
+    co_return std::nullopt;
+  }
+  QCoro::Task<> setRawAppSetting(QString, QString) override {
+    ++writes;
+    co_return;
+  }
+  QCoro::Task<> deleteAppSetting(QString) override { co_return; }
+  std::shared_ptr<OneShotSignal> released = std::make_shared<OneShotSignal>();
+  int writes = 0;
+};
+
+TEST(DiscoveryLifetime, AChangeWaitingOnALoadWhoseContainerWentEnds) {
+  auto store = std::make_shared<HeldStore>();
+  auto container = std::make_unique<ProviderContainer>(
+      std::vector<Override>{appSettingsStoreProvider.overrideWithValue(std::shared_ptr<AppSettingsStore>(store))});
+  bool ended = false;
+  bool cancelled = false;
+  auto change = [&](QCoro::Task<> changing) -> QCoro::Task<> {
+    try {
+      co_await std::move(changing);
+    } catch (const OperationCancelled&) {
+      cancelled = true;
+    }
+    ended = true;
+  };
+  change(container->read(displaySettingsProvider.controller()).setRestoreOnLaunch(false));
+  container.reset();  // the window went away while the load was reading
+  store->released->complete();
+  EXPECT_TRUE(test::waitUntil([&] { return ended; }));
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(store->writes, 0);
 }
 
 TEST(DisplayPreferences, ReadingRules) {

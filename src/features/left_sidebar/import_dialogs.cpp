@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_dialog.h"
@@ -19,7 +20,8 @@
 namespace tivro {
 namespace {
 
-// Text wrapped to at most `maxLines` lines, the last cut with an ellipsis.
+// Text wrapped to at most `maxLines` lines, the last cut with an ellipsis. Layouts ask for the
+// height at the same few widths again and again; each is laid out once per text and font.
 class ImportClampedText : public Za4Widget {
  public:
   ImportClampedText(QString text, Za4TextStyle style, int maxLines, Za4Token color, QWidget* parent = nullptr)
@@ -31,13 +33,25 @@ class ImportClampedText : public Za4Widget {
   }
   void setText(const QString& text) {
     block_.text = text;
+    heights_.clear();
     updateGeometry();
     update();
   }
   QString text() const { return block_.text; }
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override {
-    return int(std::ceil(block_.heightFor(themeForLayout(), width)));
+    const Za4Theme theme = themeForLayout();
+    const QFont font = theme.font(block_.style);
+    if (font != font_) {
+      heights_.clear();
+      font_ = font;
+    }
+    for (const auto& [w, h] : heights_)
+      if (w == width) return h;
+    const int height = int(std::ceil(block_.heightFor(theme, width)));
+    if (heights_.size() == 8) heights_.erase(heights_.begin());
+    heights_.emplace_back(width, height);
+    return height;
   }
   QSize sizeHint() const override { return {240, heightForWidth(240)}; }
   QSize minimumSizeHint() const override { return {40, heightForWidth(240)}; }
@@ -52,6 +66,8 @@ class ImportClampedText : public Za4Widget {
  private:
   Za4TextBlock block_;
   Za4Token color_;
+  mutable QFont font_;
+  mutable std::vector<std::pair<int, int>> heights_;  // width, height; the latest last
 };
 
 // The small filled dot of the stage in progress.

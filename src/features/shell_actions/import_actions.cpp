@@ -1,4 +1,7 @@
 // Bringing clipboard text, text files and documents into the sidebar's target collection.
+#include <algorithm>
+
+#include "features/document_import/models/import_text.h"
 #include "features/content/state/content_providers.h"
 #include "features/media_library/state/media_activity_state.h"
 #include "features/shell_actions/collection_refs.h"
@@ -31,12 +34,16 @@ QCoro::Task<std::optional<TextImportPreview>> TivroShellActions::prepareUpcoming
   if (!isImportTarget(target)) co_return std::nullopt;
   std::shared_ptr<ClipboardTextReader> clipboard = ref_.read(clipboardTextReaderProvider);
   QCoro::Task<std::optional<QString>> read = clipboard->readPlainText();
-  const std::optional<QString> text = co_await std::move(read);
-  if (!text || text->trimmed().isEmpty()) throw DocumentImportException(kClipboardEmpty, DocumentImportStage::preparing);
+  std::optional<QString> text = co_await std::move(read);
+  // Stops at the first letter: no copy of a long text on this thread.
+  if (!text || std::all_of(text->cbegin(), text->cend(), isImportTextSpace))
+    throw DocumentImportException(kClipboardEmpty, DocumentImportStage::preparing);
   std::shared_ptr<TextDocumentImportService> service = ref_.read(textDocumentImportServiceProvider);
   DocumentImportRequest request = requestFor(*target, QStringLiteral("clipboard.txt"), QStringLiteral("Clipboard Import"));
-  co_return service->buildPreview(kClipboardEmpty, *text, std::move(request), QStringLiteral("Clipboard"),
-                                  TextImportSourceType::clipboard);
+  QCoro::Task<TextImportPreview> build = service->buildPreview(kClipboardEmpty, *std::move(text), std::move(request),
+                                                               QStringLiteral("Clipboard"), TextImportSourceType::clipboard);
+  TextImportPreview preview = co_await std::move(build);
+  co_return preview;
 }
 
 QCoro::Task<std::optional<TextImportPreview>> TivroShellActions::prepareUpcomingTextImportFromFile(

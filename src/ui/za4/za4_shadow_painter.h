@@ -20,6 +20,10 @@ QMargins za4ShadowMargins(const std::vector<Za4Shadow>& shadows, double scale = 
 void za4PaintShadow(QPainter& painter, const QRectF& shape, double radius,
                     const std::vector<Za4Shadow>& shadows, double scale = 1.0);
 
+// The blurred image of one shadow of a rounded rectangle of `shape` px, as large as the shape
+// and the shadow's reach (blur and spread) on every side, before its offset.
+QImage za4ShadowImage(const QSize& shape, double radius, const Za4Shadow& shadow, double scale = 1.0);
+
 // A Gaussian-looking blur of `image` with standard deviation `sigma` (px of `image`): three
 // box passes. Returns ARGB32 premultiplied.
 QImage za4BlurImage(const QImage& image, double sigma);

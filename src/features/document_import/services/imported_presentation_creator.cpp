@@ -1,6 +1,8 @@
 #include "features/document_import/services/imported_presentation_creator.h"
 
 #include <QFileInfo>
+#include <QRunnable>
+#include <QThreadPool>
 
 #include "features/document_import/models/imported_text_slides.h"
 #include "features/document_import/models/import_text.h"
@@ -16,6 +18,20 @@ std::optional<QString> nonBlank(const std::optional<QString>& value) {
   QString trimmed = trimImportText(*value);
   if (trimmed.isEmpty()) return std::nullopt;
   return trimmed;
+}
+
+// Lets the slides go on Qt's global pool: when this is the last hold on tens of thousands of
+// them, they are freed there instead of on the window's thread.
+void dropOnWorker(QList<Slide> slides) {
+  class Drop final : public QRunnable {
+   public:
+    explicit Drop(QList<Slide> held) : held_(std::move(held)) {}
+    void run() override { [[maybe_unused]] const QList<Slide> gone = std::move(held_); }
+
+   private:
+    QList<Slide> held_;
+  };
+  QThreadPool::globalInstance()->start(new Drop(std::move(slides)));  // deleted by the pool
 }
 
 Slide pagePictureSlide(const MediaItemRecord& page, qint64 index, qint64 now) {
@@ -125,11 +141,17 @@ QCoro::Task<DocumentImportResult> ImportedPresentationCreator::createSlides(int 
 
   std::optional<ContentPlaylistEntry> entry;
   std::exception_ptr failure;
+  const qsizetype slideCount = slides.size();
   try {
-    SlideDeck deck{.id = presentation.deckId, .name = title, .slides = slides, .updatedAt = slideNowMs()};
+    SlideDeck deck{.id = presentation.deckId, .name = title, .slides = std::exchange(slides, {}), .updatedAt = slideNowMs()};
     deck = deck.normalizedOrder();
-    QCoro::Task<> writing = d.slides->upsertDeck(deck);
-    co_await std::move(writing);
+    {
+      QCoro::Task<> writing = d.slides->upsertDeck(deck);
+      co_await std::move(writing);
+    }
+    // The write's own holds are gone with it; freeing tens of thousands of slides here would
+    // hold up the window's thread.
+    dropOnWorker(std::exchange(deck.slides, {}));
     if (const std::optional<QString> playlistId = nonBlank(request.playlistId)) {
       QCoro::Task<ContentPlaylistEntry> appending = d.playlistEntries->addPresentationToPlaylist(*playlistId, presentation.id);
       entry = co_await std::move(appending);
@@ -148,7 +170,7 @@ QCoro::Task<DocumentImportResult> ImportedPresentationCreator::createSlides(int 
   }
   DocumentImportResult result{.presentation = presentation,
                               .playlistEntry = entry,
-                              .slideCount = int(slides.size()),
+                              .slideCount = int(slideCount),
                               .pictureCount = pictureCount,
                               .reportLines = {}};
   co_return result;

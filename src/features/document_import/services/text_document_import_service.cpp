@@ -2,10 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QtConcurrent/QtConcurrentRun>
-#include <qcoro/qcorofuture.h>
 
 #include "features/document_import/models/import_text.h"
+#include "platform/async/worker_task.h"
 
 namespace tivro {
 namespace {
@@ -14,13 +13,12 @@ const QString kTextFailed = QStringLiteral("The text file could not be imported.
 const QString kNoSlideContent = QStringLiteral("The selected text file did not contain any slide content.");
 
 struct TextFileRead {
-  DecodedImportText decoded{};
-  QStringList slides{};
+  QString text{};
   std::optional<QString> failure{};
 };
 
-// Read, decoded and cut into slides on a worker: a file of many megabytes never holds the UI.
-TextFileRead readTextFile(const QString& path, const TextSlideParser& parser) {
+// Read and decoded on a worker: a file of many megabytes never holds the UI.
+TextFileRead readTextFile(const QString& path) {
   TextFileRead read;
   QFile file(path);
   if (file.size() > kMaxImportTextBytes) {
@@ -36,12 +34,9 @@ TextFileRead readTextFile(const QString& path, const TextSlideParser& parser) {
     read.failure = QStringLiteral("The file is larger than 16 MiB.");
     return read;
   }
-  read.decoded = decodeImportTextStrict(bytes);
-  if (read.decoded.error) {
-    read.failure = read.decoded.error;
-    return read;
-  }
-  read.slides = parser.parse(read.decoded.text);
+  DecodedImportText decoded = decodeImportTextStrict(bytes);
+  if (decoded.error) read.failure = decoded.error;
+  else read.text = std::move(decoded.text);
   return read;
 }
 
@@ -67,9 +62,14 @@ QString TextDocumentImportService::resolveImportTitle(const DocumentImportReques
   return ImportedPresentationCreator::resolvedPresentationTitle(request);
 }
 
-TextImportPreview TextDocumentImporter::buildPreview(QString emptyMessage, QString text, DocumentImportRequest request,
-                                                     QString sourceLabel, TextImportSourceType sourceType) {
-  return previewOf(emptyMessage, parser_.parse(text), std::move(request), sourceLabel, sourceType);
+QCoro::Task<TextImportPreview> TextDocumentImporter::buildPreview(QString emptyMessage, QString text,
+                                                                  DocumentImportRequest request, QString sourceLabel,
+                                                                  TextImportSourceType sourceType) {
+  const TextSlideParser parser = parser_;
+  const auto cut = [parser, text = std::move(text)] { return parser.parse(text); };
+  QCoro::Task<QStringList> cutting = onWorker(cut);
+  QStringList slides = co_await std::move(cutting);
+  co_return previewOf(emptyMessage, std::move(slides), std::move(request), sourceLabel, sourceType);
 }
 
 QCoro::Task<TextImportPreview> TextDocumentImporter::buildFilePreview(DocumentImportRequest request) {
@@ -79,14 +79,14 @@ QCoro::Task<TextImportPreview> TextDocumentImporter::buildFilePreview(DocumentIm
   if (!QFileInfo(path).isFile())
     throw DocumentImportException(QStringLiteral("The selected text file is no longer available."),
                                   DocumentImportStage::preparing);
-  const TextSlideParser parser = parser_;
-  QFuture<TextFileRead> reading = QtConcurrent::run([path, parser] { return readTextFile(path, parser); });
-  TextFileRead read = co_await std::move(reading);
-  if (read.failure)
-    throw DocumentImportException(kTextFailed + u' ' + *read.failure, DocumentImportStage::preparing);
-  TextImportPreview preview = previewOf(kNoSlideContent, std::move(read.slides), std::move(request),
-                                        QFileInfo(path).fileName(), TextImportSourceType::file);
-  co_return preview;
+  const auto read = [path] { return readTextFile(path); };
+  QCoro::Task<TextFileRead> reading = onWorker(read);
+  TextFileRead file = co_await std::move(reading);
+  if (file.failure)
+    throw DocumentImportException(kTextFailed + u' ' + *file.failure, DocumentImportStage::preparing);
+  QCoro::Task<TextImportPreview> previewing = buildPreview(kNoSlideContent, std::move(file.text), std::move(request),
+                                                           QFileInfo(path).fileName(), TextImportSourceType::file);
+  co_return co_await std::move(previewing);
 }
 
 QCoro::Task<DocumentImportResult> TextDocumentImporter::importParsedSlides(DocumentImportProgressCallback onProgress,

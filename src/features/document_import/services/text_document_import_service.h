@@ -12,9 +12,11 @@ namespace tivro {
 class TextDocumentImportService {
  public:
   virtual ~TextDocumentImportService() = default;
-  virtual TextImportPreview buildPreview(QString emptyMessage, QString text, DocumentImportRequest request,
-                                         QString sourceLabel, TextImportSourceType sourceType) = 0;
-  // Reads only the request's file path; the whole request travels on in the preview.
+  // The text is cut into slides on a worker: a clipboard of many megabytes never holds the UI.
+  virtual QCoro::Task<TextImportPreview> buildPreview(QString emptyMessage, QString text, DocumentImportRequest request,
+                                                      QString sourceLabel, TextImportSourceType sourceType) = 0;
+  // Reads only the request's file path, on a worker, then previews its text as buildPreview
+  // does; the whole request travels on in the preview.
   virtual QCoro::Task<TextImportPreview> buildFilePreview(DocumentImportRequest request) = 0;
   virtual QCoro::Task<DocumentImportResult> importParsedSlides(DocumentImportProgressCallback onProgress,
                                                                DocumentImportRequest request, QStringList slideTexts,
@@ -32,8 +34,8 @@ class TextDocumentImporter final : public TextDocumentImportService {
   TextDocumentImporter(std::shared_ptr<ImportedPresentationCreator> creator, TextSlideParser parser)
       : creator_(std::move(creator)), parser_(parser) {}
 
-  TextImportPreview buildPreview(QString emptyMessage, QString text, DocumentImportRequest request, QString sourceLabel,
-                                 TextImportSourceType sourceType) override;
+  QCoro::Task<TextImportPreview> buildPreview(QString emptyMessage, QString text, DocumentImportRequest request,
+                                              QString sourceLabel, TextImportSourceType sourceType) override;
   QCoro::Task<TextImportPreview> buildFilePreview(DocumentImportRequest request) override;
   QCoro::Task<DocumentImportResult> importParsedSlides(DocumentImportProgressCallback onProgress,
                                                        DocumentImportRequest request, QStringList slideTexts,

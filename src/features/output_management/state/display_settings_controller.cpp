@@ -2,6 +2,7 @@
 
 #include "features/output_management/services/output_display_refresh_service.h"
 #include "features/output_management/state/output_management_controller.h"
+#include "platform/async/errors.h"
 #include "shared/database/app_database_provider.h"
 #include "state/settings/app_settings_store.h"
 
@@ -14,6 +15,7 @@ DisplaySettingsController::DisplaySettingsController(Ref ref)
 
 QCoro::Task<> DisplaySettingsController::load() {
   auto alive = guard();
+  // Held here: the read can answer after the container, and this controller, have gone.
   std::shared_ptr<LoadOutcome> outcome = load_;
   // The database's own reader when there is one; the plain store otherwise.
   std::shared_ptr<TivroDatabase> db = ref_.read(appDatabaseProvider);
@@ -29,7 +31,11 @@ QCoro::Task<> DisplaySettingsController::load() {
         const std::optional<QString> text = co_await std::move(read);
         preferences = DisplayAssignmentPreferences::fromJsonText(text);
       }
-      if (!alive) co_return;
+      if (!alive) {
+        // Changes waiting for the load end now instead of waiting for ever.
+        outcome->fail(std::make_exception_ptr(OperationCancelled()));
+        co_return;
+      }
     } catch (...) {
       outcome->fail(std::current_exception());
       co_return;

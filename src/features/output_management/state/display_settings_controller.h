@@ -23,9 +23,10 @@ struct DisplaySettingsState {
 };
 
 // Every operation but refreshDisplays first waits for the one load; a load that failed fails
-// them all. Without a settings store changes are published but not written. A refresh that
-// fails keeps the displays and roles the output model has and only reports its error: a slow
-// display query must not switch the outputs off.
+// them all, and one that answered after this controller went fails them with
+// `OperationCancelled`. Without a settings store changes are published but not written. A
+// refresh that fails keeps the displays and roles the output model has and only reports its
+// error: a slow display query must not switch the outputs off.
 // Thread: UI thread only.
 class DisplaySettingsController : public StateController<DisplaySettingsState> {
  public:

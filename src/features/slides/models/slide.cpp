@@ -144,8 +144,10 @@ SlideDeck SlideDeck::copyWith(const SlideDeckChanges& c) const {
 }
 
 SlideDeck SlideDeck::normalizedOrder() const {
+  // Shares the slides when they are in order already: tens of thousands are not copied for nothing.
   QList<Slide> next = slides;
-  for (qsizetype i = 0; i < next.size(); ++i) next[i].order = i;
+  for (qsizetype i = 0; i < next.size(); ++i)
+    if (next.at(i).order != i) next[i].order = i;
   return copyWith({.slides = std::move(next), .touch = true});
 }
 
