@@ -3,6 +3,7 @@
 #include "app_test_support.h"
 #include "platform/engine/engine_instance.h"
 #include "ui/za4/motion/za4_reduce_motion.h"
+#include "ui/za4/za4_colors.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -65,6 +66,19 @@ TEST(BootScreen, CardFillsTheLaunchWindowWithinFourPixels) {
   EXPECT_EQ(screen.cardRect(), QRectF(2.5, 0, 560, 340));
   screen.resize(400, 300);
   EXPECT_EQ(screen.cardRect().size(), QSizeF(400, 400 * 340.0 / 560));
+}
+
+// The desktop's brightness can answer after the card was made: the card is drawn again from the
+// other palette.
+TEST(BootScreen, FollowsTheDesktopsBrightnessWhenItAnswersLate) {
+  BootScreen screen(false);
+  screen.resize(560, 340);
+  const auto corner = [&] { return screen.grab().toImage().pixelColor(1, 1).rgb() & 0xFFFFFF; };
+  const quint32 light = corner();
+  screen.setDark(true);
+  EXPECT_TRUE(screen.isDark());
+  EXPECT_NE(corner(), light);
+  EXPECT_EQ(corner(), za4DarkColors.surface & 0xFFFFFF);
 }
 
 namespace {

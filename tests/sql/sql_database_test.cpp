@@ -294,3 +294,27 @@ TEST(SqlDatabase, DestroyingTheDatabaseFailsWhatIsStillQueued) {
   // Whatever ran before the stop was committed; the rest failed, nothing is half written.
   EXPECT_EQ(await(countNotes(reopened)) + failed, 50);
 }
+
+// Texts down a column come back as stored, also where one repeats the row above it, is a prefix
+// of it or as long as it, is empty, or is too long to be kept for the next row.
+TEST(SqlDatabase, TextsReadBackAsStoredDownAColumn) {
+  QTemporaryDir dir;
+  SqlDatabase db({dir.filePath(QStringLiteral("texts.db")), 1, {}, {}});
+  const QString long1 = QString(60, u'a');
+  const QString long2 = QString(59, u'a') + u'b';
+  const std::vector<SqlValue> column{QStringLiteral("KJV"), QStringLiteral("KJV"), QStringLiteral("KJ"),
+                                     QString(),            SqlValue(),           QStringLiteral("KJV"),
+                                     QStringLiteral("ASV"),
+                                     QStringLiteral("Ésaïe"), QStringLiteral("Ésaïe"), long1,
+                                     long1,                long2,                QByteArray("KJV")};
+  QString sql = QStringLiteral("SELECT ?1 AS t, 7 AS n");
+  for (std::size_t i = 1; i < column.size(); ++i) sql += QStringLiteral(" UNION ALL SELECT ?%1, 7").arg(i + 1);
+  const SqlResult r = await(db.select(sql, column));
+  ASSERT_EQ(r.rowCount(), int(column.size()));
+  for (int row = 0; row < r.rowCount(); ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(r.value(row, 0), column[std::size_t(row)]);
+    EXPECT_EQ(r.value(row, 1), SqlValue(7));
+  }
+  await(db.close());
+}

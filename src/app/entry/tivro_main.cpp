@@ -248,10 +248,11 @@ void runMainWindow(EngineInstance& engine, TivroMainOptions options) {
     QObject::connect(&DesktopPreferences::instance(), &DesktopPreferences::changed, root,
                      [root, boot, forcedDark, forcedMotion] {
                        if (!forcedMotion) Za4ReduceMotion::set(root, desktopAsksReducedMotion());
-                       if (forcedDark) return;
+                       // Once revealed the application follows the desktop itself.
+                       if (forcedDark || !boot || boot->appRevealed()) return;
                        const bool dark = desktopPrefersDarkAppearance();
                        za4ApplyTheme(root, Za4Theme::forAppearance(dark ? Za4Appearance::dark : Za4Appearance::light));
-                       if (boot && boot->bootScreen()) boot->bootScreen()->setDark(dark);
+                       boot->bootScreen()->setDark(dark);
                      });
   }
 

@@ -8,9 +8,13 @@ void SqlWorker::post(Job job) {
     if (!stopping_) {
       queue_.push_back(std::move(job));
       if (!thread_.joinable()) thread_ = std::thread([this] { loop(); });
-      wake_.notify_one();
-      return;
+      job = nullptr;
     }
+  }
+  // Woken after the lock is let go, so that the worker does not wake only to wait for it.
+  if (!job) {
+    wake_.notify_one();
+    return;
   }
   job(nullptr);
 }

@@ -7,6 +7,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace tivro {
 
 namespace {
@@ -168,6 +171,31 @@ SqlExecResult SqliteConnection::execute(sqlite3_stmt* statement, const SqlValue*
   return {sqlite3_changes64(db_), sqlite3_last_insert_rowid(db_)};
 }
 
+namespace {
+
+// The last short text read in one column. Results repeat short texts down a column (a version,
+// a book, a kind): an equal one shares the text already decoded instead of decoding and
+// allocating it again.
+class RepeatedText {
+ public:
+  QString take(const char* utf8, int size) {
+    if (size > kLimit) return QString::fromUtf8(utf8, size);
+    if (size == size_ && std::memcmp(utf8, bytes_, std::size_t(size)) == 0) return text_;
+    size_ = size;
+    std::memcpy(bytes_, utf8, std::size_t(size));
+    text_ = QString::fromUtf8(utf8, size);
+    return text_;
+  }
+
+ private:
+  static constexpr int kLimit = 48;
+  char bytes_[kLimit];
+  int size_ = -1;
+  QString text_;
+};
+
+}  // namespace
+
 SqlResult SqliteConnection::query(const QString& sql, const SqlValue* params, std::size_t count) {
   sqlite3_stmt* statement = prepare(sql);
   refuseWritesIfDamaged(statement);
@@ -175,17 +203,20 @@ SqlResult SqliteConnection::query(const QString& sql, const SqlValue* params, st
   bind(statement, params, count);
   const int width = sqlite3_column_count(statement);
   QStringList names;
+  names.reserve(width);
   for (int c = 0; c < width; ++c) names << QString::fromUtf8(sqlite3_column_name(statement, c));
   std::vector<SqlValue> values;
+  std::vector<RepeatedText> texts(static_cast<std::size_t>(width));
   int rc;
   while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    if (values.size() == values.capacity()) values.reserve(std::max<std::size_t>(64, values.size() * 2));
     for (int c = 0; c < width; ++c) {
       switch (sqlite3_column_type(statement, c)) {
         case SQLITE_INTEGER: values.emplace_back(qint64(sqlite3_column_int64(statement, c))); break;
         case SQLITE_FLOAT: values.emplace_back(sqlite3_column_double(statement, c)); break;
         case SQLITE_TEXT: {
           const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
-          values.emplace_back(QString::fromUtf8(text, sqlite3_column_bytes(statement, c)));
+          values.emplace_back(texts[std::size_t(c)].take(text, sqlite3_column_bytes(statement, c)));
           break;
         }
         case SQLITE_BLOB: {
