@@ -30,7 +30,8 @@ QCoro::Task<> writeWholeDeck(SqlExecutor tx, ContentScope outer, SlideDeck deck)
     const qsizetype to = std::min(deck.slides.size(), from + kSlidesPerPiece);
     const std::function<void(SqlBatch&)> build = [&](SqlBatch& batch) {
       if (from == 0) batch.deleteWhere(slides, ofDeck);
-      for (qsizetype i = from; i < to; ++i) batch.insert(slides, slideCompanion(deck.id, deck.slides[i]));
+      // at(), not []: the deck's slides are shared with the caller and must not be copied.
+      for (qsizetype i = from; i < to; ++i) batch.insert(slides, slideCompanion(deck.id, deck.slides.at(i)));
     };
     co_await tx.batch(build);
   }
