@@ -26,6 +26,8 @@ const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kPortalSettings = QStringLiteral("org.freedesktop.portal.Settings");
 const QString kAppearance = QStringLiteral("org.freedesktop.appearance");
 const QString kGnomeInterface = QStringLiteral("org.gnome.desktop.interface");
+// How long after it starts the monitor is taken to be watching.
+constexpr int kMonitorSettleMs = 750;
 const QString kColorScheme = QStringLiteral("color-scheme");
 const QString kReducedMotion = QStringLiteral("reduced-motion");
 const QString kEnableAnimations = QStringLiteral("enable-animations");
@@ -98,7 +100,7 @@ DesktopPreferences::DesktopPreferences(Options options, QObject* parent) : QObje
 }
 
 DesktopPreferences::~DesktopPreferences() {
-  for (QProcess* process : {reader_, monitor_}) {
+  for (QProcess* process : {reader_, monitor_, rereader_}) {
     if (!process) continue;
     process->disconnect(this);
     process->kill();
@@ -218,23 +220,46 @@ void DesktopPreferences::gsettingsDone() {
   QProcess* reader = std::exchange(reader_, nullptr);
   if (!reader) return;
   reader->deleteLater();
-  bool any = false;
-  if (reader->exitStatus() == QProcess::NormalExit && reader->exitCode() == 0) {
-    for (const QByteArray& raw : reader->readAllStandardOutput().split('\n')) {
-      const QString line = QString::fromUtf8(raw).trimmed();
-      const QStringList parts = line.split(QLatin1Char(' '));
-      if (parts.size() < 3 || parts[0] != kGnomeInterface) continue;
-      if (parts[1] != kColorScheme && parts[1] != kEnableAnimations) continue;
-      any = true;
-      take(kGnomeInterface, parts[1], line.section(QLatin1Char(' '), 2).trimmed());
-    }
-  }
-  if (!any) {
+  if (!takeGsettingsListing(*reader)) {
     finish(QStringLiteral("none"));
     return;
   }
   watchGsettings();
   finish(QStringLiteral("gsettings"));
+}
+
+bool DesktopPreferences::takeGsettingsListing(QProcess& reader) {
+  if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0) return false;
+  bool any = false;
+  for (const QByteArray& raw : reader.readAllStandardOutput().split('\n')) {
+    const QString line = QString::fromUtf8(raw).trimmed();
+    const QStringList parts = line.split(QLatin1Char(' '));
+    if (parts.size() < 3 || parts[0] != kGnomeInterface) continue;
+    if (parts[1] != kColorScheme && parts[1] != kEnableAnimations) continue;
+    any = true;
+    take(kGnomeInterface, parts[1], line.section(QLatin1Char(' '), 2).trimmed());
+  }
+  return any;
+}
+
+// The monitor reports changes only once it watches, a moment after it starts: a change made
+// between the first reading and then would be lost, so the keys are read once more after it.
+void DesktopPreferences::readGsettingsAgain() {
+  if (rereader_) return;
+  rereader_ = new QProcess(this);
+  const auto done = [this] {
+    QProcess* again = std::exchange(rereader_, nullptr);
+    if (!again) return;
+    again->deleteLater();
+    takeGsettingsListing(*again);
+  };
+  connect(rereader_, &QProcess::finished, this, done);
+  connect(rereader_, &QProcess::errorOccurred, this, [done](QProcess::ProcessError error) {
+    if (error == QProcess::FailedToStart) done();
+  });
+  QTimer::singleShot(2000, rereader_, [again = rereader_] { again->kill(); });
+  rereader_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+  rereader_->start(gsettingsTool(), {QStringLiteral("list-recursively"), kGnomeInterface});
 }
 
 void DesktopPreferences::watchGsettings() {
@@ -250,6 +275,7 @@ void DesktopPreferences::watchGsettings() {
   });
   // The monitor ends with the program, also when the program is killed.
   monitor_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+  connect(monitor_, &QProcess::started, this, [this] { QTimer::singleShot(kMonitorSettleMs, this, &DesktopPreferences::readGsettingsAgain); });
   monitor_->start(gsettingsTool(), {QStringLiteral("monitor"), kGnomeInterface});
 }
 

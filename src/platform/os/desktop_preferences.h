@@ -81,6 +81,8 @@ class DesktopPreferences : public QObject {
   void gsettingsDone();
   void finish(const QString& source);
   void watchGsettings();
+  void readGsettingsAgain();
+  bool takeGsettingsListing(QProcess& reader);
   void gsettingsLine(const QString& line);
   // One setting of either namespace, as the portal or gsettings gives it.
   void take(const QString& group, const QString& key, const QVariant& value);
@@ -94,6 +96,7 @@ class DesktopPreferences : public QObject {
   bool portalPresent_ = false;
   QProcess* reader_ = nullptr;
   QProcess* monitor_ = nullptr;
+  QProcess* rereader_ = nullptr;
   QByteArray monitorBuffer_;
 };
 
