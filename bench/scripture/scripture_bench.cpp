@@ -112,4 +112,30 @@ void BM_FtsLoveBareSqlite(benchmark::State& state) {
 }
 BENCHMARK(BM_FtsLoveBareSqlite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The same query reading every column it selects, as the layer hands every column to its caller.
+void BM_FtsLoveBareSqliteEveryColumn(benchmark::State& state) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(installed().db->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v3(db, kFtsQuery.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+  const int columns = sqlite3_column_count(stmt);
+  int rows = 0;
+  for (auto _ : state) {
+    sqlite3_reset(stmt);
+    sqlite3_bind_text(stmt, 1, "love*", -1, SQLITE_STATIC);
+    rows = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      for (int c = 0; c < columns; ++c) {
+        if (sqlite3_column_type(stmt, c) == SQLITE_INTEGER) benchmark::DoNotOptimize(sqlite3_column_int64(stmt, c));
+        else benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+      }
+      ++rows;
+    }
+  }
+  state.counters["rows"] = rows;
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+}
+BENCHMARK(BM_FtsLoveBareSqliteEveryColumn)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 }  // namespace
