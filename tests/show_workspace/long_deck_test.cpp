@@ -1,6 +1,7 @@
 // A long deck in the show workspace: only the rows in and near the view have tiles, the scroll
 // range is the whole deck's, the tiles follow the scroll, and a cue far down comes into view.
 #include <QAbstractScrollArea>
+#include <QPointer>
 #include <QApplication>
 #include <QScrollBar>
 #include <QTest>
@@ -30,6 +31,7 @@ inline const auto longDeckSlots = Provider<QList<SongSlot>>(
       for (int i = 0; i < n; ++i) {
         Slide slide{.id = QStringLiteral("s%1").arg(i), .order = i, .name = QStringLiteral("Verse %1").arg(i + 1)};
         if (i == 7) slide.aspectRatio = 4.0 / 3.0;  // one taller picture: its row is taller
+        if (i % 3 == 0) slide.group = SlideGroup::music;  // every third card has a group colour
         slides << slide;
       }
       return buildSongSlots(slides);
@@ -155,6 +157,74 @@ TEST_F(ShowWorkspaceLongDeck, RowsFollowTheirTallestTileAndTheScroll) {
   ASSERT_GT(first, 0);
   for (int i = first; i < last; ++i) EXPECT_TRUE(w.tileForKey(QStringLiteral("s%1").arg(i))) << i;
   EXPECT_EQ(w.tiles().size(), last - first) << "nothing but the wanted rows after a jump";
+}
+
+// Tiles whose cards went far from the view serve the cards that come near: after scrolling to
+// the end and back, each tile shows its own card and a click on it is its card's.
+TEST_F(ShowWorkspaceLongDeck, ATileServingAnotherCardShowsThatCard) {
+  container_->read(previewId.controller()).setState(QStringLiteral("s4"));
+  Za4ShowWorkspace& w = open(600);
+  ShowTileGrid* grid = w.grid();
+  QList<QPointer<Za4ThumbnailTile>> first;
+  for (Za4ThumbnailTile* tile : w.tiles()) first << tile;
+  ASSERT_TRUE(w.tileForKey("s4") && w.tileForKey("s7"));
+
+  // The picture's colour at the group bar, as the tile draws it.
+  const auto barColour = [](Za4ThumbnailTile* tile) {
+    const QRectF bar = *tile->part(QStringLiteral("za4-thumbnail-tile-bar"));
+    const QImage image = tile->body()->grab().toImage();
+    return image.pixelColor((bar.center() * image.devicePixelRatio()).toPoint());
+  };
+  const QColor plain = barColour(w.tileForKey("s1")), grouped = barColour(w.tileForKey("s3"));
+  ASSERT_NE(plain, grouped);
+
+  const auto check = [&](const char* where) {
+    SCOPED_TRACE(where);
+    ASSERT_FALSE(w.tiles().isEmpty());
+    for (Za4ThumbnailTile* tile : w.tiles()) {
+      const QString key = tile->objectName().mid(QStringLiteral("za4-show-tile-").size());
+      const int i = key.mid(1).toInt();
+      SCOPED_TRACE(key.toStdString());
+      const auto* picture = static_cast<const Za4SlideThumbnail*>(tile->picture());
+      struct Property {
+        const char* name;
+        QString shown, expected;
+      };
+      const QString spoken = QStringLiteral("Slide %1, Verse %1").arg(i + 1) + (i == 4 ? QStringLiteral(", PREVIEW") : QString());
+      const Property properties[] = {
+          {"picture", picture->card().key, key},
+          {"spoken", tile->accessibleName(), spoken},
+          {"tally", tile->tally() ? QStringLiteral("tally") : QString(), i == 4 ? QStringLiteral("tally") : QString()},
+          {"tooltip", Za4ToolTip::textOf(tile), QStringLiteral("Click to preview. Double-click to edit.")},
+          {"height", QString::number(tile->height()), QString::number(grid->tileRect(i).height())},
+          {"place", QString::number(tile->y()), QString::number(grid->tileRect(i).y())},
+          {"bar", barColour(tile).name(), (i % 3 == 0 ? grouped : plain).name()},
+      };
+      for (const Property& p : properties) EXPECT_EQ(p.shown, p.expected) << p.name;
+      EXPECT_TRUE(tile->isVisible());
+    }
+    Za4ThumbnailTile* tile = w.tiles()[w.tiles().size() / 2];
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    QTest::qWait(400);  // past the double-click wait
+    EXPECT_EQ(selected_.value(selected_.size() - 1),
+              tile->objectName().mid(QStringLiteral("za4-show-tile-").size()));
+  };
+  // Down in steps, as a wheel does, then at once to the end, and back to the top.
+  for (int step = 0; step < 20; ++step) {
+    bar()->setValue(bar()->value() + grid->viewport()->height() / 2);
+    settle();
+  }
+  check("down in steps");
+  int reused = 0;
+  for (const QPointer<Za4ThumbnailTile>& tile : first)
+    if (tile && w.tiles().contains(tile.data())) ++reused;
+  EXPECT_GT(reused, 0) << "the first tiles serve cards further down";
+  bar()->setValue(bar()->maximum());
+  settle();
+  check("at the end");
+  bar()->setValue(0);
+  settle();
+  check("back at the top");
 }
 
 // The preview stepping far down (keys, a phone) scrolls its tile into view; a wider window and

@@ -422,14 +422,16 @@ void za4SetHorizontalOverhang(QWidget* widget, double px) {
 
 void za4PaintCornerMask(QPainter& p, const QRectF& rect, double radius, const QColor& color) {
   if (radius <= 0 || color.alpha() == 0) return;
-  QPainterPath outside, rounded;
-  outside.addRect(rect);
-  rounded.addRoundedRect(rect, radius, radius);
+  // The rectangle and the rounded rectangle inside it, filled odd-even: only the corners.
+  QPainterPath corners;
+  corners.setFillRule(Qt::OddEvenFill);
+  corners.addRect(rect);
+  corners.addRoundedRect(rect, radius, radius);
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
   p.setBrush(color);
-  p.drawPath(outside.subtracted(rounded));
+  p.drawPath(corners);
   p.restore();
 }
 

@@ -475,9 +475,19 @@ void Za4ShowWorkspace::refreshTiles() {
   syncTiles(true);
 }
 
+// A tile let go earlier takes the card when there is one: scrolling then moves tiles rather
+// than making them. Everything a tile shows of its card is set again by refreshTile.
 Za4ThumbnailTile* Za4ShowWorkspace::makeTile(const TivroWorkspaceCardData& card) {
-  auto* picture = new Za4SlideThumbnail(thumbnails_, card);
-  auto* tile = new Za4ThumbnailTile(picture, QString(), QString());
+  Za4ThumbnailTile* tile = nullptr;
+  Za4SlideThumbnail* picture = nullptr;
+  if (!spare_.isEmpty()) {
+    tile = spare_.takeLast();
+    picture = static_cast<Za4SlideThumbnail*>(tile->picture());
+    picture->setCard(card);
+  } else {
+    picture = new Za4SlideThumbnail(thumbnails_, card);
+    tile = new Za4ThumbnailTile(picture, QString(), QString());
+  }
   tile->setObjectName(QStringLiteral("za4-show-tile-") + card.key);
   pictures_.insert(card.key, picture);
   const QString key = card.key;
@@ -490,6 +500,23 @@ Za4ThumbnailTile* Za4ShowWorkspace::makeTile(const TivroWorkspaceCardData& card)
   return tile;
 }
 
+void Za4ShowWorkspace::releaseTile(Za4ThumbnailTile* tile) {
+  // One with focus, under the pointer or in the middle of its own click goes once that is
+  // over; the others wait, hidden, for a card that comes into view.
+  const bool focused = tile->isAncestorOf(QApplication::focusWidget()) || tile->hasFocus();
+  const bool busy = focused || tile->underMouse() || tile->pressState().pressed;
+  if (focused) setFocus(Qt::OtherFocusReason);
+  tile->hide();
+  if (busy || spare_.size() >= kSpareTiles) {
+    tile->deleteLater();
+    return;
+  }
+  tile->setOnTap(nullptr);
+  tile->setOnDoubleTap(nullptr);
+  tile->setOnContextMenu(nullptr);
+  spare_.push_back(tile);
+}
+
 void Za4ShowWorkspace::syncTiles(bool all) {
   if (building_ || !grid_ || params_.viewMode != TivroWorkspaceViewMode::grid) return;
   const int count = int(std::min<qsizetype>(grid_->count(), data_.cards.size()));
@@ -498,26 +525,29 @@ void Za4ShowWorkspace::syncTiles(bool all) {
   QHash<QString, Za4ThumbnailTile*> kept;
   QList<std::pair<int, QWidget*>> placed;
   built_.clear();
+  // The kept cards' own tiles first, so that the tiles going are free for the new cards.
+  struct Wanted {
+    int index;
+    Za4ThumbnailTile* tile;
+  };
+  std::vector<Wanted> wanted;
   for (int i = keepFirst; i < std::min(keepLast, count); ++i) {
+    Za4ThumbnailTile* tile = tiles_.take(data_.cards[i].key);
+    if (!tile && (i < first || i >= last)) continue;  // near enough to keep, not to build
+    wanted.push_back({i, tile});
+  }
+  for (auto it = tiles_.cbegin(); it != tiles_.cend(); ++it) {
+    pictures_.remove(it.key());
+    releaseTile(it.value());
+  }
+  for (auto& [i, tile] : wanted) {
     const TivroWorkspaceCardData& card = data_.cards[i];
-    Za4ThumbnailTile* tile = tiles_.take(card.key);
     const bool fresh = !tile;
-    if (fresh) {
-      if (i < first || i >= last) continue;  // near enough to keep, not to build
-      tile = makeTile(card);
-    }
+    if (fresh) tile = makeTile(card);
     if (fresh || all) refreshTile(tile, card, i);
     kept.insert(card.key, tile);
     placed.push_back({i, tile});
     built_.push_back({i, tile});
-  }
-  // Tiles far from the view go; one in the middle of its own click goes once that is over.
-  for (auto it = tiles_.cbegin(); it != tiles_.cend(); ++it) {
-    Za4ThumbnailTile* gone = it.value();
-    if (gone->isAncestorOf(QApplication::focusWidget()) || gone->hasFocus()) setFocus(Qt::OtherFocusReason);
-    pictures_.remove(it.key());
-    gone->hide();
-    gone->deleteLater();
   }
   tiles_ = kept;
   grid_->setTiles(placed);

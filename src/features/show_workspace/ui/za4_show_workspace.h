@@ -84,7 +84,10 @@ class Za4ShowWorkspace : public Za4Widget {
   // Builds the tiles the grid wants and lets go of those it no longer keeps; `all`: every tile
   // that stays takes the current data too.
   void syncTiles(bool all);
+  // A tile for the card: a spare one given the card, or a new one.
   Za4ThumbnailTile* makeTile(const TivroWorkspaceCardData& card);
+  // Hides a tile whose card went far from the view and keeps it spare, or lets it go.
+  void releaseTile(Za4ThumbnailTile* tile);
   // Scrolls the grid to the top for a new deck, and to a live, preview or selected card that moved.
   void followCues();
   void refreshTile(Za4ThumbnailTile* tile, const TivroWorkspaceCardData& card, int index);
@@ -134,6 +137,9 @@ class Za4ShowWorkspace : public Za4Widget {
   CuePositions cues_;  // the cards shown as live, preview and selected
   QString cuesDeck_;   // the deck those positions are in
   QHash<QString, Za4SlideThumbnail*> pictures_;
+  // Hidden tiles of cards that went far from the view, for the cards that come near.
+  static constexpr int kSpareTiles = 200;
+  QList<Za4ThumbnailTile*> spare_;
   std::vector<ProviderSubscription> watches_;
 };
 

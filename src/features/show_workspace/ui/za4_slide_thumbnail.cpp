@@ -56,6 +56,7 @@ void Za4SlideThumbnail::setCard(const TivroWorkspaceCardData& card) {
   const QString key = card_.slide ? slideThumbnailRenderKey(*card_.slide) : QString();
   if (key == renderKey_) return;  // the same picture
   renderKey_ = key;
+  showsPicture_ = false;  // until it paints the new one
   update();
 }
 

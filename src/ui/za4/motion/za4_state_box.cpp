@@ -46,12 +46,16 @@ void za4PaintDecoration(QPainter& painter, const QRectF& rect, const Za4Decorati
   }
   if (d.borderWidth > 0 && d.borderColor.alpha() > 0) {
     const double bw = d.borderWidth;
-    QPainterPath outer, inner;
-    outer.addRoundedRect(rect, r, r);
+    // The ring between the outline and the inner outline, filled odd-even: the rasteriser
+    // draws it as it is, where subtracting the paths would first cut them into polygons.
+    QPainterPath ring;
+    ring.setFillRule(Qt::OddEvenFill);
+    ring.addRoundedRect(rect, r, r);
     const double ir = std::max(0.0, r - bw);
-    inner.addRoundedRect(rect.adjusted(bw, bw, -bw, -bw), ir, ir);
+    const QRectF inner = rect.adjusted(bw, bw, -bw, -bw);
+    if (inner.width() > 0 && inner.height() > 0) ring.addRoundedRect(inner, ir, ir);
     painter.setBrush(d.borderColor);
-    painter.drawPath(outer.subtracted(inner));
+    painter.drawPath(ring);
   }
   painter.restore();
 }
