@@ -91,29 +91,9 @@ void BM_FtsLoveThroughLayer(benchmark::State& state) {
 }
 BENCHMARK(BM_FtsLoveThroughLayer)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void BM_FtsLoveBareSqlite(benchmark::State& state) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(installed().db->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v3(db, kFtsQuery.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-  int rows = 0;
-  for (auto _ : state) {
-    sqlite3_reset(stmt);
-    sqlite3_bind_text(stmt, 1, "love*", -1, SQLITE_STATIC);
-    rows = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-      benchmark::DoNotOptimize(sqlite3_column_text(stmt, 5));
-      ++rows;
-    }
-  }
-  state.counters["rows"] = rows;
-  sqlite3_finalize(stmt);
-  sqlite3_close(db);
-}
-BENCHMARK(BM_FtsLoveBareSqlite)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
-// The same query reading every column it selects, as the layer hands every column to its caller.
-void BM_FtsLoveBareSqliteEveryColumn(benchmark::State& state) {
+// Bare SQLite on the same file: the verse text alone, or every column the query selects, as the
+// layer hands every column to its caller.
+void ftsLoveBareSqlite(benchmark::State& state, bool everyColumn) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(installed().db->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* stmt = nullptr;
@@ -125,9 +105,13 @@ void BM_FtsLoveBareSqliteEveryColumn(benchmark::State& state) {
     sqlite3_bind_text(stmt, 1, "love*", -1, SQLITE_STATIC);
     rows = 0;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
-      for (int c = 0; c < columns; ++c) {
-        if (sqlite3_column_type(stmt, c) == SQLITE_INTEGER) benchmark::DoNotOptimize(sqlite3_column_int64(stmt, c));
-        else benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+      if (!everyColumn) {
+        benchmark::DoNotOptimize(sqlite3_column_text(stmt, 5));
+      } else {
+        for (int c = 0; c < columns; ++c) {
+          if (sqlite3_column_type(stmt, c) == SQLITE_INTEGER) benchmark::DoNotOptimize(sqlite3_column_int64(stmt, c));
+          else benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+        }
       }
       ++rows;
     }
@@ -136,6 +120,11 @@ void BM_FtsLoveBareSqliteEveryColumn(benchmark::State& state) {
   sqlite3_finalize(stmt);
   sqlite3_close(db);
 }
+
+void BM_FtsLoveBareSqlite(benchmark::State& state) { ftsLoveBareSqlite(state, false); }
+BENCHMARK(BM_FtsLoveBareSqlite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_FtsLoveBareSqliteEveryColumn(benchmark::State& state) { ftsLoveBareSqlite(state, true); }
 BENCHMARK(BM_FtsLoveBareSqliteEveryColumn)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

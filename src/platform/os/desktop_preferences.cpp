@@ -200,20 +200,25 @@ void DesktopPreferences::portalSettingChanged(const QString& group, const QStrin
 }
 
 // One child process for both keys: "org.gnome.desktop.interface color-scheme 'prefer-dark'" a line.
+// `slot` holds it while it runs; `done` takes it from there once it ends or cannot start.
+void DesktopPreferences::startGsettingsListing(const QString& tool, QProcess*& slot, void (DesktopPreferences::*done)()) {
+  slot = new QProcess(this);
+  connect(slot, &QProcess::finished, this, done);
+  connect(slot, &QProcess::errorOccurred, this, [this, done](QProcess::ProcessError error) {
+    if (error == QProcess::FailedToStart) (this->*done)();
+  });
+  QTimer::singleShot(2000, slot, [reader = slot] { reader->kill(); });
+  slot->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+  slot->start(tool, {QStringLiteral("list-recursively"), kGnomeInterface});
+}
+
 void DesktopPreferences::readGsettings() {
   const QString tool = gsettingsTool();
   if (tool.isEmpty()) {
     finish(QStringLiteral("none"));
     return;
   }
-  reader_ = new QProcess(this);
-  connect(reader_, &QProcess::finished, this, &DesktopPreferences::gsettingsDone);
-  connect(reader_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-    if (error == QProcess::FailedToStart) gsettingsDone();
-  });
-  QTimer::singleShot(2000, reader_, [reader = reader_] { reader->kill(); });
-  reader_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-  reader_->start(tool, {QStringLiteral("list-recursively"), kGnomeInterface});
+  startGsettingsListing(tool, reader_, &DesktopPreferences::gsettingsDone);
 }
 
 void DesktopPreferences::gsettingsDone() {
@@ -245,21 +250,14 @@ bool DesktopPreferences::takeGsettingsListing(QProcess& reader) {
 // The monitor reports changes only once it watches, a moment after it starts: a change made
 // between the first reading and then would be lost, so the keys are read once more after it.
 void DesktopPreferences::readGsettingsAgain() {
-  if (rereader_) return;
-  rereader_ = new QProcess(this);
-  const auto done = [this] {
-    QProcess* again = std::exchange(rereader_, nullptr);
-    if (!again) return;
-    again->deleteLater();
-    takeGsettingsListing(*again);
-  };
-  connect(rereader_, &QProcess::finished, this, done);
-  connect(rereader_, &QProcess::errorOccurred, this, [done](QProcess::ProcessError error) {
-    if (error == QProcess::FailedToStart) done();
-  });
-  QTimer::singleShot(2000, rereader_, [again = rereader_] { again->kill(); });
-  rereader_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-  rereader_->start(gsettingsTool(), {QStringLiteral("list-recursively"), kGnomeInterface});
+  if (!rereader_) startGsettingsListing(gsettingsTool(), rereader_, &DesktopPreferences::gsettingsAgainDone);
+}
+
+void DesktopPreferences::gsettingsAgainDone() {
+  QProcess* again = std::exchange(rereader_, nullptr);
+  if (!again) return;
+  again->deleteLater();
+  takeGsettingsListing(*again);
 }
 
 void DesktopPreferences::watchGsettings() {

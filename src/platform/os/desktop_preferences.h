@@ -82,6 +82,8 @@ class DesktopPreferences : public QObject {
   void finish(const QString& source);
   void watchGsettings();
   void readGsettingsAgain();
+  void gsettingsAgainDone();
+  void startGsettingsListing(const QString& tool, QProcess*& slot, void (DesktopPreferences::*done)());
   bool takeGsettingsListing(QProcess& reader);
   void gsettingsLine(const QString& line);
   // One setting of either namespace, as the portal or gsettings gives it.
