@@ -181,7 +181,8 @@ void ShowTileGrid::ensureVisible(int index) {
 void ShowTileGrid::scrollToTop() { verticalScrollBar()->setValue(0); }
 
 void ShowTileGrid::scrollContentsBy(int dx, int dy) {
-  // The tiles that exist move with the picture already drawn; only the uncovered strip paints.
+  // The tiles that exist move with the viewport. The viewport is not opaque and the scroll
+  // indicator lies over it, so Qt repaints every visible tile rather than only the uncovered strip.
   viewport()->scroll(dx, dy);
   announce();
 }
