@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -38,14 +39,18 @@ QCoro::Task<> settleInto(QCoro::Task<T> task, Settled<T>& out) {
   out.done = true;
 }
 
-// Runs the event loop until the task ends (at most `limit`); rethrows its failure.
+// Runs the event loop until the task ends (at most `limit`); rethrows its failure. A task that
+// outlives its limit goes on running after the test has moved on, so it settles into a record
+// it shares rather than into this frame.
 template <class T>
 T awaitTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-  Settled<T> settled;
-  auto running = settleInto(std::move(task), settled);
-  if (!waitUntil([&] { return settled.done; }, limit)) throw std::runtime_error("the task did not finish");
-  if (settled.error) std::rethrow_exception(settled.error);
-  if constexpr (!std::is_void_v<T>) return std::move(*settled.value);
+  auto settled = std::make_shared<Settled<T>>();
+  auto running = [](QCoro::Task<T> task, std::shared_ptr<Settled<T>> into) -> QCoro::Task<> {
+    co_await settleInto(std::move(task), *into);
+  }(std::move(task), settled);
+  if (!waitUntil([&] { return settled->done; }, limit)) throw std::runtime_error("the task did not finish");
+  if (settled->error) std::rethrow_exception(settled->error);
+  if constexpr (!std::is_void_v<T>) return std::move(*settled->value);
 }
 
 }  // namespace tivro::test
