@@ -2,9 +2,6 @@
 // picture the engine then uploads. Decoding runs on libmpv's own threads and is not counted.
 #include <benchmark/benchmark.h>
 
-#include <mpv/client.h>
-#include <mpv/render.h>
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -23,36 +20,33 @@ void BM_PlayerFrame1080p30(benchmark::State& state) {
     state.SkipWithError("ffmpeg cannot make the clip");
     return;
   }
-  mpv_handle* mpv = tivro::createRestrictedMpv({}, {{"ao", "null"}, {"loop-file", "inf"}});
-  mpv_render_context* render = mpv ? tivro::createSoftwareRenderContext(mpv) : nullptr;
-  if (!render) {
-    state.SkipWithError("libmpv cannot start");
-    if (mpv) mpv_terminate_destroy(mpv);
+  QString error;
+  std::unique_ptr<tivro::PlayerSession> player =
+      tivro::createPlayerSession({.extraOptions = {{"ao", "null"}, {"loop-file", "inf"}}}, error);
+  if (!player) {
+    const QByteArray why = ("libmpv cannot start: " + error).toUtf8();
+    state.SkipWithError(why.constData());
     return;
   }
-  std::atomic<int> updates{0};
-  mpv_render_context_set_update_callback(render, [](void* count) { ++*static_cast<std::atomic<int>*>(count); }, &updates);
-  const QByteArray path = clip.toUtf8();
-  const char* load[] = {"loadfile", path.constData(), nullptr};
-  mpv_command(mpv, load);
-  mpv_set_property_string(mpv, "pause", "no");
+  // Kept by the player's wakeups, which may run until libmpv has shut down.
+  auto updates = std::make_shared<std::atomic<int>>(0);
+  player->setWakeups({}, [updates] { ++*updates; });
+  player->loadFile(clip);
+  player->setString("pause", "no");
   QSize natural;
   for (auto _ : state) {
     state.PauseTiming();
     QElapsedTimer waited;
     waited.start();
     // The next frame libmpv has for us, as its update callback would announce it.
-    while (!(mpv_render_context_update(render) & MPV_RENDER_UPDATE_FRAME) && waited.elapsed() < 1000) {
-      while (updates.load() == 0 && waited.elapsed() < 1000) QThread::usleep(200);
-      updates = 0;
+    while (!player->frameUpdated() && waited.elapsed() < 1000) {
+      while (updates->load() == 0 && waited.elapsed() < 1000) QThread::usleep(200);
+      *updates = 0;
     }
-    if (natural.isEmpty()) natural = tivro::mpvNaturalSize(mpv);
+    if (natural.isEmpty()) natural = player->naturalSize();
     state.ResumeTiming();
-    benchmark::DoNotOptimize(tivro::renderMpvSoftwareFrame(render, natural));
+    benchmark::DoNotOptimize(player->renderFrame(natural));
   }
-  mpv_render_context_set_update_callback(render, nullptr, nullptr);
-  mpv_render_context_free(render);
-  mpv_terminate_destroy(mpv);
 }
 
 }  // namespace

@@ -1,85 +1,31 @@
 #include "tivro_vovazovor_engine/video_frames.h"
 
-extern "C" {
-#include <libavutil/pixdesc.h>
-}
-
 #include <algorithm>
 
-#include "features/media/services/ffmpeg_video_file.h"
+#include "features/media/services/local_media_file.h"
+#include "features/media/services/media_runtime.h"
 
 namespace tivro_vovazovor_engine {
 
 namespace {
 
-// A broken file must not hold the frame up for long: give up a read after this many packets.
-constexpr int kMaxPacketsPerFrame = 512;
-
 bool valid(FrameRate rate) { return rate.num > 0 && rate.den > 0; }
 
-class FfmpegVideoReader final : public VideoReader {
+// A video the media runtime decodes.
+class RuntimeVideoReader final : public VideoReader {
  public:
-  explicit FfmpegVideoReader(tivro::FfmpegVideoFile file) : file_(std::move(file)) {
-    // The decoder's size is the picture's visible aperture.
-    size_ = QSize(file_.decoder->width, file_.decoder->height);
-    const AVStream* stream = file_.stream();
-    rate_ = ChooseFrameRate({stream->avg_frame_rate.num, stream->avg_frame_rate.den},
-                            {stream->r_frame_rate.num, stream->r_frame_rate.den});
+  explicit RuntimeVideoReader(std::unique_ptr<tivro::DecodedVideo> video) : video_(std::move(video)) {
+    const tivro::FrameRational average = video_->averageRate();
+    const tivro::FrameRational base = video_->baseRate();
+    rate_ = ChooseFrameRate({average.num, average.den}, {base.num, base.den});
   }
 
-  QSize size() const override { return size_; }
+  QSize size() const override { return video_->size(); }
   FrameRate rate() const override { return rate_; }
-
-  bool readFrame(QImage& out) override {
-    for (int packets = 0; packets < kMaxPacketsPerFrame; ++packets) {
-      const int received = avcodec_receive_frame(file_.decoder.get(), file_.frame.get());
-      if (received == 0) return convert(out);
-      if (received != AVERROR(EAGAIN) || draining_) return false;
-      AVPacket* packet = file_.packet.get();
-      if (av_read_frame(file_.format.get(), packet) < 0) {
-        // The end: the decoder gives up the pictures it still holds.
-        draining_ = true;
-        avcodec_send_packet(file_.decoder.get(), nullptr);
-        continue;
-      }
-      if (packet->stream_index == file_.streamIndex) avcodec_send_packet(file_.decoder.get(), packet);
-      av_packet_unref(packet);
-    }
-    return false;
-  }
+  bool readFrame(QImage& frame) override { return video_->readFrame(frame); }
 
  private:
-  bool convert(QImage& out) {
-    const AVFrame& frame = *file_.frame;
-    // The decoded picture is already cut to its visible aperture.
-    const QSize size(frame.width, frame.height);
-    if (size.isEmpty()) return false;
-    if (out.size() != size || out.format() != QImage::Format_RGB32) out = QImage(size, QImage::Format_RGB32);
-    if (out.isNull()) return false;
-    scaler_.reset(sws_getCachedContext(scaler_.release(), frame.width, frame.height,
-                                       static_cast<AVPixelFormat>(frame.format), size.width(), size.height(),
-                                       AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
-    if (!scaler_) return false;
-    // B, G, R, A bytes are the 0xAARRGGBB words of the picture on this byte order.
-    uint8_t* planes[4] = {out.bits(), nullptr, nullptr, nullptr};
-    int strides[4] = {int(out.bytesPerLine()), 0, 0, 0};
-    if (sws_scale(scaler_.get(), frame.data, frame.linesize, 0, frame.height, planes, strides) <= 0) return false;
-    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
-    if (descriptor && (descriptor->flags & AV_PIX_FMT_FLAG_ALPHA)) {
-      // A background is opaque whatever the file carries.
-      for (int y = 0; y < out.height(); ++y) {
-        auto* row = reinterpret_cast<quint32*>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x) row[x] |= 0xFF000000u;
-      }
-    }
-    av_frame_unref(file_.frame.get());
-    return true;
-  }
-
-  tivro::FfmpegVideoFile file_;
-  std::unique_ptr<SwsContext, tivro::SwsFreer> scaler_;
-  bool draining_ = false;
-  QSize size_;
+  std::unique_ptr<tivro::DecodedVideo> video_;
   FrameRate rate_{30, 1};
 };
 
@@ -97,9 +43,12 @@ int FrameIntervalMs(FrameRate rate) {
 }
 
 std::unique_ptr<VideoReader> OpenVideoFile(const QString& path) {
-  std::optional<tivro::FfmpegVideoFile> file = tivro::openFfmpegVideoFile(path, /*threaded=*/true);
-  if (!file || file->decoder->width <= 0 || file->decoder->height <= 0) return nullptr;
-  return std::make_unique<FfmpegVideoReader>(std::move(*file));
+  const std::optional<QString> file = tivro::localMediaFilePath(path);
+  if (!file) return nullptr;
+  tivro::MediaRuntime* runtime = tivro::loadMediaRuntime().runtime;
+  std::unique_ptr<tivro::DecodedVideo> video = runtime ? runtime->openVideo(*file, /*threaded=*/true) : nullptr;
+  if (!video || video->size().isEmpty()) return nullptr;
+  return std::make_unique<RuntimeVideoReader>(std::move(video));
 }
 
 bool VideoFrameSources::open(const QString& path, Source& source) {

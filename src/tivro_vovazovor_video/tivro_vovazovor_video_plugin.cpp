@@ -1,15 +1,11 @@
 #include "tivro_vovazovor_video/tivro_vovazovor_video_plugin.h"
 
-#include <mpv/client.h>
-#include <mpv/render.h>
-
 #include <QFileInfo>
 #include <QMetaObject>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 
-#include "features/media/services/ffmpeg_video_file.h"
 #include "features/media/services/local_media_file.h"
 #include "features/media/services/video_playback.h"
 #include "platform/os/window_handles.h"
@@ -84,33 +80,21 @@ std::optional<int> roundedCoordinate(const EncodableMap& map, const char* key) {
 }
 
 bool probeEngine() {
-  static const bool available = [] {
-    mpv_handle* mpv = mpv_create();
-    if (!mpv) return false;
-    mpv_destroy(mpv);
-    return true;
-  }();
-  return available;
+  tivro::MediaRuntime* runtime = tivro::loadMediaRuntime().runtime;
+  return runtime && runtime->playerAvailable();
 }
 
-// The frame size and rate a file declares; false when it holds no video that can be read.
-bool ReadVideoMetadata(const QString& path, int& width, int& height, double& frameRate) {
+// The frame size and rate a local file declares; false when it holds no video that can be read.
+bool ReadVideoMetadata(const QString& file, int& width, int& height, double& frameRate) {
   width = height = 0;
   frameRate = 0;
-  std::optional<tivro::FfmpegVideoFile> file = tivro::openFfmpegVideoFile(path);
-  if (!file) return false;
-  const AVStream* stream = file->stream();
-  width = std::max(0, stream->codecpar->width);
-  height = std::max(0, stream->codecpar->height);
-  AVRational rate = stream->avg_frame_rate;
-  if (rate.num <= 0 || rate.den <= 0) rate = stream->r_frame_rate;
-  if (rate.num > 0 && rate.den > 0) frameRate = double(rate.num) / double(rate.den);
+  tivro::MediaRuntime* runtime = tivro::loadMediaRuntime().runtime;
+  const std::optional<tivro::VideoStreamFacts> facts = runtime ? runtime->videoStreamFacts(file) : std::nullopt;
+  if (!facts) return false;
+  width = facts->width;
+  height = facts->height;
+  frameRate = facts->frameRate;
   return width > 0 || height > 0 || frameRate > 0;
-}
-
-double mpvDouble(mpv_handle* mpv, const char* property) {
-  double value = 0;
-  return mpv_get_property(mpv, property, MPV_FORMAT_DOUBLE, &value) >= 0 ? value : 0;
 }
 
 }  // namespace
@@ -251,17 +235,14 @@ MethodResult TivroVovazovorVideoPlugin::playerMethod(const QString& method, Vide
     if (!value || !value->isDouble()) return refusal(kInvalidArgs, "volume is required.");
     const double volume = *value->asDouble();
     player.volume = std::isnan(volume) ? 0.0 : std::clamp(volume, 0.0, 1.0);
-    if (player.mpv) {
-      double percent = player.volume * 100.0;
-      mpv_set_property(player.mpv, "volume", MPV_FORMAT_DOUBLE, &percent);
-    }
+    if (player.session) player.session->setDouble("volume", player.volume * 100.0);
     return MethodResult::success();
   }
   if (method == u"setLoop") {
     const EncodableValue* value = findValue(args, "loop");
     if (!value || !value->isBool()) return refusal(kInvalidArgs, "loop is required.");
     player.loop = *value->asBool();
-    if (player.mpv) mpv_set_property_string(player.mpv, "loop-file", player.loop ? "inf" : "no");
+    if (player.session) player.session->setString("loop-file", player.loop ? "inf" : "no");
     return MethodResult::success();
   }
   if (method == u"setFit") {
@@ -272,34 +253,32 @@ MethodResult TivroVovazovorVideoPlugin::playerMethod(const QString& method, Vide
     return MethodResult::success();
   }
   if (method == u"play") {
-    if (!player.mpv) return refusal("invalid_state", "setSource must be called before play.");
-    if (mpv_set_property_string(player.mpv, "pause", "no") < 0) {
+    if (!player.session) return refusal("invalid_state", "setSource must be called before play.");
+    if (!player.session->setString("pause", "no")) {
       return refusal("play_failed", HResultText(kUnspecifiedFailure));
     }
     SendStateEvent(player, "playing");
     return MethodResult::success();
   }
   if (method == u"pause" || method == u"stop") {
-    if (!player.mpv) return MethodResult::success();
+    if (!player.session) return MethodResult::success();
     const bool stop = method == u"stop";
-    if (mpv_set_property_string(player.mpv, "pause", "yes") < 0) {
+    if (!player.session->setString("pause", "yes")) {
       return refusal(stop ? "stop_failed" : "pause_failed", HResultText(kUnspecifiedFailure));
     }
     if (!stop) {
       SendStateEvent(player, "paused");
       return MethodResult::success();
     }
-    double start = 0.0;
-    mpv_set_property(player.mpv, "time-pos", MPV_FORMAT_DOUBLE, &start);
+    player.session->setDouble("time-pos", 0.0);
     SendStateEvent(player, "idle");
     return MethodResult::success();
   }
   if (method == u"seekMs") {
     const std::optional<qint64> position = integerOf(args, "positionMs");
     if (!position) return refusal(kInvalidArgs, "positionMs is required.");
-    if (!player.mpv) return refusal("invalid_state", "setSource must be called before seek.");
-    double seconds = double(*position) / 1000.0;
-    if (mpv_set_property(player.mpv, "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0) {
+    if (!player.session) return refusal("invalid_state", "setSource must be called before seek.");
+    if (!player.session->setDouble("time-pos", double(*position) / 1000.0)) {
       return refusal("seek_failed", HResultText(kUnspecifiedFailure));
     }
     return MethodResult::success();
@@ -309,40 +288,28 @@ MethodResult TivroVovazovorVideoPlugin::playerMethod(const QString& method, Vide
 }
 
 bool TivroVovazovorVideoPlugin::EnsureMediaEngine(VideoPlayer& player) {
-  if (player.mpv) return true;
-  mpv_handle* mpv = tivro::createRestrictedMpv({}, options_.mpvOptions);
-  if (!mpv) return false;
-  mpv_render_context* render = tivro::createSoftwareRenderContext(mpv);
-  if (!render) {
-    mpv_terminate_destroy(mpv);
-    return false;
-  }
-  player.mpv = mpv;
-  player.render = render;
-  mpv_observe_property(mpv, 0, "eof-reached", MPV_FORMAT_FLAG);
-  mpv_set_wakeup_callback(
-      mpv,
-      [](void* context) {
-        auto* notify = static_cast<PlayerNotify*>(context);
+  if (player.session) return true;
+  QString error;
+  player.session = tivro::createPlayerSession({.extraOptions = options_.mpvOptions}, error);
+  if (!player.session) return false;
+  player.session->observe(0, "eof-reached", tivro::PropertyFormat::flag);
+  const std::shared_ptr<PlayerNotify> notify = player.notify;
+  player.session->setWakeups(
+      [notify] {
         notify->post(notify->eventsQueued, [](TivroVovazovorVideoPlugin* plugin, const QString& id, quint64 generation) {
           plugin->DispatchPlayerEvents(id, generation);
         });
       },
-      player.notify.get());
-  mpv_render_context_set_update_callback(
-      render,
-      [](void* context) {
-        auto* notify = static_cast<PlayerNotify*>(context);
+      [notify] {
         notify->post(notify->frameQueued, [](TivroVovazovorVideoPlugin* plugin, const QString& id, quint64 generation) {
           plugin->DispatchPlayerFrame(id, generation);
         });
-      },
-      player.notify.get());
+      });
   return true;
 }
 
 std::optional<MethodResult> TivroVovazovorVideoPlugin::SetPlayerSource(VideoPlayer& player, const QString& path) {
-  if (player.mpv && path == player.path) return std::nullopt;
+  if (player.session && path == player.path) return std::nullopt;
   if (path.startsWith(QChar(0))) return refusal("invalid_source", "Source path is invalid UTF-8.");
   SendStateEvent(player, "loading");
   if (!EnsureMediaEngine(player)) {
@@ -357,9 +324,7 @@ std::optional<MethodResult> TivroVovazovorVideoPlugin::SetPlayerSource(VideoPlay
   } else if (!QFileInfo(*file).isReadable()) {
     failure = kAccessDenied;
   } else {
-    const QByteArray utf8 = file->toUtf8();
-    const char* command[] = {"loadfile", utf8.constData(), nullptr};
-    if (mpv_command(player.mpv, command) < 0) failure = kUnspecifiedFailure;
+    if (!player.session->loadFile(*file)) failure = kUnspecifiedFailure;
   }
   if (failure) {
     SendErrorEvent(player, QStringLiteral("Failed to load source: ") + HResultText(failure));
@@ -369,9 +334,8 @@ std::optional<MethodResult> TivroVovazovorVideoPlugin::SetPlayerSource(VideoPlay
   player.ended = false;
   player.frameSize = QSize();
   ReadVideoMetadata(*file, player.width, player.height, player.frameRate);
-  double percent = player.volume * 100.0;
-  mpv_set_property(player.mpv, "volume", MPV_FORMAT_DOUBLE, &percent);
-  mpv_set_property_string(player.mpv, "loop-file", player.loop ? "inf" : "no");
+  player.session->setDouble("volume", player.volume * 100.0);
+  player.session->setString("loop-file", player.loop ? "inf" : "no");
   if (player.rectSet) ApplyFit(player);
   SendStateEvent(player, "ready");
   SendMetadataEvent(player);
@@ -379,11 +343,11 @@ std::optional<MethodResult> TivroVovazovorVideoPlugin::SetPlayerSource(VideoPlay
 }
 
 void TivroVovazovorVideoPlugin::ApplyFit(VideoPlayer& player) {
-  if (!player.mpv || !player.rectSet) return;
+  if (!player.session || !player.rectSet) return;
   // The picture's own aspect first, so non-square pixels are respected.
-  double aspect = mpvDouble(player.mpv, "video-params/aspect");
+  double aspect = player.session->getDouble("video-params/aspect").value_or(0);
   if (!(aspect > 0)) {
-    const QSize natural = tivro::mpvNaturalSize(player.mpv);
+    const QSize natural = player.session->naturalSize();
     if (!natural.isEmpty()) aspect = double(natural.width()) / double(natural.height());
   }
   if (!(aspect > 0) && player.width >= 1 && player.height >= 1) aspect = double(player.width) / double(player.height);
@@ -397,7 +361,7 @@ void TivroVovazovorVideoPlugin::ApplyFit(VideoPlayer& player) {
 
 VideoPlayer* TivroVovazovorVideoPlugin::current(const QString& playerId, quint64 generation) {
   auto it = players_.find(playerId.toUtf8());
-  if (it == players_.end() || it->second->generation != generation || !it->second->mpv) return nullptr;
+  if (it == players_.end() || it->second->generation != generation || !it->second->session) return nullptr;
   return it->second.get();
 }
 
@@ -407,31 +371,28 @@ void TivroVovazovorVideoPlugin::DispatchPlayerEvents(const QString& playerId, qu
   if (!player) return;
   player->notify->eventsQueued = false;
   for (;;) {
-    const mpv_event* event = mpv_wait_event(player->mpv, 0);
-    if (event->event_id == MPV_EVENT_NONE || event->event_id == MPV_EVENT_SHUTDOWN) break;
-    switch (event->event_id) {
-      case MPV_EVENT_END_FILE: {
-        const auto* end = static_cast<const mpv_event_end_file*>(event->data);
-        if (end && end->reason == MPV_END_FILE_REASON_ERROR) {
-          SendErrorEvent(*player, EngineErrorText(EngineFailureFor(end->error)));
+    const tivro::PlayerEvent event = player->session->nextEvent();
+    using Kind = tivro::PlayerEvent::Kind;
+    if (event.kind == Kind::none || event.kind == Kind::shutdown) break;
+    switch (event.kind) {
+      case Kind::fileEnded:
+        if (event.failed) {
+          SendErrorEvent(*player, EngineErrorText(EngineFailureFor(event.error)));
           SendStateEvent(*player, "error");
         }
         break;
-      }
-      case MPV_EVENT_FILE_LOADED:
-      case MPV_EVENT_VIDEO_RECONFIG:
+      case Kind::fileLoaded:
+      case Kind::videoReconfigured:
         // The picture's real aspect is known now.
         ApplyFit(*player);
         break;
-      case MPV_EVENT_PROPERTY_CHANGE: {
-        const auto* change = static_cast<const mpv_event_property*>(event->data);
-        if (change && change->format == MPV_FORMAT_FLAG && qstrcmp(change->name, "eof-reached") == 0) {
-          const bool atEnd = *static_cast<const int*>(change->data) != 0;
+      case Kind::propertyChanged:
+        if (event.flag && event.name == "eof-reached") {
+          const bool atEnd = *event.flag;
           if (atEnd && !player->ended) SendStateEvent(*player, "ended");
           player->ended = atEnd;
         }
         break;
-      }
       default:
         break;
     }
@@ -443,9 +404,8 @@ void TivroVovazovorVideoPlugin::DispatchPlayerFrame(const QString& playerId, qui
   VideoPlayer* player = current(playerId, generation);
   if (!player) return;
   player->notify->frameQueued = false;
-  if (!(mpv_render_context_update(player->render) & MPV_RENDER_UPDATE_FRAME)) return;
-  const QSize natural = tivro::mpvNaturalSize(player->mpv);
-  QImage frame = tivro::renderMpvSoftwareFrame(player->render, natural);
+  if (!player->session->frameUpdated()) return;
+  QImage frame = player->session->renderFrame(player->session->naturalSize());
   if (frame.isNull()) return;
   player->picture.frame = std::move(frame);
   ++player->picture.serial;
@@ -456,15 +416,8 @@ void TivroVovazovorVideoPlugin::DisposePlayer(VideoPlayer& player) {
   // From here on nothing of this player is posted, and what is queued finds no player.
   if (player.notify) player.notify->detach();
   tivro::HostVideoPictures::instance().detach(&player.picture);
-  if (player.mpv) {
-    mpv_render_context_set_update_callback(player.render, nullptr, nullptr);
-    mpv_set_wakeup_callback(player.mpv, nullptr, nullptr);
-    const char* stop[] = {"stop", nullptr};
-    mpv_command_async(player.mpv, 0, stop);
-    tivro::destroyMpvLater(player.mpv, player.render, player.notify);
-  }
-  player.mpv = nullptr;
-  player.render = nullptr;
+  // The session stops playback now and shuts libmpv down off this thread.
+  player.session.reset();
   player.notify.reset();
 }
 

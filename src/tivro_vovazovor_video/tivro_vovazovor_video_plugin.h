@@ -18,14 +18,12 @@
 #include <variant>
 #include <vector>
 
+#include "features/media/services/media_runtime.h"
 #include "platform/channel/event_channel.h"
 #include "platform/channel/method_channel.h"
 #include "platform/channel/plugin_registrar.h"
 #include "platform/os/host_video_pictures.h"
 #include "tivro_vovazovor_video/video_fit.h"
-
-struct mpv_handle;
-struct mpv_render_context;
 
 namespace tivro_vovazovor_video {
 
@@ -35,7 +33,7 @@ inline constexpr char kVideoEventsChannel[] = "tivro_vovazovor_video/events";
 struct VideoPluginOptions {
   // Further libmpv options, after the program's own (tests: "ao" "null").
   std::vector<std::pair<QByteArray, QByteArray>> mpvOptions;
-  // Whether libmpv can start; probed once per process when empty.
+  // Whether libmpv can start; probed once per process (opening the media runtime) when empty.
   std::function<bool()> engineAvailable;
 };
 
@@ -47,8 +45,7 @@ struct VideoPlayer {
   QString path;  // the last source set successfully
   QString fit = QStringLiteral("fill");
   quint64 generation = 0;
-  mpv_handle* mpv = nullptr;  // made at the first setSource, kept for later sources
-  mpv_render_context* render = nullptr;
+  std::unique_ptr<tivro::PlayerSession> session;  // made at the first setSource, kept for later sources
   std::shared_ptr<PlayerNotify> notify;
   int width = 0, height = 0;
   double frameRate = 0;

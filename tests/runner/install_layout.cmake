@@ -1,10 +1,28 @@
-# Installs the desktop files of a build into a fresh prefix and checks where they land.
-file(REMOVE_RECURSE "${PREFIX}")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --component desktop --prefix "${PREFIX}"
-                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "install failed: ${output}")
+# Installs the desktop files and the program of a build into a fresh prefix and checks where
+# they land.
+function(install_component component)
+  file(REMOVE_RECURSE "${PREFIX}")
+  execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --component ${component} --prefix "${PREFIX}"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "install of ${component} failed: ${output}")
+  endif()
+endfunction()
+
+# The media runtime is opened from beside the plug-ins, which the program finds in ../lib.
+install_component(program)
+file(GLOB_RECURSE plugin "${PREFIX}/*/libtivro_vovazovor_video_plugin.so")
+file(GLOB_RECURSE runtime "${PREFIX}/*/libtivro_media_runtime.so")
+if(NOT plugin OR NOT runtime)
+  message(FATAL_ERROR "not installed: the video plug-in (${plugin}) or the media runtime (${runtime})")
 endif()
+get_filename_component(plugin_dir "${plugin}" DIRECTORY)
+get_filename_component(runtime_dir "${runtime}" DIRECTORY)
+if(NOT runtime_dir STREQUAL plugin_dir OR NOT EXISTS "${runtime_dir}/../bin/tivro")
+  message(FATAL_ERROR "the media runtime is in ${runtime_dir}, the plug-ins in ${plugin_dir}")
+endif()
+
+install_component(desktop)
 set(expected share/applications/tivro.desktop share/icons/hicolor/scalable/apps/tivro.svg)
 foreach(size 16 24 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/tivro.png)

@@ -96,13 +96,19 @@ TEST_F(VideoChannel, InitReadsItsOptionsAndResetsThemEachTime) {
   EXPECT_EQ(forPlayer("pause"), MethodResult::success());
 }
 
-TEST_F(VideoChannel, WithoutLibmpvInitIsRefused) {
-  plugin.reset();
-  plugin = std::make_unique<TivroVovazovorVideoPlugin>(*messengers.second,
-                                                       VideoPluginOptions{.engineAvailable = [] { return false; }});
-  EXPECT_EQ(call("init", EncodableMap{{"windowId", std::int64_t(outputId())}}),
-            error("mf_unavailable", "Media Foundation startup failed."));
-  EXPECT_EQ(forPlayer("play"), error("not_initialized", "init must be called with a valid windowId."));
+TEST_F(VideoChannel, WithoutLibmpvOrTheMediaRuntimeInitIsRefused) {
+  const tivro::MediaRuntimeLoad missing{nullptr, QStringLiteral("The media module was not found.")};
+  for (const bool runtimeMissing : {false, true}) {
+    plugin.reset();
+    VideoPluginOptions options;
+    if (runtimeMissing) tivro::overrideMediaRuntime(&missing);
+    else options.engineAvailable = [] { return false; };
+    plugin = std::make_unique<TivroVovazovorVideoPlugin>(*messengers.second, options);
+    EXPECT_EQ(call("init", EncodableMap{{"windowId", std::int64_t(outputId())}}),
+              error("mf_unavailable", "Media Foundation startup failed."));
+    EXPECT_EQ(forPlayer("play"), error("not_initialized", "init must be called with a valid windowId."));
+    tivro::overrideMediaRuntime(nullptr);
+  }
 }
 
 TEST_F(VideoChannel, PlayerMethodsCheckTheirArgumentsAndClamp) {

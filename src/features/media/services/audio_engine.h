@@ -23,7 +23,7 @@
 
 #include <qcoro/qcorotask.h>
 
-struct mpv_handle;
+#include "features/media/services/media_runtime.h"
 
 namespace tivro {
 
@@ -84,12 +84,13 @@ struct MpvAudioEngineOptions {
 };
 
 // Over libmpv, audio only. Lives on the UI thread: libmpv's events are carried over to it, and
-// nothing touches the handle after dispose().
+// nothing touches the player after dispose(). The player (and the media runtime with it) starts
+// at the first call that needs it: listing or choosing devices, or opening a file. When it cannot
+// start, opening fails with kAudioUnavailableMessage, as the listeners hear.
 class MpvAudioEngine final : public QObject, public AudioEngine {
   Q_OBJECT
 
  public:
-  // Throws std::runtime_error when libmpv cannot be started.
   explicit MpvAudioEngine(MpvAudioEngineOptions options = {});
   ~MpvAudioEngine() override;
 
@@ -105,21 +106,28 @@ class MpvAudioEngine final : public QObject, public AudioEngine {
   QCoro::Task<> setLooping(bool looping) override;
   QCoro::Task<> dispose() override;
 
-  // What the player is set to: its volume on the 0..100 scale (NaN once disposed) and its
-  // output device name.
+  // What the player is set to (starting it): its volume on the 0..100 scale (NaN once disposed or
+  // when it cannot start) and its output device name.
   double playerVolume() const;
   QString playerDevice() const;
 
  private:
   struct Wakeup;
   struct PendingOpen;
+  // The player, started when there is none yet; null once disposed or when it cannot start.
+  PlayerSession* player();
   void drainEvents();
-  void onProperty(const char* name, int format, const void* data);
+  void onProperty(const PlayerEvent& change);
   void reportError(const QString& text);
   void sendState();
   bool live() const;
 
-  mpv_handle* mpv_ = nullptr;
+  MpvAudioEngineOptions options_;
+  std::unique_ptr<PlayerSession> session_;
+  bool unavailable_ = false;
+  // Set before the player started; it starts with them.
+  std::optional<double> volume_;
+  std::optional<bool> looping_;
   std::shared_ptr<Wakeup> wakeup_;
   Broadcast<AudioEngineState> events_;
   bool paused_ = true;

@@ -14,7 +14,8 @@ struct MediaFileFacts {
   bool operator==(const MediaFileFacts&) const = default;
 };
 
-// None when the path is not a local file or FFmpeg cannot read it. Blocking: call it on a worker.
+// None when the path is not a local file, FFmpeg cannot read it or the media runtime is missing.
+// Blocking: call it on a worker.
 std::optional<MediaFileFacts> probeMediaFile(const QString& path);
 
 }  // namespace tivro

@@ -11,7 +11,7 @@ namespace tivro {
 inline constexpr QSize kVideoThumbnailBounds{640, 360};
 
 // The first picture of the video, scaled down (never up) to fit `bounds` with its display
-// aspect kept; none when the file is missing or no picture decodes.
+// aspect kept; none when the file is missing, no picture decodes or the media runtime is missing.
 std::optional<QImage> grabFirstVideoFrame(const QString& videoPath, QSize bounds = kVideoThumbnailBounds);
 
 // Writes the first picture as a PNG file at `outputPath` (its folder is created); the file

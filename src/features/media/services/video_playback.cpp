@@ -1,19 +1,14 @@
 #include "features/media/services/video_playback.h"
 
-#include <mpv/client.h>
-#include <mpv/render.h>
-
 #include <QMetaObject>
 #include <QMutex>
-#include <QThreadPool>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <clocale>
-#include <cstdlib>
 #include <mutex>
 
 #include "features/media/services/local_media_file.h"
-#include "features/media/services/mpv_options.h"
 #include "platform/log/log.h"
 
 namespace tivro {
@@ -22,8 +17,20 @@ void ensureVideoPlaybackReady() {
   static std::once_flag once;
   std::call_once(once, [] {
     std::setlocale(LC_NUMERIC, "C");
-    logEvent(u"video.playbackReady", {{"mpvApi", static_cast<qint64>(mpv_client_api_version())}});
+    logEvent(u"video.playbackReady");
   });
+}
+
+std::unique_ptr<PlayerSession> createPlayerSession(const PlayerSetup& setup, QString& error) {
+  ensureVideoPlaybackReady();
+  const MediaRuntimeLoad& media = loadMediaRuntime();
+  if (!media.runtime) {
+    error = media.error;
+    return nullptr;
+  }
+  std::unique_ptr<PlayerSession> session = media.runtime->createPlayer(setup, error);
+  if (!session) logWarning(u"video.playerFailed", {{"error", error}});
+  return session;
 }
 
 // libmpv calls back from its own threads. The callbacks only post a call to the player's
@@ -58,163 +65,62 @@ struct MpvVideoPlayer::Wakeup {
   }
 };
 
-namespace {
-
-
-void* alignedFrameBuffer(qsizetype bytes) {
-  // libmpv's software renderer wants 64-byte alignment and may write a little past the end.
-  return std::aligned_alloc(64, static_cast<size_t>((bytes + 64 + 63) / 64 * 64));
-}
-
-}  // namespace
-
-mpv_handle* createRestrictedMpv(MpvOpenOptions options,
-                                const std::vector<std::pair<QByteArray, QByteArray>>& extraOptions) {
-  ensureVideoPlaybackReady();
-  mpv_handle* mpv = mpv_create();
-  if (!mpv) {
-    logWarning(u"video.mpvCreateFailed");
-    return nullptr;
-  }
-  if (mpv_set_option_string(mpv, "vo", "libmpv") < 0 || !applyMpvSafetyOptions(mpv)) {
-    logWarning(u"video.mpvOptionRefused");
-    mpv_terminate_destroy(mpv);
-    return nullptr;
-  }
-  if (options.muted) mpv_set_option_string(mpv, "aid", "no");
-  for (const auto& [name, value] : extraOptions) mpv_set_option_string(mpv, name.constData(), value.constData());
-  if (mpv_initialize(mpv) < 0) {
-    logWarning(u"video.mpvInitializeFailed");
-    mpv_terminate_destroy(mpv);
-    return nullptr;
-  }
-  return mpv;
-}
-
-mpv_render_context* createSoftwareRenderContext(mpv_handle* mpv) {
-  mpv_render_param params[] = {
-      {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
-      {MPV_RENDER_PARAM_INVALID, nullptr},
-  };
-  mpv_render_context* render = nullptr;
-  if (mpv_render_context_create(&render, mpv, params) < 0) {
-    logWarning(u"video.mpvRenderContextFailed");
-    return nullptr;
-  }
-  return render;
-}
-
-void destroyMpvLater(mpv_handle* mpv, mpv_render_context* render, std::shared_ptr<void> keepAlive) {
-  QThreadPool::globalInstance()->start([mpv, render, keepAlive = std::move(keepAlive)] {
-    if (render) mpv_render_context_free(render);
-    if (mpv) mpv_terminate_destroy(mpv);
-  });
-}
-
-QSize mpvNaturalSize(mpv_handle* mpv) {
-  int64_t w = 0;
-  int64_t h = 0;
-  // dwidth/dheight apply the display aspect; width/height are the container's figures.
-  if (mpv_get_property(mpv, "dwidth", MPV_FORMAT_INT64, &w) < 0 || w <= 0 ||
-      mpv_get_property(mpv, "dheight", MPV_FORMAT_INT64, &h) < 0 || h <= 0) {
-    w = h = 0;
-    if (mpv_get_property(mpv, "width", MPV_FORMAT_INT64, &w) < 0 ||
-        mpv_get_property(mpv, "height", MPV_FORMAT_INT64, &h) < 0) {
-      w = h = 0;
-    }
-  }
-  return (w > 0 && h > 0) ? QSize(int(w), int(h)) : QSize();
-}
-
-QImage renderMpvSoftwareFrame(mpv_render_context* render, QSize naturalSize) {
-  if (naturalSize.isEmpty()) return {};
-  const QSize size = naturalSize.scaled(naturalSize.boundedTo(kMaxVideoFrameSize), Qt::KeepAspectRatio);
-  if (size.isEmpty()) return {};
-  const qsizetype stride = (qsizetype(size.width()) * 4 + 63) / 64 * 64;
-  void* buffer = alignedFrameBuffer(stride * size.height());
-  if (!buffer) return {};
-  int renderSize[2] = {size.width(), size.height()};
-  size_t renderStride = static_cast<size_t>(stride);
-  // Never wait on the UI thread for the frame's display time; the frame is shown when drawn.
-  int blockForTargetTime = 0;
-  mpv_render_param params[] = {
-      {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime},
-      {MPV_RENDER_PARAM_SW_SIZE, renderSize},
-      {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("bgr0")},
-      {MPV_RENDER_PARAM_SW_STRIDE, &renderStride},
-      {MPV_RENDER_PARAM_SW_POINTER, buffer},
-      {MPV_RENDER_PARAM_INVALID, nullptr},
-  };
-  if (mpv_render_context_render(render, params) < 0) {
-    std::free(buffer);
-    return {};
-  }
-  // "bgr0" leaves the fourth byte undefined, and RGB32 wants it opaque.
-  auto* bytes = static_cast<uchar*>(buffer);
-  for (int y = 0; y < size.height(); ++y) {
-    uchar* row = bytes + y * stride;
-    for (int x = 0; x < size.width(); ++x) row[x * 4 + 3] = 0xFF;
-  }
-  return QImage(bytes, size.width(), size.height(), stride, QImage::Format_RGB32, [](void* data) { std::free(data); },
-                buffer);
-}
-
 std::unique_ptr<MpvVideoPlayer> MpvVideoPlayer::open(const QString& path, MpvOpenOptions options) {
   const std::optional<QString> file = localMediaFilePath(path);
   if (!file) return nullptr;
-  mpv_handle* mpv = createRestrictedMpv(options);
-  if (!mpv) return nullptr;
-  mpv_render_context* render = createSoftwareRenderContext(mpv);
-  if (!render) {
-    mpv_terminate_destroy(mpv);
-    return nullptr;
-  }
+  QString error;
+  std::unique_ptr<PlayerSession> session = createPlayerSession({.muted = options.muted}, error);
   auto wakeup = std::make_shared<Wakeup>();
-  std::unique_ptr<MpvVideoPlayer> player(new MpvVideoPlayer(mpv, render, wakeup));
-  const QByteArray utf8 = file->toUtf8();
-  const char* command[] = {"loadfile", utf8.constData(), nullptr};
-  if (mpv_command(mpv, command) < 0) player->fail(QStringLiteral("The video could not be opened."));
+  const bool started = session != nullptr;
+  std::unique_ptr<MpvVideoPlayer> player(new MpvVideoPlayer(std::move(session), wakeup));
+  if (!started) {
+    // Reported as a failed load, once the caller had the chance to connect.
+    QTimer::singleShot(0, player.get(), [p = player.get(), error] {
+      p->fail(QStringLiteral("Video can't play on this computer. %1").arg(error));
+    });
+    return player;
+  }
+  if (!player->session_->loadFile(*file)) player->fail(QStringLiteral("The video could not be opened."));
   return player;
 }
 
-MpvVideoPlayer::MpvVideoPlayer(mpv_handle* mpv, mpv_render_context* render,
-                               std::shared_ptr<Wakeup> wakeup)
-    : mpv_(mpv), render_(render), wakeup_(std::move(wakeup)) {
+MpvVideoPlayer::MpvVideoPlayer(std::unique_ptr<PlayerSession> session, std::shared_ptr<Wakeup> wakeup)
+    : session_(std::move(session)), wakeup_(std::move(wakeup)) {
   wakeup_->target = this;
-  mpv_set_wakeup_callback(mpv_, &Wakeup::onEvents, wakeup_.get());
-  mpv_render_context_set_update_callback(render_, &Wakeup::onFrame, wakeup_.get());
-  mpv_observe_property(mpv_, 0, "time-pos", MPV_FORMAT_DOUBLE);
-  mpv_observe_property(mpv_, 0, "duration", MPV_FORMAT_DOUBLE);
-  mpv_observe_property(mpv_, 0, "pause", MPV_FORMAT_FLAG);
-  mpv_observe_property(mpv_, 0, "eof-reached", MPV_FORMAT_FLAG);
+  if (!session_) return;
+  session_->setWakeups([wakeup = wakeup_] { Wakeup::onEvents(wakeup.get()); },
+                       [wakeup = wakeup_] { Wakeup::onFrame(wakeup.get()); });
+  session_->observe(0, "time-pos", PropertyFormat::number);
+  session_->observe(0, "duration", PropertyFormat::number);
+  session_->observe(0, "pause", PropertyFormat::flag);
+  session_->observe(0, "eof-reached", PropertyFormat::flag);
 }
 
 MpvVideoPlayer::~MpvVideoPlayer() {
   wakeup_->detach();
-  mpv_render_context_set_update_callback(render_, nullptr, nullptr);
-  mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
-  // Stop sound and decoding now; the rest of the shutdown happens off this thread.
-  const char* stop[] = {"stop", nullptr};
-  mpv_command_async(mpv_, 0, stop);
-  destroyMpvLater(mpv_, render_, wakeup_);
+  // The session stops playback now and shuts libmpv down off this thread.
+  session_.reset();
 }
 
 void MpvVideoPlayer::setLooping(bool loop) {
-  mpv_set_property_string(mpv_, "loop-file", loop ? "inf" : "no");
+  if (session_) session_->setString("loop-file", loop ? "inf" : "no");
 }
 
 void MpvVideoPlayer::setVolume(double volume) {
-  double percent = std::clamp(volume, 0.0, 1.0) * 100.0;
-  mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &percent);
+  if (session_) session_->setDouble("volume", std::clamp(volume, 0.0, 1.0) * 100.0);
 }
 
-void MpvVideoPlayer::play() { mpv_set_property_string(mpv_, "pause", "no"); }
-void MpvVideoPlayer::pause() { mpv_set_property_string(mpv_, "pause", "yes"); }
+void MpvVideoPlayer::play() {
+  if (session_) session_->setString("pause", "no");
+}
+void MpvVideoPlayer::pause() {
+  if (session_) session_->setString("pause", "yes");
+}
 
 void MpvVideoPlayer::seekTo(qint64 positionMs) {
+  if (!session_) return;
   const QByteArray seconds = QByteArray::number(double(std::max<qint64>(positionMs, 0)) / 1000.0, 'f', 3);
-  const char* command[] = {"seek", seconds.constData(), "absolute+exact", nullptr};
-  mpv_command_async(mpv_, 0, command);
+  session_->commandAsync({"seek", seconds, "absolute+exact"});
 }
 
 qint64 MpvVideoPlayer::positionMs() const {
@@ -229,50 +135,45 @@ void MpvVideoPlayer::fail(const QString& error) {
   emit loadFinished();
 }
 
-void MpvVideoPlayer::updateNaturalSize() { naturalSize_ = mpvNaturalSize(mpv_); }
+void MpvVideoPlayer::updateNaturalSize() { naturalSize_ = session_->naturalSize(); }
 
 void MpvVideoPlayer::drainEvents() {
   wakeup_->eventsQueued = false;
+  if (!session_) return;
   for (;;) {
-    const mpv_event* event = mpv_wait_event(mpv_, 0);
-    if (event->event_id == MPV_EVENT_NONE) break;
-    switch (event->event_id) {
-      case MPV_EVENT_FILE_LOADED:
+    const PlayerEvent event = session_->nextEvent();
+    if (event.kind == PlayerEvent::Kind::none) break;
+    switch (event.kind) {
+      case PlayerEvent::Kind::fileLoaded:
         updateNaturalSize();
         if (loadState_ == LoadState::loading) {
           loadState_ = LoadState::loaded;
           emit loadFinished();
         }
         break;
-      case MPV_EVENT_VIDEO_RECONFIG:
+      case PlayerEvent::Kind::videoReconfigured:
         updateNaturalSize();
         break;
-      case MPV_EVENT_PROPERTY_CHANGE: {
-        const auto* property = static_cast<const mpv_event_property*>(event->data);
-        const QByteArray name(property->name);
-        const bool known = property->format != MPV_FORMAT_NONE && property->data != nullptr;
-        if (name == "time-pos") {
-          timePosMs_ = known ? qRound64(*static_cast<const double*>(property->data) * 1000.0) : 0;
-        } else if (name == "duration") {
-          durationMs_ = known ? qRound64(*static_cast<const double*>(property->data) * 1000.0) : 0;
-        } else if (name == "pause") {
-          paused_ = !known || *static_cast<const int*>(property->data) != 0;
-        } else if (name == "eof-reached") {
-          atEnd_ = known && *static_cast<const int*>(property->data) != 0;
+      case PlayerEvent::Kind::propertyChanged: {
+        if (event.name == "time-pos") {
+          timePosMs_ = event.number ? qRound64(*event.number * 1000.0) : 0;
+        } else if (event.name == "duration") {
+          durationMs_ = event.number ? qRound64(*event.number * 1000.0) : 0;
+        } else if (event.name == "pause") {
+          paused_ = !event.flag || *event.flag;
+        } else if (event.name == "eof-reached") {
+          atEnd_ = event.flag && *event.flag;
         }
         emit progressChanged();
         break;
       }
-      case MPV_EVENT_END_FILE: {
-        const auto* end = static_cast<const mpv_event_end_file*>(event->data);
-        if (end && end->reason == MPV_END_FILE_REASON_ERROR) {
-          const QString error = QString::fromUtf8(mpv_error_string(end->error));
-          logWarning(u"video.loadFailed", {{"error", error}});
-          fail(error);
+      case PlayerEvent::Kind::fileEnded:
+        if (event.failed) {
+          logWarning(u"video.loadFailed", {{"error", event.errorText}});
+          fail(event.errorText);
         }
         break;
-      }
-      case MPV_EVENT_SHUTDOWN:
+      case PlayerEvent::Kind::shutdown:
         fail(QStringLiteral("The video player stopped."));
         return;
       default:
@@ -283,9 +184,9 @@ void MpvVideoPlayer::drainEvents() {
 
 void MpvVideoPlayer::renderFrame() {
   wakeup_->frameQueued = false;
-  if (!(mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME)) return;
+  if (!session_ || !session_->frameUpdated()) return;
   if (naturalSize_.isEmpty()) updateNaturalSize();
-  QImage frame = renderMpvSoftwareFrame(render_, naturalSize_);
+  QImage frame = session_->renderFrame(naturalSize_);
   if (frame.isNull()) return;
   frame_ = std::move(frame);
   emit frameReady();

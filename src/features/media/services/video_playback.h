@@ -7,51 +7,32 @@
 //   connect(player.get(), &MpvVideoPlayer::loadFinished, ...);
 //
 // Only existing local regular files are opened (localMediaFilePath), and libmpv runs without
-// configuration files, scripts, youtube-dl hooks, key bindings or network protocols.
+// configuration files, scripts, youtube-dl hooks, key bindings or network protocols. Without
+// the media runtime a player still comes, and fails to load with the reason.
 #include <QImage>
 #include <QObject>
 #include <QSize>
 #include <QString>
-#include <QByteArray>
 #include <QtGlobal>
 #include <memory>
-#include <utility>
-#include <vector>
 
-struct mpv_handle;
-struct mpv_render_context;
+#include "features/media/services/media_runtime.h"
 
 namespace tivro {
 
-// Starts the playback back end for the whole process; later calls do nothing. libmpv parses
-// numbers with the C locale, so LC_NUMERIC is set to "C" here (after the Qt application object
-// was made, which may have changed it).
+// Readies the process for the playback back end; later calls do nothing. libmpv parses numbers
+// with the C locale, so LC_NUMERIC is set to "C" here (after the Qt application object was made,
+// which may have changed it). The back end itself (the media runtime) opens with the first player.
 void ensureVideoPlaybackReady();
-
-// Pictures are rendered at the video's own size, but never larger than this.
-inline constexpr QSize kMaxVideoFrameSize{1920, 1080};
 
 struct MpvOpenOptions {
   bool muted = false;  // no audio track is decoded at all
 };
 
-// The one way this program starts libmpv: without configuration files, scripts, youtube-dl
-// hooks, key bindings or network protocols, paused, kept open at the end of a file, drawing
-// through the render API only. `extraOptions` (name, value) come last (tests set "ao" "null").
-// Null when libmpv cannot start. Only local regular files may then be given to "loadfile".
-mpv_handle* createRestrictedMpv(MpvOpenOptions options = {},
-                                const std::vector<std::pair<QByteArray, QByteArray>>& extraOptions = {});
-// A software render context on `mpv`; null when it cannot be made.
-mpv_render_context* createSoftwareRenderContext(mpv_handle* mpv);
-// Shuts libmpv down off the calling thread (it joins its threads, which can take a while).
-// `keepAlive` lives until then.
-void destroyMpvLater(mpv_handle* mpv, mpv_render_context* render, std::shared_ptr<void> keepAlive = {});
-// The picture size libmpv reports (display aspect applied), else the container's; empty when
-// unknown.
-QSize mpvNaturalSize(mpv_handle* mpv);
-// The current frame drawn at `naturalSize`, bounded by kMaxVideoFrameSize, opaque RGB32; null
-// when there is none.
-QImage renderMpvSoftwareFrame(mpv_render_context* render, QSize naturalSize);
+// The one way this program starts a player (PlayerSetup says what every player runs without):
+// the process readied first. Null, with the reason in `error`, when the media runtime is missing
+// or libmpv cannot start. Only local regular files may then be loaded.
+std::unique_ptr<PlayerSession> createPlayerSession(const PlayerSetup& setup, QString& error);
 
 // Lives on the UI thread. Destroying it stops playback at once; libmpv is shut down on a
 // worker thread, so that never blocks the caller.
@@ -61,8 +42,8 @@ class MpvVideoPlayer : public QObject {
  public:
   enum class LoadState { loading, loaded, failed };
 
-  // None when the path is not an existing local regular file or libmpv cannot start. The file
-  // starts loading paused on its first picture.
+  // None when the path is not an existing local regular file. The file starts loading paused
+  // on its first picture; when libmpv cannot start, the load fails (soon after, like any other).
   static std::unique_ptr<MpvVideoPlayer> open(const QString& path, MpvOpenOptions options = {});
   ~MpvVideoPlayer() override;
 
@@ -95,14 +76,13 @@ class MpvVideoPlayer : public QObject {
 
  private:
   struct Wakeup;
-  MpvVideoPlayer(mpv_handle* mpv, mpv_render_context* render, std::shared_ptr<Wakeup> wakeup);
+  MpvVideoPlayer(std::unique_ptr<PlayerSession> session, std::shared_ptr<Wakeup> wakeup);
   void drainEvents();
   void renderFrame();
   void fail(const QString& error);
   void updateNaturalSize();
 
-  mpv_handle* mpv_ = nullptr;
-  mpv_render_context* render_ = nullptr;
+  std::unique_ptr<PlayerSession> session_;  // null when none could start
   std::shared_ptr<Wakeup> wakeup_;
   LoadState loadState_ = LoadState::loading;
   QString errorText_;

@@ -1,7 +1,7 @@
 #pragma once
-// The one way this program opens a media file with FFmpeg: an existing local regular file only,
-// with no protocol but "file" (so a crafted container cannot reach the network or other files);
-// for a video, its best video stream and a decoder for it.
+// The one way this program opens a media file with FFmpeg: a local regular file the program
+// checked (localMediaFilePath), with no protocol but "file" (so a crafted container cannot reach
+// the network or other files); for a video, its best video stream and a decoder for it.
 #include <QString>
 #include <memory>
 #include <optional>
@@ -12,7 +12,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-namespace tivro {
+namespace tivro::media_runtime {
 
 struct AvFormatCloser {
   void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
@@ -39,12 +39,11 @@ struct FfmpegVideoFile {
   AVStream* stream() const { return format->streams[streamIndex]; }
 };
 
-// The container of a local file, its streams read; none when the path is not a local file or
-// FFmpeg cannot read it.
+// The container of the file, its streams read; none when FFmpeg cannot read it.
 std::unique_ptr<AVFormatContext, AvFormatCloser> openFfmpegFile(const QString& path);
 
 // `threaded`: the decoder uses its own threads (frame and slice), for playing rather than one
-// still. None when the path is not a local file or holds no decodable video.
+// still. None when the file holds no decodable video.
 std::optional<FfmpegVideoFile> openFfmpegVideoFile(const QString& path, bool threaded = false);
 
-}  // namespace tivro
+}  // namespace tivro::media_runtime

@@ -1,16 +1,12 @@
-#include "features/media/services/ffmpeg_video_file.h"
+#include "tivro_media_runtime/ffmpeg_video_file.h"
 
-#include "features/media/services/local_media_file.h"
-
-namespace tivro {
+namespace tivro::media_runtime {
 
 std::unique_ptr<AVFormatContext, AvFormatCloser> openFfmpegFile(const QString& path) {
-  const std::optional<QString> file = localMediaFilePath(path);
-  if (!file) return nullptr;
   AVDictionary* options = nullptr;
   av_dict_set(&options, "protocol_whitelist", "file", 0);
   AVFormatContext* rawFormat = nullptr;
-  const QByteArray utf8 = file->toUtf8();
+  const QByteArray utf8 = path.toUtf8();
   const int opened = avformat_open_input(&rawFormat, utf8.constData(), nullptr, &options);
   av_dict_free(&options);
   if (opened < 0) return nullptr;
@@ -41,4 +37,4 @@ std::optional<FfmpegVideoFile> openFfmpegVideoFile(const QString& path, bool thr
   return video;
 }
 
-}  // namespace tivro
+}  // namespace tivro::media_runtime

@@ -1,10 +1,8 @@
-#include "features/media/services/mpv_options.h"
+#include "tivro_media_runtime/mpv_options.h"
 
 #include <mpv/client.h>
 
-#include "platform/log/log.h"
-
-namespace tivro {
+namespace tivro::media_runtime {
 namespace {
 
 constexpr const char* kRequiredMpvOptions[][2] = {
@@ -35,15 +33,12 @@ constexpr const char* kOptionalMpvOptions[][2] = {
 
 }  // namespace
 
-bool applyMpvSafetyOptions(mpv_handle* mpv) {
+const char* applyMpvSafetyOptions(mpv_handle* mpv) {
   for (const auto& option : kRequiredMpvOptions) {
-    if (mpv_set_option_string(mpv, option[0], option[1]) < 0) {
-      logWarning(u"media.mpvOptionRefused", {{"option", option[0]}});
-      return false;
-    }
+    if (mpv_set_option_string(mpv, option[0], option[1]) < 0) return option[0];
   }
   for (const auto& option : kOptionalMpvOptions) mpv_set_option_string(mpv, option[0], option[1]);
-  return true;
+  return nullptr;
 }
 
-}  // namespace tivro
+}  // namespace tivro::media_runtime

@@ -1,0 +1,10 @@
+#pragma once
+// The runtime's libmpv players.
+#include "features/media/services/media_runtime.h"
+
+namespace tivro::media_runtime {
+
+std::unique_ptr<PlayerSession> createMpvPlayer(const PlayerSetup& setup, QString& error);
+bool mpvAvailable();
+
+}  // namespace tivro::media_runtime

@@ -1,0 +1,60 @@
+// The program itself, started on a fresh folder: once its window is revealed, nothing of libmpv,
+// FFmpeg or the media runtime that holds them is in the process; they come with the first media.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList mappedLibraries(qint64 pid) {
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+  if (!maps.open(QIODevice::ReadOnly)) return {};
+  QStringList libraries;
+  for (const QByteArray& line : maps.readAll().split('\n')) {
+    const qsizetype slash = line.indexOf('/');
+    if (slash < 0) continue;
+    const QString path = QString::fromLocal8Bit(line.mid(slash));
+    if (path.contains(u".so") && !libraries.contains(path)) libraries << path;
+  }
+  return libraries;
+}
+
+TEST(LazyMedia, TheRevealedProgramHasNotLoadedThePlayerOrTheDecoders) {
+  QTemporaryDir dir;
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("TIVRO_DATA_DIR"), dir.path());
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  program.setProcessEnvironment(environment);
+  program.setProcessChannelMode(QProcess::MergedChannels);
+  program.start(QStringLiteral(TIVRO_EXECUTABLE), {});
+  ASSERT_TRUE(program.waitForStarted());
+
+  QByteArray output;
+  QElapsedTimer clock;
+  clock.start();
+  while (!output.contains("startup.revealed") && program.state() == QProcess::Running && clock.elapsed() < 60000) {
+    program.waitForReadyRead(200);
+    output += program.readAll();
+  }
+  ASSERT_TRUE(output.contains("startup.revealed")) << output.toStdString();
+  // What the first frames after the reveal start (thumbnails, previews of an empty library).
+  QThread::msleep(1500);
+  const QStringList libraries = mappedLibraries(program.processId());
+  program.kill();
+  program.waitForFinished();
+
+  ASSERT_FALSE(libraries.isEmpty());
+  EXPECT_TRUE(libraries.filter(QStringLiteral("libQt6Widgets")).size() == 1) << libraries.join(u'\n').toStdString();
+  for (const QString& absent : {QStringLiteral("libmpv"), QStringLiteral("libavcodec"), QStringLiteral("libavformat"),
+                                QStringLiteral("libswscale"), QStringLiteral("libavutil"),
+                                QStringLiteral("libtivro_media_runtime")}) {
+    EXPECT_TRUE(libraries.filter(absent).isEmpty()) << absent.toStdString() << " is loaded";
+  }
+}
+
+}  // namespace
