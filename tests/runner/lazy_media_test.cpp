@@ -1,5 +1,6 @@
 // The program itself, started on a fresh folder: once its window is revealed, nothing of libmpv,
-// FFmpeg or the media runtime that holds them is in the process; they come with the first media.
+// FFmpeg or the media runtime that holds them is in the process; they come with the first media
+// or a few seconds after the reveal, whichever is first.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -45,8 +46,13 @@ TEST(LazyMedia, TheRevealedProgramHasNotLoadedThePlayerOrTheDecoders) {
   // What the first frames after the reveal start (thumbnails, previews of an empty library).
   QThread::msleep(1500);
   const QStringList libraries = mappedLibraries(program.processId());
+  // ...and a few seconds on they are loaded in the background, before the first video needs them.
+  bool preloaded = false;
+  for (clock.restart(); !preloaded && clock.elapsed() < 20000; QThread::msleep(200))
+    preloaded = !mappedLibraries(program.processId()).filter(QStringLiteral("libtivro_media_runtime")).isEmpty();
   program.kill();
   program.waitForFinished();
+  EXPECT_TRUE(preloaded);
 
   ASSERT_FALSE(libraries.isEmpty());
   EXPECT_TRUE(libraries.filter(QStringLiteral("libQt6Widgets")).size() == 1) << libraries.join(u'\n').toStdString();

@@ -4,6 +4,7 @@
 #include "app/entry/shell_output_windows.h"
 #include "app/launch/main_window_placement_saver.h"
 #include "features/slides/ui/canvas/slide_font_families.h"
+#include "features/media/services/media_runtime.h"
 #include "features/media/services/video_playback.h"
 #include "features/output_windows/services/native_audience_host.h"
 #include "features/media/services/video_thumbnail_service.h"
@@ -142,6 +143,8 @@ QCoro::Task<> handOver(QPointer<QWidget> window, MainWiring* wiring, TivroMainOp
   const bool reduceMotion = options.reduceMotion.value_or(desktopAsksReducedMotion());
   const bool placed = co_await runLaunchHandOver(reduceMotion, result.generalSettings, showApp, launch, options.time);
   logEvent(u"startup.revealed", {{"epochMs", QDateTime::currentMSecsSinceEpoch()}, {"placedByRunner", placed}});
+  // The player and the decoders are not needed to show the window; they come in soon after.
+  preloadMediaRuntime(3s);
   if (!placed || !window) co_return;
   QPointer<QWidget> watched = window;
   auto placement = wiring->placement;

@@ -2,8 +2,11 @@
 
 #include <dlfcn.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QThreadPool>
+#include <QTimer>
 #include <atomic>
 
 #include "platform/log/log.h"
@@ -77,6 +80,12 @@ const MediaRuntimeLoad& loadMediaRuntime() {
   if (const MediaRuntimeLoad* load = overridden.load(std::memory_order_acquire)) return *load;
   static const MediaRuntimeLoad loaded = loadOnce();
   return loaded;
+}
+
+void preloadMediaRuntime(std::chrono::milliseconds after) {
+  // The global pool is waited for when the application ends, so a load never outlives it.
+  QTimer::singleShot(after, QCoreApplication::instance(),
+                     [] { QThreadPool::globalInstance()->start([] { (void)loadMediaRuntime(); }); });
 }
 
 void overrideMediaRuntime(const MediaRuntimeLoad* load) { overridden.store(load, std::memory_order_release); }

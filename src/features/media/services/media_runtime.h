@@ -15,6 +15,7 @@
 #include <QSize>
 #include <QString>
 #include <QtGlobal>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -154,6 +155,9 @@ struct MediaRuntimeLoad {
 // The module, opened at the first call (from any thread) and kept for the life of the process;
 // the failure is kept too. Linked in (tests and benchmarks), it is used as it is.
 const MediaRuntimeLoad& loadMediaRuntime();
+// Opens the module on a worker thread `after` this long, so that the first video or sound does
+// not wait on the window's thread for the ~230 libraries the player and the decoders bring.
+void preloadMediaRuntime(std::chrono::milliseconds after);
 // Opens the module at `path`; the caller keeps it. For the loader and its tests.
 MediaRuntimeLoad openMediaRuntime(const QString& path);
 // The folders searched for the module: beside the plug-ins (<program>/../lib), then the folder
