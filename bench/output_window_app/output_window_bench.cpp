@@ -72,13 +72,17 @@ class SideBySideDisplays final : public DisplayEnumerator {
 
 using BenchDeckReader = bench::FixedDeckReader;
 
-// Runs the event loop until `done` holds or `limit` passes.
+// Runs the event loop until `done` holds or `limit` passes. Between events the thread sleeps, as
+// the program's own UI thread does, instead of spinning: a thread that never sleeps loses its
+// place to the other threads of a loaded machine. A tick wakes it to look at the limit.
 bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {
   QElapsedTimer clock;
   clock.start();
+  QTimer tick;
+  tick.start(5);
   while (!done()) {
     if (clock.elapsed() > limit.count()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   }
   return true;
 }
@@ -161,6 +165,7 @@ struct OutputRig {
           return engine;
         }) {
     clock.start();
+    clockStartSteadyNs = steadyNowNs();
     mainEngine = std::make_unique<EngineInstance>(WindowManager::mainWindowId(), QString(), new QWidget);
     windows.attachMainEngine(*mainEngine);
     std::vector<Override> native;
@@ -238,9 +243,17 @@ struct OutputRig {
     return liveToken();
   }
 
+  static qint64 steadyNowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  // A time of the steady clock on the rig's clock.
+  qint64 steadyToClock(qint64 steadyNs) const { return steadyNs - clockStartSteadyNs; }
+
   // What the iterations time against. The frames are stamped where they are signalled, not when
   // the waiting loop next looks, which may be after later work of the same turn.
   QElapsedTimer clock;
+  qint64 clockStartSteadyNs = 0;
   SlideDeck deck;
   WindowManager windows;
   std::unique_ptr<EngineInstance> mainEngine;
@@ -262,12 +275,13 @@ struct OutputRig {
 };
 
 // Calls `started` when the watched window is asked to draw a frame, `recorded` with the number
-// of each frame it recorded and `presented` with the number of each frame it presented.
+// of each frame it recorded and `presented` with the number of each frame it presented and the
+// steady clock's time of its swap on the presenting thread.
 class FrameStamps final : public QObject {
  public:
   std::function<void()> started;
   std::function<void(quint64)> recorded;
-  std::function<void(quint64)> presented;
+  std::function<void(quint64, qint64)> presented;
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::UpdateRequest) started();
@@ -275,7 +289,9 @@ class FrameStamps final : public QObject {
       const QByteArray name = static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName();
       const quint64 number = watched->property(name.constData()).toULongLong();
       if (name == tivro_vovazovor_engine::kFramesRecordedProperty) recorded(number);
-      if (name == tivro_vovazovor_engine::kFramesPresentedProperty) presented(number);
+      if (name == tivro_vovazovor_engine::kFramesPresentedProperty) {
+        presented(number, watched->property(tivro_vovazovor_engine::kFramePresentedAtProperty).toLongLong());
+      }
     }
     return false;
   }
@@ -380,7 +396,8 @@ void goLiveToEngineFrames(benchmark::State& state, OutputRig& rig) {
     return scene && !rig.enginePlugin->transition() && scene->sceneId == rig.awaitedScene;
   };
   // The window records its frames on the UI thread and presents them on a thread of its own:
-  // the first frame recorded showing the awaited scene is presented when the window says so.
+  // the first frame recorded showing the awaited scene is presented when that thread's swap
+  // returned, whenever the UI thread gets to hear of it.
   quint64 awaitedFrame = 0;
   FrameStamps stamps;
   stamps.started = [&rig, showsAwaited] {
@@ -389,8 +406,8 @@ void goLiveToEngineFrames(benchmark::State& state, OutputRig& rig) {
   stamps.recorded = [&awaitedFrame, showsAwaited](quint64 number) {
     if (!awaitedFrame && showsAwaited()) awaitedFrame = number;
   };
-  stamps.presented = [&rig, &awaitedFrame](quint64 number) {
-    if (rig.presentedNs < 0 && awaitedFrame && number >= awaitedFrame) rig.presentedNs = rig.clock.nsecsElapsed();
+  stamps.presented = [&rig, &awaitedFrame](quint64 number, qint64 swappedAtNs) {
+    if (rig.presentedNs < 0 && awaitedFrame && number >= awaitedFrame) rig.presentedNs = rig.steadyToClock(swappedAtNs);
   };
   window->installEventFilter(&stamps);
   std::vector<double> samples;

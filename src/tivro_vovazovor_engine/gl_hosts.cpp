@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <QWidget>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -327,8 +328,8 @@ class RecordedFrame final : public FramePainter {
 class WindowPresenter {
  public:
   // `presented` is called on the UI thread with the number of each frame whose buffers were
-  // swapped.
-  WindowPresenter(QWindow* window, std::function<void(quint64)> presented)
+  // swapped and the steady clock's time in nanoseconds when the swap returned.
+  WindowPresenter(QWindow* window, std::function<void(quint64, qint64)> presented)
       : window_(window), presented_(std::move(presented)) {}
   ~WindowPresenter() { stop(); }
 
@@ -460,6 +461,7 @@ class WindowPresenter {
     busy_ = true;
     lock.unlock();
     bool swapped = false;
+    qint64 swappedAtNs = 0;
     if (!context_->makeCurrent(surface)) {
       // The device is gone: its objects are only forgotten, and the engine told.
       painter_.release(false);
@@ -469,6 +471,9 @@ class WindowPresenter {
       if (frame && draw(*frame)) {
         context_->swapBuffers(window_);
         swapped = true;
+        swappedAtNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count();
       } else if (preparation) {
         painter_.prepare(preparation->pictures, preparation->coverages);
       }
@@ -478,7 +483,9 @@ class WindowPresenter {
     frame.reset();
     preparation.reset();
     if (swapped) {
-      QMetaObject::invokeMethod(window_, [presented = presented_, number] { presented(number); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          window_, [presented = presented_, number, swappedAtNs] { presented(number, swappedAtNs); },
+          Qt::QueuedConnection);
     }
     lock.lock();
     busy_ = false;
@@ -497,7 +504,7 @@ class WindowPresenter {
   }
 
   QWindow* window_;
-  std::function<void(quint64)> presented_;
+  std::function<void(quint64, qint64)> presented_;
   std::unique_ptr<QOpenGLContext> context_;
   std::unique_ptr<QOffscreenSurface> offscreen_;
   std::unique_ptr<QThread> thread_;
@@ -545,7 +552,10 @@ class HostWindow final : public QWindow {
  public:
   explicit HostWindow(HostClient* client)
       : client_(client),
-        presenter_(this, [this](quint64 number) { setProperty(kFramesPresentedProperty, number); }) {
+        presenter_(this, [this](quint64 number, qint64 atNs) {
+          setProperty(kFramePresentedAtProperty, atNs);
+          setProperty(kFramesPresentedProperty, number);
+        }) {
     setSurfaceType(QSurface::OpenGLSurface);
     setTitle(QStringLiteral("Tivro Vovazovor"));
     setFormat(hostFormat());

@@ -12,9 +12,12 @@ namespace tivro_vovazovor_engine {
 HostFactory OpenGlHostFactory();
 
 // The standalone window's frame counts, as properties of the window (quint64): the number of the
-// last frame recorded, and of the last one whose buffers were swapped.
+// last frame recorded, and of the last one whose buffers were swapped. With the second, when that
+// swap returned on the presenting thread (qint64, nanoseconds of the steady clock), set just
+// before it: the properties reach the window through the UI thread, the time does not wait for it.
 inline constexpr char kFramesRecordedProperty[] = "tivroFramesRecorded";
 inline constexpr char kFramesPresentedProperty[] = "tivroFramesPresented";
+inline constexpr char kFramePresentedAtProperty[] = "tivroFramePresentedAtNs";
 
 // Whether OpenGL contexts can be made here (checked once per process), and why not.
 bool OpenGlAvailable(QString* reason = nullptr);

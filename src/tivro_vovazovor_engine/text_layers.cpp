@@ -68,6 +68,11 @@ const TextFormat& TextFormatCache::get(const SceneLayer& layer, float scale) {
   return it->second.format;
 }
 
+const TextFormat* TextFormatCache::peek(const QString& key) const {
+  const auto found = entries_.find(key);
+  return found == entries_.end() ? nullptr : &found->second.format;
+}
+
 void TextFormatCache::trim() {
   while (qsizetype(entries_.size()) > kTextFormatCapacity) {
     auto oldest = std::min_element(entries_.begin(), entries_.end(),
@@ -156,21 +161,39 @@ InkedCoverage TrimToInk(const QImage& coverage) {
   return {coverage.copy(ink), ink.topLeft()};
 }
 
-InkedCoverage TextCoverageCache::get(const QString& formatKey, const TextFormat& format, const SceneLayer& layer,
-                                     float boxWidth, float boxHeight) {
+InkedCoverage RenderLayerCoverage(const TextFormat& format, const SceneLayer& layer, float boxWidth, float boxHeight) {
+  return TrimToInk(RenderTextCoverage(format, layer.text, ParseTextAlign(layer.align), ParseTextVAlign(layer.valign),
+                                      layer.underline, boxWidth, boxHeight));
+}
+
+QString TextCoverageCache::Key(const QString& formatKey, const TextFormat& format, const SceneLayer& layer,
+                               float boxWidth, float boxHeight) {
   const TextAlign align = ParseTextAlign(layer.align);
   const TextVAlign valign = ParseTextVAlign(layer.valign);
-  const QString key = formatKey + u'\x1f' + QString::number(double(format.size), 'g', 9) + u'\x1f' +
-                      QString::number(int(align)) + QString::number(int(valign)) + (layer.underline ? u'u' : u'-') +
-                      u'\x1f' + QString::number(double(boxWidth), 'g', 9) + u'x' +
-                      QString::number(double(boxHeight), 'g', 9) + u'\x1f' + layer.text;
-  if (auto found = entries_.find(key); found != entries_.end()) {
-    order_.splice(order_.begin(), order_, found->second);
-    return found->second->coverage;
-  }
-  const InkedCoverage coverage =
-      TrimToInk(RenderTextCoverage(format, layer.text, align, valign, layer.underline, boxWidth, boxHeight));
-  if (coverage.image.isNull()) return {};
+  return formatKey + u'\x1f' + QString::number(double(format.size), 'g', 9) + u'\x1f' + QString::number(int(align)) +
+         QString::number(int(valign)) + (layer.underline ? u'u' : u'-') + u'\x1f' +
+         QString::number(double(boxWidth), 'g', 9) + u'x' + QString::number(double(boxHeight), 'g', 9) + u'\x1f' +
+         layer.text;
+}
+
+InkedCoverage TextCoverageCache::get(const QString& formatKey, const TextFormat& format, const SceneLayer& layer,
+                                     float boxWidth, float boxHeight) {
+  const QString key = Key(formatKey, format, layer, boxWidth, boxHeight);
+  if (std::optional<InkedCoverage> found = find(key)) return *found;
+  const InkedCoverage coverage = RenderLayerCoverage(format, layer, boxWidth, boxHeight);
+  insert(key, coverage);
+  return coverage;
+}
+
+std::optional<InkedCoverage> TextCoverageCache::find(const QString& key) {
+  const auto found = entries_.find(key);
+  if (found == entries_.end()) return std::nullopt;
+  order_.splice(order_.begin(), order_, found->second);
+  return found->second->coverage;
+}
+
+void TextCoverageCache::insert(const QString& key, const InkedCoverage& coverage) {
+  if (coverage.image.isNull() || entries_.count(key)) return;
   order_.push_front({key, coverage});
   entries_[key] = order_.begin();
   bytes_ += coverage.image.sizeInBytes();
@@ -179,7 +202,6 @@ InkedCoverage TextCoverageCache::get(const QString& formatKey, const TextFormat&
     entries_.erase(order_.back().key);
     order_.pop_back();
   }
-  return coverage;
 }
 
 void TextCoverageCache::clear() {

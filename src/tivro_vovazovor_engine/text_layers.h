@@ -7,6 +7,7 @@
 #include <QString>
 #include <list>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 #include "tivro_vovazovor_engine/scene.h"
@@ -34,6 +35,8 @@ class TextFormatCache {
   explicit TextFormatCache(quint64& useCounter) : useCounter_(useCounter) {}
 
   const TextFormat& get(const SceneLayer& layer, float scale);
+  // The format when it is here, without counting a hit or a use.
+  const TextFormat* peek(const QString& key) const;
   void clear() { entries_.clear(); }
   qsizetype items() const { return qsizetype(entries_.size()); }
   quint64 hits() const { return hits_; }
@@ -70,6 +73,9 @@ struct InkedCoverage {
   QPoint offset;
 };
 InkedCoverage TrimToInk(const QImage& coverage);
+// The layer's text in a box of that size, trimmed to its ink. Safe on any thread that has a
+// copy of the format of its own.
+InkedCoverage RenderLayerCoverage(const TextFormat& format, const SceneLayer& layer, float boxWidth, float boxHeight);
 
 // Coverage pictures by everything that shapes them, trimmed to their ink, least recently used
 // first out once the bytes pass the budget. Not part of the reported text cache.
@@ -77,8 +83,16 @@ class TextCoverageCache {
  public:
   explicit TextCoverageCache(qsizetype budgetBytes = qsizetype(64) << 20) : budget_(budgetBytes) {}
 
+  // What a layer's coverage is found by.
+  static QString Key(const QString& formatKey, const TextFormat& format, const SceneLayer& layer, float boxWidth,
+                     float boxHeight);
+  // Found, or made and kept.
   InkedCoverage get(const QString& formatKey, const TextFormat& format, const SceneLayer& layer, float boxWidth,
                     float boxHeight);
+  // The same in steps, for coverages made elsewhere: one found (the most recent use from then
+  // on), or none; one made, kept unless nothing is inked or the key has one already.
+  std::optional<InkedCoverage> find(const QString& key);
+  void insert(const QString& key, const InkedCoverage& coverage);
   void clear();
   qsizetype bytes() const { return bytes_; }
   qsizetype items() const { return qsizetype(entries_.size()); }

@@ -273,8 +273,17 @@ bool TivroVovazovorEnginePlugin::WaitForPictures(const Scene& scene, const std::
   for (const SceneLayer& layer : scene.layers) {
     if (layer.kind == LayerKind::Image) GetImageBitmap(layer.path, true, LayerPictureSize(scene, layer));
   }
-  if (!hostAlive() || !PicturesDecoding(scene)) return false;
-  waitingLive_ = WaitingLiveScene{scene, transition};
+  // Its text too: laid out before the pictures of upcoming scenes, not on the UI thread. The
+  // scene's preparation counts its formats, as before.
+  std::set<QString> coverageKeys;
+  ForEachTextBox(scene, [&](const SceneLayer& layer, const QString& formatKey, const TextFormat& format, const RectF& box) {
+    QString key;
+    if (GetCoverageAway(layer, formatKey, format, box, true, &key).isNull() && coveragesLayingOut_.count(key)) {
+      coverageKeys.insert(key);
+    }
+  }, /*uncounted=*/true);
+  if (!hostAlive() || (!PicturesDecoding(scene) && coverageKeys.empty())) return false;
+  waitingLive_ = WaitingLiveScene{scene, transition, std::move(coverageKeys)};
   // Upcoming scenes wait for the live one.
   liveFramePending_ = true;
   waitingLiveTimer_ = options_.timers->singleShot(kLivePictureWait, [this] {
@@ -315,8 +324,8 @@ MethodResult TivroVovazovorEnginePlugin::setAudienceLayers(const EncodableMap& a
   overScene_ = read("over");
   RebuildPinnedMediaKeys();
   if (hostAlive()) host_->requestRedrawNow();
-  if (underScene_) PreloadSceneNow(*underScene_);
-  if (overScene_) PreloadSceneNow(*overScene_);
+  if (underScene_) PreloadSceneNow(*underScene_, SceneUse::Shown);
+  if (overScene_) PreloadSceneNow(*overScene_, SceneUse::Shown);
   RequestRedraw();
   return MethodResult::success();
 }
@@ -485,7 +494,7 @@ void TivroVovazovorEnginePlugin::Shutdown() {
   liveFramePending_ = false;
   pinnedMediaKeys_.clear();
   textFormatCache_.clear();
-  coverageCache_.clear();
+  ClearCoverages();
   ReleaseDeviceResources();
   frameTimer_.cancel();
   tivro::HostVideoPictures::instance().removeHost(this);
@@ -507,11 +516,12 @@ void TivroVovazovorEnginePlugin::QueueScenePreload(const Scene& scene) {
   if (preloadEnabled_) {
     preloadQueue_.push_back(scene);
   } else {
-    PreloadSceneNow(scene);
+    PreloadSceneNow(scene, SceneUse::Upcoming);
   }
 }
 
-void TivroVovazovorEnginePlugin::PreloadSceneNow(const Scene& scene, bool picturesAsked) {
+void TivroVovazovorEnginePlugin::PreloadSceneNow(const Scene& scene, SceneUse use) {
+  const bool picturesAsked = use == SceneUse::Live;
   EnsureAssetFonts();
   if (!scene.background.videoPath.isEmpty()) GetVideoFrame(scene.background.videoPath);
   std::vector<QImage> pictures, coverages;
@@ -520,27 +530,25 @@ void TivroVovazovorEnginePlugin::PreloadSceneNow(const Scene& scene, bool pictur
     if (!image.isNull()) pictures.push_back(std::move(image));
   };
   if (!scene.background.imagePath.isEmpty()) picture(scene.background.imagePath, hostAlive() ? host_->sizePx() : QSize());
-  // Text at the size the host draws the scene, so that its first frame only composes.
-  const QSize size = hostAlive() ? host_->sizePx() : QSize();
-  const RectF canvasRect = CanvasRectInTarget(float(std::max(size.width(), 1)), float(std::max(size.height(), 1)), scene);
-  const float layerScale = size.isValid() && !size.isEmpty() ? CanvasScale(canvasRect, scene) : 1.0f;
   for (const SceneLayer& layer : scene.layers) {
     if (layer.kind == LayerKind::Image && !layer.path.isEmpty()) picture(layer.path, LayerPictureSize(scene, layer));
-    if (layer.kind != LayerKind::Text) continue;
-    const TextFormat& format = textFormatCache_.get(layer, layerScale);
-    if (!hostAlive()) continue;
-    const RectF box = LayerRect(scene, canvasRect, layer);
-    const InkedCoverage coverage =
-        coverageCache_.get(TextFormatKey(layer, layerScale), format, layer, box.width(), box.height());
-    if (!coverage.image.isNull()) coverages.push_back(coverage.image);
   }
+  // Text at the size the host draws the scene, so that its first frame only composes. Text at
+  // large sizes takes the rasteriser's helper threads, which a loaded machine keeps waiting: a
+  // scene still to come must not hold the UI thread for them.
+  ForEachTextBox(scene, [&](const SceneLayer& layer, const QString& formatKey, const TextFormat& format, const RectF& box) {
+    QImage coverage = use == SceneUse::Upcoming
+                          ? GetCoverageAway(layer, formatKey, format, box, false)
+                          : coverageCache_.get(formatKey, format, layer, box.width(), box.height()).image;
+    if (!coverage.isNull()) coverages.push_back(std::move(coverage));
+  });
   if (hostAlive() && (!pictures.empty() || !coverages.empty())) host_->prepareTextures(pictures, coverages);
 }
 
 void TivroVovazovorEnginePlugin::PrepareLiveScene(const Scene& scene) {
   // The frame that shows it comes on the next turn, after this work.
   if (hostAlive()) host_->requestRedrawNow();
-  PreloadSceneNow(scene, true);
+  PreloadSceneNow(scene, SceneUse::Live);
   // Nothing upcoming runs before the frame that shows this scene.
   liveFramePending_ = hostAlive();
   SchedulePreloadStep();
@@ -569,7 +577,7 @@ void TivroVovazovorEnginePlugin::RunPreloadStep(int budgetMs) {
   const qint64 budget = std::max(budgetMs, 1);
   // The budget is checked between scenes, never inside one: a step loads at least one.
   while (!preloadQueue_.empty()) {
-    PreloadSceneNow(preloadQueue_.front());
+    PreloadSceneNow(preloadQueue_.front(), SceneUse::Upcoming);
     preloadQueue_.pop_front();
     if ((options_.clock->nowUs() - start) / 1000 >= budget) break;
   }
@@ -584,7 +592,7 @@ void TivroVovazovorEnginePlugin::EnsureAssetFonts() {
   if (LoadAssetFonts(*options_.fontFolders) > 0) {
     // Formats made before the typeface's files were known would keep the stand-in.
     textFormatCache_.clear();
-    coverageCache_.clear();
+    ClearCoverages();
   }
 }
 
@@ -661,11 +669,85 @@ void TivroVovazovorEnginePlugin::PictureDecoded(const QString& path, quint64 gen
   if (inlineDecodePath_ == path) return;
   // Its texture now, on a turn of its own, so the frame that shows it only draws.
   if (!image.isNull() && hostAlive()) host_->prepareTextures({image}, {});
-  if (waitingLive_ && !PicturesDecoding(waitingLive_->scene)) {
+  if (waitingLive_ && !LiveSceneStillWaits()) {
     GoLiveWithWaitingScene();
   } else {
     RequestRedraw();
   }
+}
+
+void TivroVovazovorEnginePlugin::ForEachTextBox(
+    const Scene& scene,
+    const std::function<void(const SceneLayer&, const QString&, const TextFormat&, const RectF&)>& each,
+    bool uncounted) {
+  const QSize size = hostAlive() ? host_->sizePx() : QSize();
+  const RectF canvasRect = CanvasRectInTarget(float(std::max(size.width(), 1)), float(std::max(size.height(), 1)), scene);
+  const float layerScale = size.isValid() && !size.isEmpty() ? CanvasScale(canvasRect, scene) : 1.0f;
+  for (const SceneLayer& layer : scene.layers) {
+    if (layer.kind != LayerKind::Text) continue;
+    const QString formatKey = TextFormatKey(layer, layerScale);
+    if (uncounted) {
+      if (!hostAlive()) continue;
+      const TextFormat* found = textFormatCache_.peek(formatKey);
+      const TextFormat format = found ? *found : MakeTextFormat(layer, DrawnTextSize(layer, layerScale));
+      each(layer, formatKey, format, LayerRect(scene, canvasRect, layer));
+      continue;
+    }
+    const TextFormat& format = textFormatCache_.get(layer, layerScale);
+    if (hostAlive()) each(layer, formatKey, format, LayerRect(scene, canvasRect, layer));
+  }
+}
+
+QImage TivroVovazovorEnginePlugin::GetCoverageAway(const SceneLayer& layer, const QString& formatKey,
+                                                   const TextFormat& format, const RectF& box, bool live,
+                                                   QString* keyOut) {
+  const QString key = TextCoverageCache::Key(formatKey, format, layer, box.width(), box.height());
+  if (keyOut) *keyOut = key;
+  if (std::optional<InkedCoverage> found = coverageCache_.find(key)) return found->image;
+  if (coveragesLayingOut_.count(key)) return {};
+  coveragesLayingOut_.insert(key);
+  // The offset comes back beside the picture; the runner hands the picture to `done` after
+  // the work has returned.
+  auto offset = std::make_shared<QPoint>();
+  const quint64 generation = coverageGeneration_;
+  inlineCoverageKey_ = key;
+  options_.decodeRunner(
+      [format, layer, width = box.width(), height = box.height(), offset] {
+        InkedCoverage coverage = RenderLayerCoverage(format, layer, width, height);
+        *offset = coverage.offset;
+        return coverage.image;
+      },
+      [this, key, generation, offset](QImage image) {
+        std::lock_guard lock(mutex_);
+        CoverageLaidOut(key, generation, {std::move(image), *offset});
+      },
+      live);
+  inlineCoverageKey_.reset();
+  const std::optional<InkedCoverage> done = coverageCache_.find(key);
+  return done ? done->image : QImage();
+}
+
+void TivroVovazovorEnginePlugin::CoverageLaidOut(const QString& key, quint64 generation, InkedCoverage coverage) {
+  if (generation != coverageGeneration_) return;
+  coveragesLayingOut_.erase(key);
+  coverageCache_.insert(key, coverage);
+  // Laid out in the asking call: the caller takes it as it is.
+  if (inlineCoverageKey_ == key) return;
+  if (!coverage.image.isNull() && hostAlive()) host_->prepareTextures({}, {coverage.image});
+  if (waitingLive_ && !LiveSceneStillWaits()) GoLiveWithWaitingScene();
+}
+
+bool TivroVovazovorEnginePlugin::LiveSceneStillWaits() const {
+  if (!waitingLive_) return false;
+  if (PicturesDecoding(waitingLive_->scene)) return true;
+  return std::any_of(waitingLive_->coverageKeys.begin(), waitingLive_->coverageKeys.end(),
+                     [this](const QString& key) { return coveragesLayingOut_.count(key) != 0; });
+}
+
+void TivroVovazovorEnginePlugin::ClearCoverages() {
+  coverageCache_.clear();
+  coveragesLayingOut_.clear();
+  ++coverageGeneration_;
 }
 
 void TivroVovazovorEnginePlugin::SendEvent(EncodableMap event) {

@@ -114,8 +114,10 @@ class TivroVovazovorEnginePlugin final : public tivro::Plugin, private HostClien
   bool hostAlive() const { return host_ && host_->alive(); }
 
   void QueueScenePreload(const Scene& scene);
-  // `picturesAsked`: the scene's pictures were asked for already (a live scene's).
-  void PreloadSceneNow(const Scene& scene, bool picturesAsked = false);
+  // What a scene is loaded for: to come (its text laid out away from the UI thread, its textures
+  // made as each is ready), to be drawn at once, or to go live (its pictures asked for already).
+  enum class SceneUse { Upcoming, Shown, Live };
+  void PreloadSceneNow(const Scene& scene, SceneUse use);
   // The scene going live, at once and ahead of the queue; the queue waits for its frame.
   void PrepareLiveScene(const Scene& scene);
   // The next step of the queue on an idle turn of the event loop.
@@ -130,6 +132,21 @@ class TivroVovazovorEnginePlugin final : public tivro::Plugin, private HostClien
   // larger than it needs to cover that, and again, larger, when a larger one is asked for.
   QImage GetImageBitmap(const QString& path, bool live = false, QSize drawnSize = {});
   void PictureDecoded(const QString& path, quint64 generation, QImage image, QSize scaledFor);
+  // Calls `each` with every text layer of the scene, its format and its box on the host. The
+  // formats come from their cache; `uncounted`: without counting there, made aside when missing.
+  void ForEachTextBox(const Scene& scene,
+                      const std::function<void(const SceneLayer&, const QString& formatKey, const TextFormat&,
+                                               const RectF& box)>& each,
+                      bool uncounted = false);
+  // The layer's coverage in that box: found, else laid out on the decode threads (ahead of the
+  // others when `live`) and kept once it is done; null meanwhile. `key` is set to its key.
+  QImage GetCoverageAway(const SceneLayer& layer, const QString& formatKey, const TextFormat& format,
+                         const RectF& box, bool live, QString* key = nullptr);
+  // The waiting live scene still waits for a picture or a text.
+  bool LiveSceneStillWaits() const;
+  void CoverageLaidOut(const QString& key, quint64 generation, InkedCoverage coverage);
+  // Drops the coverages, those still being laid out too.
+  void ClearCoverages();
   // The size a layer's picture is drawn at on the host.
   QSize LayerPictureSize(const Scene& scene, const SceneLayer& layer) const;
   bool PicturesDecoding(const Scene& scene) const;
@@ -217,9 +234,14 @@ class TivroVovazovorEnginePlugin final : public tivro::Plugin, private HostClien
   std::set<QString> picturesDecoding_;
   std::optional<QString> inlineDecodePath_;  // a decode the runner finishes before it returns
   quint64 decodeGeneration_ = 0;             // a shutdown drops decodes still running
+  // Coverages of upcoming scenes being laid out, by their key, likewise.
+  std::set<QString> coveragesLayingOut_;
+  std::optional<QString> inlineCoverageKey_;
+  quint64 coverageGeneration_ = 0;  // bumped whenever the coverages are dropped
   struct WaitingLiveScene {
     Scene scene;
     std::optional<LiveTransition> transition;
+    std::set<QString> coverageKeys;  // of its texts
   };
   std::optional<WaitingLiveScene> waitingLive_;
   tivro::TimerHandle waitingLiveTimer_;

@@ -179,7 +179,7 @@ TEST_F(EngineTest, AStillSceneIsDrawnOnceAndCachesItsMedia) {
   EXPECT_EQ(stat("textCacheHits"), 1);  // made by the preload, used by the frame
 }
 
-TEST_F(EngineTest, ALiveSceneWaitsForItsPicturesDecodedAwayFromTheCall) {
+TEST_F(EngineTest, ALiveSceneWaitsForItsPicturesAndTextMadeAwayFromTheCall) {
   struct HeldDecode {
     std::function<QImage()> decode;
     std::function<void(QImage)> done;
@@ -195,14 +195,18 @@ TEST_F(EngineTest, ALiveSceneWaitsForItsPicturesDecodedAwayFromTheCall) {
 
   ASSERT_TRUE(call("setScene", EncodableMap{{"scene", lyricsScene()}}).isSuccess());
   EXPECT_TRUE(decodes.empty()) << "nothing is decoded in the call";
-  ASSERT_EQ(held.size(), 2u);  // the background and the hidden photo
-  EXPECT_TRUE(held[0].live && held[1].live);
+  ASSERT_EQ(held.size(), 3u);  // the background, the hidden photo and the text
+  EXPECT_TRUE(held[0].live && held[1].live && held[2].live);
+  EXPECT_EQ(host->coveragesPrepared, 0) << "nor is the text laid out";
   EXPECT_TRUE(engine->liveSceneWaiting());
   EXPECT_EQ(engine->currentScene(), nullptr) << "what was on screen stays until the pictures are ready";
   finish(0);
   EXPECT_TRUE(engine->liveSceneWaiting());
   EXPECT_EQ(host->picturesPrepared, 1) << "each picture's texture made as it arrives";
   finish(1);
+  EXPECT_TRUE(engine->liveSceneWaiting()) << "the text is still to come";
+  finish(2);
+  EXPECT_GT(host->coveragesPrepared, 0);
   EXPECT_FALSE(engine->liveSceneWaiting());
   ASSERT_TRUE(engine->currentScene());
   EXPECT_EQ(engine->currentScene()->sceneId, u"lyrics");
@@ -214,7 +218,7 @@ TEST_F(EngineTest, ALiveSceneWaitsForItsPicturesDecodedAwayFromTheCall) {
   next.set(QStringLiteral("sceneId"), EncodableValue("next"));
   next.set(QStringLiteral("background"), EncodableValue(EncodableMap{{"imagePath", "/media/slow.png"}}));
   ASSERT_TRUE(call("transitionTo", EncodableMap{{"nextScene", next}, {"type", "cut"}}).isSuccess());
-  ASSERT_EQ(held.size(), 3u);
+  ASSERT_EQ(held.size(), 4u);  // the same text is laid out already
   EXPECT_EQ(engine->currentScene()->sceneId, u"lyrics");
   time->advance(kLivePictureWait);
   tivro::test::drainEvents();
@@ -222,20 +226,48 @@ TEST_F(EngineTest, ALiveSceneWaitsForItsPicturesDecodedAwayFromTheCall) {
   EXPECT_EQ(engine->currentScene()->sceneId, u"next");
   test::paintFrame(*host);
   EXPECT_TRUE(host->lastFrame.of(test::PaintOp::Image).empty());
+  EXPECT_EQ(host->lastFrame.of(test::PaintOp::Coverage).size(), 1u);
   const int redraws = host->redraws;
-  finish(2);
+  finish(3);
   EXPECT_GT(host->redraws, redraws);
   test::paintFrame(*host);
   EXPECT_EQ(host->lastFrame.of(test::PaintOp::Image).size(), 1u);
 
-  // A decode that ends after a shutdown brings nothing back.
+  // An upcoming scene's text is laid out away from the call too, after the live scene's work.
+  auto textScene = [](const char* id, const char* text) {
+    return EncodableMap{{"sceneId", id},
+                        {"layers", EncodableList{EncodableMap{{"type", "text"}, {"text", text}, {"x", 160.0},
+                                                              {"y", 700.0}, {"w", 1600.0}, {"h", 200.0},
+                                                              {"fontSize", 72.0}}}}};
+  };
+  const EncodableMap upcoming = textScene("upcoming", "How sweet the sound");
+  call("preloadScenes", EncodableMap{{"scenes", EncodableList{upcoming}}});
+  time->advance(kLivePictureWait);
+  tivro::test::drainEvents();
+  ASSERT_EQ(held.size(), 5u);
+  EXPECT_FALSE(held[4].live);
+  const int coverages = host->coveragesPrepared;
+  finish(4);
+  EXPECT_EQ(host->coveragesPrepared, coverages + 1);
+  ASSERT_TRUE(call("setScene", EncodableMap{{"scene", upcoming}}).isSuccess());
+  EXPECT_EQ(held.size(), 5u);
+  EXPECT_FALSE(engine->liveSceneWaiting()) << "its text is ready";
+
+  // Work that ends after a shutdown brings nothing back.
   ASSERT_TRUE(call("setScene", EncodableMap{{"scene", EncodableMap{{"background", EncodableMap{{"imagePath", "/media/late.png"}}}}}})
                   .isSuccess());
-  ASSERT_EQ(held.size(), 4u);
+  const EncodableMap later = textScene("later", "That saved a wretch like me");
+  call("preloadScenes", EncodableMap{{"scenes", EncodableList{later}}});
+  time->advance(kLivePictureWait);
+  tivro::test::drainEvents();
+  ASSERT_EQ(held.size(), 7u);  // the picture and the text
   call("shutdown");
-  finish(3);
+  finish(5);
+  finish(6);
   initChild();
   EXPECT_EQ(stat("imageCacheItems"), 0);
+  ASSERT_TRUE(call("setScene", EncodableMap{{"scene", later}}).isSuccess());
+  EXPECT_EQ(held.size(), 8u) << "the text laid out after the shutdown was dropped";
 }
 
 TEST_F(EngineTest, APictureIsKeptAtTheSizeItIsDrawnAtAndDecodedAgainForALargerUse) {

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <deque>
+#include <qcoro/qcorotimer.h>
 
 #include "platform/async/errors.h"
 #include "platform/log/log.h"
@@ -77,7 +78,8 @@ void storeScene(State& s, const QString& id, const std::optional<Slide>& slide, 
   }
 }
 
-EncodableMap resolveScene(State& s, const std::optional<Slide>& slide) {
+// `built`: set when the scene was built rather than found.
+EncodableMap resolveScene(State& s, const std::optional<Slide>& slide, bool* built = nullptr) {
   if (!slide) {
     if (const auto cached = s.sceneCache.constFind(kEmptySceneId); cached != s.sceneCache.cend()) return cached->scene;
     EncodableMap empty = VovazovorSceneBuilder::buildEmptyScene();
@@ -90,6 +92,7 @@ EncodableMap resolveScene(State& s, const std::optional<Slide>& slide) {
   }
   EncodableMap scene = s.builder.buildScene(*slide);
   storeScene(s, id, slide, scene);
+  if (built) *built = true;
   return scene;
 }
 
@@ -162,18 +165,28 @@ VovazovorTransitionInstruction instructionFor(const VovazovorEngineSyncRequest& 
   return {request.transitionType, request.transitionDurationMs, false, std::nullopt, std::nullopt};
 }
 
-// The upcoming scenes not sent for preloading among the last few; remembers them as sent.
-EncodableList takeScenesToPreload(State& s, const QList<Slide>& slides) {
+// The upcoming scenes not sent for preloading among the last few; remembers them as sent. A scene
+// built anew (its text fitted, some milliseconds each) gives the event loop a turn before the
+// next, so that a new song's slides do not hold the UI thread for frames on end. Empty when a
+// shutdown came meanwhile.
+QCoro::Task<EncodableList> takeScenesToPreload(std::shared_ptr<State> s, QList<Slide> slides, quint64 generation) {
   EncodableList batch;
   for (const Slide& slide : slides) {
-    EncodableMap scene = resolveScene(s, slide);
+    bool built = false;
+    EncodableMap scene = resolveScene(*s, slide, &built);
     const QString id = sceneIdOf(scene);
-    if (id.isEmpty() || std::find(s.preloadedIds.begin(), s.preloadedIds.end(), id) != s.preloadedIds.end()) continue;
-    batch.emplace_back(std::move(scene));
-    s.preloadedIds.push_back(id);
-    while (qsizetype(s.preloadedIds.size()) > kVovazovorPreloadedIdLimit) s.preloadedIds.pop_front();
+    if (!id.isEmpty() && std::find(s->preloadedIds.begin(), s->preloadedIds.end(), id) == s->preloadedIds.end()) {
+      batch.emplace_back(std::move(scene));
+      s->preloadedIds.push_back(id);
+      while (qsizetype(s->preloadedIds.size()) > kVovazovorPreloadedIdLimit) s->preloadedIds.pop_front();
+    }
+    if (built) {
+      QCoro::Task<> turn = QCoro::sleepFor(std::chrono::milliseconds(0));
+      co_await std::move(turn);
+      if (s->generation != generation) co_return EncodableList{};
+    }
   }
-  return batch;
+  co_return batch;
 }
 
 QCoro::Task<> shutdownState(std::shared_ptr<State> s) {
@@ -320,7 +333,9 @@ QCoro::Task<> syncState(std::shared_ptr<State> s, VovazovorEngineSyncRequest req
   // The live scene goes first; the upcoming slides are prepared after it.
   phase.start();
   if (!fallback) {
-    EncodableList batch = takeScenesToPreload(*s, request.upcomingSlides);
+    QCoro::Task<EncodableList> taking = takeScenesToPreload(s, request.upcomingSlides, generation);
+    EncodableList batch = co_await std::move(taking);
+    if (s->generation != generation) co_return;
     if (!batch.empty()) {
       auto preloaded = s->platform->preloadScenes(std::move(batch));
       co_await preloaded;
