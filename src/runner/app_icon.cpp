@@ -12,8 +12,8 @@ const QList<int>& appIconSizes() {
 }
 
 QIcon appIcon() {
-  // Read by the built-in PNG reader alone: a reader that may guess the format loads every image
-  // plug-in to ask it first, which is most of the cost of the start before the first window.
+  // Read by the built-in PNG reader alone: a reader that may guess the format first loads every
+  // image plug-in to ask it, which takes longer than reading the pictures.
   QIcon icon;
   for (const int size : appIconSizes()) {
     QImageReader reader(QStringLiteral(":/tivro/icons/tivro-%1.png").arg(size), "png");
