@@ -1,5 +1,9 @@
 #include "runner/app_icon.h"
 
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
+
 namespace tivro::runner {
 
 const QList<int>& appIconSizes() {
@@ -8,9 +12,15 @@ const QList<int>& appIconSizes() {
 }
 
 QIcon appIcon() {
+  // Read by the built-in PNG reader alone: a reader that may guess the format first loads every
+  // image plug-in to ask it, which takes longer than reading the pictures.
   QIcon icon;
-  for (const int size : appIconSizes())
-    icon.addFile(QStringLiteral(":/tivro/icons/tivro-%1.png").arg(size), QSize(size, size));
+  for (const int size : appIconSizes()) {
+    QImageReader reader(QStringLiteral(":/tivro/icons/tivro-%1.png").arg(size), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (image.size() == QSize(size, size)) icon.addPixmap(QPixmap::fromImage(image));
+  }
   return icon;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/engine/engine_instance.h"
 #include "platform/engine/window_manager.h"
 #include "platform/os/desktop_preferences.h"
+#include "platform/os/session_bus.h"
 #include "platform/os/window_handles.h"
 #include "runner/app_icon.h"
 #include "runner/desktop_geometry.h"
@@ -19,6 +20,10 @@
 #include <QFileInfo>
 #include <QScreen>
 #include <QTimer>
+
+#include <fontconfig/fontconfig.h>
+
+#include <thread>
 
 namespace tivro::runner {
 namespace {
@@ -152,6 +157,10 @@ void Runner::releaseMainWindowEngine() {
 }
 
 int runTivro(int argc, char** argv, AppEntry appEntry) {
+  // Fontconfig reads its configuration and font caches once per process, before the first text
+  // is laid out; its own thread does that while the application and the window are made.
+  const std::jthread fontConfiguration([] { FcInit(); });
+  markSessionBusAbsent();
   preferX11Platform();
   Project project = prepareProcess(argc, argv, installDataFolder());
 

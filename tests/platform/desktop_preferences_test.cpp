@@ -1,5 +1,6 @@
 // What the desktop asks of the look: the portal's and GNOME's values read without waiting for
 // them, followed while the program runs, and the environment's overrides over both.
+#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -8,6 +9,7 @@
 
 #include "platform/fake_settings_portal.h"
 #include "platform/os/desktop_preferences.h"
+#include "platform/os/session_bus.h"
 #include "support/private_keyring.h"
 #include "support/test_support.h"
 
@@ -119,6 +121,36 @@ TEST(DesktopPreferences, ABusWithoutAPortalAnswersSoon) {
   ASSERT_TRUE(waitUntil([&] { return prefs.hasAnswered(); }, std::chrono::seconds(3)));
   EXPECT_EQ(prefs.source(), QStringLiteral("none"));
   EXPECT_FALSE(prefs.prefersDark());
+}
+
+// A session bus is there when the environment names one or the runtime folder holds its socket;
+// without either the environment is marked so that no library launches a bus of its own.
+TEST(SessionBus, KnownFromTheAddressOrTheSocketAndMarkedAbsentOtherwise) {
+  QTemporaryDir withSocket, without;
+  QFile socket(withSocket.filePath(QStringLiteral("bus")));
+  ASSERT_TRUE(socket.open(QIODevice::WriteOnly));
+  socket.close();
+  struct Case {
+    QByteArray address;
+    QTemporaryDir* runtime;
+    bool known;
+  };
+  const Case cases[] = {
+      {"unix:path=/run/user/1000/bus", &without, true},
+      {QByteArray(), &withSocket, true},
+      {QByteArray(), &without, false},
+      {"disabled:", &withSocket, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address.toStdString() + " " + c.runtime->path().toStdString());
+    const ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", c.address);
+    const ScopedEnv runtime("XDG_RUNTIME_DIR", c.runtime->path().toUtf8());
+    EXPECT_EQ(sessionBusKnown(), c.known);
+    markSessionBusAbsent();
+    EXPECT_EQ(sessionBusKnown(), c.known);
+    const QByteArray expected = c.known || !c.address.isNull() ? c.address : QByteArray("disabled:");
+    EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS"), expected);
+  }
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ std::array<BootCardShadow, 2> bootCardShadow(bool dark) {
 }
 
 BootProgressBar::BootProgressBar(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
   setFixedHeight(4);
   setAccessibleName(QStringLiteral("Loading"));
   setAccessibleDescription(QStringLiteral("0%"));
@@ -87,9 +88,10 @@ void BootProgressBar::setValue(double value) {
   animation_.start();
 }
 
-void BootProgressBar::setColors(QColor track, QColor fill) {
+void BootProgressBar::setColors(QColor track, QColor fill, QColor card) {
   track_ = track;
   fill_ = fill;
+  card_ = card;
   update();
 }
 
@@ -98,6 +100,7 @@ void BootProgressBar::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
   const QRectF r = rect();
+  p.fillRect(rect(), card_);
   p.setBrush(track_);
   p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
   if (shown_ <= 0) return;
@@ -142,6 +145,9 @@ void BootQuitButton::paintEvent(QPaintEvent*) {
 BootScreen::BootScreen(bool dark, QWidget* parent)
     : QWidget(parent), colors_(dark ? &za4DarkColors : &za4LightColors), dark_(dark) {
   setObjectName(QStringLiteral("boot-screen-background"));
+  // Paints every pixel of its rectangle: what lies beneath (the application being built
+  // behind it) is not painted while it covers it.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   bar_ = new BootProgressBar(this);
   bar_->setObjectName(QStringLiteral("boot-progress-track"));
   quit_ = new BootQuitButton(this);
@@ -165,7 +171,7 @@ void BootScreen::setDark(bool dark) {
 }
 
 void BootScreen::applyColors() {
-  bar_->setColors(bootColor(colors_->fill), bootColor(colors_->accent));
+  bar_->setColors(bootColor(colors_->fill), bootColor(colors_->accent), bootColor(colors_->surface));
   quit_->setColors(bootColor(colors_->fill), bootColor(colors_->text));
   mark_->setColor(bootColor(colors_->accent));
 }

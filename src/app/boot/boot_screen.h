@@ -26,7 +26,9 @@ struct BootCardShadow {
 };
 std::array<BootCardShadow, 2> bootCardShadow(bool dark);
 
-// The 4 px bar; its fill animates to the value in 240 ms, or jumps under reduce motion.
+// The 4 px bar; its fill animates to the value in 240 ms, or jumps under reduce motion. It
+// paints its own rectangle whole, over the flat card colour it sits on, so that a step of the
+// animation repaints only the bar.
 class BootProgressBar : public QWidget {
   Q_OBJECT
  public:
@@ -34,7 +36,7 @@ class BootProgressBar : public QWidget {
   void setValue(double value);
   double target() const { return target_; }
   double shown() const { return shown_; }
-  void setColors(QColor track, QColor fill);
+  void setColors(QColor track, QColor fill, QColor card);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -45,6 +47,7 @@ class BootProgressBar : public QWidget {
   double shown_ = 0;
   QColor track_;
   QColor fill_;
+  QColor card_;
 };
 
 class BootQuitButton : public QAbstractButton {

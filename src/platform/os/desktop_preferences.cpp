@@ -1,12 +1,13 @@
 #include "platform/os/desktop_preferences.h"
 
+#include "platform/os/session_bus.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QProcess>
@@ -48,13 +49,6 @@ std::optional<bool> overrideOf(const char* name, const QString& on, const QStrin
 }
 
 QString gsettingsTool() { return QStandardPaths::findExecutable(QStringLiteral("gsettings")); }
-
-// Without an address or the usual socket no bus is looked for (nor launched).
-bool sessionBusKnown() {
-  if (!qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").isEmpty()) return true;
-  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
-}
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "features/account/services/secure_secret_store.h"
 
+#include "platform/os/session_bus.h"
+
 #include <qt6keychain/keychain.h>
 
 #include <qcoro/qcorosignal.h>
@@ -32,6 +34,12 @@ class KeychainSecretBackend final : public SecretBackend {
   static QString service() { return QStringLiteral("Tivro"); }
 
   static QCoro::Task<SecretBackendReply> run(QKeychain::Job* job, std::function<QString()> value) {
+    // The secret service is reached over the session bus: without one there is nothing to ask,
+    // and the job would block the caller while it tries to launch a bus.
+    if (!sessionBusKnown()) {
+      delete job;
+      co_return SecretBackendReply{.status = Status::facilityMissing, .message = QStringLiteral("No session bus")};
+    }
     // A plain-file fallback would keep the session in the clear.
     job->setInsecureFallback(false);
     job->setAutoDelete(false);
