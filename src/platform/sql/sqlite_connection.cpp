@@ -272,17 +272,22 @@ SqlResult SqliteConnection::query(const QString& sql, const SqlValue* params, st
   while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
     if (values.size() + std::size_t(width) > values.capacity()) values.reserve(values.capacity() * 2);
     for (int c = 0; c < width; ++c) {
-      switch (sqlite3_column_type(statement, c)) {
-        case SQLITE_INTEGER: values.emplace_back(qint64(sqlite3_column_int64(statement, c))); break;
-        case SQLITE_FLOAT: values.emplace_back(sqlite3_column_double(statement, c)); break;
+      // The column's value read in place, once, rather than through a column call per question
+      // (type, then text, then size): on this connection's one thread that is the same value.
+      sqlite3_value* value = sqlite3_column_value(statement, c);
+      switch (sqlite3_value_type(value)) {
+        case SQLITE_INTEGER: values.emplace_back(qint64(sqlite3_value_int64(value))); break;
+        case SQLITE_FLOAT: values.emplace_back(sqlite3_value_double(value)); break;
         case SQLITE_TEXT: {
-          const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
-          values.emplace_back(texts[std::size_t(c)].take(text, sqlite3_column_bytes(statement, c), blocks));
+          // SQLite answers no text for a text value only when it could not allocate it.
+          const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+          if (!text) throw SqlError(SqlErrorKind::sqlite, QString::fromUtf8(sqlite3_errstr(SQLITE_NOMEM)), SQLITE_NOMEM);
+          values.emplace_back(texts[std::size_t(c)].take(text, sqlite3_value_bytes(value), blocks));
           break;
         }
         case SQLITE_BLOB: {
-          const auto* blob = static_cast<const char*>(sqlite3_column_blob(statement, c));
-          values.emplace_back(QByteArray(blob, sqlite3_column_bytes(statement, c)));
+          const auto* blob = static_cast<const char*>(sqlite3_value_blob(value));
+          values.emplace_back(QByteArray(blob, sqlite3_value_bytes(value)));
           break;
         }
         default: values.emplace_back(); break;
