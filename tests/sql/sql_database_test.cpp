@@ -318,3 +318,46 @@ TEST(SqlDatabase, TextsReadBackAsStoredDownAColumn) {
   }
   await(db.close());
 }
+
+// Many texts of one result, ASCII and not, short and longer than any block, read back as Qt
+// decodes them; each stays the caller's own after the result is gone, also when changed.
+TEST(SqlDatabase, TextsOfAResultReadBackAndStayTheirOwn) {
+  QTemporaryDir dir;
+  SqlDatabase db({dir.filePath(QStringLiteral("texts.db")), 1, {}, {}});
+  // Row i: 2 * (i % 150) letters and the number, or French, or bytes that are not all UTF-8.
+  const QString sql = QStringLiteral(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 700) "
+      "SELECT CASE WHEN i % 9 = 0 THEN 'Ésaïe ' || i "
+      "WHEN i = 350 THEN replace(hex(zeroblob(5000)), '0', 'w') "
+      "WHEN i = 351 THEN CAST(x'41c3' AS TEXT) WHEN i = 352 THEN CAST(x'efbbbf41ff42' AS TEXT) "
+      "ELSE replace(hex(zeroblob(i % 150)), '0', 'v') || i END FROM n");
+  std::vector<QString> expected;
+  for (int i = 1; i <= 700; ++i) {
+    if (i % 9 == 0) expected.push_back(QStringLiteral("Ésaïe %1").arg(i));
+    else if (i == 350) expected.push_back(QString(10000, u'w'));
+    else if (i == 351) expected.push_back(QString::fromUtf8("\x41\xc3", 2));
+    else if (i == 352) expected.push_back(QString::fromUtf8("\xef\xbb\xbf\x41\xff\x42", 6));
+    else expected.push_back(QString(2 * (i % 150), u'v') + QString::number(i));
+  }
+  std::vector<QString> kept;
+  {
+    const SqlResult r = await(db.select(sql));
+    ASSERT_EQ(r.rowCount(), 700);
+    for (int row = 0; row < r.rowCount(); ++row) kept.push_back(r.value(row, 0).text());
+  }
+  kept[10].append(u'!');
+  expected[10].append(u'!');
+  kept[11][0] = u'x';
+  expected[11][0] = u'x';
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(kept[i], expected[i]);
+    EXPECT_EQ(kept[i].utf16()[kept[i].size()], 0);
+  }
+  // The last one left of its neighbours grows where they were.
+  QString last = kept[12];
+  kept.clear();
+  last += QString(3000, u'z');
+  EXPECT_EQ(last, expected[12] + QString(3000, u'z'));
+  await(db.close());
+}

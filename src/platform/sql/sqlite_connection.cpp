@@ -81,9 +81,13 @@ void SqliteConnection::refuseWritesIfDamaged(sqlite3_stmt* statement) const {
                  SQLITE_CORRUPT);
 }
 
-void SqliteConnection::close() {
-  for (sqlite3_stmt* s : std::as_const(statements_)) sqlite3_finalize(s);
+void SqliteConnection::finalizeStatements() {
+  for (const Statement& s : std::as_const(statements_)) sqlite3_finalize(s.handle);
   statements_.clear();
+}
+
+void SqliteConnection::close() {
+  finalizeStatements();
   if (db_) {
     // An open transaction is rolled back by SQLite when the connection closes.
     sqlite3_close_v2(db_);
@@ -106,9 +110,9 @@ void SqliteConnection::fail(int rc) {
   throw error;
 }
 
-sqlite3_stmt* SqliteConnection::prepare(const QString& sql) {
+SqliteConnection::Statement& SqliteConnection::prepare(const QString& sql) {
   if (!db_) throw SqlError(SqlErrorKind::closed, QStringLiteral("The database is not open"));
-  if (sqlite3_stmt* cached = statements_.value(sql)) return cached;
+  if (const auto found = statements_.find(sql); found != statements_.end()) return *found;
   const QByteArray utf8 = sql.toUtf8();
   sqlite3_stmt* statement = nullptr;
   const char* tail = nullptr;
@@ -121,12 +125,8 @@ sqlite3_stmt* SqliteConnection::prepare(const QString& sql) {
     sqlite3_finalize(statement);
     throw SqlError(SqlErrorKind::misuse, QStringLiteral("Only one statement can be run at a time: %1").arg(sql));
   }
-  if (statements_.size() >= kMaxCachedStatements) {
-    for (sqlite3_stmt* s : std::as_const(statements_)) sqlite3_finalize(s);
-    statements_.clear();
-  }
-  statements_.insert(sql, statement);
-  return statement;
+  if (statements_.size() >= kMaxCachedStatements) finalizeStatements();
+  return *statements_.insert(sql, Statement{statement});
 }
 
 void SqliteConnection::bind(sqlite3_stmt* statement, const SqlValue* params, std::size_t count) {
@@ -157,7 +157,7 @@ void SqliteConnection::bind(sqlite3_stmt* statement, const SqlValue* params, std
 }
 
 SqlExecResult SqliteConnection::execute(const QString& sql, const SqlValue* params, std::size_t count) {
-  return execute(prepare(sql), params, count);
+  return execute(prepare(sql).handle, params, count);
 }
 
 SqlExecResult SqliteConnection::execute(sqlite3_stmt* statement, const SqlValue* params, std::size_t count) {
@@ -173,17 +173,73 @@ SqlExecResult SqliteConnection::execute(sqlite3_stmt* statement, const SqlValue*
 
 namespace {
 
+// The texts of one result, decoded side by side into shared blocks instead of into one
+// allocation each; the caller's thread then frees a block where it would free every text. Each
+// text is a QString holding its block: Qt's string data may start anywhere in its block, and a
+// text its holder changes is first copied out while the block is shared. A block is freed with
+// its last text. Blocks grow from small to kMaxChars, so a small result keeps a small block and a
+// text kept after its result keeps at most one block alive; a longer text gets its own.
+// Only ASCII is decoded here, where each byte is its own UTF-16 unit; Qt decodes the rest.
+class TextBlocks {
+ public:
+  TextBlocks() = default;
+  TextBlocks(const TextBlocks&) = delete;
+  TextBlocks& operator=(const TextBlocks&) = delete;
+  ~TextBlocks() { release(); }
+
+  QString take(const char* utf8, qsizetype size) {
+    const qsizetype need = size + 1;  // with the terminating null Qt keeps after the text
+    if (size == 0 || need > kMaxChars) return QString::fromUtf8(utf8, size);
+    if (need > left_) {
+      release();
+      const qsizetype capacity = std::max(need, nextCapacity_);
+      nextCapacity_ = std::min(nextCapacity_ * 2, kMaxChars);
+      auto [header, data] = QTypedArrayData<char16_t>::allocate(capacity);
+      Q_CHECK_PTR(header);
+      block_ = header;
+      next_ = data;
+      left_ = capacity;
+    }
+    char16_t* out = next_;
+    unsigned char high = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+      const auto byte = static_cast<unsigned char>(utf8[i]);
+      high |= byte;
+      out[i] = byte;
+    }
+    if (high & 0x80) return QString::fromUtf8(utf8, size);  // the space written goes to the next text
+    out[size] = u'\0';
+    next_ += need;
+    left_ -= need;
+    block_->ref();
+    return QString(QStringPrivate(block_, out, size));
+  }
+
+ private:
+  static constexpr qsizetype kMaxChars = 4096;
+
+  void release() {
+    if (block_ && !block_->deref()) QTypedArrayData<char16_t>::deallocate(block_);
+    block_ = nullptr;
+    left_ = 0;
+  }
+
+  QTypedArrayData<char16_t>* block_ = nullptr;
+  char16_t* next_ = nullptr;
+  qsizetype left_ = 0;
+  qsizetype nextCapacity_ = 256;
+};
+
 // The last short text read in one column. Results repeat short texts down a column (a version,
-// a book, a kind): an equal one shares the text already decoded instead of decoding and
-// allocating it again.
+// a book, a kind): an equal one shares the text already decoded instead of decoding it again.
 class RepeatedText {
  public:
-  QString take(const char* utf8, int size) {
-    if (size > kLimit) return QString::fromUtf8(utf8, size);
+  QString take(const char* utf8, int size, TextBlocks& blocks) {
+    if (size > kLimit) return blocks.take(utf8, size);
     if (size == size_ && std::memcmp(utf8, bytes_, std::size_t(size)) == 0) return text_;
     size_ = size;
     std::memcpy(bytes_, utf8, std::size_t(size));
-    text_ = QString::fromUtf8(utf8, size);
+    text_ = blocks.take(utf8, size);
     return text_;
   }
 
@@ -197,7 +253,8 @@ class RepeatedText {
 }  // namespace
 
 SqlResult SqliteConnection::query(const QString& sql, const SqlValue* params, std::size_t count) {
-  sqlite3_stmt* statement = prepare(sql);
+  Statement& cached = prepare(sql);
+  sqlite3_stmt* statement = cached.handle;
   refuseWritesIfDamaged(statement);
   StatementUse use(statement);
   bind(statement, params, count);
@@ -206,22 +263,31 @@ SqlResult SqliteConnection::query(const QString& sql, const SqlValue* params, st
   names.reserve(width);
   for (int c = 0; c < width; ++c) names << QString::fromUtf8(sqlite3_column_name(statement, c));
   std::vector<SqlValue> values;
+  // As many as the statement gave the last time, so that a result of the usual size is not
+  // moved while it grows.
+  values.reserve(std::max<std::size_t>(cached.lastValueCount, 64));
+  TextBlocks blocks;
   std::vector<RepeatedText> texts(static_cast<std::size_t>(width));
   int rc;
   while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    if (values.size() == values.capacity()) values.reserve(std::max<std::size_t>(64, values.size() * 2));
+    if (values.size() + std::size_t(width) > values.capacity()) values.reserve(values.capacity() * 2);
     for (int c = 0; c < width; ++c) {
-      switch (sqlite3_column_type(statement, c)) {
-        case SQLITE_INTEGER: values.emplace_back(qint64(sqlite3_column_int64(statement, c))); break;
-        case SQLITE_FLOAT: values.emplace_back(sqlite3_column_double(statement, c)); break;
+      // The column's value read in place, once, rather than through a column call per question
+      // (type, then text, then size): on this connection's one thread that is the same value.
+      sqlite3_value* value = sqlite3_column_value(statement, c);
+      switch (sqlite3_value_type(value)) {
+        case SQLITE_INTEGER: values.emplace_back(qint64(sqlite3_value_int64(value))); break;
+        case SQLITE_FLOAT: values.emplace_back(sqlite3_value_double(value)); break;
         case SQLITE_TEXT: {
-          const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
-          values.emplace_back(texts[std::size_t(c)].take(text, sqlite3_column_bytes(statement, c)));
+          // SQLite answers no text for a text value only when it could not allocate it.
+          const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+          if (!text) throw SqlError(SqlErrorKind::sqlite, QString::fromUtf8(sqlite3_errstr(SQLITE_NOMEM)), SQLITE_NOMEM);
+          values.emplace_back(texts[std::size_t(c)].take(text, sqlite3_value_bytes(value), blocks));
           break;
         }
         case SQLITE_BLOB: {
-          const auto* blob = static_cast<const char*>(sqlite3_column_blob(statement, c));
-          values.emplace_back(QByteArray(blob, sqlite3_column_bytes(statement, c)));
+          const auto* blob = static_cast<const char*>(sqlite3_value_blob(value));
+          values.emplace_back(QByteArray(blob, sqlite3_value_bytes(value)));
           break;
         }
         default: values.emplace_back(); break;
@@ -229,6 +295,9 @@ SqlResult SqliteConnection::query(const QString& sql, const SqlValue* params, st
     }
   }
   if (rc != SQLITE_DONE) fail(rc);
+  cached.lastValueCount = values.size();
+  // A result much smaller than the last one does not keep the room reserved for that one.
+  if (values.capacity() > 2 * std::max<std::size_t>(values.size(), 64)) values.shrink_to_fit();
   return SqlResult(std::move(names), std::move(values));
 }
 

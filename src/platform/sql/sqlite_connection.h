@@ -52,7 +52,7 @@ class SqliteConnection {
   SqlResult query(const QString& sql, const SqlParams& params = {}) { return query(sql, params.data(), params.size()); }
 
   // A prepared statement kept by the connection, to run many times (a batch).
-  sqlite3_stmt* prepared(const QString& sql) { return prepare(sql); }
+  sqlite3_stmt* prepared(const QString& sql) { return prepare(sql).handle; }
   SqlExecResult execute(sqlite3_stmt* statement, const SqlValue* params, std::size_t count);
 
   // Rolls back whatever transaction is open, ignoring errors (used after a failure).
@@ -66,7 +66,13 @@ class SqliteConnection {
 
  private:
   class StatementUse;
-  sqlite3_stmt* prepare(const QString& sql);
+  struct Statement {
+    sqlite3_stmt* handle = nullptr;
+    std::size_t lastValueCount = 0;  // the values of its last result
+  };
+  // The cached statement of `sql`, prepared the first time; valid until the next prepare.
+  Statement& prepare(const QString& sql);
+  void finalizeStatements();
   void bind(sqlite3_stmt* statement, const SqlValue* params, std::size_t count);
   [[noreturn]] void fail(int rc);
   void noticeDamage(int code, const QString& message);
@@ -77,7 +83,7 @@ class SqliteConnection {
   QString path_;
   std::optional<SqlDamage> damage_;
   bool damageFound_ = false;
-  QHash<QString, sqlite3_stmt*> statements_;
+  QHash<QString, Statement> statements_;
 };
 
 }  // namespace tivro
