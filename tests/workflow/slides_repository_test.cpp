@@ -216,3 +216,23 @@ TEST_F(SlidesRepoTest, ALargeDeckIsWrittenWholeOrNotAtAll) {
   await(r.upsertDeck({"d", "Deck", {}, 4, std::nullopt}));
   EXPECT_TRUE(await(r.getDeck("d"))->slides.isEmpty());
 }
+
+// Slides come back in their stored order, however the rows lie in the file: a few, and enough
+// to be read in parts on several threads.
+TEST_F(SlidesRepoTest, SlidesReadBackInStoredOrderWhateverTheRowOrder) {
+  const SqlSlidesRepository r = repo();
+  for (const int count : {3, 2100}) {
+    QList<Slide> slides;
+    for (int i = 0; i < count; ++i) slides << named(QStringLiteral("s%1").arg(i), i);
+    await(r.upsertDeck({"d", "Deck", slides, 1, std::nullopt}));
+    const SqlParams last{qint64(count - 1)};
+    await(db()->execute(QStringLiteral("UPDATE slides SET sort_order = ? - sort_order"), last));
+    const SlideDeck deck = *await(r.getDeck("d"));
+    ASSERT_EQ(deck.slides.size(), count);
+    for (int i = 0; i < count; ++i) {
+      ASSERT_EQ(deck.slides[i].id, QStringLiteral("s%1").arg(count - 1 - i)) << count;
+      ASSERT_EQ(deck.slides[i].order, i) << count;
+      ASSERT_EQ(deck.slides[i].elements, slides[count - 1 - i].elements) << count;
+    }
+  }
+}

@@ -532,7 +532,7 @@ void Za4ShowWorkspace::syncTiles(bool all) {
   };
   std::vector<Wanted> wanted;
   for (int i = keepFirst; i < std::min(keepLast, count); ++i) {
-    Za4ThumbnailTile* tile = tiles_.take(data_.cards[i].key);
+    Za4ThumbnailTile* tile = tiles_.take(std::as_const(data_.cards)[i].key);
     if (!tile && (i < first || i >= last)) continue;  // near enough to keep, not to build
     wanted.push_back({i, tile});
   }
@@ -541,7 +541,7 @@ void Za4ShowWorkspace::syncTiles(bool all) {
     releaseTile(it.value());
   }
   for (auto& [i, tile] : wanted) {
-    const TivroWorkspaceCardData& card = data_.cards[i];
+    const TivroWorkspaceCardData& card = std::as_const(data_.cards)[i];
     const bool fresh = !tile;
     if (fresh) tile = makeTile(card);
     if (fresh || all) refreshTile(tile, card, i);
@@ -556,15 +556,18 @@ void Za4ShowWorkspace::syncTiles(bool all) {
 void Za4ShowWorkspace::followCues() {
   if (!grid_) return;
   CuePositions now;
-  for (int i = 0; i < data_.cards.size(); ++i) {
-    switch (data_.cards[i].state) {
+  // Read through a const view: the cards are shared with the holder, and a write access would
+  // copy every one of them.
+  const QList<TivroWorkspaceCardData>& cards = data_.cards;
+  for (int i = 0; i < cards.size(); ++i) {
+    switch (cards[i].state) {
       case TivroWorkspaceCardState::live: now.live = i; break;
       case TivroWorkspaceCardState::preview: now.preview = i; break;
       case TivroWorkspaceCardState::selected: now.selected = i; break;
       case TivroWorkspaceCardState::neutral: break;
     }
   }
-  const QString deck = data_.cards.isEmpty() ? QString() : data_.cards.first().deckId.value_or(QString());
+  const QString deck = cards.isEmpty() ? QString() : cards.constFirst().deckId.value_or(QString());
   const bool newDeck = deck != cuesDeck_;
   if (newDeck) grid_->scrollToTop();
   // The cue that moved comes into view: stepping with the keys, a phone or a cue far down.

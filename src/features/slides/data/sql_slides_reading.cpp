@@ -4,25 +4,17 @@
 #include "features/slides/data/sql_slides_repository.h"
 #include "features/slides/data/sql_slides_steps.h"
 #include "features/slides/data/stored_background_image.h"
+#include "features/slides/models/slide_elements_text.h"
 #include "platform/async/errors.h"
 #include "platform/async/worker_task.h"
+
+#include <QThread>
+#include <algorithm>
+#include <numeric>
 
 namespace tivro {
 namespace slides_steps {
 namespace {
-
-QList<SlideElement> decodeElements(const QString& text) {
-  const nlohmann::ordered_json json = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
-  QList<SlideElement> out;
-  if (json.is_discarded() || !json.is_array()) return out;
-  try {
-    for (const auto& item : json)
-      if (item.is_object()) out << SlideElement::fromJson(item);
-  } catch (const std::exception&) {
-    return {};
-  }
-  return out;
-}
 
 std::optional<QString> resolveMediaPath(const std::optional<QString>& key, const std::optional<QString>& stored,
                                         const QHash<QString, QString>& paths) {
@@ -114,25 +106,63 @@ struct DecodedSlides {
   QList<StoredBackgroundImage> backgrounds;
 };
 
-DecodedSlides decodeSlideRows(const std::vector<SlideRow>& rows) {
-  DecodedSlides out;
-  out.slides.reserve(qsizetype(rows.size()));
-  out.backgrounds.reserve(qsizetype(rows.size()));
-  for (const SlideRow& row : rows) {
-    out.backgrounds << decodeBackgroundMedia(row.backgroundImage);
-    Slide slide;
+void decodeSlideRange(const std::vector<SlideRow>& rows, Slide* slides, StoredBackgroundImage* backgrounds,
+                      std::size_t begin, std::size_t end) {
+  for (std::size_t i = begin; i < end; ++i) {
+    const SlideRow& row = rows[i];
+    backgrounds[i] = decodeBackgroundMedia(row.backgroundImage);
+    Slide& slide = slides[i];
     slide.id = row.id;
     slide.order = row.sortOrder;
     slide.name = row.name;
     slide.aspectRatio = row.aspectRatio;
     slide.background.colorValue = row.backgroundColor;
-    slide.elements = decodeElements(row.elementsJson);
+    slide.elements = readSlideElementsText(row.elementsJson);
     slide.updatedAt = row.updatedAt;
     slide.templateId = row.templateId;
     slide.notes = row.notes;
-    out.slides << slide;
   }
+}
+
+// Rows at least this many to a part are decoded in parts on several threads.
+constexpr std::size_t kRowsPerPart = 1024;
+constexpr std::size_t kMostParts = 4;
+
+DecodedSlides decodeSlideRows(const std::vector<SlideRow>& rows) {
+  DecodedSlides out;
+  out.slides.resize(qsizetype(rows.size()));
+  out.backgrounds.resize(qsizetype(rows.size()));
+  Slide* slides = out.slides.data();
+  StoredBackgroundImage* backgrounds = out.backgrounds.data();
+  const std::size_t parts = std::clamp<std::size_t>(
+      std::min(rows.size() / kRowsPerPart, std::size_t(QThread::idealThreadCount())), 1, kMostParts);
+  const std::size_t step = (rows.size() + parts - 1) / parts;
+  // The other parts run on the pool while this thread decodes the first; a part not started yet
+  // when it is waited for runs here.
+  std::vector<QFuture<void>> others;
+  for (std::size_t begin = step; begin < rows.size(); begin += step) {
+    const std::size_t end = std::min(rows.size(), begin + step);
+    others.push_back(QtConcurrent::run([&rows, slides, backgrounds, begin, end] {
+      decodeSlideRange(rows, slides, backgrounds, begin, end);
+    }));
+  }
+  decodeSlideRange(rows, slides, backgrounds, 0, std::min(step, rows.size()));
+  for (QFuture<void>& part : others) part.waitForFinished();
   return out;
+}
+
+// Stored order first; rows of equal order keep the order they were read in.
+void sortByOrder(std::vector<SlideRow>& rows) {
+  const auto earlier = [](const SlideRow& a, const SlideRow& b) { return a.sortOrder < b.sortOrder; };
+  if (std::is_sorted(rows.begin(), rows.end(), earlier)) return;
+  std::vector<std::size_t> order(rows.size());
+  std::iota(order.begin(), order.end(), std::size_t(0));
+  std::stable_sort(order.begin(), order.end(),
+                   [&rows](std::size_t a, std::size_t b) { return rows[a].sortOrder < rows[b].sortOrder; });
+  std::vector<SlideRow> sorted;
+  sorted.reserve(rows.size());
+  for (const std::size_t i : order) sorted.push_back(std::move(rows[i]));
+  rows.swap(sorted);
 }
 
 void resolveBackgrounds(DecodedSlides& decoded, const QHash<QString, QString>& paths) {
@@ -151,8 +181,9 @@ constexpr std::size_t kInlineSlideRows = 256;
 
 }  // namespace
 
-QCoro::Task<QList<Slide>> slidesFromRows(ContentScope scope, std::vector<SlideRow> rows) {
+QCoro::Task<QList<Slide>> slidesFromRows(ContentScope scope, std::vector<SlideRow> rows, RowOrder order) {
   if (rows.size() <= kInlineSlideRows) {
+    if (order == RowOrder::bySortOrder) sortByOrder(rows);
     DecodedSlides decoded = decodeSlideRows(rows);
     const QHash<QString, QString> paths = co_await loadMediaPathMap(scope, decoded.backgrounds);
     resolveBackgrounds(decoded, paths);
@@ -161,7 +192,12 @@ QCoro::Task<QList<Slide>> slidesFromRows(ContentScope scope, std::vector<SlideRo
   // Held, not copied, by the worker's job.
   auto held = std::make_shared<std::vector<SlideRow>>(std::move(rows));
   auto decoded = std::make_shared<DecodedSlides>();
-  const auto decode = [held, decoded] { *decoded = decodeSlideRows(*held); };
+  const auto decode = [held, decoded, order] {
+    if (order == RowOrder::bySortOrder) sortByOrder(*held);
+    *decoded = decodeSlideRows(*held);
+    // Their texts are freed here rather than on the thread that awaits.
+    std::vector<SlideRow>().swap(*held);
+  };
   co_await onWorker(decode);
   held.reset();
   const QHash<QString, QString> paths = co_await loadMediaPathMap(scope, decoded->backgrounds);
@@ -176,9 +212,11 @@ QCoro::Task<std::optional<SlideDeck>> readDeck(ContentScope scope, QString deckI
   const std::vector<SlideDeckRow> found = co_await scope.run().selectRows(decks, own);
   if (found.empty()) co_return std::nullopt;
   const SlidesTable& t = scope.db->slides();
-  const SqlQuery slidesOf{.where = t.deckId().equals(deckId), .orderBy = {{t.sortOrder()}}};
+  // Sorted after reading: SQLite would sort the rows, their JSON text and all, through a
+  // temporary file.
+  const SqlQuery slidesOf{.where = t.deckId().equals(deckId)};
   std::vector<SlideRow> rows = co_await scope.run().selectRows(t, slidesOf);
-  const QList<Slide> slides = co_await slidesFromRows(scope, std::move(rows));
+  const QList<Slide> slides = co_await slidesFromRows(scope, std::move(rows), RowOrder::bySortOrder);
   const SlideDeckRow& row = found.front();
   co_return SlideDeck{row.id, row.name, slides, row.updatedAt, row.templateId};
 }

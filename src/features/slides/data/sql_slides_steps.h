@@ -19,7 +19,10 @@ QCoro::Task<> touchDeck(ContentScope scope, QString deckId);
 
 QCoro::Task<std::optional<SlideDeck>> readDeck(ContentScope scope, QString deckId);
 QCoro::Task<std::optional<SlideRow>> ownSlideRow(ContentScope scope, QString slideId);
-// Rows become slides with their background media keys resolved in one query.
-QCoro::Task<QList<Slide>> slidesFromRows(ContentScope scope, std::vector<SlideRow> rows);
+// Rows become slides with their background media keys resolved in one query, in the order
+// given or sorted by their stored order.
+enum class RowOrder { asGiven, bySortOrder };
+QCoro::Task<QList<Slide>> slidesFromRows(ContentScope scope, std::vector<SlideRow> rows,
+                                         RowOrder order = RowOrder::asGiven);
 
 }  // namespace tivro::slides_steps

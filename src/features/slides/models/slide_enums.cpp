@@ -93,11 +93,13 @@ std::optional<SlideGroup> slideGroupFromName(const std::optional<QString>& text)
 }
 
 SlideTextAlign slideTextAlignFromString(const std::optional<QString>& text) {
-  if (text) {
-    if (*text == u"left") return SlideTextAlign::left;
-    if (*text == u"right") return SlideTextAlign::right;
-    if (*text == u"justify") return SlideTextAlign::justify;
-  }
+  return text ? slideTextAlignFromName(*text) : SlideTextAlign::center;
+}
+
+SlideTextAlign slideTextAlignFromName(QStringView text) {
+  if (text == u"left") return SlideTextAlign::left;
+  if (text == u"right") return SlideTextAlign::right;
+  if (text == u"justify") return SlideTextAlign::justify;
   return SlideTextAlign::center;
 }
 

@@ -24,6 +24,7 @@ SlideBackgroundImageFit slideBackgroundImageFitFromString(const std::optional<QS
 SlideElementFit boxFitFromString(const std::optional<QString>& text);
 std::optional<SlideGroup> slideGroupFromName(const std::optional<QString>& text);
 SlideTextAlign slideTextAlignFromString(const std::optional<QString>& text);
+SlideTextAlign slideTextAlignFromName(QStringView text);
 SlideShapeKind slideShapeKindFromString(const std::optional<QString>& text);
 
 }  // namespace tivro

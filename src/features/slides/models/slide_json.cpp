@@ -11,6 +11,8 @@ namespace {
                          value.type_name());
 }
 
+}  // namespace
+
 qint64 integerPart(double value) {
   if (std::isnan(value)) return 0;
   constexpr double kMax = 9.2233720368547748e18;  // first double above INT64_MAX
@@ -18,8 +20,6 @@ qint64 integerPart(double value) {
   if (value <= -kMax) return std::numeric_limits<qint64>::min();
   return static_cast<qint64>(value);
 }
-
-}  // namespace
 
 void requireObject(const Json& value, const char* what) {
   if (!value.is_object()) {

@@ -30,6 +30,8 @@ QString string(const Json& object, const char* key, const QString& fallback);
 double number(const Json& object, const char* key, double fallback);
 // Accepts reals too and keeps their integer part.
 qint64 integer(const Json& object, const char* key, qint64 fallback);
+// A real's integer part, saturated to the 64-bit range; NaN gives 0.
+qint64 integerPart(double value);
 
 // Booleans never fail. Strict: only the literal true is true. Lenient: only the literal false is
 // false.
