@@ -9,6 +9,9 @@ tree, from /proc/<pid>/smaps_rollup) 5 s after the window shows. Run under a dis
 Cases: an empty library (its data folder made by one start before: the bundled KJV is installed
 in every library), the KJV and 1,000 songs (made with SQL as cold_start.py does), and, for
 reference, a fresh data folder each run (that start installs the KJV).
+The window is revealed under the boot screen, and the shell is built and painted in it when the
+library's one-time data claim has answered: tivro also logs "[startup.shellPainted] epochMs=...",
+and each case gives both, the reveal and the shell painted.
 Targets: tivro under 0.25 s and under 3.5 times the bare window."""
 import os, re, shutil, statistics, subprocess, sys, tempfile, time
 
@@ -16,6 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cold_start import fill_library  # noqa: E402
 
 SHOWN = re.compile(rb"\[(?:startup\.revealed|bare\.shown)\] epochMs=(\d+)")
+PAINTED = re.compile(rb"\[(?:startup\.shellPainted|bare\.shown)\] epochMs=(\d+)")
 
 
 def children(pid):
@@ -43,7 +47,8 @@ def pss_kib(pid):
 
 
 def one_run(command, data_dir=None, hold_s=0.0):
-    """Milliseconds from exec to the shown line; with hold_s, also the tree's PSS that long after."""
+    """Milliseconds from exec to the shown line and to the shell painted; with hold_s, also the
+    tree's PSS that long after."""
     env = dict(os.environ)
     if data_dir:
         env["TIVRO_DATA_DIR"] = data_dir
@@ -51,12 +56,16 @@ def one_run(command, data_dir=None, hold_s=0.0):
     proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     try:
         deadline = time.time() + 60
+        shown = None
         for line in proc.stderr:
             m = SHOWN.search(line)
             if m:
                 shown = int(m.group(1)) - started
+            m = PAINTED.search(line)
+            if m and shown is not None:
+                painted = int(m.group(1)) - started
                 if not hold_s:
-                    return shown, None
+                    return shown, painted, None
                 # Keep reading so that the program never blocks on a full pipe.
                 end = time.time() + hold_s
                 os.set_blocking(proc.stderr.fileno(), False)
@@ -66,7 +75,7 @@ def one_run(command, data_dir=None, hold_s=0.0):
                     except (BlockingIOError, TypeError):
                         pass
                     time.sleep(0.05)
-                return shown, pss_kib(proc.pid)
+                return shown, painted, pss_kib(proc.pid)
             if time.time() > deadline:
                 break
         raise RuntimeError(f"{command[0]}: no window shown")
@@ -94,21 +103,29 @@ def main():
         cases = {"bare Qt window": ([bare], None), "tivro, empty library": ([tivro], empty_dir),
                  "tivro, KJV + 1,000 songs": ([tivro], songs_dir)}
         times = {name: [] for name in cases}
+        painted = {name: [] for name in cases}
         fresh = []
         for i in range(runs):
             for name, (command, data_dir) in cases.items():
-                times[name].append(one_run(command, data_dir)[0])
-            fresh.append(one_run([tivro], os.path.join(root, f"fresh{i}"))[0])
-        memory = {name: one_run(command, data_dir, hold_s=5)[1] for name, (command, data_dir) in cases.items()}
+                shown, shell, _ = one_run(command, data_dir)
+                times[name].append(shown)
+                painted[name].append(shell)
+            fresh.append(one_run([tivro], os.path.join(root, f"fresh{i}"))[1])
+        memory = {name: one_run(command, data_dir, hold_s=5)[2] for name, (command, data_dir) in cases.items()}
     finally:
         shutil.rmtree(root)
     bare_ms = statistics.median(times["bare Qt window"])
     for name, values in times.items():
         median = statistics.median(values)
-        ratio = "" if name.startswith("bare") else f"  {median / bare_ms:.2f} x bare"
-        print(f"{name:26s} median {median:6.0f} ms{ratio}  PSS {memory[name] / 1024:6.1f} MiB  "
-              f"runs {[round(x) for x in values]}")
-    print(f"{'tivro, fresh data folder':26s} median {statistics.median(fresh):6.0f} ms  runs {[round(x) for x in fresh]}")
+        if name.startswith("bare"):
+            print(f"{name:26s} median {median:6.0f} ms  PSS {memory[name] / 1024:6.1f} MiB  runs {[round(x) for x in values]}")
+            continue
+        shell = statistics.median(painted[name])
+        print(f"{name:26s} revealed {median:6.0f} ms  {median / bare_ms:.2f} x bare;  shell painted {shell:6.0f} ms  "
+              f"{shell / bare_ms:.2f} x bare;  PSS {memory[name] / 1024:6.1f} MiB")
+        print(f"{'':26s} runs revealed {[round(x) for x in values]}  shell painted {[round(x) for x in painted[name]]}")
+    print(f"{'tivro, fresh data folder':26s} shell painted median {statistics.median(fresh):6.0f} ms  "
+          f"runs {[round(x) for x in fresh]}")
     print(f"load: {os.getloadavg()[0]:.2f} {os.getloadavg()[1]:.2f} {os.getloadavg()[2]:.2f}")
 
 

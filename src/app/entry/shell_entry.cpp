@@ -19,6 +19,7 @@
 #include "ui/za4/za4_ambient.h"
 #include "ui/za4/za4_theme.h"
 
+#include <QDateTime>
 #include <QTimer>
 
 namespace tivro {
@@ -104,6 +105,23 @@ void ShellEntry::startServices() {
   startQuietly(services.startUpdateCheck, u"shell.updateCheckFailed");
 }
 
+namespace {
+// Says once when the shell is first painted, for start-up figures.
+class FirstPaintLog : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      watched->removeEventFilter(this);
+      logEvent(u"startup.shellPainted", {{"epochMs", QDateTime::currentMSecsSinceEpoch()}});
+      deleteLater();
+    }
+    return false;
+  }
+};
+void logShellPainted(QWidget* shell) { shell->installEventFilter(new FirstPaintLog(shell)); }
+}  // namespace
+
 void ShellEntry::showShell() {
   if (scaffold_) return;
   migrationWatch_.close();
@@ -112,9 +130,11 @@ void ShellEntry::showShell() {
     boot_->hide();
     boot_ = nullptr;
   }
+  logEvent(u"startup.shellBuilding", {{"epochMs", QDateTime::currentMSecsSinceEpoch()}});
   zoomBox_ = new QWidget(this);
   zoomBox_->setObjectName(QStringLiteral("tivro-shell-zoom"));
   scaffold_ = new ShellScaffold(container_);
+  logShellPainted(scaffold_);
   auto* host = new UpdatePromptPresenter(container_, new PpImportHost(container_, scaffold_), zoomBox_);
   host->setObjectName(QStringLiteral("tivro-shell-hosts"));
   applyZoom();
