@@ -10,7 +10,6 @@
 
 #include <QThread>
 #include <algorithm>
-#include <numeric>
 
 namespace tivro {
 namespace slides_steps {
@@ -154,15 +153,7 @@ DecodedSlides decodeSlideRows(const std::vector<SlideRow>& rows) {
 // Stored order first; rows of equal order keep the order they were read in.
 void sortByOrder(std::vector<SlideRow>& rows) {
   const auto earlier = [](const SlideRow& a, const SlideRow& b) { return a.sortOrder < b.sortOrder; };
-  if (std::is_sorted(rows.begin(), rows.end(), earlier)) return;
-  std::vector<std::size_t> order(rows.size());
-  std::iota(order.begin(), order.end(), std::size_t(0));
-  std::stable_sort(order.begin(), order.end(),
-                   [&rows](std::size_t a, std::size_t b) { return rows[a].sortOrder < rows[b].sortOrder; });
-  std::vector<SlideRow> sorted;
-  sorted.reserve(rows.size());
-  for (const std::size_t i : order) sorted.push_back(std::move(rows[i]));
-  rows.swap(sorted);
+  if (!std::is_sorted(rows.begin(), rows.end(), earlier)) std::stable_sort(rows.begin(), rows.end(), earlier);
 }
 
 void resolveBackgrounds(DecodedSlides& decoded, const QHash<QString, QString>& paths) {
