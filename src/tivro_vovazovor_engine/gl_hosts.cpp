@@ -18,6 +18,7 @@
 #include <mutex>
 
 #include "features/output_management/services/display_enumerator.h"
+#include "platform/os/thread_priority.h"
 #include "platform/os/window_handles.h"
 #include "tivro_vovazovor_engine/gl_frame_painter.h"
 
@@ -35,7 +36,11 @@ const GlProbe& probe() {
   static const GlProbe result = [] {
     GlProbe probe;
     QOpenGLContext context;
-    if (!context.create()) {
+    // A software rasteriser starts its drawing threads with the first context and keeps them:
+    // they draw the projector's frames below the UI thread.
+    bool created = false;
+    tivro::moveThreadsStartedDuringToBackground([&] { created = context.create(); });
+    if (!created) {
       probe.reason = QStringLiteral("no OpenGL context can be created on platform ") + QGuiApplication::platformName();
       return probe;
     }
@@ -341,7 +346,9 @@ class WindowPresenter {
     auto context = std::make_unique<QOpenGLContext>();
     context->setFormat(window_->requestedFormat());
     context->setScreen(window_->screen());
-    if (!context->create()) return false;
+    bool created = false;
+    tivro::moveThreadsStartedDuringToBackground([&] { created = context->create(); });
+    if (!created) return false;
     offscreen_ = std::make_unique<QOffscreenSurface>(window_->screen());
     offscreen_->setFormat(context->format());
     offscreen_->create();

@@ -8,6 +8,7 @@
 
 #include "platform/log/log.h"
 #include "platform/os/host_video_pictures.h"
+#include "platform/os/thread_priority.h"
 #include "platform/os/window_handles.h"
 #include "tivro_vovazovor_engine/font_resolution.h"
 #include "tivro_vovazovor_engine/gl_hosts.h"
@@ -79,6 +80,8 @@ TivroVovazovorEnginePlugin::TivroVovazovorEnginePlugin(tivro::BinaryMessenger& m
                                 std::function<QImage()> decode, std::function<void(QImage)> done, bool live) {
       pool->start(
           [context, decode, done] {
+            // Decoding and laying out yield to the UI thread the moment it wakes.
+            tivro::moveCurrentThreadToBackground();
             QImage image = decode();
             QMetaObject::invokeMethod(context, [done, image] { done(image); }, Qt::QueuedConnection);
           },
