@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QThreadPool>
 #include <cmath>
 
 #include "canvas/canvas_test_support.h"
@@ -116,6 +117,28 @@ TEST(TextAutofit, StaysWithinItsBoundsAndLayoutBudget) {
     const quint64 again = slideTextLayoutCount();
     EXPECT_EQ(fitTextElementScaleInDesignSpace(c.element, slide), fit) << c.name;
     EXPECT_EQ(slideTextLayoutCount(), again) << c.name;
+  }
+}
+
+// A slide staged for the Take is fitted on a worker; building it for an output then only looks
+// its fits up. Hidden text and text without autofit are left alone.
+TEST(TextAutofit, FittingASlideAheadLeavesOnlyLookupsForLater) {
+  TextSlideElement fitted = textBox("a", kLyrics + QStringLiteral(" ahead"), {0.1, 0.1, 0.4, 0.15}, 72);
+  TextSlideElement hidden = textBox("b", kLyrics + QStringLiteral(" hidden"), {0.1, 0.1, 0.4, 0.15}, 72);
+  hidden.visible = false;
+  TextSlideElement fixed = textBox("c", kLyrics + QStringLiteral(" fixed"), {0.1, 0.1, 0.4, 0.15}, 72);
+  fixed.autoFit = false;
+  Slide slide;
+  slide.elements = {fitted, hidden, fixed};
+  fitSlideTextAhead(slide);
+  QThreadPool::globalInstance()->waitForDone();
+  const quint64 before = slideTextLayoutCount();
+  fitTextElementScaleInDesignSpace(fitted, slide);
+  EXPECT_EQ(slideTextLayoutCount(), before);
+  for (const TextSlideElement& left : {hidden, fixed}) {
+    const quint64 count = slideTextLayoutCount();
+    fitTextElementScaleInDesignSpace(left, slide);
+    EXPECT_GT(slideTextLayoutCount(), count) << left.id.toStdString();
   }
 }
 

@@ -8,6 +8,7 @@
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/service_transport/services/live_frame_match.h"
 #include "features/service_transport/state/live_on_select_controller.h"
+#include "features/slides/ui/canvas/slide_text_layout.h"
 #include "features/songs/models/song_copyright.h"
 
 namespace tivro {
@@ -100,6 +101,8 @@ void stagePreview(const Ref& ref, const Slide& slide, const SlideDeck& deck, con
                   const std::optional<QString>& slotKey) {
   const StagedPreview staged = buildStagedPreview(ref, slide, deck, slotList, slotKey);
   runtimeOf(ref).stagePreview(staged.frame, slide.id, staged.slotKey);
+  // Its text is fitted before the Take needs it, as an output builds it: from the staged frame.
+  fitSlideTextAhead(Slide::fromJson(staged.frame.slide));
 }
 
 void stagePreview(const Ref& ref, const Slide& slide, const SlideDeck& deck, const std::optional<QString>& slotKey) {

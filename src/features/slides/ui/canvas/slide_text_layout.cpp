@@ -2,12 +2,15 @@
 
 #include "features/slides/ui/canvas/slide_font_families.h"
 
+#include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 #include <QMutex>
 #include <QPainter>
 #include <QTextLine>
 #include <QTextOption>
+#include <QThreadPool>
+#include <algorithm>
 #include <cmath>
 #include <atomic>
 #include <mutex>
@@ -147,6 +150,31 @@ double fitTextElementScaleInDesignSpace(const TextSlideElement& element, const S
   const double scale = searchFitScale(element, box);
   fitMemo().store(key, scale);
   return scale;
+}
+
+namespace {
+
+// The fits of one slide's text, remembered as they are made.
+struct FitSlideText {
+  Slide slide;
+  void operator()() const {
+    for (const SlideElement& element : slide.elements) {
+      const auto* text = element.as<TextSlideElement>();
+      if (text && text->visible && text->autoFit) fitTextElementScaleInDesignSpace(*text, slide);
+    }
+  }
+};
+
+}  // namespace
+
+void fitSlideTextAhead(const Slide& slide) {
+  // Fonts come with the GUI application: without one there is nothing to lay out with.
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+  const bool any = std::any_of(slide.elements.begin(), slide.elements.end(), [](const SlideElement& element) {
+    const auto* text = element.as<TextSlideElement>();
+    return text && text->visible && text->autoFit;
+  });
+  if (any) QThreadPool::globalInstance()->start(FitSlideText{slide});
 }
 
 SlideTextStyle slideTextElementStyle(const TextSlideElement& e, double scale) {

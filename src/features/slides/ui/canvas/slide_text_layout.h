@@ -57,6 +57,11 @@ bool textElementOverflowsInDesignSpace(const TextSlideElement& element, const Sl
 // The font of a style, sized for the reference device the layouts use.
 QFont slideTextFont(const SlideTextStyle& style);
 
+// Fits the autofit text of `slide` on a thread of the shared pool, so that the same fit asked
+// later (building the slide for an output) is a lookup: a thread's first layouts in a font cost
+// tens of milliseconds. Returns at once.
+void fitSlideTextAhead(const Slide& slide);
+
 // How many paragraphs this process has laid out: a diagnostic for the autofit budget.
 quint64 slideTextLayoutCount();
 
