@@ -54,12 +54,19 @@ class OneDeck : public DeckReader {
   QCoro::Task<std::optional<SlideDeck>> getDeck(QString) override { co_return fourSlides(); }
 };
 
+// Made once: a cue that moves keeps the same cards, as in the program.
+inline const auto testDeckCards = Provider<TivroWorkspaceDeckCards>(
+    [](Ref&) { return buildWorkspaceDeckCards(buildSongSlots(fourSlides().slides), "deck", {}); },
+    {.name = "testDeckCards"});
+
 inline const auto testRuntimeCards = Provider<TivroWorkspaceViewData>(
     [](Ref& ref) {
       TivroWorkspaceViewData data;
       data.hasPresentation = true;
       data.headerTitle = "Sunday";
-      data.cards = buildWorkspaceCards(buildSongSlots(fourSlides().slides), "deck", ref.watch(presentationRuntimeProvider), {});
+      const TivroWorkspaceDeckCards deck = ref.watch(testDeckCards);
+      data.cards = deck.cards;
+      data.cues = workspaceCuePositions(deck, ref.watch(presentationRuntimeProvider));
       return data;
     },
     {.name = "testRuntimeCards"});
@@ -368,7 +375,7 @@ TEST(ShowWorkspaceStills, AVideoStillComesFromTheWindowsQueue) {
          slide.background.videoPath = ref.watch(videoSlidePath);
          TivroWorkspaceViewData data;
          data.hasPresentation = true;
-         data.cards = buildWorkspaceCards(buildSongSlots({slide}), "deck", {}, {});
+         data.cards = buildWorkspaceCards(buildSongSlots({slide}), "deck", {});
          return data;
        })});
   container.read(videoSlidePath.controller()).setState(video);

@@ -25,10 +25,15 @@ QCoro::Task<> storeSlideInDeck(std::shared_ptr<SlidesRepository> repository, QSt
   co_await std::move(storing);
 }
 
-// The card of the slide's first appearance in the cue order, else a neutral one.
+// The card of the slide's first appearance in the cue order with its cue state, else a neutral one.
 TivroWorkspaceCardData rowCardFor(const TivroWorkspaceViewData& data, const Slide& slide) {
-  for (const TivroWorkspaceCardData& card : data.cards)
-    if (card.key == slide.id) return card;
+  const QList<TivroWorkspaceCardData>& cards = data.cards;
+  for (int i = 0; i < cards.size(); ++i) {
+    if (cards[i].key != slide.id) continue;
+    TivroWorkspaceCardData card = cards[i];
+    card.state = data.cardState(i);
+    return card;
+  }
   return {.key = slide.id, .title = slide.name, .slide = slide};
 }
 
