@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QElapsedTimer>
 #include <QFile>
@@ -263,14 +264,31 @@ void click(QWidget* widget) {
   QApplication::sendEvent(widget, &release);
 }
 
-// A click on a slide of the opened 15 MiB presentation, wired as the shell wires it: the service
-// transport selects the slot and stages its preview (and with "Live on select" takes it live),
-// the workspace's model follows the runtime, and the show workspace redraws. Clicks alternate
-// between two tiles in view. Reported: the UI thread's CPU time from the click until the clicked
-// tile has repainted with its cue (median and worst; the loop sleeps while it waits, so this is
-// the work the click costs), and the wall time. Target: well under one frame (16.7 ms).
+// How a click reaches the runtime: through the service transport as the shell wires it (it
+// selects the slot and stages its preview, and with "Live on select" takes it live), or straight
+// to the runtime, which leaves only the workspace's own part of the click.
+enum class ClickRoad { preview, liveOnSelect, runtimeOnly };
+
+ShowWorkspaceActions clickActions(ProviderContainer& container, ClickRoad road) {
+  if (road != ClickRoad::runtimeOnly) return serviceTransportWorkspaceActions(container);
+  ShowWorkspaceActions actions;
+  ProviderContainer* c = &container;
+  actions.selectSlot = [c](const SongSlot& slot) {
+    auto& runtime = c->read(presentationRuntimeProvider.controller());
+    runtime.selectSlide(slot.slide.id, slot.key());
+    runtime.stagePreview(PresentationFrame{}, slot.slide.id, slot.key());
+  };
+  return actions;
+}
+
+// A click on a slide of the opened 15 MiB presentation: the workspace's model follows the
+// runtime and the show workspace redraws. Clicks alternate between two tiles in view. Reported:
+// the UI thread's CPU time from the click until the clicked tile has repainted with its cue
+// (median and worst; the loop sleeps while it waits, so this is the work the click costs), and
+// the wall time. Target: well under one frame (16.7 ms).
 void BM_Click15MiBPresentationSlideUntilRepainted(benchmark::State& state) {
-  const bool liveOnSelect = state.range(0) != 0;
+  const auto road = ClickRoad(state.range(0));
+  const bool liveOnSelect = road == ClickRoad::liveOnSelect;
   Library library;
   const DocumentImportResult imported = importVerses(library);
   ProviderContainer container({appSettingsStoreProvider.overrideWithValue(std::make_shared<InMemorySettingsStore>()),
@@ -286,7 +304,7 @@ void BM_Click15MiBPresentationSlideUntilRepainted(benchmark::State& state) {
                          .kind = PresentationKind::presentation});
   QWidget window;
   Za4Scope::install(&window);
-  auto* workspace = new Za4ShowWorkspace(container, {}, serviceTransportWorkspaceActions(container), &window);
+  auto* workspace = new Za4ShowWorkspace(container, {}, clickActions(container, road), &window);
   window.resize(1600, 900);
   workspace->resize(1600, 900);
   window.show();
@@ -300,29 +318,39 @@ void BM_Click15MiBPresentationSlideUntilRepainted(benchmark::State& state) {
     state.SkipWithError("the presentation did not open");
     return;
   }
-  Za4ThumbnailTile* targets[] = {workspace->tiles()[0], workspace->tiles()[1]};
+  // By key: a tile may be made again.
+  const QString targets[] = {workspace->tiles()[0]->objectName(), workspace->tiles()[1]->objectName()};
+  const auto tileNamed = [workspace](const QString& name) {
+    return workspace->findChild<Za4ThumbnailTile*>(name);
+  };
   const Za4Tally shown = liveOnSelect ? Za4Tally::live : Za4Tally::preview;
   std::vector<double> cpuMs, wallMs;
   int next = 0;
   QTimer wake;  // the wait below never sleeps past a timeout
   wake.start(100);
   for (auto _ : state) {
-    Za4ThumbnailTile* tile = targets[next++ % 2];
-    auto* paints = new PaintCounter(tile);
+    const QString name = targets[next++ % 2];
+    Za4ThumbnailTile* tile = tileNamed(name);
+    QPointer<PaintCounter> paints = new PaintCounter(tile);  // goes with its tile
     QElapsedTimer waited;
     waited.start();
     const qint64 cpuBefore = uiThreadCpuNs();
     click(tile);
     // Paints before the tile shows the cue (its press) do not count.
-    while (!(tile->tally() == shown && paints->paints > 0) && waited.elapsed() < 10'000) {
-      if (tile->tally() != shown) paints->paints = 0;
+    const auto shows = [&] { return tile == tileNamed(name) && tile->tally() == shown; };
+    while (!(shows() && paints->paints > 0) && waited.elapsed() < 10'000) {
+      if (tile != tileNamed(name)) {  // made again: its own paints count
+        tile = tileNamed(name);
+        if (!tile) break;
+        paints = new PaintCounter(tile);
+      }
+      if (!shows()) paints->paints = 0;
       QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     cpuMs.push_back(double(uiThreadCpuNs() - cpuBefore) / 1e6);
     wallMs.push_back(double(waited.nsecsElapsed()) / 1e6);
-    if (tile->tally() != shown) {
+    if (!tile || !shows()) {
       state.SkipWithError("the clicked tile never showed its cue");
-      delete paints;
       break;
     }
     delete paints;
@@ -335,9 +363,10 @@ void BM_Click15MiBPresentationSlideUntilRepainted(benchmark::State& state) {
   state.counters["wall_median_ms"] = wallMs.empty() ? 0 : wallMs[wallMs.size() / 2];
 }
 BENCHMARK(BM_Click15MiBPresentationSlideUntilRepainted)
-    ->ArgName("live_on_select")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgName("road")  // 0: transport, preview; 1: transport, live on select; 2: runtime only
+    ->Arg(int(ClickRoad::preview))
+    ->Arg(int(ClickRoad::liveOnSelect))
+    ->Arg(int(ClickRoad::runtimeOnly))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20)
     ->UseRealTime();

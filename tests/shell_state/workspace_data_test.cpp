@@ -109,11 +109,14 @@ TEST_F(WorkspaceDataHolder, FollowsTheOpenDeckAndTheRuntime) {
   container_->read(serviceWorkflowProvider.controller())
       .openPresentation(std::nullopt, std::nullopt,
                         {.id = "p", .deckId = "deck", .title = "Welcome", .kind = PresentationKind::presentation});
+  const TivroWorkspaceViewData before = read(tivroWorkspaceDataProvider);
   container_->read(presentationRuntimeProvider.controller()).selectSlide("c");
   const TivroWorkspaceViewData data = read(tivroWorkspaceDataProvider);
   EXPECT_TRUE(data.hasPresentation);
   ASSERT_EQ(data.cards.size(), 3);
   EXPECT_EQ(data.cardState(2), TivroWorkspaceCardState::selected);
+  // A cue that moves leaves the deck's cards as they were: the same list, not one made again.
+  EXPECT_EQ(data.cards.constData(), before.cards.constData());
   // The kind comes from the item's stored type as the sidebar lists it; it lists nothing here.
   EXPECT_EQ(data.headerSubtitle, "3 slides");
 }
