@@ -318,6 +318,10 @@ void BM_Click15MiBPresentationSlideUntilRepainted(benchmark::State& state) {
     state.SkipWithError("the presentation did not open");
     return;
   }
+  // The pictures of the tiles near the view are drawn too before the clicks: their arrival is
+  // no part of a click.
+  workspace->thumbnails()->renderer().waitForDone();
+  QApplication::processEvents();
   // By key: a tile may be made again.
   const QString targets[] = {workspace->tiles()[0]->objectName(), workspace->tiles()[1]->objectName()};
   const auto tileNamed = [workspace](const QString& name) {
@@ -368,7 +372,7 @@ BENCHMARK(BM_Click15MiBPresentationSlideUntilRepainted)
     ->Arg(int(ClickRoad::liveOnSelect))
     ->Arg(int(ClickRoad::runtimeOnly))
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(20)
+    ->Iterations(40)
     ->UseRealTime();
 
 }  // namespace
