@@ -3,10 +3,14 @@
 // without a space, and 15 MiB of four-line verses (about 65,000 slides); the verses also as
 // clipboard text. Reported: the longest pause of the UI thread's event loop over the whole
 // flow, and, for the 15 MiB presentation, the time from opening it (reading its deck) until
-// every visible tile of the show workspace shows its picture. Run on the offscreen platform:
+// every visible tile of the show workspace shows its picture, and a click on one of its tiles
+// until the tile has repainted showing the cue. Run on the offscreen platform:
 //   QT_QPA_PLATFORM=offscreen build/bench-o2/bench/document_import/text_import_bench
 #include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,9 +23,14 @@
 #include "features/content/data/sql_content_repository.h"
 #include "features/document_import/services/text_document_import_service.h"
 #include "features/left_sidebar/import_dialogs.h"
+#include "features/presentation_runtime/state/presentation_runtime_provider.h"
+#include "features/service_transport/state/live_on_select_controller.h"
+#include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/shell_state/workspace/workspace_card_data.h"
 #include "features/show_workspace/ui/za4_show_workspace.h"
 #include "features/slides/data/sql_slides_repository.h"
+#include "features/slides/state/slides_providers.h"
+#include "shared/database/app_database_provider.h"
 #include "features/songs/models/song_slots.h"
 #include "state/settings/app_settings_store.h"
 #include "ui/za4/za4_theme.h"
@@ -181,16 +190,20 @@ bool visiblePicturesShown(Za4ShowWorkspace& workspace) {
   return true;
 }
 
+// The 15 MiB of verses imported into the library, untimed.
+DocumentImportResult importVerses(Library& library) {
+  const DocumentImportRequest request{.filePath = fifteenMegabytesOfVerses()};
+  const TextImportPreview preview = QCoro::waitFor(library.importer.buildFilePreview(request));
+  return QCoro::waitFor(library.importer.importParsedSlides({}, request, preview.slideTexts, {}));
+}
+
 inline const auto openedDeckCards = StateProvider<TivroWorkspaceViewData>([](Ref&) { return TivroWorkspaceViewData{}; });
 
 // Opening the imported 15 MiB presentation: its deck is read, its cards made and the show
 // workspace shown until every visible tile has its picture.
 void BM_Open15MiBPresentationUntilVisibleTilesPainted(benchmark::State& state) {
   Library library;
-  const DocumentImportRequest request{.filePath = fifteenMegabytesOfVerses()};
-  const TextImportPreview preview = QCoro::waitFor(library.importer.buildFilePreview(request));
-  const DocumentImportResult imported =
-      QCoro::waitFor(library.importer.importParsedSlides({}, request, preview.slideTexts, {}));
+  const DocumentImportResult imported = importVerses(library);
   ProviderContainer container({appSettingsStoreProvider.overrideWithValue(std::make_shared<InMemorySettingsStore>()),
                                tivroWorkspaceDataProvider.overrideWith([](Ref& ref) { return ref.watch(openedDeckCards); })});
   double stall = 0;
@@ -200,7 +213,7 @@ void BM_Open15MiBPresentationUntilVisibleTilesPainted(benchmark::State& state) {
     TivroWorkspaceViewData data;
     data.hasPresentation = true;
     data.headerTitle = imported.presentation.title;
-    data.cards = buildWorkspaceCards(buildSongSlots(deck ? deck->slides : QList<Slide>()), imported.presentation.deckId, {}, {});
+    data.cards = buildWorkspaceCards(buildSongSlots(deck ? deck->slides : QList<Slide>()), imported.presentation.deckId, {});
     container.read(openedDeckCards.controller()).setState(std::move(data));
     QWidget window;
     Za4Scope::install(&window);
@@ -219,6 +232,148 @@ void BM_Open15MiBPresentationUntilVisibleTilesPainted(benchmark::State& state) {
   state.counters["longest_stall_ms"] = stall;
 }
 BENCHMARK(BM_Open15MiBPresentationUntilVisibleTilesPainted)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+qint64 uiThreadCpuNs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Counts the paints of a widget and of the widgets inside it.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) : QObject(widget) {
+    widget->installEventFilter(this);
+    for (QWidget* inside : widget->findChildren<QWidget*>()) inside->installEventFilter(this);
+  }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+void click(QWidget* widget) {
+  const QPointF at = QRectF(widget->rect()).center();
+  const QPointF global = widget->mapToGlobal(at);
+  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &release);
+}
+
+// How a click reaches the runtime: through the service transport as the shell wires it (it
+// selects the slot and stages its preview, and with "Live on select" takes it live), or straight
+// to the runtime, which leaves only the workspace's own part of the click.
+enum class ClickRoad { preview, liveOnSelect, runtimeOnly };
+
+ShowWorkspaceActions clickActions(ProviderContainer& container, ClickRoad road) {
+  if (road != ClickRoad::runtimeOnly) return serviceTransportWorkspaceActions(container);
+  ShowWorkspaceActions actions;
+  ProviderContainer* c = &container;
+  actions.selectSlot = [c](const SongSlot& slot) {
+    auto& runtime = c->read(presentationRuntimeProvider.controller());
+    runtime.selectSlide(slot.slide.id, slot.key());
+    runtime.stagePreview(PresentationFrame{}, slot.slide.id, slot.key());
+  };
+  return actions;
+}
+
+// A click on a slide of the opened 15 MiB presentation: the workspace's model follows the
+// runtime and the show workspace redraws. Clicks alternate between two tiles in view. Reported:
+// the UI thread's CPU time from the click until the clicked tile has repainted with its cue
+// (median and worst; the loop sleeps while it waits, so this is the work the click costs), and
+// the wall time. Target: well under one frame (16.7 ms).
+void BM_Click15MiBPresentationSlideUntilRepainted(benchmark::State& state) {
+  const auto road = ClickRoad(state.range(0));
+  const bool liveOnSelect = road == ClickRoad::liveOnSelect;
+  Library library;
+  const DocumentImportResult imported = importVerses(library);
+  ProviderContainer container({appSettingsStoreProvider.overrideWithValue(std::make_shared<InMemorySettingsStore>()),
+                               appDatabaseProvider.overrideWithValue(library.db),
+                               slidesRepositoryProvider.overrideWithValue(
+                                   std::shared_ptr<SlidesRepository>(library.slides))});
+  QCoro::waitFor(container.read(liveOnSelectProvider.controller()).setEnabled(liveOnSelect));
+  container.read(serviceWorkflowProvider.controller())
+      .openPresentation(std::nullopt, std::nullopt,
+                        {.id = imported.presentation.id,
+                         .deckId = imported.presentation.deckId,
+                         .title = imported.presentation.title,
+                         .kind = PresentationKind::presentation});
+  QWidget window;
+  Za4Scope::install(&window);
+  auto* workspace = new Za4ShowWorkspace(container, {}, clickActions(container, road), &window);
+  window.resize(1600, 900);
+  workspace->resize(1600, 900);
+  window.show();
+  QElapsedTimer opening;
+  opening.start();
+  while ((workspace->bodyName() != QStringLiteral("grid") || workspace->tiles().size() < 2 ||
+          !visiblePicturesShown(*workspace)) &&
+         opening.elapsed() < 120'000)
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  if (workspace->tiles().size() < 2) {
+    state.SkipWithError("the presentation did not open");
+    return;
+  }
+  // The pictures of the tiles near the view are drawn too before the clicks: their arrival is
+  // no part of a click.
+  workspace->thumbnails()->renderer().waitForDone();
+  QApplication::processEvents();
+  // By key: a tile may be made again.
+  const QString targets[] = {workspace->tiles()[0]->objectName(), workspace->tiles()[1]->objectName()};
+  const auto tileNamed = [workspace](const QString& name) {
+    return workspace->findChild<Za4ThumbnailTile*>(name);
+  };
+  const Za4Tally shown = liveOnSelect ? Za4Tally::live : Za4Tally::preview;
+  std::vector<double> cpuMs, wallMs;
+  int next = 0;
+  QTimer wake;  // the wait below never sleeps past a timeout
+  wake.start(100);
+  for (auto _ : state) {
+    const QString name = targets[next++ % 2];
+    Za4ThumbnailTile* tile = tileNamed(name);
+    QPointer<PaintCounter> paints = new PaintCounter(tile);  // goes with its tile
+    QElapsedTimer waited;
+    waited.start();
+    const qint64 cpuBefore = uiThreadCpuNs();
+    click(tile);
+    // Paints before the tile shows the cue (its press) do not count.
+    const auto shows = [&] { return tile == tileNamed(name) && tile->tally() == shown; };
+    while (!(shows() && paints->paints > 0) && waited.elapsed() < 10'000) {
+      if (tile != tileNamed(name)) {  // made again: its own paints count
+        tile = tileNamed(name);
+        if (!tile) break;
+        paints = new PaintCounter(tile);
+      }
+      if (!shows()) paints->paints = 0;
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    cpuMs.push_back(double(uiThreadCpuNs() - cpuBefore) / 1e6);
+    wallMs.push_back(double(waited.nsecsElapsed()) / 1e6);
+    if (!tile || !shows()) {
+      state.SkipWithError("the clicked tile never showed its cue");
+      break;
+    }
+    delete paints;
+  }
+  std::sort(cpuMs.begin(), cpuMs.end());
+  std::sort(wallMs.begin(), wallMs.end());
+  state.counters["slides"] = double(imported.slideCount);
+  state.counters["ui_cpu_median_ms"] = cpuMs.empty() ? 0 : cpuMs[cpuMs.size() / 2];
+  state.counters["ui_cpu_worst_ms"] = cpuMs.empty() ? 0 : cpuMs.back();
+  state.counters["wall_median_ms"] = wallMs.empty() ? 0 : wallMs[wallMs.size() / 2];
+}
+BENCHMARK(BM_Click15MiBPresentationSlideUntilRepainted)
+    ->ArgName("road")  // 0: transport, preview; 1: transport, live on select; 2: runtime only
+    ->Arg(int(ClickRoad::preview))
+    ->Arg(int(ClickRoad::liveOnSelect))
+    ->Arg(int(ClickRoad::runtimeOnly))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace tivro

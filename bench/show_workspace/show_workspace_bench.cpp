@@ -32,7 +32,7 @@ inline const auto benchDeckCards = Provider<TivroWorkspaceViewData>(
       TivroWorkspaceViewData data;
       data.hasPresentation = true;
       data.headerTitle = QStringLiteral("Scripture reading");
-      data.cards = buildWorkspaceCards(buildSongSlots(lyricSlides(ref.watch(benchDeckSize))), QStringLiteral("deck"), {}, {});
+      data.cards = buildWorkspaceCards(buildSongSlots(lyricSlides(ref.watch(benchDeckSize))), QStringLiteral("deck"), {});
       return data;
     },
     {.name = "benchDeckCards"});
@@ -86,24 +86,26 @@ void BM_OpenUntilVisibleTilesPainted(benchmark::State& state) {
 BENCHMARK(BM_OpenUntilVisibleTilesPainted)->Arg(300)->Arg(65'000)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
 
 // The workspace's view model of an open 65,000-slide deck made again, as a click, a key step or a
-// phone makes it when the runtime's cue moves: the slots, the cards, and the comparison with
-// the model before, which decides whether the views hear of it.
+// phone makes it when the runtime's cue moves: the deck's cards stay, the cue positions and the
+// header are made again, and the model is compared with the one before, which decides whether
+// the views hear of it. Target: well under a millisecond.
 void BM_ViewModelOfLongDeckAfterACueMoves(benchmark::State& state) {
   SlideDeck deck{.id = QStringLiteral("deck"), .name = QStringLiteral("Long"), .slides = lyricSlides(65'000)};
   WorkspaceDataInputs in;
   in.workflow.activePresentation = PresentationRef{.id = "p", .deckId = "deck", .kind = PresentationKind::presentation};
   in.deck = HeldDeck{.current = AsyncValue<std::optional<SlideDeck>>::data(deck)};
-  TivroWorkspaceViewData before = buildWorkspaceViewData(in);
+  const TivroWorkspaceDeckCards cards =
+      buildWorkspaceDeckCards(songSlotsFor(deck, std::nullopt, std::nullopt), deck.id, {});
+  TivroWorkspaceViewData before = buildWorkspaceViewData(in, cards);
   int step = 0;
   for (auto _ : state) {
     in.runtime.previewSlideId = QStringLiteral("s%1").arg(++step % 65'000);
-    in.slotList = songSlotsFor(deck, std::nullopt, std::nullopt);
-    TivroWorkspaceViewData after = buildWorkspaceViewData(in);
+    TivroWorkspaceViewData after = buildWorkspaceViewData(in, cards);
     benchmark::DoNotOptimize(after == before);
     before = std::move(after);
   }
 }
-BENCHMARK(BM_ViewModelOfLongDeckAfterACueMoves)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+BENCHMARK(BM_ViewModelOfLongDeckAfterACueMoves)->Unit(benchmark::kMicrosecond)->Iterations(200)->Repetitions(3);
 
 void BM_ScrollEndToEnd(benchmark::State& state) {
   auto container = benchContainer();

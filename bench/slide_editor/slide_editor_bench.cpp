@@ -94,7 +94,7 @@ inline const auto benchDeckCards = Provider<TivroWorkspaceViewData>(
       TivroWorkspaceViewData data;
       data.hasPresentation = true;
       data.headerTitle = QStringLiteral("Sunday");
-      data.cards = buildWorkspaceCards(buildSongSlots(lyricSlides(300)), QStringLiteral("deck"), {}, {});
+      data.cards = buildWorkspaceCards(buildSongSlots(lyricSlides(300)), QStringLiteral("deck"), {});
       return data;
     },
     {.name = "benchEditorDeckCards"});

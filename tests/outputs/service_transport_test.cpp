@@ -18,7 +18,9 @@ namespace {
 class MemoryDeckReader final : public DeckReader {
  public:
   QHash<QString, SlideDeck> decks;
+  int reads = 0;
   QCoro::Task<std::optional<SlideDeck>> getDeck(QString deckId) override {
+    ++reads;
     std::optional<SlideDeck> deck;
     if (decks.contains(deckId)) deck = decks.value(deckId);
     co_return deck;
@@ -108,6 +110,35 @@ TEST_F(TransportTest, StepsThroughTheArrangementAndStopsAtTheEnds) {
   EXPECT_EQ(runtime().previewContent->preloadSlides[0]["id"], "s3");
 
   EXPECT_EQ(test::await(transport().activeSlots()).size(), 4);
+}
+
+// A step takes the open deck as the program holds it, without reading it again; a held deck of
+// another presentation is not taken, and going live takes what is stored.
+TEST_F(TransportTest, StepsTakeTheHeldOpenDeckAndGoingLiveTheStoredOne) {
+  const auto previewText = [&] {
+    return QString::fromStdString(runtime().previewContent->slide["elements"][0]["text"].get<std::string>());
+  };
+  SlideDeck held = decks->decks.value("deck1");
+  held.slides[1] = textSlide("s2", 1, "Held line two");
+  SlideDeck other = held;
+  other.id = QStringLiteral("other");
+  set(test::openDeckState, std::optional<SlideDeck>(other));
+  run(transport().next());
+  EXPECT_EQ(decks->reads, 1) << "another presentation's deck is not the open one";
+
+  set(test::openDeckState, std::optional<SlideDeck>(held));
+  run(transport().next());
+  const QList<SongSlot> cue = {SongSlot{.slide = held.slides[0]}};
+  run(transport().selectAndPreviewSlot(cue[0], false));
+  run(transport().next());
+  EXPECT_EQ(decks->reads, 1);
+  EXPECT_EQ(runtime().previewSlotKey, QStringLiteral("s2"));
+  EXPECT_EQ(previewText(), QStringLiteral("Held line two"));
+
+  run(transport().goLive());
+  EXPECT_EQ(decks->reads, 2);
+  EXPECT_EQ(QString::fromStdString(runtime().activeAudienceScene()->frame.slide["elements"][0]["text"].get<std::string>()),
+            QStringLiteral("Line two"));
 }
 
 TEST_F(TransportTest, OnlyTheLastSlotCarriesTheCopyrightLine) {

@@ -32,15 +32,21 @@ TEST(WorkspaceCards, RepeatedSlidesHaveCardsOfTheirOwn) {
       {{.previewSlotKey = "ch~1", .liveSlotKey = "ch~1"}, {S::neutral, S::neutral, S::neutral, S::live}},
       {{.previewSlideId = "v2", .liveSlideId = "v1"}, {S::live, S::neutral, S::preview, S::neutral}},
       {{.selectedSlideId = "gone"}, {S::neutral, S::neutral, S::neutral, S::neutral}},
+      // A key no slot has falls back to the first slot showing its slide.
+      {{.selectedSlotKey = "ch~7"}, {S::neutral, S::selected, S::neutral, S::neutral}},
   };
+  const TivroWorkspaceDeckCards deck = buildWorkspaceDeckCards(repeatedChorus(), "deck", media);
   for (const auto& c : cases) {
-    const QList<TivroWorkspaceCardData> cards = buildWorkspaceCards(repeatedChorus(), "deck", c.runtime, media);
-    ASSERT_EQ(cards.size(), 4);
-    QList<S> states;
-    for (const auto& card : cards) states.append(card.state);
-    EXPECT_EQ(states, c.states);
+    // The walk over the slots and the deck's tables find the same cues.
+    for (const WorkspaceCuePositions& cues :
+         {workspaceCuePositions(repeatedChorus(), c.runtime), workspaceCuePositions(deck, c.runtime)}) {
+      QList<S> states;
+      for (int i = 0; i < 4; ++i) states.append(cues.stateAt(i));
+      EXPECT_EQ(states, c.states);
+    }
   }
-  const QList<TivroWorkspaceCardData> cards = buildWorkspaceCards(repeatedChorus(), "deck", {}, media);
+  const QList<TivroWorkspaceCardData>& cards = deck.cards;
+  ASSERT_EQ(cards.size(), 4);
   EXPECT_EQ(cards[1].key, "ch");
   EXPECT_EQ(cards[3].key, "ch~1");
   EXPECT_EQ(cards[3].title, "Chorus");

@@ -59,8 +59,8 @@ TEST(WorkspaceViewData, OpenSongInAPlaylist) {
   EXPECT_EQ(data.headerSubtitle, "Songs" + kDot + "3 slides" + kDot + "Sunday, item 2 of 3");
   EXPECT_EQ(data.openItemTitle, "Amazing Grace");
   ASSERT_EQ(data.cards.size(), 3);
-  EXPECT_EQ(data.cards[1].state, TivroWorkspaceCardState::live);
-  EXPECT_EQ(data.cards[2].state, TivroWorkspaceCardState::preview);
+  EXPECT_EQ(data.cardState(1), TivroWorkspaceCardState::live);
+  EXPECT_EQ(data.cardState(2), TivroWorkspaceCardState::preview);
   EXPECT_EQ(data.cards[0].deckId, "deck");
 
   // An author wins over the kind; an entry no longer listed drops the position.
@@ -109,11 +109,14 @@ TEST_F(WorkspaceDataHolder, FollowsTheOpenDeckAndTheRuntime) {
   container_->read(serviceWorkflowProvider.controller())
       .openPresentation(std::nullopt, std::nullopt,
                         {.id = "p", .deckId = "deck", .title = "Welcome", .kind = PresentationKind::presentation});
+  const TivroWorkspaceViewData before = read(tivroWorkspaceDataProvider);
   container_->read(presentationRuntimeProvider.controller()).selectSlide("c");
   const TivroWorkspaceViewData data = read(tivroWorkspaceDataProvider);
   EXPECT_TRUE(data.hasPresentation);
   ASSERT_EQ(data.cards.size(), 3);
-  EXPECT_EQ(data.cards[2].state, TivroWorkspaceCardState::selected);
+  EXPECT_EQ(data.cardState(2), TivroWorkspaceCardState::selected);
+  // A cue that moves leaves the deck's cards as they were: the same list, not one made again.
+  EXPECT_EQ(data.cards.constData(), before.cards.constData());
   // The kind comes from the item's stored type as the sidebar lists it; it lists nothing here.
   EXPECT_EQ(data.headerSubtitle, "3 slides");
 }

@@ -22,7 +22,7 @@ namespace {
 inline const auto deckSize = StateProvider<int>([](Ref&) { return 0; });
 inline const auto previewId = StateProvider<std::optional<QString>>([](Ref&) { return std::optional<QString>(); });
 
-// The deck's slides are made once per size: the preview moving changes only the cards' states.
+// The deck's cards are made once per size: the preview moving changes only where the cues are.
 inline const auto longDeckSlots = Provider<QList<SongSlot>>(
     [](Ref& ref) {
       QList<Slide> slides;
@@ -38,13 +38,18 @@ inline const auto longDeckSlots = Provider<QList<SongSlot>>(
     },
     {.name = "longDeckSlots"});
 
+inline const auto longDeckOnly = Provider<TivroWorkspaceDeckCards>(
+    [](Ref& ref) { return buildWorkspaceDeckCards(ref.watch(longDeckSlots), QStringLiteral("deck"), {}); },
+    {.name = "longDeckOnly"});
+
 inline const auto longDeckCards = Provider<TivroWorkspaceViewData>(
     [](Ref& ref) {
       TivroWorkspaceViewData data;
       data.hasPresentation = true;
       data.headerTitle = QStringLiteral("Long");
-      data.cards = buildWorkspaceCards(ref.watch(longDeckSlots), QStringLiteral("deck"),
-                                       PresentationRuntimeState{.previewSlideId = ref.watch(previewId)}, {});
+      const TivroWorkspaceDeckCards deck = ref.watch(longDeckOnly);
+      data.cards = deck.cards;
+      data.cues = workspaceCuePositions(deck, PresentationRuntimeState{.previewSlideId = ref.watch(previewId)});
       return data;
     },
     {.name = "longDeckCards"});

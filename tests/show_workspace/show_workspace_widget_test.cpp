@@ -4,6 +4,7 @@
 #include "features/commands/shortcuts_providers.h"
 #include "features/show_workspace/ui/show_workspace_view.h"
 #include "features/show_workspace/ui/za4_edit_rows.h"
+#include "features/slides/state/slides_providers.h"
 #include "shared/services/commands/command_model.h"
 #include "support/shortcut_keys.h"
 #include "support/test_support.h"
@@ -54,12 +55,19 @@ class OneDeck : public DeckReader {
   QCoro::Task<std::optional<SlideDeck>> getDeck(QString) override { co_return fourSlides(); }
 };
 
+// Made once: a cue that moves keeps the same cards, as in the program.
+inline const auto testDeckCards = Provider<TivroWorkspaceDeckCards>(
+    [](Ref&) { return buildWorkspaceDeckCards(buildSongSlots(fourSlides().slides), "deck", {}); },
+    {.name = "testDeckCards"});
+
 inline const auto testRuntimeCards = Provider<TivroWorkspaceViewData>(
     [](Ref& ref) {
       TivroWorkspaceViewData data;
       data.hasPresentation = true;
       data.headerTitle = "Sunday";
-      data.cards = buildWorkspaceCards(buildSongSlots(fourSlides().slides), "deck", ref.watch(presentationRuntimeProvider), {});
+      const TivroWorkspaceDeckCards deck = ref.watch(testDeckCards);
+      data.cards = deck.cards;
+      data.cues = workspaceCuePositions(deck, ref.watch(presentationRuntimeProvider));
       return data;
     },
     {.name = "testRuntimeCards"});
@@ -313,6 +321,51 @@ TEST(ShowWorkspaceNothingOpen, NewPresentationOnlyWhereAnItemCanBeCreated) {
   }
 }
 
+// The edit rows show where the cues are and follow them as they move, each row kept.
+TEST(ShowWorkspaceEditRows, FollowTheCuesAsTheyMove) {
+  auto time = std::make_shared<FakeClock>();
+  auto overrides = fakeTimeOverrides(time);
+  for (Override& o : test::liveInputStateOverrides()) overrides.push_back(std::move(o));
+  overrides.push_back(appSettingsStoreProvider.overrideWithValue(std::make_shared<InMemorySettingsStore>()));
+  overrides.push_back(slidesRepositoryProvider.overrideWithValue(std::shared_ptr<SlidesRepository>()));
+  overrides.push_back(activeDeckIdProvider.overrideWithValue(std::optional<QString>(QStringLiteral("deck"))));
+  overrides.push_back(activeSlideDeckProvider.overrideWith(
+      [](Ref&, StreamSink<std::optional<SlideDeck>> sink) { sink.add(fourSlides()); }));
+  overrides.push_back(tivroWorkspaceDataProvider.overrideWith([](Ref& ref) { return ref.watch(testRuntimeCards); }));
+  ProviderContainer container(overrides);
+  Za4EditRows rows(container, {});
+  rows.show();
+  ASSERT_TRUE(test::waitUntil([&] { return rows.stateName() == u"rows"; }));
+  const QList<EditRow*> built = rows.rows();
+  ASSERT_EQ(built.size(), 4);
+  const auto marks = [&] {
+    QStringList shown;
+    for (EditRow* row : rows.rows()) {
+      const Za4TallyFrame* frame = row->frame();
+      if (!frame->marksShown()) shown << QStringLiteral("-");
+      else if (frame->tally() == Za4Tally::standby) shown << QStringLiteral("selected");
+      else shown << (frame->tally() == Za4Tally::live ? QStringLiteral("live") : QStringLiteral("preview"));
+    }
+    return shown;
+  };
+  PresentationRuntimeController& runtime = container.read(presentationRuntimeProvider.controller());
+  const struct {
+    std::function<void()> step;
+    QStringList shown;
+  } steps[] = {
+      {[&] { runtime.selectSlide("s1"); }, {"-", "selected", "-", "-"}},
+      {[&] { runtime.stagePreview({}, "s2", "s2"); }, {"-", "selected", "preview", "-"}},
+      {[&] { runtime.selectSlide("s3"); }, {"-", "-", "preview", "selected"}},
+      {[&] { runtime.clearPreview(); }, {"-", "-", "-", "selected"}},
+  };
+  for (const auto& s : steps) {
+    s.step();
+    QApplication::processEvents();
+    EXPECT_EQ(marks(), s.shown);
+  }
+  EXPECT_EQ(rows.rows(), built);
+}
+
 TEST_F(ShowWorkspaceWidget, EditRowWritesOnceAlsoWhenItGoesAway) {
   std::vector<Slide> saved;
   Slide slide{.id = "s", .name = "Verse"};
@@ -368,7 +421,7 @@ TEST(ShowWorkspaceStills, AVideoStillComesFromTheWindowsQueue) {
          slide.background.videoPath = ref.watch(videoSlidePath);
          TivroWorkspaceViewData data;
          data.hasPresentation = true;
-         data.cards = buildWorkspaceCards(buildSongSlots({slide}), "deck", {}, {});
+         data.cards = buildWorkspaceCards(buildSongSlots({slide}), "deck", {});
          return data;
        })});
   container.read(videoSlidePath.controller()).setState(video);

@@ -1,7 +1,9 @@
 // The owner of the stage layouts on fake time: drafts and their history, the drag saves, the
-// layout library, messages on stage, a workspace switch, and echoes of older saves.
+// layout library, messages on stage, a workspace switch, echoes of older saves, and saves after
+// a read that failed or while the controller went.
 #include "features/output_management/state/stage_display_settings_controller.h"
 #include "platform/async/detail/completion.h"
+#include "platform/async/errors.h"
 #include "platform/async/fake_time.h"
 #include "platform/log/logged_task.h"
 #include "support/test_support.h"
@@ -27,13 +29,15 @@ class FakeStageRepository final : public StageDisplaySettingsRepository {
   int listens = 0;
 
   bool answerAtOnce = true;
-  BroadcastSubscription watchSettings(Listener listener) override {
+  BroadcastSubscription watchSettings(Listener listener, FailureListener onReadFailure) override {
     ++listens;
     if (answerAtOnce) listener(stored);
     first_ = listener;
+    readFailed_ = std::move(onReadFailure);
     return echoes_.listen(std::move(listener));
   }
   void answer() { first_(stored); }
+  void failRead(const char* why) { readFailed_(std::make_exception_ptr(std::runtime_error(why))); }
   QCoro::Task<> saveSettings(StageDisplaySettings root) override {
     saves.push_back(root);
     if (slow) {
@@ -62,7 +66,22 @@ class FakeStageRepository final : public StageDisplaySettingsRepository {
   std::deque<std::shared_ptr<detail::Completion<std::monostate>>> held_;
   bool closed_ = false;
   Listener first_;
+  FailureListener readFailed_;
 };
+
+// How a task ended: still running, done, or failed with a message.
+struct Ending {
+  bool ended = false;
+  QString failure;
+};
+QCoro::Task<> follow(QCoro::Task<> task, std::shared_ptr<Ending> into) {
+  try {
+    co_await std::move(task);
+  } catch (const std::exception& e) {
+    into->failure = QString::fromUtf8(e.what());
+  }
+  into->ended = true;
+}
 
 inline const auto testWorkspaceProvider =
     StateProvider<QString>([](Ref&) { return QStringLiteral("church.a"); }, {.name = "testWorkspace"});
@@ -357,6 +376,61 @@ TEST(StageSettingsController, BoxesAndTheCameraGoThroughTheWorkingLayout) {
   EXPECT_EQ(rig.repository()->devices, (std::vector<std::optional<QString>>{std::nullopt}));
   rig.run(c.setVideoDevice(QStringLiteral("cam")));
   EXPECT_EQ(rig.state().working().videoDeviceId, "cam");
+}
+
+// Nothing read, nothing written: every edit after a failed read ends with its error, the one
+// waiting for the read too, and the stored layouts stay as they were.
+TEST(StageSettingsController, AFailedReadEndsEverySaveWithItsError) {
+  Rig rig;
+  auto repo = rig.repository();
+  repo->answerAtOnce = false;
+  auto& c = rig.controller();
+  const auto start = [](QCoro::Task<> task) {
+    auto ending = std::make_shared<Ending>();
+    follow(std::move(task), ending);
+    return ending;
+  };
+  const auto waiting = start(c.setShowClock(false));
+  test::drainEvents();
+  ASSERT_FALSE(waiting->ended);
+  repo->failRead("disk I/O error");
+  test::drainEvents();
+  EXPECT_TRUE(waiting->ended);
+  EXPECT_EQ(waiting->failure, "disk I/O error");
+
+  const std::pair<const char*, std::function<QCoro::Task<>()>> later[] = {
+      {"toggle", [&] { return c.setShowTimer(false); }},
+      {"begin editing", [&] { return c.beginEditing(); }},
+      {"add layout", [&] { return c.addLayout(); }},
+      {"message now", [&] { return c.setShowMessageNow(); }},
+      {"add box", [&]() -> QCoro::Task<> { co_await c.addOverlayBox(); }},
+  };
+  for (const auto& [name, run] : later) {
+    SCOPED_TRACE(name);
+    const auto ending = start(run());
+    test::drainEvents();
+    EXPECT_TRUE(ending->ended);
+    EXPECT_EQ(ending->failure, "disk I/O error");
+  }
+  c.setRegionGeometry(R::clock, {0.1, 0.1, 0.2, 0.2});
+  rig.time->advance(1s);
+  test::drainEvents();
+  EXPECT_TRUE(repo->saves.empty());
+  EXPECT_FALSE(rig.state().draft);
+}
+
+TEST(StageSettingsController, ASaveWaitingWhenTheControllerGoesEndsCancelled) {
+  Rig rig;
+  rig.repository()->answerAtOnce = false;
+  auto ending = std::make_shared<Ending>();
+  follow(rig.controller().setShowClock(false), ending);
+  test::drainEvents();
+  ASSERT_FALSE(ending->ended);
+  rig.container.reset();
+  test::drainEvents();
+  EXPECT_TRUE(ending->ended);
+  EXPECT_EQ(ending->failure, QString::fromUtf8(OperationCancelled().what()));
+  EXPECT_TRUE(rig.repository()->saves.empty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The stage layouts on a real database file: the computer's camera in every layout, echoes to
-// every watcher, and a stored root that cannot be read is kept aside before it is replaced.
+// every watcher, a stored root that cannot be read is kept aside before it is replaced, and a
+// read that fails is told to the watcher.
 #include "features/output_management/data/stage_display_settings_repository.h"
 #include "platform/async/fake_time.h"
 #include "support/task_wait.h"
@@ -28,7 +29,7 @@ class StageRepositoryTest : public ::testing::Test {
   std::vector<StageDisplaySettings> values;
   BroadcastSubscription listen(std::vector<StageDisplaySettings>& into) {
     const size_t before = into.size();
-    BroadcastSubscription sub = repository.watchSettings([&into](const StageDisplaySettings& s) { into.push_back(s); });
+    BroadcastSubscription sub = repository.watchSettings([&into](const StageDisplaySettings& s) { into.push_back(s); }, {});
     EXPECT_TRUE(test::waitUntil([&] { return into.size() > before; }));
     return sub;
   }
@@ -86,7 +87,7 @@ TEST_F(StageRepositoryTest, EveryWatcherReadsTheRowAndHearsEverySave) {
 TEST_F(StageRepositoryTest, WithoutAWorkspaceASaveIsHeardButNotWritten) {
   DatabaseStageDisplaySettingsRepository plain{db, std::nullopt, clock};
   std::vector<StageDisplaySettings> heard;
-  BroadcastSubscription sub = plain.watchSettings([&](const StageDisplaySettings& s) { heard.push_back(s); });
+  BroadcastSubscription sub = plain.watchSettings([&](const StageDisplaySettings& s) { heard.push_back(s); }, {});
   ASSERT_TRUE(test::waitUntil([&] { return !heard.empty(); }));
   StageDisplaySettings saved;
   saved.showClock = false;
@@ -114,10 +115,23 @@ TEST_F(StageRepositoryTest, AnUnreadableRowIsKeptAsideBeforeTheFirstWrite) {
   EXPECT_FALSE(await(repository.getSettings()).showClock);
 }
 
+// The watcher hears of a read that fails (here on a closed database) instead of waiting for a
+// first value that never comes.
+TEST_F(StageRepositoryTest, AFailedReadReachesTheWatcher) {
+  await(db->close());
+  std::vector<StageDisplaySettings> heard;
+  std::exception_ptr failure;
+  BroadcastSubscription sub = repository.watchSettings([&](const StageDisplaySettings& s) { heard.push_back(s); },
+                                                       [&](std::exception_ptr e) { failure = e; });
+  ASSERT_TRUE(test::waitUntil([&] { return failure != nullptr; }));
+  EXPECT_THROW(std::rethrow_exception(failure), SqlError);
+  EXPECT_TRUE(heard.empty());
+}
+
 TEST_F(StageRepositoryTest, TheInMemoryRepositoryStartsWithTheDefaults) {
   InMemoryStageDisplaySettingsRepository memory;
   std::vector<StageDisplaySettings> heard;
-  BroadcastSubscription sub = memory.watchSettings([&](const StageDisplaySettings& s) { heard.push_back(s); });
+  BroadcastSubscription sub = memory.watchSettings([&](const StageDisplaySettings& s) { heard.push_back(s); }, {});
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0], StageDisplaySettings{});
   StageDisplaySettings saved;

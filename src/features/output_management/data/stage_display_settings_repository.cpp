@@ -13,6 +13,7 @@ const QString kStageSettingsKey = u"outputs.stage_display_settings"_s;
 
 struct StageWatch {
   StageDisplaySettingsRepository::Listener listener;
+  StageDisplaySettingsRepository::FailureListener onReadFailure;
   bool heard = false;  // a saved root came first: the stored value read meanwhile is older
   bool cancelled = false;
 };
@@ -32,8 +33,9 @@ DatabaseStageDisplaySettingsRepository::DatabaseStageDisplaySettingsRepository(s
                                                                                std::shared_ptr<Clock> clock)
     : shared_(std::make_shared<Shared>(Shared{std::move(database), std::move(workspaceId), std::move(clock)})) {}
 
-BroadcastSubscription DatabaseStageDisplaySettingsRepository::watchSettings(Listener listener) {
-  auto watch = std::make_shared<StageWatch>(StageWatch{std::move(listener)});
+BroadcastSubscription DatabaseStageDisplaySettingsRepository::watchSettings(Listener listener,
+                                                                          FailureListener onReadFailure) {
+  auto watch = std::make_shared<StageWatch>(StageWatch{std::move(listener), std::move(onReadFailure)});
   auto echoes = std::make_shared<BroadcastSubscription>(shared_->saved.listen([watch](const StageDisplaySettings& root) {
     watch->heard = true;
     watch->listener(root);
@@ -47,7 +49,14 @@ BroadcastSubscription DatabaseStageDisplaySettingsRepository::watchSettings(List
 
 QCoro::Task<> DatabaseStageDisplaySettingsRepository::readFor(std::shared_ptr<Shared> shared,
                                                               std::shared_ptr<StageWatch> watch) {
-  StageDisplaySettingsRead read = co_await shared->database->readStageDisplaySettings(shared->workspaceId);
+  StageDisplaySettingsRead read;
+  try {
+    read = co_await shared->database->readStageDisplaySettings(shared->workspaceId);
+  } catch (...) {
+    // The watcher hears of it (it would otherwise wait for ever); the failure is still logged.
+    if (!watch->cancelled && !watch->heard && watch->onReadFailure) watch->onReadFailure(std::current_exception());
+    throw;
+  }
   if (read.unreadableText) {
     shared->unreadable = read.unreadableText;
     logWarning(u"stageSettings.unreadable", {{"key", workspaceSettingKey(kStageSettingsKey, shared->workspaceId)}});
@@ -89,7 +98,7 @@ QCoro::Task<> DatabaseStageDisplaySettingsRepository::saveVideoDevice(std::optio
   co_await shared_->database->setStageVideoDeviceId(std::move(deviceId));
 }
 
-BroadcastSubscription InMemoryStageDisplaySettingsRepository::watchSettings(Listener listener) {
+BroadcastSubscription InMemoryStageDisplaySettingsRepository::watchSettings(Listener listener, FailureListener) {
   listener(current_);
   return saved_.listen(std::move(listener));
 }

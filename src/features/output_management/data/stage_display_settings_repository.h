@@ -19,10 +19,12 @@ namespace tivro {
 class StageDisplaySettingsRepository {
  public:
   using Listener = std::function<void(const StageDisplaySettings&)>;
+  using FailureListener = std::function<void(std::exception_ptr)>;
   virtual ~StageDisplaySettingsRepository() = default;
 
-  // First the stored settings, then every saved root, until the subscription ends.
-  [[nodiscard]] virtual BroadcastSubscription watchSettings(Listener listener) = 0;
+  // First the stored settings, then every saved root, until the subscription ends. A read of the
+  // stored settings that fails goes to `onReadFailure` instead (saved roots still follow).
+  [[nodiscard]] virtual BroadcastSubscription watchSettings(Listener listener, FailureListener onReadFailure) = 0;
   // Completes once stored; a failed write fails it and echoes nothing.
   virtual QCoro::Task<> saveSettings(StageDisplaySettings root) = 0;
   // The stage camera of this computer; none or empty removes it.
@@ -37,7 +39,7 @@ class DatabaseStageDisplaySettingsRepository final : public StageDisplaySettings
   DatabaseStageDisplaySettingsRepository(std::shared_ptr<TivroDatabase> database, std::optional<QString> workspaceId,
                                          std::shared_ptr<Clock> clock = systemClock());
 
-  BroadcastSubscription watchSettings(Listener listener) override;
+  BroadcastSubscription watchSettings(Listener listener, FailureListener onReadFailure) override;
   QCoro::Task<StageDisplaySettings> getSettings();
   QCoro::Task<> saveSettings(StageDisplaySettings root) override;
   QCoro::Task<> saveVideoDevice(std::optional<QString> deviceId) override;
@@ -54,7 +56,7 @@ class DatabaseStageDisplaySettingsRepository final : public StageDisplaySettings
 
 class InMemoryStageDisplaySettingsRepository final : public StageDisplaySettingsRepository {
  public:
-  BroadcastSubscription watchSettings(Listener listener) override;
+  BroadcastSubscription watchSettings(Listener listener, FailureListener onReadFailure) override;
   QCoro::Task<> saveSettings(StageDisplaySettings root) override;
   QCoro::Task<> saveVideoDevice(std::optional<QString> deviceId) override;
   void dispose() override { closed_ = true; }

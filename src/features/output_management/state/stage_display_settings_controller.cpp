@@ -1,5 +1,6 @@
 #include "features/output_management/state/stage_display_settings_controller.h"
 
+#include "platform/async/errors.h"
 #include "platform/log/logged_task.h"
 
 namespace tivro {
@@ -31,7 +32,9 @@ StageDisplaySettingsController::StageDisplaySettingsController(std::shared_ptr<S
       timers_(std::move(timers)) {}
 
 void StageDisplaySettingsController::load() {
-  subscription_ = repository_->watchSettings([this](const StageDisplaySettings& value) { receive(value); });
+  // The failure holds only the outcome: it may come after this controller went.
+  subscription_ = repository_->watchSettings([this](const StageDisplaySettings& value) { receive(value); },
+                                             [load = load_](std::exception_ptr error) { load->fail(std::move(error)); });
 }
 
 void StageDisplaySettingsController::receive(const StageDisplaySettings& value) {
@@ -46,7 +49,7 @@ void StageDisplaySettingsController::receive(const StageDisplaySettings& value) 
     next.isLoading = false;
     setState(std::move(next));
   }
-  loaded_->complete();
+  load_->complete();
 }
 
 const StageLayoutLibrary& StageDisplaySettingsController::currentLibrary() const { return state().layouts(); }
@@ -56,9 +59,9 @@ const StageLayoutLibrary& StageDisplaySettingsController::currentLibrary() const
 QCoro::Task<> StageDisplaySettingsController::beginEditing() {
   auto alive = guard();
   const quint64 generation = ++editGeneration_;
-  std::shared_ptr<OneShotSignal> loaded = loaded_;
-  co_await loaded->wait();
-  if (!alive || state().draft || editGeneration_ != generation) co_return;
+  // A draft of settings that were never read would be committed over the stored ones.
+  if (!co_await whenLoaded(alive, load_)) co_return;
+  if (state().draft || editGeneration_ != generation) co_return;
   lastCoalescedEditAt_ = 0;
   StageDisplaySettingsState next = state();
   next.draft = next.settings;
@@ -124,8 +127,8 @@ void StageDisplaySettingsController::pointEditorAt(std::optional<QString> layout
   setState(std::move(next));
 }
 
-QCoro::Task<bool> StageDisplaySettingsController::whenLoaded(Guard alive, std::shared_ptr<OneShotSignal> loaded) {
-  co_await loaded->wait();
+QCoro::Task<bool> StageDisplaySettingsController::whenLoaded(Guard alive, std::shared_ptr<LoadOutcome> load) {
+  co_await load->succeeded();
   co_return bool(alive);
 }
 
@@ -133,7 +136,7 @@ QCoro::Task<bool> StageDisplaySettingsController::whenLoaded(Guard alive, std::s
 
 QCoro::Task<> StageDisplaySettingsController::save(Change change) {
   auto alive = guard();
-  if (!co_await whenLoaded(alive, loaded_)) co_return;
+  if (!co_await whenLoaded(alive, load_)) co_return;
   // Named values, not temporaries, across the await (GCC 12 mishandles some of those).
   StageSettingsPtr root = rootWith(change(state().working()));
   co_await saveRoot(std::move(root));
@@ -145,7 +148,7 @@ StageSettingsPtr StageDisplaySettingsController::rootWith(const StageDisplaySett
 
 QCoro::Task<> StageDisplaySettingsController::saveRoot(StageSettingsPtr root) {
   auto alive = guard();
-  if (!co_await whenLoaded(alive, loaded_)) co_return;
+  if (!co_await whenLoaded(alive, load_)) co_return;
   if (state().draft) {
     editDraft(std::move(root));
     co_return;
@@ -226,7 +229,7 @@ QString StageDisplaySettingsController::newBoxId() const {
 
 QCoro::Task<> StageDisplaySettingsController::addLayout() {
   auto alive = guard();
-  if (!co_await whenLoaded(alive, loaded_)) co_return;
+  if (!co_await whenLoaded(alive, load_)) co_return;
   StageDisplaySettings layout;
   layout.layoutId = newId();
   layout.layoutName = stageFreeLayoutName(currentLibrary(), u"New layout"_s);
@@ -238,7 +241,7 @@ QCoro::Task<> StageDisplaySettingsController::addLayout() {
 
 QCoro::Task<> StageDisplaySettingsController::duplicateLayout(QString layoutId) {
   auto alive = guard();
-  if (!co_await whenLoaded(alive, loaded_)) co_return;
+  if (!co_await whenLoaded(alive, load_)) co_return;
   const StageDisplaySettings* original = currentLibrary().byId(layoutId);
   if (!original) co_return;
   StageDisplaySettings copy = *original;
@@ -252,7 +255,7 @@ QCoro::Task<> StageDisplaySettingsController::duplicateLayout(QString layoutId) 
 
 QCoro::Task<> StageDisplaySettingsController::deleteLayout(QString layoutId) {
   auto alive = guard();
-  if (!co_await whenLoaded(alive, loaded_)) co_return;
+  if (!co_await whenLoaded(alive, load_)) co_return;
   const StageLayoutLibrary& library = currentLibrary();
   if (layoutId == library.assignedId || !library.byId(layoutId)) co_return;
   StageSettingsPtr root = shared(library.remove(layoutId).toSettings());
@@ -262,7 +265,7 @@ QCoro::Task<> StageDisplaySettingsController::deleteLayout(QString layoutId) {
 
 QCoro::Task<> StageDisplaySettingsController::assignLayout(QString layoutId) {
   auto alive = guard();
-  if (!co_await whenLoaded(alive, loaded_)) co_return;
+  if (!co_await whenLoaded(alive, load_)) co_return;
   const StageLayoutLibrary& library = currentLibrary();
   if (layoutId == library.assignedId || !library.byId(layoutId)) co_return;
   StageSettingsPtr root = shared(library.assign(layoutId).toSettings());
@@ -271,7 +274,7 @@ QCoro::Task<> StageDisplaySettingsController::assignLayout(QString layoutId) {
 
 QCoro::Task<> StageDisplaySettingsController::renameLayout(QString layoutId, QString name) {
   auto alive = guard();
-  if (!co_await whenLoaded(alive, loaded_)) co_return;
+  if (!co_await whenLoaded(alive, load_)) co_return;
   const QString trimmed = name.trimmed();
   const StageDisplaySettings* layout = currentLibrary().byId(layoutId);
   if (!layout || trimmed.isEmpty() || trimmed == layout->displayName()) co_return;
@@ -348,8 +351,8 @@ QCoro::Task<> StageDisplaySettingsController::renameRegion(StageCanvasRegion reg
 
 QCoro::Task<StageOverlayBox> StageDisplaySettingsController::addOverlayBox(std::optional<StageOverlayBox> box) {
   auto alive = guard();
-  std::shared_ptr<OneShotSignal> loaded = loaded_;
-  co_await loaded->wait();
+  std::shared_ptr<LoadOutcome> load = load_;
+  co_await load->succeeded();
   StageOverlayBox added;
   if (box) {
     added = *box;
@@ -400,12 +403,12 @@ QCoro::Task<> StageDisplaySettingsController::setVideoDevice(std::optional<QStri
 // ---- geometry
 
 void StageDisplaySettingsController::setRegionGeometry(StageCanvasRegion region, StageRegionGeometry geometry) {
-  if (!loaded_->isDone() || !mounted()) return;
+  if (!readyForEdits() || !mounted()) return;
   queueGeometrySave(rootWith(state().working().updateGeometry(region, geometry)));
 }
 
 void StageDisplaySettingsController::setOverlayBoxGeometry(const QString& boxId, StageRegionGeometry geometry) {
-  if (!loaded_->isDone() || !mounted()) return;
+  if (!readyForEdits() || !mounted()) return;
   const StageDisplaySettings& working = state().working();
   std::optional<StageOverlayBox> box = working.overlayBoxById(boxId);
   if (!box) return;
@@ -417,7 +420,7 @@ void StageDisplaySettingsController::setOverlayBoxGeometry(const QString& boxId,
 
 QCoro::Task<> StageDisplaySettingsController::setShowMessageNow() {
   auto alive = guard();
-  if (!co_await whenLoaded(alive, loaded_)) co_return;
+  if (!co_await whenLoaded(alive, load_)) co_return;
   StageDisplaySettingsState next = state();
   StageDisplaySettings saved = *next.settings;
   saved.showMessage = true;
@@ -446,7 +449,7 @@ QCoro::Task<> StageDisplaySettingsController::setShowMessageNow() {
 void StageDisplaySettingsController::onDispose() {
   const bool savePending = geometrySaveTimer_.isActive();
   geometrySaveTimer_.cancel();
-  loaded_->complete();
+  load_->fail(std::make_exception_ptr(OperationCancelled()));
   // A drag's save still owed goes to this workspace, whatever comes next.
   if (savePending) runLogged(persist(state().settings), u"stageSettings.saveFailed"_s);
   subscription_.cancel();

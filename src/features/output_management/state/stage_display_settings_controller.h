@@ -28,7 +28,10 @@ class StageDisplaySettingsController : public StateController<StageDisplaySettin
                                  std::shared_ptr<Clock> clock, std::shared_ptr<TimerSource> timers);
   // Subscribes to the stored settings; the factory calls it once the controller is made.
   void load();
-  QCoro::Task<> loaded() const { return loaded_->wait(); }
+  // Completes when the stored settings have come or could not be read. Edits and saves after a
+  // failed read fail with its error (stored layouts are never written over with settings that
+  // were not read); those still waiting when the controller goes fail with OperationCancelled.
+  QCoro::Task<> loaded() const { return load_->completed(); }
 
   // Editing and history.
   QCoro::Task<> beginEditing();
@@ -96,8 +99,10 @@ class StageDisplaySettingsController : public StateController<StageDisplaySettin
  private:
   using Change = std::function<StageDisplaySettings(const StageDisplaySettings&)>;
 
-  // Waits for the first settings; false when the controller went away meanwhile.
-  static QCoro::Task<bool> whenLoaded(Guard alive, std::shared_ptr<OneShotSignal> loaded);
+  // Waits for the first settings, rethrowing a failed read; false when the controller went away
+  // meanwhile.
+  static QCoro::Task<bool> whenLoaded(Guard alive, std::shared_ptr<LoadOutcome> load);
+  bool readyForEdits() const { return load_->isDone() && !load_->failed(); }
   void pointEditorAt(std::optional<QString> layoutId);
   QCoro::Task<> save(Change change);
   StageSettingsPtr rootWith(const StageDisplaySettings& layout) const;
@@ -112,7 +117,7 @@ class StageDisplaySettingsController : public StateController<StageDisplaySettin
   std::shared_ptr<StageDisplaySettingsRepository> repository_;
   std::shared_ptr<Clock> clock_;
   std::shared_ptr<TimerSource> timers_;
-  std::shared_ptr<OneShotSignal> loaded_ = std::make_shared<OneShotSignal>();
+  std::shared_ptr<LoadOutcome> load_ = std::make_shared<LoadOutcome>();
   BroadcastSubscription subscription_;
   TimerHandle geometrySaveTimer_;
   int idSequence_ = 0;

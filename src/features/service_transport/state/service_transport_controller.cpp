@@ -40,6 +40,20 @@ QCoro::Task<std::optional<SlideDeck>> readActiveDeck(Ref ref) {
   co_return co_await std::move(read);
 }
 
+// A click or a key step takes the open deck as the program holds it (what the workspace shows:
+// its watch brings every stored change, and one that comes after the step restages the
+// preview), so that a step on a long deck neither reads, compares nor frees a whole deck. Going
+// live still takes what is stored.
+QCoro::Task<std::optional<SlideDeck>> cueDeck(Ref ref) {
+  const OpenPresentation open = ref.read(openPresentationProvider);
+  if (open.isOpen) {
+    std::optional<SlideDeck> held = ref.read(openDeckProvider);
+    if (held && held->id == open.deckId) co_return held;
+  }
+  QCoro::Task<std::optional<SlideDeck>> read = readActiveDeck(ref);
+  co_return co_await std::move(read);
+}
+
 // Every step asks for the deck's cue order, which changes only with the deck, the arrangement or
 // the song: the last answer is kept and given again while all three are equal.
 QList<SongSlot> slotsFor(const Ref& ref, const SlideDeck& deck) {
@@ -169,7 +183,7 @@ QCoro::Task<> goLiveStep(Ref ref, std::optional<Channel> requested) {
 }
 
 QCoro::Task<> stepStep(Ref ref, int delta) {
-  QCoro::Task<std::optional<SlideDeck>> read = readActiveDeck(ref);
+  QCoro::Task<std::optional<SlideDeck>> read = cueDeck(ref);
   const std::optional<SlideDeck> deck = co_await std::move(read);
   if (!deck || deck->slides.isEmpty() || !ref.mounted()) co_return;
   const QList<SongSlot> slotList = slotsFor(ref, *deck);
@@ -186,7 +200,7 @@ QCoro::Task<> stepStep(Ref ref, int delta) {
 }
 
 QCoro::Task<> previewSlideStep(Ref ref, Slide slide) {
-  QCoro::Task<std::optional<SlideDeck>> read = readActiveDeck(ref);
+  QCoro::Task<std::optional<SlideDeck>> read = cueDeck(ref);
   const std::optional<SlideDeck> deck = co_await std::move(read);
   if (!deck || !ref.mounted()) co_return;
   stagePreview(ref, slide, *deck, std::nullopt);
@@ -202,7 +216,7 @@ QCoro::Task<> selectAndPreviewSlideStep(Ref ref, Slide slide, bool goLive) {
 }
 
 QCoro::Task<> selectAndPreviewSlotStep(Ref ref, SongSlot slot, bool goLive) {
-  QCoro::Task<std::optional<SlideDeck>> read = readActiveDeck(ref);
+  QCoro::Task<std::optional<SlideDeck>> read = cueDeck(ref);
   const std::optional<SlideDeck> deck = co_await std::move(read);
   if (!deck || !ref.mounted()) co_return;
   runtimeOf(ref).selectSlide(slot.slide.id, slot.key());

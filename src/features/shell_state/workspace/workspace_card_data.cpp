@@ -19,17 +19,14 @@ WorkspaceCuePositions workspaceCuePositions(const QList<SongSlot>& slotList, con
 }
 
 QList<TivroWorkspaceCardData> buildWorkspaceCards(const QList<SongSlot>& slotList, const QString& deckId,
-                                                  const PresentationRuntimeState& runtime,
                                                   const QList<MediaItemRecord>& managedMedia) {
   const MediaByKey media = mediaByKey(managedMedia);
-  const WorkspaceCuePositions cues = workspaceCuePositions(slotList, runtime);
   QList<TivroWorkspaceCardData> cards;
   cards.reserve(slotList.size());
   for (const SongSlot& slot : slotList) {
     const SlideThumbnailPreview preview = resolveSlideThumbnailPreview(slot.slide, media.items(), managedMedia);
     cards.append({.key = slot.key(),
                   .title = slot.slide.name,
-                  .state = workspaceCardState(int(slot.index), cues.live, cues.preview, cues.selected),
                   .style = workspaceCardStyle(slot.slide),
                   .slide = slot.slide,
                   .deckId = deckId,
@@ -38,6 +35,31 @@ QList<TivroWorkspaceCardData> buildWorkspaceCards(const QList<SongSlot>& slotLis
                   .slot = slot});
   }
   return cards;
+}
+
+TivroWorkspaceDeckCards buildWorkspaceDeckCards(const QList<SongSlot>& slotList, const QString& deckId,
+                                                const QList<MediaItemRecord>& managedMedia) {
+  TivroWorkspaceDeckCards deck{.cards = buildWorkspaceCards(slotList, deckId, managedMedia)};
+  deck.firstSlotByKey.reserve(slotList.size());
+  deck.firstSlotBySlide.reserve(slotList.size());
+  const QList<TivroWorkspaceCardData>& cards = deck.cards;
+  // From the back, so that the first slot of a key or a slide is the one that stays.
+  for (int i = int(cards.size()) - 1; i >= 0; --i) {
+    deck.firstSlotByKey.insert(cards[i].key, i);
+    deck.firstSlotBySlide.insert(cards[i].slot->slide.id, i);
+  }
+  return deck;
+}
+
+WorkspaceCuePositions workspaceCuePositions(const TivroWorkspaceDeckCards& deck, const PresentationRuntimeState& runtime) {
+  const auto positionOf = [&deck](const std::optional<QString>& slotKey, const std::optional<QString>& slideId) {
+    const std::optional<QString>& key = slotKey ? slotKey : slideId;
+    if (!key) return -1;
+    if (const auto found = deck.firstSlotByKey.constFind(*key); found != deck.firstSlotByKey.cend()) return *found;
+    return deck.firstSlotBySlide.value(slideIdOfSlotKey(*key), -1);
+  };
+  return {positionOf(runtime.liveSlotKey, runtime.liveSlideId), positionOf(runtime.previewSlotKey, runtime.previewSlideId),
+          positionOf(runtime.selectedSlotKey, runtime.selectedSlideId)};
 }
 
 }  // namespace tivro

@@ -5,6 +5,7 @@
 #include "features/shell_state/workspace/workspace_cards.h"
 #include "features/songs/models/song_slots.h"
 
+#include <QHash>
 #include <QList>
 #include <optional>
 
@@ -31,11 +32,29 @@ struct WorkspaceCuePositions {
   int live = -1;
   int preview = -1;
   int selected = -1;
+
+  bool operator==(const WorkspaceCuePositions&) const = default;
+  TivroWorkspaceCardState stateAt(int index) const { return workspaceCardState(index, live, preview, selected); }
 };
 WorkspaceCuePositions workspaceCuePositions(const QList<SongSlot>& slotList, const PresentationRuntimeState& runtime);
 
+// The cards of a slot list, all neutral: where the cues stand is kept beside them
+// (WorkspaceCuePositions), so that a cue moving leaves the cards as they are.
 QList<TivroWorkspaceCardData> buildWorkspaceCards(const QList<SongSlot>& slotList, const QString& deckId,
-                                                  const PresentationRuntimeState& runtime,
                                                   const QList<MediaItemRecord>& managedMedia);
+
+// The cards of the open deck and where each slot key and slide id first appears among them:
+// made again only when the deck, its cue order or the managed media change.
+struct TivroWorkspaceDeckCards {
+  QList<TivroWorkspaceCardData> cards{};
+  QHash<QString, int> firstSlotByKey{};
+  QHash<QString, int> firstSlotBySlide{};
+
+  bool operator==(const TivroWorkspaceDeckCards&) const = default;
+};
+TivroWorkspaceDeckCards buildWorkspaceDeckCards(const QList<SongSlot>& slotList, const QString& deckId,
+                                                const QList<MediaItemRecord>& managedMedia);
+// As the slot-list form, found through the deck's tables instead of a walk over its slots.
+WorkspaceCuePositions workspaceCuePositions(const TivroWorkspaceDeckCards& deck, const PresentationRuntimeState& runtime);
 
 }  // namespace tivro

@@ -27,13 +27,22 @@ EntryPlace entryPlace(const QList<ContentPlaylistEntryRecord>& entries, const QS
 }  // namespace
 
 TivroWorkspaceViewData buildWorkspaceViewData(const WorkspaceDataInputs& in) {
+  const SlideDeck* deck = heldOpenDeck(in.deck, in.workflow.currentEditingDeckId());
+  return buildWorkspaceViewData(in, deck ? buildWorkspaceDeckCards(in.slotList, deck->id, in.managedMedia)
+                                         : TivroWorkspaceDeckCards{});
+}
+
+TivroWorkspaceViewData buildWorkspaceViewData(const WorkspaceDataInputs& in, const TivroWorkspaceDeckCards& deckCards) {
   const PresentationRef& open = in.workflow.activePresentation;
   const bool hasPresentation = open.kind != PresentationKind::none;
   const std::optional<QString> openDeckId = in.workflow.currentEditingDeckId();
   const SlideDeck* deck = heldOpenDeck(in.deck, openDeckId);
 
   TivroWorkspaceViewData data;
-  if (deck) data.cards = buildWorkspaceCards(in.slotList, deck->id, in.runtime, in.managedMedia);
+  if (deck) {
+    data.cards = deckCards.cards;
+    data.cues = workspaceCuePositions(deckCards, in.runtime);
+  }
 
   ShowWorkspaceHeaderInput header;
   const std::optional<WorkflowCollectionRef>& collection = in.workflow.activeCollection;
@@ -46,7 +55,7 @@ TivroWorkspaceViewData buildWorkspaceViewData(const WorkspaceDataInputs& in) {
   if (hasPresentation) header.presentationTitle = open.title.trimmed();
   if (in.song) header.author = in.song->details.author;
   header.kindLabel = showHeaderKindLabel(in.openType);
-  if (deck) header.slideCount = int(in.slotList.size());
+  if (deck) header.slideCount = int(data.cards.size());
   if (collection) header.collectionTitle = collection->name.trimmed();
   header.onAir = in.runtime.liveContent.has_value() || in.runtime.liveSlideId.has_value();
   const ShowWorkspaceHeader lines = showWorkspaceHeader(header);
@@ -60,17 +69,27 @@ TivroWorkspaceViewData buildWorkspaceViewData(const WorkspaceDataInputs& in) {
   return data;
 }
 
+TivroWorkspaceDeckCards readWorkspaceDeckCards(Ref& ref) {
+  const std::optional<QString> openDeckId =
+      ref.watch(serviceWorkflowProvider.select([](const ServiceWorkflowState& s) { return s.currentEditingDeckId(); }));
+  const HeldDeck held = ref.watch(heldActiveSlideDeckProvider);
+  const SlideDeck* deck = heldOpenDeck(held, openDeckId);
+  if (!deck) return {};
+  const std::optional<Song> songSource = ref.watch(activeSongSourceProvider);
+  const QList<SongSlot> slotList = songSlotsFor(*deck, ref.watch(activeArrangementIdProvider), songSource);
+  return buildWorkspaceDeckCards(slotList, deck->id, ref.watch(tivroManagedMediaProvider).valueOr({}));
+}
+
+const Provider<TivroWorkspaceDeckCards> tivroWorkspaceDeckCardsProvider(readWorkspaceDeckCards,
+                                                                        {.name = "tivroWorkspaceDeckCards"});
+
 TivroWorkspaceViewData readWorkspaceViewData(Ref& ref) {
   WorkspaceDataInputs in;
   in.workflow = ref.watch(serviceWorkflowProvider);
   in.deck = ref.watch(heldActiveSlideDeckProvider);
   in.runtime = ref.watch(presentationRuntimeProvider);
-  in.managedMedia = ref.watch(tivroManagedMediaProvider).valueOr({});
-  const std::optional<Song> songSource = ref.watch(activeSongSourceProvider);
   in.song = ref.watch(activeSongProvider);
-  if (const SlideDeck* deck = heldOpenDeck(in.deck, in.workflow.currentEditingDeckId())) {
-    in.slotList = songSlotsFor(*deck, ref.watch(activeArrangementIdProvider), songSource);
-  }
+  const TivroWorkspaceDeckCards& deckCards = ref.watch(tivroWorkspaceDeckCardsProvider);
   // The stored type of the open item as the sidebar lists it: the open reference's kind has no
   // scripture or lyrics. Only the matching item's type is watched.
   if (in.workflow.activePresentation.kind != PresentationKind::none) {
@@ -87,7 +106,7 @@ TivroWorkspaceViewData readWorkspaceViewData(Ref& ref) {
     const AsyncValue<QList<ContentPlaylistEntryRecord>> entries = ref.watch(activePlaylistEntriesProvider);
     in.playlistEntries = entries.valueOr({});
   }
-  return buildWorkspaceViewData(in);
+  return buildWorkspaceViewData(in, deckCards);
 }
 
 const Provider<TivroWorkspaceViewData> tivroWorkspaceDataProvider(

@@ -23,7 +23,10 @@ inline const QString kWorkspaceEmptyMessage = QStringLiteral(
 struct TivroWorkspaceViewData {
   QString headerTitle{};
   QString headerSubtitle{};
+  // Neutral, and shared with the open deck's cards while the deck stays: a cue that moves
+  // changes only `cues`.
   QList<TivroWorkspaceCardData> cards{};
+  WorkspaceCuePositions cues{};
   QString emptyTitle = kWorkspaceEmptyTitle;
   QString emptyMessage = kWorkspaceEmptyMessage;
   bool isLoading = false;
@@ -33,6 +36,7 @@ struct TivroWorkspaceViewData {
 
   bool operator==(const TivroWorkspaceViewData&) const = default;
   bool hasPrimaryContent() const { return !cards.isEmpty(); }
+  TivroWorkspaceCardState cardState(int index) const { return cues.stateAt(index); }
 };
 
 // What the workspace holder reads; entries only matter while a playlist entry is open.
@@ -47,12 +51,19 @@ struct WorkspaceDataInputs {
   std::optional<QList<ContentPlaylistEntryRecord>> playlistEntries{};
 };
 
+// The cards are made from the inputs' slot list.
 TivroWorkspaceViewData buildWorkspaceViewData(const WorkspaceDataInputs& inputs);
+// With the open deck's cards made before; the inputs' slot list is not read.
+TivroWorkspaceViewData buildWorkspaceViewData(const WorkspaceDataInputs& inputs, const TivroWorkspaceDeckCards& deckCards);
 
 inline const auto heldActiveSlideDeckProvider = heldAsyncProvider(activeSlideDeckProvider, "heldActiveSlideDeck");
 
-// The active song and its cue order are read here from the held deck, so the cards follow the
-// deck the workspace shows even while a reload runs.
+// The cards of the open deck, in the active song's cue order, read from the held deck so that
+// they follow the deck the workspace shows even while a reload runs. The runtime is not watched:
+// a click or a key step leaves them alone.
+TivroWorkspaceDeckCards readWorkspaceDeckCards(Ref& ref);
+extern const Provider<TivroWorkspaceDeckCards> tivroWorkspaceDeckCardsProvider;
+
 TivroWorkspaceViewData readWorkspaceViewData(Ref& ref);
 
 extern const Provider<TivroWorkspaceViewData> tivroWorkspaceDataProvider;

@@ -9,14 +9,18 @@
 namespace tivro {
 
 Za4WorkspaceTileData workspaceTileFor(const TivroWorkspaceCardData& card, int index) {
+  return workspaceTileFor(card, index, card.state);
+}
+
+Za4WorkspaceTileData workspaceTileFor(const TivroWorkspaceCardData& card, int index, TivroWorkspaceCardState state) {
   const QString n = QString::number(index + 1);
   const QString trimmed = card.title.trimmed();
   Za4WorkspaceTileData tile;
   tile.numberLabel = n;
   tile.title = trimmed.isEmpty() ? QStringLiteral("Slide ") + n : trimmed;
-  if (card.state == TivroWorkspaceCardState::live) tile.tally = Za4Tally::live;
-  if (card.state == TivroWorkspaceCardState::preview) tile.tally = Za4Tally::preview;
-  tile.selected = card.state == TivroWorkspaceCardState::selected;
+  if (state == TivroWorkspaceCardState::live) tile.tally = Za4Tally::live;
+  if (state == TivroWorkspaceCardState::preview) tile.tally = Za4Tally::preview;
+  tile.selected = state == TivroWorkspaceCardState::selected;
 
   QStringList spoken{QStringLiteral("Slide ") + n};
   if (!trimmed.isEmpty()) spoken << trimmed;

@@ -22,8 +22,10 @@ struct Za4WorkspaceTileData {
   bool operator==(const Za4WorkspaceTileData&) const = default;
 };
 
-// `index` is the card's 0-based position in its list.
+// `index` is the card's 0-based position in its list; the cue state is the card's own, or the
+// one given.
 Za4WorkspaceTileData workspaceTileFor(const TivroWorkspaceCardData& card, int index);
+Za4WorkspaceTileData workspaceTileFor(const TivroWorkspaceCardData& card, int index, TivroWorkspaceCardState state);
 
 double showGridMinTileWidth(double thumbnailZoom);
 double workspaceMinTileWidth(double thumbnailZoom);

@@ -25,10 +25,15 @@ QCoro::Task<> storeSlideInDeck(std::shared_ptr<SlidesRepository> repository, QSt
   co_await std::move(storing);
 }
 
-// The card of the slide's first appearance in the cue order, else a neutral one.
+// The card of the slide's first appearance in the cue order with its cue state, else a neutral one.
 TivroWorkspaceCardData rowCardFor(const TivroWorkspaceViewData& data, const Slide& slide) {
-  for (const TivroWorkspaceCardData& card : data.cards)
-    if (card.key == slide.id) return card;
+  const QList<TivroWorkspaceCardData>& cards = data.cards;
+  for (int i = 0; i < cards.size(); ++i) {
+    if (cards[i].key != slide.id) continue;
+    TivroWorkspaceCardData card = cards[i];
+    card.state = data.cardState(i);
+    return card;
+  }
   return {.key = slide.id, .title = slide.name, .slide = slide};
 }
 
@@ -132,6 +137,10 @@ void EditRow::showSessionFields() {
 void EditRow::setSlide(const Slide& slide, int index, const TivroWorkspaceCardData& card) {
   session_->didUpdateSlide(slide);
   showSessionFields();
+  showCard(index, card);
+}
+
+void EditRow::showCard(int index, const TivroWorkspaceCardData& card) {
   const Za4WorkspaceTileData tile = workspaceTileFor(card, index);
   number_->setText(tile.numberLabel);
   QPalette palette = bar_->palette();
@@ -168,8 +177,16 @@ Za4EditRows::Za4EditRows(ProviderContainer& container, ShowWorkspaceActions acti
   watches_.push_back(container_.listen(
       tivroWorkspaceDataProvider,
       [this](const TivroWorkspaceViewData& data) {
+        // The same cards (one shared list): a click or a key step moved a cue, nothing else.
+        const bool onlyCues = state_ == QStringLiteral("rows") && data.cards.size() == data_.cards.size() &&
+                              data.cards.constData() == data_.cards.constData();
+        const WorkspaceCuePositions before = data_.cues;
         data_ = data;
-        refresh();
+        if (onlyCues) {
+          refreshCueRows(before);
+        } else {
+          refresh();
+        }
       },
       {.fireImmediately = true}));
 }
@@ -197,6 +214,20 @@ void Za4EditRows::showPlaceholder(const QString& state, const QString& title, co
   placeholder_ = panel;
   column_->addWidget(panel);
   state_ = state;
+}
+
+void Za4EditRows::refreshCueRows(const WorkspaceCuePositions& before) {
+  const QList<TivroWorkspaceCardData>& cards = data_.cards;
+  const WorkspaceCuePositions& now = data_.cues;
+  for (const int index : {before.live, before.preview, before.selected, now.live, now.preview, now.selected}) {
+    if (index < 0 || index >= cards.size() || before.stateAt(index) == now.stateAt(index)) continue;
+    // A row shows the card of its slide's first appearance, whose key is the slide id.
+    EditRow* row = rows_.value(cards[index].key);
+    if (!row) continue;
+    TivroWorkspaceCardData card = cards[index];
+    card.state = now.stateAt(index);
+    row->showCard(int(order_.indexOf(cards[index].key)), card);
+  }
 }
 
 void Za4EditRows::refresh() {

@@ -26,6 +26,8 @@ class EditRow : public QWidget {
   ~EditRow() override;
 
   void setSlide(const Slide& slide, int index, const TivroWorkspaceCardData& card);
+  // The number, group colour and cue marks of the row's card.
+  void showCard(int index, const TivroWorkspaceCardData& card);
   SlideTextEditSession& session() { return *session_; }
   QLineEdit* nameField() const { return name_; }
   QPlainTextEdit* textField() const { return text_; }
@@ -61,6 +63,8 @@ class Za4EditRows : public QWidget {
 
  private:
   void refresh();
+  // Only the cues moved: the rows whose cue state differs from `before` show their new one.
+  void refreshCueRows(const WorkspaceCuePositions& before);
   void showPlaceholder(const QString& state, const QString& title, const QString& message);
 
   ProviderContainer& container_;

@@ -140,12 +140,7 @@ Za4ShowWorkspace::Za4ShowWorkspace(ProviderContainer& container, Za4ShowWorkspac
 
   watches_.push_back(container_.listen(
       tivroWorkspaceDataProvider,
-      [this](const TivroWorkspaceViewData& data) {
-        data_ = data;
-        cardsChanged_ = true;
-        refresh();
-        followCues();
-      },
+      [this](const TivroWorkspaceViewData& data) { takeData(data); },
       {.fireImmediately = true}));
   watches_.push_back(container_.listen(
       liveOnSelectProvider,
@@ -345,11 +340,45 @@ void Za4ShowWorkspace::crossFade() {
   fade->start();
 }
 
-void Za4ShowWorkspace::refresh() {
-  if (building_) return;
+// A click, a key step or a phone moves a cue without touching the deck: the cards are then the
+// ones held already, and only the header and the tiles whose cue state changed are redrawn.
+void Za4ShowWorkspace::takeData(const TivroWorkspaceViewData& data) {
+  TivroWorkspaceViewData cuesAside = data;
+  cuesAside.cues = data_.cues;
+  cuesAside.headerTitle = data_.headerTitle;
+  cuesAside.headerSubtitle = data_.headerSubtitle;
+  const bool onlyCues = !building_ && cuesAside == data_;  // the cards compare as one shared list
+  const WorkspaceCuePositions before = data_.cues;
+  data_ = data;
+  if (!onlyCues) {
+    cardsChanged_ = true;
+    refresh();
+  } else {
+    refreshHeader();
+    refreshCueTiles(before);
+  }
+  followCues();
+}
+
+void Za4ShowWorkspace::refreshHeader() {
   title_->setFullText(data_.headerTitle);
   subtitle_->setFullText(data_.headerSubtitle);
   subtitle_->setVisible(!data_.headerSubtitle.trimmed().isEmpty());
+}
+
+void Za4ShowWorkspace::refreshCueTiles(const WorkspaceCuePositions& before) {
+  if (!grid_ || params_.viewMode != TivroWorkspaceViewMode::grid) return;
+  const QList<TivroWorkspaceCardData>& cards = data_.cards;
+  const WorkspaceCuePositions& now = data_.cues;
+  for (const int index : {before.live, before.preview, before.selected, now.live, now.preview, now.selected}) {
+    if (index < 0 || index >= cards.size() || before.stateAt(index) == now.stateAt(index)) continue;
+    if (Za4ThumbnailTile* tile = tiles_.value(cards[index].key)) refreshTile(tile, cards[index], index);
+  }
+}
+
+void Za4ShowWorkspace::refresh() {
+  if (building_) return;
+  refreshHeader();
   const QString name = data_.openItemTitle.isEmpty() ? data_.headerTitle : data_.openItemTitle;
 
   if (data_.isLoading) {
@@ -555,18 +584,11 @@ void Za4ShowWorkspace::syncTiles(bool all) {
 
 void Za4ShowWorkspace::followCues() {
   if (!grid_) return;
-  CuePositions now;
-  // Read through a const view: the cards are shared with the holder, and a write access would
-  // copy every one of them.
-  const QList<TivroWorkspaceCardData>& cards = data_.cards;
-  for (int i = 0; i < cards.size(); ++i) {
-    switch (cards[i].state) {
-      case TivroWorkspaceCardState::live: now.live = i; break;
-      case TivroWorkspaceCardState::preview: now.preview = i; break;
-      case TivroWorkspaceCardState::selected: now.selected = i; break;
-      case TivroWorkspaceCardState::neutral: break;
-    }
-  }
+  const QList<TivroWorkspaceCardData>& cards = data_.cards;  // const: a write access would copy every card
+  // The cards as they show: a card that is live shows neither preview nor selection.
+  WorkspaceCuePositions now = data_.cues;
+  if (now.preview == now.live) now.preview = -1;
+  if (now.selected == now.live || now.selected == data_.cues.preview) now.selected = -1;
   const QString deck = cards.isEmpty() ? QString() : cards.constFirst().deckId.value_or(QString());
   const bool newDeck = deck != cuesDeck_;
   if (newDeck) grid_->scrollToTop();
@@ -585,7 +607,7 @@ void Za4ShowWorkspace::followCues() {
 }
 
 void Za4ShowWorkspace::refreshTile(Za4ThumbnailTile* tile, const TivroWorkspaceCardData& card, int index) {
-  const Za4WorkspaceTileData data = workspaceTileFor(card, index);
+  const Za4WorkspaceTileData data = workspaceTileFor(card, index, data_.cardState(index));
   if (auto* picture = pictures_.value(card.key)) picture->setCard(card);
   const Za4SlideBadges badges = za4SlideBadgesFor(card.slide, managedMedia_);
   const std::optional<QString> caption = za4SlideMediaCaptionFor(card.slide, data.selected, restore_);

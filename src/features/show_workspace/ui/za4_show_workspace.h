@@ -79,7 +79,11 @@ class Za4ShowWorkspace : public Za4Widget {
   void ambientChanged() override;
 
  private:
+  void takeData(const TivroWorkspaceViewData& data);
   void refresh();
+  void refreshHeader();
+  // Redraws the built tiles whose cue state differs from `before`.
+  void refreshCueTiles(const WorkspaceCuePositions& before);
   void refreshTiles();
   // Builds the tiles the grid wants and lets go of those it no longer keeps; `all`: every tile
   // that stays takes the current data too.
@@ -131,10 +135,7 @@ class Za4ShowWorkspace : public Za4Widget {
   bool cardsChanged_ = true;  // the grid's ratios are to follow the cards
   QHash<QString, Za4ThumbnailTile*> tiles_;  // the tiles that exist, by card key
   QList<std::pair<int, Za4ThumbnailTile*>> built_;  // the same, with their card positions, in order
-  struct CuePositions {
-    int live = -1, preview = -1, selected = -1;
-  };
-  CuePositions cues_;  // the cards shown as live, preview and selected
+  WorkspaceCuePositions cues_;  // the cards the grid last followed as live, preview and selected
   QString cuesDeck_;   // the deck those positions are in
   QHash<QString, Za4SlideThumbnail*> pictures_;
   // Hidden tiles of cards that went far from the view, for the cards that come near.
