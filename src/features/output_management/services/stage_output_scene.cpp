@@ -102,20 +102,28 @@ ManagedOutputScene deriveStageOutputScene(const StageSceneInputs& in) {
     return scene;
   }
 
-  const QList<Slide> ordered = buildOrderedSlides(*in.deck);
-  QList<SongSlot> slotList = in.slotList ? *in.slotList : buildSongSlots(ordered);
+  // The scene is derived again on every clock tick and cue move: the deck's slots are only read
+  // (a write access would copy every slot of a long deck), and its slides are put in order only
+  // when the slots given do not hold the live one.
+  std::optional<QList<Slide>> ordered;
+  const auto orderedSlides = [&]() -> const QList<Slide>& {
+    if (!ordered) ordered = buildOrderedSlides(*in.deck);
+    return *ordered;
+  };
+  QList<SongSlot> slotList = in.slotList ? *in.slotList : buildSongSlots(orderedSlides());
   const std::optional<QString> key = in.runtime.liveSlotKey ? in.runtime.liveSlotKey : liveSlideId;
   qsizetype index = resolveSlotIndex(slotList, key);
   if (index < 0) {
-    const bool inDeck =
-        std::any_of(ordered.begin(), ordered.end(), [&](const Slide& s) { return s.id == *liveSlideId; });
+    const QList<Slide>& slides = orderedSlides();
+    const bool inDeck = std::any_of(slides.begin(), slides.end(), [&](const Slide& s) { return s.id == *liveSlideId; });
     if (inDeck) {
-      slotList = buildSongSlots(ordered, {.song = in.song});
+      slotList = buildSongSlots(slides, {.song = in.song});
       index = resolveSlotIndex(slotList, liveSlideId);
     }
   }
-  const Slide* current = index >= 0 ? &slotList[index].slide : nullptr;
-  const Slide* next = index >= 0 && index + 1 < slotList.size() ? &slotList[index + 1].slide : nullptr;
+  const QList<SongSlot>& slots = slotList;
+  const Slide* current = index >= 0 ? &slots[index].slide : nullptr;
+  const Slide* next = index >= 0 && index + 1 < slots.size() ? &slots[index + 1].slide : nullptr;
 
   scene.body = current ? slideBodySummary(*current) : QStringLiteral("Current slide unavailable");
   scene.nextBody = next ? slideBodySummary(*next) : QString();

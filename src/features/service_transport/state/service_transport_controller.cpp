@@ -1,6 +1,9 @@
 #include "features/service_transport/state/service_transport_controller.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
+#include <memory>
 
 #include "features/live_inputs/active_song_providers.h"
 #include "features/output_management/state/output_management_controller.h"
@@ -137,6 +140,27 @@ void restagePreviewFrom(const Ref& ref, const SlideDeck& deck) {
   runtimeOf(ref).stagePreview(staged.frame, slide->id, staged.slotKey);
 }
 
+// The deck to stage the preview again from, given the stored one: the open deck as the program
+// holds it while its previewed slide is stored as it holds it (the preview shows the stored slide
+// either way), so that a Take on a long deck compares its cues without walking every slide.
+SlideDeck deckForRestage(const Ref& ref, const SlideDeck& stored) {
+  std::optional<SlideDeck> held = ref.read(openDeckProvider);
+  const std::optional<QString> previewed = ref.read(presentationRuntimeProvider).previewSlideId;
+  if (!held || held->id != stored.id || !previewed) return stored;
+  const Slide* mine = slideWithId(held->slides, *previewed);
+  const Slide* theirs = slideWithId(stored.slides, *previewed);
+  if (!mine || !theirs || !(*mine == *theirs)) return stored;
+  return *held;
+}
+
+// A whole deck read again is freed on a pool thread: freeing a long one takes frames.
+void releaseOffThisThread(std::optional<SlideDeck>&& deck) {
+  if (!deck) return;
+  auto parcel = std::make_shared<std::optional<SlideDeck>>(std::move(deck));
+  deck.reset();
+  QThreadPool::globalInstance()->start([parcel] { parcel->reset(); });
+}
+
 void ensureAudienceOutputEnabled(const Ref& ref, Channel channel) {
   if (channel != Channel::audience) return;
   const OutputManagementState outputs = ref.read(outputManagementProvider);
@@ -164,9 +188,10 @@ QCoro::Task<> goLiveStep(Ref ref, std::optional<Channel> requested) {
   } else {
     // An edit may not have reached the preview yet: take what is stored.
     QCoro::Task<std::optional<SlideDeck>> read = readActiveDeck(ref);
-    const std::optional<SlideDeck> deck = co_await std::move(read);
+    std::optional<SlideDeck> stored = co_await std::move(read);
+    if (ref.mounted() && stored) restagePreviewFrom(ref, deckForRestage(ref, *stored));
+    releaseOffThisThread(std::move(stored));
     if (!ref.mounted()) co_return;
-    if (deck) restagePreviewFrom(ref, *deck);
   }
   const PresentationRuntimeState runtime = ref.read(presentationRuntimeProvider);
   if (!runtime.previewContent) co_return;
