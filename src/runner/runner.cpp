@@ -14,6 +14,7 @@
 #include "runner/screens.h"
 #include "runner/single_instance.h"
 #include "shared/bootstrap/app_data_dir.h"
+#include "ui/za4/za4_fonts.h"
 #include "runner/termination_signals.h"
 
 #include <QApplication>
@@ -122,6 +123,12 @@ void Runner::requestClose() {
 }
 
 bool Runner::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window_.get() && event->type() == QEvent::Show && !iconSet_) {
+    // Every window shows the program's icon. Its pictures are read once the launch window is on
+    // screen, while the library opens, rather than before it shows.
+    iconSet_ = true;
+    QTimer::singleShot(0, this, [] { QApplication::setWindowIcon(appIcon()); });
+  }
   // The desktop session's end asks the application to quit; it closes as the window does, and
   // the window's close ends the event loop.
   if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit && window_ && !closed_) {
@@ -169,8 +176,9 @@ int runTivro(int argc, char** argv, AppEntry appEntry) {
   QApplication::setOrganizationName(QStringLiteral("Tivro"));
   QApplication::setApplicationName(QStringLiteral("Tivro"));
   QApplication::setApplicationVersion(QStringLiteral("1.0.4+5"));
-  // Every window shows the program's icon; the desktop entry of that name describes the program.
-  QApplication::setWindowIcon(appIcon());
+  // The bundled fonts are read on a thread of their own while the window is made.
+  Za4Fonts::startLoading();
+  // The desktop entry of that name describes the program.
   QGuiApplication::setDesktopFileName(QStringLiteral("tivro"));
   // The main window ends the process, whatever other windows are open.
   QApplication::setQuitOnLastWindowClosed(false);

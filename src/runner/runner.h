@@ -81,6 +81,7 @@ class Runner : public QObject {
   std::vector<std::unique_ptr<MethodChannel>> subWindowVovazovorChannels_;
   std::unique_ptr<TerminationSignals> termination_;
   bool closed_ = false;
+  bool iconSet_ = false;
 };
 
 // The whole process: environment, toolkit, runner, event loop. Returns the exit code.

@@ -253,9 +253,52 @@ void BootScreen::relayout() {
   }
   bar_->setVisible(!error_);
   bar_->setGeometry(QRectF(card.left() + pad, card.bottom() - pad - 4, card.width() - 2 * pad, 4).toRect());
-  quit_->setVisible(error_ && onQuit_);
+  const bool quitShown = error_ && onQuit_;
+  quit_->setVisible(quitShown);
+  // Measuring the label is the first font lookup of the process: only the error card pays it.
+  if (!quitShown) return;
   const QSize q = quit_->sizeHint();
   quit_->setGeometry(QRectF(card.right() - pad - q.width(), card.bottom() - pad - q.height(), q.width(), q.height()).toRect());
+}
+
+void BootScreen::paintShadow(QPainter& p, const QRectF& card, double s) {
+  const std::array<BootCardShadow, 2> shadows = bootCardShadow(dark_);
+  QRectF area = card;
+  for (const BootCardShadow& shadow : shadows) {
+    const double grow = shadow.blur * s / 2;
+    area = area.united(card.translated(shadow.offset * s).adjusted(-grow, -grow, grow, grow));
+  }
+  const QString key = QStringLiteral("%1 %2 %3 %4 %5").arg(dark_).arg(card.x()).arg(card.y()).arg(card.width()).arg(card.height());
+  if (shadowKey_ != key) {
+    // The blur is approximated by a few widening translucent outlines. They are drawn once, at a
+    // quarter of the size, and scaled up smoothly: a soft shadow loses nothing, and the card
+    // shows at once also in a large window.
+    constexpr double kShadowScale = 0.25;
+    QImage image((area.size() * kShadowScale).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter ip(&image);
+    ip.setRenderHint(QPainter::Antialiasing);
+    ip.scale(kShadowScale, kShadowScale);
+    ip.translate(-area.topLeft());
+    ip.setPen(Qt::NoPen);
+    for (const BootCardShadow& shadow : shadows) {
+      QColor c = bootColor(shadow.color);
+      const int layers = 6;
+      c.setAlphaF(c.alphaF() / layers);
+      for (int i = 1; i <= layers; ++i) {
+        const double grow = shadow.blur * s * i / (2.0 * layers);
+        ip.setBrush(c);
+        ip.drawRoundedRect(card.translated(shadow.offset * s).adjusted(-grow, -grow, grow, grow), 12 + grow, 12 + grow);
+      }
+    }
+    ip.end();
+    shadow_ = image;
+    shadowKey_ = key;
+  }
+  p.save();
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.drawImage(QRectF(area.topLeft(), QSizeF(shadow_.size()) / 0.25), shadow_);
+  p.restore();
 }
 
 void BootScreen::paintEvent(QPaintEvent*) {
@@ -268,18 +311,7 @@ void BootScreen::paintEvent(QPaintEvent*) {
   if (cardFilled()) {
     p.fillRect(card, bootColor(colors_->surface));
   } else {
-    // The blur is approximated by a few widening translucent outlines.
-    for (const BootCardShadow& shadow : bootCardShadow(dark_)) {
-      QColor c = bootColor(shadow.color);
-      const int layers = 6;
-      c.setAlphaF(c.alphaF() / layers);
-      for (int i = 1; i <= layers; ++i) {
-        const double grow = shadow.blur * s * i / (2.0 * layers);
-        p.setPen(Qt::NoPen);
-        p.setBrush(c);
-        p.drawRoundedRect(card.translated(shadow.offset * s).adjusted(-grow, -grow, grow, grow), 12 + grow, 12 + grow);
-      }
-    }
+    paintShadow(p, card, s);
     p.setPen(QPen(bootColor(colors_->sep), 1));
     p.setBrush(bootColor(colors_->surface));
     p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 12 * s, 12 * s);

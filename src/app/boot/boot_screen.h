@@ -5,6 +5,7 @@
 #include "app/boot/boot_progress.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -100,6 +101,7 @@ class BootScreen : public QWidget {
   QFont font(double px, int weight) const;
   QFont monospaceFont() const;
   double cardScale() const;
+  void paintShadow(QPainter& p, const QRectF& card, double scale);
 
   const Za4Colors* colors_;
   bool dark_;
@@ -110,6 +112,8 @@ class BootScreen : public QWidget {
   BootProgressBar* bar_;
   BootQuitButton* quit_;
   TivroMark* mark_;
+  QImage shadow_;
+  QString shadowKey_;
 };
 
 }  // namespace tivro

@@ -133,11 +133,13 @@ void ShellEntry::showShell() {
   logEvent(u"startup.shellBuilding", {{"epochMs", QDateTime::currentMSecsSinceEpoch()}});
   zoomBox_ = new QWidget(this);
   zoomBox_->setObjectName(QStringLiteral("tivro-shell-zoom"));
-  scaffold_ = new ShellScaffold(container_);
-  logShellPainted(scaffold_);
-  auto* host = new UpdatePromptPresenter(container_, new PpImportHost(container_, scaffold_), zoomBox_);
-  host->setObjectName(QStringLiteral("tivro-shell-hosts"));
+  // Themed before anything is built in it: every view is made once in its final palette, type
+  // and scale, rather than made plain and then told of the theme one widget at a time.
   applyZoom();
+  scaffold_ = new ShellScaffold(container_, zoomBox_);
+  logShellPainted(scaffold_);
+  auto* host = new UpdatePromptPresenter(container_, new PpImportHost(container_, scaffold_, zoomBox_), zoomBox_);
+  host->setObjectName(QStringLiteral("tivro-shell-hosts"));
   zoomBox_->setGeometry(rect());
   host->setGeometry(zoomBox_->rect());
   zoomBox_->show();

@@ -5,6 +5,10 @@
 #include <QFont>
 #include <QFontDatabase>
 
+#include <future>
+#include <mutex>
+#include <optional>
+
 namespace tivro {
 
 QStringList Za4Fonts::searchFolders() {
@@ -17,7 +21,11 @@ QStringList Za4Fonts::searchFolders() {
   return folders;
 }
 
-QStringList Za4Fonts::loadBundled(const QStringList& folders) {
+namespace {
+
+// The font database may be filled from any thread; the family substitutions are set on the
+// caller's thread afterwards.
+QStringList addFontFiles(const QStringList& folders) {
   QStringList families;
   for (const QString& folder : folders) {
     const QDir dir(folder);
@@ -31,6 +39,43 @@ QStringList Za4Fonts::loadBundled(const QStringList& folders) {
       }
     }
     if (!families.isEmpty()) break;  // the first folder that has fonts wins
+  }
+  return families;
+}
+
+struct BackgroundLoad {
+  std::mutex mutex;
+  QStringList folders;
+  std::optional<std::future<QStringList>> families;
+  QStringList result;
+};
+
+BackgroundLoad& backgroundLoad() {
+  static BackgroundLoad load;
+  return load;
+}
+
+}  // namespace
+
+void Za4Fonts::startLoading(const QStringList& folders) {
+  BackgroundLoad& load = backgroundLoad();
+  const std::lock_guard lock(load.mutex);
+  if (load.families) return;
+  load.folders = folders;
+  load.families = std::async(std::launch::async, [folders] { return addFontFiles(folders); });
+}
+
+QStringList Za4Fonts::loadBundled(const QStringList& folders) {
+  QStringList families;
+  {
+    BackgroundLoad& load = backgroundLoad();
+    const std::lock_guard lock(load.mutex);
+    if (load.families && load.folders == folders) {
+      if (load.families->valid()) load.result = load.families->get();
+      families = load.result;
+    } else {
+      families = addFontFiles(folders);
+    }
   }
   // Slides name their family "VUV Ozor"; Inter stands in for it.
   QFont::insertSubstitution(QStringLiteral("VUV Ozor"), QStringLiteral("Inter"));

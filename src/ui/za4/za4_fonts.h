@@ -10,8 +10,12 @@ class Za4Fonts {
  public:
   // Folders searched, in order: the data folder beside the executable and the build's own.
   static QStringList searchFolders();
-  // Registers every .ttf, .otf and .woff file found; returns the families added.
+  // Registers every .ttf, .otf and .woff file found; returns the families added. After
+  // startLoading with the same folders it waits for that reading instead of reading again.
   static QStringList loadBundled(const QStringList& folders = searchFolders());
+  // Starts reading the fonts of the folders on a thread of its own, once: the files are
+  // decoded while the first window is made, and loadBundled then only waits for them.
+  static void startLoading(const QStringList& folders = searchFolders());
 };
 
 }  // namespace tivro

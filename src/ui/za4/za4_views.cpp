@@ -47,6 +47,7 @@ Za4TextView::Za4TextView(const QString& text, const Za4TextStyle& style, Za4Toke
 void Za4TextView::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
+  naturalWidth_.reset();
   updateCutTip();
   updateGeometry();
   update();
@@ -65,7 +66,8 @@ void Za4TextView::ambientChanged() {
 void Za4TextView::updateCutTip() {
   // A line cut with an ellipsis is read in full from its tooltip; a tooltip the owner set stays.
   if (!toolTip().isEmpty() && toolTip() != cutTip_) return;
-  cutTip_ = !wrap_ && !text_.isEmpty() && shownText() != text_ ? text_ : QString();
+  // Elided exactly when the text is wider than the room (a single character is never cut).
+  cutTip_ = !wrap_ && text_.size() > 1 && naturalWidth() > width() + 0.5 ? text_ : QString();
   if (toolTip() != cutTip_) setToolTip(cutTip_);
 }
 
@@ -124,8 +126,17 @@ QString Za4TextView::shownText() const {
   return QFontMetricsF(resolvedFont()).elidedText(text_, Qt::ElideRight, width() + 0.5);
 }
 
+double Za4TextView::naturalWidth() const {
+  const QFont font = resolvedFont();
+  if (!naturalWidth_ || !(font == naturalFont_)) {
+    naturalFont_ = font;
+    naturalWidth_ = QFontMetricsF(font).horizontalAdvance(text_);
+  }
+  return *naturalWidth_;
+}
+
 QSize Za4TextView::sizeHint() const {
-  const double w = std::ceil(QFontMetricsF(resolvedFont()).horizontalAdvance(text_));
+  const double w = std::ceil(naturalWidth());
   if (wrap_) return {za4Ceil(w), heightForWidth(za4Ceil(w))};
   return {za4Ceil(w), za4Ceil(lineHeight())};
 }

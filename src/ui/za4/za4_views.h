@@ -50,8 +50,13 @@ class Za4TextView : public Za4Widget {
  private:
   double lineHeight() const;
   void updateCutTip();
+  // The width of the text on one line in the font in force, measured once per text and font:
+  // the cut test on every resize and the size hint only compare with it.
+  double naturalWidth() const;
   QString text_;
   QString cutTip_;
+  mutable std::optional<double> naturalWidth_;
+  mutable QFont naturalFont_;
   Za4TextStyle style_;
   Za4Token color_;
   std::optional<QColor> override_;
