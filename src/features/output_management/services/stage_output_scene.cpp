@@ -121,9 +121,9 @@ ManagedOutputScene deriveStageOutputScene(const StageSceneInputs& in) {
       index = resolveSlotIndex(slotList, liveSlideId);
     }
   }
-  const QList<SongSlot>& slots = slotList;
-  const Slide* current = index >= 0 ? &slots[index].slide : nullptr;
-  const Slide* next = index >= 0 && index + 1 < slots.size() ? &slots[index + 1].slide : nullptr;
+  const QList<SongSlot>& cues = slotList;
+  const Slide* current = index >= 0 ? &cues[index].slide : nullptr;
+  const Slide* next = index >= 0 && index + 1 < cues.size() ? &cues[index + 1].slide : nullptr;
 
   scene.body = current ? slideBodySummary(*current) : QStringLiteral("Current slide unavailable");
   scene.nextBody = next ? slideBodySummary(*next) : QString();
