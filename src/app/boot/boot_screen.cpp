@@ -262,6 +262,7 @@ void BootScreen::relayout() {
 }
 
 void BootScreen::paintShadow(QPainter& p, const QRectF& card, double s) {
+  constexpr double kShadowScale = 0.25;
   const std::array<BootCardShadow, 2> shadows = bootCardShadow(dark_);
   QRectF area = card;
   for (const BootCardShadow& shadow : shadows) {
@@ -273,7 +274,6 @@ void BootScreen::paintShadow(QPainter& p, const QRectF& card, double s) {
     // The blur is approximated by a few widening translucent outlines. They are drawn once, at a
     // quarter of the size, and scaled up smoothly: a soft shadow loses nothing, and the card
     // shows at once also in a large window.
-    constexpr double kShadowScale = 0.25;
     QImage image((area.size() * kShadowScale).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter ip(&image);
@@ -297,7 +297,7 @@ void BootScreen::paintShadow(QPainter& p, const QRectF& card, double s) {
   }
   p.save();
   p.setRenderHint(QPainter::SmoothPixmapTransform);
-  p.drawImage(QRectF(area.topLeft(), QSizeF(shadow_.size()) / 0.25), shadow_);
+  p.drawImage(QRectF(area.topLeft(), QSizeF(shadow_.size()) / kShadowScale), shadow_);
   p.restore();
 }
 

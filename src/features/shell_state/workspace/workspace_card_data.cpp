@@ -37,6 +37,22 @@ QList<TivroWorkspaceCardData> buildWorkspaceCards(const QList<SongSlot>& slotLis
   return cards;
 }
 
+WorkspaceCuePositions WorkspaceCuePositions::shown() const {
+  WorkspaceCuePositions out = *this;
+  if (stateAt(preview) != TivroWorkspaceCardState::preview) out.preview = -1;
+  if (stateAt(selected) != TivroWorkspaceCardState::selected) out.selected = -1;
+  return out;
+}
+
+QList<int> WorkspaceCuePositions::changedSince(const WorkspaceCuePositions& before, qsizetype count) const {
+  QList<int> changed;
+  for (const int index : {before.live, before.preview, before.selected, live, preview, selected}) {
+    if (index < 0 || index >= count || changed.contains(index) || before.stateAt(index) == stateAt(index)) continue;
+    changed.append(index);
+  }
+  return changed;
+}
+
 TivroWorkspaceDeckCards buildWorkspaceDeckCards(const QList<SongSlot>& slotList, const QString& deckId,
                                                 const QList<MediaItemRecord>& managedMedia) {
   TivroWorkspaceDeckCards deck{.cards = buildWorkspaceCards(slotList, deckId, managedMedia)};

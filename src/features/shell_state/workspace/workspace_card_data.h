@@ -35,6 +35,11 @@ struct WorkspaceCuePositions {
 
   bool operator==(const WorkspaceCuePositions&) const = default;
   TivroWorkspaceCardState stateAt(int index) const { return workspaceCardState(index, live, preview, selected); }
+  // The positions as the cards show them: a live card shows neither preview nor selection, a
+  // preview card no selection.
+  WorkspaceCuePositions shown() const;
+  // The positions among `count` cards whose state differs between `before` and these, each once.
+  QList<int> changedSince(const WorkspaceCuePositions& before, qsizetype count) const;
 };
 WorkspaceCuePositions workspaceCuePositions(const QList<SongSlot>& slotList, const PresentationRuntimeState& runtime);
 

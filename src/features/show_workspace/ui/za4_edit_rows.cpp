@@ -218,14 +218,12 @@ void Za4EditRows::showPlaceholder(const QString& state, const QString& title, co
 
 void Za4EditRows::refreshCueRows(const WorkspaceCuePositions& before) {
   const QList<TivroWorkspaceCardData>& cards = data_.cards;
-  const WorkspaceCuePositions& now = data_.cues;
-  for (const int index : {before.live, before.preview, before.selected, now.live, now.preview, now.selected}) {
-    if (index < 0 || index >= cards.size() || before.stateAt(index) == now.stateAt(index)) continue;
+  for (const int index : data_.cues.changedSince(before, cards.size())) {
     // A row shows the card of its slide's first appearance, whose key is the slide id.
     EditRow* row = rows_.value(cards[index].key);
     if (!row) continue;
     TivroWorkspaceCardData card = cards[index];
-    card.state = now.stateAt(index);
+    card.state = data_.cardState(index);
     row->showCard(int(order_.indexOf(cards[index].key)), card);
   }
 }

@@ -369,9 +369,7 @@ void Za4ShowWorkspace::refreshHeader() {
 void Za4ShowWorkspace::refreshCueTiles(const WorkspaceCuePositions& before) {
   if (!grid_ || params_.viewMode != TivroWorkspaceViewMode::grid) return;
   const QList<TivroWorkspaceCardData>& cards = data_.cards;
-  const WorkspaceCuePositions& now = data_.cues;
-  for (const int index : {before.live, before.preview, before.selected, now.live, now.preview, now.selected}) {
-    if (index < 0 || index >= cards.size() || before.stateAt(index) == now.stateAt(index)) continue;
+  for (const int index : data_.cues.changedSince(before, cards.size())) {
     if (Za4ThumbnailTile* tile = tiles_.value(cards[index].key)) refreshTile(tile, cards[index], index);
   }
 }
@@ -585,10 +583,7 @@ void Za4ShowWorkspace::syncTiles(bool all) {
 void Za4ShowWorkspace::followCues() {
   if (!grid_) return;
   const QList<TivroWorkspaceCardData>& cards = data_.cards;  // const: a write access would copy every card
-  // The cards as they show: a card that is live shows neither preview nor selection.
-  WorkspaceCuePositions now = data_.cues;
-  if (now.preview == now.live) now.preview = -1;
-  if (now.selected == now.live || now.selected == data_.cues.preview) now.selected = -1;
+  const WorkspaceCuePositions now = data_.cues.shown();
   const QString deck = cards.isEmpty() ? QString() : cards.constFirst().deckId.value_or(QString());
   const bool newDeck = deck != cuesDeck_;
   if (newDeck) grid_->scrollToTop();
