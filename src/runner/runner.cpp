@@ -176,8 +176,13 @@ int runTivro(int argc, char** argv, AppEntry appEntry) {
   QApplication::setOrganizationName(QStringLiteral("Tivro"));
   QApplication::setApplicationName(QStringLiteral("Tivro"));
   QApplication::setApplicationVersion(QStringLiteral("1.0.4+5"));
-  // The bundled fonts are read on a thread of their own while the window is made.
-  Za4Fonts::startLoading();
+  // Destroyed before the application, whichever way this returns.
+  const struct FontReading {
+    FontReading(const FontReading&) = delete;
+    FontReading& operator=(const FontReading&) = delete;
+    FontReading() = default;
+    ~FontReading() { Za4Fonts::waitForLoading(); }
+  } fontReading;
   // The desktop entry of that name describes the program.
   QGuiApplication::setDesktopFileName(QStringLiteral("tivro"));
   // The main window ends the process, whatever other windows are open.
@@ -194,6 +199,8 @@ int runTivro(int argc, char** argv, AppEntry appEntry) {
       qWarning("Tivro is already running on %s; its window could not be reached.", qUtf8Printable(dataFolder));
     return 0;
   }
+  // The bundled fonts are read on a thread of their own while the window is made.
+  Za4Fonts::startLoading();
 
   Runner runner(std::move(project), std::move(appEntry));
   instance.setOnRaise([&runner] { runner.raiseMainWindow(); });

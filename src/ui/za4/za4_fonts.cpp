@@ -65,6 +65,12 @@ void Za4Fonts::startLoading(const QStringList& folders) {
   load.families = std::async(std::launch::async, [folders] { return addFontFiles(folders); });
 }
 
+void Za4Fonts::waitForLoading() {
+  BackgroundLoad& load = backgroundLoad();
+  const std::lock_guard lock(load.mutex);
+  if (load.families && load.families->valid()) load.result = load.families->get();
+}
+
 QStringList Za4Fonts::loadBundled(const QStringList& folders) {
   QStringList families;
   {

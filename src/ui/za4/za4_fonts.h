@@ -16,6 +16,9 @@ class Za4Fonts {
   // Starts reading the fonts of the folders on a thread of its own, once: the files are
   // decoded while the first window is made, and loadBundled then only waits for them.
   static void startLoading(const QStringList& folders = searchFolders());
+  // Waits for a reading startLoading began and nobody collected: it registers fonts with the
+  // application object, so it has to end before that object does.
+  static void waitForLoading();
 };
 
 }  // namespace tivro
