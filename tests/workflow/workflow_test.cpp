@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace tivro;
 using namespace tivro::test;
 
@@ -112,6 +114,35 @@ TEST_F(WorkflowTest, AStoredListJoinsBehindWhatWasOpenedFirst) {
   await(fresh->read(recentPresentationIdsProvider.controller()).loaded());
   EXPECT_EQ(fresh->read(recentPresentationIdsProvider), (QStringList{"old", "new"}));
   EXPECT_EQ(withRecentFirst({"old", "new"}, "new"), (QStringList{"new", "old"}));
+}
+
+// A store that cannot read the recent list back, as when its row cannot be read.
+class UnreadableRecentStore final : public AppSettingsStore {
+ public:
+  QCoro::Task<std::optional<QString>> getRawAppSetting(QString key) override {
+    if (key.endsWith(kRecentPresentationsKey)) throw std::runtime_error("The disk is gone.");
+    co_return co_await inner.getRawAppSetting(key);
+  }
+  QCoro::Task<> setRawAppSetting(QString key, QString value) override {
+    if (key.endsWith(kRecentPresentationsKey)) ++recentWrites;
+    co_await inner.setRawAppSetting(key, value);
+  }
+  QCoro::Task<> deleteAppSetting(QString key) override { co_await inner.deleteAppSetting(key); }
+  InMemorySettingsStore inner;
+  int recentWrites = 0;
+};
+
+TEST_F(WorkflowTest, AfterAFailedReadTheRecentListIsKeptInMemoryAndNotWritten) {
+  auto unreadable = std::make_shared<UnreadableRecentStore>();
+  auto other = std::make_shared<ProviderContainer>(std::vector<Override>{
+      appDatabaseProvider.overrideWithValue(db), appSettingsStoreProvider.overrideWithValue(unreadable)});
+  ASSERT_TRUE(waitUntil([&] { return other->read(currentWorkspaceScopeProvider).isReady; }));
+  ProviderSubscription keep = other->listen(recentPresentationIdsProvider, [](const auto&) {});
+  await(other->read(recentPresentationIdsProvider.controller()).loaded());
+  other->read(serviceWorkflowProvider.controller()).openPresentation(kLibrary, std::nullopt, ref("A"));
+  drainEvents();
+  EXPECT_EQ(other->read(recentPresentationIdsProvider), (QStringList{"A"}));
+  EXPECT_EQ(unreadable->recentWrites, 0);
 }
 
 TEST_F(WorkflowTest, WorkbenchSelectionMakesTheDeckAndOpensTheNewSlide) {

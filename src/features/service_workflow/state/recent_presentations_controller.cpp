@@ -40,7 +40,7 @@ RecentPresentationsController::RecentPresentationsController(Ref ref, std::optio
     : StateController(QStringList{}), ref_(ref), workspaceId_(std::move(workspaceId)), store_(std::move(store)) {}
 
 QCoro::Task<> RecentPresentationsController::load(std::shared_ptr<RecentPresentationsController> self) {
-  std::shared_ptr<OneShotSignal> loaded = self->loaded_;
+  std::shared_ptr<LoadOutcome> loaded = self->loaded_;
   if (self->store_) {
     try {
       const QString key = workspaceSettingKey(kRecentPresentationsKey, self->workspaceId_);
@@ -53,6 +53,8 @@ QCoro::Task<> RecentPresentationsController::load(std::shared_ptr<RecentPresenta
       }
     } catch (...) {
       logError(u"recentPresentations.loadFailed", std::current_exception());
+      loaded->fail(std::current_exception());
+      co_return;
     }
   }
   loaded->complete();
@@ -74,9 +76,9 @@ void RecentPresentationsController::record(const QString& presentationId) {
 
 QCoro::Task<> RecentPresentationsController::persist(std::shared_ptr<RecentPresentationsController> self) {
   if (!self) co_return;
-  std::shared_ptr<OneShotSignal> loaded = self->loaded_;
-  co_await loaded->wait();
-  if (!self->mounted() || !self->store_) co_return;
+  std::shared_ptr<LoadOutcome> loaded = self->loaded_;
+  co_await loaded->completed();
+  if (loaded->failed() || !self->mounted() || !self->store_) co_return;
   Json array = Json::array();
   for (const QString& id : self->state()) array.push_back(id.toStdString());
   const QString key = workspaceSettingKey(kRecentPresentationsKey, self->workspaceId_);

@@ -18,7 +18,8 @@ inline constexpr qsizetype kRecentPresentationsLimit = 10;
 QStringList withRecentFirst(const QStringList& ids, const QString& id);
 
 // The ten presentations opened last in one workspace, most recent first, kept in its settings.
-// Read and write failures are swallowed; the list in memory stays.
+// Read and write failures are logged; the list in memory stays. After a failed read nothing is
+// written, so that a list the store still holds is not replaced by a shorter one.
 // Thread affinity: the UI thread.
 class RecentPresentationsController : public StateController<QStringList>,
                                       public std::enable_shared_from_this<RecentPresentationsController> {
@@ -26,7 +27,8 @@ class RecentPresentationsController : public StateController<QStringList>,
   RecentPresentationsController(Ref ref, std::optional<QString> workspaceId, std::shared_ptr<AppSettingsStore> store);
 
   const std::optional<QString>& workspaceId() const { return workspaceId_; }
-  QCoro::Task<> loaded() const { return loaded_->wait(); }
+  // Waits for the stored list to be read, however that ended.
+  QCoro::Task<> loaded() const { return loaded_->completed(); }
   void record(const QString& presentationId);
 
  private:
@@ -37,7 +39,7 @@ class RecentPresentationsController : public StateController<QStringList>,
   Ref ref_;
   std::optional<QString> workspaceId_;
   std::shared_ptr<AppSettingsStore> store_;
-  std::shared_ptr<OneShotSignal> loaded_ = std::make_shared<OneShotSignal>();
+  std::shared_ptr<LoadOutcome> loaded_ = std::make_shared<LoadOutcome>();
 };
 
 std::shared_ptr<RecentPresentationsController> makeRecentPresentationsController(Ref& ref);
