@@ -397,6 +397,7 @@ TEST(StageSettingsController, AFailedReadEndsEverySaveWithItsError) {
   test::drainEvents();
   EXPECT_TRUE(waiting->ended);
   EXPECT_EQ(waiting->failure, "disk I/O error");
+  EXPECT_TRUE(rig.state().readFailed);
 
   const std::pair<const char*, std::function<QCoro::Task<>()>> later[] = {
       {"toggle", [&] { return c.setShowTimer(false); }},

@@ -110,6 +110,7 @@ QString stageHeaderSubtitle(const QString& title, const StageLook& look);
 
 struct StageFooterStatusInputs {
   bool loading = false;
+  bool readFailed = false;
   bool testOnStage = false;
   bool shownOnStage = false;  // the library's assigned layout is the one edited
 };

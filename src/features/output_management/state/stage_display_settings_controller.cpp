@@ -32,9 +32,17 @@ StageDisplaySettingsController::StageDisplaySettingsController(std::shared_ptr<S
       timers_(std::move(timers)) {}
 
 void StageDisplaySettingsController::load() {
-  // The failure holds only the outcome: it may come after this controller went.
-  subscription_ = repository_->watchSettings([this](const StageDisplaySettings& value) { receive(value); },
-                                             [load = load_](std::exception_ptr error) { load->fail(std::move(error)); });
+  // The failure may come after this controller went: only the outcome is sure to be there.
+  subscription_ = repository_->watchSettings(
+      [this](const StageDisplaySettings& value) { receive(value); },
+      [this, load = load_, alive = guard()](std::exception_ptr error) {
+        const bool first = !load->isDone();
+        load->fail(std::move(error));
+        if (!first || !alive || !mounted()) return;
+        StageDisplaySettingsState next = state();
+        next.readFailed = true;
+        setState(std::move(next));
+      });
 }
 
 void StageDisplaySettingsController::receive(const StageDisplaySettings& value) {

@@ -30,6 +30,7 @@ class StageLibraryCache {
 struct StageDisplaySettingsState {
   StageSettingsPtr settings = std::make_shared<const StageDisplaySettings>();  // the saved root
   bool isLoading = true;
+  bool readFailed = false;  // the stored settings could not be read: nothing is saved
   StageSettingsPtr draft{};  // the editor's root; none while the editor is closed
   std::vector<StageSettingsPtr> undoStack{};  // oldest first
   std::vector<StageSettingsPtr> redoStack{};  // most recently undone last
