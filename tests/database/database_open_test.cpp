@@ -154,3 +154,10 @@ TEST_F(DatabaseTest, CreationKeepsATableThatIsAlreadyThere) {
                    "AND name NOT LIKE '%fts%' AND name <> 'text_search_docs'"),
             12);
 }
+
+TEST_F(DatabaseTest, ADecksSlidesAreFoundByTheirDeckWithoutReadingTheTable) {
+  const SqlResult plan = await(db().select(QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM slides WHERE deck_id = 'd'")));
+  ASSERT_EQ(plan.rowCount(), 1);
+  const QString detail = plan.value(0, 3).toString();
+  EXPECT_TRUE(detail.contains(QStringLiteral("slides_by_deck"))) << detail.toStdString();
+}
