@@ -131,6 +131,7 @@ TEST_F(TransportTest, StepsTakeTheHeldOpenDeckAndGoingLiveTheStoredOne) {
   const QList<SongSlot> cue = {SongSlot{.slide = held.slides[0]}};
   run(transport().selectAndPreviewSlot(cue[0], false));
   run(transport().next());
+  EXPECT_EQ(test::await(transport().activeSlots()).size(), 4);
   EXPECT_EQ(decks->reads, 1);
   EXPECT_EQ(runtime().previewSlotKey, QStringLiteral("s2"));
   EXPECT_EQ(previewText(), QStringLiteral("Held line two"));

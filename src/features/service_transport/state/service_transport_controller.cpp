@@ -266,8 +266,9 @@ QCoro::Task<> retriggerStep(Ref ref) {
   runtimeOf(ref).setLiveFrame(frame, slide->id, runtime.liveSlotKey, transportTransition(ref), Channel::audience);
 }
 
+// Asked by the remote on every status request: the held deck spares a read of the whole deck each time.
 QCoro::Task<QList<SongSlot>> activeSlotsStep(Ref ref) {
-  QCoro::Task<std::optional<SlideDeck>> read = readActiveDeck(ref);
+  QCoro::Task<std::optional<SlideDeck>> read = cueDeck(ref);
   const std::optional<SlideDeck> deck = co_await std::move(read);
   if (!deck || !ref.mounted()) co_return QList<SongSlot>{};
   co_return slotsFor(ref, *deck);
