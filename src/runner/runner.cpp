@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QScreen>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <fontconfig/fontconfig.h>
@@ -125,9 +126,17 @@ void Runner::requestClose() {
 bool Runner::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window_.get() && event->type() == QEvent::Show && !iconSet_) {
     // Every window shows the program's icon. Its pictures are read once the launch window is on
-    // screen, while the library opens, rather than before it shows.
+    // screen, on a pool thread: the UI thread meanwhile draws the boot card and answers the
+    // library's opening. The application object waits for the pool's jobs before it goes.
     iconSet_ = true;
-    QTimer::singleShot(0, this, [] { QApplication::setWindowIcon(appIcon()); });
+    QThreadPool::globalInstance()->start([] {
+      QList<QImage> pictures = appIconPictures();
+      if (QCoreApplication* application = QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(
+            application, [pictures = std::move(pictures)] { QApplication::setWindowIcon(appIcon(pictures)); },
+            Qt::QueuedConnection);
+      }
+    });
   }
   // The desktop session's end asks the application to quit; it closes as the window does, and
   // the window's close ends the event loop.

@@ -3,6 +3,8 @@
 #include "app_test_support.h"
 #include "platform/async/fake_time.h"
 
+#include <QPaintEvent>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace tivro;
@@ -22,31 +24,41 @@ class FakeLaunchWindow final : public DesktopLaunchWindow {
   }
   QCoro::Task<> setMinSize() override {
     calls << "setMinSize";
+    if (held) callsWhileHeld << "setMinSize";
     if (minSizeFails) throw std::runtime_error("no custom frame");
     co_return;
   }
   QCoro::Task<> setLaunchMode(bool on) override {
     calls << QString("setLaunchMode(%1)").arg(on);
+    if (held) callsWhileHeld << calls.back();
     co_return;
   }
   QCoro::Task<bool> applyPlacement(QString placement) override {
     calls << "applyPlacement(" + placement + ")";
+    if (held) callsWhileHeld << calls.back();
     if (placementHangs) co_await time_->sleep(24h);
     co_return placementApplies;
   }
   QCoro::Task<bool> applyCentred() override {
     calls << "applyCentred";
+    if (held) callsWhileHeld << calls.back();
     co_return centredApplies;
   }
   QCoro::Task<> maximize() override {
     calls << "maximize";
+    if (held) callsWhileHeld << calls.back();
     co_return;
   }
   QCoro::Task<> resizeAndCentre() override {
     calls << "resizeAndCentre";
+    if (held) callsWhileHeld << calls.back();
     co_return;
   }
   bool opacityShows() const override { return composited; }
+  void holdContent(bool on) override {
+    if (on && !held) opacitiesBeforeHold = int(opacities.size());
+    held = on;
+  }
 
   QStringList calls;
   std::vector<double> opacities;
@@ -56,6 +68,9 @@ class FakeLaunchWindow final : public DesktopLaunchWindow {
   bool placementApplies = true;
   bool centredApplies = true;
   bool composited = true;
+  bool held = false;
+  int opacitiesBeforeHold = -1;
+  QStringList callsWhileHeld;
 
  private:
   std::shared_ptr<FakeClock> time_;
@@ -65,11 +80,13 @@ struct HandOverRun {
   std::shared_ptr<FakeClock> time = std::make_shared<FakeClock>(0);
   std::shared_ptr<FakeLaunchWindow> window = std::make_shared<FakeLaunchWindow>(time);
   qint64 revealedAt = -1;
+  bool heldAtReveal = false;
   test::Settled<bool> result;
 
   void run(bool reduceMotion, GeneralSettings settings) {
     auto reveal = [this]() -> QCoro::Task<> {
       revealedAt = time->nowMs();
+      heldAtReveal = window->held;
       co_return;
     };
     auto running = test::settleInto(
@@ -165,6 +182,76 @@ TEST(LaunchHandOver, APlacementThatNeverAnswersStillRevealsAtThreeSeconds) {
   EXPECT_FALSE(run.window->calls.contains("maximize"));
   EXPECT_EQ(run.window->opacities.size(), 8u + 1u);  // fade out, no fade in, final opacity
   EXPECT_EQ(run.window->opacities.back(), 1.0);
+}
+
+// The content is drawn once, where the window ends: held from the end of the fade-out over every
+// move and resize, released before the reveal, and never left held.
+TEST(LaunchHandOver, ContentIsHeldWhileTheWindowIsPlacedAndDrawnAgainForTheReveal) {
+  struct Case {
+    const char* name;
+    bool reduceMotion;
+    std::optional<QString> placement;
+    bool maximized;
+    bool minSizeFails;
+    bool placementHangs;
+    int opacitiesBeforeHold;
+  };
+  const Case cases[] = {
+      {"centred after the fade-out", false, std::nullopt, false, false, false, 8},
+      {"restored and maximised, reduced motion", true, QString("PLACE"), true, false, false, 1},
+      {"fallback after a failed step", false, QString("PLACE"), false, true, false, 8},
+      {"a placement that never answers", false, QString("PLACE"), false, false, true, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HandOverRun run;
+    run.window->minSizeFails = c.minSizeFails;
+    run.window->placementHangs = c.placementHangs;
+    run.run(c.reduceMotion, settingsWith(c.placement, c.maximized));
+    EXPECT_EQ(run.window->opacitiesBeforeHold, c.opacitiesBeforeHold);
+    EXPECT_EQ(run.window->callsWhileHeld, run.window->calls);
+    EXPECT_FALSE(run.heldAtReveal);
+    EXPECT_FALSE(run.window->held);
+  }
+}
+
+namespace {
+
+// Writes down the size at which it is painted.
+class PaintedSizes final : public QWidget {
+ public:
+  using QWidget::QWidget;
+  QList<QSize> sizes;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { sizes << size(); }
+  void resizeEvent(QResizeEvent*) override {
+    if (parentWidget()) return;
+    for (QWidget* child : findChildren<QWidget*>()) child->setGeometry(rect());
+  }
+};
+
+}  // namespace
+
+// The real window: sized twice while held, its content is painted once, at the last size.
+TEST(LaunchHandOver, AHeldWindowPaintsOnceAtTheSizeItEndsAt) {
+  PaintedSizes window;
+  auto* content = new PaintedSizes(&window);
+  window.resize(560, 340);
+  window.show();
+  ASSERT_TRUE(test::waitUntil([&] { return !content->sizes.isEmpty(); }));
+  QtDesktopLaunchWindow launch(&window, nullptr);
+  launch.holdContent(true);
+  content->sizes.clear();
+  window.resize(960, 640);
+  test::drainEvents();
+  window.resize(1280, 800);
+  test::drainEvents();
+  EXPECT_TRUE(content->sizes.isEmpty());
+  launch.holdContent(false);
+  ASSERT_TRUE(test::waitUntil([&] { return !content->sizes.isEmpty(); }));
+  test::drainEvents();
+  EXPECT_EQ(content->sizes, (QList<QSize>{QSize(1280, 800)}));
 }
 
 namespace {

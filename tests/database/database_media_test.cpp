@@ -64,6 +64,23 @@ TEST_F(MediaTest, SearchHonoursTheLimitAndFollowsUpdatesAndDeletes) {
   EXPECT_FALSE(search("hymn").contains("k1"));
 }
 
+// What an open finds missing of the search objects it makes again, an index over existing rows
+// rebuilt; what it finds there it keeps.
+TEST_F(MediaTest, AnOpenMakesMissingSearchObjectsAgainAndKeepsTheOthers) {
+  add("sun", "Sunrise over the lake");
+  const QString objects = "SELECT type || ' ' || name || ' ' || sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY name";
+  const QStringList complete = column(objects);
+  await(db().execute("DROP TRIGGER media_items_ad"));
+  await(db().execute("DROP TABLE media_items_fts"));
+  await(db().execute("DROP TRIGGER bible_verses_au"));
+  db_.reset();
+  EXPECT_EQ(column(objects), complete);
+  EXPECT_EQ(search("sunrise"), QStringList{"sun"});
+  await(db().deleteMediaItemsByKeys({"sun"}, std::nullopt));
+  EXPECT_EQ(search("sunrise"), QStringList{});
+  await(db().execute("INSERT INTO media_items_fts(media_items_fts) VALUES ('integrity-check')"));
+}
+
 TEST_F(MediaTest, UsageCountsBackgroundReferencesPerWantedKey) {
   await(db().insert(db().slideDecks(), SlideDecksCompanion::insert("d1", "D", 1, {.workspaceId = QStringLiteral("w")})));
   await(db().insert(db().slideDecks(), SlideDecksCompanion::insert("d2", "D", 1)));

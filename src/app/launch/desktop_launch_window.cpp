@@ -36,6 +36,11 @@ QCoro::Task<> QtDesktopLaunchWindow::maximize() {
 
 bool QtDesktopLaunchWindow::opacityShows() const { return windowOpacityShows(); }
 
+void QtDesktopLaunchWindow::holdContent(bool held) {
+  // Enabling updates again repaints the whole window.
+  if (window_ && window_->updatesEnabled() == held) window_->setUpdatesEnabled(!held);
+}
+
 QCoro::Task<> QtDesktopLaunchWindow::resizeAndCentre() {
   if (!window_) co_return;
   window_->resize(1280, 800);

@@ -21,6 +21,10 @@ class DesktopLaunchWindow {
   virtual QCoro::Task<> resizeAndCentre() = 0;  // 1280 by 800 on the window's display
   // Whether a change of opacity can be seen: without a compositor it cannot.
   virtual bool opacityShows() const { return true; }
+  // While held the window's content is not drawn: the hand-over holds it while it moves and
+  // sizes the window, so the content is drawn once, at the size it is revealed at, rather than
+  // at every size in between.
+  virtual void holdContent(bool held) { (void)held; }
 };
 
 class QtDesktopLaunchWindow final : public DesktopLaunchWindow {
@@ -35,6 +39,7 @@ class QtDesktopLaunchWindow final : public DesktopLaunchWindow {
   QCoro::Task<> maximize() override;
   QCoro::Task<> resizeAndCentre() override;
   bool opacityShows() const override;
+  void holdContent(bool held) override;
 
  private:
   QPointer<QWidget> window_;

@@ -104,6 +104,7 @@ QCoro::Task<> placeWindow(State s, bool reduceMotion, GeneralSettings settings) 
     co_await fade(s, 1, 0, 120ms);
   }
   if (s->abandoned) co_return;
+  s->window->holdContent(true);
   co_await s->window->setMinSize();
   if (s->abandoned) co_return;
   co_await s->window->setLaunchMode(false);
@@ -138,6 +139,7 @@ QCoro::Task<bool> runHandOver(State s, bool reduceMotion, GeneralSettings settin
     }
     s->fallbackEnded = true;
   }
+  s->window->holdContent(false);
   try {
     co_await withTimeout(reveal(), kHandOverLimit, *s->time.timers);
   } catch (...) {
@@ -163,6 +165,7 @@ QCoro::Task<bool> runGuarded(State s, bool reduceMotion, GeneralSettings setting
     unexpected = std::current_exception();
   }
   s->abandoned = true;
+  s->window->holdContent(false);
   try {
     co_await withTimeout(s->window->setOpacity(1), kHandOverLimit, *s->time.timers);
   } catch (...) {

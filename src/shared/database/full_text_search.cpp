@@ -68,6 +68,9 @@ QString deleteOld(const FullTextTable& t) {
       .arg(t.fts(), t.columns().join(u", "_s), prefixed(u"old."_s, t.columns()));
 }
 
+// The triggers of a content table, in the order of triggerSql: insert, delete, update.
+const QStringList kTriggerSuffixes{u"_ai"_s, u"_ad"_s, u"_au"_s};
+
 QString triggerHead() { return u"CREATE TRIGGER IF NOT EXISTS %1_%2 AFTER %3 ON %4 BEGIN "_s; }
 
 QString insertTriggerName(const FullTextTable& t) { return t.content + u"_ai"_s; }
@@ -89,19 +92,16 @@ QStringList triggerSql(const FullTextTable& t) {
 
 QCoro::Task<> createFullTextObjects(SqlExecutor on) {
   co_await createTextSearchDocuments(on);
-  const SqlResult existing = co_await on.select(
-      u"SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE '%\\_fts' ESCAPE '\\'"_s);
-  QStringList present;
-  for (int i = 0; i < existing.rowCount(); ++i) present << existing.value(i, 0).text();
-  const SqlResult contents = co_await on.select(u"SELECT name FROM sqlite_master WHERE type = 'table'"_s);
-  QStringList tables;
-  for (int i = 0; i < contents.rowCount(); ++i) tables << contents.value(i, 0).text();
+  const QSet<QString> present = co_await schemaObjectNames(on);
   for (const FullTextTable& t : fullTextTables()) {
     // The text search documents wait for the end of an upgrade.
-    if (!tables.contains(t.content)) continue;
-    co_await on.execute(createTableSql(t));
-    for (const QString& trigger : triggerSql(t)) co_await on.execute(trigger);
-    if (!present.contains(t.fts())) {
+    if (!present.contains(t.content)) continue;
+    const bool made = !present.contains(t.fts());
+    if (made) co_await on.execute(createTableSql(t));
+    const QStringList triggers = triggerSql(t);
+    for (int i = 0; i < triggers.size(); ++i)
+      if (!present.contains(t.content + kTriggerSuffixes[i])) co_await on.execute(triggers[i]);
+    if (made) {
       const SqlResult rows = co_await on.select(u"SELECT EXISTS (SELECT 1 FROM %1)"_s.arg(t.content));
       if (rows.value(0, 0).integer() != 0) co_await rebuildFullTextIndex(on, t.fts());
     }

@@ -75,16 +75,26 @@ QString elementTextSql(const QString& elementRow) {
   return u"json_extract(CASE WHEN %1.type = 'object' THEN %1.value END, '$.text')"_s.arg(elementRow);
 }
 
+QCoro::Task<QSet<QString>> schemaObjectNames(SqlExecutor on) {
+  const SqlResult rows =
+      co_await on.select(u"SELECT name FROM sqlite_master WHERE type IN ('table', 'trigger', 'index')"_s);
+  QSet<QString> names;
+  for (int i = 0; i < rows.rowCount(); ++i) names.insert(rows.value(i, 0).text());
+  co_return names;
+}
+
 QCoro::Task<> createTextSearchDocuments(SqlExecutor on) {
   // A file still being upgraded has not all the columns yet; the upgrade's end makes the index.
+  // Documents of an earlier form (bodies not lower-cased, no copied columns) are made again.
   const SqlResult columns = co_await on.select(
       u"SELECT (SELECT COUNT(*) FROM pragma_table_info('presentations') WHERE name IN ('song_json', 'workspace_id', "
-      u"'deck_id')) + (SELECT COUNT(*) FROM pragma_table_info('slides') WHERE name IN ('elements_json', 'deck_id'))"_s);
+      u"'deck_id')) + (SELECT COUNT(*) FROM pragma_table_info('slides') WHERE name IN ('elements_json', 'deck_id')), "
+      u"(SELECT COUNT(*) FROM pragma_table_info('text_search_docs') WHERE name IN ('body', 'workspace', 'deck'))"_s);
   if (columns.value(0, 0).integer() != 5) co_return;
-  // Documents of an earlier form (bodies not lower-cased, no copied columns) are made again.
-  const SqlResult existing = co_await on.select(
-      u"SELECT COUNT(*) FROM pragma_table_info('text_search_docs') WHERE name IN ('body', 'workspace', 'deck')"_s);
-  const bool fresh = existing.value(0, 0).integer() != 3;
+  const bool fresh = columns.value(0, 1).integer() != 3;
+  // After the drop below nothing of the documents is left to keep.
+  QSet<QString> present;
+  if (!fresh) present = co_await schemaObjectNames(on);
   if (fresh) {
     // An index left without its documents would not match them: it is made again over them.
     co_await on.execute(u"DROP TABLE IF EXISTS text_search_docs_fts"_s);
@@ -96,9 +106,13 @@ QCoro::Task<> createTextSearchDocuments(SqlExecutor on) {
         u"workspace TEXT, deck TEXT, body TEXT NOT NULL, UNIQUE(kind, owner))"_s);
   }
   // Slide documents lead to their presentations by deck.
-  co_await on.execute(u"CREATE INDEX IF NOT EXISTS presentations_by_deck ON presentations(deck_id)"_s);
-  for (const DocumentSource& s : sources())
-    for (const QString& trigger : triggerSql(s)) co_await on.execute(trigger);
+  if (!present.contains(u"presentations_by_deck"_s))
+    co_await on.execute(u"CREATE INDEX IF NOT EXISTS presentations_by_deck ON presentations(deck_id)"_s);
+  for (const DocumentSource& s : sources()) {
+    const QStringList triggers = triggerSql(s);
+    for (int i = 0; i < kTriggerKinds.size(); ++i)
+      if (!present.contains(triggerName(s, kTriggerKinds[i]))) co_await on.execute(triggers[i]);
+  }
   if (!fresh) co_return;
   for (const DocumentSource& s : sources()) {
     co_await on.execute(u"INSERT INTO text_search_docs(kind, owner, %4, body) SELECT '%1', id, copied, t FROM "

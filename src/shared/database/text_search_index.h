@@ -5,6 +5,7 @@
 // build writes the file), and it is built at open when missing.
 #include "platform/sql/sql_executor.h"
 
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -25,6 +26,11 @@ QString elementTextSql(const QString& elementRow);
 // Creates the documents table and its triggers when missing and fills it from the library; the
 // full-text index over it is made with the other full-text tables.
 QCoro::Task<> createTextSearchDocuments(SqlExecutor on);
+
+// The names of the tables (virtual ones too), triggers and indexes the file holds. The objects
+// made at every open are made only when missing, each with a statement of its own: asking once
+// spares the open a round trip to the worker per object that is already there.
+QCoro::Task<QSet<QString>> schemaObjectNames(SqlExecutor on);
 
 // A query giving the kind, owner, workspace and deck of every document whose body holds `text`
 // (already lower-cased), its parameters appended to `params`; none for a text the documents cannot
