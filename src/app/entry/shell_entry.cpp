@@ -20,7 +20,6 @@
 #include "ui/za4/za4_theme.h"
 
 #include <QDateTime>
-#include <QFontMetricsF>
 #include <QTimer>
 
 namespace tivro {
@@ -42,46 +41,6 @@ void startQuietly(const std::function<void()>& start, QStringView what) {
   } catch (...) {
     logError(what, std::current_exception());
   }
-}
-
-// The faces the shell's text and controls draw with.
-std::vector<QFont> shellFaces(const Za4Theme& theme, QFont plain) {
-  std::vector<QFont> faces;
-  const auto add = [&faces](const QFont& font) {
-    if (std::find(faces.begin(), faces.end(), font) == faces.end()) faces.push_back(font);
-  };
-  for (const Za4TextStyle& style : {Za4Type::body, Za4Type::callout, Za4Type::label, Za4Type::labelStrong,
-                                    Za4Type::bodyStrong, Za4Type::subheading, Za4Type::micro, Za4Type::badge,
-                                    Za4Type::heading, Za4Type::title, Za4Type::mono})
-    add(theme.font(style));
-  for (const Za4ControlSize size : {Za4ControlSize::mini, Za4ControlSize::small, Za4ControlSize::medium,
-                                    Za4ControlSize::large}) {
-    add(theme.font(Za4Type::body, za4ControlSpec(size).fontSize, 500));
-    add(theme.font(Za4Type::body, za4ControlSpec(size).fontSize, 600));
-  }
-  // Plain widgets (fields, labels) take the font the theme gives the shell's box.
-  plain.setFamilies(za4UiFamilies());
-  plain.setPixelSize(std::max(1, static_cast<int>(std::lround(Za4Type::body.size * theme.scale))));
-  add(plain);
-  plain.setWeight(QFont::DemiBold);
-  plain.setPixelSize(std::max(1, static_cast<int>(std::lround(Za4Type::subheading.size * theme.scale))));
-  add(plain);
-  return faces;
-}
-
-// Opening a face (matching it, loading it, preparing its shaper) costs the first text drawn in
-// it a good part of a millisecond. While the library's data claim runs, the UI thread mostly
-// waits: the faces are opened then, one per turn so that the boot screen and the hand-over
-// keep their pace, and the shell is built with them already open.
-void openShellFaces(QObject* context, std::shared_ptr<std::vector<QFont>> faces) {
-  if (faces->empty()) return;
-  QPointer<QObject> guard = context;
-  QTimer::singleShot(0, context, [guard, faces] {
-    if (!guard || faces->empty()) return;
-    QFontMetricsF(faces->back()).horizontalAdvance(QStringLiteral("Tivro"));
-    faces->pop_back();
-    openShellFaces(guard, faces);
-  });
 }
 
 QCoro::Task<> deleteLegacyAuthFallback(std::shared_ptr<TivroDatabase> db) {
@@ -129,9 +88,6 @@ ShellEntry::ShellEntry(ProviderContainer& container, QWidget* parent) : QWidget(
       // Done or failed, the shell shows: a failed claim is already recorded.
       if (!state.isLoading()) showShell();
     });
-    const Za4Theme base = theme.value_or(Za4Theme::forAppearance(Za4Appearance::dark));
-    faces_ = std::make_shared<std::vector<QFont>>(shellFaces(base.withScale(zoom_), font()));
-    openShellFaces(this, faces_);
   } else {
     showShell();
   }
@@ -169,8 +125,6 @@ void logShellPainted(QWidget* shell) { shell->installEventFilter(new FirstPaintL
 void ShellEntry::showShell() {
   if (scaffold_) return;
   migrationWatch_.close();
-  // The faces not opened yet open as the shell's text first asks for them.
-  if (faces_) faces_->clear();
   if (boot_) {
     boot_->deleteLater();
     boot_->hide();

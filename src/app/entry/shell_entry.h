@@ -5,12 +5,9 @@
 // divided by the zoom level and drawn that much larger.
 #include "platform/state/state.h"
 
-#include <QFont>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
-#include <memory>
-#include <vector>
 #include <qcoro/qcorotask.h>
 
 namespace tivro {
@@ -64,8 +61,6 @@ class ShellEntry : public QWidget {
   ShellScaffold* scaffold_ = nullptr;
   double zoom_ = 1.0;
   ProviderSubscription migrationWatch_;
-  // The type faces still to open while the boot screen shows.
-  std::shared_ptr<std::vector<QFont>> faces_;
   ProviderSubscription zoomWatch_;
 };
 
