@@ -152,6 +152,28 @@ TEST_F(SidebarViewTest, TheChevronFoldsTheOpenFolderAndATapUnfoldsIt) {
   EXPECT_TRUE(foldOf()->isExpanded());
 }
 
+TEST_F(SidebarViewTest, RowsAreMadeAgainOnlyWhenWhatTheyShowHasChanged) {
+  const ContentLibrary first = await(repo()->createLibrary(QStringLiteral("First")));
+  const ContentLibrary hymns = await(repo()->createLibrary(QStringLiteral("Hymns")));
+  const ContentPresentation grace = await(repo()->createPresentation({.title = QStringLiteral("Grace"), .libraryId = hymns.id}));
+  (void)first;
+  focus(Kind::library, hymns.id);
+  dataOf(tivroSidebarUpcomingItemsProvider);
+  show();
+  ASSERT_TRUE(waitUntil([&] { settle(); return has("item:" + grace.id); }));
+  QWidget* const row = sidebar_->row("item:" + grace.id);
+
+  // Opened and closed again before the sidebar's turn: what it shows is as it was.
+  open(grace.id);
+  workflow().closePresentation();
+  drainEvents();
+  EXPECT_EQ(sidebar_->row("item:" + grace.id), row);
+
+  // Opened, the item's row is made again to mark it current.
+  open(grace.id);
+  ASSERT_TRUE(waitUntil([&] { return sidebar_->row("item:" + grace.id) != row; }));
+}
+
 TEST_F(SidebarViewTest, RenamingCommitsTrimmedNewTitlesOnly) {
   const ContentLibrary first = await(repo()->createLibrary(QStringLiteral("First")));
   const ContentLibrary hymns = await(repo()->createLibrary(QStringLiteral("Hymns")));

@@ -55,6 +55,24 @@ TEST(ShellView, BothRailsAtTheirStoredWidthsAroundTheCentre) {
   EXPECT_EQ(rig.view->rightRegion()->panelId(), "panel.shell.rightInspector");
 }
 
+TEST(ShellView, TheRailsAreInPlaceFromTheFirstFrameAndSlideOnlyWhenToggled) {
+  test::ShellRig rig;  // with motion: the rails move only as the clock is advanced
+  auto* view = new TivroShellView(*rig.container, rig.host.get());
+  view->resize(1280, 800);
+  rig.host->show();
+  test::drainEvents();
+  EXPECT_EQ(view->leftRail()->width(), 240);
+  EXPECT_EQ(view->rightRail()->width(), 360);
+
+  rig.layout().toggleSideBar();
+  test::drainEvents();
+  EXPECT_FALSE(view->leftRail()->isOpen());
+  EXPECT_EQ(view->leftRail()->width(), 240) << "still where it was until the clock moves";
+  rig.clock.runUntilIdle();
+  test::drainEvents();
+  EXPECT_EQ(view->leftRail()->width(), 0);
+}
+
 TEST(ShellView, DraggingADividerMovesTheRailAndSavesOnceAfterThePause) {
   ShellViewRig rig;
   const int writesBefore = rig.settings->writes();

@@ -187,6 +187,9 @@ TivroShellView::TivroShellView(ProviderContainer& container, QWidget* parent) : 
   rowLayout->setContentsMargins(0, 0, 0, 0);
   rowLayout->setSpacing(0);
   ProviderContainer* c = &container;
+  // The rails start as the layout has them: a shell that opens with its rails shown draws them
+  // in its first frame rather than sliding them in.
+  const ShellRegions initial = shellRegionsFor(container.read(appLayoutProvider), container.read(shellEditorOpenProvider));
 
   leftContent_ = new LeftRailContent(container);
   leftRegion_ = new ShortcutPanelFocusRegion(container, kLeftSidebarPanelId, leftContent_);
@@ -195,7 +198,8 @@ TivroShellView::TivroShellView(ProviderContainer& container, QWidget* parent) : 
                                          .dragLeftWidens = false,
                                          .lineAtRightEdge = true});
   leftDivider_->setObjectName(ShellKeys::leftDivider);
-  leftRail_ = new Za4RailReveal(new ShellRailStack(leftRegion_, leftDivider_, true, nullptr), 0, false, Qt::AlignRight);
+  leftRail_ = new Za4RailReveal(new ShellRailStack(leftRegion_, leftDivider_, true, nullptr), 0, initial.leftShown,
+                               Qt::AlignRight);
   leftRail_->setObjectName(ShellKeys::leftRail);
 
   centerContent_ = new CenterWorkspaceContent(container);
@@ -210,7 +214,8 @@ TivroShellView::TivroShellView(ProviderContainer& container, QWidget* parent) : 
                                           .lineAtRightEdge = false});
   rightDivider_->setObjectName(ShellKeys::rightDivider);
   // Closed, the rail keeps its content built: the outputs it owns keep working in every activity.
-  rightRail_ = new Za4RailReveal(new ShellRailStack(rightRegion_, rightDivider_, false, nullptr), 0, false, Qt::AlignLeft);
+  rightRail_ = new Za4RailReveal(new ShellRailStack(rightRegion_, rightDivider_, false, nullptr), 0, initial.rightShown,
+                                Qt::AlignLeft);
   rightRail_->setObjectName(ShellKeys::rightRail);
 
   rowLayout->addWidget(leftRail_);

@@ -15,11 +15,8 @@ Za4Overlay::Za4Overlay(QWidget* target, double outset, Painter painter)
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::NoFocus);
   hide();
-  if (target_) {
-    watchChain();
-    // Lives in the target's window, so it goes when the target goes.
-    connect(target_, &QObject::destroyed, this, [this] { delete this; });
-  }
+  // Lives in the target's window, so it goes when the target goes.
+  if (target_) connect(target_, &QObject::destroyed, this, [this] { delete this; });
 }
 
 void Za4Overlay::setOutset(double outset) {
@@ -34,10 +31,12 @@ void Za4Overlay::setWanted(bool wanted) {
 
 void Za4Overlay::watchChain() {
   // Drawn in the window so nothing between clips it; any ancestor's move moves the target.
+  // Only a wanted overlay follows: a window holds one per control, and most are never shown.
   for (QWidget* w : std::as_const(watched_)) {
     if (w) w->removeEventFilter(this);
   }
   watched_.clear();
+  if (!wanted_) return;
   for (QWidget* w = target_; w; w = w->parentWidget()) {
     w->installEventFilter(this);
     watched_ << w;
@@ -52,10 +51,17 @@ QRect Za4Overlay::targetRectInHost() const {
 
 void Za4Overlay::follow() {
   if (!target_) return;
+  if (!wanted_) {
+    if (isVisible()) hide();
+    if (!watched_.isEmpty()) watchChain();
+    return;
+  }
   QWidget* host = target_->window();
   if (host == target_) host = nullptr;  // a lone widget has nowhere to draw around itself
   if (parentWidget() != host) {
     setParent(host);
+    watchChain();
+  } else if (watched_.isEmpty() || watched_.constFirst() != target_) {
     watchChain();
   }
   const bool show = wanted_ && parentWidget() && target_->isVisible();

@@ -47,15 +47,25 @@ Za4TextView::Za4TextView(const QString& text, const Za4TextStyle& style, Za4Toke
 void Za4TextView::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
-  naturalWidth_.reset();
+  textChanged();
   updateCutTip();
   updateGeometry();
   update();
 }
 
+void Za4TextView::textChanged() {
+  naturalWidth_.reset();
+  lineCount_.reset();
+}
+
 void Za4TextView::resizeEvent(QResizeEvent* e) {
   Za4Widget::resizeEvent(e);
   updateCutTip();
+}
+
+void Za4TextView::showEvent(QShowEvent* e) {
+  Za4Widget::showEvent(e);
+  if (cutTipPending_) updateCutTip();
 }
 
 void Za4TextView::ambientChanged() {
@@ -64,6 +74,9 @@ void Za4TextView::ambientChanged() {
 }
 
 void Za4TextView::updateCutTip() {
+  // Hidden, nothing can be hovered: the test waits until the view shows.
+  cutTipPending_ = !isVisible();
+  if (cutTipPending_) return;
   // A line cut with an ellipsis is read in full from its tooltip; a tooltip the owner set stays.
   if (!toolTip().isEmpty() && toolTip() != cutTip_) return;
   // Elided exactly when the text is wider than the room (a single character is never cut).
@@ -73,6 +86,7 @@ void Za4TextView::updateCutTip() {
 
 void Za4TextView::setStyle(const Za4TextStyle& style) {
   style_ = style;
+  textChanged();
   updateCutTip();
   updateGeometry();
   update();
@@ -81,6 +95,7 @@ void Za4TextView::setStyle(const Za4TextStyle& style) {
 void Za4TextView::setWeight(int weight) {
   if (style_.weight == weight) return;
   style_.weight = weight;
+  textChanged();
   updateCutTip();
   updateGeometry();
   update();
@@ -98,6 +113,7 @@ void Za4TextView::setColorOverride(std::optional<QColor> color) {
 
 void Za4TextView::setWrap(bool wrap) {
   wrap_ = wrap;
+  lineCount_.reset();
   QSizePolicy p = sizePolicy();
   p.setHeightForWidth(wrap);
   // A fixed height would hold a wrapping paragraph to its one-line hint.
@@ -150,7 +166,15 @@ int Za4TextView::heightForWidth(int width) const {
   if (!wrap_) return za4Ceil(lineHeight());
   // Layouts ask with the width of their column, which a capped view never takes.
   width = std::min(width, maximumWidth());
-  const size_t n = text_.isEmpty() ? 1 : breakLines(text_, resolvedFont(), width).size();
+  size_t n = 1;
+  if (!text_.isEmpty()) {
+    const QFont font = resolvedFont();
+    if (!lineCount_ || lineCount_->first != width || !(font == lineCountFont_)) {
+      lineCountFont_ = font;
+      lineCount_ = std::pair(width, breakLines(text_, font, width).size());
+    }
+    n = lineCount_->second;
+  }
   return za4Ceil(std::max<size_t>(1, n) * lineHeight());
 }
 

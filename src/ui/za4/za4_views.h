@@ -45,11 +45,13 @@ class Za4TextView : public Za4Widget {
  protected:
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
   void ambientChanged() override;
 
  private:
   double lineHeight() const;
   void updateCutTip();
+  void textChanged();
   // The width of the text on one line in the font in force, measured once per text and font:
   // the cut test on every resize and the size hint only compare with it.
   double naturalWidth() const;
@@ -57,6 +59,10 @@ class Za4TextView : public Za4Widget {
   QString cutTip_;
   mutable std::optional<double> naturalWidth_;
   mutable QFont naturalFont_;
+  // The lines a wrapping text takes at the width last asked: layouts ask again and again.
+  mutable std::optional<std::pair<int, size_t>> lineCount_;
+  mutable QFont lineCountFont_;
+  bool cutTipPending_ = false;
   Za4TextStyle style_;
   Za4Token color_;
   std::optional<QColor> override_;

@@ -75,7 +75,7 @@ Za4LibrarySidebar::~Za4LibrarySidebar() {
 }
 
 void Za4LibrarySidebar::watchInputs() {
-  const auto later = [this](const auto&) { scheduleRebuild(); };
+  const auto later = [this](const auto&) { scheduleDataRebuild(); };
   subs_.push_back(container_.listen(tivroLibrariesProvider, later));
   subs_.push_back(container_.listen(tivroPlaylistsProvider, later));
   subs_.push_back(container_.listen(za4SidebarActiveCollectionProvider, later));
@@ -90,10 +90,24 @@ void Za4LibrarySidebar::watchInputs() {
 }
 
 void Za4LibrarySidebar::scheduleRebuild() {
+  stateChanged_ = true;
+  queueRebuild();
+}
+
+void Za4LibrarySidebar::scheduleDataRebuild() { queueRebuild(); }
+
+void Za4LibrarySidebar::queueRebuild() {
   if (rebuildQueued_) return;
   rebuildQueued_ = true;
   QTimer::singleShot(0, this, [this] {
-    if (rebuildQueued_) rebuild();
+    if (!rebuildQueued_) return;
+    // Several sources answer at start-up, often with what was already read.
+    if (!stateChanged_ && shown_ &&
+        readSidebarInputs(container_, searching() ? std::optional(searchText()) : std::nullopt) == *shown_) {
+      rebuildQueued_ = false;
+      return;
+    }
+    rebuild();
   });
 }
 
@@ -115,11 +129,11 @@ void Za4LibrarySidebar::setQuery(const QString& query) {
     sourceSub_.reset();
   } else {
     if (!sourceSub_)
-      sourceSub_ = container_.listen(za4LibrarySearchSourceProvider, [this](const auto&) { scheduleRebuild(); });
+      sourceSub_ = container_.listen(za4LibrarySearchSourceProvider, [this](const auto&) { scheduleDataRebuild(); });
     if (!searchSub_ || searchSubText_ != text) {
       searchSubText_ = text;
       searchSub_.reset();
-      searchSub_ = container_.listen(presentationTextSearchProvider(text), [this](const auto&) { scheduleRebuild(); });
+      searchSub_ = container_.listen(presentationTextSearchProvider(text), [this](const auto&) { scheduleDataRebuild(); });
     }
   }
   scheduleRebuild();
@@ -127,6 +141,7 @@ void Za4LibrarySidebar::setQuery(const QString& query) {
 
 void Za4LibrarySidebar::rebuild() {
   rebuildQueued_ = false;
+  stateChanged_ = false;
   if (renameField_) {
     renameText_ = renameField_->text();
     renameField_->disarm();
@@ -150,7 +165,10 @@ void Za4LibrarySidebar::rebuild() {
   rows_ = new QVBoxLayout(list_);
   rows_->setContentsMargins(0, 0, 0, 0);
   rows_->setSpacing(1);
-  const Inputs in = readSidebarInputs(container_, searching() ? std::optional(searchText()) : std::nullopt);
+  const auto read = std::make_shared<const Inputs>(
+      readSidebarInputs(container_, searching() ? std::optional(searchText()) : std::nullopt));
+  shown_ = read;
+  const Inputs& in = *read;
   lastFoldKey_ = lastFold;
   if (searching()) addMatches(in);
   addCategories(in, SidebarCategoryGroup::browse);

@@ -78,7 +78,11 @@ class Za4LibrarySidebar : public Za4Widget {
 
  private:
   void watchInputs();
+  // Rows again on the next turn: for a change of the sidebar's own state they always are made
+  // again, for new data only when what they show has changed.
   void scheduleRebuild();
+  void scheduleDataRebuild();
+  void queueRebuild();
   void rebuild();
   void addSectionHeader(const QString& title, QWidget* button = nullptr);
   void addNote(const QString& text);
@@ -122,6 +126,9 @@ class Za4LibrarySidebar : public Za4Widget {
   std::optional<ProviderSubscription> searchSub_, sourceSub_;
   QString searchSubText_;
   bool rebuildQueued_ = false;
+  bool stateChanged_ = false;
+  // What the rows were last made from.
+  std::shared_ptr<const Inputs> shown_;
   Za4SearchField* search_;
   QScrollArea* scroll_;
   QWidget* list_;

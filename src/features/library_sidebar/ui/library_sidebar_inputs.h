@@ -16,6 +16,7 @@ struct Za4LibrarySidebar::Inputs {
   AsyncValue<QList<SidebarItem>> items;
   QList<ContentPresentation> searchSource;
   QSet<QString> textMatches;
+  bool operator==(const Inputs&) const = default;
 };
 
 Za4LibrarySidebar::Inputs readSidebarInputs(ProviderContainer& container, const std::optional<QString>& searchText);

@@ -439,11 +439,14 @@ void Za4ShowWorkspace::refresh() {
     showBody(QStringLiteral("grid"), gridView_);
     return;
   }
-  if (!data_.hasPresentation) {
-    showBody(QStringLiteral("empty"), emptyBody());
-    return;
-  }
-  showBody(QStringLiteral("empty"), noSlidesBody());
+  // Data arriving while nothing is open leaves the empty body as it is when it shows the same.
+  const QStringList shown = {data_.hasPresentation ? QStringLiteral("no slides") : QStringLiteral("none"),
+                             data_.emptyTitle, data_.emptyMessage, openShortcut_.value_or(QString()),
+                             QString::number(int(canCreateItem_) * 2 + int(deckEditable_))};
+  const QString key = shown.join(QChar(0x1f));
+  if (bodyName_ == QStringLiteral("empty") && body_ && key == emptyKey_) return;
+  emptyKey_ = key;
+  showBody(QStringLiteral("empty"), data_.hasPresentation ? noSlidesBody() : emptyBody());
 }
 
 QWidget* Za4ShowWorkspace::emptyBody() {

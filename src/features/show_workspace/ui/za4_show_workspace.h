@@ -128,6 +128,8 @@ class Za4ShowWorkspace : public Za4Widget {
   QWidget* newSlide_ = nullptr;
   QStackedWidget* stack_ = nullptr;
   QString bodyName_;
+  // What the empty body shows; it is made again only when this changes.
+  QString emptyKey_;
   QPointer<QWidget> body_;
   ShowTileGrid* grid_ = nullptr;
   Za4ScrollIndicatorView* gridView_ = nullptr;
