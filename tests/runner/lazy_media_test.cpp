@@ -1,6 +1,7 @@
 // The program itself, started on a fresh folder: once its window is revealed, nothing of libmpv,
 // FFmpeg or the media runtime that holds them is in the process; they come with the first media
-// or a few seconds after the reveal, whichever is first.
+// or a few seconds after the reveal, whichever is first. Nor are the modules opened at the first
+// PDF import, ProPresenter scan or file digest, nor poppler and libprotobuf.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -58,7 +59,9 @@ TEST(LazyMedia, TheRevealedProgramHasNotLoadedThePlayerOrTheDecoders) {
   EXPECT_TRUE(libraries.filter(QStringLiteral("libQt6Widgets")).size() == 1) << libraries.join(u'\n').toStdString();
   for (const QString& absent : {QStringLiteral("libmpv"), QStringLiteral("libavcodec"), QStringLiteral("libavformat"),
                                 QStringLiteral("libswscale"), QStringLiteral("libavutil"),
-                                QStringLiteral("libtivro_media_runtime")}) {
+                                QStringLiteral("libtivro_media_runtime"), QStringLiteral("libtivro_pdf_runtime"),
+                                QStringLiteral("libpoppler"), QStringLiteral("libtivro_pp7_runtime"),
+                                QStringLiteral("libprotobuf"), QStringLiteral("libtivro_hash_runtime")}) {
     EXPECT_TRUE(libraries.filter(absent).isEmpty()) << absent.toStdString() << " is loaded";
   }
 }
