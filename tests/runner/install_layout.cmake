@@ -21,7 +21,7 @@ if(NOT EXISTS "${plugin_dir}/../bin/tivro")
   message(FATAL_ERROR "the program is not in ${plugin_dir}/../bin")
 endif()
 foreach(module libtivro_media_runtime.so libtivro_hash_runtime.so libtivro_pdf_runtime.so
-               libtivro_pp7_runtime.so)
+               libtivro_pp7_runtime.so libtivro_zip_runtime.so)
   file(GLOB_RECURSE found "${PREFIX}/*/${module}")
   get_filename_component(found_dir "${found}" DIRECTORY)
   if(NOT found OR NOT found_dir STREQUAL plugin_dir)

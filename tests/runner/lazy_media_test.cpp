@@ -1,7 +1,8 @@
 // The program itself, started on a fresh folder: once its window is revealed, nothing of libmpv,
 // FFmpeg or the media runtime that holds them is in the process; they come with the first media
 // or a few seconds after the reveal, whichever is first. Nor are the modules opened at the first
-// PDF import, ProPresenter scan or file digest, nor poppler and libprotobuf.
+// PDF import, ProPresenter scan, archive or file digest, nor poppler, libprotobuf, libzip and
+// libcrypto.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -61,7 +62,9 @@ TEST(LazyMedia, TheRevealedProgramHasNotLoadedThePlayerOrTheDecoders) {
                                 QStringLiteral("libswscale"), QStringLiteral("libavutil"),
                                 QStringLiteral("libtivro_media_runtime"), QStringLiteral("libtivro_pdf_runtime"),
                                 QStringLiteral("libpoppler"), QStringLiteral("libtivro_pp7_runtime"),
-                                QStringLiteral("libprotobuf"), QStringLiteral("libtivro_hash_runtime")}) {
+                                QStringLiteral("libprotobuf"), QStringLiteral("libtivro_hash_runtime"),
+                                QStringLiteral("libtivro_zip_runtime"), QStringLiteral("libzip"),
+                                QStringLiteral("libcrypto.so")}) {
     EXPECT_TRUE(libraries.filter(absent).isEmpty()) << absent.toStdString() << " is loaded";
   }
 }
