@@ -1,6 +1,6 @@
 #pragma once
 // Code that brings large libraries with it (the media player and decoders, the PDF renderer,
-// libcrypto) is built as a module of its own beside the plug-ins and opened the first time it
+// the ProPresenter decoder with libprotobuf, libzip, libcrypto) is built as a module of its own beside the plug-ins and opened the first time it
 // is needed, so a start that never uses it does not load or relocate those libraries.
 //
 // A module exports one name, `Runtime* entry(int interfaceVersion)`, which answers null for any
@@ -9,8 +9,7 @@
 // by one compiler, from one tree. When the module's code is linked into the binary itself
 // (tests, benchmarks), its entry is used as it is and nothing is opened.
 //
-//   RuntimeModule<PdfRuntime>& pdf = ...;
-//   const auto& load = pdf.load();
+//   const PdfRuntimeLoad& load = pdfRuntimeModule().load();
 //   if (!load.runtime) show(load.error);
 #include <QList>
 #include <QString>

@@ -146,7 +146,6 @@ class MediaRuntime {
 inline constexpr int kMediaRuntimeInterface = 1;
 inline constexpr char kMediaRuntimeFileName[] = "libtivro_media_runtime.so";
 inline constexpr char kMediaRuntimeEntryName[] = "tivroMediaRuntimeEntry";
-using MediaRuntimeEntry = MediaRuntime* (*)(int interfaceVersion);
 using MediaRuntimeLoad = RuntimeModule<MediaRuntime>::Load;
 
 // The module, opened at the first call (from any thread) and kept for the life of the process;
