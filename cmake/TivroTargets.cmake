@@ -129,6 +129,33 @@ function(tivro_add_plugin name)
   tivro_app_client(${name} ARCHIVES ${name}_static)
 endfunction()
 
+# tivro_add_runtime_module(NAME [SOURCES ...] [GLOB dir...] DEPS ... [PRIVATE_DEPS ...])
+#   Code that brings large libraries, opened by the program on first use
+#   (platform/modules/runtime_module.h): the module libNAME.so beside the plug-ins, exporting
+#   only the names of runtime.map in this folder, and NAME_static, the same objects as an
+#   archive, which tests and benchmarks link whole in its place. It links nothing of the program.
+function(tivro_add_runtime_module name)
+  cmake_parse_arguments(A "" "" "SOURCES;GLOB;DEPS;PRIVATE_DEPS" ${ARGN})
+  _tivro_reject_unparsed(tivro_add_runtime_module ${A_UNPARSED_ARGUMENTS})
+  tivro_add_library(${name}_static SOURCES ${A_SOURCES} GLOB ${A_GLOB} DEPS ${A_DEPS} PRIVATE_DEPS ${A_PRIVATE_DEPS})
+  set_target_properties(${name}_static PROPERTIES AUTOMOC OFF)
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_stub.cpp "// the module is made of its archive's objects\n")
+  add_library(${name} MODULE ${CMAKE_CURRENT_BINARY_DIR}/${name}_stub.cpp $<TARGET_OBJECTS:${name}_static>)
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} ${A_PRIVATE_DEPS})
+  target_link_options(${name} PRIVATE -Wl,--version-script=${CMAKE_CURRENT_SOURCE_DIR}/runtime.map)
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/runtime.map)
+  _tivro_common(${name})
+endfunction()
+
+# tivro_link_runtime_module(TARGET MODULE)
+#   Executables that link TARGET's archive (tests, benchmarks) get MODULE's code linked in;
+#   the `app` library does not, and opens the module instead.
+function(tivro_link_runtime_module target module)
+  target_link_libraries(${target} INTERFACE
+    "$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:$<LINK_LIBRARY:WHOLE_ARCHIVE,${module}_static>>")
+endfunction()
+
 # tivro_app_client(TARGET ARCHIVES lib...)
 #   TARGET is a binary of the program linked to `app` (the executable, a plug-in), made of its own
 #   objects and of the named static libraries. `app` exports what it uses (tivro_finish_app).

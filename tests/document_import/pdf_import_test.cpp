@@ -189,6 +189,38 @@ TEST_F(PdfImport, RefusalsAndUnreadableFilesFailWithTheirMessageAndLeaveNothing)
   EXPECT_EQ(test::await(documents()->importDocument({}, {.filePath = restricted})).slideCount, 1);
 }
 
+TEST_F(PdfImport, TheBuiltModuleOpensOnItsOwnAndDrawsPages) {
+  const PdfRuntimeLoad load = pdfRuntimeModule().open(QStringLiteral(TIVRO_PDF_RUNTIME_MODULE));
+  ASSERT_NE(load.runtime, nullptr) << load.error.toStdString();
+  // Its own copy of the code, not the one this test binary links.
+  EXPECT_NE(load.runtime, pdfRuntimeModule().load().runtime);
+  load.runtime->quietDiagnostics();
+  QString error;
+  const std::unique_ptr<PdfRasterDocument> document = load.runtime->openDocument(pdf("two.pdf", {{612, 792}, {960, 540}}), error);
+  ASSERT_NE(document, nullptr) << error.toStdString();
+  EXPECT_EQ(document->pageCount(), 2);
+  EXPECT_EQ(document->pageSizePoints(1), QSizeF(960, 540));
+  const QImage page = document->render(1, QSize(480, 270));
+  EXPECT_EQ(page.size(), QSize(480, 270));
+  EXPECT_EQ(page.pixelColor(5, 5), QColor(Qt::red));
+  EXPECT_EQ(load.runtime->openDocument(writeFile("garbage.pdf", "not a PDF"), error), nullptr);
+  EXPECT_EQ(error, "The file is damaged or is not a PDF document.");
+}
+
+TEST_F(PdfImport, WithoutTheModuleAPdfImportFailsWithTheReasonAndLeavesNothing) {
+  const PdfRuntimeLoad missing{nullptr, QStringLiteral("The PDF module libtivro_pdf_runtime.so was not found.")};
+  pdfRuntimeModule().override(&missing);
+  const test::ImportFailure failure =
+      test::importFailureOf(documents()->importDocument({}, {.filePath = pdf("service.pdf", {{960, 540}})}));
+  pdfRuntimeModule().override(nullptr);
+  EXPECT_EQ(failure, (test::ImportFailure{"PDF import isn't available on this computer. " + missing.error,
+                                          Stage::rasterizingPages}));
+  EXPECT_TRUE(leftovers().isEmpty());
+  EXPECT_EQ(count("media_items"), 0);
+  // The rest of the import still works.
+  EXPECT_EQ(test::await(documents()->importDocument({}, {.filePath = pdf("after.pdf", {{960, 540}})})).slideCount, 1);
+}
+
 TEST_F(PdfImport, APageFailingToImportTakesTheEarlierPagesOut) {
   auto rasterizer = std::make_shared<PictureRasterizer>();
   rasterizer->missingPage = 2;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 
 #include "support/zip_fixture.h"
 #include "propresenter/pp7_fixture.h"
+#include "tivro_propresenter/src/source/pp7_runtime.h"
 #include "tivro_propresenter/src/source/pp_local_install.h"
 #include "tivro_propresenter/src/source/pp_source_scanner.h"
 
@@ -136,6 +138,38 @@ TEST(PpScan, EmptyShowOlderFormatsMissingAndSingleFiles) {
   const PpScan loose = scanSource(dir.filePath("Loose/Two.pro"));
   EXPECT_FALSE(loose.presentations[0]->relativePath.has_value());
   EXPECT_EQ(loose.mediaBytes, png(8).size());
+}
+
+TEST(PpDecoderModule, TheBuiltModuleOpensOnItsOwnAndDecodes) {
+  QTemporaryDir dir;
+  put(dir.filePath("One.pro"), proWith("id-1", "One"));
+  put(dir.filePath("bad.pro"), QByteArray("\xff\xff\xff"));
+  QProcess probe;
+  probe.start(QStringLiteral(TIVRO_PP7_MODULE_PROBE),
+              {QStringLiteral(TIVRO_PP7_RUNTIME_MODULE), dir.filePath("One.pro"), dir.filePath("bad.pro")});
+  ASSERT_TRUE(probe.waitForFinished(30000));
+  const QStringList lines = QString::fromUtf8(probe.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(probe.exitCode(), 0) << lines.join(u'\n').toStdString() << probe.readAllStandardError().toStdString();
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0], "ok One");
+  EXPECT_TRUE(lines[1].startsWith("failed format ")) << lines[1].toStdString();
+  // Linked in, a failure is the PpFormatException the readers throw.
+  EXPECT_THROW(ppReadPresentation(QByteArray("\xff\xff\xff")), PpFormatException);
+}
+
+TEST(PpDecoderModule, WithoutTheModuleAScanFailsWithTheReason) {
+  QTemporaryDir dir;
+  put(dir.filePath("Show/Libraries/Default/One.pro"), proWith("id-1", "One"));
+  const Pp7RuntimeLoad missing{nullptr, QStringLiteral("The ProPresenter module libtivro_pp7_runtime.so was not found.")};
+  pp7RuntimeModule().override(&missing);
+  try {
+    (void)scanSource(dir.filePath("Show"));
+    ADD_FAILURE() << "scanned without the decoder";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(QString::fromUtf8(error.what()), "ProPresenter import isn't available on this computer. " + missing.error);
+  }
+  pp7RuntimeModule().override(nullptr);
+  EXPECT_EQ(scanSource(dir.filePath("Show")).presentations.size(), 1);
 }
 
 TEST(PpScan, ArchivesReadFromTheirDirectoryAndRefuseLies) {

@@ -9,18 +9,25 @@ function(install_component component)
   endif()
 endfunction()
 
-# The media runtime is opened from beside the plug-ins, which the program finds in ../lib.
+# The modules opened on first use are opened from beside the plug-ins, which the program finds
+# in ../lib.
 install_component(program)
 file(GLOB_RECURSE plugin "${PREFIX}/*/libtivro_vovazovor_video_plugin.so")
-file(GLOB_RECURSE runtime "${PREFIX}/*/libtivro_media_runtime.so")
-if(NOT plugin OR NOT runtime)
-  message(FATAL_ERROR "not installed: the video plug-in (${plugin}) or the media runtime (${runtime})")
+if(NOT plugin)
+  message(FATAL_ERROR "not installed: the video plug-in")
 endif()
 get_filename_component(plugin_dir "${plugin}" DIRECTORY)
-get_filename_component(runtime_dir "${runtime}" DIRECTORY)
-if(NOT runtime_dir STREQUAL plugin_dir OR NOT EXISTS "${runtime_dir}/../bin/tivro")
-  message(FATAL_ERROR "the media runtime is in ${runtime_dir}, the plug-ins in ${plugin_dir}")
+if(NOT EXISTS "${plugin_dir}/../bin/tivro")
+  message(FATAL_ERROR "the program is not in ${plugin_dir}/../bin")
 endif()
+foreach(module libtivro_media_runtime.so libtivro_hash_runtime.so libtivro_pdf_runtime.so
+               libtivro_pp7_runtime.so libtivro_zip_runtime.so)
+  file(GLOB_RECURSE found "${PREFIX}/*/${module}")
+  get_filename_component(found_dir "${found}" DIRECTORY)
+  if(NOT found OR NOT found_dir STREQUAL plugin_dir)
+    message(FATAL_ERROR "${module} is installed in '${found_dir}', the plug-ins in ${plugin_dir}")
+  endif()
+endforeach()
 
 install_component(desktop)
 set(expected share/applications/tivro.desktop share/icons/hicolor/scalable/apps/tivro.svg)

@@ -1,6 +1,8 @@
 // The program itself, started on a fresh folder: once its window is revealed, nothing of libmpv,
 // FFmpeg or the media runtime that holds them is in the process; they come with the first media
-// or a few seconds after the reveal, whichever is first.
+// or a few seconds after the reveal, whichever is first. Nor are the modules opened at the first
+// PDF import, ProPresenter scan, archive or file digest, nor poppler, libprotobuf, libzip and
+// libcrypto.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -58,7 +60,11 @@ TEST(LazyMedia, TheRevealedProgramHasNotLoadedThePlayerOrTheDecoders) {
   EXPECT_TRUE(libraries.filter(QStringLiteral("libQt6Widgets")).size() == 1) << libraries.join(u'\n').toStdString();
   for (const QString& absent : {QStringLiteral("libmpv"), QStringLiteral("libavcodec"), QStringLiteral("libavformat"),
                                 QStringLiteral("libswscale"), QStringLiteral("libavutil"),
-                                QStringLiteral("libtivro_media_runtime")}) {
+                                QStringLiteral("libtivro_media_runtime"), QStringLiteral("libtivro_pdf_runtime"),
+                                QStringLiteral("libpoppler"), QStringLiteral("libtivro_pp7_runtime"),
+                                QStringLiteral("libprotobuf"), QStringLiteral("libtivro_hash_runtime"),
+                                QStringLiteral("libtivro_zip_runtime"), QStringLiteral("libzip"),
+                                QStringLiteral("libcrypto.so")}) {
     EXPECT_TRUE(libraries.filter(absent).isEmpty()) << absent.toStdString() << " is loaded";
   }
 }

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QtConcurrent/QtConcurrentRun>
-#include <poppler-qt6.h>
 #include <qcoro/qcorofuture.h>
 #include <unistd.h>
 
@@ -14,44 +13,25 @@
 #include "features/document_import/services/document_import_types.h"
 #include "platform/async/errors.h"
 
+// Defined when the module's code is linked into the binary (tests, benchmarks).
+extern "C" tivro::PdfRuntime* tivroPdfRuntimeEntry(int interfaceVersion) __attribute__((weak));
+
 namespace tivro {
 namespace {
+
+PdfRuntime& requirePdfRuntime() {
+  const PdfRuntimeLoad& load = pdfRuntimeModule().load();
+  if (!load.runtime)
+    throw DocumentImportException(QStringLiteral("PDF import isn't available on this computer. ") + load.error,
+                                  DocumentImportStage::rasterizingPages);
+  return *load.runtime;
+}
 
 constexpr double kPixelsPerPoint = 2;
 constexpr double kLongestSide = 2560;
 constexpr int kLargestSide = 10000;
 
 const QString kRasterizeFailed = QStringLiteral("Failed to rasterize the imported document.");
-
-class PopplerRasterDocument final : public PdfRasterDocument {
- public:
-  explicit PopplerRasterDocument(std::unique_ptr<Poppler::Document> document) : document_(std::move(document)) {
-    document_->setRenderHint(Poppler::Document::Antialiasing);
-    document_->setRenderHint(Poppler::Document::TextAntialiasing);
-    document_->setPaperColor(Qt::white);
-  }
-  int pageCount() const override { return document_->numPages(); }
-  QSizeF pageSizePoints(int index) const override {
-    const std::unique_ptr<Poppler::Page> page = document_->page(index);
-    return page ? page->pageSizeF() : QSizeF();
-  }
-  QImage render(int index, QSize pixels) const override {
-    const std::unique_ptr<Poppler::Page> page = document_->page(index);
-    if (!page) return {};
-    const QSizeF points = page->pageSizeF();
-    if (points.width() <= 0 || points.height() <= 0) return {};
-    QImage image = page->renderToImage(72.0 * pixels.width() / points.width(), 72.0 * pixels.height() / points.height());
-    if (image.isNull()) return {};
-    if (image.size() == pixels) return image;
-    // Resolution rounding can leave a pixel more or less than asked.
-    if (image.width() >= pixels.width() && image.height() >= pixels.height())
-      return image.copy(0, 0, pixels.width(), pixels.height());
-    return image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  }
-
- private:
-  std::unique_ptr<Poppler::Document> document_;
-};
 
 // What one page's work on the worker ended in.
 struct PdfPageOutcome {
@@ -73,14 +53,18 @@ int roundedSide(double value) {
 
 }  // namespace
 
+RuntimeModule<PdfRuntime>& pdfRuntimeModule() {
+  static RuntimeModule<PdfRuntime> module(kPdfRuntimeModule, &tivroPdfRuntimeEntry);
+  return module;
+}
+
 PdfRasterOperations popplerRasterOperations() {
-  // Damaged files make poppler report every problem it meets; the import's own message says it.
-  return {.initialize = [] { Poppler::setDebugErrorFunction([](const QString&, const QVariant&) {}, QVariant()); },
+  return {.initialize = [] { requirePdfRuntime().quietDiagnostics(); },
           .openDocument = [](const QString& path) -> std::unique_ptr<PdfRasterDocument> {
-            std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
-            if (!document) throw std::runtime_error("The file is damaged or is not a PDF document.");
-            if (document->isLocked()) throw std::runtime_error("The document is protected by a password.");
-            return std::make_unique<PopplerRasterDocument>(std::move(document));
+            QString error;
+            std::unique_ptr<PdfRasterDocument> document = requirePdfRuntime().openDocument(path, error);
+            if (!document) throw std::runtime_error(error.toStdString());
+            return document;
           }};
 }
 
@@ -122,10 +106,11 @@ QCoro::Task<QList<RasterizedDocumentPage>> PdfRenderSlideRasterizer::rasterize(Q
   const PdfRasterOperations operations = operations_;
   try {
     if (!QDir().mkpath(outputFolder)) throw std::runtime_error(("Could not create " + outputFolder).toStdString());
-    if (operations.initialize) operations.initialize();
+    // The first call opens the PDF module and its libraries: on the worker, not the caller's thread.
     QFuture<PdfOpened> opening = QtConcurrent::run([operations, pdfPath] {
       PdfOpened opened;
       try {
+        if (operations.initialize) operations.initialize();
         opened.document = operations.openDocument(pdfPath);
         for (int i = 0; i < opened.document->pageCount(); ++i) opened.pageSizes << opened.document->pageSizePoints(i);
       } catch (...) {

@@ -11,6 +11,8 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
+#include "features/document_import/services/pdf_runtime.h"
+
 namespace tivro {
 
 struct RasterizedDocumentPage {
@@ -31,23 +33,16 @@ class PdfSlideRasterizer {
                                                                std::function<bool()> shouldStop = {}) = 0;
 };
 
-// One open document as the rasteriser uses it. Used by one thread at a time.
-class PdfRasterDocument {
- public:
-  virtual ~PdfRasterDocument() = default;
-  virtual int pageCount() const = 0;
-  virtual QSizeF pageSizePoints(int index) const = 0;
-  // The whole page at exactly `pixels` on opaque white; a null image when it cannot be drawn.
-  virtual QImage render(int index, QSize pixels) const = 0;
-};
-
 struct PdfRasterOperations {
+  // Throws DocumentImportException when the renderer is not available.
   std::function<void()> initialize{};
   // Throws with a readable message when the file cannot be opened (damaged, locked).
   std::function<std::unique_ptr<PdfRasterDocument>(const QString& path)> openDocument{};
 };
 
-// The PDF library's operations (poppler).
+// The PDF library's operations: poppler, in the PDF module opened by the first `initialize`.
+// Without the module, `initialize` fails with "PDF import isn't available on this computer."
+// and the reason.
 PdfRasterOperations popplerRasterOperations();
 
 // The pixel size of a page of `points`: 2 px per point, scaled down to 2560 on the longer side,

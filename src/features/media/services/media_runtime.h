@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "features/media/services/media_file_probe.h"
+#include "platform/modules/runtime_module.h"
 
 namespace tivro {
 
@@ -145,12 +146,7 @@ class MediaRuntime {
 inline constexpr int kMediaRuntimeInterface = 1;
 inline constexpr char kMediaRuntimeFileName[] = "libtivro_media_runtime.so";
 inline constexpr char kMediaRuntimeEntryName[] = "tivroMediaRuntimeEntry";
-using MediaRuntimeEntry = MediaRuntime* (*)(int interfaceVersion);
-
-struct MediaRuntimeLoad {
-  MediaRuntime* runtime = nullptr;
-  QString error{};  // why there is none, for the operator
-};
+using MediaRuntimeLoad = RuntimeModule<MediaRuntime>::Load;
 
 // The module, opened at the first call (from any thread) and kept for the life of the process;
 // the failure is kept too. Linked in (tests and benchmarks), it is used as it is.
@@ -160,9 +156,6 @@ const MediaRuntimeLoad& loadMediaRuntime();
 void preloadMediaRuntime(std::chrono::milliseconds after);
 // Opens the module at `path`; the caller keeps it. For the loader and its tests.
 MediaRuntimeLoad openMediaRuntime(const QString& path);
-// The folders searched for the module: beside the plug-ins (<program>/../lib), then the folder
-// of the application library itself.
-QList<QString> mediaRuntimeFolders();
 
 // Replaces what loadMediaRuntime() gives, for tests of the program without the module; null
 // restores the module.

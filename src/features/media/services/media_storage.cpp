@@ -45,12 +45,13 @@ qint64 modifiedMs(const QString& path) {
 bool copyHashing(const QString& source, const QString& target, ManagedCopy& into) {
   QFile in(source);
   if (!isLocalMediaFile(source) || !in.open(QIODevice::ReadOnly)) failFile("Cannot read the file", source, errno ? errno : ENOENT);
+  // Before the copy exists: without the hash module it fails and leaves nothing behind.
+  Sha256Stream digest;
   QFile out(target);
   if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
     if (QFileInfo::exists(target)) return false;
     failFile("Cannot write the copy", target, errno);
   }
-  Sha256Stream digest;
   QByteArray buffer(kCopyChunk, Qt::Uninitialized);
   qint64 total = 0;
   for (;;) {

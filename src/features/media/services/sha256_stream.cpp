@@ -1,29 +1,31 @@
 #include "features/media/services/sha256_stream.h"
 
-#include <QByteArray>
-#include <openssl/evp.h>
 #include <stdexcept>
+
+#include "features/media/services/hash_runtime.h"
+
+// Defined when the module's code is linked into the binary (tests, benchmarks).
+extern "C" tivro::HashRuntime* tivroHashRuntimeEntry(int interfaceVersion) __attribute__((weak));
 
 namespace tivro {
 
-struct Sha256Stream::Context {
-  std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx{EVP_MD_CTX_new(), EVP_MD_CTX_free};
-};
+RuntimeModule<HashRuntime>& hashRuntimeModule() {
+  static RuntimeModule<HashRuntime> module(kHashRuntimeModule, &tivroHashRuntimeEntry);
+  return module;
+}
 
-Sha256Stream::Sha256Stream() : context_(std::make_unique<Context>()) {
-  if (!context_->ctx || EVP_DigestInit_ex(context_->ctx.get(), EVP_sha256(), nullptr) != 1)
-    throw std::runtime_error("SHA-256 is not available");
+Sha256Stream::Sha256Stream() {
+  const HashRuntimeLoad& hashing = hashRuntimeModule().load();
+  if (!hashing.runtime)
+    throw std::runtime_error(("SHA-256 isn't available on this computer. " + hashing.error).toStdString());
+  digest_ = hashing.runtime->sha256();
+  if (!digest_) throw std::runtime_error("SHA-256 isn't available on this computer. libcrypto has none.");
 }
 
 Sha256Stream::~Sha256Stream() = default;
 
-void Sha256Stream::add(const char* data, std::size_t size) { EVP_DigestUpdate(context_->ctx.get(), data, size); }
+void Sha256Stream::add(const char* data, std::size_t size) { digest_->add(data, size); }
 
-QString Sha256Stream::hex() {
-  unsigned char out[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_DigestFinal_ex(context_->ctx.get(), out, &length);
-  return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(out), int(length)).toHex());
-}
+QString Sha256Stream::hex() { return QString::fromLatin1(digest_->finish().toHex()); }
 
 }  // namespace tivro

@@ -1,15 +1,19 @@
 #pragma once
-// A SHA-256 fed in pieces (libcrypto), for files too large to hold: feed each chunk as it is
-// read, then take the lower-case hex digest once.
+// A SHA-256 fed in pieces (libcrypto, through the hash module), for files too large to hold:
+// feed each chunk as it is read, then take the lower-case hex digest once.
 #include <QString>
 #include <cstddef>
 #include <memory>
 
 namespace tivro {
 
+class Sha256Digest;
+
 class Sha256Stream {
  public:
-  Sha256Stream();  // throws when libcrypto has no SHA-256
+  // Throws std::runtime_error, with the reason, when the hash module cannot be opened or
+  // libcrypto has no SHA-256.
+  Sha256Stream();
   ~Sha256Stream();
   Sha256Stream(const Sha256Stream&) = delete;
   Sha256Stream& operator=(const Sha256Stream&) = delete;
@@ -18,8 +22,7 @@ class Sha256Stream {
   QString hex();
 
  private:
-  struct Context;
-  std::unique_ptr<Context> context_;
+  std::unique_ptr<Sha256Digest> digest_;
 };
 
 }  // namespace tivro

@@ -1,10 +1,10 @@
 #include "tivro_pptx/src/package/zip_archive.h"
 
 #include "tivro_pptx/src/model/pptx_model.h"
+#include "platform/modules/zip_library.h"
 
 #include <QFile>
 #include <system_error>
-#include <zip.h>
 #include <zlib.h>
 
 namespace tivro {
@@ -19,18 +19,18 @@ constexpr qsizetype sliceBytes = 65'536;
 
 // Read and seek failures are failures of the file underneath, not of its content.
 [[noreturn]] void throwZipError(zip_error_t* error, const QString& name) {
-  const int code = zip_error_code_zip(error);
+  const int code = zipLibrary().error_code_zip(error);
   if (code == ZIP_ER_READ || code == ZIP_ER_SEEK || code == ZIP_ER_OPEN) {
-    const int system = zip_error_code_system(error);
+    const int system = zipLibrary().error_code_system(error);
     throw std::system_error(system ? system : EIO, std::generic_category(),
-                            (name + QStringLiteral(": ") + QString::fromUtf8(zip_error_strerror(error)))
+                            (name + QStringLiteral(": ") + QString::fromUtf8(zipLibrary().error_strerror(error)))
                                 .toStdString());
   }
   throwUnreadable(name);
 }
 
 struct ZipFileCloser {
-  void operator()(zip_file_t* file) const { zip_fclose(file); }
+  void operator()(zip_file_t* file) const { zipLibrary().fclose(file); }
 };
 using ZipFile = std::unique_ptr<zip_file_t, ZipFileCloser>;
 
@@ -84,31 +84,31 @@ PptxZipArchive& PptxZipArchive::operator=(PptxZipArchive&& other) noexcept {
 PptxZipArchive::~PptxZipArchive() { close(); }
 
 void PptxZipArchive::close() {
-  if (archive_) zip_discard(archive_);
+  if (archive_) zipLibrary().discard(archive_);
   archive_ = nullptr;
 }
 
 std::optional<PptxZipArchive> PptxZipArchive::openFile(const QString& path) {
   int error = 0;
-  zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+  zip_t* archive = zipLibrary().open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
   if (!archive) return std::nullopt;
   return PptxZipArchive(archive, {});
 }
 
 std::optional<PptxZipArchive> PptxZipArchive::openBuffer(QByteArray bytes) {
   zip_error_t error;
-  zip_error_init(&error);
+  zipLibrary().error_init(&error);
   // An empty buffer still needs a valid pointer for libzip.
   if (bytes.isEmpty()) bytes.reserve(1);
-  zip_source_t* source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+  zip_source_t* source = zipLibrary().source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
   if (!source) {
-    zip_error_fini(&error);
+    zipLibrary().error_fini(&error);
     return std::nullopt;
   }
-  zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
-  zip_error_fini(&error);
+  zip_t* archive = zipLibrary().open_from_source(source, ZIP_RDONLY, &error);
+  zipLibrary().error_fini(&error);
   if (!archive) {
-    zip_source_free(source);
+    zipLibrary().source_free(source);
     return std::nullopt;
   }
   return PptxZipArchive(archive, std::move(bytes));
@@ -117,7 +117,7 @@ std::optional<PptxZipArchive> PptxZipArchive::openBuffer(QByteArray bytes) {
 std::optional<QList<PptxZipEntry>> PptxZipArchive::entries(qint64 maxEntries, bool* tooMany) const {
   if (tooMany) *tooMany = false;
   if (!archive_) return std::nullopt;
-  const zip_int64_t count = zip_get_num_entries(archive_, 0);
+  const zip_int64_t count = zipLibrary().get_num_entries(archive_, 0);
   if (count < 0) return std::nullopt;
   if (count > maxEntries) {
     if (tooMany) *tooMany = true;
@@ -127,8 +127,8 @@ std::optional<QList<PptxZipEntry>> PptxZipArchive::entries(qint64 maxEntries, bo
   out.reserve(qsizetype(count));
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(archive_, zip_uint64_t(i), 0, &st) != 0) return std::nullopt;
+    zipLibrary().stat_init(&st);
+    if (zipLibrary().stat_index(archive_, zip_uint64_t(i), 0, &st) != 0) return std::nullopt;
     PptxZipEntry entry;
     entry.index = zip_uint64_t(i);
     entry.name = (st.valid & ZIP_STAT_NAME) && st.name ? QString::fromUtf8(st.name) : QString();
@@ -154,13 +154,13 @@ void PptxZipArchive::inflate(const PptxZipEntry& entry, const QString& name, qin
     throw PptxFormatException(name + QStringLiteral(" uses an unsupported compression."));
 
   // A fresh raw stream per read: reading the same entry again starts at its beginning.
-  ZipFile file(zip_fopen_index(archive_, entry.index, ZIP_FL_COMPRESSED));
-  if (!file) throwZipError(zip_get_error(archive_), name);
+  ZipFile file(zipLibrary().fopen_index(archive_, entry.index, ZIP_FL_COMPRESSED));
+  if (!file) throwZipError(zipLibrary().get_error(archive_), name);
 
   QByteArray input(sliceBytes, Qt::Uninitialized);
   auto readSlice = [&]() -> qsizetype {
-    const zip_int64_t n = zip_fread(file.get(), input.data(), zip_uint64_t(input.size()));
-    if (n < 0) throwZipError(zip_file_get_error(file.get()), name);
+    const zip_int64_t n = zipLibrary().fread(file.get(), input.data(), zip_uint64_t(input.size()));
+    if (n < 0) throwZipError(zipLibrary().file_get_error(file.get()), name);
     return qsizetype(n);
   };
 

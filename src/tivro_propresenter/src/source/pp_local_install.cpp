@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "tivro_propresenter/src/pp7/pp7_playlist_reader.h"
+#include "tivro_propresenter/src/source/pp7_runtime.h"
 #include "tivro_propresenter/src/source/pp_source_scanner.h"
 
 namespace tivro {
@@ -104,7 +104,7 @@ PpInstallSummary summarizeInstall(const PpInstall& install) {
   const QString playlists = root.filePath(QStringLiteral("Playlists/Library"));
   if (QFileInfo::exists(playlists)) {
     try {
-      summary.playlists = readPp7PlaylistDocument(PpFileReader::readFile(playlists)).size();
+      summary.playlists = ppReadPlaylistDocument(PpFileReader::readFile(playlists)).size();
     } catch (const std::exception&) {
       summary.playlists.reset();
     }

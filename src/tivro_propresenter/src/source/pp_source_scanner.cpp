@@ -16,8 +16,7 @@
 #include "tivro_pptx/src/model/pptx_model.h"
 #include "tivro_pptx/src/package/zip_archive.h"
 #include "tivro_propresenter/src/gen/pp7_decode.h"
-#include "tivro_propresenter/src/pp7/pp7_playlist_reader.h"
-#include "tivro_propresenter/src/pp7/pp7_presentation_reader.h"
+#include "tivro_propresenter/src/source/pp7_runtime.h"
 
 namespace tivro {
 
@@ -124,11 +123,11 @@ class Scanner {
     }
     const QString playlists = dir.filePath(QStringLiteral("Playlists/Library"));
     if (QFileInfo::exists(playlists)) {
-      guard(QStringLiteral("Playlists"), [&] { playlists_ << readPp7PlaylistDocument(reader_.read(playlists)); });
+      guard(QStringLiteral("Playlists"), [&] { playlists_ << ppReadPlaylistDocument(reader_.read(playlists)); });
     }
     const QString groups = dir.filePath(QStringLiteral("Configuration/Groups"));
     if (QFileInfo::exists(groups)) {
-      guard(QStringLiteral("Groups"), [&] { groupPresets_ << readPp7Groups(reader_.read(groups)); });
+      guard(QStringLiteral("Groups"), [&] { groupPresets_ << ppReadGroups(reader_.read(groups)); });
     }
   }
 
@@ -153,7 +152,7 @@ class Scanner {
                const std::shared_ptr<const PpMediaResolver>& resolver) {
     const QString fileName = QFileInfo(path).fileName();
     guard(fileName, [&] {
-      PpPresentation presentation = readPp7Presentation(reader_.read(path));
+      PpPresentation presentation = ppReadPresentation(reader_.read(path));
       presentations_ << PpScannedPresentation{std::move(presentation), library, fileName, resolver, relative};
     });
   }
@@ -253,7 +252,7 @@ class Scanner {
       normalized.replace(QLatin1Char('\\'), QLatin1Char('/'));
       const QString segment = normalized.section(QLatin1Char('/'), -1);
       try {
-        PpPresentation presentation = readPp7Presentation(inflateEntry(*archive, *entry, segment));
+        PpPresentation presentation = ppReadPresentation(inflateEntry(*archive, *entry, segment));
         presentations_ << PpScannedPresentation{std::move(presentation), library, segment, shared, segment};
       } catch (const std::exception& error) {
         warnings_ << PpWarning{PpWarningKind::unreadable, segment, ppErrorText(error)};
@@ -261,7 +260,7 @@ class Scanner {
     }
     if (playlist) {
       try {
-        playlists_ << readPp7PlaylistDocument(inflateEntry(*archive, *playlist, playlist->name));
+        playlists_ << ppReadPlaylistDocument(inflateEntry(*archive, *playlist, playlist->name));
       } catch (const std::exception& error) {
         warnings_ << PpWarning{PpWarningKind::unreadable, library, ppErrorText(error)};
       }
@@ -468,7 +467,11 @@ QByteArray PpFileReader::read(const QString& path) const {
   return std::move(job->bytes);
 }
 
-PpScan scanSource(const QString& path, const PpScanOptions& options) { return Scanner(options).scan(path); }
+PpScan scanSource(const QString& path, const PpScanOptions& options) {
+  // Without the decoder no file can be read: one clear failure instead of a warning per file.
+  (void)requirePp7Runtime();
+  return Scanner(options).scan(path);
+}
 
 QString PpScannedPresentation::title() const {
   QString source = relativePath ? *relativePath : fileName;

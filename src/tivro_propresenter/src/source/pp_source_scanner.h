@@ -43,7 +43,8 @@ struct PpScanOptions {
 };
 
 // Throws std::system_error (or std::filesystem::filesystem_error) only for the few failures
-// that end a scan: the source, its Libraries folder or a library folder cannot be listed.
+// that end a scan: the source, its Libraries folder or a library folder cannot be listed; and
+// std::runtime_error when the decoder's module cannot be opened (requirePp7Runtime).
 PpScan scanSource(const QString& path, const PpScanOptions& options = {});
 
 }  // namespace tivro
