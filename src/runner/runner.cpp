@@ -19,6 +19,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QPromise>
 #include <QScreen>
 #include <QThreadPool>
 #include <QTimer>
@@ -127,15 +129,20 @@ bool Runner::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window_.get() && event->type() == QEvent::Show && !iconSet_) {
     // Every window shows the program's icon. Its pictures are read once the launch window is on
     // screen, on a pool thread: the UI thread meanwhile draws the boot card and answers the
-    // library's opening. The application object waits for the pool's jobs before it goes.
+    // library's opening. The watcher belongs to the runner, so an icon read after the runner
+    // went is dropped rather than delivered to it.
     iconSet_ = true;
-    QThreadPool::globalInstance()->start([] {
-      QList<QImage> pictures = appIconPictures();
-      if (QCoreApplication* application = QCoreApplication::instance()) {
-        QMetaObject::invokeMethod(
-            application, [pictures = std::move(pictures)] { QApplication::setWindowIcon(appIcon(pictures)); },
-            Qt::QueuedConnection);
-      }
+    auto pictures = std::make_shared<QPromise<QList<QImage>>>();
+    auto* watcher = new QFutureWatcher<QList<QImage>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [watcher] {
+      if (watcher->future().resultCount() > 0) QApplication::setWindowIcon(appIcon(watcher->result()));
+      watcher->deleteLater();
+    });
+    watcher->setFuture(pictures->future());
+    pictures->start();
+    QThreadPool::globalInstance()->start([pictures] {
+      pictures->addResult(appIconPictures());
+      pictures->finish();
     });
   }
   // The desktop session's end asks the application to quit; it closes as the window does, and
