@@ -192,7 +192,8 @@ int runTivro(int argc, char** argv, AppEntry appEntry) {
   QApplication::setOrganizationName(QStringLiteral("Tivro"));
   QApplication::setApplicationName(QStringLiteral("Tivro"));
   QApplication::setApplicationVersion(QStringLiteral("1.0.4+5"));
-  // Destroyed before the application, whichever way this returns.
+  // A font reading still under way registers with the application object: it is waited for
+  // before that object goes, whichever way this returns.
   const struct FontReading {
     FontReading(const FontReading&) = delete;
     FontReading& operator=(const FontReading&) = delete;

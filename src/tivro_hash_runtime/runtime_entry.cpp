@@ -40,7 +40,5 @@ class Runtime final : public HashRuntime {
 }  // namespace tivro::hash_runtime
 
 extern "C" tivro::HashRuntime* tivroHashRuntimeEntry(int interfaceVersion) {
-  if (interfaceVersion != tivro::kHashRuntimeModule.interfaceVersion) return nullptr;
-  static tivro::hash_runtime::Runtime runtime;
-  return &runtime;
+  return tivro::runtimeOfVersion<tivro::hash_runtime::Runtime>(interfaceVersion, tivro::kHashRuntimeModule.interfaceVersion);
 }

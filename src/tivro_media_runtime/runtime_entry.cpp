@@ -30,7 +30,5 @@ class Runtime final : public MediaRuntime {
 }  // namespace tivro::media_runtime
 
 extern "C" tivro::MediaRuntime* tivroMediaRuntimeEntry(int interfaceVersion) {
-  if (interfaceVersion != tivro::kMediaRuntimeInterface) return nullptr;
-  static tivro::media_runtime::Runtime runtime;
-  return &runtime;
+  return tivro::runtimeOfVersion<tivro::media_runtime::Runtime>(interfaceVersion, tivro::kMediaRuntimeInterface);
 }

@@ -58,7 +58,5 @@ class Runtime final : public PdfRuntime {
 }  // namespace tivro::pdf_runtime
 
 extern "C" tivro::PdfRuntime* tivroPdfRuntimeEntry(int interfaceVersion) {
-  if (interfaceVersion != tivro::kPdfRuntimeModule.interfaceVersion) return nullptr;
-  static tivro::pdf_runtime::Runtime runtime;
-  return &runtime;
+  return tivro::runtimeOfVersion<tivro::pdf_runtime::Runtime>(interfaceVersion, tivro::kPdfRuntimeModule.interfaceVersion);
 }

@@ -43,7 +43,5 @@ class Runtime final : public ZipRuntime {
 }  // namespace tivro::zip_runtime
 
 extern "C" tivro::ZipRuntime* tivroZipRuntimeEntry(int interfaceVersion) {
-  if (interfaceVersion != tivro::kZipRuntimeModule.interfaceVersion) return nullptr;
-  static tivro::zip_runtime::Runtime runtime;
-  return &runtime;
+  return tivro::runtimeOfVersion<tivro::zip_runtime::Runtime>(interfaceVersion, tivro::kZipRuntimeModule.interfaceVersion);
 }

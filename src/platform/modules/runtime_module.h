@@ -39,6 +39,15 @@ bool fileExists(const QString& path);
 void logOutcome(const RuntimeModuleSpec& spec, bool loaded, const QString& error);
 }  // namespace runtime_module_detail
 
+// What a module's entry answers: its one runtime, made at the first call, for the interface
+// version the module was built with and for no other.
+template <class Implementation>
+Implementation* runtimeOfVersion(int asked, int built) {
+  if (asked != built) return nullptr;
+  static Implementation runtime;
+  return &runtime;
+}
+
 template <class Runtime>
 class RuntimeModule {
  public:

@@ -36,7 +36,5 @@ class Runtime final : public Pp7Runtime {
 }  // namespace tivro::pp7_runtime
 
 extern "C" tivro::Pp7Runtime* tivroPp7RuntimeEntry(int interfaceVersion) {
-  if (interfaceVersion != tivro::kPp7RuntimeModule.interfaceVersion) return nullptr;
-  static tivro::pp7_runtime::Runtime runtime;
-  return &runtime;
+  return tivro::runtimeOfVersion<tivro::pp7_runtime::Runtime>(interfaceVersion, tivro::kPp7RuntimeModule.interfaceVersion);
 }
