@@ -29,34 +29,34 @@ QList<QString> runtimeModuleFolders() {
 
 namespace runtime_module_detail {
 
-void* openEntry(const QString& path, const RuntimeModuleSpec& spec, QString& error) {
+void* openEntry(const QString& path, const RuntimeModuleInfo& info, QString& error) {
   void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* why = dlerror();
     error = QStringLiteral("The %1 could not be loaded (%2).")
-                .arg(QLatin1String(spec.noun), QString::fromLocal8Bit(why ? why : "unknown error"));
+                .arg(QLatin1String(info.noun), QString::fromLocal8Bit(why ? why : "unknown error"));
     return nullptr;
   }
-  void* entry = dlsym(handle, spec.entryName);
-  if (!entry) error = QStringLiteral("The %1 %2 is not one of this program.").arg(QLatin1String(spec.noun), path);
+  void* entry = dlsym(handle, info.entryName);
+  if (!entry) error = QStringLiteral("The %1 %2 is not one of this program.").arg(QLatin1String(info.noun), path);
   return entry;
 }
 
-QString notFound(const RuntimeModuleSpec& spec) {
-  return QStringLiteral("The %1 %2 was not found.").arg(QLatin1String(spec.noun), QLatin1String(spec.fileName));
+QString notFound(const RuntimeModuleInfo& info) {
+  return QStringLiteral("The %1 %2 was not found.").arg(QLatin1String(info.noun), QLatin1String(info.fileName));
 }
 
-QString otherBuild(const RuntimeModuleSpec& spec, const QString& where) {
-  return QStringLiteral("The %1 %2 belongs to another build.").arg(QLatin1String(spec.noun), where);
+QString otherBuild(const RuntimeModuleInfo& info, const QString& where) {
+  return QStringLiteral("The %1 %2 belongs to another build.").arg(QLatin1String(info.noun), where);
 }
 
 bool fileExists(const QString& path) { return QFileInfo::exists(path); }
 
-void logOutcome(const RuntimeModuleSpec& spec, bool loaded, const QString& error) {
+void logOutcome(const RuntimeModuleInfo& info, bool loaded, const QString& error) {
   if (loaded) {
-    logEvent(u"runtime.moduleLoaded", {{"module", spec.fileName}});
+    logEvent(u"runtime.moduleLoaded", {{"module", info.fileName}});
   } else {
-    logWarning(u"runtime.moduleUnavailable", {{"module", spec.fileName}, {"error", error}});
+    logWarning(u"runtime.moduleUnavailable", {{"module", info.fileName}, {"error", error}});
   }
 }
 

@@ -15,10 +15,12 @@
 #include <QString>
 #include <atomic>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 
 namespace tivro {
 
-struct RuntimeModuleSpec {
+struct RuntimeModuleInfo {
   const char* fileName = nullptr;   // "libtivro_media_runtime.so"
   const char* entryName = nullptr;  // "tivroMediaRuntimeEntry"
   int interfaceVersion = 0;         // raised whenever the Runtime class changes
@@ -32,11 +34,11 @@ QList<QString> runtimeModuleFolders();
 namespace runtime_module_detail {
 // Opens the file (never closed again: what the module made may live until the process ends)
 // and answers the address of its entry; null, with the reason in `error`, when it cannot.
-void* openEntry(const QString& path, const RuntimeModuleSpec& spec, QString& error);
-QString notFound(const RuntimeModuleSpec& spec);
-QString otherBuild(const RuntimeModuleSpec& spec, const QString& where);
+void* openEntry(const QString& path, const RuntimeModuleInfo& info, QString& error);
+QString notFound(const RuntimeModuleInfo& info);
+QString otherBuild(const RuntimeModuleInfo& info, const QString& where);
 bool fileExists(const QString& path);
-void logOutcome(const RuntimeModuleSpec& spec, bool loaded, const QString& error);
+void logOutcome(const RuntimeModuleInfo& info, bool loaded, const QString& error);
 }  // namespace runtime_module_detail
 
 // What a module's entry answers: its one runtime, made at the first call, for the interface
@@ -58,7 +60,7 @@ class RuntimeModule {
   };
 
   // `linkedIn`: the module's entry when its code is part of this binary, else null.
-  RuntimeModule(RuntimeModuleSpec spec, Entry linkedIn) : spec_(spec), linkedIn_(linkedIn) {}
+  RuntimeModule(RuntimeModuleInfo info, Entry linkedIn) : info_(info), linkedIn_(linkedIn) {}
   RuntimeModule(const RuntimeModule&) = delete;
   RuntimeModule& operator=(const RuntimeModule&) = delete;
 
@@ -68,15 +70,23 @@ class RuntimeModule {
     if (const Load* load = overridden_.load(std::memory_order_acquire)) return *load;
     std::call_once(once_, [this] {
       loaded_ = find();
-      runtime_module_detail::logOutcome(spec_, loaded_.runtime != nullptr, loaded_.error);
+      runtime_module_detail::logOutcome(info_, loaded_.runtime != nullptr, loaded_.error);
     });
     return loaded_;
+  }
+
+  // The runtime, or std::runtime_error with `unavailable` (the sentence naming what cannot
+  // work) followed by the reason.
+  Runtime& require(const char* unavailable) {
+    const Load& loaded = load();
+    if (!loaded.runtime) throw std::runtime_error(std::string(unavailable) + ' ' + loaded.error.toStdString());
+    return *loaded.runtime;
   }
 
   // Opens the module at `path`, apart from load(). For the loader and its tests.
   Load open(const QString& path) const {
     QString error;
-    void* address = runtime_module_detail::openEntry(path, spec_, error);
+    void* address = runtime_module_detail::openEntry(path, info_, error);
     if (!address) return {nullptr, error};
     return fromEntry(reinterpret_cast<Entry>(address), path);
   }
@@ -84,20 +94,18 @@ class RuntimeModule {
   // Replaces what load() gives, for tests of the program without the module; null restores it.
   void override(const Load* load) { overridden_.store(load, std::memory_order_release); }
 
-  const RuntimeModuleSpec& spec() const { return spec_; }
-
  private:
   Load fromEntry(Entry entry, const QString& where) const {
-    Runtime* runtime = entry(spec_.interfaceVersion);
-    if (!runtime) return {nullptr, runtime_module_detail::otherBuild(spec_, where)};
+    Runtime* runtime = entry(info_.interfaceVersion);
+    if (!runtime) return {nullptr, runtime_module_detail::otherBuild(info_, where)};
     return {runtime, {}};
   }
 
   Load find() const {
     if (linkedIn_) return fromEntry(linkedIn_, QStringLiteral("linked in"));
-    Load last{nullptr, runtime_module_detail::notFound(spec_)};
+    Load last{nullptr, runtime_module_detail::notFound(info_)};
     for (const QString& folder : runtimeModuleFolders()) {
-      const QString path = folder + u'/' + QLatin1String(spec_.fileName);
+      const QString path = folder + u'/' + QLatin1String(info_.fileName);
       if (!runtime_module_detail::fileExists(path)) continue;
       last = open(path);
       if (last.runtime) return last;
@@ -105,7 +113,7 @@ class RuntimeModule {
     return last;
   }
 
-  const RuntimeModuleSpec spec_;
+  const RuntimeModuleInfo info_;
   const Entry linkedIn_;
   std::once_flag once_;
   Load loaded_;

@@ -47,7 +47,7 @@ class ZipRuntime {
 
 // The interface version is raised whenever the classes above change, so a module of another
 // build is refused.
-inline constexpr RuntimeModuleSpec kZipRuntimeModule{.fileName = "libtivro_zip_runtime.so",
+inline constexpr RuntimeModuleInfo kZipRuntimeModule{.fileName = "libtivro_zip_runtime.so",
                                                      .entryName = "tivroZipRuntimeEntry",
                                                      .interfaceVersion = 1,
                                                      .noun = "zip module"};

@@ -36,7 +36,7 @@ class PdfRuntime {
 
 // The interface version is raised whenever the classes above change, so a module of another
 // build is refused.
-inline constexpr RuntimeModuleSpec kPdfRuntimeModule{.fileName = "libtivro_pdf_runtime.so",
+inline constexpr RuntimeModuleInfo kPdfRuntimeModule{.fileName = "libtivro_pdf_runtime.so",
                                                      .entryName = "tivroPdfRuntimeEntry",
                                                      .interfaceVersion = 1,
                                                      .noun = "PDF module"};

@@ -101,13 +101,13 @@ void Za4LibrarySidebar::queueRebuild() {
   rebuildQueued_ = true;
   QTimer::singleShot(0, this, [this] {
     if (!rebuildQueued_) return;
+    std::shared_ptr<const Inputs> read = readInputs();
     // Several sources answer at start-up, often with what was already read.
-    if (!stateChanged_ && shown_ &&
-        readSidebarInputs(container_, searching() ? std::optional(searchText()) : std::nullopt) == *shown_) {
+    if (!stateChanged_ && shown_ && *read == *shown_) {
       rebuildQueued_ = false;
       return;
     }
-    rebuild();
+    rebuildFrom(std::move(read));
   });
 }
 
@@ -139,7 +139,14 @@ void Za4LibrarySidebar::setQuery(const QString& query) {
   scheduleRebuild();
 }
 
-void Za4LibrarySidebar::rebuild() {
+std::shared_ptr<const Za4LibrarySidebar::Inputs> Za4LibrarySidebar::readInputs() const {
+  return std::make_shared<const Inputs>(
+      readSidebarInputs(container_, searching() ? std::optional(searchText()) : std::nullopt));
+}
+
+void Za4LibrarySidebar::rebuild() { rebuildFrom(readInputs()); }
+
+void Za4LibrarySidebar::rebuildFrom(std::shared_ptr<const Inputs> read) {
   rebuildQueued_ = false;
   stateChanged_ = false;
   if (renameField_) {
@@ -165,10 +172,8 @@ void Za4LibrarySidebar::rebuild() {
   rows_ = new QVBoxLayout(list_);
   rows_->setContentsMargins(0, 0, 0, 0);
   rows_->setSpacing(1);
-  const auto read = std::make_shared<const Inputs>(
-      readSidebarInputs(container_, searching() ? std::optional(searchText()) : std::nullopt));
-  shown_ = read;
-  const Inputs& in = *read;
+  shown_ = std::move(read);
+  const Inputs& in = *shown_;
   lastFoldKey_ = lastFold;
   if (searching()) addMatches(in);
   addCategories(in, SidebarCategoryGroup::browse);

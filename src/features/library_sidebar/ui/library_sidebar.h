@@ -84,6 +84,9 @@ class Za4LibrarySidebar : public Za4Widget {
   void scheduleDataRebuild();
   void queueRebuild();
   void rebuild();
+  // The rows of inputs already read; rebuild() reads them first.
+  void rebuildFrom(std::shared_ptr<const Inputs> read);
+  std::shared_ptr<const Inputs> readInputs() const;
   void addSectionHeader(const QString& title, QWidget* button = nullptr);
   void addNote(const QString& text);
   void addMatches(const Inputs& in);

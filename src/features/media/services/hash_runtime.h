@@ -31,7 +31,7 @@ class HashRuntime {
 
 // The interface version is raised whenever the classes above change, so a module of another
 // build is refused.
-inline constexpr RuntimeModuleSpec kHashRuntimeModule{.fileName = "libtivro_hash_runtime.so",
+inline constexpr RuntimeModuleInfo kHashRuntimeModule{.fileName = "libtivro_hash_runtime.so",
                                                       .entryName = "tivroHashRuntimeEntry",
                                                       .interfaceVersion = 1,
                                                       .noun = "hash module"};

@@ -12,11 +12,11 @@ namespace tivro {
 namespace {
 
 RuntimeModule<MediaRuntime>& mediaModule() {
-  static constexpr RuntimeModuleSpec spec{.fileName = kMediaRuntimeFileName,
+  static constexpr RuntimeModuleInfo info{.fileName = kMediaRuntimeFileName,
                                           .entryName = kMediaRuntimeEntryName,
                                           .interfaceVersion = kMediaRuntimeInterface,
                                           .noun = "media module"};
-  static RuntimeModule<MediaRuntime> module(spec, &tivroMediaRuntimeEntry);
+  static RuntimeModule<MediaRuntime> module(info, &tivroMediaRuntimeEntry);
   return module;
 }
 

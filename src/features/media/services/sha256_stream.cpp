@@ -15,10 +15,7 @@ RuntimeModule<HashRuntime>& hashRuntimeModule() {
 }
 
 Sha256Stream::Sha256Stream() {
-  const HashRuntimeLoad& hashing = hashRuntimeModule().load();
-  if (!hashing.runtime)
-    throw std::runtime_error(("SHA-256 isn't available on this computer. " + hashing.error).toStdString());
-  digest_ = hashing.runtime->sha256();
+  digest_ = hashRuntimeModule().require("SHA-256 isn't available on this computer.").sha256();
   if (!digest_) throw std::runtime_error("SHA-256 isn't available on this computer. libcrypto has none.");
 }
 

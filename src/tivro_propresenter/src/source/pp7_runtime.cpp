@@ -23,10 +23,7 @@ RuntimeModule<Pp7Runtime>& pp7RuntimeModule() {
 }
 
 Pp7Runtime& requirePp7Runtime() {
-  const Pp7RuntimeLoad& load = pp7RuntimeModule().load();
-  if (!load.runtime)
-    throw std::runtime_error(("ProPresenter import isn't available on this computer. " + load.error).toStdString());
-  return *load.runtime;
+  return pp7RuntimeModule().require("ProPresenter import isn't available on this computer.");
 }
 
 PpPresentation ppReadPresentation(QByteArrayView bytes) {

@@ -31,7 +31,7 @@ class Pp7Runtime {
 
 // The interface version is raised whenever the class above (or the model it hands over)
 // changes, so a module of another build is refused.
-inline constexpr RuntimeModuleSpec kPp7RuntimeModule{.fileName = "libtivro_pp7_runtime.so",
+inline constexpr RuntimeModuleInfo kPp7RuntimeModule{.fileName = "libtivro_pp7_runtime.so",
                                                      .entryName = "tivroPp7RuntimeEntry",
                                                      .interfaceVersion = 1,
                                                      .noun = "ProPresenter module"};
