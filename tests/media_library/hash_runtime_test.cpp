@@ -20,13 +20,13 @@ TEST(HashRuntimeModule, TheBuiltModuleOpensOnItsOwnAndDigestsInPieces) {
   EXPECT_NE(load.runtime, hashRuntimeModule().load().runtime);
   QByteArray bytes(3 * 1000 * 1000 + 7, Qt::Uninitialized);
   for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 131 + (i >> 9));
-  for (const qsizetype piece : {qsizetype(0), qsizetype(1), qsizetype(63), qsizetype(1) << 20}) {
+  for (const qsizetype chunk : {qsizetype(0), qsizetype(1), qsizetype(63), qsizetype(1) << 20}) {
     const std::unique_ptr<Sha256Digest> digest = load.runtime->sha256();
     ASSERT_NE(digest, nullptr);
-    const QByteArray input = piece ? bytes : QByteArray();
-    for (qsizetype at = 0; at < input.size(); at += piece)
-      digest->add(input.constData() + at, std::size_t(std::min(piece, input.size() - at)));
-    EXPECT_EQ(digest->finish(), QCryptographicHash::hash(input, QCryptographicHash::Sha256)) << piece;
+    const QByteArray input = chunk ? bytes : QByteArray();
+    for (qsizetype at = 0; at < input.size(); at += chunk)
+      digest->add(input.constData() + at, std::size_t(std::min(chunk, input.size() - at)));
+    EXPECT_EQ(digest->finish(), QCryptographicHash::hash(input, QCryptographicHash::Sha256)) << chunk;
   }
   Sha256Stream linked;
   linked.add("abc", 3);

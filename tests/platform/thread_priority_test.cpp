@@ -1,5 +1,5 @@
 // Background threads sit below the thread that started them: the ones that lower themselves,
-// and the ones another library starts while a piece of work runs; no other thread moves.
+// and the ones another library starts while a job runs; no other thread moves.
 #include <gtest/gtest.h>
 
 #include <algorithm>

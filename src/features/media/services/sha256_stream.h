@@ -1,5 +1,5 @@
 #pragma once
-// A SHA-256 fed in pieces (libcrypto, through the hash module), for files too large to hold:
+// A SHA-256 fed in chunks (libcrypto, through the hash module), for files too large to hold:
 // feed each chunk as it is read, then take the lower-case hex digest once.
 #include <QString>
 #include <cstddef>
