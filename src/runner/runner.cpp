@@ -180,12 +180,14 @@ void Runner::releaseMainWindowEngine() {
 }
 
 int runTivro(int argc, char** argv, AppEntry appEntry) {
-  // Fontconfig reads its configuration and font caches once per process, before the first text
-  // is laid out; its own thread does that while the application and the window are made.
-  const std::jthread fontConfiguration([] { FcInit(); });
+  // Every change to the environment is made before the first thread starts: a setenv while
+  // another thread reads the environment can crash that reader.
   markSessionBusAbsent();
   preferX11Platform();
   Project project = prepareProcess(argc, argv, installDataFolder());
+  // Fontconfig reads its configuration and font caches once per process, before the first text
+  // is laid out; its own thread does that while the application and the window are made.
+  const std::jthread fontConfiguration([] { FcInit(); });
 
   int qtArgc = argc;
   QApplication application(qtArgc, argv);
