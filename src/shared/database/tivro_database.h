@@ -151,8 +151,9 @@ class TivroDatabase : public TivroDatabaseBase, public AppSettingsStore {
   QCoro::Task<> rebuildMediaItemsTable(SqlExecutor on);
   QCoro::Task<> addColumnIfMissing(SqlExecutor on, const SqlTable& table, ColumnRef column);
   QCoro::Task<> claimLegacyIn(SqlExecutor on);
-  QCoro::Task<> claimLegacyStageDisplaySettings(SqlExecutor on);
-  QCoro::Task<> claimLegacyMediaItems(SqlExecutor on);
+  QCoro::Task<> claimLegacyStageDisplaySettings(SqlExecutor on, QHash<QString, QString> settings);
+  // The values of those of `keys` that are stored.
+  QCoro::Task<QHash<QString, QString>> readSettings(SqlExecutor on, QStringList keys);
 
   // The stored JSON object under `key`; none for a missing row, bad JSON or another value.
   QCoro::Task<std::optional<nlohmann::ordered_json>> readJsonObject(QString key);

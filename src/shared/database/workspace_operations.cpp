@@ -15,6 +15,15 @@ using Json = nlohmann::ordered_json;
 
 const QString kComputer = kComputerWorkspaceId;
 const QString kStageSettingsKey = u"outputs.stage_display_settings"_s;
+const QString kStageVideoDeviceKey = u"outputs.stage_video_device"_s;
+// A legacy media row moves only when the computer library does not hold its key yet (and,
+// among legacy rows sharing a key, only the first): moving the others would break the unique
+// key and fail the whole claim. They stay without workspace, kept for a later look.
+const QString kClaimMediaSql = u"UPDATE media_items SET workspace_id = ?1 WHERE workspace_id IS NULL "
+                               "AND NOT EXISTS (SELECT 1 FROM media_items o WHERE o.workspace_id = ?1 "
+                               "AND o.media_key = media_items.media_key) "
+                               "AND id = (SELECT MIN(l.id) FROM media_items l WHERE l.workspace_id IS NULL "
+                               "AND l.media_key = media_items.media_key)"_s;
 
 // Content tables with their own workspace column, in the order they are claimed and deleted.
 const QStringList kClaimOrder{u"libraries"_s,        u"slide_decks"_s,
@@ -108,57 +117,62 @@ QCoro::Task<> TivroDatabase::claimLegacyWorkspaceData() {
 }
 
 QCoro::Task<> TivroDatabase::claimLegacyIn(SqlExecutor on) {
+  // Each step waits for the worker and then for the UI thread, which at start-up is busy showing
+  // the window: the rows move in one batch and the settings are read in one statement.
   const SqlParams computer{kComputer};
-  for (const QString& table : kClaimOrder)
-    co_await on.execute(u"UPDATE %1 SET workspace_id = ? WHERE workspace_id IS NULL"_s.arg(table), computer);
-  co_await claimLegacyMediaItems(on);
-  for (const QString& key : kLegacySettings) {
-    const QString scoped = workspaceSettingKey(key, kComputer);
-    const std::optional<QString> existing = co_await getRawAppSetting(on, scoped);
-    if (existing) continue;
-    const std::optional<QString> legacy = co_await getRawAppSetting(on, key);
-    if (legacy) co_await setRawAppSetting(on, scoped, *legacy);
-  }
-  co_await claimLegacyStageDisplaySettings(on);
-  co_await ensureDefaultLibrary(on, kComputer);
-}
-
-// A legacy media row moves only when the computer library does not hold its key yet (and,
-// among legacy rows sharing a key, only the first): moving the others would break the unique
-// key and fail the whole claim. They stay without workspace, kept for a later look.
-QCoro::Task<> TivroDatabase::claimLegacyMediaItems(SqlExecutor on) {
-  const SqlParams computer{kComputer};
-  co_await on.execute(u"UPDATE media_items SET workspace_id = ?1 WHERE workspace_id IS NULL "
-                          "AND NOT EXISTS (SELECT 1 FROM media_items o WHERE o.workspace_id = ?1 "
-                          "AND o.media_key = media_items.media_key) "
-                          "AND id = (SELECT MIN(l.id) FROM media_items l WHERE l.workspace_id IS NULL "
-                          "AND l.media_key = media_items.media_key)"_s,
-                      computer);
+  const std::function<void(SqlBatch&)> moveRows = [computer](SqlBatch& batch) {
+    for (const QString& table : kClaimOrder)
+      batch.execute(u"UPDATE %1 SET workspace_id = ? WHERE workspace_id IS NULL"_s.arg(table), computer);
+    batch.execute(kClaimMediaSql, computer);
+  };
+  co_await on.batch(moveRows);
   const SqlResult kept = co_await on.select(u"SELECT COUNT(*) FROM media_items WHERE workspace_id IS NULL"_s);
   if (const qint64 count = kept.value(0, 0).integer(); count > 0)
     logWarning(u"database.legacyMediaKept", {{"rows", count}, {"reason", "media key already in the computer library"}});
+
+  QStringList keys{kStageSettingsKey, kStageVideoDeviceKey, workspaceSettingKey(kStageSettingsKey, kComputer)};
+  for (const QString& key : kLegacySettings) keys << key << workspaceSettingKey(key, kComputer);
+  const QHash<QString, QString> settings = co_await readSettings(on, keys);
+  for (const QString& key : kLegacySettings) {
+    const QString scoped = workspaceSettingKey(key, kComputer);
+    if (settings.contains(scoped)) continue;
+    if (const auto legacy = settings.constFind(key); legacy != settings.cend())
+      co_await setRawAppSetting(on, scoped, *legacy);
+  }
+  co_await claimLegacyStageDisplaySettings(on, settings);
+  co_await ensureDefaultLibrary(on, kComputer);
 }
 
-QCoro::Task<> TivroDatabase::claimLegacyStageDisplaySettings(SqlExecutor on) {
-  const std::optional<QString> text = co_await getRawAppSetting(on, kStageSettingsKey);
-  if (!text) co_return;
+QCoro::Task<QHash<QString, QString>> TivroDatabase::readSettings(SqlExecutor on, QStringList keys) {
+  QHash<QString, QString> values;
+  if (keys.isEmpty()) co_return values;
+  SqlParams params;
+  for (const QString& key : keys) params.push_back(key);
+  QStringList marks(keys.size(), u"?"_s);
+  const SqlQuery query{.where = {u"\"key\" IN (%1)"_s.arg(marks.join(u", "_s)), std::move(params)}};
+  const std::vector<AppSettingRow> rows = co_await on.selectRows(appSettings(), query);
+  for (const AppSettingRow& row : rows) values.insert(row.key, row.value);
+  co_return values;
+}
+
+QCoro::Task<> TivroDatabase::claimLegacyStageDisplaySettings(SqlExecutor on, QHash<QString, QString> settings) {
+  const auto text = settings.constFind(kStageSettingsKey);
+  if (text == settings.cend()) co_return;
   const Json stored = Json::parse(text->toStdString(), nullptr, false);
   if (!stored.is_object()) co_return;
   const std::optional<QString> device = firstDeviceId(stored);
   const Json stripped = withoutDeviceIds(stored);
   if (device) {
-    const std::optional<QString> current = co_await getRawAppSetting(on, u"outputs.stage_video_device"_s);
-    const Json currentJson = current ? Json::parse(current->toStdString(), nullptr, false) : Json();
+    const auto current = settings.constFind(kStageVideoDeviceKey);
+    const Json currentJson = current != settings.cend() ? Json::parse(current->toStdString(), nullptr, false) : Json();
     const bool hasDevice = currentJson.is_string() && !currentJson.get<std::string>().empty();
     if (!hasDevice)
-      co_await setRawAppSetting(on, u"outputs.stage_video_device"_s,
-                                QString::fromStdString(Json(device->toStdString()).dump()));
+      co_await setRawAppSetting(on, kStageVideoDeviceKey, QString::fromStdString(Json(device->toStdString()).dump()));
   }
   const QString strippedText = QString::fromStdString(stripped.dump());
   if (strippedText != QString::fromStdString(stored.dump())) co_await setRawAppSetting(on, kStageSettingsKey, strippedText);
   const QString scoped = workspaceSettingKey(kStageSettingsKey, kComputer);
-  const std::optional<QString> existing = co_await getRawAppSetting(on, scoped);
-  if (!existing) co_await setRawAppSetting(on, scoped, strippedText);
+  if (!settings.contains(scoped)) co_await setRawAppSetting(on, scoped, strippedText);
 }
 
 QCoro::Task<> TivroDatabase::deleteWorkspaceContent(std::optional<QString> workspaceId, QStringList knownWorkspaceIds) {
