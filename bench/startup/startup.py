@@ -12,6 +12,10 @@ reference, a fresh data folder each run (that start installs the KJV).
 The window is revealed under the boot screen, and the shell is built and painted in it when the
 library's one-time data claim has answered: tivro also logs "[startup.shellPainted] epochMs=...",
 and each case gives both, the reveal and the shell painted.
+Between two runs the bench waits SETTLE_S: a program that has just been ended still has the
+display server busy freeing its window for some tens of milliseconds, and whichever start came
+next paid for that (measured: 25 ms more from exec to the application object in the run right
+after the bare window, none after a 0.3 s pause).
 Targets: tivro under 0.25 s and under 3.5 times the bare window."""
 import os, re, shutil, statistics, subprocess, sys, tempfile, time
 
@@ -20,6 +24,7 @@ from cold_start import fill_library  # noqa: E402
 
 SHOWN = re.compile(rb"\[(?:startup\.revealed|bare\.shown)\] epochMs=(\d+)")
 PAINTED = re.compile(rb"\[(?:startup\.shellPainted|bare\.shown)\] epochMs=(\d+)")
+SETTLE_S = 0.3
 
 
 def children(pid):
@@ -86,6 +91,7 @@ def one_run(command, data_dir=None, hold_s=0.0):
         except subprocess.TimeoutExpired:
             proc.kill()
             proc.wait()
+        time.sleep(SETTLE_S)
 
 
 def main():
