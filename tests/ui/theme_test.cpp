@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QWidget>
 
@@ -201,6 +202,24 @@ TEST(Za4Theme, FoundThroughTheParentChainAndScaled) {
   QWidget orphan;
   EXPECT_FALSE(Za4Theme::find(&orphan).has_value());
   EXPECT_EQ(Za4Theme::of(&orphan).appearance, Za4Appearance::light);
+}
+
+// A plain widget in a themed window (or one measured before it joins it) draws with the same
+// face as the kit's body type: one font engine serves both.
+TEST(Za4Theme, PlainWidgetsTakeTheFontOfTheBodyType) {
+  for (const double scale : {1.0, 1.25}) {
+    SCOPED_TRACE(scale);
+    QWidget window;
+    za4ApplyTheme(&window, buildZa4ThemeData(Za4Appearance::dark, false, scale));
+    const QFont plain = (new QWidget(&window))->font();
+    const QFont body = Za4Theme::of(&window).font(Za4Type::body);
+    EXPECT_EQ(plain.families(), body.families());
+    EXPECT_EQ(plain.pixelSize(), body.pixelSize());
+    EXPECT_EQ(plain.weight(), body.weight());
+    EXPECT_EQ(plain.hintingPreference(), body.hintingPreference());
+    EXPECT_EQ(QFontInfo(plain).family(), QFontInfo(body).family());
+    EXPECT_EQ(za4BaseFont(scale), plain);
+  }
 }
 
 class ChangeCounter : public Za4Widget {

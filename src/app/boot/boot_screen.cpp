@@ -230,6 +230,8 @@ QFont BootScreen::font(double px, int weight) const {
   QFont f = QWidget::font();
   f.setPixelSize(std::max(1, int(std::lround(px * cardScale()))));
   f.setWeight(QFont::Weight(weight));
+  // Made as the kit makes its type: the shell then finds these faces ready.
+  f.setHintingPreference(QFont::PreferVerticalHinting);
   return f;
 }
 

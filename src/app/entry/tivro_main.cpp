@@ -27,6 +27,7 @@
 #include "ui/za4/za4_theme.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDateTime>
 #include <QVBoxLayout>
 
@@ -92,6 +93,9 @@ struct MainWiring {
 void ensureFontsLoaded() {
   static const bool loaded = [] {
     Za4Fonts::loadBundled();
+    // The program's type everywhere, also in views measured before they join a themed window:
+    // they would otherwise lay out once in the desktop's font and again in the kit's.
+    QGuiApplication::setFont(za4BaseFont(1.0));
     // Before any output draws: the projection engine looks the slide families up the same way.
     installSlideFontSubstitutions();
     return true;

@@ -1,5 +1,7 @@
 #include "ui/za4/za4_theme.h"
 
+#include <QGuiApplication>
+
 #include <QEvent>
 #include <QHashFunctions>
 #include <QVBoxLayout>
@@ -117,13 +119,19 @@ Za4ThemeData buildZa4ThemeData(Za4Appearance appearance, bool reduceTransparency
   return data;
 }
 
+QFont za4BaseFont(double scale) {
+  QFont f = QGuiApplication::font();
+  f.setFamilies(za4UiFamilies());
+  f.setPixelSize(std::max(1, static_cast<int>(std::lround(Za4Type::body.size * scale))));
+  // Hinted as the kit's type is: plain widgets then draw with the kit's own faces.
+  f.setHintingPreference(QFont::PreferVerticalHinting);
+  return f;
+}
+
 void za4ApplyTheme(QWidget* root, const Za4ThemeData& data) {
   if (!root) return;
   root->setPalette(data.palette);
-  QFont f = root->font();
-  f.setFamilies(za4UiFamilies());
-  f.setPixelSize(std::max(1, static_cast<int>(std::lround(Za4Type::body.size * data.za4.scale))));
-  root->setFont(f);
+  root->setFont(za4BaseFont(data.za4.scale));
   Za4Ambient::set(root, kThemeKey, QVariant::fromValue(data.za4));
 }
 
