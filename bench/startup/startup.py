@@ -11,7 +11,8 @@ in every library), the KJV and 1,000 songs (made with SQL as cold_start.py does)
 reference, a fresh data folder each run (that start installs the KJV).
 The window is revealed under the boot screen, and the shell is built and painted in it when the
 library's one-time data claim has answered: tivro also logs "[startup.shellPainted] epochMs=...",
-and each case gives both, the reveal and the shell painted.
+and each case gives both, the reveal and the shell painted (a shell that was ready before the
+reveal counts from the reveal, when it is first seen).
 Between two runs the bench waits SETTLE_S: a program that has just been ended still has the
 display server busy freeing its window for some tens of milliseconds, and whichever start came
 next paid for that (measured: 25 ms more from exec to the application object in the run right
@@ -61,14 +62,17 @@ def one_run(command, data_dir=None, hold_s=0.0):
     proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     try:
         deadline = time.time() + 60
-        shown = None
+        shown = painted = None
         for line in proc.stderr:
             m = SHOWN.search(line)
-            if m:
+            if m and shown is None:
                 shown = int(m.group(1)) - started
             m = PAINTED.search(line)
-            if m and shown is not None:
+            if m and painted is None:
                 painted = int(m.group(1)) - started
+            if shown is not None and painted is not None:
+                # A shell built before the reveal is first seen with it.
+                painted = max(painted, shown)
                 if not hold_s:
                     return shown, painted, None
                 # Keep reading so that the program never blocks on a full pipe.
