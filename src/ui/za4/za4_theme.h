@@ -74,9 +74,9 @@ Za4ThemeData buildZa4ThemeData(Za4Appearance appearance, bool reduceTransparency
 
 // Installs a theme on `root` (normally a window) and repaints and re-lays out the subtree.
 void za4ApplyTheme(QWidget* root, const Za4ThemeData& data);
+void za4ApplyTheme(QWidget* root, const Za4Theme& theme);
 // The body type at `scale`: a themed window's own font, from which plain widgets in it take theirs.
 QFont za4BaseFont(double scale);
-void za4ApplyTheme(QWidget* root, const Za4Theme& theme);
 
 // A container that re-themes its child with the kit's look wherever it is placed (dialogs,
 // popovers, menus, editor windows are built inside one) and marks the subtree as kit.
