@@ -158,19 +158,24 @@ TEST(Za4EmptyState, VariantsShowWhatTheyShould) {
     return out;
   };
   auto* pane = new Za4EmptyState(Za4EmptyState::Variant::pane, TivroIcons::image, "No media", "");
+  w.place(pane);
   EXPECT_EQ(textsOf(pane), QStringList{"No media"});
   auto* hero = new Za4EmptyState(Za4EmptyState::Variant::hero, TivroIcons::image, "Nothing open", "");
+  w.place(hero);
   EXPECT_EQ(textsOf(hero), (QStringList{"Nothing open", ""}));  // the hero keeps its message line
   hero->setObjectName("my-empty");
   hero->setActions({new QWidget});  // builds it again: the owner's name stays
   EXPECT_EQ(hero->objectName(), "my-empty");
   auto* compact = new Za4EmptyState(Za4EmptyState::Variant::compact, TivroIcons::search, "No match", "ignored");
   compact->setActions({new QWidget});
+  w.place(compact);
   EXPECT_EQ(textsOf(compact), QStringList{"No match"});
   EXPECT_TRUE(compact->actions().first()->isHidden());
   EXPECT_EQ(compact->sizeHint().height(), 36);
   auto* error = new Za4EmptyState(Za4EmptyState::Variant::error, TivroIcons::search, "Broken", "Details");
+  w.place(error);
   EXPECT_EQ(error->objectName(), "za4-empty-state-error");
+  ASSERT_FALSE(error->findChildren<Za4GlyphView*>().isEmpty());
   EXPECT_EQ(error->findChildren<Za4GlyphView*>().first()->glyph(), TivroIcons::error);
   delete pane;
   delete hero;
@@ -178,21 +183,43 @@ TEST(Za4EmptyState, VariantsShowWhatTheyShould) {
   delete error;
 }
 
+// A "No media" pane with two 100 x 24 buttons, given before it is placed, as a workspace does.
+struct PaneWithTwoButtons {
+  Za4EmptyState* pane = new Za4EmptyState(Za4EmptyState::Variant::pane, TivroIcons::image, "No media", "Drop files");
+  QWidget* a = new QWidget;
+  QWidget* b = new QWidget;
+  explicit PaneWithTwoButtons(Qt::Orientation axis) {
+    a->setFixedSize(100, 24);
+    b->setFixedSize(100, 24);
+    pane->setActions({a, b});
+    pane->setAxis(axis);
+  }
+};
+
+// Placed only after it was made and given its buttons, in a zoomed window: the content is
+// laid out in the window's scale, with the buttons in it.
+TEST(Za4EmptyState, MadeBeforeItJoinsItsWindowItLaysOutInThatWindowsScale) {
+  KitWindow w(Za4Appearance::dark, 2.0);
+  const PaneWithTwoButtons made(Qt::Vertical);
+  w.place(made.pane);
+  made.pane->resize(800, 600);
+  QApplication::processEvents();
+  ASSERT_TRUE(made.pane->content());
+  EXPECT_EQ(made.b->y() - made.a->y(), 24 + 12);  // 6 px apart, at twice the size
+  EXPECT_FALSE(made.a->isHidden());
+}
+
 TEST(Za4EmptyState, PaneActionsSideBySideThenWrapped) {
   KitWindow w;
-  auto* pane = new Za4EmptyState(Za4EmptyState::Variant::pane, TivroIcons::image, "No media", "Drop files");
-  auto* a = new QWidget;
-  a->setFixedSize(100, 24);
-  auto* b = new QWidget;
-  b->setFixedSize(100, 24);
-  pane->setActions({a, b});
-  pane->setAxis(Qt::Horizontal);
-  w.place(pane);
-  pane->resize(400, 300);
+  const PaneWithTwoButtons made(Qt::Horizontal);
+  QWidget* a = made.a;
+  QWidget* b = made.b;
+  w.place(made.pane);
+  made.pane->resize(400, 300);
   QApplication::processEvents();
   EXPECT_EQ(a->y(), b->y());
   EXPECT_EQ(b->x() - a->x(), 106);
-  pane->resize(180, 300);
+  made.pane->resize(180, 300);
   QApplication::processEvents();
   EXPECT_EQ(b->y(), a->y() + 24 + 6);
 }

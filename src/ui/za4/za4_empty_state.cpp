@@ -150,7 +150,8 @@ Za4EmptyState::Za4EmptyState(Variant variant, TivroGlyph icon, const QString& ti
     case Variant::compact: setObjectName(QStringLiteral("za4-empty-state-compact")); break;
     case Variant::error: setObjectName(QStringLiteral("za4-empty-state-error")); break;
   }
-  rebuild();
+  // Built when first needed: an owner usually gives the actions next and then places the view
+  // in its themed window, and each of those would otherwise lay the content out once more.
 }
 
 void Za4EmptyState::setActions(const QList<QWidget*>& actions) {
@@ -158,21 +159,42 @@ void Za4EmptyState::setActions(const QList<QWidget*>& actions) {
     if (!actions.contains(old)) old->deleteLater();
   }
   actions_ = actions;
-  rebuild();
+  // Owned from now on, also while the content waits to be built.
+  for (QWidget* a : actions_) {
+    if (!a->parentWidget()) a->setParent(this);
+  }
+  contentChanged();
 }
 
 void Za4EmptyState::setIconColor(std::optional<QColor> color) {
   iconColor_ = color;
-  rebuild();
+  contentChanged();
 }
 
 void Za4EmptyState::setAxis(Qt::Orientation axis) {
   axis_ = axis;
-  rebuild();
+  contentChanged();
+}
+
+QWidget* Za4EmptyState::content() const {
+  ensureBuilt();
+  return content_;
+}
+
+void Za4EmptyState::contentChanged() {
+  // Content on screen, or already measured, follows at once; otherwise the first use builds it.
+  if (built_) rebuild();
+}
+
+void Za4EmptyState::ensureBuilt() const {
+  // Building is part of answering what the view looks like; nothing a caller sees changes.
+  if (!built_) const_cast<Za4EmptyState*>(this)->rebuild();
 }
 
 void Za4EmptyState::rebuild() {
   const Za4Theme t = themeForLayout();
+  built_ = true;
+  builtScale_ = t.scale;
   for (QWidget* a : actions_) a->setParent(nullptr);
   if (scroll_) {
     content_ = nullptr;  // it lives inside the scroll view
@@ -308,11 +330,13 @@ void Za4EmptyState::rebuild() {
 bool Za4EmptyState::hasHeightForWidth() const { return variant_ == Variant::error; }
 
 int Za4EmptyState::heightForWidth(int width) const {
+  ensureBuilt();
   if (variant_ == Variant::error && content_) return content_->layout()->totalHeightForWidth(width);
   return sizeHint().height();
 }
 
 QSize Za4EmptyState::sizeHint() const {
+  ensureBuilt();
   const Za4Theme t = themeForLayout();
   switch (variant_) {
     case Variant::compact: return {za4Ceil(t.px(240)), za4Ceil(t.px(36))};
@@ -334,6 +358,7 @@ QSize Za4EmptyState::minimumSizeHint() const {
 
 void Za4EmptyState::resizeEvent(QResizeEvent* e) {
   Za4Widget::resizeEvent(e);
+  ensureBuilt();
   const QRect r(QPoint(0, 0), e->size());
   if (scroll_) scroll_->setGeometry(r);
   if (!scroll_ && content_) content_->setGeometry(r);
@@ -353,11 +378,9 @@ void Za4EmptyState::paintEvent(QPaintEvent*) {
 
 void Za4EmptyState::ambientChanged() {
   Za4Widget::ambientChanged();
-  // Spacings are in scaled pixels: a new zoom lays the content out again.
-  if (content_ && property("_za4_scale").toDouble() != themeForLayout().scale) {
-    setProperty("_za4_scale", themeForLayout().scale);
-    rebuild();
-  }
+  // Spacings are in scaled pixels: a new zoom lays the content out again. Content not built yet
+  // is built in the theme of its first use.
+  if (built_ && builtScale_ != themeForLayout().scale) rebuild();
 }
 
 // Scroll indicator view

@@ -33,7 +33,7 @@ class Za4EmptyState : public Za4Widget {
   QString title() const { return title_; }
   QList<QWidget*> actions() const { return actions_; }
   // The laid-out content (the centred column, the strip's row or the card).
-  QWidget* content() const { return content_; }
+  QWidget* content() const;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -47,6 +47,8 @@ class Za4EmptyState : public Za4Widget {
 
  private:
   void rebuild();
+  void contentChanged();
+  void ensureBuilt() const;
   Variant variant_;
   TivroGlyph icon_;
   QString title_, message_;
@@ -56,6 +58,8 @@ class Za4EmptyState : public Za4Widget {
   QScrollArea* scroll_ = nullptr;
   QWidget* content_ = nullptr;
   QWidget* border_ = nullptr;
+  bool built_ = false;
+  double builtScale_ = 0;
 };
 
 // A scroll view around a tile grid with a thin indicator over its right edge that shows only
