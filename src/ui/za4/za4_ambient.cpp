@@ -1,18 +1,25 @@
 #include "ui/za4/za4_ambient.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QPointer>
-#include <QSet>
 #include <QWidget>
+
+#include <vector>
 
 namespace tivro {
 namespace {
 
-// The widgets that hold a value. Asking a widget for a property by name first searches every
-// declared property of its class (a QWidget has dozens): a look-up walks many ancestors, and
-// layout and painting look up the theme all the time, so only holders are asked.
-QSet<const QObject*>& holders() {
-  static QSet<const QObject*> widgets;
+struct HeldValue {
+  QByteArray key;
+  QVariant value;
+};
+
+// The values each holding widget was given. Asking a widget for a property by name first
+// searches every declared property of its class (a QWidget has dozens), and layout and
+// painting look values up all the time, walking many ancestors: they are kept here as well.
+QHash<const QObject*, std::vector<HeldValue>>& holders() {
+  static QHash<const QObject*, std::vector<HeldValue>> widgets;
   return widgets;
 }
 
@@ -23,23 +30,40 @@ QEvent::Type Za4Ambient::changeEventType() {
   return type;
 }
 
-void Za4Ambient::set(QWidget* root, const char* key, const QVariant& value) {
+void Za4Ambient::attach(QWidget* root, const char* key, const QVariant& value) {
   if (!root) return;
-  if (!holders().contains(root)) {
-    holders().insert(root);
+  auto& all = holders();
+  auto held = all.find(root);
+  if (held == all.end()) {
+    held = all.insert(root, {});
     QObject::connect(root, &QObject::destroyed, [root] { holders().remove(root); });
   }
+  // Also a property of the widget, for whoever inspects it.
   root->setProperty(key, value);
+  for (HeldValue& h : *held) {
+    if (h.key == key) {
+      h.value = value;
+      return;
+    }
+  }
+  held->push_back({QByteArray(key), value});
+}
+
+void Za4Ambient::set(QWidget* root, const char* key, const QVariant& value) {
+  if (!root) return;
+  attach(root, key, value);
   notifySubtree(root);
 }
 
 QVariant Za4Ambient::find(const QWidget* widget, const char* key) {
-  const QSet<const QObject*>& holding = holders();
-  if (holding.isEmpty()) return {};
+  const auto& all = holders();
+  if (all.isEmpty()) return {};
   for (const QWidget* w = widget; w; w = w->parentWidget()) {
-    if (!holding.contains(w)) continue;
-    QVariant v = w->property(key);
-    if (v.isValid()) return v;
+    const auto held = all.constFind(w);
+    if (held == all.cend()) continue;
+    for (const HeldValue& h : *held) {
+      if (h.key == key && h.value.isValid()) return h.value;
+    }
   }
   return {};
 }

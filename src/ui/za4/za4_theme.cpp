@@ -158,7 +158,7 @@ void Za4Scope::install(QWidget* root) {
   const Za4Theme above = Za4Theme::find(root->parentWidget())
                              .value_or(Za4Theme::forAppearance(Za4Appearance::light));
   Za4ThemeData data = buildZa4ThemeData(above.appearance, above.solidChrome, above.scale);
-  root->setProperty(kScopeKey, true);
+  Za4Ambient::attach(root, kScopeKey, true);
   za4ApplyTheme(root, data);
 }
 
