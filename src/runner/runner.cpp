@@ -20,9 +20,9 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QPromise>
 #include <QScreen>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QTimer>
 
 #include <fontconfig/fontconfig.h>
@@ -132,18 +132,12 @@ bool Runner::eventFilter(QObject* watched, QEvent* event) {
     // library's opening. The watcher belongs to the runner, so an icon read after the runner
     // went is dropped rather than delivered to it.
     iconSet_ = true;
-    auto pictures = std::make_shared<QPromise<QList<QImage>>>();
     auto* watcher = new QFutureWatcher<QList<QImage>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [watcher] {
       if (watcher->future().resultCount() > 0) QApplication::setWindowIcon(appIcon(watcher->result()));
       watcher->deleteLater();
     });
-    watcher->setFuture(pictures->future());
-    pictures->start();
-    QThreadPool::globalInstance()->start([pictures] {
-      pictures->addResult(appIconPictures());
-      pictures->finish();
-    });
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &appIconPictures));
   }
   // The desktop session's end asks the application to quit; it closes as the window does, and
   // the window's close ends the event loop.

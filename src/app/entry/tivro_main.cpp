@@ -27,8 +27,8 @@
 #include "ui/za4/za4_theme.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QVBoxLayout>
 
 #include <utility>

@@ -145,11 +145,9 @@ QCoro::Task<> TivroDatabase::claimLegacyIn(SqlExecutor on) {
 
 QCoro::Task<QHash<QString, QString>> TivroDatabase::readSettings(SqlExecutor on, QStringList keys) {
   QHash<QString, QString> values;
-  if (keys.isEmpty()) co_return values;
   SqlParams params;
   for (const QString& key : keys) params.push_back(key);
-  QStringList marks(keys.size(), u"?"_s);
-  const SqlQuery query{.where = {u"\"key\" IN (%1)"_s.arg(marks.join(u", "_s)), std::move(params)}};
+  const SqlQuery query{.where = appSettings().key().isIn(params)};
   const std::vector<AppSettingRow> rows = co_await on.selectRows(appSettings(), query);
   for (const AppSettingRow& row : rows) values.insert(row.key, row.value);
   co_return values;

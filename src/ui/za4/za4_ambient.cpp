@@ -15,9 +15,9 @@ struct HeldValue {
   QVariant value;
 };
 
-// The values each holding widget was given. Asking a widget for a property by name first
-// searches every declared property of its class (a QWidget has dozens), and layout and
-// painting look values up all the time, walking many ancestors: they are kept here as well.
+// The values each holding widget was given. Layout and painting look values up all the time,
+// walking many ancestors; a widget's own property by name would first search every declared
+// property of its class (a QWidget has dozens), so the values are kept here instead.
 QHash<const QObject*, std::vector<HeldValue>>& holders() {
   static QHash<const QObject*, std::vector<HeldValue>> widgets;
   return widgets;
@@ -38,8 +38,6 @@ void Za4Ambient::attach(QWidget* root, const char* key, const QVariant& value) {
     held = all.insert(root, {});
     QObject::connect(root, &QObject::destroyed, [root] { holders().remove(root); });
   }
-  // Also a property of the widget, for whoever inspects it.
-  root->setProperty(key, value);
   for (HeldValue& h : *held) {
     if (h.key == key) {
       h.value = value;

@@ -193,6 +193,7 @@ void Za4EmptyState::ensureBuilt() const {
 
 void Za4EmptyState::rebuild() {
   const Za4Theme t = themeForLayout();
+  // Marked first: a measure asked for while the content is made must not start another build.
   built_ = true;
   builtScale_ = t.scale;
   for (QWidget* a : actions_) a->setParent(nullptr);

@@ -1,8 +1,7 @@
 #include "ui/za4/za4_theme.h"
 
-#include <QGuiApplication>
-
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHashFunctions>
 #include <QVBoxLayout>
 #include <QtDebug>
@@ -68,18 +67,25 @@ Za4Theme Za4Theme::withScale(double s) const {
   return t;
 }
 
+namespace {
+// The kit's families at `px` pixels, hinted as all of its type is.
+void setKitType(QFont& f, const QStringList& families, double px) {
+  f.setFamilies(families);
+  f.setPixelSize(std::max(1, static_cast<int>(std::lround(px))));
+  f.setHintingPreference(QFont::PreferVerticalHinting);
+}
+}  // namespace
+
 QFont Za4Theme::font(const Za4TextStyle& style) const {
   return font(style, style.size, style.weight);
 }
 
 QFont Za4Theme::font(const Za4TextStyle& style, double size, int weight) const {
   QFont f;
-  f.setFamilies(style.mono ? za4MonoFamilies() : za4UiFamilies());
+  setKitType(f, style.mono ? za4MonoFamilies() : za4UiFamilies(), size * scale);
   if (style.mono) f.setStyleHint(QFont::Monospace);
-  f.setPixelSize(std::max(1, static_cast<int>(std::lround(size * scale))));
   f.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 100, 900)));
   if (style.letterSpacing != 0) f.setLetterSpacing(QFont::AbsoluteSpacing, style.letterSpacing * scale);
-  f.setHintingPreference(QFont::PreferVerticalHinting);
   return f;
 }
 
@@ -120,11 +126,9 @@ Za4ThemeData buildZa4ThemeData(Za4Appearance appearance, bool reduceTransparency
 }
 
 QFont za4BaseFont(double scale) {
-  QFont f = QGuiApplication::font();
-  f.setFamilies(za4UiFamilies());
-  f.setPixelSize(std::max(1, static_cast<int>(std::lround(Za4Type::body.size * scale))));
   // Hinted as the kit's type is: plain widgets then draw with the kit's own faces.
-  f.setHintingPreference(QFont::PreferVerticalHinting);
+  QFont f = QGuiApplication::font();
+  setKitType(f, za4UiFamilies(), Za4Type::body.size * scale);
   return f;
 }
 
