@@ -345,8 +345,10 @@ QCoro::Task<TivroExportedScripture> TivroDataExportService::exportScripture() {
 }
 
 QCoro::Task<TivroExportedSettings> TivroDataExportService::exportSettings() {
-  const PresentationSettings presentation = co_await d_.database->getPresentationSettings(d_.workspaceId);
-  const ScriptureSettings scripture = co_await d_.database->getScriptureSettings(d_.workspaceId);
+  const auto fetched = co_await d_.database->getPresentationSettings(d_.workspaceId);
+  const PresentationSettings presentation = fetched.require();
+  const auto fetched2 = co_await d_.database->getScriptureSettings(d_.workspaceId);
+  const ScriptureSettings scripture = fetched2.require();
   co_return TivroExportedSettings{presentation.toJson(), scripture.toJson()};
 }
 
