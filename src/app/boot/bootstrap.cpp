@@ -71,6 +71,8 @@ QCoro::Task<BootResult> bootstrap(WindowController window, BootProgress* progres
                            QStringLiteral("These settings in the library file %1 couldn’t be read: %2. They are kept "
                                           "as they are, and changes to them aren’t saved.")
                                .arg(library.database->path(), unreadable.join(QStringLiteral(", ")))});
+      const QString problem = co_await library.database->storageProblem();
+      if (!problem.isEmpty()) notices.push_back({QStringLiteral("Changes can’t be saved"), problem});
     }
   } catch (const SqlError& e) {
     // The error card names the damaged file and what can be done, not only SQLite's words.

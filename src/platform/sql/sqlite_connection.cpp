@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 #include <sqlite3.h>
 
@@ -16,6 +17,8 @@ namespace {
 // Prepared statements are kept by text; the layer's texts are few and fixed, so the cap only
 // guards against a caller that builds many different texts.
 constexpr int kMaxCachedStatements = 256;
+// Less free space than this on the library's disk is reported at start.
+constexpr qint64 kLowDiskBytes = 8 * 1024 * 1024;
 }  // namespace
 
 // Resets the statement when it has been stepped, so it holds no lock between uses.
@@ -100,6 +103,32 @@ void SqliteConnection::open(const QString& path, bool checkFirst) {
   if (checkFirst && !damage_) checkBeforeWriting(emptyBesideLibrary);
 }
 
+QString SqliteConnection::storageWords(int code, const QString& message) const {
+  const QString folder = QDir::toNativeSeparators(QFileInfo(path_).absolutePath());
+  if ((code & 0xff) == SQLITE_FULL)
+    return QStringLiteral("The disk that holds %1 is full, so nothing was saved (%2).").arg(folder, message);
+  if ((code & 0xff) == SQLITE_CANTOPEN)
+    return QStringLiteral("%1 couldn’t be opened for writing, so nothing was saved (%2).")
+        .arg(QDir::toNativeSeparators(QFileInfo(path_).absoluteFilePath()), message);
+  return QStringLiteral("The folder %1 or the library file in it can’t be written to, so nothing was saved (%2).")
+      .arg(folder, message);
+}
+
+QString SqliteConnection::storageProblem() const {
+  if (!db_) return {};
+  const QFileInfo file(path_);
+  const bool readOnly = sqlite3_db_readonly(db_, "main") == 1 || !QFileInfo(file.absolutePath()).isWritable();
+  if (readOnly)
+    return QStringLiteral("The folder %1 or the library file in it can’t be written to: Tivro can show your library "
+                          "but can’t save any change to it.")
+        .arg(QDir::toNativeSeparators(file.absolutePath()));
+  const QStorageInfo disk(file.absolutePath());
+  if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < kLowDiskBytes)
+    return QStringLiteral("The disk that holds %1 is full: changes to your library may not be saved.")
+        .arg(QDir::toNativeSeparators(file.absolutePath()));
+  return {};
+}
+
 void SqliteConnection::checkBeforeWriting(const QString& emptyBesideLibrary) {
   if (!emptyBesideLibrary.isEmpty()) {
     noticeDamage(SQLITE_CORRUPT, emptyBesideLibrary);
@@ -169,6 +198,7 @@ void SqliteConnection::fail(int rc) {
   const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
   SqlError error(SqlErrorKind::sqlite, message, code);
   if (error.isDamage()) noticeDamage(code, message);
+  if (error.isStorageRefusal()) throw SqlError(SqlErrorKind::sqlite, storageWords(code, message), code);
   throw error;
 }
 

@@ -65,6 +65,9 @@ class SqliteConnection {
   // Once a statement finds the file damaged, a copy of it is kept beside it and nothing more is
   // written to it through this connection, also after a reopen.
   const std::optional<SqlDamage>& damage() const { return damage_; }
+  // Why changes cannot be saved at all (the folder or file cannot be written, or the disk is
+  // full), naming the folder; empty when nothing is in the way.
+  QString storageProblem() const;
   // True once after the damage was found.
   bool takeDamageFound() { return std::exchange(damageFound_, false); }
 
@@ -81,6 +84,8 @@ class SqliteConnection {
   [[noreturn]] void fail(int rc);
   void noticeDamage(int code, const QString& message);
   void checkBeforeWriting(const QString& emptyBesideLibrary);
+  // SQLite's words for a refused write with the folder (or the file) named.
+  QString storageWords(int code, const QString& message) const;
   // A copy of the file (and its journal or log) beside it, named with `tag` and the time; empty
   // when it could not be made.
   QString keepCopy(const QString& tag) const;
