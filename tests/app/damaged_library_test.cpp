@@ -51,14 +51,15 @@ struct Start {
 
 // The boot as the main window runs it, on the data folder `folder`; only the Bible step is left
 // out (installing the KJV takes seconds, and it runs after the library was opened).
-Start startIn(const QString& folder) {
+Start startIn(const QString& folder, DatabaseStep bibles = {}) {
   qputenv("TIVRO_DATA_DIR", folder.toUtf8());
   BootProgress progress;
   LibraryUpdating updating;
   Start start;
   BootCollaborators with;
   with.registerExitHook = [&start](std::function<QCoro::Task<>()> c) { start.close = std::move(c); };
-  with.ensureBundledPublicDomainTranslationsInstalled = [](std::shared_ptr<TivroDatabase>) -> QCoro::Task<> { co_return; };
+  with.ensureBundledPublicDomainTranslationsInstalled =
+      bibles ? std::move(bibles) : [](std::shared_ptr<TivroDatabase>) -> QCoro::Task<> { co_return; };
   try {
     start.result = awaitTask(bootstrap({}, &progress, &updating, nullptr, std::move(with)), std::chrono::seconds(30));
   } catch (const std::exception& e) {
@@ -280,5 +281,20 @@ TEST(DamagedLibrary, UnreadableSettingsRowsAreReportedAtStartAndLeftAsStored) {
   std::shared_ptr<TivroDatabase> db = start.db();
   for (const char* key : kSettingRows)
     EXPECT_EQ(awaitTask(db->getRawAppSetting(QString::fromLatin1(key))), QStringLiteral("{\"cut\": off here")) << key;
+  start.end();
+}
+
+// A Bible install that fails at the first start (a full disk, say) is told, not only logged.
+TEST(DamagedLibrary, AFailedBibleInstallAtTheFirstStartIsTold) {
+  QTemporaryDir data;
+  Start start = startIn(data.path(), [](std::shared_ptr<TivroDatabase>) -> QCoro::Task<> {
+    throw std::runtime_error("database or disk is full");
+    co_return;
+  });
+  ASSERT_TRUE(start.result) << start.error.toStdString();
+  const std::vector<BootNotice> notices = start.result->container->read(bootNoticeProvider);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices.front().title, QStringLiteral("Bibles not installed"));
+  EXPECT_TRUE(notices.front().text.contains(QStringLiteral("database or disk is full"))) << notices.front().text.toStdString();
   start.end();
 }
