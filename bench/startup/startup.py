@@ -98,6 +98,15 @@ def one_run(command, data_dir=None, hold_s=0.0):
         time.sleep(SETTLE_S)
 
 
+def songs_library(tivro, root):
+    """A data folder of the KJV and 1,000 songs, made by one start and filled with SQL."""
+    songs_dir = os.path.join(root, "songs")
+    one_run([tivro], songs_dir)
+    fill_library(os.path.join(songs_dir, "tivro.db"), presentations=1000)
+    one_run([tivro], songs_dir)  # the first start after the fill reads the new rows cold
+    return songs_dir
+
+
 def main():
     tivro = sys.argv[1] if len(sys.argv) > 1 else "build/bench-o2/bin/tivro"
     bare = sys.argv[2] if len(sys.argv) > 2 else "build/bench-o2/bin/bare_window"
@@ -106,10 +115,7 @@ def main():
     try:
         empty_dir = os.path.join(root, "empty")
         one_run([tivro], empty_dir)
-        songs_dir = os.path.join(root, "songs")
-        one_run([tivro], songs_dir)
-        fill_library(os.path.join(songs_dir, "tivro.db"), presentations=1000)
-        one_run([tivro], songs_dir)  # the first start after the fill reads the new rows cold
+        songs_dir = songs_library(tivro, root)
         cases = {"bare Qt window": ([bare], None), "tivro, empty library": ([tivro], empty_dir),
                  "tivro, KJV + 1,000 songs": ([tivro], songs_dir)}
         times = {name: [] for name in cases}

@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""The check the program runs on its library file at open, before anything is written to it
+(PRAGMA quick_check), on the library of the start-up bench: the bundled KJV and 1,000 songs. The
+data folder is made by one start of tivro and filled as startup.py fills it; the check then runs
+on the same SQLite the program links, with the file in the page cache (as at a start right after
+the last) and after the cache was dropped when the bench may do so (as at the first start of the
+day). Median of N runs each. Run under a display, e.g.
+  xvfb-run -a -s '-screen 0 1920x1080x24' bench/startup/open_check.py build/bench-o2/bin/tivro 15
+Target: a few tens of milliseconds with the file in the cache; above that the first write would
+have to wait for the check instead of the window.
+Measured (O3, SQLite 3.40.1, 10.6 MiB file, load ~21 on 16 cores): 12 ms in the page cache, 110 ms
+after it was dropped; startup.py with the check: revealed 91 ms = 2.60 x bare, shell painted
+120 ms = 3.43 x bare (without it, one run: 74 ms and 97 ms)."""
+import os, shutil, sqlite3, statistics, sys, tempfile, time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from startup import songs_library  # noqa: E402
+
+
+def check_ms(path):
+    started = time.perf_counter()
+    db = sqlite3.connect(path)
+    rows = db.execute("PRAGMA quick_check").fetchall()
+    db.close()
+    elapsed = (time.perf_counter() - started) * 1000
+    if rows != [("ok",)]:
+        raise RuntimeError(f"quick_check: {rows[:3]}")
+    return elapsed
+
+
+def drop_page_cache(path):
+    """Asks the kernel to forget the file's pages; False where the bench may not."""
+    try:
+        fd = os.open(path, os.O_RDONLY)
+        try:
+            os.fsync(fd)
+            os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+        finally:
+            os.close(fd)
+        return True
+    except (OSError, AttributeError):
+        return False
+
+
+def main():
+    tivro = sys.argv[1] if len(sys.argv) > 1 else "build/bench-o2/bin/tivro"
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
+    root = tempfile.mkdtemp()
+    try:
+        path = os.path.join(songs_library(tivro, root), "tivro.db")
+        size_mib = os.path.getsize(path) / 1024 / 1024
+        warm = [check_ms(path) for _ in range(runs)]
+        cold = []
+        for _ in range(runs):
+            if not drop_page_cache(path):
+                break
+            cold.append(check_ms(path))
+    finally:
+        shutil.rmtree(root)
+    print(f"library file {size_mib:.1f} MiB (KJV + 1,000 songs), SQLite {sqlite3.sqlite_version}")
+    print(f"quick_check, file in the page cache:  median {statistics.median(warm):6.1f} ms  "
+          f"runs {[round(x, 1) for x in warm]}")
+    if cold:
+        print(f"quick_check, page cache dropped:      median {statistics.median(cold):6.1f} ms  "
+              f"runs {[round(x, 1) for x in cold]}")
+    print(f"load: {os.getloadavg()[0]:.2f} {os.getloadavg()[1]:.2f} {os.getloadavg()[2]:.2f}")
+
+
+if __name__ == "__main__":
+    main()
