@@ -6,6 +6,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QStandardPaths>
 
 namespace tivro::runner {
 namespace {
@@ -34,14 +35,24 @@ QString SingleInstance::socketName(const QString& dataFolder) {
 }
 
 SingleInstance::Claim SingleInstance::claim() {
-  if (folder_.isEmpty() || !QDir().mkpath(folder_)) return Claim::unavailable;
-  auto lock = std::make_unique<QLockFile>(QDir(folder_).filePath(QStringLiteral("tivro.lock")));
-  // Only a dead owner makes a lock stale, however long the running one has held it.
-  lock->setStaleLockTime(0);
-  if (!lock->tryLock(0)) {
-    return lock->error() == QLockFile::LockFailedError ? Claim::alreadyRunning : Claim::unavailable;
+  if (folder_.isEmpty()) return Claim::unavailable;
+  // In the folder when it can be written to; else (a read-only folder) in the user's runtime
+  // folder under a name made from the data folder, so two starts on it still meet.
+  QStringList places;
+  if (QDir().mkpath(folder_)) places << QDir(folder_).filePath(QStringLiteral("tivro.lock"));
+  const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  places << QDir(runtime.isEmpty() ? QDir::tempPath() : runtime).filePath(socketName(folder_) + QStringLiteral(".lock"));
+  for (const QString& place : places) {
+    auto lock = std::make_unique<QLockFile>(place);
+    // Only a dead owner makes a lock stale, however long the running one has held it.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+      lock_ = std::move(lock);
+      break;
+    }
+    if (lock->error() == QLockFile::LockFailedError) return Claim::alreadyRunning;
   }
-  lock_ = std::move(lock);
+  if (!lock_) return Claim::unavailable;
 
   const QString name = socketName(folder_);
   // A socket file left by a crashed program would refuse the name; the lock says it is ours now.

@@ -1,6 +1,7 @@
 #pragma once
-// One program per data folder: the first start holds a lock file in the folder and listens on a
-// local socket named from the folder; a second start on the same folder asks that program to bring
+// One program per data folder: the first start holds a lock file in the folder (in the user's
+// runtime folder when the data folder cannot be written to) and listens on a local socket named
+// from the folder; a second start on the same folder asks that program to bring
 // its window to the front and ends. A lock left by a program that crashed does not count.
 #include <QString>
 #include <functional>
@@ -17,7 +18,7 @@ class SingleInstance {
   enum class Claim {
     claimed,         // this start owns the folder
     alreadyRunning,  // another running program owns it
-    unavailable,     // no lock could be made (folder missing, not writable): start as usual
+    unavailable,     // no lock could be made anywhere: start as usual
   };
 
   explicit SingleInstance(QString dataFolder);

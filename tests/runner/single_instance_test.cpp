@@ -30,6 +30,21 @@ TEST(SingleInstance, ASecondClaimOnTheFolderRaisesTheFirstAndTheFolderIsFreeOnce
   EXPECT_EQ(SingleInstance(dir.path()).claim(), SingleInstance::Claim::claimed);
 }
 
+// A data folder where no lock file can be made still admits one program only. (A read-only
+// folder is the case met in use; these tests run as a user no permission stops, so here the
+// folder cannot be made: a file stands in its place.)
+TEST(SingleInstance, AFolderWhereNoLockCanBeMadeStillAdmitsOneProgram) {
+  QTemporaryDir dir;
+  const QString folder = QDir(dir.path()).filePath(QStringLiteral("blocked"));
+  QFile inTheWay(folder);
+  ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
+  inTheWay.close();
+  SingleInstance first(folder);
+  ASSERT_EQ(first.claim(), SingleInstance::Claim::claimed);
+  SingleInstance second(folder);
+  EXPECT_EQ(second.claim(), SingleInstance::Claim::alreadyRunning);
+}
+
 TEST(SingleInstance, ALockLeftByAProgramThatDiedDoesNotBlockAStart) {
   QTemporaryDir dir;
   QProcess gone;
