@@ -7,6 +7,7 @@
 #include "settings_fixture.h"
 #include "shared/bootstrap/app_data_dir.h"
 #include "shared/services/focus/external_url.h"
+#include "state/messages/shell_messages.h"
 #include "state/settings/general_settings.h"
 #include "support/test_support.h"
 #include "ui/za4/za4_button.h"
@@ -74,6 +75,19 @@ class GeneralPageTest : public SettingsDatabaseTest {
 };
 
 }  // namespace
+
+// Settings whose stored text cannot be read: a switch tells why nothing was changed, and the row
+// keeps its text.
+TEST_F(GeneralPageTest, ASwitchOverUnreadableSettingsSaysSoAndChangesNothing) {
+  const QString broken = QStringLiteral("{\"showTooltips\": tru");
+  putRow(QString::fromLatin1(kGeneralSettingsKey), broken);
+  showPage();
+  click(page->toggle(QStringLiteral("Show tooltips")));
+  ASSERT_TRUE(waitUntil([&] { return container->read(shellMessageProvider).has_value(); }));
+  const QString said = container->read(shellMessageProvider)->text;
+  EXPECT_TRUE(said.contains(QStringLiteral("The stored general.settings couldn’t be read"))) << said.toStdString();
+  EXPECT_EQ(row(QString::fromLatin1(kGeneralSettingsKey)), broken);
+}
 
 TEST_F(GeneralPageTest, EachSwitchChangesTheStoredRecord) {
   showPage();

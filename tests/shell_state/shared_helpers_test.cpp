@@ -1,6 +1,8 @@
 #include "shared/usage/usage_calendar.h"
 #include "shared/usage/version_compare.h"
 #include "shared/utils/error_words.h"
+#include "platform/sql/sql_value.h"
+#include "platform/state/stored_read.h"
 #include "shared/utils/perf_signature.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +102,11 @@ TEST(ErrorWords, OnlyReadableErrorsGiveTheirWords) {
       {thrown(std::runtime_error("Disk full")), "Disk full"},
       {thrown(std::runtime_error("Exception: Disk full ")), "Disk full"},
       {thrown(std::runtime_error("Exception")), fallback},
+      {thrown(tivro::StoredReadError("general.settings", "syntax error")),
+       QStringLiteral("The stored general.settings couldn’t be read (syntax error), so nothing was changed.")},
+      {thrown(tivro::SqlError(tivro::SqlErrorKind::sqlite, "The disk that holds /d is full, so nothing was saved.", 13)),
+       "The disk that holds /d is full, so nothing was saved."},
+      {thrown(tivro::SqlError(tivro::SqlErrorKind::sqlite, "no such table: x", 1)), fallback},
       {thrown(std::runtime_error("")), fallback},
       {thrown(std::out_of_range("index 3")), fallback},
       {thrown(std::system_error(notFound)), fallback},

@@ -1,6 +1,7 @@
 #include "shared/utils/error_words.h"
 
 #include "platform/sql/sql_value.h"
+#include "platform/state/stored_read.h"
 
 #include <QRegularExpression>
 #include <filesystem>
@@ -16,6 +17,9 @@ QString wordsOf(const std::exception_ptr& error) {
   if (!error) return {};
   try {
     std::rethrow_exception(error);
+  } catch (const StoredReadError& e) {
+    // Stored text that could not be read, named, and that nothing was changed.
+    return messageOf(e);
   } catch (const SqlError& e) {
     // A full disk or a folder that cannot be written to is the operator's to mend.
     return e.isStorageRefusal() ? e.message() : QString();
