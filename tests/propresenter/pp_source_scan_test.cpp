@@ -195,6 +195,16 @@ TEST(PpScan, ArchivesReadFromTheirDirectoryAndRefuseLies) {
   ASSERT_EQ(scan.warnings.size(), 1);
   EXPECT_EQ(scan.warnings[0].subject, "Bad.PRO");
 
+  // The relative path names a file the bundle did not pack; the absolute URL's file name is the
+  // bundle's picture.
+  const auto byName = [&](const PpMediaRef& ref) {
+    const auto found = scan.presentations[0]->resolver->resolve(ref);
+    return found ? found->identity() : QString();
+  };
+  EXPECT_EQ(byName(PpMediaRef{QString("file:///Users/ann/Pictures/a.jpg"), 10, QString("Media/Imported/b.jpg")}),
+            bundle + "#Media/a.jpg");
+  EXPECT_EQ(byName(PpMediaRef{QString("file:///Users/ann/Pictures/c.jpg"), 10, QString("Media/Imported/b.jpg")}), "");
+
   // An entry that inflates past the size it declares is refused, not read into memory.
   const QString bomb = dir.filePath("bomb.probundle");
   writeFile(bomb, rawZip({RawZipEntry("Song.pro", QByteArray(5'000'000, '\0'), false, 1024)}));
