@@ -27,7 +27,7 @@ varying vec2 v_uv;
 void main() {
   vec2 p = mix(u_quad.xy, u_quad.zw, a_unit);
   v_pos = p;
-#if MODE >= 2 && MODE != 7
+#if MODE >= 2 && MODE != 7 && MODE != 8
   v_uv = (p - u_dest.xy) / (u_dest.zw - u_dest.xy);
 #endif
   vec2 d = p - u_rot.zw;
@@ -41,7 +41,8 @@ void main() {
 // sources), so a software rasteriser runs only the mode's own code; 4 and 5 are a picture and a
 // coverage that nothing clips or masks: a bare texture read, which Mesa's software rasteriser
 // runs on its fast path for plain copies; 6 is such a picture faded (both ends of a cross-fade)
-// and 7 a plain rectangle on whole pixels, which needs no distance at all. Distances are in local units;
+// and 7 a plain rectangle on whole pixels, which needs no distance at all; 8 sums the two
+// pictures drawn aside (u_tex and u_tex2), each faded, scaled and moved by its u_part. Distances are in local units;
 // u_px is one pixel in them, the width of every soft edge.
 const char* const kFragmentShader = R"(
 #ifdef GL_ES
@@ -60,6 +61,10 @@ uniform vec4 u_clip;
 uniform float u_clipSoft;
 uniform float u_px;
 varying vec2 v_uv;
+uniform sampler2D u_tex2;
+uniform vec2 u_viewport;
+uniform vec4 u_partA;
+uniform vec4 u_partB;
 
 float shapeDistance(vec2 p) {
   vec2 c = (u_shape.xy + u_shape.zw) * 0.5;
@@ -72,7 +77,16 @@ float shapeDistance(vec2 p) {
 
 float coverageOf(float d) { return clamp(0.5 - d / u_px, 0.0, 1.0); }
 
-#if MODE == 4
+#if MODE == 8
+// The picture's colour at this pixel of the target, none outside it. part: opacity, scale, move.
+vec4 partOf(sampler2D picture, vec4 part) {
+  vec2 at = (v_pos - u_viewport * 0.5 * (1.0 - part.y) - part.zw) / part.y / u_viewport;
+  if (at.x < 0.0 || at.y < 0.0 || at.x > 1.0 || at.y > 1.0) return vec4(0.0);
+  // A framebuffer's rows go upwards.
+  return texture2D(picture, vec2(at.x, 1.0 - at.y)) * part.x;
+}
+void main() { gl_FragColor = partOf(u_tex, u_partA) + partOf(u_tex2, u_partB); }
+#elif MODE == 4
 void main() { gl_FragColor = texture2D(u_tex, v_uv); }
 #elif MODE == 6
 void main() { gl_FragColor = texture2D(u_tex, v_uv) * u_opacity; }
@@ -151,6 +165,7 @@ bool GlFramePainter::ensure() {
 
 void GlFramePainter::beginFrame(QSize sizePx, GLuint framebuffer) {
   size_ = sizePx.expandedTo(QSize(1, 1));
+  target_ = framebuffer;
   gl_->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   gl_->glViewport(0, 0, size_.width(), size_.height());
   gl_->glDisable(GL_DEPTH_TEST);
@@ -166,6 +181,7 @@ void GlFramePainter::beginFrame(QSize sizePx, GLuint framebuffer) {
     program->bind();
     program->setUniformValue("u_viewport", float(size_.width()), float(size_.height()));
     program->setUniformValue("u_tex", 0);
+    program->setUniformValue("u_tex2", 1);
   }
   bound_ = nullptr;
   gl_->glActiveTexture(GL_TEXTURE0);
@@ -214,7 +230,12 @@ void GlFramePainter::release(bool contextAlive) {
     for (auto& [key, texture] : textures_) gl_->glDeleteTextures(1, &texture.id);
     for (auto& [key, texture] : videoTextures_) gl_->glDeleteTextures(1, &texture.id);
     if (quadBuffer_) gl_->glDeleteBuffers(1, &quadBuffer_);
+    for (Aside& aside : asides_) {
+      if (aside.framebuffer) gl_->glDeleteFramebuffers(1, &aside.framebuffer);
+      if (aside.texture) gl_->glDeleteTextures(1, &aside.texture);
+    }
   }
+  asides_ = {};
   textures_.clear();
   videoTextures_.clear();
   quadBuffer_ = 0;
@@ -356,6 +377,59 @@ void GlFramePainter::drawCoverage(const QImage& coverage, float x, float y, cons
   gl_->glBindTexture(GL_TEXTURE_2D, id);
   const RectF dest{x, y, x + float(coverage.width()), y + float(coverage.height())};
   draw(Coverage, dest, {}, false, 0, 0, color, 1, dest);
+}
+
+void GlFramePainter::beginPicture(int slot) {
+  Aside& aside = asides_[std::size_t(std::clamp(slot, 0, 1))];
+  if (aside.size != size_) {
+    if (!aside.texture) gl_->glGenTextures(1, &aside.texture);
+    gl_->glBindTexture(GL_TEXTURE_2D, aside.texture);
+    gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl_->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size_.width(), size_.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                      nullptr);
+    if (!aside.framebuffer) gl_->glGenFramebuffers(1, &aside.framebuffer);
+    gl_->glBindFramebuffer(GL_FRAMEBUFFER, aside.framebuffer);
+    gl_->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, aside.texture, 0);
+    aside.size = size_;
+  }
+  gl_->glBindFramebuffer(GL_FRAMEBUFFER, aside.framebuffer);
+  gl_->glViewport(0, 0, size_.width(), size_.height());
+  gl_->glClearColor(0, 0, 0, 0);
+  gl_->glClear(GL_COLOR_BUFFER_BIT);
+  targetClips_ = std::exchange(clips_, {});
+}
+
+void GlFramePainter::endPicture() {
+  gl_->glBindFramebuffer(GL_FRAMEBUFFER, target_);
+  gl_->glViewport(0, 0, size_.width(), size_.height());
+  clips_ = std::exchange(targetClips_, {});
+}
+
+void GlFramePainter::drawPictures(const PictureBlend& first, const PictureBlend& second) {
+  const auto part = [](const PictureBlend& blend) {
+    const float scale = blend.scale > 0 && std::isfinite(blend.scale) ? blend.scale : 1;
+    return std::array<float, 4>{std::clamp(blend.opacity, 0.0f, 1.0f), scale,
+                                std::isfinite(blend.offsetX) ? blend.offsetX : 0,
+                                std::isfinite(blend.offsetY) ? blend.offsetY : 0};
+  };
+  const float savedScale = scale_, savedDx = dx_, savedDy = dy_;
+  setTransform(1, 0, 0);
+  QOpenGLShaderProgram* program = programs_[Pictures].get();
+  program->bind();
+  bound_ = program;
+  const auto a = part(first), b = part(second);
+  program->setUniformValue("u_partA", a[0], a[1], a[2], a[3]);
+  program->setUniformValue("u_partB", b[0], b[1], b[2], b[3]);
+  program->setUniformValue("u_quad", 0.0f, 0.0f, float(size_.width()), float(size_.height()));
+  gl_->glActiveTexture(GL_TEXTURE1);
+  gl_->glBindTexture(GL_TEXTURE_2D, asides_[1].texture);
+  gl_->glActiveTexture(GL_TEXTURE0);
+  gl_->glBindTexture(GL_TEXTURE_2D, asides_[0].texture);
+  gl_->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  setTransform(savedScale, savedDx, savedDy);
 }
 
 GLuint GlFramePainter::texture(const QImage& image, bool coverage) {

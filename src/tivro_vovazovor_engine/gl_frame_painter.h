@@ -40,6 +40,9 @@ class GlFramePainter final : public FramePainter {
   void drawImage(const QImage& image, const RectF& dest, float opacity, const RectF& mask, float radius) override;
   void drawCoverage(const QImage& coverage, float x, float y, const Color& color) override;
   void drawVideoFrame(const VideoFrame& frame, const RectF& dest, float opacity) override;
+  void beginPicture(int slot) override;
+  void endPicture() override;
+  void drawPictures(const PictureBlend& first, const PictureBlend& second) override;
   // Uploads what the next frames will draw, with the context current, outside a frame.
   void prepare(const std::vector<QImage>& pictures, const std::vector<QImage>& coverages);
   // Every one of them has its texture already.
@@ -68,7 +71,14 @@ class GlFramePainter final : public FramePainter {
     BarePicture = 4,
     BareCoverage = 5,
     FadedBarePicture = 6,
-    BareFill = 7
+    BareFill = 7,
+    Pictures = 8
+  };
+  // A picture drawn aside: a framebuffer and its colour texture, of the target's size.
+  struct Aside {
+    GLuint framebuffer = 0;
+    GLuint texture = 0;
+    QSize size;
   };
 
   GLuint texture(const QImage& image, bool coverage);
@@ -83,11 +93,14 @@ class GlFramePainter final : public FramePainter {
   std::optional<RectF> wholePixelsInTarget(const RectF& rect) const;
 
   QOpenGLFunctions* gl_ = nullptr;
-  static constexpr int kModes = 8;
+  static constexpr int kModes = 9;
   std::array<std::unique_ptr<QOpenGLShaderProgram>, kModes> programs_;
   QOpenGLShaderProgram* bound_ = nullptr;
   GLuint quadBuffer_ = 0;
   QSize size_;
+  GLuint target_ = 0;  // the frame's own framebuffer
+  std::array<Aside, 2> asides_;
+  std::vector<Clip> targetClips_;  // the target's, while a picture is drawn aside
   float scale_ = 1, dx_ = 0, dy_ = 0;
   bool rotated_ = false;
   std::vector<Clip> clips_;

@@ -314,6 +314,15 @@ class RecordedFrame final : public FramePainter {
   void drawVideoFrame(const VideoFrame& frame, const RectF& dest, float opacity) override {
     add([=](FramePainter& p) { p.drawVideoFrame(frame, dest, opacity); });
   }
+  void beginPicture(int slot) override {
+    add([=](FramePainter& p) { p.beginPicture(slot); });
+  }
+  void endPicture() override {
+    add([](FramePainter& p) { p.endPicture(); });
+  }
+  void drawPictures(const PictureBlend& first, const PictureBlend& second) override {
+    add([=](FramePainter& p) { p.drawPictures(first, second); });
+  }
 
  private:
   template <typename Call>

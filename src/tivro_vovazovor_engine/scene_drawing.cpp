@@ -97,8 +97,25 @@ void TivroVovazovorEnginePlugin::RenderFrame(FrameSurface& surface) {
 void TivroVovazovorEnginePlugin::DrawTransition(FramePainter& painter, const TransitionState& transition,
                                                 float progress) {
   const QSizeF size = painter.size();
-  const auto [from, to] =
-      TransitionDraws(ParseTransitionStyle(transition.type), progress, float(size.width()), float(size.height()));
+  const TransitionStyle style = ParseTransitionStyle(transition.type);
+  const auto [from, to] = TransitionDraws(style, progress, float(size.width()), float(size.height()));
+  // At either end of a fade only one scene shows, and it is drawn as it is.
+  const bool bothShow = std::clamp(from.opacity, 0.0f, 1.0f) > 0 && std::clamp(to.opacity, 0.0f, 1.0f) > 0;
+  if (BlendsPictures(style) && bothShow) {
+    // Each scene is drawn whole aside and the two finished pictures are mixed: drawn faded one
+    // over the other, a pixel both share would dim, and a scene's layers would show through each
+    // other.
+    const auto aside = [&](int slot, const Scene& scene) {
+      painter.beginPicture(slot);
+      DrawScene(painter, scene, 1, 0, 0, 1, std::nullopt);
+      painter.endPicture();
+    };
+    aside(0, transition.fromScene);
+    aside(1, transition.toScene);
+    painter.drawPictures({from.opacity, from.scale, from.offsetX, from.offsetY},
+                         {to.opacity, to.scale, to.offsetX, to.offsetY});
+    return;
+  }
   DrawScene(painter, transition.fromScene, from.opacity, from.offsetX, from.offsetY, from.scale, from.clip);
   DrawScene(painter, transition.toScene, to.opacity, to.offsetX, to.offsetY, to.scale, to.clip);
 }
