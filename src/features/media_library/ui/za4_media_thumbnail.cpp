@@ -1,5 +1,7 @@
 #include "features/media_library/ui/za4_media_thumbnail.h"
 
+#include <QCache>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -16,10 +18,16 @@ constexpr TivroGlyph kNotInBackupGlyph = 0xE031;
 constexpr TivroGlyph kVideoGlyph = 0xE0B5;
 constexpr TivroGlyph kOtherGlyph = 0xE057;
 constexpr int kDecodeLimitMb = 256;
+// Decoded pictures kept for the next tile of the same file, in KiB.
+constexpr int kDecodedCacheKb = 96 * 1024;
 
-}  // namespace
+struct DecodedPicture {
+  QDateTime modified;
+  qint64 size = 0;
+  QImage image;
+};
 
-QImage decodeMediaPicture(const QString& path, int width) {
+QImage decodeFromFile(const QString& path, int width) {
   QImageReader reader(path);
   reader.setAllocationLimit(kDecodeLimitMb);
   reader.setAutoTransform(true);
@@ -35,6 +43,28 @@ QImage decodeMediaPicture(const QString& path, int width) {
   if (!smaller || !palette || image.isNull()) return image;
   image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
   return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+}  // namespace
+
+QImage decodeMediaPicture(const QString& path, int width) {
+  // Every change to the library lists it afresh and makes its tiles anew: without this, each
+  // imported page decoded every picture of the library again.
+  static QCache<QString, DecodedPicture> decoded(kDecodedCacheKb);
+  const QFileInfo info(path);
+  const QDateTime modified = info.lastModified();
+  const qint64 size = info.size();
+  const QString key = QString::number(width) + QLatin1Char('|') + path;
+  if (const DecodedPicture* known = decoded.object(key); known && known->modified == modified && known->size == size)
+    return known->image;
+  QImage image = decodeFromFile(path, width);
+  if (!image.isNull()) {
+    const qint64 kb = std::max<qint64>(1, image.sizeInBytes() / 1024);
+    decoded.insert(key, new DecodedPicture{modified, size, image}, int(std::min<qint64>(kb, kDecodedCacheKb)));
+  } else {
+    decoded.remove(key);
+  }
+  return image;
 }
 
 std::optional<QString> mediaPreviewPath(const MediaItemRecord& item) {

@@ -20,7 +20,7 @@ MediaThumbnailShows mediaThumbnailShows(const MediaItemRecord& item, bool fileDo
 // The file a thumbnail shows: the item's own for an image, its still otherwise (none without one).
 std::optional<QString> mediaPreviewPath(const MediaItemRecord& item);
 // The picture at `path`, no wider than `width` (its own size when narrower or `width` is 0); a
-// null image when it cannot be read.
+// null image when it cannot be read. Kept decoded while the file is unchanged; UI thread only.
 QImage decodeMediaPicture(const QString& path, int width);
 
 class Za4MediaThumbnail : public Za4Widget {
