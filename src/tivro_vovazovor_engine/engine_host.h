@@ -47,9 +47,10 @@ class FramePainter {
   virtual void fillShape(const RectF& rect, bool ellipse, float radius, const Color& color) = 0;
   // The same figure outlined, the line centred on its edge.
   virtual void strokeShape(const RectF& rect, bool ellipse, float radius, float width, const Color& color) = 0;
-  // A premultiplied picture stretched over `dest`; with `radius` > 0 seen only through the
-  // rounded rectangle `mask`.
-  virtual void drawImage(const QImage& image, const RectF& dest, float opacity, const RectF& mask, float radius) = 0;
+  // A premultiplied picture, or only its `source` rectangle (in its pixels) when that is not
+  // empty, stretched over `dest`; with `radius` > 0 seen only through the rounded rectangle `mask`.
+  virtual void drawImage(const QImage& image, const RectF& dest, float opacity, const RectF& mask, float radius,
+                         const RectF& source) = 0;
   // An 8-bit coverage picture at (x, y), one texel a unit, tinted with `color`.
   virtual void drawCoverage(const QImage& coverage, float x, float y, const Color& color) = 0;
   // A frame of a moving picture stretched over `dest`; one texture per source, refilled when the

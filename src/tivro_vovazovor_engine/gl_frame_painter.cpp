@@ -22,13 +22,14 @@ uniform vec2 u_viewport;
 uniform vec3 u_xform;
 uniform vec4 u_rot;
 uniform vec4 u_dest;
+uniform vec4 u_uv;
 varying vec2 v_pos;
 varying vec2 v_uv;
 void main() {
   vec2 p = mix(u_quad.xy, u_quad.zw, a_unit);
   v_pos = p;
 #if MODE >= 2 && MODE != 7 && MODE != 8
-  v_uv = (p - u_dest.xy) / (u_dest.zw - u_dest.xy);
+  v_uv = mix(u_uv.xy, u_uv.zw, (p - u_dest.xy) / (u_dest.zw - u_dest.xy));
 #endif
   vec2 d = p - u_rot.zw;
   vec2 r = u_rot.zw + vec2(u_rot.x * d.x - u_rot.y * d.y, u_rot.y * d.x + u_rot.x * d.y);
@@ -60,6 +61,7 @@ uniform float u_opacity;
 uniform vec4 u_clip;
 uniform float u_clipSoft;
 uniform float u_px;
+uniform vec4 u_uvClamp;
 varying vec2 v_uv;
 uniform sampler2D u_tex2;
 uniform vec2 u_viewport;
@@ -105,7 +107,7 @@ void main() {
 #elif MODE == 1
   vec4 color = u_color * coverageOf(abs(shapeDistance(v_pos)) - u_stroke * 0.5);
 #elif MODE == 2
-  vec4 color = texture2D(u_tex, v_uv) * u_opacity;
+  vec4 color = texture2D(u_tex, clamp(v_uv, u_uvClamp.xy, u_uvClamp.zw)) * u_opacity;
   if (u_radius > 0.0) color *= coverageOf(shapeDistance(v_pos));
 #else
   vec4 color = u_color * texture2D(u_tex, v_uv).a;
@@ -332,11 +334,12 @@ void GlFramePainter::strokeShape(const RectF& rect, bool ellipse, float radius, 
   draw(Stroke, grown(rect, width / 2 + 1.0f / scale_), rect, ellipse, radius, width, color, 1, {});
 }
 
-void GlFramePainter::drawImage(const QImage& image, const RectF& dest, float opacity, const RectF& mask, float radius) {
+void GlFramePainter::drawImage(const QImage& image, const RectF& dest, float opacity, const RectF& mask, float radius,
+                               const RectF& source) {
   if (image.isNull() || !(dest.width() > 0) || !(dest.height() > 0)) return;
   const GLuint id = texture(image, false);
   if (!id) return;
-  drawPicture(id, image.size(), image.hasAlphaChannel(), true, dest, opacity, mask, radius);
+  drawPicture(id, image.size(), image.hasAlphaChannel(), true, dest, opacity, mask, radius, source);
 }
 
 void GlFramePainter::drawVideoFrame(const VideoFrame& frame, const RectF& dest, float opacity) {
@@ -347,15 +350,16 @@ void GlFramePainter::drawVideoFrame(const VideoFrame& frame, const RectF& dest, 
 }
 
 void GlFramePainter::drawPicture(GLuint id, QSize imageSize, bool hasAlpha, bool mipmapped, const RectF& dest,
-                                 float opacity, const RectF& mask, float radius) {
+                                 float opacity, const RectF& mask, float radius, const RectF& source) {
   gl_->glBindTexture(GL_TEXTURE_2D, id);
+  const float w = float(imageSize.width()), h = float(imageSize.height());
+  const bool part = source.width() > 0 && source.height() > 0;
+  const RectF texels = part ? source : RectF{0, 0, w, h};
   // Mipmaps only where the picture is shrunk; elsewhere one level is sampled, and a picture
   // shown at its own size on whole pixels is copied texel for pixel.
-  const bool shrunk =
-      dest.width() * scale_ < float(imageSize.width()) || dest.height() * scale_ < float(imageSize.height());
+  const bool shrunk = dest.width() * scale_ < texels.width() || dest.height() * scale_ < texels.height();
   const std::optional<RectF> pixels = wholePixelsInTarget(dest);
-  const bool ownSize =
-      pixels && pixels->width() == float(imageSize.width()) && pixels->height() == float(imageSize.height());
+  const bool ownSize = pixels && pixels->width() == texels.width() && pixels->height() == texels.height();
   const GLint magnify = ownSize ? GL_NEAREST : GL_LINEAR;
   gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, shrunk && mipmapped ? GL_LINEAR_MIPMAP_LINEAR : magnify);
   gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magnify);
@@ -367,7 +371,16 @@ void GlFramePainter::drawPicture(GLuint id, QSize imageSize, bool hasAlpha, bool
   }
   const RectF quad = radius > 0 ? intersect(dest, grown(edge, 1.0f / scale_)) : dest;
   const bool opaque = !(radius > 0) && opacity >= 1 && !hasAlpha;
-  draw(Picture, quad, edge, false, radius, 0, {0, 0, 0, 0}, opacity, dest, opaque);
+  if (!part) {
+    draw(Picture, quad, edge, false, radius, 0, {0, 0, 0, 0}, opacity, dest, opaque);
+    return;
+  }
+  // Part of a picture: sampling stops half a texel inside its edges, so filtering never takes in
+  // the texels beside it.
+  const RectF uv{texels.left / w, texels.top / h, texels.right / w, texels.bottom / h};
+  const float halfU = std::min(0.5f / w, (uv.right - uv.left) / 2), halfV = std::min(0.5f / h, (uv.bottom - uv.top) / 2);
+  draw(Picture, quad, edge, false, radius, 0, {0, 0, 0, 0}, opacity, dest, opaque, uv,
+       RectF{uv.left + halfU, uv.top + halfV, uv.right - halfU, uv.bottom - halfV});
 }
 
 void GlFramePainter::drawCoverage(const QImage& coverage, float x, float y, const Color& color) {
@@ -489,7 +502,8 @@ GLuint GlFramePainter::videoTexture(const VideoFrame& frame) {
 }
 
 void GlFramePainter::draw(Mode mode, const RectF& quadIn, const RectF& shape, bool ellipse, float radius, float stroke,
-                          const Color& color, float opacity, const RectF& dest, bool opaque) {
+                          const Color& color, float opacity, const RectF& dest, bool opaque, const RectF& uv,
+                          const RectF& uvClamp) {
   RectF quad = quadIn;
   RectF clip{-kOpen, -kOpen, kOpen, kOpen};
   bool soft = false;
@@ -501,7 +515,9 @@ void GlFramePainter::draw(Mode mode, const RectF& quadIn, const RectF& shape, bo
   if (!finiteRect(quad) || !(quad.width() > 0) || !(quad.height() > 0)) return;
   // Whole pixels inside the clip: every pixel the quad covers is covered whole.
   const bool whole = (!soft || contains(clip, quad)) && wholePixelsInTarget(quad);
-  if (whole && mode == Picture && !(radius > 0)) mode = opacity >= 1 ? BarePicture : FadedBarePicture;
+  const bool clamped =
+      uvClamp.left > -kOpenUv || uvClamp.top > -kOpenUv || uvClamp.right < kOpenUv || uvClamp.bottom < kOpenUv;
+  if (whole && mode == Picture && !(radius > 0) && !clamped) mode = opacity >= 1 ? BarePicture : FadedBarePicture;
   if (whole && mode == Fill && !ellipse && !(radius > 0) && contains(shape, quad)) mode = BareFill;
   if (whole && mode == Coverage) mode = BareCoverage;
   QOpenGLShaderProgram* program = programs_[mode].get();
@@ -516,6 +532,8 @@ void GlFramePainter::draw(Mode mode, const RectF& quadIn, const RectF& shape, bo
   program->setUniformValue("u_ellipse", ellipse ? 1.0f : 0.0f);
   program->setUniformValue("u_stroke", stroke);
   program->setUniformValue("u_dest", dest.left, dest.top, dest.right, dest.bottom);
+  program->setUniformValue("u_uv", uv.left, uv.top, uv.right, uv.bottom);
+  program->setUniformValue("u_uvClamp", uvClamp.left, uvClamp.top, uvClamp.right, uvClamp.bottom);
   program->setUniformValue("u_opacity", opacity);
   program->setUniformValue("u_clip", clip.left, clip.top, clip.right, clip.bottom);
   program->setUniformValue("u_clipSoft", soft ? 1.0f : 0.0f);

@@ -37,7 +37,8 @@ class GlFramePainter final : public FramePainter {
   void popClip() override;
   void fillShape(const RectF& rect, bool ellipse, float radius, const Color& color) override;
   void strokeShape(const RectF& rect, bool ellipse, float radius, float width, const Color& color) override;
-  void drawImage(const QImage& image, const RectF& dest, float opacity, const RectF& mask, float radius) override;
+  void drawImage(const QImage& image, const RectF& dest, float opacity, const RectF& mask, float radius,
+                 const RectF& source) override;
   void drawCoverage(const QImage& coverage, float x, float y, const Color& color) override;
   void drawVideoFrame(const VideoFrame& frame, const RectF& dest, float opacity) override;
   void beginPicture(int slot) override;
@@ -84,16 +85,19 @@ class GlFramePainter final : public FramePainter {
   GLuint texture(const QImage& image, bool coverage);
   GLuint videoTexture(const VideoFrame& frame);
   void drawPicture(GLuint id, QSize imageSize, bool hasAlpha, bool mipmapped, const RectF& dest, float opacity,
-                   const RectF& mask, float radius);
+                   const RectF& mask, float radius, const RectF& source = {});
   // `opaque`: every pixel the quad covers whole comes out opaque (an opaque picture, no mask).
+  // `uv` is the texture's part that `dest` spans, and textures are read only inside `uvClamp`.
   void draw(Mode mode, const RectF& quad, const RectF& shape, bool ellipse, float radius, float stroke,
-            const Color& color, float opacity, const RectF& dest, bool opaque = false);
+            const Color& color, float opacity, const RectF& dest, bool opaque = false, const RectF& uv = {0, 0, 1, 1},
+            const RectF& uvClamp = {-kOpenUv, -kOpenUv, kOpenUv, kOpenUv});
   bool fillByClear(const RectF& rect, const Color& color);
   // The rectangle in target pixels if its edges fall on whole pixels there.
   std::optional<RectF> wholePixelsInTarget(const RectF& rect) const;
 
   QOpenGLFunctions* gl_ = nullptr;
   static constexpr int kModes = 9;
+  static constexpr float kOpenUv = 1e9f;
   std::array<std::unique_ptr<QOpenGLShaderProgram>, kModes> programs_;
   QOpenGLShaderProgram* bound_ = nullptr;
   GLuint quadBuffer_ = 0;

@@ -305,8 +305,9 @@ class RecordedFrame final : public FramePainter {
   void strokeShape(const RectF& rect, bool ellipse, float radius, float width, const Color& color) override {
     add([=](FramePainter& p) { p.strokeShape(rect, ellipse, radius, width, color); });
   }
-  void drawImage(const QImage& image, const RectF& dest, float opacity, const RectF& mask, float radius) override {
-    add([=](FramePainter& p) { p.drawImage(image, dest, opacity, mask, radius); });
+  void drawImage(const QImage& image, const RectF& dest, float opacity, const RectF& mask, float radius,
+                 const RectF& source) override {
+    add([=](FramePainter& p) { p.drawImage(image, dest, opacity, mask, radius, source); });
   }
   void drawCoverage(const QImage& coverage, float x, float y, const Color& color) override {
     add([=](FramePainter& p) { p.drawCoverage(coverage, x, y, color); });

@@ -174,7 +174,7 @@ void TivroVovazovorEnginePlugin::DrawBackground(FramePainter& painter, const Sce
   const RectF dest = FitRect(float(image.width()), float(image.height()), box, background.fit);
   // A covering picture stays inside its box rather than spilling over the margin and the bars.
   painter.pushClip(box, true);
-  painter.drawImage(image, dest, opacity, {}, 0);
+  painter.drawImage(image, dest, opacity, {}, 0, {});
   painter.popClip();
 }
 
@@ -188,8 +188,22 @@ void TivroVovazovorEnginePlugin::DrawImageLayer(FramePainter& painter, const Sce
   const RectF dest = FitRect(float(image.width()), float(image.height()), placement, layer.fit);
   const float alpha = std::clamp(float(layer.opacity) * opacity, 0.0f, 1.0f);
   const float radius = ImageCornerRadius(box, layer.cornerRadius, scale);
+  if (!anyCrop(layer.crop)) {
+    painter.pushClip(box, true);
+    painter.drawImage(image, dest, alpha, box, radius, {});
+    painter.popClip();
+    return;
+  }
+  // Only the part of the picture that shows in the box is drawn, so smoothing at the box's edges
+  // never takes in the pixels that were cropped away.
+  const RectF shown{std::max(dest.left, box.left), std::max(dest.top, box.top), std::min(dest.right, box.right),
+                    std::min(dest.bottom, box.bottom)};
+  if (!(shown.width() > 0) || !(shown.height() > 0) || !(dest.width() > 0) || !(dest.height() > 0)) return;
+  const float sx = float(image.width()) / dest.width(), sy = float(image.height()) / dest.height();
+  const RectF source{(shown.left - dest.left) * sx, (shown.top - dest.top) * sy, (shown.right - dest.left) * sx,
+                     (shown.bottom - dest.top) * sy};
   painter.pushClip(box, true);
-  painter.drawImage(image, dest, alpha, box, radius);
+  painter.drawImage(image, shown, alpha, box, radius, source);
   painter.popClip();
 }
 

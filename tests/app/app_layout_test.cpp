@@ -1,6 +1,7 @@
 #include "app_test_support.h"
 #include "platform/async/fake_time.h"
 #include "state/app_layout/app_layout_controller.h"
+#include "state/settings/settings_section.h"
 
 #include <gtest/gtest.h>
 #include <QEventLoop>
@@ -142,7 +143,8 @@ TEST_F(LayoutFixture, ABurstOfChangesIsWrittenOnce180msAfterTheLast) {
             R"({"sideBarWidth":259.0,"panelHeight":220.0,"rightBarWidth":360.0,"mediaBinHeight":150.0,)"
             R"("isSideBarVisible":true,"isPanelVisible":false,"isRightBarVisible":true,"isMediaBinVisible":true,)"
             R"("isAudioSectionOpen":false,"panelTab":"explorer","selectedActivity":"tivro","zoomLevel":1.0,)"
-            R"("thumbnailZoom":0.18,"editorInspectorWidth":300.0,"editorInspectorHeight":320.0})");
+            R"("thumbnailZoom":0.18,"editorInspectorWidth":300.0,"editorInspectorHeight":320.0,)"
+            R"("settingsSection":"displays"})");
 }
 
 TEST_F(LayoutFixture, OperationsClampAndOnlyPersistedOnesWrite) {
@@ -178,6 +180,26 @@ TEST_F(LayoutFixture, OperationsClampAndOnlyPersistedOnesWrite) {
   test::drainEvents();
   EXPECT_EQ(saved()["selectedActivity"], "scripture");
   EXPECT_EQ(saved()["zoomLevel"], 1.4);
+}
+
+TEST_F(LayoutFixture, SetupReopensTheSectionLeftLastTime) {
+  {
+    auto container = start();
+    container->read(settingsSectionProvider.controller()).setState(SettingsSection::macros);
+    time_->advance(180ms);
+    test::drainEvents();
+    EXPECT_EQ(saved()["settingsSection"], "macros");
+  }
+  EXPECT_EQ(start()->read(settingsSectionProvider), SettingsSection::macros);
+  // A name that is not a section, or one not spelled as written, leaves the first section.
+  for (const char* stored : {R"({"settingsSection": "Macros"})", R"({"settingsSection": "shortcuts"})",
+                             R"({"settingsSection": 3})"}) {
+    store(kLayoutSettingsKey, stored);
+    EXPECT_EQ(start()->read(settingsSectionProvider), SettingsSection::displays) << stored;
+  }
+  store(kLayoutSettingsKey, R"({"settingsSection": "audio"})");
+  store(kGeneralSettingsKey, R"({"reopenLastActivity": false})");
+  EXPECT_EQ(start()->read(settingsSectionProvider), SettingsSection::displays);
 }
 
 TEST_F(LayoutFixture, DisposingCancelsAPendingSave) {

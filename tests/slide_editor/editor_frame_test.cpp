@@ -79,6 +79,10 @@ TEST(EditorFrame, PreviewShowsTheChoiceAndApplyWritesTheTargets) {
   rig.frame->setPreview(choice);
   EXPECT_EQ(rig.frame->stage()->inputs().slide, choice.apply(rig.deck[0]));
   EXPECT_TRUE(rig.frame->previewBanner()->isVisibleTo(rig.frame));
+  EXPECT_TRUE(rig.frame->program()->showsStandby());
+  EXPECT_EQ(rig.frame->program()->caption(), QStringLiteral("Audience"));  // nothing live to keep
+  rig.in.liveSlide = rig.deck[1];
+  rig.frame->setInputs(rig.in);
   EXPECT_EQ(rig.frame->program()->caption(), QStringLiteral("Audience \u00b7 unchanged"));
   EXPECT_TRUE(rig.changed.isEmpty());  // nothing stored while previewing
 

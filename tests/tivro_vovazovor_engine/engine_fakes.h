@@ -48,7 +48,8 @@ class RecordingPainter final : public FramePainter {
   void strokeShape(const RectF& rect, bool ellipse, float radius, float width, const Color& color) override {
     ops.push_back({PaintOp::Stroke, rect, color, ellipse, radius, width});
   }
-  void drawImage(const QImage& image, const RectF& dest, float opacity, const RectF& mask, float radius) override {
+  void drawImage(const QImage& image, const RectF& dest, float opacity, const RectF& mask, float radius,
+                 const RectF& source) override {
     ops.push_back({PaintOp::Image, dest, {}, false, radius, opacity, mask, image.size()});
   }
   void drawCoverage(const QImage& coverage, float x, float y, const Color& color) override {

@@ -131,6 +131,27 @@ TEST_F(ServiceClients, WhichAnswersCount) {
   }
 }
 
+QStringList loggedLines;
+void keepLogLine(QtMsgType, const QMessageLogContext&, const QString& message) { loggedLines << message; }
+
+// A service that takes the request and never answers ran out of time for its answer: it was
+// reached, so the connection limit did not end it, with or without a request body.
+TEST_F(ServiceClients, AnAnswerThatNeverComesIsAResponseTimeout) {
+  const ServiceLimits limits{.connect = 300ms, .exchange = 1200ms};
+  service.fallback = {.body = "{}", .delay = 5s};
+  loggedLines.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(keepLogLine);
+  UpdateCheckClient update(*updateEndpointFrom(service.url("/checkin").toString()), limits);
+  EXPECT_FALSE(test::await(update.fetch()));
+  CheckinClient checkin(service.url("/checkin"), limits);
+  EXPECT_FALSE(test::await(checkin.send({{"schema", 1}})));
+  qInstallMessageHandler(previous);
+  const QStringList failures = loggedLines.filter(QStringLiteral("failure="));
+  ASSERT_EQ(failures.size(), 2) << loggedLines.join(u'\n').toStdString();
+  for (const QString& line : failures) EXPECT_TRUE(line.contains(QStringLiteral("failure=timeout"))) << line.toStdString();
+  EXPECT_EQ(service.requests.size(), 2);
+}
+
 TEST_F(ServiceClients, NobodyListeningIsNoAnswer) {
   const QUrl gone = service.url("/checkin");
   service.close();

@@ -111,6 +111,11 @@ TEST_F(EnginePixels, CropRoundedCornersAndStrokeInset) {
     p.fillRect(0, 0, 100, 100, Qt::red);
     p.fillRect(100, 0, 100, 100, Qt::blue);
   });
+  // Enlarged ten times: smoothing at the crop's edge would blend in the red beside it.
+  const QString small = picture("small-halves.png", {20, 10}, [](QPainter& p) {
+    p.fillRect(0, 0, 10, 10, Qt::red);
+    p.fillRect(10, 0, 10, 10, Qt::blue);
+  });
   const QString red = picture("red.png", {100, 100}, [](QPainter& p) { p.fillRect(0, 0, 100, 100, Qt::red); });
   // An opaque photo at its own size on whole pixels is copied as it is, nothing around it touched.
   const QString photo = picture("green.jpg", {40, 40}, [](QPainter& p) { p.fillRect(0, 0, 40, 40, Qt::green); });
@@ -123,6 +128,8 @@ TEST_F(EnginePixels, CropRoundedCornersAndStrokeInset) {
       EncodableMap{{"type", "shape"}, {"x", 440.0}, {"y", 40.0}, {"w", 160.0}, {"h", 100.0}, {"fillColor", "#FFFFFFFF"},
                    {"strokeColor", "#FFFF0000"}, {"strokeWidth", 10.0}},
       EncodableMap{{"type", "image"}, {"path", photo}, {"x", 40.0}, {"y", 260.0}, {"w", 40.0}, {"h", 40.0}},
+      EncodableMap{{"type", "image"}, {"path", small}, {"x", 140.0}, {"y", 260.0}, {"w", 100.0}, {"h", 80.0},
+                   {"fit", "stretch"}, {"crop", EncodableMap{{"left", 0.5}}}},
   };
   call("setScene", EncodableMap{{"scene", EncodableMap{{"canvas", EncodableMap{{"width", 640.0}, {"height", 360.0}}},
                                                        {"layers", layers}}}});
@@ -132,6 +139,7 @@ TEST_F(EnginePixels, CropRoundedCornersAndStrokeInset) {
       {{442, 90}, kRed},   {{598, 90}, kRed},   {{437, 90}, kBlack},   // the outline ends on the box's edges
       {{452, 90}, kWhite}, {{520, 90}, kWhite},
       {{40, 260}, kGreen}, {{79, 299}, kGreen}, {{39, 259}, kBlack}, {{80, 300}, kBlack},
+      {{140, 300}, kBlue}, {{141, 300}, kBlue}, {{239, 300}, kBlue}, {{139, 300}, kBlack},  // the crop's own edge
   };
   expectPixels(screenWhen(showing(probes)), probes);
 }

@@ -302,7 +302,8 @@ void Za4SlideEditorProgram::setInputs(const std::optional<Slide>& liveSlide, con
   standby_->setVisible(!live_);
   monitor_->setTally(live_ ? Za4Tally::live : Za4Tally::off);
   monitor_->setChip(live_ ? std::optional<Za4Tally>(Za4Tally::live) : std::nullopt);
-  caption_ = previewing ? QStringLiteral("Audience \u00b7 unchanged") : QStringLiteral("Audience");
+  // Over STANDBY there is no picture to keep: "unchanged" would say something is live.
+  caption_ = previewing && live_ ? QStringLiteral("Audience \u00b7 unchanged") : QStringLiteral("Audience");
   monitor_->setCaption(caption_);
 }
 
