@@ -145,25 +145,34 @@ TEST_F(BlobTransferTest, LostConnectionKeepsThePartialFileForTheNextAttempt) {
   EXPECT_GT(kept, 0);
   EXPECT_LE(kept, 1 << 20);
   ASSERT_FALSE(download(name, target, big.size()).error);
-  EXPECT_EQ(lastBlobRequest().headers.value("range"), "bytes=" + QByteArray::number(kept) + '-');
+  // Looked for rather than taken as the last one: Qt may repeat the broken GET, unranged, at any time.
+  const QList<FakeRequest>& requests = world.service().requests();
+  EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [&](const FakeRequest& r) {
+    return r.headers.value("range") == "bytes=" + QByteArray::number(kept) + '-';
+  }));
   EXPECT_EQ(readFile(target), big);
 }
 
 TEST_F(BlobTransferTest, BodyCutShortByACleanCloseIsALostConnection) {
-  const QByteArray big = patternBytes(200000, 5);
-  const QString name = world.service().putBlob(big, u"media"_s);
-  const QString target = path(u"cut.bin"_s);
-  world.service().replyOnce(u"/backup/blobs/"_s + name,
-                            FakeReply{200, big.left(50000), {{"Content-Type", "application/octet-stream"}}, big.size()});
-  EXPECT_EQ(download(name, target, big.size()).error->kind, K::offline);
-  EXPECT_EQ(readFile(target + u".part"_s), big.left(50000));
-  // Without a size to check against, the cut body is still not taken for the whole blob.
-  QFile::remove(target + u".part"_s);
-  world.service().replyOnce(u"/backup/blobs/"_s + name,
-                            FakeReply{200, big.left(50000), {{"Content-Type", "application/octet-stream"}}, big.size()});
-  EXPECT_EQ(download(name, target, std::nullopt).error->kind, K::offline);
-  ASSERT_FALSE(download(name, target, std::nullopt).error);
-  EXPECT_EQ(readFile(target), big);
+  // Qt may send a GET whose body was cut once more, on a connection of its own, with nobody reading
+  // the answer; so each cut is scripted for a blob of its own, where such a repeat cannot take it.
+  const std::vector<std::optional<qint64>> sizes{200000, std::nullopt};
+  for (const std::optional<qint64>& size : sizes) {
+    SCOPED_TRACE(size ? "with the size to check against" : "without a size");
+    const QByteArray big = patternBytes(200000, size ? 5 : 6);
+    const QString name = world.service().putBlob(big, u"media"_s);
+    const QString target = path(name + u".bin"_s);
+    world.service().replyOnce(u"/backup/blobs/"_s + name,
+                              FakeReply{200, big.left(50000), {{"Content-Type", "application/octet-stream"}}, big.size()});
+    const auto cut = download(name, target, size);
+    ASSERT_TRUE(cut.error) << "a body cut short was taken for the whole blob";
+    EXPECT_EQ(cut.error->kind, K::offline);
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(readFile(target + u".part"_s), big.left(50000));
+    const auto resumed = download(name, target, size);
+    ASSERT_FALSE(resumed.error) << resumed.error->toString().toStdString();
+    EXPECT_EQ(readFile(target), big);
+  }
 }
 
 TEST_F(BlobTransferTest, CancelledDownloadResumesFromItsPartialFile) {
