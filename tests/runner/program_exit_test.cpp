@@ -19,6 +19,7 @@
 #include <csignal>
 
 #include "app/entry/tivro_app.h"
+#include "app/boot/library_opener.h"
 #include "app/entry/tivro_main.h"
 #include "features/document_import/state/document_import_providers.h"
 #include "features/output_windows/ndi/ndi_audience_output_controller.h"
@@ -36,6 +37,21 @@ constexpr const char* kChildMarker = "TIVRO_PROGRAM_EXIT_CHILD";
 // Set for the child: once up, it imports this many text slides, as Import text… of a large file
 // does, and says how the import ended.
 constexpr const char* kImportSlides = "TIVRO_PROGRAM_EXIT_IMPORT";
+// Set for the child: its library closes, and then the close fails, as a disk that fills up at
+// the last write would make it.
+constexpr const char* kFailingClose = "TIVRO_PROGRAM_EXIT_FAILING_CLOSE";
+
+QCoro::Task<OpenedLibrary> openWithFailingClose(QString path, std::function<void()> onUpgradeStarted) {
+  OpenedLibrary library = co_await openLibraryFile(path, std::move(onUpgradeStarted));
+  const std::function<QCoro::Task<>()> close = library.close;
+  library.close = [close]() -> QCoro::Task<> {
+    return [](std::function<QCoro::Task<>()> closing) -> QCoro::Task<> {
+      co_await closing();
+      throw std::runtime_error("the disk is full");
+    }(close);
+  };
+  co_return library;
+}
 
 QStringList callsIn(const QString& path) {
   QFile file(path);
@@ -113,7 +129,9 @@ TEST(ProgramExitChild, RunsUntilEnded) {
   previousHandler = qInstallMessageHandler(watchForReveal);
   std::weak_ptr<ProviderContainer> state;
   {
-    runner::Runner runner(runner::Project{}, [](EngineInstance& engine) { tivroMain(engine); });
+    TivroMainOptions options;
+    if (qEnvironmentVariableIsSet(kFailingClose)) options.boot.openLibrary = openWithFailingClose;
+    runner::Runner runner(runner::Project{}, [options](EngineInstance& engine) { tivroMain(engine, options); });
     ASSERT_TRUE(runner.start());
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -128,7 +146,10 @@ TEST(ProgramExitChild, RunsUntilEnded) {
       }
     });
     poll.start(50);
-    EXPECT_EQ(runner.exec(), 0);
+    // The code the executable would end with; a failed close fails this test with it.
+    const int code = runner.exec();
+    qInfo("runner.exitCode=%d", code);
+    EXPECT_EQ(code, 0);
   }
   EXPECT_TRUE(state.expired());
 }
@@ -181,6 +202,35 @@ TEST(ProgramExit, ATerminationSignalClosesAsTheWindowDoes) {
     EXPECT_TRUE(stored.mainWindowPlacement.has_value() && !stored.mainWindowPlacement->isEmpty()) << log;
     test::await(db->close());
   }
+}
+
+// A close that fails says why and ends the process with 1, not with the 0 of a clean close.
+TEST(ProgramExit, AFailedCloseEndsWithOneAndSaysWhy) {
+  if (qEnvironmentVariable(kChildMarker) == u"1") GTEST_SKIP();
+  test::VirtualXServer server;
+  ASSERT_EQ(server.start(test::singleScreen()), QString());
+  QTemporaryDir data;
+  QProcessEnvironment environment = server.environment();
+  environment.insert(kFailingClose, "1");
+  QProcess program;
+  ASSERT_TRUE(startChild(program, environment, data.path()));
+  QByteArray output;
+  const bool revealed = waitFor(
+      [&] {
+        readInto(program, output);
+        return output.contains("startup.revealed");
+      },
+      90000);
+  if (!revealed) program.kill();
+  ASSERT_TRUE(revealed) << output.right(4000).toStdString();
+  ::kill(pid_t(program.processId()), SIGTERM);
+  ASSERT_TRUE(program.waitForFinished(30000));
+  const QString log = QString::fromUtf8(output + program.readAll());
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << log.right(4000).toStdString();
+  EXPECT_NE(program.exitCode(), 0) << log.right(4000).toStdString();
+  EXPECT_TRUE(log.contains(u"runner.exitCode=1")) << log.right(4000).toStdString();
+  EXPECT_TRUE(log.contains(u"app.closeFailed")) << log.right(4000).toStdString();
+  EXPECT_TRUE(log.contains(u"the disk is full")) << log.right(4000).toStdString();
 }
 
 enum class WayOut { sigterm, sigint, sighup, windowClosed };
@@ -243,6 +293,7 @@ TEST(ProgramExit, QuittingDuringALargeImportLosesNothing) {
     const std::string tail = log.right(4000).toStdString();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << tail;
     EXPECT_EQ(program.exitCode(), 0) << tail;
+    EXPECT_TRUE(log.contains(u"runner.exitCode=0")) << tail;
     EXPECT_TRUE(log.contains(u"import.failed")) << tail;
     EXPECT_TRUE(log.contains(u"app.closed")) << tail;
     EXPECT_FALSE(log.contains(u"app.closeFailed")) << tail;
