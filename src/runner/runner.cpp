@@ -3,6 +3,7 @@
 #include "platform/channel/method_channel.h"
 #include "platform/engine/engine_instance.h"
 #include "platform/engine/window_manager.h"
+#include "platform/os/close_outcome.h"
 #include "platform/os/desktop_preferences.h"
 #include "platform/os/session_bus.h"
 #include "platform/os/window_handles.h"
@@ -94,7 +95,7 @@ bool Runner::start() {
 }
 
 int Runner::exec() {
-  if (closed_) return 0;
+  if (closed_) return closeExitCode();
   return QCoreApplication::exec();
 }
 
@@ -152,8 +153,9 @@ void Runner::onMainWindowClosed() {
   if (closed_) return;
   closed_ = true;
   releaseMainWindowEngine();
-  // Further windows do not keep the process alive.
-  QCoreApplication::exit(0);
+  // Further windows do not keep the process alive. A close that could not finish its work
+  // ends the process with a failure.
+  QCoreApplication::exit(closeExitCode());
 }
 
 void Runner::raiseMainWindow() {

@@ -1,6 +1,7 @@
 #include "app/entry/tivro_main.h"
 
 #include "app/boot/boot_gate.h"
+#include "app/entry/closing_card.h"
 #include "app/entry/shell_output_windows.h"
 #include "app/launch/main_window_placement_saver.h"
 #include "features/slides/ui/canvas/slide_font_families.h"
@@ -16,6 +17,7 @@
 #include "platform/log/log.h"
 #include "features/shell/shell_inputs.h"
 #include "features/shell/slide_editor_library_pickers.h"
+#include "platform/os/close_outcome.h"
 #include "platform/os/desktop_preferences.h"
 #include "platform/os/main_window_manager.h"
 #include "platform/os/window_frame.h"
@@ -29,6 +31,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -38,9 +41,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Runs the close action once (placement flush and database close, at most 3 s): the shell's
-// close sequence awaits it once the window has gone; a quit that did not come through the
-// shell (the boot card's Quit) runs it as the application ends.
+// Runs the close action once (long work stopped, placement flush, database close): the shell's
+// close sequence awaits it once the window has gone; a quit that did not come through the shell
+// (the boot card's Quit) runs it as the application ends. It runs to its end, never cut short:
+// when it takes more than a moment a closing card says so, and a close that fails ends the
+// process with a failure.
 class ExitHook : public QObject {
  public:
   ExitHook() {
@@ -51,10 +56,20 @@ class ExitHook : public QObject {
   QCoro::Task<> run() {
     if (auto close = std::exchange(close_, nullptr)) {
       started_ = true;
+      QTimer wordToOperator;
+      wordToOperator.setSingleShot(true);
+      std::unique_ptr<ClosingCard> card;
+      connect(&wordToOperator, &QTimer::timeout, this, [&card] {
+        card = std::make_unique<ClosingCard>();
+        card->show();
+      });
+      wordToOperator.start(kClosingCardDelay);
       try {
-        co_await withTimeout(close(), 3s);
+        co_await close();
+        logEvent(u"app.closed");
       } catch (...) {
-        logError(u"app.exitHookFailed", std::current_exception());
+        markCloseFailed();
+        logError(u"app.closeFailed", std::current_exception());
       }
       done_.complete();
     }
@@ -67,6 +82,9 @@ class ExitHook : public QObject {
   }
 
  private:
+  // A close that ends within this shows nothing more.
+  static constexpr auto kClosingCardDelay = 700ms;
+
   std::function<QCoro::Task<>()> close_;
   bool started_ = false;
   OneShotSignal done_;
