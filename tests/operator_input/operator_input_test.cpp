@@ -6,6 +6,8 @@
 // leaves a screenshot in the test's screenshot folder.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -43,11 +45,23 @@ using namespace std::chrono_literals;
 
 constexpr const char* kDataDir = "TIVRO_OPERATOR_DATA";
 
+// The hand-over has faded the window in once the program says it revealed it.
+std::atomic<bool> revealed = false;
+QtMessageHandler previousHandler = nullptr;
+
+void watchForReveal(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.contains(u"startup.revealed")) revealed = true;
+  if (previousHandler) previousHandler(type, context, message);
+}
+
 // The program as the runner starts it, in this process, on the display of the outer test.
 class Program {
  public:
   explicit Program(const QString& dataDir) {
     qputenv("TIVRO_DATA_DIR", dataDir.toLocal8Bit());
+    revealed = false;
+    static const bool watching = [] { return (previousHandler = qInstallMessageHandler(watchForReveal)), true; }();
+    (void)watching;
     runner_ = std::make_unique<runner::Runner>(runner::Project{}, [](EngineInstance& engine) { tivroMain(engine); });
   }
 
@@ -61,8 +75,7 @@ class Program {
                  find<QWidget>([](QWidget* w) { return w->objectName() == u"tivro-shell-root"; });
         },
         60s);
-    test::waitUntil([] { return false; }, 800ms);  // the hand-over's fade
-    return up;
+    return up && test::waitUntil([] { return revealed.load(); }, 60s);
   }
 
   QWidget* window() const { return runner_->mainWindow(); }
