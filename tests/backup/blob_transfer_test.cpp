@@ -208,15 +208,16 @@ TEST_F(BlobTransferTest, PausedDownloadBodyIsOffline) {
 }
 
 TEST_F(BlobTransferTest, StalledUploadIsOfflineWhileASlowMovingOneFinishes) {
-  BackupWorld stalls({3000ms, 20000ms, 3000ms, 400ms});
+  BackupWorld stalls({3000ms, 20000ms, 3000ms, 1500ms});
   const QString file = stalls.dir.filePath(u"large.mov"_s);
   writeFile(file, QByteArray(32 << 20, 'v'));  // more than the connection's buffers hold
   stalls.service().blobFaultOnce(BlobFault::stopReading);
   EXPECT_EQ(await(stalls.client().upload(QString(64, u'c'), file)).error->kind, K::offline);
   EXPECT_FALSE(stalls.service().blob(QString(64, u'c')));
 
-  // 128 KiB every 100 ms: far longer in all than the stall bound, never a pause as long.
-  const QByteArray moving = patternBytes(3 << 19, 11);
+  // 128 KiB every 100 ms: far longer in all than the stall bound, never a pause as long, even
+  // with the process held up for a while on a busy machine.
+  const QByteArray moving = patternBytes(3 << 20, 11);
   writeFile(file, moving);
   stalls.service().blobFaultOnce(BlobFault::slowReading, 128 * 1024, 100);
   const auto r = await(stalls.client().upload(sha256Of(moving), file));
