@@ -145,6 +145,22 @@ class Program {
 
 QString dataDirForChild() { return qEnvironmentVariable(kDataDir); }
 
+// A file dialog is open, has the X focus and holds the keys in its file name field.
+bool fileDialogTakesTyping() {
+  return test::waitUntil(
+      [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QWidget* focus = QApplication::focusWidget();
+        return dialog && dialog->isActiveWindow() && qobject_cast<QLineEdit*>(focus) && dialog->isAncestorOf(focus);
+      },
+      10s);
+}
+
+// The file dialog has gone and the main window has the X focus again.
+bool backFromFileDialog(const Program& p) {
+  return test::waitUntil([&] { return !QApplication::activeModalWidget() && p.window()->isActiveWindow(); }, 10s);
+}
+
 // A presentation of four slides, open in the show workspace: lyrics pasted into a new item.
 bool openFourSlides(Program& p) {
   QGuiApplication::clipboard()->setText(QStringLiteral("One\n\nTwo\n\nThree\n\nFour"));
@@ -276,12 +292,10 @@ TEST(OperatorRoad, TextFieldsTakeClicksOnTheFirstStartAndAfterAFileDialog) {
   ASSERT_TRUE(p.clickSetupTab());
   ASSERT_TRUE(p.clickButton(QStringLiteral("Keyboard & Macros")));
   ASSERT_TRUE(p.clickButton(QStringLiteral("Import\u2026")));
-  ASSERT_TRUE(test::waitUntil([] { return QApplication::activeModalWidget() != nullptr; }, 10s)) << "no file dialog";
-  test::waitUntil([] { return false; }, 500ms);
+  ASSERT_TRUE(fileDialogTakesTyping()) << "no file dialog";
   p.input.type(file);
   p.key(QStringLiteral("Return"));
-  ASSERT_TRUE(test::waitUntil([] { return QApplication::activeModalWidget() == nullptr; }, 10s));
-  test::waitUntil([] { return false; }, 1000ms);
+  ASSERT_TRUE(backFromFileDialog(p));
   QLineEdit* search = p.findField(QStringLiteral("Search settings"));
   ASSERT_TRUE(p.click(search));
   p.input.type(QStringLiteral("audio"));
@@ -324,8 +338,8 @@ TEST(OperatorRoad, StageEditorKeysAfterAnInspectorFieldAndAfterDone) {
   p.input.type(QStringLiteral("300"));
   p.key(QStringLiteral("Return"));
   // The value is taken and the row rebuilt; the keys then belong to the editor again.
-  test::waitUntil([] { return false; }, 500ms);
-  EXPECT_FALSE(CommandShortcutListener::focusIsTextInput()) << "Enter left the field holding the keys";
+  EXPECT_TRUE(test::waitUntil([] { return !CommandShortcutListener::focusIsTextInput(); }, 10s))
+      << "Enter left the field holding the keys";
   const auto geometry = [&] {
     return p.container().read(stageDisplaySettingsProvider).working().withZa4Defaults().geometryFor(StageCanvasRegion::clock);
   };
@@ -398,12 +412,11 @@ TEST(OperatorRoad, SlideEditorKeysAfterAPictureFromTheFileDialog) {
   image.fill(Qt::darkBlue);
   ASSERT_TRUE(image.save(picture));
   p.key(QStringLiteral("i"));
-  ASSERT_TRUE(test::waitUntil([] { return QApplication::activeModalWidget() != nullptr; }, 10s)) << "I opens no file dialog";
-  test::waitUntil([] { return false; }, 500ms);
+  ASSERT_TRUE(fileDialogTakesTyping()) << "I opens no file dialog";
   p.input.type(picture);
   p.key(QStringLiteral("Return"));
   ASSERT_TRUE(test::waitUntil([&] { return elements() == start + 1; }, 10s)) << "the picture was not added";
-  test::waitUntil([] { return false; }, 1000ms);
+  ASSERT_TRUE(backFromFileDialog(p));
 
   // The editor's keys, not the show's: T adds a text box (L would be the logo hold), Delete
   // removes it, Ctrl+Z brings it back.
