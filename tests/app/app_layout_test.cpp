@@ -33,8 +33,10 @@ class SlowStore final : public AppSettingsStore {
  public:
   QCoro::Task<std::optional<QString>> getRawAppSetting(QString) override {
     co_await QCoro::sleepFor(20ms);
+    ++answered;
     co_return std::nullopt;
   }
+  int answered = 0;
   QCoro::Task<> setRawAppSetting(QString, QString) override { co_return; }
   QCoro::Task<> deleteAppSetting(QString) override { co_return; }
 };
@@ -232,14 +234,14 @@ TEST(LayoutWithoutStore, KeepsDefaultsAndNeverSaves) {
 
 TEST_F(LayoutFixture, AContainerGoneWhileTheLayoutLoadsLeavesTheLoadNothingToTouch) {
   std::vector<Override> overrides = fakeTimeOverrides(time_);
-  overrides.push_back(appSettingsStoreProvider.overrideWithValue(std::make_shared<SlowStore>()));
+  const auto slow = std::make_shared<SlowStore>();
+  overrides.push_back(appSettingsStoreProvider.overrideWithValue(std::shared_ptr<AppSettingsStore>(slow)));
   auto container = std::make_unique<ProviderContainer>(overrides);
   container->read(appLayoutProvider.controller());
   container.reset();
   // The next window's container may take the old controller's memory.
   auto next = start();
-  QEventLoop loop;
-  QTimer::singleShot(80, &loop, &QEventLoop::quit);
-  loop.exec();
+  ASSERT_TRUE(test::waitUntil([&] { return slow->answered > 0; }));
+  test::drainEvents();
   EXPECT_EQ(next->read(appLayoutProvider), AppLayoutState{});
 }

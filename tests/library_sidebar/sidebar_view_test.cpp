@@ -404,16 +404,17 @@ TEST(StoreFailures, AFailedWriteIsShownWhereItStartedUntilDismissed) {
 // A write that fails after its window's container went is logged and touches nothing.
 TEST(StoreFailures, AWriteFailingAfterItsContainerWentTouchesNothing) {
   auto container = std::make_unique<ProviderContainer>();
-  const auto failingLater = []() -> QCoro::Task<> {
+  bool failed = false;
+  const auto failingLater = [&failed]() -> QCoro::Task<> {
     co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+    failed = true;
     throw std::runtime_error("The disk is full.");
   };
   runStoreWrite(*container, StoreFailureSource::templates, failingLater(), QStringLiteral("delete the template"));
   container.reset();
   ProviderContainer next;  // the next window's container may take the old one's memory
-  QEventLoop loop;
-  QTimer::singleShot(60, &loop, &QEventLoop::quit);
-  loop.exec();
+  ASSERT_TRUE(waitUntil([&] { return failed; }));
+  drainEvents();
   EXPECT_EQ(next.read(storeFailureProvider), std::nullopt);
 }
 

@@ -6,6 +6,8 @@
 // leaves a screenshot in the test's screenshot folder.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -43,11 +45,23 @@ using namespace std::chrono_literals;
 
 constexpr const char* kDataDir = "TIVRO_OPERATOR_DATA";
 
+// The hand-over has faded the window in once the program says it revealed it.
+std::atomic<bool> revealed = false;
+QtMessageHandler previousHandler = nullptr;
+
+void watchForReveal(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.contains(u"startup.revealed")) revealed = true;
+  if (previousHandler) previousHandler(type, context, message);
+}
+
 // The program as the runner starts it, in this process, on the display of the outer test.
 class Program {
  public:
   explicit Program(const QString& dataDir) {
     qputenv("TIVRO_DATA_DIR", dataDir.toLocal8Bit());
+    revealed = false;
+    static const bool watching = [] { return (previousHandler = qInstallMessageHandler(watchForReveal)), true; }();
+    (void)watching;
     runner_ = std::make_unique<runner::Runner>(runner::Project{}, [](EngineInstance& engine) { tivroMain(engine); });
   }
 
@@ -61,8 +75,7 @@ class Program {
                  find<QWidget>([](QWidget* w) { return w->objectName() == u"tivro-shell-root"; });
         },
         60s);
-    test::waitUntil([] { return false; }, 800ms);  // the hand-over's fade
-    return up;
+    return up && test::waitUntil([] { return revealed.load(); }, 60s);
   }
 
   QWidget* window() const { return runner_->mainWindow(); }
@@ -131,6 +144,22 @@ class Program {
 };
 
 QString dataDirForChild() { return qEnvironmentVariable(kDataDir); }
+
+// A file dialog is open, has the X focus and holds the keys in its file name field.
+bool fileDialogTakesTyping() {
+  return test::waitUntil(
+      [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QWidget* focus = QApplication::focusWidget();
+        return dialog && dialog->isActiveWindow() && qobject_cast<QLineEdit*>(focus) && dialog->isAncestorOf(focus);
+      },
+      10s);
+}
+
+// The file dialog has gone and the main window has the X focus again.
+bool backFromFileDialog(const Program& p) {
+  return test::waitUntil([&] { return !QApplication::activeModalWidget() && p.window()->isActiveWindow(); }, 10s);
+}
 
 // A presentation of four slides, open in the show workspace: lyrics pasted into a new item.
 bool openFourSlides(Program& p) {
@@ -263,12 +292,10 @@ TEST(OperatorRoad, TextFieldsTakeClicksOnTheFirstStartAndAfterAFileDialog) {
   ASSERT_TRUE(p.clickSetupTab());
   ASSERT_TRUE(p.clickButton(QStringLiteral("Keyboard & Macros")));
   ASSERT_TRUE(p.clickButton(QStringLiteral("Import\u2026")));
-  ASSERT_TRUE(test::waitUntil([] { return QApplication::activeModalWidget() != nullptr; }, 10s)) << "no file dialog";
-  test::waitUntil([] { return false; }, 500ms);
+  ASSERT_TRUE(fileDialogTakesTyping()) << "no file dialog";
   p.input.type(file);
   p.key(QStringLiteral("Return"));
-  ASSERT_TRUE(test::waitUntil([] { return QApplication::activeModalWidget() == nullptr; }, 10s));
-  test::waitUntil([] { return false; }, 1000ms);
+  ASSERT_TRUE(backFromFileDialog(p));
   QLineEdit* search = p.findField(QStringLiteral("Search settings"));
   ASSERT_TRUE(p.click(search));
   p.input.type(QStringLiteral("audio"));
@@ -311,8 +338,8 @@ TEST(OperatorRoad, StageEditorKeysAfterAnInspectorFieldAndAfterDone) {
   p.input.type(QStringLiteral("300"));
   p.key(QStringLiteral("Return"));
   // The value is taken and the row rebuilt; the keys then belong to the editor again.
-  test::waitUntil([] { return false; }, 500ms);
-  EXPECT_FALSE(CommandShortcutListener::focusIsTextInput()) << "Enter left the field holding the keys";
+  EXPECT_TRUE(test::waitUntil([] { return !CommandShortcutListener::focusIsTextInput(); }, 10s))
+      << "Enter left the field holding the keys";
   const auto geometry = [&] {
     return p.container().read(stageDisplaySettingsProvider).working().withZa4Defaults().geometryFor(StageCanvasRegion::clock);
   };
@@ -385,12 +412,11 @@ TEST(OperatorRoad, SlideEditorKeysAfterAPictureFromTheFileDialog) {
   image.fill(Qt::darkBlue);
   ASSERT_TRUE(image.save(picture));
   p.key(QStringLiteral("i"));
-  ASSERT_TRUE(test::waitUntil([] { return QApplication::activeModalWidget() != nullptr; }, 10s)) << "I opens no file dialog";
-  test::waitUntil([] { return false; }, 500ms);
+  ASSERT_TRUE(fileDialogTakesTyping()) << "I opens no file dialog";
   p.input.type(picture);
   p.key(QStringLiteral("Return"));
   ASSERT_TRUE(test::waitUntil([&] { return elements() == start + 1; }, 10s)) << "the picture was not added";
-  test::waitUntil([] { return false; }, 1000ms);
+  ASSERT_TRUE(backFromFileDialog(p));
 
   // The editor's keys, not the show's: T adds a text box (L would be the logo hold), Delete
   // removes it, Ctrl+Z brings it back.
