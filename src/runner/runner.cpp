@@ -61,6 +61,7 @@ bool Runner::start() {
   const Monitor monitor = monitorOf(screen);
   window_ = std::make_unique<MainWindow>(QStringLiteral("tivro"));
   window_->setGeometry(toLogical(launchRect(monitor.workArea, monitor.dpi), screen));
+  stacking_ = new OutputStacking(window_.get());
   const qint64 handle = WindowHandleRegistry::instance().handleFor(window_.get());
 
   engine_ = std::make_unique<EngineInstance>(WindowManager::mainWindowId(), QString(), new QWidget);
@@ -127,6 +128,12 @@ void Runner::requestClose() {
 }
 
 bool Runner::eventFilter(QObject* watched, QEvent* event) {
+  if (stacking_ && stacking_->passKeyToControls(watched, event)) return true;
+  // A window shown or moved (the main window too) may now stand on the main window's display.
+  const QEvent::Type type = event->type();
+  if (stacking_ && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Expose) && watched->isWindowType()) {
+    stacking_->schedule();
+  }
   if (watched == window_.get() && event->type() == QEvent::Show && !iconSet_) {
     // Every window shows the program's icon. Its pictures are read once the launch window is on
     // screen, on a pool thread: the UI thread meanwhile draws the boot card and answers the

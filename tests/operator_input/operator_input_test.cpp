@@ -14,12 +14,17 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QWindow>
+#include <cstdio>
 
 #include "app/entry/tivro_app.h"
 #include "app/entry/tivro_main.h"
 #include "features/commands/command_shortcut_listener.h"
 #include "features/output_management/stage_editor/stage_editor_window_screen.h"
 #include "features/output_management/stage_editor/za4_stage_properties.h"
+#include "features/output_management/services/display_enumerator.h"
+#include "features/output_management/state/display_settings_controller.h"
+#include "features/output_management/state/output_management_controller.h"
 #include "features/output_management/state/output_scene_providers.h"
 #include "features/output_management/state/stage_display_settings_controller.h"
 #include "features/shell_state/workspace/workspace_view_data.h"
@@ -447,6 +452,92 @@ TEST(OperatorRoad, SearchKeyFromTheScriptureRailsFilter) {
   p.shot(QStringLiteral("scripture-search-key"));
 }
 
+// ---- where the main window opens, and outputs on its display
+
+// The displays found, the primary one first.
+std::pair<OutputDisplayInfo, OutputDisplayInfo> primaryAndOther(Program& p) {
+  test::await(p.container().read(displaySettingsProvider.controller()).refreshDisplays());
+  const QList<OutputDisplayInfo> displays = p.container().read(outputManagementProvider).discoveredDisplays;
+  EXPECT_EQ(displays.size(), 2);
+  if (displays.size() != 2) return {};
+  return displays[0].isPrimary ? std::pair(displays[0], displays[1]) : std::pair(displays[1], displays[0]);
+}
+
+QScreen* screenOf(const QWidget* window) { return QGuiApplication::screenAt(window->frameGeometry().center()); }
+
+// The audience goes to the second monitor. The main window is moved there too, and then its
+// place forgotten, as on a machine where it was never saved; should a last save come after, the
+// next start finds a saved place on the audience's monitor, which it must not use either.
+TEST(OperatorRoad, AssignTheAudienceToTheSecondMonitor) {
+  SKIP_OUTSIDE_SCREEN();
+  const auto [primary, other] = primaryAndOther(p);
+  ASSERT_FALSE(other.displayId.isEmpty());
+  test::await(p.container().read(displaySettingsProvider.controller()).assignDisplay(ManagedOutputRole::audience, other));
+  p.window()->setWindowState(Qt::WindowNoState);
+  p.window()->move(QPoint(int(other.x) + 100, int(other.y) + 100));
+  test::waitUntil([] { return false; }, 1500ms);  // the window's own place is saved after a move
+  test::await(p.container().read(generalSettingsProvider.controller()).setMainWindowPlacement(QString()));
+}
+
+// With the pointer on the audience's monitor, a first start opens the controls on the other
+// one. An output opened on the controls' monitor never locks the operator out of them: it opens
+// behind them, and the keys go on reaching them.
+TEST(OperatorRoad, TheControlsOpenOffTheAudienceAndComeBackOverAnOutput) {
+  if (!test::insideVirtualScreen()) GTEST_SKIP() << "runs inside its own display";
+  Program p(dataDirForChild());
+  QScreen* audience = nullptr;
+  for (QScreen* screen : QGuiApplication::screens()) {
+    if (screen != QGuiApplication::primaryScreen()) audience = screen;
+  }
+  ASSERT_TRUE(audience);
+  p.input.moveTo(audience->geometry().center());
+  ASSERT_TRUE(p.start()) << "the program did not come up";
+  std::printf("placed %s\n", p.container().read(generalSettingsProvider).mainWindowPlacement.value_or(QString()).isEmpty()
+                                 ? "for the first time"
+                                 : "from a place saved on the audience's monitor");
+  EXPECT_NE(screenOf(p.window()), audience) << "the controls opened on the audience's monitor";
+  QScreen* controls = screenOf(p.window());
+  ASSERT_TRUE(controls);
+  p.shot(QStringLiteral("controls-off-the-audience"));
+
+  // The audience output goes to the controls' own monitor.
+  const auto [primary, other] = primaryAndOther(p);
+  const OutputDisplayInfo mine = displayIdOf(*controls) == primary.displayId ? primary : other;
+  test::await(p.container().read(displaySettingsProvider.controller()).assignDisplay(ManagedOutputRole::audience, mine));
+  p.container().read(outputManagementProvider.controller()).setOutputEnabled(ManagedOutputRole::audience, true);
+  const auto outputShown = [&] {
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+      if (window != p.window()->windowHandle() && window->isVisible() && window->screen() == controls &&
+          window->flags().testFlag(Qt::WindowTransparentForInput)) {
+        return true;
+      }
+    }
+    return false;
+  };
+  ASSERT_TRUE(test::waitUntil(outputShown, 20s)) << "the output did not open";
+  const QRect area = p.window()->frameGeometry().intersected(controls->geometry());
+  const auto looksLikeTheControls = [&] {
+    const QImage seen = controls->grabWindow(0, area.x() - controls->geometry().x(), area.y() - controls->geometry().y(),
+                                             area.width(), area.height()).toImage();
+    const QImage drawn = p.window()->grab().toImage().scaled(seen.size()).convertToFormat(seen.format());
+    qint64 alike = 0;
+    for (int y = 0; y < seen.height(); y += 4) {
+      for (int x = 0; x < seen.width(); x += 4) alike += seen.pixel(x, y) == drawn.pixel(x, y);
+    }
+    return double(alike) / double((seen.height() / 4 + 1) * (seen.width() / 4 + 1)) > 0.6;
+  };
+  EXPECT_TRUE(test::waitUntil(looksLikeTheControls, 10s)) << "the output opened over the controls";
+  p.shot(QStringLiteral("output-behind-the-controls"));
+
+  // The keys still go to the controls: Tab moves their focus.
+  EXPECT_TRUE(test::waitUntil([&] { return p.window()->isActiveWindow(); })) << "the keys do not reach the controls";
+  const QWidget* before = QApplication::focusWidget();
+  p.key(QStringLiteral("Tab"));
+  EXPECT_TRUE(test::waitUntil([&] { return QApplication::focusWidget() && QApplication::focusWidget() != before; }))
+      << "Tab did not reach the controls";
+  p.shot(QStringLiteral("controls-with-an-output-beside-them"));
+}
+
 // ---- outer tests: a display with a window manager per road
 
 void runRoad(const char* road, const QString& dataDir) {
@@ -466,6 +557,22 @@ TEST(OperatorInput, Roads) {
     SCOPED_TRACE(road);
     runRoad(road, data.path());
   }
+}
+
+TEST(OperatorInput, MainWindowKeepsOffTheAudiencesMonitor) {
+  if (test::insideVirtualScreen()) GTEST_SKIP();
+  QTemporaryDir data;
+  qputenv(kDataDir, data.path().toLocal8Bit());
+  const test::ScreenLayout monitors{
+      {"-screen", "0", "3840x1080x24", "+extension", "GLX", "+extension", "RANDR", "-noreset"},
+      {{"--setmonitor", "OPERATOR", "1920/508x1080/286+0+0", "screen"},
+       {"--setmonitor", "AUDIENCE", "1920/508x1080/286+1920+0", "none"},
+       {"--output", "screen", "--primary"}},
+      true};
+  test::runOnVirtualScreen(monitors, QStringLiteral("OperatorRoad.AssignTheAudienceToTheSecondMonitor"),
+                           QStringLiteral("operator_input"));
+  test::runOnVirtualScreen(monitors, QStringLiteral("OperatorRoad.TheControlsOpenOffTheAudienceAndComeBackOverAnOutput"),
+                           QStringLiteral("operator_input"));
 }
 
 TEST(OperatorInput, SetupReopens) {

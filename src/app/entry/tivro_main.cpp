@@ -9,6 +9,7 @@
 #include "features/media/services/video_playback.h"
 #include "features/output_windows/services/native_audience_host.h"
 #include "features/media/services/video_thumbnail_service.h"
+#include "features/output_management/state/display_settings_controller.h"
 #include "features/songs/ui/za4_song_words.h"
 #include "features/settings/services/gpu_preference_service.h"
 #include "platform/async/deferred.h"
@@ -154,6 +155,25 @@ QCoro::Task<BootResult> bootAfterReady(MainWiring* wiring, BootCollaborators col
       [wiring]() -> QCoro::Task<> { co_await wiring->flushPlacement(); }, std::move(collaborators));
 }
 
+// The displays the operator gave an output to, which the main window keeps off. The settings are
+// waited for a moment only: without them the window is placed as if none were given.
+QCoro::Task<QStringList> assignedOutputDisplays(std::weak_ptr<ProviderContainer> container) {
+  QStringList ids;
+  const std::shared_ptr<ProviderContainer> live = container.lock();
+  if (!live) co_return ids;
+  try {
+    co_await withTimeout(live->read(displaySettingsProvider.controller()).whenLoaded(), 1s);
+  } catch (...) {
+    co_return ids;
+  }
+  const DisplayAssignmentPreferences& saved = live->read(displaySettingsProvider).preferences;
+  if (!saved.restoreOnLaunch) co_return ids;
+  for (const auto& display : {saved.audienceDisplay, saved.stageDisplay}) {
+    if (display && !display->id.isEmpty()) ids.push_back(display->id);
+  }
+  co_return ids;
+}
+
 QCoro::Task<> handOver(QPointer<QWidget> window, MainWiring* wiring, TivroMainOptions options, BootResult result,
                        BootGate::ShowApp showApp) {
   // Not owned: the window owns its state, and a reveal that a close cuts short must not keep it.
@@ -162,6 +182,8 @@ QCoro::Task<> handOver(QPointer<QWidget> window, MainWiring* wiring, TivroMainOp
   std::shared_ptr<DesktopLaunchWindow> launch =
       options.launchWindow ? options.launchWindow(window, wiring->placement)
                            : std::make_shared<QtDesktopLaunchWindow>(window, wiring->placement);
+  wiring->placement->setOutputDisplays(co_await assignedOutputDisplays(container));
+  if (!window) co_return;
   const bool reduceMotion = options.reduceMotion.value_or(desktopAsksReducedMotion());
   const bool placed = co_await runLaunchHandOver(reduceMotion, result.generalSettings, showApp, launch, options.time);
   logEvent(u"startup.revealed", {{"epochMs", QDateTime::currentMSecsSinceEpoch()}, {"placedByRunner", placed}});
