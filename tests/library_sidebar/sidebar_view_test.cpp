@@ -16,6 +16,7 @@
 #include "sidebar_fixture.h"
 #include "ui/za4/motion/za4_clock.h"
 #include "ui/za4/motion/za4_reveal.h"
+#include "ui/za4/za4_click_guard.h"
 #include "ui/za4/za4_menu.h"
 #include "ui/za4/za4_route.h"
 #include "ui/za4/za4_theme.h"
@@ -43,6 +44,7 @@ Za4LibrarySidebarActions recordingActions(Calls& calls) {
   a.onReorderLibraries = [add](const QStringList& ids) { add("order " + ids.join(',')); };
   a.onRemoveItem = [add](const SidebarItem& i) { add("remove " + i.title); };
   a.onOpenMatch = [add](const ContentPresentation& p) { add("match " + p.title); };
+  a.onOpenItem = [add](const SidebarItem& i) { add("open " + i.title); };
   return a;
 }
 
@@ -446,4 +448,31 @@ TEST_F(SidebarViewTest, TheEmptyLibrarysImportOpensItsMenuUnderItself) {
   EXPECT_LE(std::abs(at.y() - below.y()), 16) << at.y() << " " << below.y();
   EXPECT_LE(std::abs(at.x() - below.x()), 16) << at.x() << " " << below.x();
   if (menu->isWindow()) menu->close();
+}
+
+// The folder's items answer while the first click is down: the rows are built again under the
+// pointer, the first click lands on nothing, and the second opens the row now there.
+TEST_F(SidebarViewTest, ADoubleClickOnARowRebuiltDuringItsFirstClickOpensIt) {
+  za4InstallClickGuard();
+  const ContentLibrary first = await(repo()->createLibrary(QStringLiteral("First")));
+  const ContentLibrary hymns = await(repo()->createLibrary(QStringLiteral("Hymns")));
+  (void)first;
+  const ContentPresentation grace = await(repo()->createPresentation({.title = QStringLiteral("Grace"), .libraryId = hymns.id}));
+  focus(Kind::library, hymns.id);
+  dataOf(tivroSidebarUpcomingItemsProvider);
+  show();
+  const QString key = "item:" + grace.id;
+  ASSERT_TRUE(waitUntil([&] { settle(); return has(key); }));
+  calls_.log.clear();
+  QWidget* pressed = sidebar_->row(key);
+  const QPoint at = pressed->rect().center();
+  QTest::mousePress(pressed, Qt::LeftButton, {}, at);
+  sidebar_->rebuildNow();
+  QWidget* now = sidebar_->row(key);
+  ASSERT_NE(now, pressed);
+  QTest::mouseRelease(now, Qt::LeftButton, {}, at);
+  EXPECT_TRUE(calls_.log.isEmpty()) << calls_.log.join(';').toStdString();
+  QTest::mouseDClick(now, Qt::LeftButton, {}, at);
+  QTest::mouseRelease(now, Qt::LeftButton, {}, at);
+  EXPECT_EQ(calls_.log, QStringList{QStringLiteral("open Grace")});
 }
