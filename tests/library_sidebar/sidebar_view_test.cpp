@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <qcoro/qcorotimer.h>
 
 #include "features/library_sidebar/ui/library_icon_grid.h"
@@ -460,19 +461,25 @@ TEST_F(SidebarViewTest, ADoubleClickOnARowRebuiltDuringItsFirstClickOpensIt) {
   const ContentPresentation grace = await(repo()->createPresentation({.title = QStringLiteral("Grace"), .libraryId = hymns.id}));
   focus(Kind::library, hymns.id);
   dataOf(tivroSidebarUpcomingItemsProvider);
+  auto* clock = new Za4ManualClock(&window_);
+  Za4AnimationClock::attach(&window_, clock);
   show();
   const QString key = "item:" + grace.id;
   ASSERT_TRUE(waitUntil([&] { settle(); return has(key); }));
+  clock->runUntilIdle();
   calls_.log.clear();
   QWidget* pressed = sidebar_->row(key);
-  const QPoint at = pressed->rect().center();
-  QTest::mousePress(pressed, Qt::LeftButton, {}, at);
+  QWindow* window = window_.windowHandle();
+  const QPoint at = pressed->mapTo(&window_, pressed->rect().center());
+  QTestPrivate::qtestMouseButtons = Qt::NoButton;
+  QTest::mousePress(window, Qt::LeftButton, {}, at);
   sidebar_->rebuildNow();
-  QWidget* now = sidebar_->row(key);
-  ASSERT_NE(now, pressed);
-  QTest::mouseRelease(now, Qt::LeftButton, {}, at);
+  ASSERT_NE(sidebar_->row(key), pressed);
+  QTest::mouseRelease(window, Qt::LeftButton, {}, at);
   EXPECT_TRUE(calls_.log.isEmpty()) << calls_.log.join(';').toStdString();
-  QTest::mouseDClick(now, Qt::LeftButton, {}, at);
-  QTest::mouseRelease(now, Qt::LeftButton, {}, at);
+  // The second press follows at once: the window takes it for the second click of a pair.
+  QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+  QTest::mousePress(window, Qt::LeftButton, {}, at);
+  QTest::mouseRelease(window, Qt::LeftButton, {}, at);
   EXPECT_EQ(calls_.log, QStringList{QStringLiteral("open Grace")});
 }
