@@ -6,6 +6,7 @@
 
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_click_guard.h"
+#include "ui/za4/za4_widget.h"
 #include "ui_test_support.h"
 
 namespace tivro {
@@ -62,6 +63,24 @@ TEST(Za4ClickGuard, AFirstClickWhoseControlWentBeforeItsReleaseLeavesTheSecondIt
   QTest::mouseDClick(rig.second, Qt::LeftButton, {}, rig.at());
   QTest::mouseRelease(rig.second, Qt::LeftButton, {}, rig.at());
   EXPECT_EQ(rig.firstTaps, 0);
+  EXPECT_EQ(rig.secondTaps, 1);
+}
+
+// A list still loading shows placeholders; a click on one does nothing, and the row that takes
+// its place before the second click gets that click.
+TEST(Za4ClickGuard, AFirstClickOnAPlaceholderLeavesTheSecondToTheRowThatReplacedIt) {
+  GuardRig rig;
+  auto* placeholder = new Za4Widget;
+  rig.w.place(placeholder, 20, 20);
+  placeholder->setGeometry(rig.first->geometry());
+  rig.first->hide();
+  placeholder->raise();
+  QTest::mousePress(placeholder, Qt::LeftButton, {}, rig.at());
+  QTest::mouseRelease(placeholder, Qt::LeftButton, {}, rig.at());
+  placeholder->hide();
+  rig.second->show();
+  QTest::mouseDClick(rig.second, Qt::LeftButton, {}, rig.at());
+  QTest::mouseRelease(rig.second, Qt::LeftButton, {}, rig.at());
   EXPECT_EQ(rig.secondTaps, 1);
 }
 
