@@ -309,9 +309,20 @@ class Za4PageTabButton : public Za4Pressable {
     const Za4Theme t = theme();
     QPainter p(this);
     za4PaintDecoration(p, QRectF(rect()), body_.current());
-    p.setFont(t.font(Za4Type::body, 13, selected() ? 600 : 500));
+    const QFont font = t.font(Za4Type::body, 13, selected() ? 600 : 500);
+    p.setFont(font);
     p.setPen(tok(t, selected() ? &Za4Colors::accentText : &Za4Colors::text2));
-    p.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine, tabs_->tabs_.at(index_).label);
+    // A tab squeezed below its width cuts its label with an ellipsis, never at both ends.
+    const QString& label = tabs_->tabs_.at(index_).label;
+    const QRectF room = QRectF(rect()).adjusted(t.px(6), 0, -t.px(6), 0);
+    const QFontMetricsF fm(font);
+    p.drawText(room, Qt::AlignCenter | Qt::TextSingleLine,
+               fm.horizontalAdvance(label) > room.width() + 0.5 ? fm.elidedText(label, Qt::ElideRight, room.width()) : label);
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    Za4Pressable::resizeEvent(e);
+    const QString tip = width() < sizeHint().width() ? tabs_->tabs_.at(index_).label : QString();
+    if (toolTip() != tip) setToolTip(tip);
   }
 
  private:
