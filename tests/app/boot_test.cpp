@@ -129,7 +129,9 @@ QCoro::Task<OpenedLibrary> upgradingOpener(QString, std::function<void()> onUpgr
 }
 
 QCoro::Task<OpenedLibrary> failingOpener(QString, std::function<void()>) {
-  throw std::runtime_error("file is not a database\nline 2\nline 3\nline 4\nline 5\nline 6");
+  QString text = QStringLiteral("file is not a database");
+  for (int n = 2; n <= 30; ++n) text += QStringLiteral("\nline %1").arg(n);
+  throw std::runtime_error(text.toStdString());
   co_return OpenedLibrary{};
 }
 
@@ -162,7 +164,9 @@ TEST(BootGate, AFailedOpenShowsTheErrorCardAndQuitExitsWithOne) {
   EXPECT_FALSE(rig.gate->appMounted());
   EXPECT_EQ(screen->errorHeadline(), "Error \u00b7 Tivro couldn't open your library.");
   const QStringList lines = screen->errorLines();
-  ASSERT_EQ(lines.size(), 4);
+  // More lines than the card holds end with an ellipsis; a few lines are shown whole.
+  ASSERT_GE(lines.size(), 8);
+  ASSERT_LT(lines.size(), 30);
   EXPECT_EQ(lines.front(), "file is not a database");
   EXPECT_TRUE(lines.back().endsWith(QChar(0x2026)));
   EXPECT_EQ(rig.progress.step(), BootStep::openingLibrary);

@@ -1,15 +1,21 @@
-// A library file that turns out damaged: the open or the first read that meets the damage says
-// so, a copy of the file as it was is kept, and nothing more is written into it.
-#include "app/boot/library_opener.h"
-#include "shared/database/tivro_database.h"
+// A library file that is damaged when the program starts, made with real bytes on disk and met
+// through the start-up's own steps: the operator is told which file, the file as found is kept
+// byte for byte (in its place or as the copy the message names), and nothing is written to it
+// afterwards. Settings rows whose text cannot be read are reported at start and left as stored.
+#include "app/boot/bootstrap.h"
+#include "app/boot/startup_providers.h"
 #include "app_test_support.h"
+#include "shared/database/app_database_provider.h"
+#include "shared/database/tivro_database.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace tivro;
 using namespace tivro::test;
@@ -21,39 +27,110 @@ QByteArray bytesOf(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QByteArray sha256Of(const QString& path) { return QCryptographicHash::hash(bytesOf(path), QCryptographicHash::Sha256).toHex(); }
+
 void writeBytes(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
   ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-qint64 scalarOf(TivroDatabase& db, const QString& sql) { return awaitTask(db.select(sql)).value(0, 0).integer(); }
+// What one start through the boot steps ended with.
+struct Start {
+  std::optional<BootResult> result;
+  QString error;  // the error card's text
+  std::function<QCoro::Task<>()> close;
 
-// A library as the program leaves it: a show with enough slides to fill many pages, everything
-// in the file itself (no write-ahead log left).
-void makeLibrary(const QString& path) {
-  std::shared_ptr<TivroDatabase> db = TivroDatabase::openAtPath(path, [] {});
-  awaitTask(db->execute(QStringLiteral("INSERT INTO slide_decks (id, name, workspace_id, updated_at) VALUES ('d', 'Easter', 'org.default', 1)")));
-  awaitTask(db->execute(QStringLiteral("INSERT INTO presentations (id, deck_id, title, workspace_id, type, created_at, updated_at)"
-                                   " VALUES ('p', 'd', 'Easter', 'org.default', 'slides', 1, 1)")));
-  for (int i = 0; i < 300; ++i)
-    awaitTask(db->execute(QStringLiteral("INSERT INTO slides (id, deck_id, sort_order, name, aspect_ratio, background_color, "
-                                     "elements_json, updated_at) VALUES (?1, 'd', ?2, ?3, 1.5, 0, '[]', 1)"),
-                      {QStringLiteral("s%1").arg(i), qint64(i), QStringLiteral("Slide %1 ").arg(i).repeated(8)}));
-  awaitTask(db->select(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
-  awaitTask(db->close());
+  std::shared_ptr<TivroDatabase> db() const { return result->container->read(appDatabaseProvider); }
+  void end() {
+    if (close) awaitTask(close());
+    result.reset();
+    drainEvents();
+  }
+};
+
+// The boot as the main window runs it, on the data folder `folder`; only the Bible step is left
+// out (installing the KJV takes seconds, and it runs after the library was opened).
+Start startIn(const QString& folder, DatabaseStep bibles = {}) {
+  qputenv("TIVRO_DATA_DIR", folder.toUtf8());
+  BootProgress progress;
+  LibraryUpdating updating;
+  Start start;
+  BootCollaborators with;
+  with.registerExitHook = [&start](std::function<QCoro::Task<>()> c) { start.close = std::move(c); };
+  with.ensureBundledPublicDomainTranslationsInstalled =
+      bibles ? std::move(bibles) : [](std::shared_ptr<TivroDatabase>) -> QCoro::Task<> { co_return; };
+  try {
+    start.result = awaitTask(bootstrap({}, &progress, &updating, nullptr, std::move(with)), std::chrono::seconds(30));
+  } catch (const std::exception& e) {
+    start.error = QString::fromUtf8(e.what());
+    if (start.close) awaitTask(start.close());
+    start.close = {};
+  }
+  qunsetenv("TIVRO_DATA_DIR");
+  drainEvents();
+  return start;
 }
 
-// Overwrites the slides table's first page with other bytes.
-void corruptSlidesPage(const QString& path) {
-  qint64 root = 0;
-  qint64 pageSize = 0;
-  {
-    std::shared_ptr<TivroDatabase> db = TivroDatabase::openAtPath(path, [] {});
-    root = scalarOf(*db, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'slides'"));
-    pageSize = scalarOf(*db, QStringLiteral("PRAGMA page_size"));
-    awaitTask(db->close());
-  }
+void run(TivroDatabase& db, const QString& sql, SqlParams params = {}) { awaitTask(db.execute(sql, std::move(params))); }
+
+// Enough rows in the slides and playlists tables to fill many pages, and a settings row of
+// each kind.
+void addContent(TivroDatabase& db, int slides, const QString& tag) {
+  run(db, QStringLiteral("INSERT OR IGNORE INTO slide_decks (id, name, workspace_id, updated_at) VALUES ('d', 'Easter', 'org.default', 1)"));
+  for (int i = 0; i < slides; ++i)
+    run(db, QStringLiteral("INSERT INTO slides (id, deck_id, sort_order, name, aspect_ratio, background_color, "
+                           "elements_json, updated_at) VALUES (?1, 'd', ?2, ?3, 1.5, 0, '[]', 1)"),
+        {tag + QString::number(i), qint64(i), QStringLiteral("Slide %1 ").arg(i).repeated(8)});
+  for (int i = 0; i < slides / 2; ++i)
+    run(db, QStringLiteral("INSERT INTO playlists (id, name, workspace_id, created_at, updated_at) VALUES (?1, ?2, 'org.default', 1, 1)"),
+        {tag + QStringLiteral("p") + QString::number(i), QStringLiteral("Service %1 ").arg(i).repeated(6)});
+}
+
+const char* const kSettingRows[] = {
+    "general.settings",
+    "shell.layout_settings",
+    "remote_control.settings",
+    "outputs.display_preferences",
+    "workspace.org.default.presentation.settings",
+    "workspace.org.default.scripture.settings",
+    "workspace.org.default.outputs.stage_display_settings",
+    "workspace.org.default.macro.store",
+    "workspace.org.default.macro.run_history",
+    "workspace.org.default.keyboard_shortcuts.preset_store",
+    "workspace.org.default.library.recentPresentations",
+};
+
+// A library as the program leaves it, after a first start in `folder` (which also leaves the data
+// folder's other files).
+void makeLibrary(const QString& folder, int slides = 300) {
+  Start first = startIn(folder);
+  ASSERT_TRUE(first.result) << first.error.toStdString();
+  addContent(*first.db(), slides, QStringLiteral("s"));
+  first.end();
+}
+
+QString libraryPath(const QString& folder) { return QDir(folder).filePath(QStringLiteral("tivro.db")); }
+
+// Reads one value with SQLite itself, outside the program.
+qint64 sqliteValue(const QString& path, const char* sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+  const qint64 value = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return value;
+}
+
+// Overwrites the first page of `table` with other bytes.
+void corruptRootPage(const QString& path, const char* table) {
+  const qint64 root = sqliteValue(path, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'")
+                                            .arg(QLatin1String(table))
+                                            .toUtf8()
+                                            .constData());
+  const qint64 pageSize = sqliteValue(path, "PRAGMA page_size");
   QByteArray bytes = bytesOf(path);
   ASSERT_GT(root, 1);
   ASSERT_LE(root * pageSize, bytes.size());
@@ -61,70 +138,163 @@ void corruptSlidesPage(const QString& path) {
   writeBytes(path, bytes);
 }
 
+// The journal SQLite leaves beside `path` when the program stops in the middle of a large
+// change (the change is then undone here, so `path` itself is as before).
+QByteArray journalOfAnUnfinishedChange(const QString& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+  // A small cache makes SQLite write changed pages into the file before the end, as a crash finds it.
+  sqlite3_exec(db, "PRAGMA cache_size = 2", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "UPDATE slides SET name = name || name", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "UPDATE playlists SET name = upper(name)", nullptr, nullptr, nullptr);
+  const QByteArray journal = bytesOf(path + QStringLiteral("-journal"));
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return journal;
+}
+
 struct Damage {
   const char* name;
-  std::function<void(const QString& path)> apply;
+  std::function<void(const QString& folder)> apply;
 };
+
+const std::vector<Damage>& damages() {
+  static const std::vector<Damage> all{
+      {"a page of slides", [](const QString& f) { corruptRootPage(libraryPath(f), "slides"); }},
+      {"a page of playlists", [](const QString& f) { corruptRootPage(libraryPath(f), "playlists"); }},
+      {"a page of app_settings", [](const QString& f) { corruptRootPage(libraryPath(f), "app_settings"); }},
+      {"an empty file beside the library's other files", [](const QString& f) { writeBytes(libraryPath(f), {}); }},
+      {"a file truncated to half",
+       [](const QString& f) { writeBytes(libraryPath(f), bytesOf(libraryPath(f)).left(bytesOf(libraryPath(f)).size() / 2)); }},
+      {"random bytes",
+       [](const QString& f) {
+         QByteArray noise(qsizetype(bytesOf(libraryPath(f)).size()), Qt::Uninitialized);
+         QRandomGenerator generator(90);
+         for (char& c : noise) c = char(generator.bounded(256));
+         writeBytes(libraryPath(f), noise);
+       }},
+      {"another library's journal",
+       [](const QString& f) {
+         QTemporaryDir other;
+         makeLibrary(other.path(), 120);
+         writeBytes(libraryPath(f) + QStringLiteral("-journal"), journalOfAnUnfinishedChange(libraryPath(other.path())));
+       }},
+      {"a later journal beside an older copy",
+       [](const QString& f) {
+         const QByteArray older = bytesOf(libraryPath(f));
+         Start later = startIn(f);
+         ASSERT_TRUE(later.result) << later.error.toStdString();
+         addContent(*later.db(), 400, QStringLiteral("later"));
+         later.end();
+         const QByteArray journal = journalOfAnUnfinishedChange(libraryPath(f));
+         writeBytes(libraryPath(f), older);
+         writeBytes(libraryPath(f) + QStringLiteral("-journal"), journal);
+       }},
+  };
+  return all;
+}
+
+// The copy the error card names ("… is kept at <copy>.").
+QString keptCopyIn(const QString& text) {
+  const qsizetype at = text.indexOf(QStringLiteral(" is kept at "));
+  if (at < 0) return {};
+  const qsizetype from = at + 12;
+  return text.mid(from, text.indexOf(QStringLiteral(". Quit"), from) - from);
+}
 
 }  // namespace
 
-TEST(DamagedLibrary, IsReportedKeptByteForByteAndNeverWrittenTo) {
-  const std::vector<Damage> damages{
-      {"a table page overwritten", corruptSlidesPage},
-      {"a truncated file", [](const QString& path) { writeBytes(path, bytesOf(path).left(bytesOf(path).size() / 3)); }},
-      {"random bytes", [](const QString& path) {
-         QByteArray noise(qsizetype(bytesOf(path).size()), Qt::Uninitialized);
-         QRandomGenerator generator(90);
-         for (char& c : noise) c = char(generator.bounded(256));
-         writeBytes(path, noise);
-       }},
-  };
-  for (const Damage& damage : damages) {
+TEST(DamagedLibrary, IsReportedAtStartKeptAsFoundAndNeverWrittenTo) {
+  for (const Damage& damage : damages()) {
     SCOPED_TRACE(damage.name);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("tivro.db"));
-    makeLibrary(path);
-    damage.apply(path);
-    const QByteArray damaged = bytesOf(path);
-
-    std::shared_ptr<TivroDatabase> db;
-    QString reported;
-    try {
-      OpenedLibrary opened = awaitTask(openLibraryFile(path, [] {}));
-      db = opened.database;
-      // Opened: the first read that meets the damage fails as damage, never as no rows.
-      for (const char* table : {"libraries", "slide_decks", "presentations", "slides", "playlists", "media_items"}) {
-        try {
-          awaitTask(db->select(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table))));
-        } catch (const SqlError& e) {
-          EXPECT_TRUE(e.isDamage()) << e.what();
-        }
-      }
-      ASSERT_TRUE(db->damage()) << "no read met the damage";
-      const QByteArray logAtDamage = bytesOf(path + QStringLiteral("-wal"));
-      try {
-        awaitTask(db->execute(QStringLiteral("INSERT INTO playlists (id, name, workspace_id, created_at, updated_at) "
-                                         "VALUES ('new', 'New', 'org.default', 1, 1)")));
-        ADD_FAILURE() << "a write went into the damaged file";
-      } catch (const SqlError& e) {
-        EXPECT_TRUE(e.isDamage()) << e.what();
-      }
-      reported = db->damage()->keptCopy;
-      awaitTask(db->close());
-      EXPECT_EQ(bytesOf(path + QStringLiteral("-wal")), logAtDamage) << "written to after the damage was found";
-    } catch (const std::runtime_error& e) {
-      // The start-up card's words: the file, its copy and what to do.
-      const QString text = QString::fromUtf8(e.what());
-      EXPECT_TRUE(text.startsWith(QStringLiteral("The library file ") + path + QStringLiteral(" is damaged ("))) << e.what();
-      EXPECT_TRUE(text.contains(QStringLiteral("move the file out of its folder"))) << e.what();
-      const qsizetype at = text.indexOf(QStringLiteral("is kept at "));
-      ASSERT_GE(at, 0) << e.what();
-      reported = text.mid(at + 11, text.indexOf(QStringLiteral(". Quit")) - at - 11);
+    QTemporaryDir data;
+    makeLibrary(data.path());
+    const QString path = libraryPath(data.path());
+    damage.apply(data.path());
+    const QByteArray fileAsFound = sha256Of(path);
+    const bool journalFound = QFileInfo::exists(path + QStringLiteral("-journal"));
+    const QByteArray journalAsFound = sha256Of(path + QStringLiteral("-journal"));
+    if (journalFound) {
+      ASSERT_GT(QFileInfo(path + QStringLiteral("-journal")).size(), 4096);
     }
-    drainEvents();
-    EXPECT_EQ(bytesOf(path), damaged) << "the damaged file was written to";
-    ASSERT_FALSE(reported.isEmpty());
-    EXPECT_TRUE(QFileInfo(reported).fileName().startsWith(QStringLiteral("tivro-damaged-"))) << reported.toStdString();
-    EXPECT_EQ(bytesOf(reported), damaged) << "the copy is not the file as it was";
+
+    Start start = startIn(data.path());
+    ASSERT_FALSE(start.result) << "the start went on over a damaged file";
+    EXPECT_TRUE(start.error.startsWith(QStringLiteral("The library file ") + QFileInfo(path).absoluteFilePath() +
+                                       QStringLiteral(" is damaged (")))
+        << start.error.toStdString();
+    EXPECT_TRUE(start.error.contains(QStringLiteral("move the file out of its folder"))) << start.error.toStdString();
+    const QString copy = keptCopyIn(start.error);
+    ASSERT_FALSE(copy.isEmpty()) << start.error.toStdString();
+    EXPECT_EQ(sha256Of(copy), fileAsFound) << "the copy is not the file as found";
+    if (journalFound) {
+      EXPECT_EQ(sha256Of(copy + QStringLiteral("-journal")), journalAsFound) << "the journal as found is not kept";
+    } else {
+      EXPECT_EQ(sha256Of(path), fileAsFound) << "the damaged file was written to";
+    }
+    // A second start finds it again and still writes nothing.
+    const QByteArray afterFirst = sha256Of(path);
+    Start again = startIn(data.path());
+    EXPECT_FALSE(again.result);
+    EXPECT_TRUE(again.error.contains(QFileInfo(path).absoluteFilePath())) << again.error.toStdString();
+    EXPECT_EQ(sha256Of(path), afterFirst) << "written to after the damage was found";
   }
+}
+
+TEST(DamagedLibrary, AFolderInThePlaceOfTheFileIsNamed) {
+  QTemporaryDir data;
+  makeLibrary(data.path());
+  const QString path = libraryPath(data.path());
+  ASSERT_TRUE(QFile::remove(path));
+  ASSERT_TRUE(QDir().mkpath(path));
+  Start start = startIn(data.path());
+  ASSERT_FALSE(start.result);
+  EXPECT_TRUE(start.error.contains(QFileInfo(path).absoluteFilePath() + QStringLiteral(" is a folder")))
+      << start.error.toStdString();
+  EXPECT_TRUE(QDir(path).isEmpty()) << "something was written into the folder";
+}
+
+TEST(DamagedLibrary, UnreadableSettingsRowsAreReportedAtStartAndLeftAsStored) {
+  QTemporaryDir data;
+  makeLibrary(data.path());
+  {
+    Start seed = startIn(data.path());
+    ASSERT_TRUE(seed.result) << seed.error.toStdString();
+    for (const char* key : kSettingRows)
+      run(*seed.db(), QStringLiteral("INSERT OR REPLACE INTO app_settings (key, value, updated_at) VALUES (?1, ?2, 1)"),
+          {QString::fromLatin1(key), QStringLiteral("{\"cut\": off here")});
+    seed.end();
+  }
+  const QString path = libraryPath(data.path());
+  Start start = startIn(data.path());
+  ASSERT_TRUE(start.result) << start.error.toStdString();
+  const std::vector<BootNotice> notices = start.result->container->read(bootNoticeProvider);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_TRUE(notices.front().text.contains(QFileInfo(path).absoluteFilePath())) << notices.front().text.toStdString();
+  for (const char* key : kSettingRows) {
+    SCOPED_TRACE(key);
+    EXPECT_TRUE(notices.front().text.contains(QString::fromLatin1(key))) << notices.front().text.toStdString();
+  }
+  drainEvents();
+  std::shared_ptr<TivroDatabase> db = start.db();
+  for (const char* key : kSettingRows)
+    EXPECT_EQ(awaitTask(db->getRawAppSetting(QString::fromLatin1(key))), QStringLiteral("{\"cut\": off here")) << key;
+  start.end();
+}
+
+// A Bible install that fails at the first start (a full disk, say) is told, not only logged.
+TEST(DamagedLibrary, AFailedBibleInstallAtTheFirstStartIsTold) {
+  QTemporaryDir data;
+  Start start = startIn(data.path(), [](std::shared_ptr<TivroDatabase>) -> QCoro::Task<> {
+    throw std::runtime_error("database or disk is full");
+    co_return;
+  });
+  ASSERT_TRUE(start.result) << start.error.toStdString();
+  const std::vector<BootNotice> notices = start.result->container->read(bootNoticeProvider);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices.front().title, QStringLiteral("Bibles not installed"));
+  EXPECT_TRUE(notices.front().text.contains(QStringLiteral("database or disk is full"))) << notices.front().text.toStdString();
+  start.end();
 }

@@ -89,7 +89,7 @@ class MacroRuns : public MacroRig, public test::ShellActionsFixture {
     EXPECT_TRUE(test::waitUntil([&] { return result.has_value(); }));
     return result.value_or(MacroExecutionResult{});
   }
-  MacroRunHistoryStore storedHistory() { return test::await(db_->getMacroRunHistoryStore(workspace())); }
+  MacroRunHistoryStore storedHistory() { return test::await(db_->getMacroRunHistoryStore(workspace())).require(); }
 
   std::vector<std::unique_ptr<std::optional<MacroExecutionResult>>> results_;
 };
@@ -223,16 +223,21 @@ TEST_F(MacroRuns, HistoryKeepsTwoHundredInTheDatabase) {
 
 class MacroEditing : public MacroRuns {};
 
-TEST_F(MacroEditing, LoadCleansTheStoreAndWritesItBackOnce) {
+TEST_F(MacroEditing, LoadCleansTheStoreAndTheNextChangeWritesIt) {
   MacroStore stored;
   stored.macros = {{.id = "macro.a", .name = "A", .steps = {delay(5), command("no.such")}},
                    {.id = "macro.a", .name = "Again", .steps = {delay(5)}}};
   test::await(db_->setMacroStore(stored, workspace()));
+  const std::optional<QString> asStored = test::await(db_->getRawAppSetting(workspaceSettingKey("macro.store", workspace())));
   test::await(controller().loaded());
   ASSERT_EQ(state().store.macros.size(), 1);
   EXPECT_EQ(state().store.macros[0].steps.size(), 1);
   EXPECT_FALSE(state().isLoading);
-  ASSERT_TRUE(test::waitUntil([&] { return test::await(db_->getMacroStore(workspace())) == state().store; }));
+  // Loading writes nothing.
+  test::drainEvents();
+  EXPECT_EQ(test::await(db_->getRawAppSetting(workspaceSettingKey("macro.store", workspace()))), asStored);
+  test::await(controller().saveMacro({.id = "macro.b", .name = "B", .steps = {delay(5)}}));
+  EXPECT_EQ(test::await(db_->getMacroStore(workspace())).require(), state().store);
 }
 
 TEST_F(MacroEditing, SaveDuplicateEnableAndDelete) {
@@ -243,7 +248,7 @@ TEST_F(MacroEditing, SaveDuplicateEnableAndDelete) {
   } catch (const MacroValidationException& e) {
     EXPECT_EQ(e.message(), "Macro must contain at least one step.");
   }
-  EXPECT_TRUE(test::await(db_->getMacroStore(workspace())).macros.isEmpty());
+  EXPECT_TRUE(test::await(db_->getMacroStore(workspace())).require().macros.isEmpty());
 
   const ShortcutBinding trigger{.keystroke = {.keyId = "y", .control = true}};
   save({.id = "macro.stinger", .name = "Stinger", .steps = {delay(5)}, .trigger = trigger});
@@ -264,7 +269,7 @@ TEST_F(MacroEditing, SaveDuplicateEnableAndDelete) {
   test::await(controller().setMacroEnabled("macro.stinger.copy.2", true));
   EXPECT_TRUE(state().store.macroById("macro.stinger.copy.2")->enabled);
   test::await(controller().deleteMacro("macro.copy"));
-  EXPECT_EQ(test::await(db_->getMacroStore(workspace())), state().store);
+  EXPECT_EQ(test::await(db_->getMacroStore(workspace())).require(), state().store);
   EXPECT_EQ(state().store.macros.size(), 2);
 }
 
@@ -306,8 +311,8 @@ TEST_F(MacroStoreUnreadable, AFailedLoadRefusesEveryChangeAndKeepsTheStoredMacro
   expectRefused(controller().applyImportReview(controller().buildImportReview(controller().exportStoreJson())));
   expectRefused(controller().executeMacroById("macro.show", true, CommandSource::ui, {}, container_));
   EXPECT_TRUE(recorder_->runs.empty());
-  EXPECT_EQ(test::await(db_->getMacroStore(workspace())), stored);
-  EXPECT_EQ(test::await(db_->getMacroRunHistoryStore(workspace())), history);
+  EXPECT_EQ(test::await(db_->getMacroStore(workspace())).require(), stored);
+  EXPECT_EQ(test::await(db_->getMacroRunHistoryStore(workspace())).require(), history);
 }
 
 TEST_F(MacroStoreUnreadable, AFailedHistoryWriteReachesTheCaller) {

@@ -23,7 +23,7 @@ class MacroTransfer : public test::ShellActionsFixture {
   MacroController& controller() { return container_.read(macroControllerProvider.controller()); }
   MacroState state() { return container_.read(macroControllerProvider); }
   std::optional<QString> workspace() { return settingsWorkspaceIdOf(container_); }
-  MacroStore stored() { return test::await(db_->getMacroStore(workspace())); }
+  MacroStore stored() { return test::await(db_->getMacroStore(workspace())).require(); }
   void save(const MacroDefinition& macro) { test::await(controller().saveMacro(macro)); }
   MacroImportReview review(const QString& text) { return controller().buildImportReview(text); }
   MacroImportReview review(const Json& json) { return review(QString::fromStdString(json.dump())); }

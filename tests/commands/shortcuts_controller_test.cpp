@@ -21,8 +21,8 @@ class ShortcutsController : public test::ShellActionsFixture {
   KeyboardShortcutsController& controller() { return container_.read(keyboardShortcutsProvider.controller()); }
   KeyboardShortcutsState state() { return container_.read(keyboardShortcutsProvider); }
   std::optional<QString> workspace() { return settingsWorkspaceIdOf(container_); }
-  ShortcutPresetStore storedStore() { return test::await(db_->getShortcutPresetStore(workspace())); }
-  KeyboardShortcutOverrides storedOverrides() { return test::await(db_->getKeyboardShortcutOverrides(workspace())); }
+  ShortcutPresetStore storedStore() { return test::await(db_->getShortcutPresetStore(workspace())).require(); }
+  KeyboardShortcutOverrides storedOverrides() { return test::await(db_->getKeyboardShortcutOverrides(workspace())).require(); }
   void loaded() { test::await(controller().loaded()); }
   std::optional<QString> label(const char* id) {
     return container_.read(shortcutsServiceProvider)->primaryLabelForCommand(QString::fromLatin1(id));
@@ -104,6 +104,10 @@ TEST_F(ShortcutsController, StoredDataIsCleanedAndLegacyOverridesMoveOnce) {
   container_.invalidate(keyboardShortcutsProvider);
   loaded();
   EXPECT_EQ(label("presentation.goLive"), "Ctrl+G");
+  // Loading writes nothing; the moved overrides are stored with the next change.
+  EXPECT_EQ(storedOverrides(), legacy);
+  EXPECT_TRUE(storedStore().presetOverrides.isEmpty());
+  test::await(controller().switchActivePreset("preset.tivroDefault"));
   const KeyboardShortcutOverrides migrated{{{"presentation.goLive", kWin, {key("g", true)}}}};
   EXPECT_EQ(storedStore().overridesEntryForPreset("preset.tivroDefault")->overrides, migrated);
   EXPECT_EQ(storedOverrides(), migrated);
@@ -115,13 +119,17 @@ TEST_F(ShortcutsController, StoredDataIsCleanedAndLegacyOverridesMoveOnce) {
   dirty.activePresetId = "user.missing";
   test::await(db_->setShortcutPresetStore(dirty, ws));
   test::await(db_->setKeyboardShortcutOverrides({{{"presentation.goLive", kWin, {key("h", true)}}}}, ws));
+  const QString storeKey = workspaceSettingKey(QStringLiteral("keyboard_shortcuts.preset_store"), ws);
+  const std::optional<QString> dirtyText = test::await(db_->getRawAppSetting(storeKey));
   container_.invalidate(keyboardShortcutsProvider);
   loaded();
   EXPECT_EQ(label("presentation.goLive"), "Ctrl+G");
   ASSERT_EQ(state().presetStore.userPresets.size(), 1);
   EXPECT_EQ(state().presetStore.userPresets[0].name, "A");
   EXPECT_EQ(state().presetStore.activePresetId, "preset.tivroDefault");
-  EXPECT_EQ(storedStore(), state().presetStore);  // the cleaned store was written back
+  EXPECT_EQ(test::await(db_->getRawAppSetting(storeKey)), dirtyText);  // as stored until the next change
+  test::await(controller().switchActivePreset("preset.tivroDefault"));
+  EXPECT_EQ(storedStore(), state().presetStore);
   EXPECT_EQ(storedOverrides(), migrated);
 }
 
@@ -144,7 +152,7 @@ TEST_F(ShortcutsController, WithoutAReadyScopeItReadsThePlainKeysAndNeverWrites)
   EXPECT_EQ(early->state().activePreset().name, "Laptop Friendly");
   test::await(early->switchActivePreset("preset.operatorCompact"));
   EXPECT_EQ(early->state().activePreset().name, "Operator Compact");
-  EXPECT_EQ(test::await(db_->getShortcutPresetStore(std::nullopt)).activePresetId, "preset.laptopFriendly");
+  EXPECT_EQ(test::await(db_->getShortcutPresetStore(std::nullopt)).require().activePresetId, "preset.laptopFriendly");
 }
 
 TEST_F(ShortcutsController, ExportOfTivroDefault) {

@@ -97,11 +97,22 @@ TEST_F(ImportReadingTest, EachMalformedFileFailsWithItsMessageAndAddsNothing) {
   EXPECT_TRUE(stagingFolders().isEmpty());
 }
 
-TEST_F(ImportReadingTest, APreviewReadsOnlyTheManifestAndNeedsNoWorkspace) {
-  const QString path = archive({{u"manifest.json"_s, manifest(3)}});
+// The preview counts what the file holds, whatever its manifest claims, and needs no workspace.
+TEST_F(ImportReadingTest, APreviewCountsTheContentAndNeedsNoWorkspace) {
+  ExportJson claims = ExportJson::parse(manifest().toStdString());
+  claims["counts"] = {{"mediaItems", 42}, {"presentations", 999}, {"bibleVersions", 7}};
+  const QString path = archive({{u"manifest.json"_s, QByteArray::fromStdString(claims.dump())},
+                                {u"data/export.json"_s, contentWith(u"media/pic.png"_s)}});
   const TivroDataExportPreview preview = await(service(u""_s)->previewImport(path));
-  EXPECT_EQ(preview.manifest.schemaVersion, 3);
-  EXPECT_EQ(preview.manifest.counts.mediaItems, 1);
+  EXPECT_EQ(preview.manifest.counts, (TivroDataExportCounts{.mediaItems = 1}));
+  // A version this program cannot read is refused by the preview as by the import.
+  const QString later = archive({{u"manifest.json"_s, manifest(3)}, {u"data/export.json"_s, contentWith(u"a.png"_s)}});
+  try {
+    await(service(u""_s)->previewImport(later));
+    ADD_FAILURE() << "previewed";
+  } catch (const TivroDataExportException& e) {
+    EXPECT_EQ(e.message(), u"Unsupported export version: 3."_s);
+  }
 }
 
 TEST_F(ImportReadingTest, EntriesAreFoundByNameButNeverWrittenUnderIt) {

@@ -264,6 +264,23 @@ TEST_F(WorkspaceTransferTest, AFileASlideNamesOutsideTheDataFolderIsLeftOutAndLi
   EXPECT_EQ(content.media[0].originalFilePath, loose);
 }
 
+TEST_F(WorkspaceTransferTest, AMediaRowNamingAFileOutsideTheDataFolderIsLeftOutAndListed) {
+  seed();
+  const QString elsewhere = picture(u"private.png"_s, Qt::green);
+  await(db_->execute(u"UPDATE media_items SET file_path = ?1 WHERE media_key = ?2"_s, {elsewhere, pic.mediaKey}));
+
+  const QString file = exportTo(u"Everything"_s, {.shows = true, .media = true});
+  EXPECT_TRUE(result.leftOut.contains(elsewhere)) << result.leftOut.join(u", "_s).toStdString();
+  QFile privateFile(elsewhere);
+  ASSERT_TRUE(privateFile.open(QIODevice::ReadOnly));
+  const QByteArray privateBytes = privateFile.readAll();
+  for (const QString& name : entryNames(file)) EXPECT_NE(entryBytes(file, name), privateBytes) << name.toStdString();
+  const TivroDataExportContent content =
+      TivroDataExportContent::fromJson(ExportJson::parse(entryBytes(file, u"data/export.json"_s).toStdString()));
+  for (const TivroExportedMediaItem& item : content.media) EXPECT_NE(item.originalFilePath, elsewhere);
+  EXPECT_EQ(result.counts.mediaItems, content.media.size());
+}
+
 TEST_F(WorkspaceTransferTest, AnImportReportsWhatItAddedWhateverTheManifestClaims) {
   seed();
   const QString honest = exportTo(u"honest"_s, {.shows = true});
@@ -287,8 +304,12 @@ TEST_F(WorkspaceTransferTest, AnImportReportsWhatItAddedWhateverTheManifestClaim
     ASSERT_EQ(zip_close(archive), 0);
 
     const auto target = service(u"church.%1"_s.arg(QString::fromLatin1(c.name)));
+    // The preview says what the import adds, not what the manifest claims.
     const TivroDataExportPreview preview = await(target->previewImport(lying));
-    EXPECT_GE(preview.manifest.counts.presentations, 0);
+    EXPECT_EQ(preview.manifest.counts.presentations, 1);
+    EXPECT_EQ(preview.manifest.counts.mediaItems, 2);
+    EXPECT_EQ(preview.manifest.counts.bibleVersions, 0);
+    EXPECT_EQ(preview.manifest.counts.lyricsDocuments, 1);
     const TivroDataImportResult added = await(target->importData(lying));
     EXPECT_EQ(added.counts.presentations, 1);
     EXPECT_EQ(added.counts.mediaItems, 2);

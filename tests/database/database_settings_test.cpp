@@ -1,5 +1,6 @@
-// The settings rows: unreadable values read as defaults and stay as they are, keys are scoped to
-// a workspace where they belong to a library, and a write updates its row in place.
+// The settings rows: every typed read says what it found and unreadable rows stay as they are,
+// keys are scoped to a workspace where they belong to a library, and a write updates its row in
+// place.
 #include "database/database_fixture.h"
 
 using namespace tivro;
@@ -7,49 +8,114 @@ using namespace tivro::test;
 
 namespace {
 
+// What one typed read gave, whatever its type.
+struct Seen {
+  int kind = -1;  // StoredRead's Kind
+  bool isDefault = false;
+  QString raw;
+  QString problem;
+};
+
+constexpr int kAbsent = 0, kValue = 1, kUnreadable = 2, kFailed = 3;
+
 template <class T>
-bool isDefault(QCoro::Task<T>&& read) {
-  const T value = await(std::move(read));
-  return value == T{};
+Seen seen(QCoro::Task<StoredRead<T>>&& task) {
+  const StoredRead<T> read = await(std::move(task));
+  return {int(read.kind()), read.hasValue() && read.value() == T{}, read.rawText(), read.problemText()};
 }
 
-bool readsAsDefault(TivroDatabase& db, const QString& key) {
+struct Getter {
+  QString key;
+  std::function<Seen(TivroDatabase&)> read;
+  QString valid;  // a stored text the getter reads as a value
+};
+
+template <class T, class F>
+Getter object(const char* key, F read) {
+  return {QString::fromLatin1(key), [read](TivroDatabase& db) { return seen(read(db)); },
+          QString::fromStdString(T{}.toJson().dump())};
+}
+
+template <class F>
+Getter plain(const char* key, F read, const char* valid) {
+  return {QString::fromLatin1(key), [read](TivroDatabase& db) { return seen(read(db)); }, QString::fromLatin1(valid)};
+}
+
+std::vector<Getter> everyGetter() {
   const std::optional<QString> none;
-  if (key == QLatin1String("general.settings")) return isDefault(db.getGeneralSettings());
-  if (key == QLatin1String("shell.layout_settings")) return isDefault(db.getAppLayoutSettings());
-  if (key == QLatin1String("presentation.settings")) return isDefault(db.getPresentationSettings(none));
-  if (key == QLatin1String("scripture.settings")) return isDefault(db.getScriptureSettings());
-  if (key == QLatin1String("remote_control.settings")) return isDefault(db.getRemoteControlSettings());
-  if (key == QLatin1String("outputs.display_preferences")) return isDefault(db.getDisplayAssignmentPreferences());
-  if (key == QLatin1String("outputs.stage_display_settings")) return isDefault(db.getStageDisplaySettings(none));
-  if (key == QLatin1String("macro.store")) return isDefault(db.getMacroStore(none));
-  if (key == QLatin1String("macro.run_history")) return isDefault(db.getMacroRunHistoryStore(none));
-  if (key == QLatin1String("macro.template_pack_store")) return isDefault(db.getMacroTemplatePackStore(none));
-  if (key == QLatin1String("macro.template_pack_remote_index_cache"))
-    return isDefault(db.getMacroTemplatePackRemoteIndexCacheStore());
-  if (key == QLatin1String("keyboard_shortcuts.overrides")) return isDefault(db.getKeyboardShortcutOverrides(none));
-  if (key == QLatin1String("keyboard_shortcuts.preset_store")) return isDefault(db.getShortcutPresetStore(none));
-  ADD_FAILURE() << "no reader for " << key.toStdString();
-  return false;
+  return {
+      object<GeneralSettings>("general.settings", [](TivroDatabase& db) { return db.getGeneralSettings(); }),
+      object<AppLayoutSettings>("shell.layout_settings", [](TivroDatabase& db) { return db.getAppLayoutSettings(); }),
+      object<PresentationSettings>("presentation.settings",
+                                   [none](TivroDatabase& db) { return db.getPresentationSettings(none); }),
+      object<ScriptureSettings>("scripture.settings", [](TivroDatabase& db) { return db.getScriptureSettings(); }),
+      object<RemoteControlSettings>("remote_control.settings",
+                                    [](TivroDatabase& db) { return db.getRemoteControlSettings(); }),
+      object<DisplayAssignmentPreferences>("outputs.display_preferences",
+                                           [](TivroDatabase& db) { return db.getDisplayAssignmentPreferences(); }),
+      object<StageDisplaySettings>("outputs.stage_display_settings",
+                                   [none](TivroDatabase& db) { return db.getStageDisplaySettings(none); }),
+      object<MacroStore>("macro.store", [none](TivroDatabase& db) { return db.getMacroStore(none); }),
+      object<MacroRunHistoryStore>("macro.run_history",
+                                   [none](TivroDatabase& db) { return db.getMacroRunHistoryStore(none); }),
+      plain("macro.template_pack_store", [none](TivroDatabase& db) { return db.getMacroTemplatePackStore(none); },
+            R"({"schemaVersion": 1, "installedSharedPacks": []})"),
+      plain("macro.template_pack_remote_index_cache",
+            [](TivroDatabase& db) { return db.getMacroTemplatePackRemoteIndexCacheStore(); }, R"({"schemaVersion": 1})"),
+      object<KeyboardShortcutOverrides>("keyboard_shortcuts.overrides",
+                                        [none](TivroDatabase& db) { return db.getKeyboardShortcutOverrides(none); }),
+      object<ShortcutPresetStore>("keyboard_shortcuts.preset_store",
+                                  [none](TivroDatabase& db) { return db.getShortcutPresetStore(none); }),
+      plain("transport.live_on_select", [](TivroDatabase& db) { return db.getLiveOnSelectEnabled(); }, "true"),
+      plain("outputs.stage_video_device", [](TivroDatabase& db) { return db.getStageVideoDeviceId(); }, "\"cam\""),
+      plain("library.recentPresentations", [none](TivroDatabase& db) { return db.getRecentPresentationIds(none); },
+            R"(["a"])"),
+  };
 }
 
 }  // namespace
 
-TEST_F(DatabaseTest, UnreadableSettingsReadAsTheirDefaultAndStayAsStored) {
+// Every typed read tells a missing row, a value, text it cannot read (kept as found) and a failed
+// statement apart; none of them reads as the default.
+TEST_F(DatabaseTest, EveryStoredGetterTellsAbsentValueUnreadableAndFailedApart) {
+  const QString broken = QStringLiteral("{\"truncated\": [1, 2");
+  for (const Getter& g : everyGetter()) {
+    SCOPED_TRACE(g.key.toStdString());
+    EXPECT_EQ(g.read(db()).kind, kAbsent);
+    await(db().setRawAppSetting(g.key, g.valid));
+    EXPECT_EQ(g.read(db()).kind, kValue);
+    await(db().setRawAppSetting(g.key, broken));
+    const Seen unreadable = g.read(db());
+    EXPECT_EQ(unreadable.kind, kUnreadable);
+    EXPECT_EQ(unreadable.raw, broken);
+    EXPECT_TRUE(unreadable.problem.contains(g.key)) << unreadable.problem.toStdString();
+    EXPECT_EQ(await(db().getRawAppSetting(g.key)), broken);
+  }
+  // A statement that fails (here: the table is gone) is a failed read with SQLite's words.
+  await(db().execute(QStringLiteral("ALTER TABLE app_settings RENAME TO app_settings_elsewhere")));
+  for (const Getter& g : everyGetter()) {
+    SCOPED_TRACE(g.key.toStdString());
+    const Seen failed = g.read(db());
+    EXPECT_EQ(failed.kind, kFailed);
+    EXPECT_TRUE(failed.problem.contains(QStringLiteral("app_settings"))) << failed.problem.toStdString();
+  }
+}
+
+// Values of the wrong kind inside readable JSON never read as something else, and the row stays.
+TEST_F(DatabaseTest, WrongKindsNeverReadAsAnotherValueAndStayAsStored) {
   struct Case {
     const char* key;
     const char* stored;
   };
   const Case cases[] = {
       {"general.settings", "[1, 2]"},
-      {"general.settings", "not json"},
       {"general.settings", R"({"showTooltips": "yes"})"},
       {"shell.layout_settings", "42"},
       {"presentation.settings", R"({"includeSystemFonts": 1})"},
       {"presentation.settings", R"({"slideTemplateDeckIds": "deck"})"},
       {"scripture.settings", R"(["KJV"])"},
       {"remote_control.settings", R"({"enabled": "true"})"},
-      {"outputs.display_preferences", R"({"audienceDisplay": "HDMI-1"})"},
+      {"outputs.display_preferences", R"({"audienceDisplay": {"id": 7}})"},
       {"outputs.stage_display_settings", R"({"otherLayouts": {}})"},
       {"macro.store", R"({"macros": {}})"},
       {"macro.run_history", R"({"schemaVersion": "1"})"},
@@ -57,16 +123,20 @@ TEST_F(DatabaseTest, UnreadableSettingsReadAsTheirDefaultAndStayAsStored) {
       {"macro.template_pack_remote_index_cache", "\"text\""},
       {"keyboard_shortcuts.overrides", R"({"entries": 5})"},
       {"keyboard_shortcuts.preset_store", R"({"activePresetId": false})"},
+      {"transport.live_on_select", "yes"},
+      {"outputs.stage_video_device", "12"},
+      {"library.recentPresentations", R"({"a": 1})"},
   };
+  const std::vector<Getter> getters = everyGetter();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " = " + c.stored);
-    await(db().setRawAppSetting(QString::fromLatin1(c.key), QString::fromUtf8(c.stored)));
-    EXPECT_TRUE(readsAsDefault(db(), QString::fromLatin1(c.key)));
-    EXPECT_EQ(await(db().getRawAppSetting(QString::fromLatin1(c.key))), QString::fromUtf8(c.stored));
+    const auto g = std::find_if(getters.begin(), getters.end(), [&](const Getter& x) { return x.key == c.key; });
+    ASSERT_NE(g, getters.end());
+    await(db().setRawAppSetting(g->key, QString::fromUtf8(c.stored)));
+    const Seen read = g->read(db());
+    EXPECT_TRUE(read.kind == kUnreadable || (read.kind == kValue && read.isDefault)) << read.kind;
+    EXPECT_EQ(await(db().getRawAppSetting(g->key)), QString::fromUtf8(c.stored));
   }
-  // A missing row reads as the default too.
-  EXPECT_TRUE(readsAsDefault(db(), QStringLiteral("macro.store")));
-  EXPECT_EQ(await(db().getShortcutPresetStore(QStringLiteral("w"))).activePresetId, "preset.tivroDefault");
 }
 
 TEST_F(DatabaseTest, LibrarySettingsLiveUnderTheirWorkspaceKey) {
@@ -90,11 +160,11 @@ TEST_F(DatabaseTest, LibrarySettingsLiveUnderTheirWorkspaceKey) {
 
   PresentationSettings clamped = fade;
   clamped.defaultTransition.durationMs = 2000;
-  EXPECT_EQ(await(db().getPresentationSettings(QStringLiteral("org.default"))), clamped);
-  EXPECT_EQ(await(db().getPresentationSettings(std::nullopt)), PresentationSettings{});
-  EXPECT_EQ(await(db().getScriptureSettings(QStringLiteral("church.a"))).defaultVersion, "KJV");
-  EXPECT_FALSE(await(db().getScriptureSettings()).defaultVersion.has_value());
-  EXPECT_EQ(await(db().getRemoteControlSettings()).hostLabel, "Booth");
+  EXPECT_EQ(await(db().getPresentationSettings(QStringLiteral("org.default"))).require(), clamped);
+  EXPECT_EQ(await(db().getPresentationSettings(std::nullopt)).require(), PresentationSettings{});
+  EXPECT_EQ(await(db().getScriptureSettings(QStringLiteral("church.a"))).require().defaultVersion, "KJV");
+  EXPECT_FALSE(await(db().getScriptureSettings()).require().defaultVersion.has_value());
+  EXPECT_EQ(await(db().getRemoteControlSettings()).require().hostLabel, "Booth");
 }
 
 TEST_F(DatabaseTest, PlainValuesAndListsReadByTheirOwnRules) {
@@ -102,23 +172,19 @@ TEST_F(DatabaseTest, PlainValuesAndListsReadByTheirOwnRules) {
     const char* stored;
     bool liveOnSelect;
   };
-  for (const Case c : {Case{"  TRUE ", true}, Case{"yes", false}, Case{"false", false}}) {
+  for (const Case c : {Case{"  TRUE ", true}, Case{"false", false}}) {
     await(db().setRawAppSetting(QStringLiteral("transport.live_on_select"), QString::fromLatin1(c.stored)));
-    EXPECT_EQ(await(db().getLiveOnSelectEnabled()), c.liveOnSelect) << c.stored;
+    EXPECT_EQ(await(db().getLiveOnSelectEnabled()).require(), c.liveOnSelect) << c.stored;
   }
-  for (const char* stored : {"\"\"", "12", "not json"}) {
-    await(db().setRawAppSetting(QStringLiteral("outputs.stage_video_device"), QString::fromLatin1(stored)));
-    EXPECT_FALSE(await(db().getStageVideoDeviceId()).has_value()) << stored;
-  }
+  await(db().setRawAppSetting(QStringLiteral("outputs.stage_video_device"), QStringLiteral("\"\"")));
+  EXPECT_FALSE(await(db().getStageVideoDeviceId()).require().has_value());
   await(db().setStageVideoDeviceId(QStringLiteral("cam \"1\"")));
-  EXPECT_EQ(await(db().getStageVideoDeviceId()), "cam \"1\"");
+  EXPECT_EQ(await(db().getStageVideoDeviceId()).require(), "cam \"1\"");
   await(db().setStageVideoDeviceId(QString()));
   EXPECT_FALSE(await(db().getRawAppSetting(QStringLiteral("outputs.stage_video_device"))).has_value());
 
   await(db().setRawAppSetting(QStringLiteral("library.recentPresentations"), R"(["a", 3, "", "b"])"));
-  EXPECT_EQ(await(db().getRecentPresentationIds(std::nullopt)), (QStringList{"a", "b"}));
-  await(db().setRawAppSetting(QStringLiteral("library.recentPresentations"), R"({"a": 1})"));
-  EXPECT_TRUE(await(db().getRecentPresentationIds(std::nullopt)).isEmpty());
+  EXPECT_EQ(await(db().getRecentPresentationIds(std::nullopt)).require(), (QStringList{"a", "b"}));
 
   // Blank keys are ignored; keys are trimmed.
   await(db().setRawAppSetting(QStringLiteral("  "), QStringLiteral("x")));
@@ -138,7 +204,7 @@ TEST_F(DatabaseTest, ASecondWriteUpdatesTheRowInPlace) {
   await(db().setGeneralSettings(settings));
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM app_settings"), rows);
   EXPECT_GT(scalar("SELECT updated_at FROM app_settings WHERE key = 'general.settings'"), 1);
-  EXPECT_FALSE(await(db().getGeneralSettings()).showTooltips);
+  EXPECT_FALSE(await(db().getGeneralSettings()).require().showTooltips);
 }
 
 TEST_F(DatabaseTest, StageSettingsOfALibraryNeverKeepTheVideoDevice) {
@@ -158,16 +224,16 @@ TEST_F(DatabaseTest, StageSettingsOfALibraryNeverKeepTheVideoDevice) {
 
   // Per library the computer's device is read in; without a row the read builds on nothing.
   await(db().setStageVideoDeviceId(QStringLiteral("usb-cam")));
-  const StageDisplaySettings read = await(db().getStageDisplaySettings(QStringLiteral("church.a")));
+  const StageDisplaySettings read = await(db().getStageDisplaySettings(QStringLiteral("church.a"))).require();
   EXPECT_EQ(read.videoDeviceId, "usb-cam");
   ASSERT_EQ(read.otherLayouts.size(), 1u);
   EXPECT_EQ(read.otherLayouts[0].videoDeviceId, "usb-cam");
   EXPECT_EQ(read.layoutId, "layout-band");
-  const StageDisplaySettings fresh = await(db().getStageDisplaySettings(QStringLiteral("church.b")));
+  const StageDisplaySettings fresh = await(db().getStageDisplaySettings(QStringLiteral("church.b"))).require();
   EXPECT_EQ(fresh.videoDeviceId, "usb-cam");
   EXPECT_NE(fresh, StageDisplaySettings{});
 
   // Without a workspace the object is kept whole.
   await(db().setStageDisplaySettings(stage("plain-cam"), std::nullopt));
-  EXPECT_EQ(await(db().getStageDisplaySettings(std::nullopt)).videoDeviceId, "plain-cam");
+  EXPECT_EQ(await(db().getStageDisplaySettings(std::nullopt)).require().videoDeviceId, "plain-cam");
 }

@@ -78,7 +78,7 @@ TEST_F(DatabaseTest, TheClaimMovesLegacyRowsAndSettingsOnceAndKeepsConflictingMe
   EXPECT_EQ(await(db().getRawAppSetting(QStringLiteral("workspace.org.default.presentation.settings"))),
             R"({ "legacy" : 1 })");
   EXPECT_EQ(await(db().getRawAppSetting(QStringLiteral("workspace.org.default.scripture.settings"))), "{}");
-  EXPECT_EQ(await(db().getStageVideoDeviceId()), "cam-2");
+  EXPECT_EQ(await(db().getStageVideoDeviceId()).require(), "cam-2");
   const QString stripped = QStringLiteral(R"({"layoutId":"a","otherLayouts":[{},{},3]})");
   EXPECT_EQ(await(db().getRawAppSetting(QStringLiteral("outputs.stage_display_settings"))), stripped);
   EXPECT_EQ(await(db().getRawAppSetting(QStringLiteral("workspace.org.default.outputs.stage_display_settings"))),

@@ -81,7 +81,7 @@ TEST_F(LiveInputsTest, SwitchesAndDisplayChoicesAreReadThroughTheDatabase) {
   EXPECT_FALSE(fresh.read(displaySettingsProvider).preferences.restoreOnLaunch);
 
   test::await(fresh.read(liveOnSelectProvider.controller()).setEnabled(false));
-  EXPECT_FALSE(test::await(db->getLiveOnSelectEnabled()));
+  EXPECT_FALSE(test::await(db->getLiveOnSelectEnabled()).require());
 }
 
 }  // namespace

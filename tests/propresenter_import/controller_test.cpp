@@ -154,7 +154,7 @@ TEST_F(PpControllerTest, AnImportWritesCopiesAddsPresetsAndLeavesNoFolder) {
   for (const PpImportCopyingMedia& c : copying) EXPECT_EQ(c.total, 2);  // three jobs, two files
   EXPECT_EQ(states.first(), importingText);
   EXPECT_TRUE(leftovers().filter(QStringLiteral("tivro-pp-")).isEmpty()) << leftovers().join(',').toStdString();
-  const PresentationSettings settings = await(db_->getPresentationSettings(workspace()));
+  const PresentationSettings settings = await(db_->getPresentationSettings(workspace())).require();
   ASSERT_TRUE(settings.sectionPresets);
   EXPECT_EQ(settings.sectionPresets->size(), defaultPresets().size() + 1);
   EXPECT_EQ(settings.sectionPresets->back().name, QStringLiteral("Outro Vamp"));

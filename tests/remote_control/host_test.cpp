@@ -77,8 +77,6 @@ TEST_F(HostTest, StoredFormsAreReadByTheirRules) {
       {R"({"enabled":"true","hostLabel":"x"})", nullptr, false, ""},
       {R"({"enabled":false,"accessToken":"   "})", "   ", false, ""},
       {R"({"enabled":false,"accessToken":"fromtherow12"})", "fromthestore", false, "fromthestore"},
-      {"not json", nullptr, false, ""},
-      {R"({"hostLabel":5})", nullptr, false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
@@ -95,6 +93,24 @@ TEST_F(HostTest, StoredFormsAreReadByTheirRules) {
     }
     EXPECT_EQ(world.secrets->entries.value(kTokenKey), token);
     EXPECT_FALSE(row()->contains(QStringLiteral("accessToken")));
+    container.reset();
+  }
+  // A row that cannot be read stays as it is: the host says why, keeps no token and refuses
+  // every change.
+  for (const char* unreadable : {"not json", R"({"hostLabel":5})"}) {
+    SCOPED_TRACE(unreadable);
+    world.secrets->entries.clear();
+    putRow(QString::fromUtf8(unreadable));
+    std::vector<Override> all = world.overrides();
+    all.push_back(appDatabaseProvider.overrideWithValue(db));
+    container.emplace(all);
+    EXPECT_ANY_THROW(await(host().loaded()));
+    EXPECT_FALSE(state().isLoading);
+    ASSERT_TRUE(state().errorMessage.has_value());
+    EXPECT_TRUE(state().errorMessage->contains(kRow)) << state().errorMessage->toStdString();
+    EXPECT_ANY_THROW(await(host().setHostLabel(QStringLiteral("Booth"))));
+    EXPECT_EQ(row(), QString::fromUtf8(unreadable));
+    EXPECT_FALSE(world.secrets->entries.contains(kTokenKey));
     container.reset();
   }
 }
@@ -222,14 +238,15 @@ TEST_F(HostTest, TheLabelIsStoredTrimmedWithoutARestart) {
   EXPECT_EQ(host().hostName(), QStringLiteral("Front of house"));
 }
 
-TEST_F(HostTest, AFailingReadLeavesTheHostLoadingAndRefusesChanges) {
+TEST_F(HostTest, AFailingReadIsShownAndRefusesChanges) {
   std::vector<Override> all = world.overrides();
   // Without its settings table every read fails.
   await(db->execute(QStringLiteral("DROP TABLE app_settings")));
   all.push_back(appDatabaseProvider.overrideWithValue(db));
   container.emplace(all);
   EXPECT_ANY_THROW(await(host().loaded()));
-  EXPECT_TRUE(state().isLoading);
+  EXPECT_FALSE(state().isLoading);
+  EXPECT_TRUE(state().errorMessage.has_value());
   EXPECT_ANY_THROW(await(host().setEnabled(true)));
   EXPECT_FALSE(state().isRunning);
 }

@@ -71,7 +71,7 @@ bool waitFor(const std::function<bool()>& done, int ms) {
 
 void seedNdiOn(const QString& dataFolder) {
   std::unique_ptr<TivroDatabase> db = TivroDatabase::openAtPath(QDir(dataFolder).filePath("tivro.db"), [] {});
-  GeneralSettings general = test::await(db->getGeneralSettings());
+  GeneralSettings general = test::await(db->getGeneralSettings()).require();
   general.ndiOutput.audienceEnabled = true;
   test::await(db->setGeneralSettings(general));
   test::await(db->close());
@@ -198,7 +198,7 @@ TEST(ProgramExit, ATerminationSignalClosesAsTheWindowDoes) {
     // The database was closed: its log went back into the file.
     EXPECT_FALSE(QFile::exists(QDir(data.path()).filePath("tivro.db-wal")));
     std::unique_ptr<TivroDatabase> db = TivroDatabase::openAtPath(QDir(data.path()).filePath("tivro.db"), [] {});
-    const GeneralSettings stored = test::await(db->getGeneralSettings());
+    const GeneralSettings stored = test::await(db->getGeneralSettings()).require();
     EXPECT_TRUE(stored.mainWindowPlacement.has_value() && !stored.mainWindowPlacement->isEmpty()) << log;
     test::await(db->close());
   }

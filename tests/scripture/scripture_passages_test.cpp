@@ -148,14 +148,14 @@ TEST_F(Kjv, ASaveRightAfterCreationLandsAfterTheLoad) {
   await(std::move(saving));
   const ScriptureSettings expected{u"KJV"_s, {u"t2"_s, u"t3"_s}, u"t3"_s};
   EXPECT_EQ(container->read(scriptureSettingsProvider).settings, expected);
-  EXPECT_EQ(await(db_->getScriptureSettings(u"church.a"_s)), expected);
+  EXPECT_EQ(await(db_->getScriptureSettings(u"church.a"_s)).require(), expected);
 
   await(container->read(scriptureSettingsProvider.controller()).setDefaultVersion(u"   "_s));
   await(container->read(scriptureSettingsProvider.controller()).setTemplates({u"t2"_s}, std::nullopt));
   const auto stored = Json::parse(await(db_->getRawAppSetting(u"workspace.church.a.scripture.settings"_s))->toStdString());
   EXPECT_EQ(stored, Json::parse(R"({"defaultVersion":null,"templateDeckIds":["t2"],"activeTemplateDeckId":null})"));
   // Another library has its own settings.
-  EXPECT_EQ(await(db_->getScriptureSettings(u"church.b"_s)), ScriptureSettings{});
+  EXPECT_EQ(await(db_->getScriptureSettings(u"church.b"_s)).require(), ScriptureSettings{});
 }
 
 TEST_F(Kjv, ASettingsLoadAnsweringAfterItsContainerWentTouchesNothing) {
@@ -163,7 +163,7 @@ TEST_F(Kjv, ASettingsLoadAnsweringAfterItsContainerWentTouchesNothing) {
   container->read(scriptureSettingsProvider.controller());  // starts the load
   container.reset();
   // A later read answers after the first one did.
-  EXPECT_EQ(await(db_->getScriptureSettings(u"church.gone"_s)), ScriptureSettings{});
+  EXPECT_EQ(await(db_->getScriptureSettings(u"church.gone"_s)).require(), ScriptureSettings{});
   test::drainEvents();
 }
 
@@ -183,7 +183,7 @@ TEST_F(Kjv, ASaveWaitingOnALoadWhoseContainerWentEnds) {
   container.reset();  // the window went away while the load was reading
   EXPECT_TRUE(waitUntil([&] { return ended; }));
   EXPECT_TRUE(cancelled);
-  EXPECT_EQ(await(db_->getScriptureSettings(u"church.closed"_s)), ScriptureSettings{});
+  EXPECT_EQ(await(db_->getScriptureSettings(u"church.closed"_s)).require(), ScriptureSettings{});
 }
 
 TEST(ScriptureSettings, ReadsStoredJsonLeniently) {

@@ -93,14 +93,14 @@ TEST_F(GeneralPageTest, EachSwitchChangesTheStoredRecord) {
     ASSERT_NE(toggle, nullptr);
     EXPECT_TRUE(toggle->value());
     click(toggle);
-    waitUntil([&] { return !(await(db->getGeneralSettings()).*c.field); });
+    waitUntil([&] { return !(await(db->getGeneralSettings()).require().*c.field); });
     EXPECT_FALSE(container->read(generalSettingsProvider).*c.field);
     EXPECT_FALSE(toggle->value());
   }
   // Only the four flags changed.
   GeneralSettings expected;
   for (const Case& c : cases) expected.*c.field = false;
-  EXPECT_EQ(await(db->getGeneralSettings()), expected);
+  EXPECT_EQ(await(db->getGeneralSettings()).require(), expected);
 
   // A change made elsewhere shows on the page.
   await(container->read(generalSettingsProvider.controller()).setShowTooltips(true));

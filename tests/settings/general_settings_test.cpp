@@ -18,7 +18,13 @@ class GeneralSettingsTest : public SettingsDatabaseTest {
     return *container_;
   }
   GeneralSettingsController& controller() { return container().read(generalSettingsProvider.controller()); }
-  GeneralSettings stored() { return await(db->getGeneralSettings()); }
+  GeneralSettings stored() { return await(db->getGeneralSettings()).require(); }
+  // The value read, the defaults for text that cannot be read as one.
+  GeneralSettings readOrDefaults() {
+    const StoredRead<GeneralSettings> read = await(db->getGeneralSettings());
+    EXPECT_FALSE(read.isFailed());
+    return read.hasValue() ? read.value() : GeneralSettings{};
+  }
 
   std::unique_ptr<ProviderContainer> container_;
 };
@@ -64,8 +70,10 @@ TEST_F(GeneralSettingsTest, StoredTextReadsByItsRules) {
       putRow(kGeneralKey, QString::fromUtf8(c.stored));
     else
       await(db->deleteAppSetting(kGeneralKey));
-    EXPECT_EQ(stored(), c.read);
+    EXPECT_EQ(readOrDefaults(), c.read);
   }
+  putRow(kGeneralKey, QStringLiteral("not json"));
+  EXPECT_TRUE(await(db->getGeneralSettings()).isUnreadable());
   // A device id of another kind is taken as its text.
   putRow(kGeneralKey, QStringLiteral(R"({"audio": {"deviceId": 12}})"));
   EXPECT_EQ(stored().audio.deviceId, QStringLiteral("12"));

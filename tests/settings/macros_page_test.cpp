@@ -28,7 +28,7 @@ class MacrosPageTest : public KeyboardPageTest {
   ~MacrosPageTest() override { page.reset(); }
 
   MacroController& controller() { return container.read(macroControllerProvider.controller()); }
-  MacroStore stored() { return await(db->getMacroStore(QStringLiteral("org.default"))); }
+  MacroStore stored() { return await(db->getMacroStore(QStringLiteral("org.default"))).require(); }
   void save(const MacroDefinition& macro) { await(controller().saveMacro(macro)); }
   void showPage() {
     await(controller().loaded());

@@ -23,7 +23,10 @@ class PresentationSettingsTest : public SettingsDatabaseTest {
   PresentationSettingsController& controller() { return container().read(presentationSettingsProvider.controller()); }
   PresentationSettings read(const QString& text) {
     putRow(kPresentationKey, text);
-    return await(db->getPresentationSettings(std::nullopt));
+    // Text that cannot be read as settings is never read as other settings.
+    const StoredRead<PresentationSettings> stored = await(db->getPresentationSettings(std::nullopt));
+    EXPECT_FALSE(stored.isFailed());
+    return stored.hasValue() ? stored.value() : PresentationSettings{};
   }
   nlohmann::ordered_json storedJson(const QString& key = kPresentationKey) {
     return nlohmann::ordered_json::parse(row(key).value_or(QStringLiteral("null")).toStdString());
@@ -79,7 +82,7 @@ TEST_F(PresentationSettingsTest, WritesClampTheDurationAndKeepTheCanonicalType) 
   EXPECT_EQ(storedJson()["sectionPresets"], nlohmann::ordered_json::parse(R"([{"name":"Intro","color":5}])"));
   await(controller().setShowSongCopyright(true));
   await(controller().setSlideTemplates({QStringLiteral("deck_1")}));
-  PresentationSettings last = await(db->getPresentationSettings(std::nullopt));
+  PresentationSettings last = await(db->getPresentationSettings(std::nullopt)).require();
   EXPECT_EQ(last.defaultTransition.durationMs, 120);
   last.defaultTransition.durationMs = 50;
   EXPECT_EQ(last, controller().state().settings);
@@ -92,7 +95,7 @@ TEST_F(PresentationSettingsTest, ASetterDuringTheLoadKeepsTheStoredValues) {
   QCoro::Task<> fonts = controller().setIncludeSystemFonts(true);
   store->releaseReads();
   await(std::move(fonts));
-  const PresentationSettings read = await(db->getPresentationSettings(std::nullopt));
+  const PresentationSettings read = await(db->getPresentationSettings(std::nullopt)).require();
   EXPECT_TRUE(read.includeSystemFonts);
   EXPECT_TRUE(read.showSongCopyright);
   EXPECT_EQ(read.slideTemplateDeckIds, QStringList{"t"});
@@ -108,8 +111,8 @@ TEST_F(PresentationSettingsTest, TheScopedKeyOnceTheWorkspaceIsReady) {
   await(scoped.loadCompleted());
   EXPECT_FALSE(scoped.state().settings.showSongCopyright);  // the library has its own row
   await(scoped.setIncludeSystemFonts(true));
-  EXPECT_TRUE(await(db->getPresentationSettings(QStringLiteral("church.a"))).includeSystemFonts);
-  EXPECT_FALSE(await(db->getPresentationSettings(std::nullopt)).includeSystemFonts);
+  EXPECT_TRUE(await(db->getPresentationSettings(QStringLiteral("church.a"))).require().includeSystemFonts);
+  EXPECT_FALSE(await(db->getPresentationSettings(std::nullopt)).require().includeSystemFonts);
 }
 
 TEST_F(PresentationSettingsTest, AFailedLoadCompletesAndFailsEverySave) {

@@ -83,7 +83,7 @@ class ScripturePageTest : public SettingsDatabaseTest {
     return nullptr;
   }
   bool shows(const QString& text) { return texts(page.get()).contains(text); }
-  std::optional<QString> savedDefault() { return await(db->getScriptureSettings(std::nullopt)).defaultVersion; }
+  std::optional<QString> savedDefault() { return await(db->getScriptureSettings(std::nullopt)).require().defaultVersion; }
 
   bool failInventory = false;
   ProviderContainer container;

@@ -1,5 +1,8 @@
 #include "features/shell_actions/collection_refs.h"
 #include "shell_actions_fixture.h"
+#include "state/messages/shell_messages.h"
+
+#include <QDir>
 
 namespace tivro {
 namespace {
@@ -107,6 +110,32 @@ TEST_F(Fixture, NewItemsGoToTheTargetAndOpenThere) {
   const ContentLibrary other = test::await(content()->createLibrary(QStringLiteral("Other")));
   test::await(actions().movePresentationToLibrary(song.id, other));
   EXPECT_EQ(test::await(content()->getPresentation(song.id))->libraryId, other.id);
+}
+
+// The file may not grow past the pages it has (as on a full disk): "New presentation" says that
+// the disk is full and which folder it holds, and nothing is opened.
+TEST_F(Fixture, ANewItemOnAFullDiskSaysSoNamingTheFolder) {
+  actions().focusCategory(LibraryCategory::recent);
+  const qint64 pages = test::await(db_->select(QStringLiteral("PRAGMA page_count"))).value(0, 0).integer();
+  test::await(db_->select(QStringLiteral("PRAGMA max_page_count = %1").arg(pages)));
+  // Fill what room the last pages have, in ever smaller rows.
+  int n = 0;
+  for (const int size : {2000, 200, 20, 1}) {
+    try {
+      for (;; ++n)
+        test::await(db_->execute(QStringLiteral("INSERT INTO slide_decks (id, name, workspace_id, updated_at) VALUES (?1, ?2, 'org.default', 1)"),
+                                 {QStringLiteral("fill%1").arg(n), QString(size, u'x')}));
+    } catch (const SqlError& e) {
+      ASSERT_TRUE(e.isStorageRefusal()) << e.what();
+    }
+  }
+  EXPECT_ANY_THROW(test::await(createNewItem(container_)));
+  const std::optional<ShellMessage> message = container_.read(shellMessageProvider);
+  ASSERT_TRUE(message);
+  EXPECT_TRUE(message->text.startsWith(QStringLiteral("Couldn’t make a new presentation. The disk that holds ")))
+      << message->text.toStdString();
+  EXPECT_TRUE(message->text.contains(QDir::toNativeSeparators(dir_.path()))) << message->text.toStdString();
+  EXPECT_EQ(workflow().activePresentation.kind, PresentationKind::none);
 }
 
 TEST_F(Fixture, DuplicatedSongsPointAtTheCopiedSlides) {

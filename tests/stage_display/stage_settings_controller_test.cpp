@@ -129,7 +129,12 @@ TEST(StageSettingsController, LoadsThenBeginAndCommitSaveTheDraftOnce) {
   EXPECT_FALSE(rig.state().hasChanges());
   rig.run(rig.controller().commitEditing());
   EXPECT_FALSE(rig.state().draft);
-  EXPECT_EQ(rig.repository()->saves.size(), 1u);  // saved, changed or not
+  ASSERT_EQ(rig.repository()->saves.size(), 1u);  // saved, changed or not
+  // Saved with the layouts' order and names, as the editor showed them.
+  const StageLayoutLibrary shown = StageLayoutLibrary::fromSettings(rig.repository()->stored);
+  EXPECT_EQ(rig.repository()->saves[0], shown.toSettings());
+  EXPECT_EQ(rig.repository()->saves[0].layoutOrder.size(), qsizetype(shown.layouts.size()));
+  for (const StageDisplaySettings& other : rig.repository()->saves[0].otherLayouts) EXPECT_TRUE(other.layoutName);
   rig.run(rig.controller().commitEditing());      // nothing left to commit
   EXPECT_EQ(rig.repository()->saves.size(), 1u);
 

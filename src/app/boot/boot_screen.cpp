@@ -14,7 +14,6 @@ namespace {
 
 constexpr QSizeF kCardSize(560, 340);
 constexpr double kCardPadding = 32;
-constexpr int kErrorLineLimit = 4;
 
 QColor bootColor(quint32 argb) { return QColor::fromRgba(argb); }
 
@@ -210,7 +209,12 @@ QString BootScreen::errorHeadline() const { return QStringLiteral("Error \u00b7 
 
 QStringList BootScreen::errorLines() const {
   if (!error_) return {};
-  return wrapLines(*error_, monospaceFont(), kCardSize.width() - 2 * kCardPadding, kErrorLineLimit);
+  // As many lines as fit between the mark and the Quit button, so the advice that ends an
+  // error (what to do, which file) is read whole.
+  const QFont mono = monospaceFont();
+  const double room = kCardSize.height() - 2 * kCardPadding - 48 - 8 - (28 + 16) - 24;
+  const int limit = std::max(4, int(room / QFontMetricsF(mono).lineSpacing()));
+  return wrapLines(*error_, mono, kCardSize.width() - 2 * kCardPadding, limit);
 }
 
 bool BootScreen::cardFilled() const { return bootCardFillsWindow(size()); }

@@ -84,7 +84,7 @@ class BootScreen : public QWidget {
   QString statusLine() const;
   QString detailLine() const;  // the update notice's second line, or empty
   QString errorHeadline() const;
-  QStringList errorLines() const;  // the error text as drawn: at most 4 lines
+  QStringList errorLines() const;  // the error text as drawn: as many lines as fit
   bool showsError() const { return error_.has_value(); }
   QRectF cardRect() const;
   bool cardFilled() const;

@@ -58,12 +58,27 @@ QCoro::Task<BootResult> bootstrap(WindowController window, BootProgress* progres
   if (with.registerExitHook) with.registerExitHook(closeLibraryAction(flushPlacement, library.database, library.close));
   GeneralSettings general;
   std::optional<LibraryRegistryState> registry;
+  std::vector<BootNotice> notices;
   try {
-    general = co_await getGeneralSettings(library.settings);
+    // Stored text that cannot be read leaves the defaults for this start; the settings controller
+    // then refuses to write over it. A failed read ends the step.
+    const StoredRead<GeneralSettings> read = co_await getGeneralSettings(library.settings);
+    if (read.isFailed()) std::rethrow_exception(read.error());
+    if (read.hasValue()) general = read.value();
     if (updating) updating->set(false);
 
     progress->advance(BootStep::loadingLibraries);
     if (with.loadLibraries && library.settings) registry = co_await with.loadLibraries(library.settings);
+    if (library.database) {
+      const QStringList unreadable = co_await library.database->unreadableSettingKeys();
+      if (!unreadable.isEmpty())
+        notices.push_back({QStringLiteral("Some settings couldn’t be read"),
+                           QStringLiteral("These settings in the library file %1 couldn’t be read: %2. They are kept "
+                                          "as they are, and changes to them aren’t saved.")
+                               .arg(library.database->path(), unreadable.join(QStringLiteral(", ")))});
+      const QString problem = co_await library.database->storageProblem();
+      if (!problem.isEmpty()) notices.push_back({QStringLiteral("Changes can’t be saved"), problem});
+    }
   } catch (const SqlError& e) {
     // The error card names the damaged file and what can be done, not only SQLite's words.
     if (!e.isDamage() || !library.database || !library.database->damage()) throw;
@@ -71,14 +86,15 @@ QCoro::Task<BootResult> bootstrap(WindowController window, BootProgress* progres
   }
 
   progress->advance(BootStep::loadingBibles);
-  std::optional<QString> notice;
   if (with.ensureBundledPublicDomainTranslationsInstalled && library.database) {
     try {
       co_await with.ensureBundledPublicDomainTranslationsInstalled(library.database);
     } catch (...) {
       logError(u"boot.biblesFailed", std::current_exception());
-      notice = QStringLiteral("The Bibles that come with Tivro couldn’t be installed: ") +
-               exceptionText(std::current_exception()) + QStringLiteral(" Tivro tries again at the next start.");
+      notices.push_back({QStringLiteral("Bibles not installed"),
+                         QStringLiteral("The Bibles that come with Tivro couldn’t be installed: ") +
+                             exceptionText(std::current_exception()) +
+                             QStringLiteral(" Tivro tries again at the next start.")});
     }
   }
 
@@ -89,7 +105,7 @@ QCoro::Task<BootResult> bootstrap(WindowController window, BootProgress* progres
       appDatabaseProvider.overrideWithValue(library.database),
       usageCheckinLibraryExistedProvider.overrideWithValue(prepared.libraryExisted),
       libraryRegistryInitialStateProvider.overrideWithValue(registry),
-      bootNoticeProvider.overrideWithValue(notice),
+      bootNoticeProvider.overrideWithValue(notices),
   };
   overrides.insert(overrides.end(), with.extraOverrides.begin(), with.extraOverrides.end());
   auto container = std::make_shared<ProviderContainer>(std::move(overrides));

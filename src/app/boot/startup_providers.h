@@ -9,10 +9,14 @@ namespace tivro {
 inline const auto currentWindowControllerProvider =
     Provider<WindowController>([](Ref&) { return WindowController(); }, {.name = "currentWindowController"});
 
-// What start-up could not finish but the program runs without (the Bibles not installed), shown
-// once the shell is up; none when all went well.
+// What start-up could not finish or read but the program runs without (the Bibles not installed,
+// settings it could not read), shown once the shell is up; none when all went well.
+struct BootNotice {
+  QString title;
+  QString text;
+};
 inline const auto bootNoticeProvider =
-    Provider<std::optional<QString>>([](Ref&) { return std::optional<QString>(); }, {.name = "bootNotice"});
+    Provider<std::vector<BootNotice>>([](Ref&) { return std::vector<BootNotice>(); }, {.name = "bootNotice"});
 
 // Whether a library database existed before this start; start-up always sets it.
 inline const auto usageCheckinLibraryExistedProvider =

@@ -149,9 +149,9 @@ void ShellEntry::showShell() {
 void ShellEntry::tellWhatStartUpFound() {
   // On a later turn, once the shell is on screen to hold the notice.
   QPointer<ShellEntry> self = this;
-  if (const std::optional<QString> notice = container_.read(bootNoticeProvider)) {
-    QTimer::singleShot(0, this, [self, text = *notice] {
-      if (self) za4OpenNotice(self, QStringLiteral("Bibles not installed"), text);
+  for (const BootNotice& notice : container_.read(bootNoticeProvider)) {
+    QTimer::singleShot(0, this, [self, notice] {
+      if (self) za4OpenNotice(self, notice.title, notice.text);
     });
   }
   const std::shared_ptr<TivroDatabase> db = container_.read(appDatabaseProvider);

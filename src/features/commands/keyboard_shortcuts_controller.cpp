@@ -162,8 +162,10 @@ QCoro::Task<> KeyboardShortcutsController::load(std::shared_ptr<KeyboardShortcut
     co_return;
   }
   try {
-    const ShortcutPresetStore stored = co_await db->getShortcutPresetStore(workspace);
-    const KeyboardShortcutOverrides legacy = co_await db->getKeyboardShortcutOverrides(workspace);
+    const auto fetched = co_await db->getShortcutPresetStore(workspace);
+    const ShortcutPresetStore stored = fetched.require();
+    const auto fetched2 = co_await db->getKeyboardShortcutOverrides(workspace);
+    const KeyboardShortcutOverrides legacy = fetched2.require();
     if (!self->mounted()) {
       outcome->complete();
       co_return;
@@ -175,16 +177,8 @@ QCoro::Task<> KeyboardShortcutsController::load(std::shared_ptr<KeyboardShortcut
       const KeyboardShortcutOverrides cleaned = kShortcutBindingValidator.validateOverrides(self->commands_, legacy).overrides;
       store = self->normalizeStore(store.setPresetOverrides(tivroDefault.id, self->canonicalPresetOverrides(cleaned, tivroDefault)));
     }
-    const KeyboardShortcutsState next = self->stateFor(store);
-    self->setState(next);
-    if (workspace) {
-      const ShortcutPresetStore again = co_await db->getShortcutPresetStore(workspace);
-      if (again.toJson().dump() != store.toJson().dump() ||
-          legacy.toJson().dump() != next.activePresetOverrides.toJson().dump()) {
-        co_await db->setShortcutPresetStore(store, workspace);
-        co_await db->setKeyboardShortcutOverrides(next.activePresetOverrides, workspace);
-      }
-    }
+    // The cleaned (or moved) store is shown and saved with the next change: loading writes nothing.
+    self->setState(self->stateFor(store));
   } catch (...) {
     logError(u"keyboardShortcuts.loadFailed", std::current_exception());
     outcome->fail(std::current_exception());

@@ -83,26 +83,30 @@ QCoro::Task<> MacroController::load(std::shared_ptr<MacroController> self) {
     co_return;
   }
   try {
-    const MacroStore stored = co_await db->getMacroStore(workspace);
-    const MacroTemplatePackStore packs = co_await db->getMacroTemplatePackStore(workspace);
-    const MacroTemplatePackRemoteIndexCacheStore cache = co_await db->getMacroTemplatePackRemoteIndexCacheStore();
+    const auto fetched = co_await db->getMacroStore(workspace);
+    const MacroStore stored = fetched.require();
+    const auto fetched2 = co_await db->getMacroTemplatePackStore(workspace);
+    const MacroTemplatePackStore packs = fetched2.require();
+    const auto fetched3 = co_await db->getMacroTemplatePackRemoteIndexCacheStore();
+    const MacroTemplatePackRemoteIndexCacheStore cache = fetched3.require();
     if (!self->mounted()) {
       loaded->complete();
       co_return;
     }
     const MacroStore normalized =
         kMacroValidator.validateStore(self->commands_, self->validationContext(std::nullopt).bindingsByPlatform, stored);
-    const MacroRunHistoryStore history = co_await db->getMacroRunHistoryStore(workspace);
+    const auto fetched4 = co_await db->getMacroRunHistoryStore(workspace);
+    const MacroRunHistoryStore history = fetched4.require();
     if (!self->mounted()) {
       loaded->complete();
       co_return;
     }
+    // The cleaned store is shown and saved with the next change: loading writes nothing.
     self->setState(MacroState{}.copyWith({.store = normalized,
                                           .templatePackStore = packs,
                                           .remoteIndexCacheStore = cache,
                                           .runHistoryStore = history,
                                           .clearActiveRun = true}));
-    if (workspace && stored.toJson().dump() != normalized.toJson().dump()) co_await db->setMacroStore(normalized, workspace);
   } catch (...) {
     logError(u"macros.loadFailed", std::current_exception());
     if (self->mounted()) {

@@ -7,6 +7,8 @@
 #include "features/shell_state/sidebar/sidebar_collection_data.h"
 #include "features/slides/models/slide_templates.h"
 #include "features/slides/state/slides_providers.h"
+#include "shared/utils/error_words.h"
+#include "state/messages/shell_messages.h"
 
 namespace tivro {
 
@@ -172,8 +174,20 @@ QCoro::Task<> createNewItem(ProviderContainer& container) {
   const std::optional<WorkflowCollectionRef> target =
       actions->targetCollection(destination == TivroSidebarPrimaryDestination::library,
                                 destination == TivroSidebarPrimaryDestination::playlists, libraries, playlists);
-  QCoro::Task<> creating = actions->createItemIn(target, taken);
-  co_await std::move(creating);
+  // Held across the wait: the message bar says why when the new item could not be made.
+  const ControllerBase::Guard alive = container.read(shellMessageProvider.controller()).guard();
+  std::exception_ptr failure;
+  try {
+    QCoro::Task<> creating = actions->createItemIn(target, taken);
+    co_await std::move(creating);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!failure) co_return;
+  if (alive)
+    showShellMessage(container, QStringLiteral("Couldn’t make a new presentation. ") +
+                                    errorInWords(failure, QStringLiteral("The library was left as it was.")));
+  std::rethrow_exception(failure);
 }
 
 }  // namespace tivro

@@ -103,8 +103,9 @@ QCoro::Task<void> SqlCore::runOpen(std::shared_ptr<OpenAttempt> attempt) {
   std::optional<SqlError> failure;
   try {
     const QString path = options_.path;
-    const SqlWork<int> open = [path](SqliteConnection& c) {
-      c.open(path);
+    const bool checkFirst = options_.checkFirst;
+    const SqlWork<int> open = [path, checkFirst](SqliteConnection& c) {
+      c.open(path, checkFirst);
       return c.userVersion();
     };
     const int stored = co_await submit<int>(open);

@@ -22,6 +22,8 @@ struct SqlDatabaseOptions {
   std::function<MigrationStrategy()> migration;
   // Changes SQLite makes by itself through foreign keys, told to watchers as well.
   std::vector<TableUpdateRule> updateRules;
+  // The file is checked before anything is written to it (SqliteConnection::open).
+  bool checkFirst = false;
 };
 
 // Thread affinity: the database owner's thread (the worker only runs the jobs).

@@ -109,6 +109,11 @@ QCoro::Task<SqlResult> SqlExecutor::select(QString sql, SqlParams params) const 
   return runOnWorker<SqlResult>(*this, std::move(work));
 }
 
+QCoro::Task<QString> SqlExecutor::storageProblem() const {
+  SqlWork<QString> work = [](SqliteConnection& c) { return c.storageProblem(); };
+  return runOnWorker<QString>(*this, std::move(work));
+}
+
 namespace {
 // One batch on the worker, across its chunks. Touched only on the worker.
 struct BatchRun {

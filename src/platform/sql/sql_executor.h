@@ -39,6 +39,8 @@ class SqlExecutor {
   // (with unknown kind, so deletion rules apply to them); none are when it declares none.
   QCoro::Task<SqlExecResult> execute(QString sql, SqlParams params = {}, QStringList changedTables = {}) const;
   QCoro::Task<SqlResult> select(QString sql, SqlParams params = {}) const;
+  // Why no change can be saved to the file (SqliteConnection::storageProblem); empty when none.
+  QCoro::Task<QString> storageProblem() const;
 
   template <class Table>
   QCoro::Task<std::vector<typename Table::Row>> selectRows(const Table& table, SqlQuery query = {}) const {

@@ -22,4 +22,10 @@ bool SqlError::isDamage() const {
   return primary == 11 /* SQLITE_CORRUPT */ || primary == 26 /* SQLITE_NOTADB */;
 }
 
+bool SqlError::isStorageRefusal() const {
+  const int primary = sqliteCode_ & 0xff;
+  return primary == 13 /* SQLITE_FULL */ || primary == 8 /* SQLITE_READONLY */ || primary == 3 /* SQLITE_PERM */ ||
+         primary == 14 /* SQLITE_CANTOPEN */;
+}
+
 }  // namespace tivro

@@ -82,6 +82,9 @@ class SqlError : public std::exception {
   // The file is damaged (SQLite found it corrupt or no database), or a write was refused
   // because it is.
   bool isDamage() const;
+  // The file's disk is full or its folder or the file cannot be written: the message names the
+  // folder, for the operator.
+  bool isStorageRefusal() const;
   const char* what() const noexcept override { return what_.constData(); }
 
  private:

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 #include <sqlite3.h>
 
@@ -16,6 +17,8 @@ namespace {
 // Prepared statements are kept by text; the layer's texts are few and fixed, so the cap only
 // guards against a caller that builds many different texts.
 constexpr int kMaxCachedStatements = 256;
+// Less free space than this on the library's disk is reported at start.
+constexpr qint64 kLowDiskBytes = 8 * 1024 * 1024;
 }  // namespace
 
 // Resets the statement when it has been stepped, so it holds no lock between uses.
@@ -32,11 +35,58 @@ class SqliteConnection::StatementUse {
 
 SqliteConnection::~SqliteConnection() { close(); }
 
-void SqliteConnection::open(const QString& path) {
+namespace {
+
+// Something other than the file itself in its folder: a file, or a folder that is not empty.
+bool folderHoldsOtherFiles(const QFileInfo& file) {
+  const QDir folder = file.dir();
+  for (const QFileInfo& entry : folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+    if (entry.fileName() == file.fileName()) continue;
+    if (!entry.isDir() || !QDir(entry.filePath()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+      return true;
+  }
+  return false;
+}
+
+SqlError damageError(const QString& message) { return SqlError(SqlErrorKind::sqlite, message, SQLITE_CORRUPT); }
+
+}  // namespace
+
+QString SqliteConnection::keepCopy(const QString& tag) const {
+  const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  const QFileInfo info(path_);
+  const QString base = info.completeBaseName() + u'-' + tag + u'-' + stamp;
+  QString copy = info.dir().filePath(base + u'.' + info.suffix());
+  for (int n = 2; QFileInfo::exists(copy); ++n)
+    copy = info.dir().filePath(base + u'-' + QString::number(n) + u'.' + info.suffix());
+  if (!QFile::copy(path_, copy)) return {};
+  // The files SQLite keeps beside it belong to the file as found.
+  for (const char* suffix : {"-journal", "-wal"}) {
+    const QLatin1String beside(suffix);
+    if (QFileInfo::exists(path_ + beside) && !QFile::copy(path_ + beside, copy + beside)) return {};
+  }
+  return copy;
+}
+
+void SqliteConnection::open(const QString& path, bool checkFirst) {
   if (db_) return;
-  const QString folder = QFileInfo(path).absolutePath();
+  const QFileInfo file(path);
+  if (file.isDir())
+    throw SqlError(SqlErrorKind::openFailed,
+                   QStringLiteral("%1 is a folder, not a library file, so it cannot be opened").arg(file.absoluteFilePath()));
+  const QString folder = file.absolutePath();
   if (!QDir().mkpath(folder))
     throw SqlError(SqlErrorKind::openFailed, QStringLiteral("Could not create the folder %1").arg(folder));
+  path_ = path;
+  // Before the first statement: SQLite rolls a journal beside the file back into it at the first
+  // read, and a journal that was not the file's own would ruin it, so both are kept as found.
+  QString emptyBesideLibrary;
+  if (checkFirst && !damage_ && file.exists()) {
+    if (file.size() == 0 && folderHoldsOtherFiles(file))
+      emptyBesideLibrary = QStringLiteral("the file is empty, but its folder holds a library's other files");
+    else if (QFileInfo::exists(path + QStringLiteral("-journal")))
+      asFound_ = keepCopy(QStringLiteral("as-found"));
+  }
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -44,12 +94,59 @@ void SqliteConnection::open(const QString& path) {
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     const int code = db ? sqlite3_extended_errcode(db) : rc;
     sqlite3_close(db);
-    throw SqlError(SqlErrorKind::openFailed, message, code);
+    throw SqlError(SqlErrorKind::openFailed, QStringLiteral("Could not open %1: %2").arg(file.absoluteFilePath(), message),
+                   code);
   }
   sqlite3_extended_result_codes(db, 1);
   db_ = db;
-  path_ = path;
   if (damage_) stopWriting();
+  if (checkFirst && !damage_) checkBeforeWriting(emptyBesideLibrary);
+}
+
+QString SqliteConnection::storageWords(int code, const QString& message) const {
+  const QString folder = QDir::toNativeSeparators(QFileInfo(path_).absolutePath());
+  if ((code & 0xff) == SQLITE_FULL)
+    return QStringLiteral("The disk that holds %1 is full, so nothing was saved (%2).").arg(folder, message);
+  if ((code & 0xff) == SQLITE_CANTOPEN)
+    return QStringLiteral("%1 couldn’t be opened for writing, so nothing was saved (%2).")
+        .arg(QDir::toNativeSeparators(QFileInfo(path_).absoluteFilePath()), message);
+  return QStringLiteral("The folder %1 or the library file in it can’t be written to, so nothing was saved (%2).")
+      .arg(folder, message);
+}
+
+QString SqliteConnection::storageProblem() const {
+  if (!db_) return {};
+  const QFileInfo file(path_);
+  const bool readOnly = sqlite3_db_readonly(db_, "main") == 1 || !QFileInfo(file.absolutePath()).isWritable();
+  if (readOnly)
+    return QStringLiteral("The folder %1 or the library file in it can’t be written to: Tivro can show your library "
+                          "but can’t save any change to it.")
+        .arg(QDir::toNativeSeparators(file.absolutePath()));
+  const QStorageInfo disk(file.absolutePath());
+  if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < kLowDiskBytes)
+    return QStringLiteral("The disk that holds %1 is full: changes to your library may not be saved.")
+        .arg(QDir::toNativeSeparators(file.absolutePath()));
+  return {};
+}
+
+void SqliteConnection::checkBeforeWriting(const QString& emptyBesideLibrary) {
+  if (!emptyBesideLibrary.isEmpty()) {
+    noticeDamage(SQLITE_CORRUPT, emptyBesideLibrary);
+    throw damageError(emptyBesideLibrary);
+  }
+  // quick_check reads every page (rolling a hot journal back first) and writes nothing; a file it
+  // cannot read at all fails the statement, which notices the damage itself.
+  const SqlResult found = query(QStringLiteral("PRAGMA quick_check"));
+  QStringList problems;
+  for (int row = 0; row < found.rowCount(); ++row) problems << found.value(row, 0).text();
+  if (problems != QStringList{QStringLiteral("ok")}) {
+    const QString message = problems.mid(0, 3).join(QStringLiteral("; "));
+    noticeDamage(SQLITE_CORRUPT, message);
+    throw damageError(message);
+  }
+  // The copy taken before a journal was rolled back stays: a journal of another file can leave
+  // pages that read as sound, and only that copy holds the library as it was.
+  asFound_.clear();
 }
 
 void SqliteConnection::stopWriting() {
@@ -60,16 +157,10 @@ void SqliteConnection::stopWriting() {
 
 void SqliteConnection::noticeDamage(int code, const QString& message) {
   if (damage_ || path_.isEmpty()) return;
-  // The file and its log as they are now, before anything else runs on this connection.
-  const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-  const QFileInfo info(path_);
-  QString copy = info.dir().filePath(info.completeBaseName() + QStringLiteral("-damaged-") + stamp + u'.' + info.suffix());
-  for (int n = 2; QFileInfo::exists(copy); ++n)
-    copy = info.dir().filePath(info.completeBaseName() + QStringLiteral("-damaged-") + stamp + u'-' + QString::number(n) +
-                               u'.' + info.suffix());
-  bool kept = QFile::copy(path_, copy);
-  if (kept && QFileInfo::exists(path_ + QStringLiteral("-wal"))) kept = QFile::copy(path_ + QStringLiteral("-wal"), copy + QStringLiteral("-wal"));
-  damage_ = SqlDamage{path_, kept ? copy : QString(), message};
+  // The file as found at open when a copy was taken then; else as it is now, before anything
+  // else runs on this connection.
+  const QString copy = !asFound_.isEmpty() ? std::exchange(asFound_, QString()) : keepCopy(QStringLiteral("damaged"));
+  damage_ = SqlDamage{QFileInfo(path_).absoluteFilePath(), copy, message};
   damageFound_ = true;
   Q_UNUSED(code);
   if (db_) stopWriting();
@@ -107,6 +198,7 @@ void SqliteConnection::fail(int rc) {
   const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
   SqlError error(SqlErrorKind::sqlite, message, code);
   if (error.isDamage()) noticeDamage(code, message);
+  if (error.isStorageRefusal()) throw SqlError(SqlErrorKind::sqlite, storageWords(code, message), code);
   throw error;
 }
 

@@ -36,8 +36,12 @@ class SqliteConnection {
   ~SqliteConnection();
 
   bool isOpen() const { return db_ != nullptr; }
-  // Creates the parent folder chain and opens (or creates) the file; throws openFailed.
-  void open(const QString& path);
+  // Creates the parent folder chain and opens (or creates) the file; throws openFailed. With
+  // `checkFirst` the file is checked before anything can be written to it: a journal beside it
+  // is copied aside with it before the first statement, an empty file in a folder that holds
+  // other files is damaged, and `PRAGMA quick_check` must pass. Damage found so throws a
+  // damage error, and the copy kept is of the file as found.
+  void open(const QString& path, bool checkFirst = false);
   void close();
 
   int userVersion();
@@ -61,6 +65,9 @@ class SqliteConnection {
   // Once a statement finds the file damaged, a copy of it is kept beside it and nothing more is
   // written to it through this connection, also after a reopen.
   const std::optional<SqlDamage>& damage() const { return damage_; }
+  // Why changes cannot be saved at all (the folder or file cannot be written, or the disk is
+  // full), naming the folder; empty when nothing is in the way.
+  QString storageProblem() const;
   // True once after the damage was found.
   bool takeDamageFound() { return std::exchange(damageFound_, false); }
 
@@ -76,11 +83,18 @@ class SqliteConnection {
   void bind(sqlite3_stmt* statement, const SqlValue* params, std::size_t count);
   [[noreturn]] void fail(int rc);
   void noticeDamage(int code, const QString& message);
+  void checkBeforeWriting(const QString& emptyBesideLibrary);
+  // SQLite's words for a refused write with the folder (or the file) named.
+  QString storageWords(int code, const QString& message) const;
+  // A copy of the file (and its journal or log) beside it, named with `tag` and the time; empty
+  // when it could not be made.
+  QString keepCopy(const QString& tag) const;
   void refuseWritesIfDamaged(sqlite3_stmt* statement) const;
   void stopWriting();
 
   sqlite3* db_ = nullptr;
   QString path_;
+  QString asFound_;  // the copy taken at open, until the check passed
   std::optional<SqlDamage> damage_;
   bool damageFound_ = false;
   QHash<QString, Statement> statements_;

@@ -1,12 +1,8 @@
-// The settings rows: raw text per key, and the typed objects read from their JSON with the
-// object's default whenever the stored text cannot be read.
+// The settings rows: raw text per key, and the typed objects read from their JSON. A typed read
+// says whether the row was absent, read, unreadable (its text kept) or failed (the SQL error).
 #include "shared/database/tivro_database.h"
 
 #include <QDateTime>
-#include <QMutex>
-#include <QSet>
-
-#include "platform/log/log.h"
 
 namespace tivro {
 
@@ -29,36 +25,6 @@ const QString kMacroRemoteIndex = u"macro.template_pack_remote_index_cache"_s;
 const QString kShortcutOverrides = u"keyboard_shortcuts.overrides"_s;
 const QString kShortcutPresets = u"keyboard_shortcuts.preset_store"_s;
 const QString kRecentPresentations = u"library.recentPresentations"_s;
-
-// fromJson of a stored object, or the default when there is none or it cannot be read.
-template <class T>
-T readOr(const std::optional<Json>& json, T fallback = T{}) {
-  if (!json) return fallback;
-  try {
-    if (std::optional<T> value = T::fromJson(*json)) return std::move(*value);
-  } catch (const std::exception&) {
-  }
-  return fallback;
-}
-
-// readOr, and the first unreadable value of each key in this run is logged (by key only: the
-// value is the operator's).
-template <class T>
-T readOrLogOnce(const std::optional<Json>& json, const QString& key) {
-  if (!json) return T{};
-  try {
-    return T::fromJson(*json);
-  } catch (const std::exception&) {
-    static QMutex mutex;
-    static QSet<QString> logged;
-    const QMutexLocker lock(&mutex);
-    if (!logged.contains(key)) {
-      logged.insert(key);
-      logWarning(u"settings.unreadableValue", {{"key", key}});
-    }
-  }
-  return T{};
-}
 
 // Takes the stage's video device out of a stored stage object and its other layouts.
 void stripVideoDevice(Json& object) {
@@ -121,75 +87,65 @@ QCoro::Task<> TivroDatabase::deleteAppSetting(const SqlExecutor& onRef, QString 
   co_await on.deleteWhere(appSettings(), appSettings().key().equals(trimmed));
 }
 
-QCoro::Task<std::optional<Json>> TivroDatabase::readJsonObject(QString key) {
-  const std::optional<QString> text = co_await getRawAppSetting(std::move(key));
-  if (!text) co_return std::nullopt;
-  Json json = Json::parse(text->toStdString(), nullptr, false);
-  if (!json.is_object()) co_return std::nullopt;
-  co_return json;
-}
-
 QCoro::Task<> TivroDatabase::writeJson(QString key, Json json) {
   co_await setRawAppSetting(std::move(key), QString::fromStdString(json.dump()));
 }
 
-QCoro::Task<AppLayoutSettings> TivroDatabase::getAppLayoutSettings() {
-  const std::optional<Json> json = co_await readJsonObject(QString::fromLatin1(kLayoutSettingsKey));
-  co_return readOr<AppLayoutSettings>(json);
+QCoro::Task<StoredRead<AppLayoutSettings>> TivroDatabase::getAppLayoutSettings() {
+  return tivro::readSetting<AppLayoutSettings>(*this, QString::fromLatin1(kLayoutSettingsKey));
 }
 
 QCoro::Task<> TivroDatabase::setAppLayoutSettings(AppLayoutSettings settings) {
   return writeJson(QString::fromLatin1(kLayoutSettingsKey), settings.toJson());
 }
 
-QCoro::Task<GeneralSettings> TivroDatabase::getGeneralSettings() {
-  const std::optional<Json> json = co_await readJsonObject(QString::fromLatin1(kGeneralSettingsKey));
-  co_return readOr<GeneralSettings>(json);
+QCoro::Task<StoredRead<GeneralSettings>> TivroDatabase::getGeneralSettings() {
+  return tivro::readSetting<GeneralSettings>(*this, QString::fromLatin1(kGeneralSettingsKey));
 }
 
 QCoro::Task<> TivroDatabase::setGeneralSettings(GeneralSettings settings) {
   return writeJson(QString::fromLatin1(kGeneralSettingsKey), settings.toJson());
 }
 
-QCoro::Task<PresentationSettings> TivroDatabase::getPresentationSettings(std::optional<QString> workspaceId) {
-  const std::optional<Json> json = co_await readJsonObject(workspaceSettingKey(kPresentationSettings, workspaceId));
-  co_return readOr<PresentationSettings>(json);
+QCoro::Task<StoredRead<PresentationSettings>> TivroDatabase::getPresentationSettings(std::optional<QString> workspaceId) {
+  return tivro::readSetting<PresentationSettings>(*this, workspaceSettingKey(kPresentationSettings, workspaceId));
 }
 
 QCoro::Task<> TivroDatabase::setPresentationSettings(PresentationSettings settings, std::optional<QString> workspaceId) {
   return writeJson(workspaceSettingKey(kPresentationSettings, workspaceId), settings.toJson());
 }
 
-QCoro::Task<ScriptureSettings> TivroDatabase::getScriptureSettings(std::optional<QString> workspaceId) {
-  const std::optional<Json> json = co_await readJsonObject(workspaceSettingKey(kScriptureSettings, workspaceId));
-  co_return readOr<ScriptureSettings>(json);
+QCoro::Task<StoredRead<ScriptureSettings>> TivroDatabase::getScriptureSettings(std::optional<QString> workspaceId) {
+  return tivro::readSetting<ScriptureSettings>(*this, workspaceSettingKey(kScriptureSettings, workspaceId));
 }
 
 QCoro::Task<> TivroDatabase::setScriptureSettings(ScriptureSettings settings, std::optional<QString> workspaceId) {
   return writeJson(workspaceSettingKey(kScriptureSettings, workspaceId), settings.toJson());
 }
 
-QCoro::Task<bool> TivroDatabase::getLiveOnSelectEnabled() {
-  const std::optional<QString> text = co_await getRawAppSetting(kLiveOnSelect);
-  co_return text && text->trimmed().toLower() == QLatin1String("true");
+QCoro::Task<StoredRead<bool>> TivroDatabase::getLiveOnSelectEnabled() {
+  const StoredRead<QString> text = co_await tivro::readSettingText(*this, kLiveOnSelect);
+  if (!text.hasValue()) co_return text.map([](const QString&) { return false; });
+  const QString word = text.value().trimmed().toLower();
+  if (word == QLatin1String("true") || word == QLatin1String("false"))
+    co_return StoredRead<bool>::of(text.key(), word == QLatin1String("true"));
+  co_return StoredRead<bool>::unreadable(text.key(), text.value(), u"neither true nor false"_s);
 }
 
 QCoro::Task<> TivroDatabase::setLiveOnSelectEnabled(bool enabled) {
   return setRawAppSetting(kLiveOnSelect, enabled ? u"true"_s : u"false"_s);
 }
 
-QCoro::Task<RemoteControlSettings> TivroDatabase::getRemoteControlSettings() {
-  const std::optional<Json> json = co_await readJsonObject(kRemoteControl);
-  co_return readOr<RemoteControlSettings>(json);
+QCoro::Task<StoredRead<RemoteControlSettings>> TivroDatabase::getRemoteControlSettings() {
+  return tivro::readSetting<RemoteControlSettings>(*this, kRemoteControl);
 }
 
 QCoro::Task<> TivroDatabase::setRemoteControlSettings(RemoteControlSettings settings) {
   return writeJson(kRemoteControl, settings.toJson());
 }
 
-QCoro::Task<DisplayAssignmentPreferences> TivroDatabase::getDisplayAssignmentPreferences() {
-  const std::optional<QString> text = co_await getRawAppSetting(kDisplayPreferences);
-  co_return DisplayAssignmentPreferences::fromJsonText(text);
+QCoro::Task<StoredRead<DisplayAssignmentPreferences>> TivroDatabase::getDisplayAssignmentPreferences() {
+  return tivro::readSetting<DisplayAssignmentPreferences>(*this, kDisplayPreferences);
 }
 
 QCoro::Task<> TivroDatabase::setDisplayAssignmentPreferences(DisplayAssignmentPreferences preferences) {
@@ -198,33 +154,26 @@ QCoro::Task<> TivroDatabase::setDisplayAssignmentPreferences(DisplayAssignmentPr
 
 // Per library the stage settings never hold the video device: the camera belongs to the
 // computer, so a library's read carries the device stored for the computer.
-QCoro::Task<StageDisplaySettingsRead> TivroDatabase::readStageDisplaySettings(std::optional<QString> workspaceId) {
-  const std::optional<QString> text = co_await getRawAppSetting(workspaceSettingKey(kStageDisplay, workspaceId));
-  StageDisplaySettingsRead result;
-  Json json = Json::object();
-  if (text) {
-    json = Json::parse(text->toStdString(), nullptr, false);
-    if (!json.is_object()) {
-      result.unreadableText = text;
-      co_return result;
-    }
-  }
+QCoro::Task<StoredRead<StageDisplaySettings>> TivroDatabase::getStageDisplaySettings(std::optional<QString> workspaceId) {
+  const StoredRead<QString> text = co_await tivro::readSettingText(*this, workspaceSettingKey(kStageDisplay, workspaceId));
+  const QString& key = text.key();
+  if (text.isFailed()) co_return StoredRead<StageDisplaySettings>::failed(key, text.error());
   const bool scoped = normalizeWorkspaceId(workspaceId).has_value();
-  if (!text && !scoped) co_return result;
+  if (text.isAbsent() && !scoped) co_return StoredRead<StageDisplaySettings>::absent(key);
+  StoredRead<Json> json = text.isAbsent() ? StoredRead<Json>::of(key, Json::object()) : parseStoredJson(key, text.value());
+  if (!json.hasValue()) co_return StoredRead<StageDisplaySettings>::unreadable(key, text.value(), json.reason());
+  if (!json.value().is_object())
+    co_return StoredRead<StageDisplaySettings>::unreadable(key, text.value(), u"not a JSON object"_s);
+  Json object = std::move(json).value();
   if (scoped) {
-    const std::optional<QString> device = co_await getStageVideoDeviceId();
-    setVideoDevice(json, device);
+    const auto fetched = co_await getStageVideoDeviceId();
+    const std::optional<QString> device = fetched.require(std::nullopt);
+    setVideoDevice(object, device);
   }
-  if (std::optional<StageDisplaySettings> settings = StageDisplaySettings::fromJson(json))
-    result.settings = std::move(*settings);
-  else
-    result.unreadableText = text;
-  co_return result;
-}
-
-QCoro::Task<StageDisplaySettings> TivroDatabase::getStageDisplaySettings(std::optional<QString> workspaceId) {
-  StageDisplaySettingsRead read = co_await readStageDisplaySettings(std::move(workspaceId));
-  co_return std::move(read.settings);
+  if (std::optional<StageDisplaySettings> settings = StageDisplaySettings::fromJson(object))
+    co_return StoredRead<StageDisplaySettings>::of(key, std::move(*settings));
+  co_return StoredRead<StageDisplaySettings>::unreadable(key, text.isAbsent() ? QString() : text.value(),
+                                                         u"a member has the wrong kind"_s);
 }
 
 QCoro::Task<> TivroDatabase::setStageDisplaySettings(StageDisplaySettings settings, std::optional<QString> workspaceId) {
@@ -233,12 +182,15 @@ QCoro::Task<> TivroDatabase::setStageDisplaySettings(StageDisplaySettings settin
   return writeJson(workspaceSettingKey(kStageDisplay, workspaceId), std::move(json));
 }
 
-QCoro::Task<std::optional<QString>> TivroDatabase::getStageVideoDeviceId() {
-  const std::optional<QString> text = co_await getRawAppSetting(kStageVideoDevice);
-  if (!text) co_return std::nullopt;
-  const Json json = Json::parse(text->toStdString(), nullptr, false);
-  if (!json.is_string() || json.get<std::string>().empty()) co_return std::nullopt;
-  co_return QString::fromStdString(json.get<std::string>());
+QCoro::Task<StoredRead<std::optional<QString>>> TivroDatabase::getStageVideoDeviceId() {
+  using Read = StoredRead<std::optional<QString>>;
+  const StoredRead<QString> text = co_await tivro::readSettingText(*this, kStageVideoDevice);
+  if (!text.hasValue()) co_return text.map([](const QString&) { return std::optional<QString>(); });
+  const StoredRead<Json> json = parseStoredJson(text.key(), text.value());
+  if (!json.hasValue()) co_return Read::unreadable(text.key(), text.value(), json.reason());
+  if (!json.value().is_string()) co_return Read::unreadable(text.key(), text.value(), u"not a JSON string"_s);
+  const QString device = QString::fromStdString(json.value().get<std::string>());
+  co_return Read::of(text.key(), device.isEmpty() ? std::nullopt : std::optional<QString>(device));
 }
 
 QCoro::Task<> TivroDatabase::setStageVideoDeviceId(std::optional<QString> deviceId) {
@@ -246,37 +198,32 @@ QCoro::Task<> TivroDatabase::setStageVideoDeviceId(std::optional<QString> device
   return setRawAppSetting(kStageVideoDevice, QString::fromStdString(Json(deviceId->toStdString()).dump()));
 }
 
-QCoro::Task<MacroStore> TivroDatabase::getMacroStore(std::optional<QString> workspaceId) {
-  const std::optional<Json> json = co_await readJsonObject(workspaceSettingKey(kMacroStore, workspaceId));
-  co_return readOr<MacroStore>(json);
+QCoro::Task<StoredRead<MacroStore>> TivroDatabase::getMacroStore(std::optional<QString> workspaceId) {
+  return tivro::readSetting<MacroStore>(*this, workspaceSettingKey(kMacroStore, workspaceId));
 }
 
 QCoro::Task<> TivroDatabase::setMacroStore(MacroStore store, std::optional<QString> workspaceId) {
   return writeJson(workspaceSettingKey(kMacroStore, workspaceId), store.toJson());
 }
 
-QCoro::Task<MacroRunHistoryStore> TivroDatabase::getMacroRunHistoryStore(std::optional<QString> workspaceId) {
-  const std::optional<Json> json = co_await readJsonObject(workspaceSettingKey(kMacroRunHistory, workspaceId));
-  co_return readOr<MacroRunHistoryStore>(json);
+QCoro::Task<StoredRead<MacroRunHistoryStore>> TivroDatabase::getMacroRunHistoryStore(std::optional<QString> workspaceId) {
+  return tivro::readSetting<MacroRunHistoryStore>(*this, workspaceSettingKey(kMacroRunHistory, workspaceId));
 }
 
 QCoro::Task<> TivroDatabase::setMacroRunHistoryStore(MacroRunHistoryStore store, std::optional<QString> workspaceId) {
   return writeJson(workspaceSettingKey(kMacroRunHistory, workspaceId), store.toJson());
 }
 
-QCoro::Task<MacroTemplatePackStore> TivroDatabase::getMacroTemplatePackStore(std::optional<QString> workspaceId) {
-  const std::optional<Json> json = co_await readJsonObject(workspaceSettingKey(kMacroTemplatePacks, workspaceId));
-  co_return readOr<MacroTemplatePackStore>(json);
+QCoro::Task<StoredRead<MacroTemplatePackStore>> TivroDatabase::getMacroTemplatePackStore(std::optional<QString> workspaceId) {
+  return tivro::readSetting<MacroTemplatePackStore>(*this, workspaceSettingKey(kMacroTemplatePacks, workspaceId));
 }
 
-QCoro::Task<MacroTemplatePackRemoteIndexCacheStore> TivroDatabase::getMacroTemplatePackRemoteIndexCacheStore() {
-  const std::optional<Json> json = co_await readJsonObject(kMacroRemoteIndex);
-  co_return readOr<MacroTemplatePackRemoteIndexCacheStore>(json);
+QCoro::Task<StoredRead<MacroTemplatePackRemoteIndexCacheStore>> TivroDatabase::getMacroTemplatePackRemoteIndexCacheStore() {
+  return tivro::readSetting<MacroTemplatePackRemoteIndexCacheStore>(*this, kMacroRemoteIndex);
 }
 
-QCoro::Task<KeyboardShortcutOverrides> TivroDatabase::getKeyboardShortcutOverrides(std::optional<QString> workspaceId) {
-  const std::optional<Json> json = co_await readJsonObject(workspaceSettingKey(kShortcutOverrides, workspaceId));
-  co_return readOrLogOnce<KeyboardShortcutOverrides>(json, kShortcutOverrides);
+QCoro::Task<StoredRead<KeyboardShortcutOverrides>> TivroDatabase::getKeyboardShortcutOverrides(std::optional<QString> workspaceId) {
+  return tivro::readSetting<KeyboardShortcutOverrides>(*this, workspaceSettingKey(kShortcutOverrides, workspaceId));
 }
 
 QCoro::Task<> TivroDatabase::setKeyboardShortcutOverrides(KeyboardShortcutOverrides overrides,
@@ -284,24 +231,54 @@ QCoro::Task<> TivroDatabase::setKeyboardShortcutOverrides(KeyboardShortcutOverri
   return writeJson(workspaceSettingKey(kShortcutOverrides, workspaceId), overrides.toJson());
 }
 
-QCoro::Task<ShortcutPresetStore> TivroDatabase::getShortcutPresetStore(std::optional<QString> workspaceId) {
-  const std::optional<Json> json = co_await readJsonObject(workspaceSettingKey(kShortcutPresets, workspaceId));
-  co_return readOrLogOnce<ShortcutPresetStore>(json, kShortcutPresets);
+QCoro::Task<StoredRead<ShortcutPresetStore>> TivroDatabase::getShortcutPresetStore(std::optional<QString> workspaceId) {
+  return tivro::readSetting<ShortcutPresetStore>(*this, workspaceSettingKey(kShortcutPresets, workspaceId));
 }
 
 QCoro::Task<> TivroDatabase::setShortcutPresetStore(ShortcutPresetStore store, std::optional<QString> workspaceId) {
   return writeJson(workspaceSettingKey(kShortcutPresets, workspaceId), store.toJson());
 }
 
-QCoro::Task<QStringList> TivroDatabase::getRecentPresentationIds(std::optional<QString> workspaceId) {
-  const std::optional<QString> text = co_await getRawAppSetting(workspaceSettingKey(kRecentPresentations, workspaceId));
+QCoro::Task<StoredRead<QStringList>> TivroDatabase::getRecentPresentationIds(std::optional<QString> workspaceId) {
+  const StoredRead<QString> text = co_await tivro::readSettingText(*this, workspaceSettingKey(kRecentPresentations, workspaceId));
+  if (!text.hasValue()) co_return text.map([](const QString&) { return QStringList(); });
+  const StoredRead<Json> json = parseStoredJson(text.key(), text.value());
+  if (!json.hasValue()) co_return StoredRead<QStringList>::unreadable(text.key(), text.value(), json.reason());
+  if (!json.value().is_array())
+    co_return StoredRead<QStringList>::unreadable(text.key(), text.value(), u"not a JSON array"_s);
   QStringList ids;
-  if (!text) co_return ids;
-  const Json json = Json::parse(text->toStdString(), nullptr, false);
-  if (!json.is_array()) co_return ids;
-  for (const Json& id : json)
+  for (const Json& id : json.value())
     if (id.is_string() && !id.get<std::string>().empty()) ids << QString::fromStdString(id.get<std::string>());
-  co_return ids;
+  co_return StoredRead<QStringList>::of(text.key(), ids);
+}
+
+QCoro::Task<QStringList> TivroDatabase::unreadableSettingKeys() {
+  enum class Kind { object, array, string };
+  const std::pair<QString, Kind> known[] = {
+      {QString::fromLatin1(kGeneralSettingsKey), Kind::object}, {QString::fromLatin1(kLayoutSettingsKey), Kind::object},
+      {kPresentationSettings, Kind::object}, {kScriptureSettings, Kind::object}, {kRemoteControl, Kind::object},
+      {kDisplayPreferences, Kind::object}, {kStageDisplay, Kind::object}, {kMacroStore, Kind::object},
+      {kMacroRunHistory, Kind::object}, {kMacroTemplatePacks, Kind::object}, {kMacroRemoteIndex, Kind::object},
+      {kShortcutOverrides, Kind::object}, {kShortcutPresets, Kind::object}, {kRecentPresentations, Kind::array},
+      {kStageVideoDevice, Kind::string},
+  };
+  const SqlResult rows = co_await select(u"SELECT key, value FROM app_settings ORDER BY key"_s);
+  QStringList unreadable;
+  for (int row = 0; row < rows.rowCount(); ++row) {
+    const QString key = rows.value(row, 0).text();
+    for (const auto& [base, kind] : known) {
+      if (key != base && !(key.startsWith(u"workspace."_s) && key.endsWith(u'.' + base))) continue;
+      const SqlValue& value = rows.value(row, 1);
+      const StoredRead<Json> json =
+          parseStoredJson(key, value.isText() ? std::optional<QString>(value.text()) : std::optional<QString>(QString()));
+      const bool readable = json.hasValue() && (kind == Kind::object   ? json.value().is_object()
+                                                : kind == Kind::array ? json.value().is_array()
+                                                                      : json.value().is_string());
+      if (!readable) unreadable << key;
+      break;
+    }
+  }
+  co_return unreadable;
 }
 
 QCoro::Task<> TivroDatabase::setRecentPresentationIds(QStringList ids, std::optional<QString> workspaceId) {

@@ -8,6 +8,7 @@
 #include "shared/database/media_records.h"
 #include "shared/database/tivro_database_base.h"
 #include "shared/database/workspace_scope.h"
+#include "platform/state/stored_read.h"
 #include "shared/services/macros/macro_stores.h"
 #include "shared/services/shortcuts/shortcut_stores.h"
 #include "state/app_layout/app_layout_settings.h"
@@ -17,13 +18,6 @@
 #include <memory>
 
 namespace tivro {
-
-// The stored stage root: the defaults when nothing readable is stored, and then the stored text
-// when there was some.
-struct StageDisplaySettingsRead {
-  StageDisplaySettings settings{};
-  std::optional<QString> unreadableText{};
-};
 
 // The one database of the program, on the file `tivro.db` of the data folder. Making it
 // touches nothing on disk; the first statement opens the file (creating its folder chain),
@@ -73,38 +67,41 @@ class TivroDatabase : public TivroDatabaseBase, public AppSettingsStore {
   QCoro::Task<> setRawAppSetting(const SqlExecutor& on, QString key, QString value);
   QCoro::Task<> deleteAppSetting(const SqlExecutor& on, QString key);
 
-  // --- settings: typed (a missing or unreadable row reads as the default) ---
-  QCoro::Task<AppLayoutSettings> getAppLayoutSettings();
+  // --- settings: typed. Each read says whether the row is absent, read, unreadable (its text
+  // and the reason) or failed (the SQL error); none of them throws. ---
+  QCoro::Task<StoredRead<AppLayoutSettings>> getAppLayoutSettings();
   QCoro::Task<> setAppLayoutSettings(AppLayoutSettings settings);
-  QCoro::Task<GeneralSettings> getGeneralSettings();
+  QCoro::Task<StoredRead<GeneralSettings>> getGeneralSettings();
   QCoro::Task<> setGeneralSettings(GeneralSettings settings);
-  QCoro::Task<PresentationSettings> getPresentationSettings(std::optional<QString> workspaceId);
+  QCoro::Task<StoredRead<PresentationSettings>> getPresentationSettings(std::optional<QString> workspaceId);
   QCoro::Task<> setPresentationSettings(PresentationSettings settings, std::optional<QString> workspaceId);
-  QCoro::Task<ScriptureSettings> getScriptureSettings(std::optional<QString> workspaceId = std::nullopt);
+  QCoro::Task<StoredRead<ScriptureSettings>> getScriptureSettings(std::optional<QString> workspaceId = std::nullopt);
   QCoro::Task<> setScriptureSettings(ScriptureSettings settings, std::optional<QString> workspaceId);
-  QCoro::Task<bool> getLiveOnSelectEnabled();
+  QCoro::Task<StoredRead<bool>> getLiveOnSelectEnabled();
   QCoro::Task<> setLiveOnSelectEnabled(bool enabled);
-  QCoro::Task<RemoteControlSettings> getRemoteControlSettings();
+  QCoro::Task<StoredRead<RemoteControlSettings>> getRemoteControlSettings();
   QCoro::Task<> setRemoteControlSettings(RemoteControlSettings settings);
-  QCoro::Task<DisplayAssignmentPreferences> getDisplayAssignmentPreferences();
+  QCoro::Task<StoredRead<DisplayAssignmentPreferences>> getDisplayAssignmentPreferences();
   QCoro::Task<> setDisplayAssignmentPreferences(DisplayAssignmentPreferences preferences);
-  QCoro::Task<StageDisplaySettings> getStageDisplaySettings(std::optional<QString> workspaceId);
-  QCoro::Task<StageDisplaySettingsRead> readStageDisplaySettings(std::optional<QString> workspaceId);
+  QCoro::Task<StoredRead<StageDisplaySettings>> getStageDisplaySettings(std::optional<QString> workspaceId);
   QCoro::Task<> setStageDisplaySettings(StageDisplaySettings settings, std::optional<QString> workspaceId);
-  QCoro::Task<std::optional<QString>> getStageVideoDeviceId();
+  QCoro::Task<StoredRead<std::optional<QString>>> getStageVideoDeviceId();
   QCoro::Task<> setStageVideoDeviceId(std::optional<QString> deviceId);
-  QCoro::Task<MacroStore> getMacroStore(std::optional<QString> workspaceId);
+  QCoro::Task<StoredRead<MacroStore>> getMacroStore(std::optional<QString> workspaceId);
   QCoro::Task<> setMacroStore(MacroStore store, std::optional<QString> workspaceId);
-  QCoro::Task<MacroRunHistoryStore> getMacroRunHistoryStore(std::optional<QString> workspaceId);
+  QCoro::Task<StoredRead<MacroRunHistoryStore>> getMacroRunHistoryStore(std::optional<QString> workspaceId);
   QCoro::Task<> setMacroRunHistoryStore(MacroRunHistoryStore store, std::optional<QString> workspaceId);
-  QCoro::Task<MacroTemplatePackStore> getMacroTemplatePackStore(std::optional<QString> workspaceId);
-  QCoro::Task<MacroTemplatePackRemoteIndexCacheStore> getMacroTemplatePackRemoteIndexCacheStore();
-  QCoro::Task<KeyboardShortcutOverrides> getKeyboardShortcutOverrides(std::optional<QString> workspaceId);
+  QCoro::Task<StoredRead<MacroTemplatePackStore>> getMacroTemplatePackStore(std::optional<QString> workspaceId);
+  QCoro::Task<StoredRead<MacroTemplatePackRemoteIndexCacheStore>> getMacroTemplatePackRemoteIndexCacheStore();
+  QCoro::Task<StoredRead<KeyboardShortcutOverrides>> getKeyboardShortcutOverrides(std::optional<QString> workspaceId);
   QCoro::Task<> setKeyboardShortcutOverrides(KeyboardShortcutOverrides overrides, std::optional<QString> workspaceId);
-  QCoro::Task<ShortcutPresetStore> getShortcutPresetStore(std::optional<QString> workspaceId);
+  QCoro::Task<StoredRead<ShortcutPresetStore>> getShortcutPresetStore(std::optional<QString> workspaceId);
   QCoro::Task<> setShortcutPresetStore(ShortcutPresetStore store, std::optional<QString> workspaceId);
-  QCoro::Task<QStringList> getRecentPresentationIds(std::optional<QString> workspaceId);
+  QCoro::Task<StoredRead<QStringList>> getRecentPresentationIds(std::optional<QString> workspaceId);
   QCoro::Task<> setRecentPresentationIds(QStringList ids, std::optional<QString> workspaceId);
+  // The keys of the stored settings whose text is not the JSON their key holds, so that start-up
+  // can say which rows are left as they are.
+  QCoro::Task<QStringList> unreadableSettingKeys();
 
   // --- workspace data ---
   // True when the workspace holds nothing the operator made (or is no workspace): no presentation,
@@ -155,8 +152,6 @@ class TivroDatabase : public TivroDatabaseBase, public AppSettingsStore {
   // The values of those of `keys` that are stored.
   QCoro::Task<QHash<QString, QString>> readSettings(SqlExecutor on, QStringList keys);
 
-  // The stored JSON object under `key`; none for a missing row, bad JSON or another value.
-  QCoro::Task<std::optional<nlohmann::ordered_json>> readJsonObject(QString key);
   QCoro::Task<> writeJson(QString key, nlohmann::ordered_json json);
 
   std::function<void()> onUpgradeStarted_;

@@ -3,7 +3,7 @@
 namespace tivro {
 
 TivroDatabaseBase::TivroDatabaseBase(QString path, int schemaVersion, std::function<MigrationStrategy()> migration)
-    : SqlDatabase(SqlDatabaseOptions{std::move(path), schemaVersion, std::move(migration), updateRules()}) {}
+    : SqlDatabase(SqlDatabaseOptions{std::move(path), schemaVersion, std::move(migration), updateRules(), true}) {}
 
 std::vector<const SqlTable*> TivroDatabaseBase::allSchemaEntities() const {
   return {&appSettings(),    &slideDecks(),      &libraries(),       &themes(),

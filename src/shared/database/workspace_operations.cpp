@@ -100,14 +100,17 @@ QCoro::Task<bool> TivroDatabase::isWorkspaceEmpty(std::optional<QString> workspa
     if (r.value(0, 0).integer() != 0) co_return false;
   }
   // What the operator made that lives in the library's settings counts as much as its rows.
-  const MacroStore macros = co_await getMacroStore(w);
-  if (!macros.macros.isEmpty()) co_return false;
-  const ShortcutPresetStore presets = co_await getShortcutPresetStore(w);
-  if (!presets.userPresets.isEmpty() || !presets.presetOverrides.isEmpty()) co_return false;
-  const KeyboardShortcutOverrides overrides = co_await getKeyboardShortcutOverrides(w);
-  if (!overrides.entries.isEmpty()) co_return false;
-  const StageDisplaySettingsRead stage = co_await readStageDisplaySettings(w);
-  if (stage.unreadableText || !stage.settings.otherLayouts.empty()) co_return false;
+  // Stored text that cannot be read is the operator's too: it counts as something held.
+  const StoredRead<MacroStore> macros = co_await getMacroStore(w);
+  if (macros.isUnreadable() || !macros.require().macros.isEmpty()) co_return false;
+  const StoredRead<ShortcutPresetStore> presets = co_await getShortcutPresetStore(w);
+  if (presets.isUnreadable()) co_return false;
+  if (const ShortcutPresetStore p = presets.require(); !p.userPresets.isEmpty() || !p.presetOverrides.isEmpty())
+    co_return false;
+  const StoredRead<KeyboardShortcutOverrides> overrides = co_await getKeyboardShortcutOverrides(w);
+  if (overrides.isUnreadable() || !overrides.require().entries.isEmpty()) co_return false;
+  const StoredRead<StageDisplaySettings> stage = co_await getStageDisplaySettings(w);
+  if (stage.isUnreadable() || !stage.require().otherLayouts.empty()) co_return false;
   co_return true;
 }
 

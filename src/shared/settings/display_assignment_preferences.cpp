@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/state/stored_read.h"
+
 #include "shared/settings/display_id.h"
 
 namespace tivro {
@@ -49,23 +51,21 @@ Json DisplayAssignmentPreferences::toJson() const {
   return json;
 }
 
+DisplayAssignmentPreferences DisplayAssignmentPreferences::fromJson(const Json& json) {
+  DisplayAssignmentPreferences preferences;
+  preferences.audienceDisplay = savedDisplayFrom(json, "audienceDisplay");
+  preferences.stageDisplay = savedDisplayFrom(json, "stageDisplay");
+  const auto restore = json.find("restoreOnLaunch");
+  preferences.restoreOnLaunch = !(restore != json.end() && restore->is_boolean() && !restore->get<bool>());
+  const auto overlay = json.find("showVovazovorDiagnosticsOverlay");
+  preferences.showVovazovorDiagnosticsOverlay = overlay != json.end() && overlay->is_boolean() && overlay->get<bool>();
+  return preferences;
+}
+
 DisplayAssignmentPreferences DisplayAssignmentPreferences::fromJsonText(const std::optional<QString>& text) {
-  if (!text) return {};
-  const Json json = Json::parse(text->toStdString(), nullptr, false);
-  if (json.is_discarded() || !json.is_object()) return {};
-  try {
-    DisplayAssignmentPreferences preferences;
-    preferences.audienceDisplay = savedDisplayFrom(json, "audienceDisplay");
-    preferences.stageDisplay = savedDisplayFrom(json, "stageDisplay");
-    const auto restore = json.find("restoreOnLaunch");
-    preferences.restoreOnLaunch = !(restore != json.end() && restore->is_boolean() && !restore->get<bool>());
-    const auto overlay = json.find("showVovazovorDiagnosticsOverlay");
-    preferences.showVovazovorDiagnosticsOverlay =
-        overlay != json.end() && overlay->is_boolean() && overlay->get<bool>();
-    return preferences;
-  } catch (const std::invalid_argument&) {
-    return {};
-  }
+  const StoredRead<DisplayAssignmentPreferences> read =
+      decodeStored<DisplayAssignmentPreferences>(QString::fromLatin1(kDisplayPreferencesKey), text);
+  return read.hasValue() ? read.value() : DisplayAssignmentPreferences{};
 }
 
 std::optional<OutputDisplayInfo> matchSavedDisplay(const QList<OutputDisplayInfo>& displays,

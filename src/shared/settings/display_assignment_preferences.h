@@ -40,8 +40,9 @@ struct DisplayAssignmentPreferences {
   }
 
   nlohmann::ordered_json toJson() const;
-  // The defaults for anything that is not a readable record (a saved display whose texts are
-  // of another type makes the whole record unreadable).
+  // Throws std::invalid_argument for a saved display whose texts are of another type.
+  static DisplayAssignmentPreferences fromJson(const nlohmann::ordered_json& json);
+  // The defaults for anything that is not a readable record, for readers that only look.
   static DisplayAssignmentPreferences fromJsonText(const std::optional<QString>& text);
 };
 

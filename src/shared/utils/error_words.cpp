@@ -1,5 +1,7 @@
 #include "shared/utils/error_words.h"
 
+#include "platform/sql/sql_value.h"
+
 #include <QRegularExpression>
 #include <filesystem>
 #include <stdexcept>
@@ -14,6 +16,9 @@ QString wordsOf(const std::exception_ptr& error) {
   if (!error) return {};
   try {
     std::rethrow_exception(error);
+  } catch (const SqlError& e) {
+    // A full disk or a folder that cannot be written to is the operator's to mend.
+    return e.isStorageRefusal() ? e.message() : QString();
   } catch (const std::filesystem::filesystem_error& e) {
     const QString osMessage = e.code() ? QString::fromStdString(e.code().message()) : QString();
     return osMessage.trimmed().isEmpty() ? messageOf(e) : osMessage;

@@ -54,8 +54,10 @@ QCoro::Task<> AppLayoutController::load() {
   const std::shared_ptr<LoadOutcome> outcome = load_;
   try {
     if (auto store = ref_.read(appSettingsStoreProvider)) {
-      const GeneralSettings general = co_await getGeneralSettings(store);
-      const AppLayoutSettings saved = co_await getLayoutSettings(store);
+      const auto fetched = co_await getGeneralSettings(store);
+      const GeneralSettings general = fetched.require();
+      const auto fetched2 = co_await getLayoutSettings(store);
+      const AppLayoutSettings saved = fetched2.require();
       // A controller disposed meanwhile may be gone already: nothing of it is touched.
       if (alive) setState(restoreStateFromSettings(state(), general, saved));
       const std::optional<SettingsSection> section = settingsSectionFromName(saved.settingsSection);

@@ -115,10 +115,8 @@ Json AppLayoutSettings::toJson() const {
               {"settingsSection", settingsSection.toStdString()}};
 }
 
-QCoro::Task<AppLayoutSettings> getLayoutSettings(std::shared_ptr<AppSettingsStore> store) {
-  const std::optional<QString> text = co_await store->getRawAppSetting(QString::fromLatin1(kLayoutSettingsKey));
-  if (!text) co_return AppLayoutSettings{};
-  co_return AppLayoutSettings::fromJson(Json::parse(text->toStdString(), nullptr, false)).value_or(AppLayoutSettings{});
+QCoro::Task<StoredRead<AppLayoutSettings>> getLayoutSettings(std::shared_ptr<AppSettingsStore> store) {
+  co_return co_await readSetting<AppLayoutSettings>(*store, QString::fromLatin1(kLayoutSettingsKey));
 }
 
 QCoro::Task<> setLayoutSettings(std::shared_ptr<AppSettingsStore> store, AppLayoutSettings settings) {

@@ -37,7 +37,7 @@ struct AppLayoutSettings {
 };
 
 // Never fails on stored data: missing or unreadable gives the defaults.
-QCoro::Task<AppLayoutSettings> getLayoutSettings(std::shared_ptr<AppSettingsStore> store);
+QCoro::Task<StoredRead<AppLayoutSettings>> getLayoutSettings(std::shared_ptr<AppSettingsStore> store);
 QCoro::Task<> setLayoutSettings(std::shared_ptr<AppSettingsStore> store, AppLayoutSettings settings);
 
 }  // namespace tivro

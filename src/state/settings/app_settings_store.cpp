@@ -2,6 +2,15 @@
 
 namespace tivro {
 
+QCoro::Task<StoredRead<QString>> readSettingText(AppSettingsStore& store, QString key) {
+  try {
+    const std::optional<QString> text = co_await store.getRawAppSetting(key);
+    co_return text ? StoredRead<QString>::of(key, *text) : StoredRead<QString>::absent(key);
+  } catch (...) {
+    co_return StoredRead<QString>::failed(key, std::current_exception());
+  }
+}
+
 QCoro::Task<std::optional<QString>> InMemorySettingsStore::getRawAppSetting(QString key) {
   co_return value(key);
 }

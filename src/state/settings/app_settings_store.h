@@ -2,6 +2,7 @@
 // The settings rows as raw text per key (JSON for most keys). The library database is the store
 // once start-up has opened it; the in-memory store stands in for it in tests.
 #include "platform/state/providers.h"
+#include "platform/state/stored_read.h"
 
 #include <QHash>
 #include <QString>
@@ -32,6 +33,16 @@ class InMemorySettingsStore final : public AppSettingsStore {
   QHash<QString, QString> rows_;
   int writes_ = 0;
 };
+
+// The one typed read of a settings row: its text (a store error is a failed read), then T read
+// from it through T::fromJson. `store` must outlive the read.
+QCoro::Task<StoredRead<QString>> readSettingText(AppSettingsStore& store, QString key);
+template <class T>
+QCoro::Task<StoredRead<T>> readSetting(AppSettingsStore& store, QString key) {
+  const StoredRead<QString> text = co_await readSettingText(store, std::move(key));
+  if (text.isFailed()) co_return StoredRead<T>::failed(text.key(), text.error());
+  co_return decodeStored<T>(text.key(), text.hasValue() ? std::optional<QString>(text.value()) : std::nullopt);
+}
 
 // The open library's settings; none before start-up has opened it (a controller then keeps its
 // defaults and never saves).

@@ -59,11 +59,8 @@ Json GeneralSettings::toJson() const {
   return json;
 }
 
-QCoro::Task<GeneralSettings> getGeneralSettings(std::shared_ptr<AppSettingsStore> store) {
-  const std::optional<QString> text = co_await store->getRawAppSetting(QString::fromLatin1(kGeneralSettingsKey));
-  if (!text) co_return GeneralSettings{};
-  const auto json = Json::parse(text->toStdString(), nullptr, false);
-  co_return GeneralSettings::fromJson(json).value_or(GeneralSettings{});
+QCoro::Task<StoredRead<GeneralSettings>> getGeneralSettings(std::shared_ptr<AppSettingsStore> store) {
+  co_return co_await readSetting<GeneralSettings>(*store, QString::fromLatin1(kGeneralSettingsKey));
 }
 
 QCoro::Task<> setGeneralSettings(std::shared_ptr<AppSettingsStore> store, GeneralSettings settings) {
@@ -80,7 +77,8 @@ QCoro::Task<> GeneralSettingsController::load() {
   std::shared_ptr<LoadOutcome> outcome = load_;
   try {
     if (auto store = ref_.read(appSettingsStoreProvider)) {
-      GeneralSettings loaded = co_await getGeneralSettings(store);
+      const auto fetched = co_await getGeneralSettings(store);
+      GeneralSettings loaded = fetched.require();
       if (alive) setState(std::move(loaded));
     }
   } catch (...) {

@@ -36,7 +36,7 @@ struct GeneralSettings {
   nlohmann::ordered_json toJson() const;
 };
 
-QCoro::Task<GeneralSettings> getGeneralSettings(std::shared_ptr<AppSettingsStore> store);
+QCoro::Task<StoredRead<GeneralSettings>> getGeneralSettings(std::shared_ptr<AppSettingsStore> store);
 QCoro::Task<> setGeneralSettings(std::shared_ptr<AppSettingsStore> store, GeneralSettings settings);
 
 // Owns the general settings of the main window's container: loads them once, and every setter

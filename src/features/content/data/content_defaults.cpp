@@ -10,7 +10,8 @@ QCoro::Task<QString> ensureDefaultLibraryId(ContentScope scope) {
 
 QCoro::Task<PresentationTransition> defaultPresentationTransition(ContentScope scope) {
   const std::optional<QString> workspace = scope.workspaceValue();
-  const PresentationSettings settings = co_await scope.db->getPresentationSettings(workspace);
+  const auto fetched = co_await scope.db->getPresentationSettings(workspace);
+  const PresentationSettings settings = fetched.require();
   co_return settings.defaultTransition;
 }
 

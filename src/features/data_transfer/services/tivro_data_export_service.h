@@ -96,6 +96,9 @@ class TivroDataExportService : public std::enable_shared_from_this<TivroDataExpo
 
   QCoro::Task<std::shared_ptr<TransferArchiveReader>> readArchive(QString path);
   QCoro::Task<TivroDataExportManifest> readManifest(std::shared_ptr<TransferArchiveReader> archive);
+  // The content the manifest names; fails for a version this program cannot read.
+  QCoro::Task<TivroDataExportContent> readContent(std::shared_ptr<TransferArchiveReader> archive,
+                                                  TivroDataExportManifest manifest);
   QCoro::Task<ImportedMediaResult> importMedia(std::shared_ptr<TransferArchiveReader> archive,
                                                QList<TivroExportedMediaItem> media);
   QCoro::Task<std::optional<ImportedMediaRef>> findExistingMediaByHash(QString hash, MediaItemType type);

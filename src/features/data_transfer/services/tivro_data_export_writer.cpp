@@ -90,18 +90,23 @@ QCoro::Task<TivroDataExportResult> TivroDataExportService::exportData(QString de
   }
   if (selection.media || !references.keys.isEmpty() || !references.paths.isEmpty()) {
     const std::vector<MediaItemRow> rows = co_await loadMediaRows(references.paths, selection.media, references.keys);
-    QSet<QString> rowPaths;
-    for (const MediaItemRow& row : rows) {
-      const TivroExportedMediaItem item = co_await addMediaRowToArchive(archive, row);
-      put(item);
-      rowPaths.insert(row.filePath);
-    }
-    // A slide may name any file on this computer; only the data folder's own travel with it.
+    // A slide, or a media row, may name any file on this computer; only the data folder's own
+    // (the library's managed media among them) travel with it, the others are listed.
     const std::shared_ptr<MediaStorageService> storage = d_.mediaImport ? d_.mediaImport->storage() : nullptr;
     QString dataFolder;
     if (storage) {
       QCoro::Task<QString> resolving = storage->dataFolderPath();
       dataFolder = co_await std::move(resolving);
+    }
+    QSet<QString> rowPaths;
+    for (const MediaItemRow& row : rows) {
+      rowPaths.insert(row.filePath);
+      if (!isInsideMediaRoot(dataFolder, row.filePath)) {
+        if (!leftOut.contains(row.filePath)) leftOut << row.filePath;
+        continue;
+      }
+      const TivroExportedMediaItem item = co_await addMediaRowToArchive(archive, row);
+      put(item);
     }
     for (const QString& path : references.paths) {
       if (rowPaths.contains(path)) continue;
@@ -345,8 +350,10 @@ QCoro::Task<TivroExportedScripture> TivroDataExportService::exportScripture() {
 }
 
 QCoro::Task<TivroExportedSettings> TivroDataExportService::exportSettings() {
-  const PresentationSettings presentation = co_await d_.database->getPresentationSettings(d_.workspaceId);
-  const ScriptureSettings scripture = co_await d_.database->getScriptureSettings(d_.workspaceId);
+  const auto fetched = co_await d_.database->getPresentationSettings(d_.workspaceId);
+  const PresentationSettings presentation = fetched.require();
+  const auto fetched2 = co_await d_.database->getScriptureSettings(d_.workspaceId);
+  const ScriptureSettings scripture = fetched2.require();
   co_return TivroExportedSettings{presentation.toJson(), scripture.toJson()};
 }
 

@@ -278,14 +278,15 @@ QCoro::Task<TivroDataExportPreview> TivroDataExportService::previewImport(QStrin
   const auto self = weak_from_this().lock();
   std::shared_ptr<TransferArchiveReader> archive = co_await readArchive(path);
   TivroDataExportManifest manifest = co_await readManifest(archive);
+  // What the file holds and the import would add, counted from its content: the counts its
+  // manifest claims are the file's word only.
+  const TivroDataExportContent content = co_await readContent(archive, manifest);
+  manifest.counts = countsForContent(content);
   co_return TivroDataExportPreview{manifest};
 }
 
-QCoro::Task<TivroDataImportResult> TivroDataExportService::importData(QString path) {
-  const auto self = weak_from_this().lock();
-  if (!hasWorkspace()) fail(u"No active workspace is available."_s);
-  std::shared_ptr<TransferArchiveReader> archive = co_await readArchive(path);
-  const TivroDataExportManifest manifest = co_await readManifest(archive);
+QCoro::Task<TivroDataExportContent> TivroDataExportService::readContent(std::shared_ptr<TransferArchiveReader> archive,
+                                                                       TivroDataExportManifest manifest) {
   if (manifest.schemaVersion != 1 && manifest.schemaVersion != 2)
     fail(u"Unsupported export version: "_s + QString::number(manifest.schemaVersion) + u'.');
   const std::optional<TransferArchiveEntry> entry = archive->find(manifest.contentFile);
@@ -293,7 +294,15 @@ QCoro::Task<TivroDataImportResult> TivroDataExportService::importData(QString pa
   const auto read = [archive, at = *entry, name = manifest.contentFile] {
     return TivroDataExportContent::fromJson(readJsonEntry(*archive, at, name));
   };
-  TivroDataExportContent content = co_await onWorker(read);
+  co_return co_await onWorker(read);
+}
+
+QCoro::Task<TivroDataImportResult> TivroDataExportService::importData(QString path) {
+  const auto self = weak_from_this().lock();
+  if (!hasWorkspace()) fail(u"No active workspace is available."_s);
+  std::shared_ptr<TransferArchiveReader> archive = co_await readArchive(path);
+  const TivroDataExportManifest manifest = co_await readManifest(archive);
+  TivroDataExportContent content = co_await readContent(archive, manifest);
 
   // The report counts what was written here, never what the file's manifest claims.
   TivroDataImportResult result;

@@ -49,27 +49,27 @@ BroadcastSubscription DatabaseStageDisplaySettingsRepository::watchSettings(List
 
 QCoro::Task<> DatabaseStageDisplaySettingsRepository::readFor(std::shared_ptr<Shared> shared,
                                                               std::shared_ptr<StageWatch> watch) {
-  StageDisplaySettingsRead read;
-  try {
-    read = co_await shared->database->readStageDisplaySettings(shared->workspaceId);
-  } catch (...) {
+  const StoredRead<StageDisplaySettings> read = co_await shared->database->getStageDisplaySettings(shared->workspaceId);
+  if (read.isFailed()) {
     // The watcher hears of it (it would otherwise wait for ever); the failure is still logged.
-    if (!watch->cancelled && !watch->heard && watch->onReadFailure) watch->onReadFailure(std::current_exception());
-    throw;
+    if (!watch->cancelled && !watch->heard && watch->onReadFailure) watch->onReadFailure(read.error());
+    std::rethrow_exception(read.error());
   }
-  if (read.unreadableText) {
-    shared->unreadable = read.unreadableText;
-    logWarning(u"stageSettings.unreadable", {{"key", workspaceSettingKey(kStageSettingsKey, shared->workspaceId)}});
+  // Unreadable text shows the defaults; the first save keeps the text aside before it writes.
+  if (read.isUnreadable()) {
+    shared->unreadable = read.rawText();
+    logWarning(u"stageSettings.unreadable", {{"key", read.key()}});
   }
   if (watch->cancelled || watch->heard) co_return;
   watch->heard = true;
-  watch->listener(read.settings);
+  watch->listener(read.hasValue() ? read.value() : StageDisplaySettings{});
 }
 
 void DatabaseStageDisplaySettingsRepository::dispose() { shared_->closed = true; }
 
 QCoro::Task<StageDisplaySettings> DatabaseStageDisplaySettingsRepository::getSettings() {
-  co_return co_await shared_->database->getStageDisplaySettings(shared_->workspaceId);
+  const auto fetched = co_await shared_->database->getStageDisplaySettings(shared_->workspaceId);
+  co_return fetched.require();
 }
 
 QCoro::Task<> DatabaseStageDisplaySettingsRepository::saveSettings(StageDisplaySettings root) {

@@ -23,14 +23,11 @@ QCoro::Task<> DisplaySettingsController::load() {
   DisplayAssignmentPreferences preferences;
   if (db || store) {
     try {
-      if (db) {
-        QCoro::Task<DisplayAssignmentPreferences> read = db->getDisplayAssignmentPreferences();
-        preferences = co_await std::move(read);
-      } else {
-        QCoro::Task<std::optional<QString>> read = store->getRawAppSetting(QString::fromLatin1(kDisplayPreferencesKey));
-        const std::optional<QString> text = co_await std::move(read);
-        preferences = DisplayAssignmentPreferences::fromJsonText(text);
-      }
+      AppSettingsStore& from = db ? *db : *store;
+      QCoro::Task<StoredRead<DisplayAssignmentPreferences>> read =
+          readSetting<DisplayAssignmentPreferences>(from, QString::fromLatin1(kDisplayPreferencesKey));
+      const auto fetched = co_await std::move(read);
+      preferences = fetched.require();
       if (!alive) {
         // Changes waiting for the load end now instead of waiting for ever.
         outcome->fail(std::make_exception_ptr(OperationCancelled()));

@@ -84,8 +84,10 @@ QCoro::Task<> StageDisplaySettingsController::commitEditing() {
   if (!mounted()) co_return;
   ++editGeneration_;
   lastCoalescedEditAt_ = 0;
-  const StageSettingsPtr draft = state().draft;
-  if (!draft) co_return;
+  if (!state().draft) co_return;
+  // Stored as every other save stores it, through the library: a draft left as it was read may
+  // lack the other layouts' order and the names they are shown by.
+  const StageSettingsPtr draft = shared(StageLayoutLibrary::fromSettings(*state().draft).toSettings());
   geometrySaveTimer_.cancel();
   StageDisplaySettingsState next = state();
   next.settings = draft;

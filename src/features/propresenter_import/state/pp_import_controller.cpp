@@ -132,7 +132,8 @@ QCoro::Task<> PpImportController::start(PpImportPlan plan) {
     const std::shared_ptr<TivroDatabase> db = ref_.read(appDatabaseProvider);
     if (!db) throw PpStateError("No database");
     const QString target = plan.target;
-    const PresentationSettings settings = co_await db->getPresentationSettings(ppWorkspaceArg(target));
+    const auto fetched = co_await db->getPresentationSettings(ppWorkspaceArg(target));
+    const PresentationSettings settings = fetched.require();
     const std::vector<SongSectionPreset> presets = sectionPresetsInForce(settings);
     const SqlSlidesRepository slides(db, target);
     const SqlContentRepository content(db, target);
@@ -145,7 +146,8 @@ QCoro::Task<> PpImportController::start(PpImportPlan plan) {
 
     bool presetsChanged = false;
     if (!text.newPresets.empty()) {
-      const PresentationSettings current = co_await db->getPresentationSettings(ppWorkspaceArg(target));
+      const auto fetched2 = co_await db->getPresentationSettings(ppWorkspaceArg(target));
+      const PresentationSettings current = fetched2.require();
       std::vector<SongSectionPreset> merged = sectionPresetsInForce(current);
       merged.insert(merged.end(), text.newPresets.begin(), text.newPresets.end());
       PresentationSettingsChanges changes;

@@ -160,7 +160,14 @@ QCoro::Task<> RemoteControlHostController::load() {
     co_return;
   }
   const std::shared_ptr<SecureSecretStore> store = ref_.read(secureSecretStoreProvider);
-  const RemoteControlSettings stored = co_await db->getRemoteControlSettings();
+  const StoredRead<RemoteControlSettings> read = co_await db->getRemoteControlSettings();
+  if (!read.isReadable()) {
+    // Nothing is written over the stored row; the settings page shows why, and every change
+    // waits on this load and is refused with the same words.
+    if (alive) setState(state().copyWith({.isLoading = false, .errorMessage = read.problemText()}));
+    read.require();
+  }
+  const RemoteControlSettings stored = read.require();
   const std::optional<QString> secret = co_await store->read(QString::fromLatin1(kRemoteControlTokenKey));
   if (!alive) co_return;
   RemoteControlSettings settings = stored;

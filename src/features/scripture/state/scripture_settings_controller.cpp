@@ -16,7 +16,8 @@ QCoro::Task<> ScriptureSettingsController::load() {
   try {
     if (const auto database = ref_.read(appDatabaseProvider)) {
       const std::optional<QString> workspaceId = settingsWorkspaceIdOf(ref_);
-      ScriptureSettings settings = co_await database->getScriptureSettings(workspaceId);
+      const auto fetched = co_await database->getScriptureSettings(workspaceId);
+      ScriptureSettings settings = fetched.require();
       if (!alive) {
         // Saves waiting for the load end now instead of waiting for ever.
         outcome->fail(std::make_exception_ptr(OperationCancelled()));

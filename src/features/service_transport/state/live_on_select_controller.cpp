@@ -22,15 +22,18 @@ QCoro::Task<> LiveOnSelectController::load() {
   bool enabled = false;
   try {
     if (db) {
-      QCoro::Task<bool> read = db->getLiveOnSelectEnabled();
-      enabled = co_await std::move(read);
+      QCoro::Task<StoredRead<bool>> read = db->getLiveOnSelectEnabled();
+      const auto fetched = co_await std::move(read);
+      enabled = fetched.require(false);
     } else {
       QCoro::Task<std::optional<QString>> read = store->getRawAppSetting(QString::fromLatin1(kLiveOnSelectKey));
       const std::optional<QString> text = co_await std::move(read);
       enabled = liveOnSelectFromText(text);
     }
   } catch (...) {
-    co_return;  // an unreadable flag stays off
+    // An unreadable flag stays off; the operator's next switch stores a readable one (the row
+    // holds nothing else to lose).
+    co_return;
   }
   if (!alive || changedByUser_) co_return;
   setState(enabled);

@@ -52,7 +52,8 @@ QCoro::Task<DataSettingsSummary> loadDataSettingsSummary(std::shared_ptr<TivroDa
   summary.mediaRootPath = co_await storage->mediaRootDirectory();
 
   std::vector<BibleTranslationInstall> installs = co_await database->getVisibleBibleTranslationInstalls();
-  const ScriptureSettings settings = co_await database->getScriptureSettings(std::nullopt);
+  const auto fetched = co_await database->getScriptureSettings(std::nullopt);
+  const ScriptureSettings settings = fetched.require();
   std::vector<BibleTranslationInstall> real;
   for (const BibleTranslationInstall& install : installs)
     if (install.version != QLatin1String(kSampleBibleVersion)) real.push_back(install);

@@ -9,14 +9,9 @@ using Json = nlohmann::ordered_json;
 
 }  // namespace
 
-QCoro::Task<PresentationSettings> getPresentationSettings(std::shared_ptr<AppSettingsStore> store,
-                                                          std::optional<QString> workspaceId) {
-  const std::optional<QString> text =
-      co_await store->getRawAppSetting(workspaceSettingKey(kPresentationSettingsKey, workspaceId));
-  if (!text) co_return PresentationSettings{};
-  const Json json = Json::parse(text->toStdString(), nullptr, false);
-  if (!json.is_object()) co_return PresentationSettings{};
-  co_return PresentationSettings::fromJson(json).value_or(PresentationSettings{});
+QCoro::Task<StoredRead<PresentationSettings>> getPresentationSettings(std::shared_ptr<AppSettingsStore> store,
+                                                                      std::optional<QString> workspaceId) {
+  co_return co_await readSetting<PresentationSettings>(*store, workspaceSettingKey(kPresentationSettingsKey, workspaceId));
 }
 
 QCoro::Task<> setPresentationSettings(std::shared_ptr<AppSettingsStore> store, PresentationSettings settings,
@@ -34,7 +29,8 @@ QCoro::Task<> PresentationSettingsController::load(std::shared_ptr<PresentationS
   std::shared_ptr<LoadOutcome> outcome = self->load_;
   if (self->store_) {
     try {
-      PresentationSettings loaded = co_await getPresentationSettings(self->store_, self->workspaceId_);
+      const auto fetched = co_await getPresentationSettings(self->store_, self->workspaceId_);
+      PresentationSettings loaded = fetched.require();
       self->setState({std::move(loaded)});
     } catch (...) {
       logError(u"presentationSettings.loadFailed", std::current_exception());

@@ -23,7 +23,7 @@ struct PresentationSettingsState {
 
 // The row of the key scoped to `workspaceId` (the plain key without one): the defaults when
 // there is no row or it cannot be read; a failing query reaches the caller.
-QCoro::Task<PresentationSettings> getPresentationSettings(std::shared_ptr<AppSettingsStore> store,
+QCoro::Task<StoredRead<PresentationSettings>> getPresentationSettings(std::shared_ptr<AppSettingsStore> store,
                                                           std::optional<QString> workspaceId);
 QCoro::Task<> setPresentationSettings(std::shared_ptr<AppSettingsStore> store, PresentationSettings settings,
                                       std::optional<QString> workspaceId);
