@@ -18,6 +18,7 @@
 #include "features/commands/live_key_hint.h"
 #include "shared/services/focus/live_key_guard.h"
 #include "ui/za4/za4_route.h"
+#include "ui/za4/za4_theme.h"
 #include "features/output_management/stage_editor/stage_editor_window_screen.h"
 #include "features/output_management/stage_editor/za4_stage_properties.h"
 #include "features/output_management/state/output_scene_providers.h"
@@ -254,6 +255,24 @@ TEST(OperatorRoad, TextFieldsTakeClicksOnTheFirstStartAndAfterAFileDialog) {
   p.input.type(QStringLiteral("grace"));
   EXPECT_TRUE(test::waitUntil([&] { return filter->text() == u"grace"; })) << "the library filter took no typing";
   p.shot(QStringLiteral("library-filter-typed"));
+  // Made at start-up, before it joined the window, the field draws its text in the window's
+  // theme: some pixel of the typed word has the theme's text colour.
+  {
+    const QColor text = Za4Theme::find(filter).value_or(Za4Theme::forAppearance(Za4Appearance::dark)).color(&Za4Colors::text);
+    const QRect area(filter->mapToGlobal(QPoint()), filter->size());
+    const QImage seen = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    // Antialiased strokes seldom reach the exact colour; the light theme's near-black text on
+    // the dark field never comes near it.
+    int closest = 3 * 255;
+    for (int y = 0; y < seen.height(); ++y)
+      for (int x = 0; x < seen.width(); ++x) {
+        const QColor c = seen.pixelColor(x, y);
+        closest = std::min(closest, std::abs(c.red() - text.red()) + std::abs(c.green() - text.green()) +
+                                        std::abs(c.blue() - text.blue()));
+      }
+    EXPECT_LT(closest, 150) << "the start-up field's text is not in the theme's text colour " << text.name().toStdString()
+                            << " (closest " << closest << ")";
+  }
 
   // A file dialog whose path is typed (its completer pops up) and confirmed with Enter.
   QTemporaryDir folder;
@@ -412,6 +431,10 @@ TEST(OperatorRoad, SlideEditorKeysAfterAPictureFromTheFileDialog) {
   test::waitUntil([] { return false; }, kOneUndoStep);
   p.key(QStringLiteral("ctrl+z"));
   EXPECT_TRUE(test::waitUntil([&] { return elements() == start + 2; })) << "Ctrl+Z after the file dialog";
+  // The element it brought back is selected, so the arrows move it.
+  ASSERT_TRUE(editor->state().slide);
+  const QString restored = editor->state().slide->elements.last().id();
+  EXPECT_TRUE(editor->state().selectedIds.contains(restored)) << "the restored element is not selected";
 }
 
 TEST(OperatorRoad, SearchKeyFromTheScriptureRailsFilter) {
@@ -487,6 +510,8 @@ TEST(OperatorRoad, OverlaysAndFormsKeepEveryTypedKey) {
       {"scripture reference", [](Program& p) { return p.clickScriptureTab(); },
        byPlaceholder("John 3:16, Psalm 23, Romans 8:28-39"), false},
       {"search settings", [](Program& p) { return p.clickSetupTab(); }, byPlaceholder("Search settings"), false},
+      {"sign in sheet", [](Program& p) { return p.clickButton(QStringLiteral("Account")) && p.clickButton(QStringLiteral("Sign in")); },
+       fieldInTopOverlay, true},
   };
   for (const Form& form : forms) {
     SCOPED_TRACE(form.name);

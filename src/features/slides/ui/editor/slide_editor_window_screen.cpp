@@ -281,14 +281,30 @@ void SlideEditorWindowScreen::install(const Slide& slide) {
   rebuild();
 }
 
+void SlideEditorWindowScreen::installFromHistory(const Slide& slide) {
+  // Elements an undo or redo brings back come back selected, so the arrows and Delete act on
+  // them at once.
+  QStringList restored;
+  for (const SlideElement& e : slide.elements) {
+    const bool before = std::any_of(state_.slide->elements.begin(), state_.slide->elements.end(),
+                                    [&](const SlideElement& old) { return old.id() == e.id(); });
+    if (!before) restored << e.id();
+  }
+  if (!restored.isEmpty()) {
+    state_.selectedIds = restored;
+    state_.primaryId = restored.first();
+  }
+  install(slide);
+}
+
 void SlideEditorWindowScreen::undo() {
   if (!state_.slide) return;
-  if (const std::optional<Slide> previous = history_.undo(*state_.slide)) install(*previous);
+  if (const std::optional<Slide> previous = history_.undo(*state_.slide)) installFromHistory(*previous);
 }
 
 void SlideEditorWindowScreen::redo() {
   if (!state_.slide) return;
-  if (const std::optional<Slide> next = history_.redo(*state_.slide)) install(*next);
+  if (const std::optional<Slide> next = history_.redo(*state_.slide)) installFromHistory(*next);
 }
 
 void SlideEditorWindowScreen::noteChanged(const QString& slideId) { changedSlideIds_.insert(slideId); }

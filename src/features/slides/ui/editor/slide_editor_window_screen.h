@@ -142,6 +142,7 @@ class SlideEditorWindowScreen : public Za4Widget {
   void rebuild();
   void setDraft(bool on);
   void install(const Slide& slide);
+  void installFromHistory(const Slide& slide);
   void noteChanged(const QString& slideId);
   void addElementAndSelect(const SlideElement& element);
   QCoro::Task<std::optional<Za4MediaPick>> pickLibraryMedia(MediaItemType type);
