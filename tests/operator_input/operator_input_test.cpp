@@ -19,7 +19,10 @@
 
 #include "app/entry/tivro_app.h"
 #include "app/entry/tivro_main.h"
-#include "features/commands/command_shortcut_listener.h"
+#include "features/commands/live_key_hint.h"
+#include "shared/services/focus/live_key_guard.h"
+#include "ui/za4/za4_route.h"
+#include "ui/za4/za4_theme.h"
 #include "features/output_management/stage_editor/stage_editor_window_screen.h"
 #include "features/output_management/stage_editor/za4_stage_properties.h"
 #include "features/output_management/services/display_enumerator.h"
@@ -286,6 +289,24 @@ TEST(OperatorRoad, TextFieldsTakeClicksOnTheFirstStartAndAfterAFileDialog) {
   p.input.type(QStringLiteral("grace"));
   EXPECT_TRUE(test::waitUntil([&] { return filter->text() == u"grace"; })) << "the library filter took no typing";
   p.shot(QStringLiteral("library-filter-typed"));
+  // Made at start-up, before it joined the window, the field draws its text in the window's
+  // theme: some pixel of the typed word has the theme's text colour.
+  {
+    const QColor text = Za4Theme::find(filter).value_or(Za4Theme::forAppearance(Za4Appearance::dark)).color(&Za4Colors::text);
+    const QRect area(filter->mapToGlobal(QPoint()), filter->size());
+    const QImage seen = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    // Antialiased strokes seldom reach the exact colour; the light theme's near-black text on
+    // the dark field never comes near it.
+    int closest = 3 * 255;
+    for (int y = 0; y < seen.height(); ++y)
+      for (int x = 0; x < seen.width(); ++x) {
+        const QColor c = seen.pixelColor(x, y);
+        closest = std::min(closest, std::abs(c.red() - text.red()) + std::abs(c.green() - text.green()) +
+                                        std::abs(c.blue() - text.blue()));
+      }
+    EXPECT_LT(closest, 150) << "the start-up field's text is not in the theme's text colour " << text.name().toStdString()
+                            << " (closest " << closest << ")";
+  }
 
   // A file dialog whose path is typed (its completer pops up) and confirmed with Enter.
   QTemporaryDir folder;
@@ -342,9 +363,15 @@ TEST(OperatorRoad, StageEditorKeysAfterAnInspectorFieldAndAfterDone) {
   p.key(QStringLiteral("ctrl+a"));
   p.input.type(QStringLiteral("300"));
   p.key(QStringLiteral("Return"));
-  // The value is taken and the row rebuilt; the keys then belong to the editor again.
-  EXPECT_TRUE(test::waitUntil([] { return !CommandShortcutListener::focusIsTextInput(); }, 10s))
-      << "Enter left the field holding the keys";
+  // The value is taken; the field keeps the focus until the operator clicks elsewhere in the
+  // editor, and the keys then belong to the editor again.
+  test::waitUntil([] { return false; }, 500ms);
+  ASSERT_TRUE(p.click(p.find<QWidget>([](QWidget* w) { return w->accessibleName() == u"Clock"; })));
+  const auto typing = [] {
+    QWidget* focus = QApplication::focusWidget();
+    return focus && focus->inputMethodQuery(Qt::ImEnabled).toBool();
+  };
+  EXPECT_FALSE(typing()) << "a click beside the fields left a field holding the keys";
   const auto geometry = [&] {
     return p.container().read(stageDisplaySettingsProvider).working().withZa4Defaults().geometryFor(StageCanvasRegion::clock);
   };
@@ -435,6 +462,10 @@ TEST(OperatorRoad, SlideEditorKeysAfterAPictureFromTheFileDialog) {
   test::waitUntil([] { return false; }, kOneUndoStep);
   p.key(QStringLiteral("ctrl+z"));
   EXPECT_TRUE(test::waitUntil([&] { return elements() == start + 2; })) << "Ctrl+Z after the file dialog";
+  // The element it brought back is selected, so the arrows move it.
+  ASSERT_TRUE(editor->state().slide);
+  const QString restored = editor->state().slide->elements.last().id();
+  EXPECT_TRUE(editor->state().selectedIds.contains(restored)) << "the restored element is not selected";
 }
 
 TEST(OperatorRoad, SearchKeyFromTheScriptureRailsFilter) {
@@ -538,6 +569,148 @@ TEST(OperatorRoad, TheControlsOpenOffTheAudienceAndComeBackOverAnOutput) {
   p.shot(QStringLiteral("controls-with-an-output-beside-them"));
 }
 
+// What the audience sees and what a key command would have left behind: a hold, a hint.
+struct Untouched {
+  PresentationRuntimeState runtime;
+  static bool sameAudience(const PresentationRuntimeState& a, const PresentationRuntimeState& b) {
+    return a.liveSlideId == b.liveSlideId && a.liveSlotKey == b.liveSlotKey && a.liveContent == b.liveContent &&
+           a.activeOutputSceneByChannel == b.activeOutputSceneByChannel && a.blackoutByChannel == b.blackoutByChannel;
+  }
+  bool holds(Program& p) const {
+    return sameAudience(p.runtime(), runtime) && p.container().read(liveKeyGuardProvider) == LiveKeyGuardState{} &&
+           LiveKeyHint::currentMessage().isEmpty();
+  }
+};
+
+const QString kTyped = QStringLiteral("Please silence your phones, lb LB @ 12");
+
+QLineEdit* focusedField() { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }
+QLineEdit* fieldInTopOverlay(Program& p) {
+  const QList<Za4Route*> routes = Za4Route::openRoutes(p.window());
+  if (routes.isEmpty()) return nullptr;
+  for (QLineEdit* e : routes.last()->findChildren<QLineEdit*>())
+    if (e->isVisible() && !e->isReadOnly()) return e;
+  return nullptr;
+}
+bool noOverlay(Program& p) {
+  return Za4Route::openRoutes(p.window()).isEmpty() && p.container().read(appLayoutProvider).overlay == OverlayType::none;
+}
+
+// Every overlay and form the operator types into: the click gives the field the typing, every
+// key of the sentence lands in it (none runs a show command, the audience sees nothing new),
+// and Escape then closes the overlay.
+TEST(OperatorRoad, OverlaysAndFormsKeepEveryTypedKey) {
+  SKIP_OUTSIDE_SCREEN();
+  struct Form {
+    const char* name;
+    std::function<bool(Program&)> open;          // the activity or overlay it lives in
+    std::function<QLineEdit*(Program&)> field;   // the field to click
+    bool escapeCloses;
+  };
+  const auto byPlaceholder = [](const char* text) {
+    return [text](Program& p) { return p.findField(QString::fromUtf8(text)); };
+  };
+  const auto button = [](const char* label) { return [label](Program& p) { return p.clickButton(QString::fromUtf8(label)); }; };
+  const auto chord = [](const char* keys) {
+    return [keys](Program& p) {
+      p.key(QString::fromUtf8(keys));
+      return test::waitUntil([&] { return focusedField() != nullptr; });
+    };
+  };
+  const auto none = [](Program&) { return true; };
+  const std::vector<Form> forms{
+      {"library filter", none, byPlaceholder("Filter library and folders"), false},
+      {"message popover", button("Message"), byPlaceholder("Wrap up in 2 minutes"), true},
+      {"new folder", button("New folder"), fieldInTopOverlay, true},
+      {"quick open", chord("ctrl+k"), [](Program&) { return focusedField(); }, true},
+      {"command palette", chord("ctrl+shift+k"), [](Program&) { return focusedField(); }, true},
+      {"scripture reference", [](Program& p) { return p.clickScriptureTab(); },
+       byPlaceholder("John 3:16, Psalm 23, Romans 8:28-39"), false},
+      {"search settings", [](Program& p) { return p.clickSetupTab(); }, byPlaceholder("Search settings"), false},
+      {"sign in sheet", [](Program& p) { return p.clickButton(QStringLiteral("Account")) && p.clickButton(QStringLiteral("Sign in")); },
+       fieldInTopOverlay, true},
+  };
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.name);
+    ASSERT_TRUE(form.open(p)) << "could not open";
+    QLineEdit* field = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] { return (field = form.field(p)) != nullptr; })) << "no field";
+    ASSERT_TRUE(p.click(field));
+    ASSERT_TRUE(test::waitUntil([&] { return field->hasFocus(); })) << "the click gave the field no focus";
+    field->clear();
+    const Untouched before{p.runtime()};
+    p.input.type(kTyped);
+    EXPECT_TRUE(test::waitUntil([&] { return field->text() == kTyped; })) << field->text().toStdString();
+    EXPECT_TRUE(before.holds(p)) << "a typed key ran a show command";
+    p.shot(QStringLiteral("typed-") + QString::fromUtf8(form.name).replace(u' ', u'-'));
+    if (form.escapeCloses) {
+      p.key(QStringLiteral("Escape"));
+      EXPECT_TRUE(test::waitUntil([&] { return noOverlay(p); })) << "Escape left the overlay open";
+    } else {
+      p.key(QStringLiteral("ctrl+a"));
+      p.key(QStringLiteral("BackSpace"));
+      EXPECT_TRUE(test::waitUntil([&] { return field->text().isEmpty(); }));
+    }
+  }
+
+  // On Setup the search key moves into "Search settings", not into quick open.
+  ASSERT_TRUE(p.clickButton(QStringLiteral("Keyboard & Macros")));
+  QLineEdit* search = p.findField(QStringLiteral("Search settings"));
+  ASSERT_TRUE(search);
+  ASSERT_FALSE(search->hasFocus());
+  p.key(QStringLiteral("ctrl+f"));
+  EXPECT_TRUE(test::waitUntil([&] { return search->hasFocus(); })) << "Ctrl+F on Setup";
+  EXPECT_EQ(p.container().read(appLayoutProvider).overlay, OverlayType::none);
+}
+
+// Inside either editor every letter and the clearing keys are the editor's or nobody's: none
+// reaches the show's live commands.
+void typeEveryLetterAndTheClearKeys(Program& p) {
+  const Untouched before{p.runtime()};
+  QStringList keys;
+  for (char c = 'a'; c <= 'z'; ++c) keys << QString(QLatin1Char(c));
+  for (int f = 1; f <= 6; ++f) keys << QStringLiteral("F%1").arg(f);
+  for (const QString& key : keys) {
+    p.key(key);
+    // A picker the key opened (I, M in the slide editor) is closed again.
+    if (test::waitUntil([] { return QApplication::activeModalWidget() != nullptr; }, 300ms)) {
+      test::waitUntil([] { return false; }, 300ms);
+      p.key(QStringLiteral("Escape"));
+      test::waitUntil([] { return QApplication::activeModalWidget() == nullptr; }, 5s);
+    }
+    while (!Za4Route::openRoutes(p.window()).isEmpty()) Za4Route::openRoutes(p.window()).last()->pop();
+    EXPECT_TRUE(before.holds(p)) << key.toStdString() << " ran a show command: runtime "
+                                 << Untouched::sameAudience(p.runtime(), before.runtime) << ", hint "
+                                 << LiveKeyHint::currentMessage().toStdString() << ", focus "
+                                 << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+  }
+}
+
+TEST(OperatorRoad, EditorsKeepTheLettersAndClearKeysFromTheShow) {
+  SKIP_OUTSIDE_SCREEN();
+  ASSERT_TRUE(openFourSlides(p));
+  p.input.doubleClick(Program::centre(tiles(p)[0]));
+  SlideEditorWindowScreen* slides = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (slides = p.find<SlideEditorWindowScreen>([](auto*) { return true; })) != nullptr; }));
+  test::waitUntil([] { return false; }, 800ms);
+  {
+    SCOPED_TRACE("slide editor");
+    typeEveryLetterAndTheClearKeys(p);
+  }
+  p.key(QStringLiteral("ctrl+Return"));
+  ASSERT_TRUE(test::waitUntil([&] { return !p.find<SlideEditorWindowScreen>([](auto*) { return true; }); }));
+
+  auto& actions = *p.container().read(tivroShellActionsProvider);
+  test::await(actions.openStageEditor(p.container().read(stageOutputSceneProvider)));
+  ASSERT_TRUE(test::waitUntil([&] { return p.find<Za4StageEditor>([](auto*) { return true; }) != nullptr; }));
+  test::waitUntil([] { return false; }, 800ms);
+  {
+    SCOPED_TRACE("stage editor");
+    typeEveryLetterAndTheClearKeys(p);
+  }
+  p.shot(QStringLiteral("stage-editor-after-letters"));
+}
+
 // ---- outer tests: a display with a window manager per road
 
 void runRoad(const char* road, const QString& dataDir) {
@@ -552,7 +725,8 @@ TEST(OperatorInput, Roads) {
                            "TextFieldsTakeClicksOnTheFirstStartAndAfterAFileDialog",
                            "StageEditorKeysAfterAnInspectorFieldAndAfterDone", "LeavingFullScreenKeepsTheWindowMaximised",
                            "DoubleClickOnTheSlideEditorsDone", "SlideEditorKeysAfterAPictureFromTheFileDialog",
-                           "SearchKeyFromTheScriptureRailsFilter"}) {
+                           "SearchKeyFromTheScriptureRailsFilter", "OverlaysAndFormsKeepEveryTypedKey",
+                           "EditorsKeepTheLettersAndClearKeysFromTheShow"}) {
     QTemporaryDir data;
     SCOPED_TRACE(road);
     runRoad(road, data.path());
