@@ -305,7 +305,7 @@ TEST(ProgramExit, QuittingDuringALargeImportLosesNothing) {
     EXPECT_EQ(halves.rowCount(), 0) << "a presentation without its slides";
     const SqlResult big = test::await(db->select("SELECT COUNT(*) FROM presentations WHERE title = 'big15'"));
     EXPECT_EQ(big.value(0, 0).integer(), 0) << "the stopped import was rolled back";
-    const GeneralSettings stored = test::await(db->getGeneralSettings());
+    const GeneralSettings stored = test::await(db->getGeneralSettings()).require();
     EXPECT_TRUE(stored.mainWindowPlacement.has_value() && !stored.mainWindowPlacement->isEmpty()) << tail;
     test::await(db->close());
   }
