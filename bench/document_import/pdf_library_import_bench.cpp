@@ -86,11 +86,6 @@ struct Library {
         appSettingsStoreProvider.overrideWithValue(std::make_shared<InMemorySettingsStore>()),
         mediaStorageServiceProvider.overrideWithValue(std::make_shared<MediaStorageService>(dir.filePath("data")))});
     while (!container->read(currentWorkspaceScopeProvider).isReady) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    window.resize(1280, 800);
-    za4ApplyTheme(&window, buildZa4ThemeData(Za4Appearance::dark, false, 1.0));
-    auto* bin = new Za4MediaBin(*container, &window);
-    bin->setGeometry(0, 560, 1280, 240);
-    window.show();
   }
   ~Library() {
     container.reset();
@@ -98,7 +93,7 @@ struct Library {
     QCoro::waitFor(db->close());
   }
 
-  // Pictures earlier imports left: page-sized PNGs.
+  // Pictures earlier imports left: page-sized PNGs, there before the window opens.
   void holdPictures(int count) {
     const auto media = container->read(mediaImportServiceProvider);
     QImage page(1191, 1684, QImage::Format_RGB32);
@@ -110,6 +105,18 @@ struct Library {
     }
     QApplication::processEvents();
   }
+
+  // The window opens on the library as it is, with the media bin following it.
+  void show() {
+    window.resize(1280, 800);
+    za4ApplyTheme(&window, buildZa4ThemeData(Za4Appearance::dark, false, 1.0));
+    auto* bin = new Za4MediaBin(*container, &window);
+    bin->setGeometry(0, 560, 1280, 240);
+    window.show();
+    while (!container->read(mediaActivityItemsProvider).hasValue())
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    QApplication::processEvents();
+  }
 };
 
 void runImport(benchmark::State& state, int held) {
@@ -118,6 +125,7 @@ void runImport(benchmark::State& state, int held) {
     state.PauseTiming();
     auto library = std::make_unique<Library>();
     library->holdPictures(held);
+    library->show();
     resetPeakResident();
     QList<qint64> pageStarts;
     qint64 assetsEnd = 0;

@@ -153,6 +153,26 @@ TEST_F(MediaViewsTest, ThumbnailOfAOneBitPalettePictureIsThePictureScaled) {
   EXPECT_EQ(wrong, 0);
 }
 
+// Tiles keep decoded pictures between rebuilds; a file written anew under the same name (a
+// restore, an edit elsewhere) shows its new picture.
+TEST_F(MediaViewsTest, AThumbnailOfAFileWrittenAnewShowsTheNewPicture) {
+  const MediaItemRecord item = await(service().importFile(picture("swap.png", {400, 300})));
+  const auto centre = [&] {
+    Za4MediaThumbnail thumbnail(*container_, item, 200);
+    thumbnail.resize(100, 75);
+    return thumbnail.grab().toImage().pixelColor(50, 37);
+  };
+  EXPECT_EQ(centre(), QColor(Qt::darkCyan));
+  QImage replaced(400, 300, QImage::Format_RGB32);
+  replaced.fill(Qt::darkMagenta);
+  ASSERT_TRUE(replaced.save(item.filePath, "PNG"));
+  QFile file(item.filePath);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+  file.close();
+  EXPECT_EQ(centre(), QColor(Qt::darkMagenta));
+}
+
 TEST_F(MediaViewsTest, ThumbnailSaysWhenTheRestoredBackupLacksAFileThatIsNotHere) {
   const MediaItemRecord here = await(service().importFile(textFile("here.png")));
   MediaItemRecord gone = here;
