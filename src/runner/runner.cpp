@@ -3,6 +3,7 @@
 #include "platform/channel/method_channel.h"
 #include "platform/engine/engine_instance.h"
 #include "platform/engine/window_manager.h"
+#include "platform/os/close_outcome.h"
 #include "platform/os/desktop_preferences.h"
 #include "platform/os/session_bus.h"
 #include "platform/os/window_handles.h"
@@ -60,6 +61,7 @@ bool Runner::start() {
   const Monitor monitor = monitorOf(screen);
   window_ = std::make_unique<MainWindow>(QStringLiteral("tivro"));
   window_->setGeometry(toLogical(launchRect(monitor.workArea, monitor.dpi), screen));
+  stacking_ = new OutputStacking(window_.get());
   const qint64 handle = WindowHandleRegistry::instance().handleFor(window_.get());
 
   engine_ = std::make_unique<EngineInstance>(WindowManager::mainWindowId(), QString(), new QWidget);
@@ -94,7 +96,7 @@ bool Runner::start() {
 }
 
 int Runner::exec() {
-  if (closed_) return 0;
+  if (closed_) return closeExitCode();
   return QCoreApplication::exec();
 }
 
@@ -126,6 +128,12 @@ void Runner::requestClose() {
 }
 
 bool Runner::eventFilter(QObject* watched, QEvent* event) {
+  if (stacking_ && stacking_->passKeyToControls(watched, event)) return true;
+  // A window shown or moved (the main window too) may now stand on the main window's display.
+  const QEvent::Type type = event->type();
+  if (stacking_ && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Expose) && watched->isWindowType()) {
+    stacking_->schedule();
+  }
   if (watched == window_.get() && event->type() == QEvent::Show && !iconSet_) {
     // Every window shows the program's icon. Its pictures are read once the launch window is on
     // screen, on a pool thread: the UI thread meanwhile draws the boot card and answers the
@@ -152,8 +160,9 @@ void Runner::onMainWindowClosed() {
   if (closed_) return;
   closed_ = true;
   releaseMainWindowEngine();
-  // Further windows do not keep the process alive.
-  QCoreApplication::exit(0);
+  // Further windows do not keep the process alive. A close that could not finish its work
+  // ends the process with a failure.
+  QCoreApplication::exit(closeExitCode());
 }
 
 void Runner::raiseMainWindow() {

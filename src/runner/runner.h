@@ -3,6 +3,7 @@
 // and on every further window, serves the runner's channels and runs the event loop until the
 // main window closes.
 #include "runner/media_thumbnails.h"
+#include "runner/output_stacking.h"
 #include "runner/plugin_table.h"
 #include "runner/project.h"
 
@@ -69,6 +70,7 @@ class Runner : public QObject {
   AppEntry appEntry_;
   std::vector<PluginEntry> plugins_;
   std::unique_ptr<MainWindow> window_;
+  QPointer<OutputStacking> stacking_;  // the main window's
   std::unique_ptr<WindowManager> windows_;
   std::unique_ptr<EngineInstance> engine_;
   std::unique_ptr<MethodChannel> gpuChannel_;

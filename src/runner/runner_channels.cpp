@@ -26,6 +26,18 @@ std::unique_ptr<MethodChannel> channelWith(BinaryMessenger& messenger, const cha
   return channel;
 }
 
+// The display ids under "outputDisplays" of a map; anything else there is left out.
+QStringList outputDisplaysArgument(const EncodableValue& arguments) {
+  QStringList ids;
+  if (!arguments.isMap()) return ids;
+  if (const EncodableList* list = arguments.value(u"outputDisplays").asList()) {
+    for (const EncodableValue& item : *list) {
+      if (const QString* id = item.asString(); id && !id->isEmpty()) ids.push_back(*id);
+    }
+  }
+  return ids;
+}
+
 }  // namespace
 
 std::optional<double> readDoubleArgument(const EncodableValue& arguments, QStringView key) {
@@ -55,13 +67,16 @@ MethodResult handleMainWindowCall(const MethodCall& call, qint64 window) {
     return MethodResult::success(text ? EncodableValue(*text) : EncodableValue());
   }
   if (call.method == u"applyPlacement") {
-    const QString* text = call.arguments.asString();
-    return answer(text && applyPlacementText(widget, *text));
+    // The text alone, or with the displays to keep off: {"placement", "outputDisplays"}.
+    const QString* text =
+        call.arguments.isMap() ? call.arguments.value(u"placement").asString() : call.arguments.asString();
+    return answer(text && applyPlacementText(widget, *text, outputDisplaysArgument(call.arguments)));
   }
   if (call.method == u"applyCentred") {
     const auto width = readDoubleArgument(call.arguments, u"width");
     const auto height = readDoubleArgument(call.arguments, u"height");
-    return answer(call.arguments.isMap() && width && height && applyCentredSize(widget, *width, *height));
+    return answer(call.arguments.isMap() && width && height &&
+                  applyCentredSize(widget, *width, *height, outputDisplaysArgument(call.arguments)));
   }
   if (call.method == u"setLaunchMode") {
     if (auto* main = qobject_cast<MainWindow*>(widget); main && call.arguments.isBool()) {

@@ -1,18 +1,23 @@
 #include "runner/single_instance.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QThread>
 
 namespace tivro::runner {
 namespace {
 
 constexpr QByteArrayView kRaiseRequest = "raise\n";
 constexpr int kAnswerMs = 2000;
+// How long a start that found the folder held waits for its owner to begin listening.
+constexpr int kStartingMs = 3000;
+constexpr int kRetryMs = 50;
 
 QString canonicalFolder(const QString& folder) {
   const QString canonical = QFileInfo(folder).canonicalFilePath();
@@ -75,10 +80,20 @@ SingleInstance::Claim SingleInstance::claim() {
   return Claim::claimed;
 }
 
-bool SingleInstance::askRunningToRaise(const QString& dataFolder) {
+bool SingleInstance::askRunningToRaise(const QString& dataFolder, const std::function<void()>& notListening) {
   QLocalSocket socket;
-  socket.connectToServer(socketName(dataFolder));
-  if (!socket.waitForConnected(kAnswerMs)) return false;
+  const QDeadlineTimer starting(kStartingMs);
+  for (;;) {
+    socket.connectToServer(socketName(dataFolder));
+    if (socket.waitForConnected(kAnswerMs)) break;
+    // The owner takes the lock a moment before its socket exists.
+    const auto error = socket.error();
+    if (error != QLocalSocket::ServerNotFoundError && error != QLocalSocket::ConnectionRefusedError) return false;
+    if (notListening) notListening();
+    if (starting.hasExpired()) return false;
+    socket.abort();
+    QThread::msleep(kRetryMs);
+  }
   socket.write(kRaiseRequest.data(), kRaiseRequest.size());
   const bool sent = socket.waitForBytesWritten(kAnswerMs);
   socket.disconnectFromServer();

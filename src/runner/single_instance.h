@@ -28,9 +28,10 @@ class SingleInstance {
   // Called when a later start on the same folder asks for the window.
   void setOnRaise(std::function<void()> onRaise) { onRaise_ = std::move(onRaise); }
 
-  // From the second start: asks the running program to show its window. False when it did not
-  // answer in time (it may still be starting).
-  static bool askRunningToRaise(const QString& dataFolder);
+  // From the second start: asks the running program to show its window. A program that holds the
+  // folder but is not listening yet is still starting: it is asked again for a few seconds, and
+  // `notListening` is told of each try that found nobody. False when it never answered.
+  static bool askRunningToRaise(const QString& dataFolder, const std::function<void()>& notListening = {});
   static QString socketName(const QString& dataFolder);
 
  private:

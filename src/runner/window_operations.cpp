@@ -1,5 +1,6 @@
 #include "runner/window_operations.h"
 
+#include "features/output_management/services/display_enumerator.h"
 #include "runner/desktop_geometry.h"
 #include "runner/main_window.h"
 #include "runner/screens.h"
@@ -43,6 +44,21 @@ PlacementRecord currentPlacement(QWidget* window, const std::vector<Monitor>& mo
   return record;
 }
 
+bool isOutputDisplay(const QScreen* screen, const QStringList& outputDisplays) {
+  return screen && !outputDisplays.isEmpty() && outputDisplays.contains(displayIdOf(*screen));
+}
+
+// The screen for the main window: `screen` itself unless outputs are assigned to it; then the
+// primary screen, else the first other one; `screen` when every one has an output.
+QScreen* controlsScreen(QScreen* screen, const QStringList& outputDisplays) {
+  if (!isOutputDisplay(screen, outputDisplays)) return screen;
+  if (QScreen* primary = QGuiApplication::primaryScreen(); !isOutputDisplay(primary, outputDisplays)) return primary;
+  for (QScreen* other : QGuiApplication::screens()) {
+    if (!isOutputDisplay(other, outputDisplays)) return other;
+  }
+  return screen;
+}
+
 bool coversMonitor(const PixelRect& window, const PixelRect& monitor) {
   return window.left <= monitor.left && window.top <= monitor.top && window.right >= monitor.right &&
          window.bottom >= monitor.bottom;
@@ -59,7 +75,7 @@ std::optional<QString> getPlacementText(QWidget* window) {
   return placementText(normalisePlacement(currentPlacement(window, currentMonitors())));
 }
 
-bool applyPlacementText(QWidget* window, const QString& text) {
+bool applyPlacementText(QWidget* window, const QString& text, const QStringList& outputDisplays) {
   if (!window) return false;
   const auto decoded = parsePlacementText(text);
   if (!decoded) return false;
@@ -67,6 +83,8 @@ bool applyPlacementText(QWidget* window, const QString& text) {
   const PixelRect desktop = virtualScreen(monitors);
   const auto screenRect = placementScreenRect(*decoded, desktop.width(), desktop.height(), workAreaOffset(monitors));
   if (!screenRect || !overlapsSomeWorkArea(*screenRect, monitors)) return false;
+  // The audience would cover the controls there at the first Go Live.
+  if (isOutputDisplay(screenForPhysical(*screenRect), outputDisplays)) return false;
 
   const PlacementRecord record = normalisePlacement(*decoded);
   if (window->windowState() & (kMinMax | Qt::WindowFullScreen)) window->setWindowState(Qt::WindowNoState);
@@ -77,7 +95,7 @@ bool applyPlacementText(QWidget* window, const QString& text) {
   return true;
 }
 
-bool applyCentredSize(QWidget* window, double width, double height) {
+bool applyCentredSize(QWidget* window, double width, double height, const QStringList& outputDisplays) {
   if (!window) return false;
   if (!std::isfinite(width) || !std::isfinite(height) || width < 1 || height < 1) return false;
   for (int attempt = 0; attempt < 2 && (window->windowState() & kMinMax); ++attempt) {
@@ -86,7 +104,8 @@ bool applyCentredSize(QWidget* window, double width, double height) {
   }
   if (window->windowState() & kMinMax) return false;
 
-  QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  QScreen* screen = controlsScreen(window->screen() ? window->screen() : QGuiApplication::primaryScreen(),
+                                   outputDisplays);
   const Monitor monitor = monitorOf(screen);
   const QSizeF size(double(roundHalfAway(std::min(width, kCentredSizeLimit))),
                     double(roundHalfAway(std::min(height, kCentredSizeLimit))));

@@ -2,6 +2,7 @@
 // What the runner's window channels do to a window, in physical pixels. Each takes the
 // window a handle resolved to; a null window is one that no longer exists.
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QObject;
@@ -14,12 +15,14 @@ namespace tivro::runner {
 std::optional<QString> getPlacementText(QWidget* window);
 
 // Applies a saved placement when the text is a valid record whose normal rectangle fits the
-// virtual screen and overlaps some monitor's work area enough to be reached.
-bool applyPlacementText(QWidget* window, const QString& text);
+// virtual screen and overlaps some monitor's work area enough to be reached, and lies mostly on
+// a display not named in `outputDisplays` (the displays output windows are assigned to).
+bool applyPlacementText(QWidget* window, const QString& text, const QStringList& outputDisplays = {});
 
 // Centres the window at a logical size (each at least 1, at most 100000) in the work area of
-// its monitor, after leaving the maximised or minimised state.
-bool applyCentredSize(QWidget* window, double width, double height);
+// its monitor, after leaving the maximised or minimised state. A monitor named in
+// `outputDisplays` gives way to the primary monitor, else to the first other one.
+bool applyCentredSize(QWidget* window, double width, double height, const QStringList& outputDisplays = {});
 
 // Click-through projector surface: no focus or activation, no taskbar entry, input passes
 // through. Answers whether the window exists.

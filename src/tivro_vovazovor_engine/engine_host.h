@@ -20,6 +20,14 @@ class QWidget;
 
 namespace tivro_vovazovor_engine {
 
+// How a picture drawn aside joins the frame: faded, scaled about the target's centre, then moved.
+struct PictureBlend {
+  float opacity = 1;
+  float scale = 1;
+  float offsetX = 0, offsetY = 0;
+  bool operator==(const PictureBlend&) const = default;
+};
+
 // Drawing of one frame, between the host's begin and finish. Colours are straight alpha.
 class FramePainter {
  public:
@@ -39,14 +47,22 @@ class FramePainter {
   virtual void fillShape(const RectF& rect, bool ellipse, float radius, const Color& color) = 0;
   // The same figure outlined, the line centred on its edge.
   virtual void strokeShape(const RectF& rect, bool ellipse, float radius, float width, const Color& color) = 0;
-  // A premultiplied picture stretched over `dest`; with `radius` > 0 seen only through the
-  // rounded rectangle `mask`.
-  virtual void drawImage(const QImage& image, const RectF& dest, float opacity, const RectF& mask, float radius) = 0;
+  // A premultiplied picture, or only its `source` rectangle (in its pixels) when that is not
+  // empty, stretched over `dest`; with `radius` > 0 seen only through the rounded rectangle `mask`.
+  virtual void drawImage(const QImage& image, const RectF& dest, float opacity, const RectF& mask, float radius,
+                         const RectF& source) = 0;
   // An 8-bit coverage picture at (x, y), one texel a unit, tinted with `color`.
   virtual void drawCoverage(const QImage& coverage, float x, float y, const Color& color) = 0;
   // A frame of a moving picture stretched over `dest`; one texture per source, refilled when the
   // frame's serial changes.
   virtual void drawVideoFrame(const VideoFrame& frame, const RectF& dest, float opacity) = 0;
+  // Later drawing goes into picture `slot` (0 or 1) aside, of the target's size and cleared
+  // transparent, until endPicture; the transform and clips in force there are the target's.
+  virtual void beginPicture(int slot) = 0;
+  virtual void endPicture() = 0;
+  // The sum of both pictures, each as its blend says, laid over the target as one picture: where
+  // both are alike and their opacities add up to one, the pixel keeps its value.
+  virtual void drawPictures(const PictureBlend& first, const PictureBlend& second) = 0;
 };
 
 // The host's side of one frame: a painter when the device is ready, and its presentation.

@@ -22,13 +22,14 @@ uniform vec2 u_viewport;
 uniform vec3 u_xform;
 uniform vec4 u_rot;
 uniform vec4 u_dest;
+uniform vec4 u_uv;
 varying vec2 v_pos;
 varying vec2 v_uv;
 void main() {
   vec2 p = mix(u_quad.xy, u_quad.zw, a_unit);
   v_pos = p;
-#if MODE >= 2 && MODE != 7
-  v_uv = (p - u_dest.xy) / (u_dest.zw - u_dest.xy);
+#if MODE >= 2 && MODE != 7 && MODE != 8
+  v_uv = mix(u_uv.xy, u_uv.zw, (p - u_dest.xy) / (u_dest.zw - u_dest.xy));
 #endif
   vec2 d = p - u_rot.zw;
   vec2 r = u_rot.zw + vec2(u_rot.x * d.x - u_rot.y * d.y, u_rot.y * d.x + u_rot.x * d.y);
@@ -41,7 +42,8 @@ void main() {
 // sources), so a software rasteriser runs only the mode's own code; 4 and 5 are a picture and a
 // coverage that nothing clips or masks: a bare texture read, which Mesa's software rasteriser
 // runs on its fast path for plain copies; 6 is such a picture faded (both ends of a cross-fade)
-// and 7 a plain rectangle on whole pixels, which needs no distance at all. Distances are in local units;
+// and 7 a plain rectangle on whole pixels, which needs no distance at all; 8 sums the two
+// pictures drawn aside (u_tex and u_tex2), each faded, scaled and moved by its u_part. Distances are in local units;
 // u_px is one pixel in them, the width of every soft edge.
 const char* const kFragmentShader = R"(
 #ifdef GL_ES
@@ -59,7 +61,12 @@ uniform float u_opacity;
 uniform vec4 u_clip;
 uniform float u_clipSoft;
 uniform float u_px;
+uniform vec4 u_uvClamp;
 varying vec2 v_uv;
+uniform sampler2D u_tex2;
+uniform vec2 u_viewport;
+uniform vec4 u_partA;
+uniform vec4 u_partB;
 
 float shapeDistance(vec2 p) {
   vec2 c = (u_shape.xy + u_shape.zw) * 0.5;
@@ -72,7 +79,16 @@ float shapeDistance(vec2 p) {
 
 float coverageOf(float d) { return clamp(0.5 - d / u_px, 0.0, 1.0); }
 
-#if MODE == 4
+#if MODE == 8
+// The picture's colour at this pixel of the target, none outside it. part: opacity, scale, move.
+vec4 partOf(sampler2D picture, vec4 part) {
+  vec2 at = (v_pos - u_viewport * 0.5 * (1.0 - part.y) - part.zw) / part.y / u_viewport;
+  if (at.x < 0.0 || at.y < 0.0 || at.x > 1.0 || at.y > 1.0) return vec4(0.0);
+  // A framebuffer's rows go upwards.
+  return texture2D(picture, vec2(at.x, 1.0 - at.y)) * part.x;
+}
+void main() { gl_FragColor = partOf(u_tex, u_partA) + partOf(u_tex2, u_partB); }
+#elif MODE == 4
 void main() { gl_FragColor = texture2D(u_tex, v_uv); }
 #elif MODE == 6
 void main() { gl_FragColor = texture2D(u_tex, v_uv) * u_opacity; }
@@ -91,7 +107,7 @@ void main() {
 #elif MODE == 1
   vec4 color = u_color * coverageOf(abs(shapeDistance(v_pos)) - u_stroke * 0.5);
 #elif MODE == 2
-  vec4 color = texture2D(u_tex, v_uv) * u_opacity;
+  vec4 color = texture2D(u_tex, clamp(v_uv, u_uvClamp.xy, u_uvClamp.zw)) * u_opacity;
   if (u_radius > 0.0) color *= coverageOf(shapeDistance(v_pos));
 #else
   vec4 color = u_color * texture2D(u_tex, v_uv).a;
@@ -151,6 +167,7 @@ bool GlFramePainter::ensure() {
 
 void GlFramePainter::beginFrame(QSize sizePx, GLuint framebuffer) {
   size_ = sizePx.expandedTo(QSize(1, 1));
+  target_ = framebuffer;
   gl_->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   gl_->glViewport(0, 0, size_.width(), size_.height());
   gl_->glDisable(GL_DEPTH_TEST);
@@ -166,6 +183,7 @@ void GlFramePainter::beginFrame(QSize sizePx, GLuint framebuffer) {
     program->bind();
     program->setUniformValue("u_viewport", float(size_.width()), float(size_.height()));
     program->setUniformValue("u_tex", 0);
+    program->setUniformValue("u_tex2", 1);
   }
   bound_ = nullptr;
   gl_->glActiveTexture(GL_TEXTURE0);
@@ -214,7 +232,12 @@ void GlFramePainter::release(bool contextAlive) {
     for (auto& [key, texture] : textures_) gl_->glDeleteTextures(1, &texture.id);
     for (auto& [key, texture] : videoTextures_) gl_->glDeleteTextures(1, &texture.id);
     if (quadBuffer_) gl_->glDeleteBuffers(1, &quadBuffer_);
+    for (Aside& aside : asides_) {
+      if (aside.framebuffer) gl_->glDeleteFramebuffers(1, &aside.framebuffer);
+      if (aside.texture) gl_->glDeleteTextures(1, &aside.texture);
+    }
   }
+  asides_ = {};
   textures_.clear();
   videoTextures_.clear();
   quadBuffer_ = 0;
@@ -311,11 +334,12 @@ void GlFramePainter::strokeShape(const RectF& rect, bool ellipse, float radius, 
   draw(Stroke, grown(rect, width / 2 + 1.0f / scale_), rect, ellipse, radius, width, color, 1, {});
 }
 
-void GlFramePainter::drawImage(const QImage& image, const RectF& dest, float opacity, const RectF& mask, float radius) {
+void GlFramePainter::drawImage(const QImage& image, const RectF& dest, float opacity, const RectF& mask, float radius,
+                               const RectF& source) {
   if (image.isNull() || !(dest.width() > 0) || !(dest.height() > 0)) return;
   const GLuint id = texture(image, false);
   if (!id) return;
-  drawPicture(id, image.size(), image.hasAlphaChannel(), true, dest, opacity, mask, radius);
+  drawPicture(id, image.size(), image.hasAlphaChannel(), true, dest, opacity, mask, radius, source);
 }
 
 void GlFramePainter::drawVideoFrame(const VideoFrame& frame, const RectF& dest, float opacity) {
@@ -326,15 +350,16 @@ void GlFramePainter::drawVideoFrame(const VideoFrame& frame, const RectF& dest, 
 }
 
 void GlFramePainter::drawPicture(GLuint id, QSize imageSize, bool hasAlpha, bool mipmapped, const RectF& dest,
-                                 float opacity, const RectF& mask, float radius) {
+                                 float opacity, const RectF& mask, float radius, const RectF& source) {
   gl_->glBindTexture(GL_TEXTURE_2D, id);
+  const float w = float(imageSize.width()), h = float(imageSize.height());
+  const bool part = source.width() > 0 && source.height() > 0;
+  const RectF texels = part ? source : RectF{0, 0, w, h};
   // Mipmaps only where the picture is shrunk; elsewhere one level is sampled, and a picture
   // shown at its own size on whole pixels is copied texel for pixel.
-  const bool shrunk =
-      dest.width() * scale_ < float(imageSize.width()) || dest.height() * scale_ < float(imageSize.height());
+  const bool shrunk = dest.width() * scale_ < texels.width() || dest.height() * scale_ < texels.height();
   const std::optional<RectF> pixels = wholePixelsInTarget(dest);
-  const bool ownSize =
-      pixels && pixels->width() == float(imageSize.width()) && pixels->height() == float(imageSize.height());
+  const bool ownSize = pixels && pixels->width() == texels.width() && pixels->height() == texels.height();
   const GLint magnify = ownSize ? GL_NEAREST : GL_LINEAR;
   gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, shrunk && mipmapped ? GL_LINEAR_MIPMAP_LINEAR : magnify);
   gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magnify);
@@ -346,7 +371,16 @@ void GlFramePainter::drawPicture(GLuint id, QSize imageSize, bool hasAlpha, bool
   }
   const RectF quad = radius > 0 ? intersect(dest, grown(edge, 1.0f / scale_)) : dest;
   const bool opaque = !(radius > 0) && opacity >= 1 && !hasAlpha;
-  draw(Picture, quad, edge, false, radius, 0, {0, 0, 0, 0}, opacity, dest, opaque);
+  if (!part) {
+    draw(Picture, quad, edge, false, radius, 0, {0, 0, 0, 0}, opacity, dest, opaque);
+    return;
+  }
+  // Part of a picture: sampling stops half a texel inside its edges, so filtering never takes in
+  // the texels beside it.
+  const RectF uv{texels.left / w, texels.top / h, texels.right / w, texels.bottom / h};
+  const float halfU = std::min(0.5f / w, (uv.right - uv.left) / 2), halfV = std::min(0.5f / h, (uv.bottom - uv.top) / 2);
+  draw(Picture, quad, edge, false, radius, 0, {0, 0, 0, 0}, opacity, dest, opaque, uv,
+       RectF{uv.left + halfU, uv.top + halfV, uv.right - halfU, uv.bottom - halfV});
 }
 
 void GlFramePainter::drawCoverage(const QImage& coverage, float x, float y, const Color& color) {
@@ -356,6 +390,59 @@ void GlFramePainter::drawCoverage(const QImage& coverage, float x, float y, cons
   gl_->glBindTexture(GL_TEXTURE_2D, id);
   const RectF dest{x, y, x + float(coverage.width()), y + float(coverage.height())};
   draw(Coverage, dest, {}, false, 0, 0, color, 1, dest);
+}
+
+void GlFramePainter::beginPicture(int slot) {
+  Aside& aside = asides_[std::size_t(std::clamp(slot, 0, 1))];
+  if (aside.size != size_) {
+    if (!aside.texture) gl_->glGenTextures(1, &aside.texture);
+    gl_->glBindTexture(GL_TEXTURE_2D, aside.texture);
+    gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl_->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size_.width(), size_.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                      nullptr);
+    if (!aside.framebuffer) gl_->glGenFramebuffers(1, &aside.framebuffer);
+    gl_->glBindFramebuffer(GL_FRAMEBUFFER, aside.framebuffer);
+    gl_->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, aside.texture, 0);
+    aside.size = size_;
+  }
+  gl_->glBindFramebuffer(GL_FRAMEBUFFER, aside.framebuffer);
+  gl_->glViewport(0, 0, size_.width(), size_.height());
+  gl_->glClearColor(0, 0, 0, 0);
+  gl_->glClear(GL_COLOR_BUFFER_BIT);
+  targetClips_ = std::exchange(clips_, {});
+}
+
+void GlFramePainter::endPicture() {
+  gl_->glBindFramebuffer(GL_FRAMEBUFFER, target_);
+  gl_->glViewport(0, 0, size_.width(), size_.height());
+  clips_ = std::exchange(targetClips_, {});
+}
+
+void GlFramePainter::drawPictures(const PictureBlend& first, const PictureBlend& second) {
+  const auto part = [](const PictureBlend& blend) {
+    const float scale = blend.scale > 0 && std::isfinite(blend.scale) ? blend.scale : 1;
+    return std::array<float, 4>{std::clamp(blend.opacity, 0.0f, 1.0f), scale,
+                                std::isfinite(blend.offsetX) ? blend.offsetX : 0,
+                                std::isfinite(blend.offsetY) ? blend.offsetY : 0};
+  };
+  const float savedScale = scale_, savedDx = dx_, savedDy = dy_;
+  setTransform(1, 0, 0);
+  QOpenGLShaderProgram* program = programs_[Pictures].get();
+  program->bind();
+  bound_ = program;
+  const auto a = part(first), b = part(second);
+  program->setUniformValue("u_partA", a[0], a[1], a[2], a[3]);
+  program->setUniformValue("u_partB", b[0], b[1], b[2], b[3]);
+  program->setUniformValue("u_quad", 0.0f, 0.0f, float(size_.width()), float(size_.height()));
+  gl_->glActiveTexture(GL_TEXTURE1);
+  gl_->glBindTexture(GL_TEXTURE_2D, asides_[1].texture);
+  gl_->glActiveTexture(GL_TEXTURE0);
+  gl_->glBindTexture(GL_TEXTURE_2D, asides_[0].texture);
+  gl_->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  setTransform(savedScale, savedDx, savedDy);
 }
 
 GLuint GlFramePainter::texture(const QImage& image, bool coverage) {
@@ -415,7 +502,8 @@ GLuint GlFramePainter::videoTexture(const VideoFrame& frame) {
 }
 
 void GlFramePainter::draw(Mode mode, const RectF& quadIn, const RectF& shape, bool ellipse, float radius, float stroke,
-                          const Color& color, float opacity, const RectF& dest, bool opaque) {
+                          const Color& color, float opacity, const RectF& dest, bool opaque, const RectF& uv,
+                          const RectF& uvClamp) {
   RectF quad = quadIn;
   RectF clip{-kOpen, -kOpen, kOpen, kOpen};
   bool soft = false;
@@ -427,7 +515,9 @@ void GlFramePainter::draw(Mode mode, const RectF& quadIn, const RectF& shape, bo
   if (!finiteRect(quad) || !(quad.width() > 0) || !(quad.height() > 0)) return;
   // Whole pixels inside the clip: every pixel the quad covers is covered whole.
   const bool whole = (!soft || contains(clip, quad)) && wholePixelsInTarget(quad);
-  if (whole && mode == Picture && !(radius > 0)) mode = opacity >= 1 ? BarePicture : FadedBarePicture;
+  const bool clamped =
+      uvClamp.left > -kOpenUv || uvClamp.top > -kOpenUv || uvClamp.right < kOpenUv || uvClamp.bottom < kOpenUv;
+  if (whole && mode == Picture && !(radius > 0) && !clamped) mode = opacity >= 1 ? BarePicture : FadedBarePicture;
   if (whole && mode == Fill && !ellipse && !(radius > 0) && contains(shape, quad)) mode = BareFill;
   if (whole && mode == Coverage) mode = BareCoverage;
   QOpenGLShaderProgram* program = programs_[mode].get();
@@ -442,6 +532,8 @@ void GlFramePainter::draw(Mode mode, const RectF& quadIn, const RectF& shape, bo
   program->setUniformValue("u_ellipse", ellipse ? 1.0f : 0.0f);
   program->setUniformValue("u_stroke", stroke);
   program->setUniformValue("u_dest", dest.left, dest.top, dest.right, dest.bottom);
+  program->setUniformValue("u_uv", uv.left, uv.top, uv.right, uv.bottom);
+  program->setUniformValue("u_uvClamp", uvClamp.left, uvClamp.top, uvClamp.right, uvClamp.bottom);
   program->setUniformValue("u_opacity", opacity);
   program->setUniformValue("u_clip", clip.left, clip.top, clip.right, clip.bottom);
   program->setUniformValue("u_clipSoft", soft ? 1.0f : 0.0f);

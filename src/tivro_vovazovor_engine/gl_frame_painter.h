@@ -37,9 +37,13 @@ class GlFramePainter final : public FramePainter {
   void popClip() override;
   void fillShape(const RectF& rect, bool ellipse, float radius, const Color& color) override;
   void strokeShape(const RectF& rect, bool ellipse, float radius, float width, const Color& color) override;
-  void drawImage(const QImage& image, const RectF& dest, float opacity, const RectF& mask, float radius) override;
+  void drawImage(const QImage& image, const RectF& dest, float opacity, const RectF& mask, float radius,
+                 const RectF& source) override;
   void drawCoverage(const QImage& coverage, float x, float y, const Color& color) override;
   void drawVideoFrame(const VideoFrame& frame, const RectF& dest, float opacity) override;
+  void beginPicture(int slot) override;
+  void endPicture() override;
+  void drawPictures(const PictureBlend& first, const PictureBlend& second) override;
   // Uploads what the next frames will draw, with the context current, outside a frame.
   void prepare(const std::vector<QImage>& pictures, const std::vector<QImage>& coverages);
   // Every one of them has its texture already.
@@ -68,26 +72,39 @@ class GlFramePainter final : public FramePainter {
     BarePicture = 4,
     BareCoverage = 5,
     FadedBarePicture = 6,
-    BareFill = 7
+    BareFill = 7,
+    Pictures = 8
+  };
+  // A picture drawn aside: a framebuffer and its colour texture, of the target's size.
+  struct Aside {
+    GLuint framebuffer = 0;
+    GLuint texture = 0;
+    QSize size;
   };
 
   GLuint texture(const QImage& image, bool coverage);
   GLuint videoTexture(const VideoFrame& frame);
   void drawPicture(GLuint id, QSize imageSize, bool hasAlpha, bool mipmapped, const RectF& dest, float opacity,
-                   const RectF& mask, float radius);
+                   const RectF& mask, float radius, const RectF& source = {});
   // `opaque`: every pixel the quad covers whole comes out opaque (an opaque picture, no mask).
+  // `uv` is the texture's part that `dest` spans, and textures are read only inside `uvClamp`.
   void draw(Mode mode, const RectF& quad, const RectF& shape, bool ellipse, float radius, float stroke,
-            const Color& color, float opacity, const RectF& dest, bool opaque = false);
+            const Color& color, float opacity, const RectF& dest, bool opaque = false, const RectF& uv = {0, 0, 1, 1},
+            const RectF& uvClamp = {-kOpenUv, -kOpenUv, kOpenUv, kOpenUv});
   bool fillByClear(const RectF& rect, const Color& color);
   // The rectangle in target pixels if its edges fall on whole pixels there.
   std::optional<RectF> wholePixelsInTarget(const RectF& rect) const;
 
   QOpenGLFunctions* gl_ = nullptr;
-  static constexpr int kModes = 8;
+  static constexpr int kModes = 9;
+  static constexpr float kOpenUv = 1e9f;
   std::array<std::unique_ptr<QOpenGLShaderProgram>, kModes> programs_;
   QOpenGLShaderProgram* bound_ = nullptr;
   GLuint quadBuffer_ = 0;
   QSize size_;
+  GLuint target_ = 0;  // the frame's own framebuffer
+  std::array<Aside, 2> asides_;
+  std::vector<Clip> targetClips_;  // the target's, while a picture is drawn aside
   float scale_ = 1, dx_ = 0, dy_ = 0;
   bool rotated_ = false;
   std::vector<Clip> clips_;

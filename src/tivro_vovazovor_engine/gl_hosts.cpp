@@ -305,14 +305,24 @@ class RecordedFrame final : public FramePainter {
   void strokeShape(const RectF& rect, bool ellipse, float radius, float width, const Color& color) override {
     add([=](FramePainter& p) { p.strokeShape(rect, ellipse, radius, width, color); });
   }
-  void drawImage(const QImage& image, const RectF& dest, float opacity, const RectF& mask, float radius) override {
-    add([=](FramePainter& p) { p.drawImage(image, dest, opacity, mask, radius); });
+  void drawImage(const QImage& image, const RectF& dest, float opacity, const RectF& mask, float radius,
+                 const RectF& source) override {
+    add([=](FramePainter& p) { p.drawImage(image, dest, opacity, mask, radius, source); });
   }
   void drawCoverage(const QImage& coverage, float x, float y, const Color& color) override {
     add([=](FramePainter& p) { p.drawCoverage(coverage, x, y, color); });
   }
   void drawVideoFrame(const VideoFrame& frame, const RectF& dest, float opacity) override {
     add([=](FramePainter& p) { p.drawVideoFrame(frame, dest, opacity); });
+  }
+  void beginPicture(int slot) override {
+    add([=](FramePainter& p) { p.beginPicture(slot); });
+  }
+  void endPicture() override {
+    add([](FramePainter& p) { p.endPicture(); });
+  }
+  void drawPictures(const PictureBlend& first, const PictureBlend& second) override {
+    add([=](FramePainter& p) { p.drawPictures(first, second); });
   }
 
  private:

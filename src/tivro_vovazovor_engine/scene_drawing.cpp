@@ -97,8 +97,25 @@ void TivroVovazovorEnginePlugin::RenderFrame(FrameSurface& surface) {
 void TivroVovazovorEnginePlugin::DrawTransition(FramePainter& painter, const TransitionState& transition,
                                                 float progress) {
   const QSizeF size = painter.size();
-  const auto [from, to] =
-      TransitionDraws(ParseTransitionStyle(transition.type), progress, float(size.width()), float(size.height()));
+  const TransitionStyle style = ParseTransitionStyle(transition.type);
+  const auto [from, to] = TransitionDraws(style, progress, float(size.width()), float(size.height()));
+  // At either end of a fade only one scene shows, and it is drawn as it is.
+  const bool bothShow = std::clamp(from.opacity, 0.0f, 1.0f) > 0 && std::clamp(to.opacity, 0.0f, 1.0f) > 0;
+  if (BlendsPictures(style) && bothShow) {
+    // Each scene is drawn whole aside and the two finished pictures are mixed: drawn faded one
+    // over the other, a pixel both share would dim, and a scene's layers would show through each
+    // other.
+    const auto aside = [&](int slot, const Scene& scene) {
+      painter.beginPicture(slot);
+      DrawScene(painter, scene, 1, 0, 0, 1, std::nullopt);
+      painter.endPicture();
+    };
+    aside(0, transition.fromScene);
+    aside(1, transition.toScene);
+    painter.drawPictures({from.opacity, from.scale, from.offsetX, from.offsetY},
+                         {to.opacity, to.scale, to.offsetX, to.offsetY});
+    return;
+  }
   DrawScene(painter, transition.fromScene, from.opacity, from.offsetX, from.offsetY, from.scale, from.clip);
   DrawScene(painter, transition.toScene, to.opacity, to.offsetX, to.offsetY, to.scale, to.clip);
 }
@@ -157,7 +174,7 @@ void TivroVovazovorEnginePlugin::DrawBackground(FramePainter& painter, const Sce
   const RectF dest = FitRect(float(image.width()), float(image.height()), box, background.fit);
   // A covering picture stays inside its box rather than spilling over the margin and the bars.
   painter.pushClip(box, true);
-  painter.drawImage(image, dest, opacity, {}, 0);
+  painter.drawImage(image, dest, opacity, {}, 0, {});
   painter.popClip();
 }
 
@@ -171,8 +188,22 @@ void TivroVovazovorEnginePlugin::DrawImageLayer(FramePainter& painter, const Sce
   const RectF dest = FitRect(float(image.width()), float(image.height()), placement, layer.fit);
   const float alpha = std::clamp(float(layer.opacity) * opacity, 0.0f, 1.0f);
   const float radius = ImageCornerRadius(box, layer.cornerRadius, scale);
+  if (!anyCrop(layer.crop)) {
+    painter.pushClip(box, true);
+    painter.drawImage(image, dest, alpha, box, radius, {});
+    painter.popClip();
+    return;
+  }
+  // Only the part of the picture that shows in the box is drawn, so smoothing at the box's edges
+  // never takes in the pixels that were cropped away.
+  const RectF shown{std::max(dest.left, box.left), std::max(dest.top, box.top), std::min(dest.right, box.right),
+                    std::min(dest.bottom, box.bottom)};
+  if (!(shown.width() > 0) || !(shown.height() > 0) || !(dest.width() > 0) || !(dest.height() > 0)) return;
+  const float sx = float(image.width()) / dest.width(), sy = float(image.height()) / dest.height();
+  const RectF source{(shown.left - dest.left) * sx, (shown.top - dest.top) * sy, (shown.right - dest.left) * sx,
+                     (shown.bottom - dest.top) * sy};
   painter.pushClip(box, true);
-  painter.drawImage(image, dest, alpha, box, radius);
+  painter.drawImage(image, shown, alpha, box, radius, source);
   painter.popClip();
 }
 

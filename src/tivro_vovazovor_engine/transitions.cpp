@@ -14,6 +14,10 @@ TransitionStyle ParseTransitionStyle(const QString& type) {
   return TransitionStyle::CrossFade;
 }
 
+bool BlendsPictures(TransitionStyle style) {
+  return style == TransitionStyle::CrossFade || style == TransitionStyle::Zoom;
+}
+
 bool IsCut(const QString& type) { return ToLowerCopy(type) == u"cut"; }
 
 std::pair<SceneDraw, SceneDraw> TransitionDraws(TransitionStyle style, float progress, float width, float height) {

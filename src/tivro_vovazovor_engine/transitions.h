@@ -1,7 +1,8 @@
 #pragma once
 // A transition moves the picture from the scene on screen to the next one by a wipe, a push, a
 // zoom or a cross-fade, linearly over its duration. Both scenes are drawn every frame, each with
-// an opacity, an offset, a scale about the target's centre and maybe a clip.
+// an opacity, an offset, a scale about the target's centre and maybe a clip; those that fade are
+// drawn whole aside first and their pictures mixed.
 #include <QString>
 #include <optional>
 #include <utility>
@@ -19,6 +20,8 @@ enum class TransitionStyle { WipeFromLeft, WipeFromRight, PushLeft, PushRight, Z
 
 // The style of a word, any letter case, whole words only; an unknown word is a cross-fade.
 TransitionStyle ParseTransitionStyle(const QString& type);
+// The style fades its scenes: they are mixed as finished pictures.
+bool BlendsPictures(TransitionStyle style);
 // "cut" changes the picture at once, with no transition at all.
 bool IsCut(const QString& type);
 

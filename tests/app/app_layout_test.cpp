@@ -1,6 +1,7 @@
 #include "app_test_support.h"
 #include "platform/async/fake_time.h"
 #include "state/app_layout/app_layout_controller.h"
+#include "state/settings/settings_section.h"
 
 #include <gtest/gtest.h>
 #include <QEventLoop>
@@ -32,8 +33,10 @@ class SlowStore final : public AppSettingsStore {
  public:
   QCoro::Task<std::optional<QString>> getRawAppSetting(QString) override {
     co_await QCoro::sleepFor(20ms);
+    ++answered;
     co_return std::nullopt;
   }
+  int answered = 0;
   QCoro::Task<> setRawAppSetting(QString, QString) override { co_return; }
   QCoro::Task<> deleteAppSetting(QString) override { co_return; }
 };
@@ -142,7 +145,8 @@ TEST_F(LayoutFixture, ABurstOfChangesIsWrittenOnce180msAfterTheLast) {
             R"({"sideBarWidth":259.0,"panelHeight":220.0,"rightBarWidth":360.0,"mediaBinHeight":150.0,)"
             R"("isSideBarVisible":true,"isPanelVisible":false,"isRightBarVisible":true,"isMediaBinVisible":true,)"
             R"("isAudioSectionOpen":false,"panelTab":"explorer","selectedActivity":"tivro","zoomLevel":1.0,)"
-            R"("thumbnailZoom":0.18,"editorInspectorWidth":300.0,"editorInspectorHeight":320.0})");
+            R"("thumbnailZoom":0.18,"editorInspectorWidth":300.0,"editorInspectorHeight":320.0,)"
+            R"("settingsSection":"displays"})");
 }
 
 TEST_F(LayoutFixture, OperationsClampAndOnlyPersistedOnesWrite) {
@@ -180,6 +184,26 @@ TEST_F(LayoutFixture, OperationsClampAndOnlyPersistedOnesWrite) {
   EXPECT_EQ(saved()["zoomLevel"], 1.4);
 }
 
+TEST_F(LayoutFixture, SetupReopensTheSectionLeftLastTime) {
+  {
+    auto container = start();
+    container->read(settingsSectionProvider.controller()).setState(SettingsSection::macros);
+    time_->advance(180ms);
+    test::drainEvents();
+    EXPECT_EQ(saved()["settingsSection"], "macros");
+  }
+  EXPECT_EQ(start()->read(settingsSectionProvider), SettingsSection::macros);
+  // A name that is not a section, or one not spelled as written, leaves the first section.
+  for (const char* stored : {R"({"settingsSection": "Macros"})", R"({"settingsSection": "shortcuts"})",
+                             R"({"settingsSection": 3})"}) {
+    store(kLayoutSettingsKey, stored);
+    EXPECT_EQ(start()->read(settingsSectionProvider), SettingsSection::displays) << stored;
+  }
+  store(kLayoutSettingsKey, R"({"settingsSection": "audio"})");
+  store(kGeneralSettingsKey, R"({"reopenLastActivity": false})");
+  EXPECT_EQ(start()->read(settingsSectionProvider), SettingsSection::displays);
+}
+
 TEST_F(LayoutFixture, DisposingCancelsAPendingSave) {
   auto container = start();
   container->read(appLayoutProvider.controller()).toggleRightBar();
@@ -210,14 +234,14 @@ TEST(LayoutWithoutStore, KeepsDefaultsAndNeverSaves) {
 
 TEST_F(LayoutFixture, AContainerGoneWhileTheLayoutLoadsLeavesTheLoadNothingToTouch) {
   std::vector<Override> overrides = fakeTimeOverrides(time_);
-  overrides.push_back(appSettingsStoreProvider.overrideWithValue(std::make_shared<SlowStore>()));
+  const auto slow = std::make_shared<SlowStore>();
+  overrides.push_back(appSettingsStoreProvider.overrideWithValue(std::shared_ptr<AppSettingsStore>(slow)));
   auto container = std::make_unique<ProviderContainer>(overrides);
   container->read(appLayoutProvider.controller());
   container.reset();
   // The next window's container may take the old controller's memory.
   auto next = start();
-  QEventLoop loop;
-  QTimer::singleShot(80, &loop, &QEventLoop::quit);
-  loop.exec();
+  ASSERT_TRUE(test::waitUntil([&] { return slow->answered > 0; }));
+  test::drainEvents();
   EXPECT_EQ(next->read(appLayoutProvider), AppLayoutState{});
 }

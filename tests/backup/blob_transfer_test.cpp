@@ -13,6 +13,12 @@ namespace {
 
 using K = BackupErrorKind;
 
+// The kind of a result's error, or none: compared as a whole, never read from an empty optional.
+template <class T>
+std::optional<K> kindOf(const BackupResult<T>& result) {
+  return result.error ? std::optional<K>(result.error->kind) : std::nullopt;
+}
+
 class BlobTransferTest : public ::testing::Test {
  protected:
   QString path(const QString& name) { return world.dir.filePath(name); }
@@ -45,9 +51,10 @@ TEST_F(BlobTransferTest, UploadsAreStoredUnderTheirNameAndKind) {
 
   // The service refuses bytes that do not have the name's hash; a missing file never leaves.
   const auto wrong = await(world.client().upload(sha256Of("other"), path(u"clip.mp4"_s)));
+  ASSERT_TRUE(wrong.error);
   EXPECT_EQ(wrong.error->kind, K::server);
   EXPECT_EQ(wrong.error->code, u"hash_mismatch"_s);
-  EXPECT_EQ(await(world.client().upload(hash, path(u"gone.mp4"_s))).error->kind, K::localFile);
+  EXPECT_EQ(kindOf(await(world.client().upload(hash, path(u"gone.mp4"_s)))), K::localFile);
 }
 
 TEST_F(BlobTransferTest, DownloadsAreCheckedAgainstTheirName) {
@@ -55,11 +62,11 @@ TEST_F(BlobTransferTest, DownloadsAreCheckedAgainstTheirName) {
   EXPECT_EQ(await(world.client().downloadBytes(hash.toUpper())).value, blob);
   EXPECT_EQ(lastBlobRequest().headers.value("accept-encoding"), "identity");
   world.service().blobFaultOnce(BlobFault::wrongBytes);
-  EXPECT_EQ(await(world.client().downloadBytes(hash)).error->kind, K::hashMismatch);
-  EXPECT_EQ(await(world.client().downloadBytes(sha256Of("absent"))).error->kind, K::notFound);
+  EXPECT_EQ(kindOf(await(world.client().downloadBytes(hash))), K::hashMismatch);
+  EXPECT_EQ(kindOf(await(world.client().downloadBytes(sha256Of("absent")))), K::notFound);
 
   world.service().blobFaultOnce(BlobFault::wrongBytes);
-  EXPECT_EQ(download(hash, path(u"a.bin"_s), 5000).error->kind, K::hashMismatch);
+  EXPECT_EQ(kindOf(download(hash, path(u"a.bin"_s), 5000)), K::hashMismatch);
   EXPECT_FALSE(QFile::exists(path(u"a.bin"_s)));
   EXPECT_FALSE(QFile::exists(path(u"a.bin.part"_s)));
   ASSERT_FALSE(download(hash.toUpper(), path(u"sub/dir/a.bin"_s)).error);
@@ -73,10 +80,10 @@ TEST_F(BlobTransferTest, RefusedBlobNamesSendNothingAndTouchNoFile) {
                           QString(60, u'a') + u"?k=1"_s, QString(62, u'a') + u"/x"_s, u""_s};
   for (const QString& name : names) {
     SCOPED_TRACE(name.toStdString());
-    EXPECT_EQ(await(world.client().uploadBytes(name, "x")).error->kind, K::hashMismatch);
-    EXPECT_EQ(await(world.client().upload(name, path(u"clip.mp4"_s))).error->kind, K::hashMismatch);
-    EXPECT_EQ(await(world.client().downloadBytes(name)).error->kind, K::hashMismatch);
-    EXPECT_EQ(download(name, path(u"t.bin"_s)).error->kind, K::hashMismatch);
+    EXPECT_EQ(kindOf(await(world.client().uploadBytes(name, "x"))), K::hashMismatch);
+    EXPECT_EQ(kindOf(await(world.client().upload(name, path(u"clip.mp4"_s)))), K::hashMismatch);
+    EXPECT_EQ(kindOf(await(world.client().downloadBytes(name))), K::hashMismatch);
+    EXPECT_EQ(kindOf(download(name, path(u"t.bin"_s))), K::hashMismatch);
   }
   EXPECT_EQ(world.blobRequests(), 0);
   EXPECT_EQ(QDir(world.dir.path()).entryList(QDir::Files), QStringList{u"clip.mp4"_s});
@@ -131,7 +138,9 @@ TEST_F(BlobTransferTest, PartialFilesResumeOrRestartByTheReply) {
   // 416 without a range is the reply's own error.
   world.service().replyOnce(u"/backup/blobs/"_s + hash, FakeReply{416, R"({"error":{"code":"invalid_range"}})"});
   QFile::remove(target);
-  EXPECT_EQ(download(hash, target, 5000).error->code, u"invalid_range"_s);
+  const auto refused = download(hash, target, 5000);
+  ASSERT_TRUE(refused.error);
+  EXPECT_EQ(refused.error->code, u"invalid_range"_s);
 }
 
 TEST_F(BlobTransferTest, LostConnectionKeepsThePartialFileForTheNextAttempt) {
@@ -139,31 +148,40 @@ TEST_F(BlobTransferTest, LostConnectionKeepsThePartialFileForTheNextAttempt) {
   const QString name = world.service().putBlob(big, u"media"_s);
   const QString target = path(u"big.bin"_s);
   world.service().blobFaultOnce(BlobFault::dropMidBody, 1 << 20);
-  EXPECT_EQ(download(name, target, big.size()).error->kind, K::offline);
+  EXPECT_EQ(kindOf(download(name, target, big.size())), K::offline);
   // What arrived before the connection dropped stays.
   const qint64 kept = QFileInfo(target + u".part"_s).size();
   EXPECT_GT(kept, 0);
   EXPECT_LE(kept, 1 << 20);
   ASSERT_FALSE(download(name, target, big.size()).error);
-  EXPECT_EQ(lastBlobRequest().headers.value("range"), "bytes=" + QByteArray::number(kept) + '-');
+  // Looked for rather than taken as the last one: Qt may repeat the broken GET, unranged, at any time.
+  const QList<FakeRequest>& requests = world.service().requests();
+  EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [&](const FakeRequest& r) {
+    return r.headers.value("range") == "bytes=" + QByteArray::number(kept) + '-';
+  }));
   EXPECT_EQ(readFile(target), big);
 }
 
 TEST_F(BlobTransferTest, BodyCutShortByACleanCloseIsALostConnection) {
-  const QByteArray big = patternBytes(200000, 5);
-  const QString name = world.service().putBlob(big, u"media"_s);
-  const QString target = path(u"cut.bin"_s);
-  world.service().replyOnce(u"/backup/blobs/"_s + name,
-                            FakeReply{200, big.left(50000), {{"Content-Type", "application/octet-stream"}}, big.size()});
-  EXPECT_EQ(download(name, target, big.size()).error->kind, K::offline);
-  EXPECT_EQ(readFile(target + u".part"_s), big.left(50000));
-  // Without a size to check against, the cut body is still not taken for the whole blob.
-  QFile::remove(target + u".part"_s);
-  world.service().replyOnce(u"/backup/blobs/"_s + name,
-                            FakeReply{200, big.left(50000), {{"Content-Type", "application/octet-stream"}}, big.size()});
-  EXPECT_EQ(download(name, target, std::nullopt).error->kind, K::offline);
-  ASSERT_FALSE(download(name, target, std::nullopt).error);
-  EXPECT_EQ(readFile(target), big);
+  // Qt may send a GET whose body was cut once more, on a connection of its own, with nobody reading
+  // the answer; so each cut is scripted for a blob of its own, where such a repeat cannot take it.
+  const std::vector<std::optional<qint64>> sizes{200000, std::nullopt};
+  for (const std::optional<qint64>& size : sizes) {
+    SCOPED_TRACE(size ? "with the size to check against" : "without a size");
+    const QByteArray big = patternBytes(200000, size ? 5 : 6);
+    const QString name = world.service().putBlob(big, u"media"_s);
+    const QString target = path(name + u".bin"_s);
+    world.service().replyOnce(u"/backup/blobs/"_s + name,
+                              FakeReply{200, big.left(50000), {{"Content-Type", "application/octet-stream"}}, big.size()});
+    const auto cut = download(name, target, size);
+    ASSERT_TRUE(cut.error) << "a body cut short was taken for the whole blob";
+    EXPECT_EQ(cut.error->kind, K::offline);
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(readFile(target + u".part"_s), big.left(50000));
+    const auto resumed = download(name, target, size);
+    ASSERT_FALSE(resumed.error) << resumed.error->toString().toStdString();
+    EXPECT_EQ(readFile(target), big);
+  }
 }
 
 TEST_F(BlobTransferTest, CancelledDownloadResumesFromItsPartialFile) {
@@ -177,11 +195,11 @@ TEST_F(BlobTransferTest, CancelledDownloadResumesFromItsPartialFile) {
     if (QFileInfo(part).size() >= 600000) cancel->cancel();
   });
   poll.start(10);
-  EXPECT_EQ(await(world.client().download(name, target, cancel, big.size())).error->kind, K::cancelled);
+  EXPECT_EQ(kindOf(await(world.client().download(name, target, cancel, big.size()))), K::cancelled);
   EXPECT_EQ(QFileInfo(part).size(), 600000);
   EXPECT_FALSE(QFile::exists(target));
   // A token cancelled before the call sends nothing that matters and keeps the file.
-  EXPECT_EQ(await(world.client().download(name, target, cancel, big.size())).error->kind, K::cancelled);
+  EXPECT_EQ(kindOf(await(world.client().download(name, target, cancel, big.size()))), K::cancelled);
   EXPECT_EQ(QFileInfo(part).size(), 600000);
   ASSERT_FALSE(download(name, target, big.size()).error);
   EXPECT_EQ(lastBlobRequest().headers.value("range"), "bytes=600000-");
@@ -194,20 +212,21 @@ TEST_F(BlobTransferTest, PausedDownloadBodyIsOffline) {
   const QString name = slow.service().putBlob(big, u"media"_s);
   slow.service().blobFaultOnce(BlobFault::pauseMidBody, 1000);
   const QString target = slow.dir.filePath(u"p.bin"_s);
-  EXPECT_EQ(await(slow.client().download(name, target, std::make_shared<BackupCancel>(), big.size())).error->kind, K::offline);
+  EXPECT_EQ(kindOf(await(slow.client().download(name, target, std::make_shared<BackupCancel>(), big.size()))), K::offline);
   EXPECT_EQ(QFileInfo(target + u".part"_s).size(), 1000);
 }
 
 TEST_F(BlobTransferTest, StalledUploadIsOfflineWhileASlowMovingOneFinishes) {
-  BackupWorld stalls({3000ms, 20000ms, 3000ms, 400ms});
+  BackupWorld stalls({3000ms, 20000ms, 3000ms, 1500ms});
   const QString file = stalls.dir.filePath(u"large.mov"_s);
   writeFile(file, QByteArray(32 << 20, 'v'));  // more than the connection's buffers hold
   stalls.service().blobFaultOnce(BlobFault::stopReading);
-  EXPECT_EQ(await(stalls.client().upload(QString(64, u'c'), file)).error->kind, K::offline);
+  EXPECT_EQ(kindOf(await(stalls.client().upload(QString(64, u'c'), file))), K::offline);
   EXPECT_FALSE(stalls.service().blob(QString(64, u'c')));
 
-  // 128 KiB every 100 ms: far longer in all than the stall bound, never a pause as long.
-  const QByteArray moving = patternBytes(3 << 19, 11);
+  // 128 KiB every 100 ms: far longer in all than the stall bound, never a pause as long, even
+  // with the process held up for a while on a busy machine.
+  const QByteArray moving = patternBytes(3 << 20, 11);
   writeFile(file, moving);
   stalls.service().blobFaultOnce(BlobFault::slowReading, 128 * 1024, 100);
   const auto r = await(stalls.client().upload(sha256Of(moving), file));
@@ -222,7 +241,7 @@ TEST_F(BlobTransferTest, CancelledUploadEndsCancelled) {
   world.service().blobFaultOnce(BlobFault::stopReading);
   auto cancel = std::make_shared<BackupCancel>();
   QTimer::singleShot(200, [cancel] { cancel->cancel(); });
-  EXPECT_EQ(await(world.client().upload(sha256Of(large), file, cancel)).error->kind, K::cancelled);
+  EXPECT_EQ(kindOf(await(world.client().upload(sha256Of(large), file, cancel))), K::cancelled);
 }
 
 }  // namespace

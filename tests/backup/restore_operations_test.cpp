@@ -376,7 +376,13 @@ TEST_F(RestoreTest, WhereALibraryCameFromIsReadBackAtStart) {
     await(b->db->setRawAppSetting(u"backup.updated_from"_s, QString::fromUtf8(c.stored)));
     b->restart();
     b->restorer().start();
-    waitUntil([] { return false; }, 100ms);
+    if (c.loaded) {
+      EXPECT_TRUE(waitUntil([&] { return b->restorer().state().updatedFrom == c.loaded; }, 10s));
+    } else {
+      // The restorer's read of the note is answered before this one.
+      await(b->db->getRawAppSetting(u"backup.updated_from"_s));
+      drainEvents();
+    }
     EXPECT_EQ(b->restorer().state().updatedFrom, c.loaded);
   }
 }

@@ -27,8 +27,10 @@ TEST(SlideCanvasMedia, KeepsThePreviousPictureWhileTheNextOneDecodes) {
     media.endFrame();
     return picture;
   };
-  EXPECT_EQ(frame(first).status, SlideImageCache::Status::decoding);
-  EXPECT_EQ(frame(first).picture, nullptr);
+  // One frame: the worker may have decoded so small a picture by the next.
+  const SlideCanvasMedia::Picture decoding = frame(first);
+  EXPECT_EQ(decoding.status, SlideImageCache::Status::decoding);
+  EXPECT_EQ(decoding.picture, nullptr);
   ASSERT_TRUE(test::waitUntil([&] { return changes > 0; }));  // decoded: draw again
   ASSERT_EQ(frame(first).status, SlideImageCache::Status::ready);
   const auto shown = frame(first).picture;

@@ -3,6 +3,7 @@
 #include <QFontInfo>
 #include <QThreadPool>
 #include <cmath>
+#include <functional>
 
 #include "canvas/canvas_test_support.h"
 #include "features/slides/ui/canvas/slide_design_space.h"
@@ -56,16 +57,15 @@ TEST(TextCanvasScale, IsTheSmallerAxisRatioWithinItsLimits) {
   }
 }
 
-// Whether the element's text, laid out at scale k as the fit test does, fits its box.
+// Whether the element's text fits its box at scale k the way the fit test asks: laid out at its
+// design size, wrapped at the room the box leaves at k in design pixels, and scaled by k.
 bool fitsAt(const TextSlideElement& e, const Slide& slide, double k) {
   const QSizeF box = elementDesignBox(e.rect, slide);
   const double pad = std::clamp(e.backgroundPadding * k, 0.0, 256.0);
   const double aw = std::max(box.width() - 2 * pad, 1.0);
   const double ah = std::max(box.height() - 2 * pad, 1.0);
-  SlideTextStyle style = slideTextElementStyle(e, k);
-  style.fontSize = std::clamp(e.fontSize * k, 1.0, 4096.0);
-  const SlideTextBlock block(e.text, style, e.textAlign, aw);
-  return block.size().height() <= ah + 0.5 && block.size().width() <= aw + 0.5;
+  const SlideTextBlock block(e.text, slideTextElementStyle(e, 1), e.textAlign, aw / k);
+  return block.size().height() * k <= ah + 0.5 && block.size().width() * k <= aw + 0.5;
 }
 
 const QString kLyrics = QStringLiteral(
@@ -77,7 +77,7 @@ TEST(TextAutofit, ShrinksAnOverflowingTextToTheLargestScaleThatFits) {
   const TextSlideElement e = textBox("t", kLyrics, {0.1, 0.1, 0.4, 0.15}, 72);
   ASSERT_TRUE(textElementOverflowsInDesignSpace(e, slide));
   const double k = resolveTextElementRenderScaleInDesignSpace(e, SlideCanvasMode::preview, slide);
-  EXPECT_GT(k, kMinTextFitScale);
+  EXPECT_GT(k, readableTextFitScale(e));
   EXPECT_LT(k, 1);
   EXPECT_TRUE(fitsAt(e, slide, k));
   EXPECT_FALSE(fitsAt(e, slide, k * 1.02));
@@ -99,9 +99,8 @@ TEST(TextAutofit, StaysWithinItsBoundsAndLayoutBudget) {
     double lo;
     double hi;
   } cases[] = {
-      // Far too much text: the floor, never below.
-      {"floor", textBox("a", kLyrics.repeated(40), {0, 0, 0.05, 0.02}, 400), kMinTextFitScale,
-       kMinTextFitScale},
+      // Far too much text: the readable floor (28 of its 400 design pixels), never below.
+      {"floor", textBox("a", kLyrics.repeated(40), {0, 0, 0.05, 0.02}, 400), 28.0 / 400, 28.0 / 400},
       // One small letter in a whole slide: the doubling stops below 256.
       {"ceiling", unpadded(textBox("b", "a", {0, 0, 1, 1}, 2)), 128, kMaxTextFitScale},
       {"fits at full size", textBox("c", "Hi", {0, 0, 0.5, 0.3}, 56), 1, kMaxTextFitScale},
@@ -117,6 +116,41 @@ TEST(TextAutofit, StaysWithinItsBoundsAndLayoutBudget) {
     const quint64 again = slideTextLayoutCount();
     EXPECT_EQ(fitTextElementScaleInDesignSpace(c.element, slide), fit) << c.name;
     EXPECT_EQ(slideTextLayoutCount(), again) << c.name;
+  }
+}
+
+// The fitted scale never grows as the box shrinks or the text grows, through every step where
+// wrapping moves a word to another line; and it never falls below the readable floor.
+TEST(TextAutofit, NeverGrowsAsTheBoxShrinksOrTheTextGrows) {
+  const Slide slide;
+  const QString words = kLyrics + QStringLiteral(" through many dangers toils and snares I have already come");
+  const struct {
+    const char* name;
+    std::function<TextSlideElement(int)> step;  // step 0 is the roomiest or shortest
+    int steps;
+  } cases[] = {
+      {"narrower box", [&](int i) { return textBox("w", words, {0, 0, 0.9 - i * 0.011, 0.4}, 96); }, 60},
+      {"lower box", [&](int i) { return textBox("h", words, {0, 0, 0.5, 0.6 - i * 0.009}, 96); }, 60},
+      {"smaller box", [&](int i) { return textBox("s", words, {0, 0, 0.8 - i * 0.01, 0.45 - i * 0.0056}, 80); }, 60},
+      {"more words",
+       [&](int i) { return textBox("m", words.left(10 + i * 4), {0, 0, 0.35, 0.2}, 120); }, 40},
+      {"one growing word", [&](int i) { return textBox("u", QString(8 + i * 40, u'W'), {0, 0, 0.5, 0.3}, 104); }, 40},
+      {"more lines",
+       [&](int i) { return textBox("l", QStringList(i + 1, QStringLiteral("Amazing grace")).join(u'\n'), {0, 0, 0.4, 0.3}, 90); },
+       30},
+  };
+  for (const auto& c : cases) {
+    double previous = kMaxTextFitScale;
+    for (int i = 0; i < c.steps; ++i) {
+      const TextSlideElement e = c.step(i);
+      const double fit = fitTextElementScaleInDesignSpace(e, slide);
+      EXPECT_LE(fit, previous) << c.name << " step " << i;
+      EXPECT_GE(fit, readableTextFitScale(e)) << c.name << " step " << i;
+      if (fit > readableTextFitScale(e)) {
+        EXPECT_TRUE(fitsAt(e, slide, fit)) << c.name << " step " << i;
+      }
+      previous = fit;
+    }
   }
 }
 

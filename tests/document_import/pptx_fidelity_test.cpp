@@ -116,6 +116,30 @@ std::vector<FidelityDeck> fidelityDecks() {
     deck.set("ppt/media/b.png", pngBytes(QColor(90, 40, 120), QColor(250, 200, 220)));
     decks.push_back({"pictures and backgrounds", std::move(deck)});
   }
+  {  // a body placed by its layout (whose footers share its number), and pictures with outlines
+    const auto pic = [](double x, double y, const QByteArray& line) {
+      return "<p:pic><p:nvPicPr><p:cNvPr id=\"4\" name=\"p\"/><p:cNvPicPr/><p:nvPr/></p:nvPicPr><p:blipFill>"
+             "<a:blip r:embed=\"rIdA\"/><a:stretch><a:fillRect/></a:stretch></p:blipFill><p:spPr>" +
+             at(x, y, 320, 200) + "<a:prstGeom prst=\"rect\"/>" + line + "</p:spPr></p:pic>";
+    };
+    const QByteArray slide1 = bg + pic(80, 80, "<a:ln w=\"76200\">" + fill("C00000") + "</a:ln>") +
+                              pic(520, 280, "<a:ln w=\"25400\">" + fill("000000") + "</a:ln>");
+    const QByteArray slide2 = bg + spOf({}, textOf("<a:p>" + run("Welcome to worship", 32, "000000") + "</a:p>"),
+                                        "<p:ph type=\"body\" idx=\"1\"/>");
+    const QByteArray layout = spOf(at(60, 40, 840, 120), {}, "<p:ph type=\"body\"/>") +
+                              spOf(at(60, 480, 300, 40), {}, "<p:ph type=\"dt\" idx=\"1\"/>");
+    decks.push_back({"layout places",
+                     test::makeDeck({.slideBodies = {slide2}, .layoutBody = layout, .slideSize = R"(<p:sldSz cx="12192000" cy="6858000"/>)"}),
+                     0.5, 10});
+    test::TestDeck deck = test::makeDeck({.slideBodies = {slide1}, .slideSize = R"(<p:sldSz cx="12192000" cy="6858000"/>)"});
+    deck.set("ppt/slides/_rels/slide1.xml.rels",
+             "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+             "Type=\"" + kFidelityRelNs + "slideLayout\" Target=\"../slideLayouts/slideLayout1.xml\"/><Relationship Id=\"rIdA\" Type=\"" +
+             kFidelityRelNs + "image\" Target=\"../media/a.png\"/></Relationships>");
+    deck.set("ppt/media/a.png", pngBytes(Qt::darkGreen, Qt::yellow));
+    // The outlines' anti-aliased edges are most of what either side covers here.
+    decks.push_back({"picture outlines", std::move(deck), 0.08, 6});
+  }
   return decks;
 }
 

@@ -163,6 +163,11 @@ TEST(PptxReport, OneLinePerKindThenTheMissingFonts) {
                             {}),
             (QStringList{"1 shape couldn't be drawn", "1 box mixed styles; Tivro shows one per box",
                          "2 slides were hidden and were skipped"}));
+  EXPECT_EQ(pptxReportLines({w(PptxWarningKind::pictureShape), w(PptxWarningKind::patternFill), w(PptxWarningKind::pictureFill),
+                             w(PptxWarningKind::pictureFill), w(PptxWarningKind::simplified)},
+                            {}),
+            (QStringList{"1 gradient or effect was simplified", "2 shapes filled with a picture came in without it",
+                         "1 pattern fill came in as one colour", "1 picture cut to a shape came in as a rectangle"}));
   EXPECT_EQ(pptxReportLines({}, {"Foo"}), QStringList{"1 font isn't on this computer: Foo. Text may wrap differently"});
   EXPECT_EQ(pptxReportLines({}, {"A", "B", "C"}),
             QStringList{"3 fonts aren't on this computer: A, B, C. Text may wrap differently"});

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <qcoro/qcorotimer.h>
 
 #include "features/library_sidebar/ui/library_icon_grid.h"
@@ -16,6 +17,7 @@
 #include "sidebar_fixture.h"
 #include "ui/za4/motion/za4_clock.h"
 #include "ui/za4/motion/za4_reveal.h"
+#include "ui/za4/za4_click_guard.h"
 #include "ui/za4/za4_menu.h"
 #include "ui/za4/za4_route.h"
 #include "ui/za4/za4_theme.h"
@@ -43,6 +45,7 @@ Za4LibrarySidebarActions recordingActions(Calls& calls) {
   a.onReorderLibraries = [add](const QStringList& ids) { add("order " + ids.join(',')); };
   a.onRemoveItem = [add](const SidebarItem& i) { add("remove " + i.title); };
   a.onOpenMatch = [add](const ContentPresentation& p) { add("match " + p.title); };
+  a.onOpenItem = [add](const SidebarItem& i) { add("open " + i.title); };
   return a;
 }
 
@@ -404,16 +407,17 @@ TEST(StoreFailures, AFailedWriteIsShownWhereItStartedUntilDismissed) {
 // A write that fails after its window's container went is logged and touches nothing.
 TEST(StoreFailures, AWriteFailingAfterItsContainerWentTouchesNothing) {
   auto container = std::make_unique<ProviderContainer>();
-  const auto failingLater = []() -> QCoro::Task<> {
+  bool failed = false;
+  const auto failingLater = [&failed]() -> QCoro::Task<> {
     co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+    failed = true;
     throw std::runtime_error("The disk is full.");
   };
   runStoreWrite(*container, StoreFailureSource::templates, failingLater(), QStringLiteral("delete the template"));
   container.reset();
   ProviderContainer next;  // the next window's container may take the old one's memory
-  QEventLoop loop;
-  QTimer::singleShot(60, &loop, &QEventLoop::quit);
-  loop.exec();
+  ASSERT_TRUE(waitUntil([&] { return failed; }));
+  drainEvents();
   EXPECT_EQ(next.read(storeFailureProvider), std::nullopt);
 }
 
@@ -446,4 +450,37 @@ TEST_F(SidebarViewTest, TheEmptyLibrarysImportOpensItsMenuUnderItself) {
   EXPECT_LE(std::abs(at.y() - below.y()), 16) << at.y() << " " << below.y();
   EXPECT_LE(std::abs(at.x() - below.x()), 16) << at.x() << " " << below.x();
   if (menu->isWindow()) menu->close();
+}
+
+// The folder's items answer while the first click is down: the rows are built again under the
+// pointer, the first click lands on nothing, and the second opens the row now there.
+TEST_F(SidebarViewTest, ADoubleClickOnARowRebuiltDuringItsFirstClickOpensIt) {
+  za4InstallClickGuard();
+  const ContentLibrary first = await(repo()->createLibrary(QStringLiteral("First")));
+  const ContentLibrary hymns = await(repo()->createLibrary(QStringLiteral("Hymns")));
+  (void)first;
+  const ContentPresentation grace = await(repo()->createPresentation({.title = QStringLiteral("Grace"), .libraryId = hymns.id}));
+  focus(Kind::library, hymns.id);
+  dataOf(tivroSidebarUpcomingItemsProvider);
+  auto* clock = new Za4ManualClock(&window_);
+  Za4AnimationClock::attach(&window_, clock);
+  show();
+  const QString key = "item:" + grace.id;
+  ASSERT_TRUE(waitUntil([&] { settle(); return has(key); }));
+  clock->runUntilIdle();
+  calls_.log.clear();
+  QWidget* pressed = sidebar_->row(key);
+  QWindow* window = window_.windowHandle();
+  const QPoint at = pressed->mapTo(&window_, pressed->rect().center());
+  QTestPrivate::qtestMouseButtons = Qt::NoButton;
+  QTest::mousePress(window, Qt::LeftButton, {}, at);
+  sidebar_->rebuildNow();
+  ASSERT_NE(sidebar_->row(key), pressed);
+  QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+  EXPECT_TRUE(calls_.log.isEmpty()) << calls_.log.join(';').toStdString();
+  // The second press follows at once: the window takes it for the second click of a pair.
+  QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+  QTest::mousePress(window, Qt::LeftButton, {}, at);
+  QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+  EXPECT_EQ(calls_.log, QStringList{QStringLiteral("open Grace")});
 }

@@ -1,4 +1,5 @@
 // The picker, thumbnails, the import card and the media bin, offscreen.
+#include <QImageReader>
 #include <QPointer>
 #include <QTest>
 
@@ -116,6 +117,60 @@ TEST_F(MediaViewsTest, ThumbnailFallsBackToTheGlyphForAnUndecodablePicture) {
   container_->read(mediaAvailabilityProvider.controller()).markPending({broken.filePath});
   drainEvents();
   EXPECT_EQ(thumbnail.shows(), MediaThumbnailShows::downloading);
+}
+
+// Scanned song sheets and logos are often 1-bit palette PNGs; the tile must show the picture
+// itself, as the audience does, not what a scaled read makes of it.
+TEST_F(MediaViewsTest, ThumbnailOfAOneBitPalettePictureIsThePictureScaled) {
+  QImage sheet(800, 400, QImage::Format_Mono);
+  sheet.setColorTable({qRgb(250, 240, 200), qRgb(20, 30, 120)});
+  for (int y = 0; y < sheet.height(); ++y) {
+    for (int x = 0; x < sheet.width(); ++x) sheet.setPixel(x, y, ((x / 80) + (y / 80)) % 2);
+  }
+  const QString path = files_.filePath(QStringLiteral("sheet.png"));
+  ASSERT_TRUE(sheet.save(path, "PNG"));
+  ASSERT_EQ(QImageReader(path).imageFormat(), QImage::Format_Mono);
+  const MediaItemRecord item = await(service().importFile(path));
+
+  Za4MediaThumbnail thumbnail(*container_, item, 200);
+  thumbnail.resize(200, 100);
+  ASSERT_EQ(thumbnail.shows(), MediaThumbnailShows::picture);
+  const QImage shown = thumbnail.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage expected =
+      sheet.convertToFormat(QImage::Format_RGB32).scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  // Away from the squares' edges, where smoothing may differ by a pixel.
+  int wrong = 0;
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) {
+      const int u = x * 800 / shown.width() % 80;
+      const int v = y * 400 / shown.height() % 80;
+      if (u < 12 || u > 68 || v < 12 || v > 68) continue;
+      const QRgb a = shown.pixel(x, y);
+      const QRgb b = expected.pixel(x, y);
+      if (qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b)) > 24) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+// Tiles keep decoded pictures between rebuilds; a file written anew under the same name (a
+// restore, an edit elsewhere) shows its new picture.
+TEST_F(MediaViewsTest, AThumbnailOfAFileWrittenAnewShowsTheNewPicture) {
+  const MediaItemRecord item = await(service().importFile(picture("swap.png", {400, 300})));
+  const auto centre = [&] {
+    Za4MediaThumbnail thumbnail(*container_, item, 200);
+    thumbnail.resize(100, 75);
+    return thumbnail.grab().toImage().pixelColor(50, 37);
+  };
+  EXPECT_EQ(centre(), QColor(Qt::darkCyan));
+  QImage replaced(400, 300, QImage::Format_RGB32);
+  replaced.fill(Qt::darkMagenta);
+  ASSERT_TRUE(replaced.save(item.filePath, "PNG"));
+  QFile file(item.filePath);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+  file.close();
+  EXPECT_EQ(centre(), QColor(Qt::darkMagenta));
 }
 
 TEST_F(MediaViewsTest, ThumbnailSaysWhenTheRestoredBackupLacksAFileThatIsNotHere) {

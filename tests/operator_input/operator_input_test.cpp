@@ -6,18 +6,28 @@
 // leaves a screenshot in the test's screenshot folder.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QWindow>
+#include <cstdio>
 
 #include "app/entry/tivro_app.h"
 #include "app/entry/tivro_main.h"
-#include "features/commands/command_shortcut_listener.h"
+#include "features/commands/live_key_hint.h"
+#include "shared/services/focus/live_key_guard.h"
+#include "ui/za4/za4_route.h"
+#include "ui/za4/za4_theme.h"
 #include "features/output_management/stage_editor/stage_editor_window_screen.h"
 #include "features/output_management/stage_editor/za4_stage_properties.h"
+#include "features/output_management/services/display_enumerator.h"
+#include "features/output_management/state/display_settings_controller.h"
+#include "features/output_management/state/output_management_controller.h"
 #include "features/output_management/state/output_scene_providers.h"
 #include "features/output_management/state/stage_display_settings_controller.h"
 #include "features/shell_state/workspace/workspace_view_data.h"
@@ -43,11 +53,23 @@ using namespace std::chrono_literals;
 
 constexpr const char* kDataDir = "TIVRO_OPERATOR_DATA";
 
+// The hand-over has faded the window in once the program says it revealed it.
+std::atomic<bool> revealed = false;
+QtMessageHandler previousHandler = nullptr;
+
+void watchForReveal(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.contains(u"startup.revealed")) revealed = true;
+  if (previousHandler) previousHandler(type, context, message);
+}
+
 // The program as the runner starts it, in this process, on the display of the outer test.
 class Program {
  public:
   explicit Program(const QString& dataDir) {
     qputenv("TIVRO_DATA_DIR", dataDir.toLocal8Bit());
+    revealed = false;
+    static const bool watching = [] { return (previousHandler = qInstallMessageHandler(watchForReveal)), true; }();
+    (void)watching;
     runner_ = std::make_unique<runner::Runner>(runner::Project{}, [](EngineInstance& engine) { tivroMain(engine); });
   }
 
@@ -61,8 +83,7 @@ class Program {
                  find<QWidget>([](QWidget* w) { return w->objectName() == u"tivro-shell-root"; });
         },
         60s);
-    test::waitUntil([] { return false; }, 800ms);  // the hand-over's fade
-    return up;
+    return up && test::waitUntil([] { return revealed.load(); }, 60s);
   }
 
   QWidget* window() const { return runner_->mainWindow(); }
@@ -131,6 +152,22 @@ class Program {
 };
 
 QString dataDirForChild() { return qEnvironmentVariable(kDataDir); }
+
+// A file dialog is open, has the X focus and holds the keys in its file name field.
+bool fileDialogTakesTyping() {
+  return test::waitUntil(
+      [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QWidget* focus = QApplication::focusWidget();
+        return dialog && dialog->isActiveWindow() && qobject_cast<QLineEdit*>(focus) && dialog->isAncestorOf(focus);
+      },
+      10s);
+}
+
+// The file dialog has gone and the main window has the X focus again.
+bool backFromFileDialog(const Program& p) {
+  return test::waitUntil([&] { return !QApplication::activeModalWidget() && p.window()->isActiveWindow(); }, 10s);
+}
 
 // A presentation of four slides, open in the show workspace: lyrics pasted into a new item.
 bool openFourSlides(Program& p) {
@@ -252,6 +289,24 @@ TEST(OperatorRoad, TextFieldsTakeClicksOnTheFirstStartAndAfterAFileDialog) {
   p.input.type(QStringLiteral("grace"));
   EXPECT_TRUE(test::waitUntil([&] { return filter->text() == u"grace"; })) << "the library filter took no typing";
   p.shot(QStringLiteral("library-filter-typed"));
+  // Made at start-up, before it joined the window, the field draws its text in the window's
+  // theme: some pixel of the typed word has the theme's text colour.
+  {
+    const QColor text = Za4Theme::find(filter).value_or(Za4Theme::forAppearance(Za4Appearance::dark)).color(&Za4Colors::text);
+    const QRect area(filter->mapToGlobal(QPoint()), filter->size());
+    const QImage seen = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    // Antialiased strokes seldom reach the exact colour; the light theme's near-black text on
+    // the dark field never comes near it.
+    int closest = 3 * 255;
+    for (int y = 0; y < seen.height(); ++y)
+      for (int x = 0; x < seen.width(); ++x) {
+        const QColor c = seen.pixelColor(x, y);
+        closest = std::min(closest, std::abs(c.red() - text.red()) + std::abs(c.green() - text.green()) +
+                                        std::abs(c.blue() - text.blue()));
+      }
+    EXPECT_LT(closest, 150) << "the start-up field's text is not in the theme's text colour " << text.name().toStdString()
+                            << " (closest " << closest << ")";
+  }
 
   // A file dialog whose path is typed (its completer pops up) and confirmed with Enter.
   QTemporaryDir folder;
@@ -263,12 +318,10 @@ TEST(OperatorRoad, TextFieldsTakeClicksOnTheFirstStartAndAfterAFileDialog) {
   ASSERT_TRUE(p.clickSetupTab());
   ASSERT_TRUE(p.clickButton(QStringLiteral("Keyboard & Macros")));
   ASSERT_TRUE(p.clickButton(QStringLiteral("Import\u2026")));
-  ASSERT_TRUE(test::waitUntil([] { return QApplication::activeModalWidget() != nullptr; }, 10s)) << "no file dialog";
-  test::waitUntil([] { return false; }, 500ms);
+  ASSERT_TRUE(fileDialogTakesTyping()) << "no file dialog";
   p.input.type(file);
   p.key(QStringLiteral("Return"));
-  ASSERT_TRUE(test::waitUntil([] { return QApplication::activeModalWidget() == nullptr; }, 10s));
-  test::waitUntil([] { return false; }, 1000ms);
+  ASSERT_TRUE(backFromFileDialog(p));
   QLineEdit* search = p.findField(QStringLiteral("Search settings"));
   ASSERT_TRUE(p.click(search));
   p.input.type(QStringLiteral("audio"));
@@ -310,9 +363,15 @@ TEST(OperatorRoad, StageEditorKeysAfterAnInspectorFieldAndAfterDone) {
   p.key(QStringLiteral("ctrl+a"));
   p.input.type(QStringLiteral("300"));
   p.key(QStringLiteral("Return"));
-  // The value is taken and the row rebuilt; the keys then belong to the editor again.
+  // The value is taken; the field keeps the focus until the operator clicks elsewhere in the
+  // editor, and the keys then belong to the editor again.
   test::waitUntil([] { return false; }, 500ms);
-  EXPECT_FALSE(CommandShortcutListener::focusIsTextInput()) << "Enter left the field holding the keys";
+  ASSERT_TRUE(p.click(p.find<QWidget>([](QWidget* w) { return w->accessibleName() == u"Clock"; })));
+  const auto typing = [] {
+    QWidget* focus = QApplication::focusWidget();
+    return focus && focus->inputMethodQuery(Qt::ImEnabled).toBool();
+  };
+  EXPECT_FALSE(typing()) << "a click beside the fields left a field holding the keys";
   const auto geometry = [&] {
     return p.container().read(stageDisplaySettingsProvider).working().withZa4Defaults().geometryFor(StageCanvasRegion::clock);
   };
@@ -385,12 +444,11 @@ TEST(OperatorRoad, SlideEditorKeysAfterAPictureFromTheFileDialog) {
   image.fill(Qt::darkBlue);
   ASSERT_TRUE(image.save(picture));
   p.key(QStringLiteral("i"));
-  ASSERT_TRUE(test::waitUntil([] { return QApplication::activeModalWidget() != nullptr; }, 10s)) << "I opens no file dialog";
-  test::waitUntil([] { return false; }, 500ms);
+  ASSERT_TRUE(fileDialogTakesTyping()) << "I opens no file dialog";
   p.input.type(picture);
   p.key(QStringLiteral("Return"));
   ASSERT_TRUE(test::waitUntil([&] { return elements() == start + 1; }, 10s)) << "the picture was not added";
-  test::waitUntil([] { return false; }, 1000ms);
+  ASSERT_TRUE(backFromFileDialog(p));
 
   // The editor's keys, not the show's: T adds a text box (L would be the logo hold), Delete
   // removes it, Ctrl+Z brings it back.
@@ -404,6 +462,10 @@ TEST(OperatorRoad, SlideEditorKeysAfterAPictureFromTheFileDialog) {
   test::waitUntil([] { return false; }, kOneUndoStep);
   p.key(QStringLiteral("ctrl+z"));
   EXPECT_TRUE(test::waitUntil([&] { return elements() == start + 2; })) << "Ctrl+Z after the file dialog";
+  // The element it brought back is selected, so the arrows move it.
+  ASSERT_TRUE(editor->state().slide);
+  const QString restored = editor->state().slide->elements.last().id();
+  EXPECT_TRUE(editor->state().selectedIds.contains(restored)) << "the restored element is not selected";
 }
 
 TEST(OperatorRoad, SearchKeyFromTheScriptureRailsFilter) {
@@ -421,6 +483,234 @@ TEST(OperatorRoad, SearchKeyFromTheScriptureRailsFilter) {
   p.shot(QStringLiteral("scripture-search-key"));
 }
 
+// ---- where the main window opens, and outputs on its display
+
+// The displays found, the primary one first.
+std::pair<OutputDisplayInfo, OutputDisplayInfo> primaryAndOther(Program& p) {
+  test::await(p.container().read(displaySettingsProvider.controller()).refreshDisplays());
+  const QList<OutputDisplayInfo> displays = p.container().read(outputManagementProvider).discoveredDisplays;
+  EXPECT_EQ(displays.size(), 2);
+  if (displays.size() != 2) return {};
+  return displays[0].isPrimary ? std::pair(displays[0], displays[1]) : std::pair(displays[1], displays[0]);
+}
+
+QScreen* screenOf(const QWidget* window) { return QGuiApplication::screenAt(window->frameGeometry().center()); }
+
+// The audience goes to the second monitor. The main window is moved there too, and then its
+// place forgotten, as on a machine where it was never saved; should a last save come after, the
+// next start finds a saved place on the audience's monitor, which it must not use either.
+TEST(OperatorRoad, AssignTheAudienceToTheSecondMonitor) {
+  SKIP_OUTSIDE_SCREEN();
+  const auto [primary, other] = primaryAndOther(p);
+  ASSERT_FALSE(other.displayId.isEmpty());
+  test::await(p.container().read(displaySettingsProvider.controller()).assignDisplay(ManagedOutputRole::audience, other));
+  p.window()->setWindowState(Qt::WindowNoState);
+  p.window()->move(QPoint(int(other.x) + 100, int(other.y) + 100));
+  test::waitUntil([] { return false; }, 1500ms);  // the window's own place is saved after a move
+  test::await(p.container().read(generalSettingsProvider.controller()).setMainWindowPlacement(QString()));
+}
+
+// With the pointer on the audience's monitor, a first start opens the controls on the other
+// one. An output opened on the controls' monitor never locks the operator out of them: it opens
+// behind them, and the keys go on reaching them.
+TEST(OperatorRoad, TheControlsOpenOffTheAudienceAndComeBackOverAnOutput) {
+  if (!test::insideVirtualScreen()) GTEST_SKIP() << "runs inside its own display";
+  Program p(dataDirForChild());
+  QScreen* audience = nullptr;
+  for (QScreen* screen : QGuiApplication::screens()) {
+    if (screen != QGuiApplication::primaryScreen()) audience = screen;
+  }
+  ASSERT_TRUE(audience);
+  p.input.moveTo(audience->geometry().center());
+  ASSERT_TRUE(p.start()) << "the program did not come up";
+  std::printf("placed %s\n", p.container().read(generalSettingsProvider).mainWindowPlacement.value_or(QString()).isEmpty()
+                                 ? "for the first time"
+                                 : "from a place saved on the audience's monitor");
+  EXPECT_NE(screenOf(p.window()), audience) << "the controls opened on the audience's monitor";
+  QScreen* controls = screenOf(p.window());
+  ASSERT_TRUE(controls);
+  p.shot(QStringLiteral("controls-off-the-audience"));
+
+  // The audience output goes to the controls' own monitor.
+  const auto [primary, other] = primaryAndOther(p);
+  const OutputDisplayInfo mine = displayIdOf(*controls) == primary.displayId ? primary : other;
+  test::await(p.container().read(displaySettingsProvider.controller()).assignDisplay(ManagedOutputRole::audience, mine));
+  p.container().read(outputManagementProvider.controller()).setOutputEnabled(ManagedOutputRole::audience, true);
+  const auto outputShown = [&] {
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+      if (window != p.window()->windowHandle() && window->isVisible() && window->screen() == controls &&
+          window->flags().testFlag(Qt::WindowTransparentForInput)) {
+        return true;
+      }
+    }
+    return false;
+  };
+  ASSERT_TRUE(test::waitUntil(outputShown, 20s)) << "the output did not open";
+  const QRect area = p.window()->frameGeometry().intersected(controls->geometry());
+  const auto looksLikeTheControls = [&] {
+    const QImage seen = controls->grabWindow(0, area.x() - controls->geometry().x(), area.y() - controls->geometry().y(),
+                                             area.width(), area.height()).toImage();
+    const QImage drawn = p.window()->grab().toImage().scaled(seen.size()).convertToFormat(seen.format());
+    qint64 alike = 0;
+    for (int y = 0; y < seen.height(); y += 4) {
+      for (int x = 0; x < seen.width(); x += 4) alike += seen.pixel(x, y) == drawn.pixel(x, y);
+    }
+    return double(alike) / double((seen.height() / 4 + 1) * (seen.width() / 4 + 1)) > 0.6;
+  };
+  EXPECT_TRUE(test::waitUntil(looksLikeTheControls, 10s)) << "the output opened over the controls";
+  p.shot(QStringLiteral("output-behind-the-controls"));
+
+  // The keys still go to the controls: Tab moves their focus.
+  EXPECT_TRUE(test::waitUntil([&] { return p.window()->isActiveWindow(); })) << "the keys do not reach the controls";
+  const QWidget* before = QApplication::focusWidget();
+  p.key(QStringLiteral("Tab"));
+  EXPECT_TRUE(test::waitUntil([&] { return QApplication::focusWidget() && QApplication::focusWidget() != before; }))
+      << "Tab did not reach the controls";
+  p.shot(QStringLiteral("controls-with-an-output-beside-them"));
+}
+
+// What the audience sees and what a key command would have left behind: a hold, a hint.
+struct Untouched {
+  PresentationRuntimeState runtime;
+  static bool sameAudience(const PresentationRuntimeState& a, const PresentationRuntimeState& b) {
+    return a.liveSlideId == b.liveSlideId && a.liveSlotKey == b.liveSlotKey && a.liveContent == b.liveContent &&
+           a.activeOutputSceneByChannel == b.activeOutputSceneByChannel && a.blackoutByChannel == b.blackoutByChannel;
+  }
+  bool holds(Program& p) const {
+    return sameAudience(p.runtime(), runtime) && p.container().read(liveKeyGuardProvider) == LiveKeyGuardState{} &&
+           LiveKeyHint::currentMessage().isEmpty();
+  }
+};
+
+const QString kTyped = QStringLiteral("Please silence your phones, lb LB @ 12");
+
+QLineEdit* focusedField() { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }
+QLineEdit* fieldInTopOverlay(Program& p) {
+  const QList<Za4Route*> routes = Za4Route::openRoutes(p.window());
+  if (routes.isEmpty()) return nullptr;
+  for (QLineEdit* e : routes.last()->findChildren<QLineEdit*>())
+    if (e->isVisible() && !e->isReadOnly()) return e;
+  return nullptr;
+}
+bool noOverlay(Program& p) {
+  return Za4Route::openRoutes(p.window()).isEmpty() && p.container().read(appLayoutProvider).overlay == OverlayType::none;
+}
+
+// Every overlay and form the operator types into: the click gives the field the typing, every
+// key of the sentence lands in it (none runs a show command, the audience sees nothing new),
+// and Escape then closes the overlay.
+TEST(OperatorRoad, OverlaysAndFormsKeepEveryTypedKey) {
+  SKIP_OUTSIDE_SCREEN();
+  struct Form {
+    const char* name;
+    std::function<bool(Program&)> open;          // the activity or overlay it lives in
+    std::function<QLineEdit*(Program&)> field;   // the field to click
+    bool escapeCloses;
+  };
+  const auto byPlaceholder = [](const char* text) {
+    return [text](Program& p) { return p.findField(QString::fromUtf8(text)); };
+  };
+  const auto button = [](const char* label) { return [label](Program& p) { return p.clickButton(QString::fromUtf8(label)); }; };
+  const auto chord = [](const char* keys) {
+    return [keys](Program& p) {
+      p.key(QString::fromUtf8(keys));
+      return test::waitUntil([&] { return focusedField() != nullptr; });
+    };
+  };
+  const auto none = [](Program&) { return true; };
+  const std::vector<Form> forms{
+      {"library filter", none, byPlaceholder("Filter library and folders"), false},
+      {"message popover", button("Message"), byPlaceholder("Wrap up in 2 minutes"), true},
+      {"new folder", button("New folder"), fieldInTopOverlay, true},
+      {"quick open", chord("ctrl+k"), [](Program&) { return focusedField(); }, true},
+      {"command palette", chord("ctrl+shift+k"), [](Program&) { return focusedField(); }, true},
+      {"scripture reference", [](Program& p) { return p.clickScriptureTab(); },
+       byPlaceholder("John 3:16, Psalm 23, Romans 8:28-39"), false},
+      {"search settings", [](Program& p) { return p.clickSetupTab(); }, byPlaceholder("Search settings"), false},
+      {"sign in sheet", [](Program& p) { return p.clickButton(QStringLiteral("Account")) && p.clickButton(QStringLiteral("Sign in")); },
+       fieldInTopOverlay, true},
+  };
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.name);
+    ASSERT_TRUE(form.open(p)) << "could not open";
+    QLineEdit* field = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] { return (field = form.field(p)) != nullptr; })) << "no field";
+    ASSERT_TRUE(p.click(field));
+    ASSERT_TRUE(test::waitUntil([&] { return field->hasFocus(); })) << "the click gave the field no focus";
+    field->clear();
+    const Untouched before{p.runtime()};
+    p.input.type(kTyped);
+    EXPECT_TRUE(test::waitUntil([&] { return field->text() == kTyped; })) << field->text().toStdString();
+    EXPECT_TRUE(before.holds(p)) << "a typed key ran a show command";
+    p.shot(QStringLiteral("typed-") + QString::fromUtf8(form.name).replace(u' ', u'-'));
+    if (form.escapeCloses) {
+      p.key(QStringLiteral("Escape"));
+      EXPECT_TRUE(test::waitUntil([&] { return noOverlay(p); })) << "Escape left the overlay open";
+    } else {
+      p.key(QStringLiteral("ctrl+a"));
+      p.key(QStringLiteral("BackSpace"));
+      EXPECT_TRUE(test::waitUntil([&] { return field->text().isEmpty(); }));
+    }
+  }
+
+  // On Setup the search key moves into "Search settings", not into quick open.
+  ASSERT_TRUE(p.clickButton(QStringLiteral("Keyboard & Macros")));
+  QLineEdit* search = p.findField(QStringLiteral("Search settings"));
+  ASSERT_TRUE(search);
+  ASSERT_FALSE(search->hasFocus());
+  p.key(QStringLiteral("ctrl+f"));
+  EXPECT_TRUE(test::waitUntil([&] { return search->hasFocus(); })) << "Ctrl+F on Setup";
+  EXPECT_EQ(p.container().read(appLayoutProvider).overlay, OverlayType::none);
+}
+
+// Inside either editor every letter and the clearing keys are the editor's or nobody's: none
+// reaches the show's live commands.
+void typeEveryLetterAndTheClearKeys(Program& p) {
+  const Untouched before{p.runtime()};
+  QStringList keys;
+  for (char c = 'a'; c <= 'z'; ++c) keys << QString(QLatin1Char(c));
+  for (int f = 1; f <= 6; ++f) keys << QStringLiteral("F%1").arg(f);
+  for (const QString& key : keys) {
+    p.key(key);
+    // A picker the key opened (I, M in the slide editor) is closed again.
+    if (test::waitUntil([] { return QApplication::activeModalWidget() != nullptr; }, 300ms)) {
+      test::waitUntil([] { return false; }, 300ms);
+      p.key(QStringLiteral("Escape"));
+      test::waitUntil([] { return QApplication::activeModalWidget() == nullptr; }, 5s);
+    }
+    while (!Za4Route::openRoutes(p.window()).isEmpty()) Za4Route::openRoutes(p.window()).last()->pop();
+    EXPECT_TRUE(before.holds(p)) << key.toStdString() << " ran a show command: runtime "
+                                 << Untouched::sameAudience(p.runtime(), before.runtime) << ", hint "
+                                 << LiveKeyHint::currentMessage().toStdString() << ", focus "
+                                 << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+  }
+}
+
+TEST(OperatorRoad, EditorsKeepTheLettersAndClearKeysFromTheShow) {
+  SKIP_OUTSIDE_SCREEN();
+  ASSERT_TRUE(openFourSlides(p));
+  p.input.doubleClick(Program::centre(tiles(p)[0]));
+  SlideEditorWindowScreen* slides = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (slides = p.find<SlideEditorWindowScreen>([](auto*) { return true; })) != nullptr; }));
+  test::waitUntil([] { return false; }, 800ms);
+  {
+    SCOPED_TRACE("slide editor");
+    typeEveryLetterAndTheClearKeys(p);
+  }
+  p.key(QStringLiteral("ctrl+Return"));
+  ASSERT_TRUE(test::waitUntil([&] { return !p.find<SlideEditorWindowScreen>([](auto*) { return true; }); }));
+
+  auto& actions = *p.container().read(tivroShellActionsProvider);
+  test::await(actions.openStageEditor(p.container().read(stageOutputSceneProvider)));
+  ASSERT_TRUE(test::waitUntil([&] { return p.find<Za4StageEditor>([](auto*) { return true; }) != nullptr; }));
+  test::waitUntil([] { return false; }, 800ms);
+  {
+    SCOPED_TRACE("stage editor");
+    typeEveryLetterAndTheClearKeys(p);
+  }
+  p.shot(QStringLiteral("stage-editor-after-letters"));
+}
+
 // ---- outer tests: a display with a window manager per road
 
 void runRoad(const char* road, const QString& dataDir) {
@@ -435,11 +725,28 @@ TEST(OperatorInput, Roads) {
                            "TextFieldsTakeClicksOnTheFirstStartAndAfterAFileDialog",
                            "StageEditorKeysAfterAnInspectorFieldAndAfterDone", "LeavingFullScreenKeepsTheWindowMaximised",
                            "DoubleClickOnTheSlideEditorsDone", "SlideEditorKeysAfterAPictureFromTheFileDialog",
-                           "SearchKeyFromTheScriptureRailsFilter"}) {
+                           "SearchKeyFromTheScriptureRailsFilter", "OverlaysAndFormsKeepEveryTypedKey",
+                           "EditorsKeepTheLettersAndClearKeysFromTheShow"}) {
     QTemporaryDir data;
     SCOPED_TRACE(road);
     runRoad(road, data.path());
   }
+}
+
+TEST(OperatorInput, MainWindowKeepsOffTheAudiencesMonitor) {
+  if (test::insideVirtualScreen()) GTEST_SKIP();
+  QTemporaryDir data;
+  qputenv(kDataDir, data.path().toLocal8Bit());
+  const test::ScreenLayout monitors{
+      {"-screen", "0", "3840x1080x24", "+extension", "GLX", "+extension", "RANDR", "-noreset"},
+      {{"--setmonitor", "OPERATOR", "1920/508x1080/286+0+0", "screen"},
+       {"--setmonitor", "AUDIENCE", "1920/508x1080/286+1920+0", "none"},
+       {"--output", "screen", "--primary"}},
+      true};
+  test::runOnVirtualScreen(monitors, QStringLiteral("OperatorRoad.AssignTheAudienceToTheSecondMonitor"),
+                           QStringLiteral("operator_input"));
+  test::runOnVirtualScreen(monitors, QStringLiteral("OperatorRoad.TheControlsOpenOffTheAudienceAndComeBackOverAnOutput"),
+                           QStringLiteral("operator_input"));
 }
 
 TEST(OperatorInput, SetupReopens) {

@@ -91,6 +91,8 @@ void XInput::type(const QString& text) {
     else if (c == u'.') name = QStringLiteral("period");
     else if (c == u'_') name = QStringLiteral("shift+minus");
     else if (c == u'-') name = QStringLiteral("minus");
+    else if (c == u',') name = QStringLiteral("comma");
+    else if (c == u'@') name = QStringLiteral("shift+2");  // the US layout the display starts with
     else if (c.isUpper()) name = QStringLiteral("shift+") + c.toLower();
     else name = c;
     key(name);

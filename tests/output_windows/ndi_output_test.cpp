@@ -45,6 +45,12 @@ QByteArray pixels(qint64 width, qint64 height, QByteArray pixel) {
   return bytes;
 }
 
+// Fills the stack below the caller with set bytes, as earlier calls leave it in a running program.
+[[gnu::noinline]] void scribbleStack() {
+  volatile unsigned char junk[4096];
+  for (auto& byte : junk) byte = 0xa5;
+}
+
 TEST(NdiNativeBridge, RuntimeCandidatesAndLoading) {
   EXPECT_EQ(LoadedNdiNativeBridge::runtimeCandidates(environment({{"NDI_RUNTIME_PATH", " /opt/x.so "}})),
             (QStringList{"/opt/x.so", "libndi.so.5"}));
@@ -89,11 +95,13 @@ TEST(NdiNativeBridge, SendersFramesAndShutdown) {
 
   fake.reset();
   LoadedNdiNativeBridge bridge = bridgeOnFake();
+  scribbleStack();  // leaves set bytes where the description will be built
   const NdiSenderHandle sender = bridge.createSender(QStringLiteral("Chapel · Audience"));
   FakeNdiRecord r = fake.record();
   EXPECT_STREQ(r.sender_name, "Chapel · Audience");
   EXPECT_EQ(r.clock_video, 1);
   EXPECT_EQ(r.groups_null, 1);
+  EXPECT_EQ(r.create_padding_nonzero, 0);
 
   const QByteArray big = pixels(1920, 1080, QByteArray("\x01\x02\x03\xff", 4));
   bridge.sendVideoFrame({1920, 1080, 30000, 1001, big}, sender);
@@ -130,6 +138,14 @@ TEST(NdiNativeBridge, SendersFramesAndShutdown) {
 TEST(NdiSenderWorker, MessagesFramesAndRelease) {
   EXPECT_EQ(ndiFrameIntervalUs(30000, 1001), 33367);
   EXPECT_EQ(ndiFrameIntervalUs(60000, 1001), 16683);
+  // Frames are due at exact multiples of the period, never at a rounded period added up.
+  struct Due {
+    qint64 tick, numerator, denominator, ns;
+  };
+  for (const Due& due : {Due{1, 30000, 1001, 33'366'667}, Due{2, 30000, 1001, 66'733'333}, Due{3, 30000, 1001, 100'100'000},
+                         Due{30000, 30000, 1001, 1'001'000'000'000}, Due{1, 60000, 1001, 16'683'333},
+                         Due{60000 * 3600, 60000, 1001, 3'603'600'000'000'000}, Due{25, 25, 1, 1'000'000'000}})
+    EXPECT_EQ(ndiTickOffsetNs(due.tick, due.numerator, due.denominator), due.ns) << due.tick << " at " << due.numerator;
   EXPECT_EQ(rgbaToBgra(QByteArray("\x01\x02\x03\x04\x05\x06", 6)), QByteArray("\x03\x02\x01\x04\x05\x06", 6));
 
   FakeRuntime fake;

@@ -11,8 +11,10 @@
 #include <numbers>
 
 #include "features/output_management/state/audience_layer_controller.h"
+#include "features/output_management/ui/managed_output_scene_canvas.h"
 #include "features/output_management/state/output_scene_providers.h"
 #include "features/output_management/ui/offscreen/toolkit_managed_output_frame_renderer.h"
+#include "features/output_management/widgets/managed_output_scene_canvas_widget.h"
 #include "features/slides/ui/canvas/slide_canvas_services_provider.h"
 #include "output_windows/native_host_on_screen.h"
 #include "support/task_wait.h"
@@ -77,6 +79,9 @@ struct ProjectorRig {
                                 {audienceLayerProvider.overrideWith([this](Ref&) { return layers; })}};
   std::unique_ptr<ToolkitManagedOutputFrameRenderer> toolkit =
       std::make_unique<ToolkitManagedOutputFrameRenderer>(host.container->read(slideCanvasServicesProvider));
+  // The outputs panel's monitor of the audience, as the panel sets it up.
+  std::unique_ptr<ManagedOutputSceneCanvasWidget> monitor =
+      std::make_unique<ManagedOutputSceneCanvasWidget>(host.container->read(slideCanvasServicesProvider));
 
   PresentationRuntimeController& runtime() { return host.container->read(presentationRuntimeProvider.controller()); }
   void setLayers(AudienceLayerState state) { layers->setState(std::move(state)); }
@@ -95,7 +100,25 @@ struct ProjectorRig {
                       QImage::Format_ARGB32);
     return bgra.convertToFormat(QImage::Format_RGB32);
   }
+  // The monitor's picture of the audience scene now, at `size`.
+  QImage monitorFrame(QSize size) {
+    monitor->setInputs({.scene = host.container->read(audienceOutputSceneProvider),
+                        .role = ManagedOutputRole::audience,
+                        .stillVideo = true});
+    monitor->resize(size);
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::magenta);
+    monitor->render(&picture);
+    return picture;
+  }
 };
+
+// The projector's picture at the monitor's size.
+QImage shrunk(const QImage& projector, QSize size) {
+  return projector.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+}
+
+constexpr QSize kMonitorSize{640, 360};
 
 // Mean difference of two pictures of one size over the three colours, 0 (equal) to 1: of the
 // whole picture, and of its worst 64 x 64 tile (a layer missing in one of them stands out there).
@@ -175,6 +198,21 @@ std::vector<AudienceCase> audienceCases() {
                          {.media = AudienceMediaLayerContent::fromMediaItem(rig.media.item(rig.media.picture, "picture"))});
                      live(wordsSlide("over_picture", 0xFF000000))(rig);
                    }});
+  // A picture of another shape than the frame, fitted whole: bars beside it.
+  cases.push_back({QStringLiteral("picture-fitted-with-bars"), [live](ProjectorRig& rig) {
+                     rig.setLayers({});
+                     Slide fitted = wordsSlide("fitted", 0xFF000000);
+                     fitted.background.imagePath = rig.media.picture;
+                     fitted.background.imageFit = SlideBackgroundImageFit::fitToScreen;
+                     live(fitted)(rig);
+                   }});
+  cases.push_back({QStringLiteral("media-picture-fitted-with-bars"), [](ProjectorRig& rig) {
+                     rig.runtime().clearLive(PresentationOutputChannel::audience);
+                     AudienceMediaLayerContent media =
+                         AudienceMediaLayerContent::fromMediaItem(rig.media.item(rig.media.picture, "picture"));
+                     media.fit = SlideBackgroundImageFit::fitToScreen;
+                     rig.setLayers({.media = media});
+                   }});
   cases.push_back({QStringLiteral("video-background"), [live](ProjectorRig& rig) {
                      rig.setLayers({});
                      Slide video = wordsSlide("video", 0xFF1E40B0);
@@ -223,25 +261,122 @@ TEST(ProjectorOnXvfb, EveryAudienceStateLooksAsTheToolkitFrameOfIt) {
     // Both settle: the engine once its transition has played, the toolkit once its pictures are
     // decoded. The pictures must then agree twice in a row.
     test::waitUntil([] { return false; }, 800ms);
-    Difference difference;
-    QImage projector, toolkit;
+    Difference difference, onMonitor;
+    QImage projector, toolkit, monitor;
     int agreeing = 0;
+    const auto agree = [](const Difference& d) { return d.mean < 0.01 && d.worstTile < 0.1; };
     test::waitUntil([&] {
       projector = rig.host.shot();
       toolkit = rig.toolkitFrame();
+      monitor = rig.monitorFrame(kMonitorSize);
       difference = differenceOf(projector, toolkit);
-      agreeing = difference.mean < 0.01 && difference.worstTile < 0.1 ? agreeing + 1 : 0;
+      onMonitor = differenceOf(shrunk(projector, kMonitorSize), monitor);
+      agreeing = agree(difference) && agree(onMonitor) ? agreeing + 1 : 0;
       return agreeing >= 2;
     }, 10s);
     EXPECT_LT(difference.mean, 0.01) << audience.name.toStdString();
     EXPECT_LT(difference.worstTile, 0.1) << audience.name.toStdString() << ": a part looks different";
-    std::printf("%-34s mean difference %.3f %%, worst tile %.2f %%\n", qPrintable(audience.name), difference.mean * 100,
-                difference.worstTile * 100);
+    EXPECT_LT(onMonitor.mean, 0.01) << audience.name.toStdString() << " on the monitor";
+    EXPECT_LT(onMonitor.worstTile, 0.1) << audience.name.toStdString() << ": a part looks different on the monitor";
+    std::printf("%-34s mean difference %.3f %%, worst tile %.2f %%; monitor %.3f %%, %.2f %%\n",
+                qPrintable(audience.name), difference.mean * 100, difference.worstTile * 100, onMonitor.mean * 100,
+                onMonitor.worstTile * 100);
     if (!test::screenshotFolder().isEmpty()) {
       projector.save(test::screenshotFolder() + QStringLiteral("/%1-projector.png").arg(audience.name));
       toolkit.save(test::screenshotFolder() + QStringLiteral("/%1-toolkit.png").arg(audience.name));
+      monitor.save(test::screenshotFolder() + QStringLiteral("/%1-monitor.png").arg(audience.name));
     }
   }
+}
+
+// Two lyric slides on one background with the same words; only a square in a corner differs.
+Slide lyricSlide(const char* id, quint32 square) {
+  Slide slide = wordsSlide(id, 0xFF1E40B0);
+  ShapeSlideElement mark;
+  mark.id = QStringLiteral("%1-mark").arg(QString::fromLatin1(id));
+  mark.rect = {0.8, 0.75, 0.1, 0.15};
+  mark.fillColorValue = square;
+  slide.elements.push_back(mark);
+  return slide;
+}
+
+// A cross-fade between them seen at about a quarter, half and three quarters of the way: every
+// pixel both slides share stays what it was, and the monitor's frame of the same moment (the two
+// pictures mixed as far) looks as the projector's.
+TEST(ProjectorOnXvfb, ACrossFadeKeepsWhatBothSlidesShowAndTheMonitorFadesAlike) {
+  if (!test::insideVirtualScreen()) GTEST_SKIP() << "runs inside the virtual screen test";
+  ProjectorRig rig;
+  constexpr QRgb kFrom = qRgb(230, 40, 40), kTo = qRgb(40, 200, 40);
+  const Slide from = lyricSlide("from", 0xFF000000 | kFrom), to = lyricSlide("to", 0xFF000000 | kTo);
+  test::putLive(*rig.host.container, from);
+  ASSERT_TRUE(rig.host.openAudience());
+  const QPoint mark(int(0.85 * 1920), int(0.825 * 1080));
+  const auto settled = [&](QRgb colour) {
+    QImage shot;
+    test::waitUntil([&] {
+      shot = rig.host.shot();
+      return test::colourShare(shot.copy(QRect(mark - QPoint(20, 20), QSize(40, 40))), colour) > 0.9;
+    }, 10s);
+    return shot;
+  };
+  const QImage fromShot = settled(kFrom);
+  const QImage fromMonitor = rig.toolkitFrame();
+  // The still pictures of both ends, and which pixels they share.
+  test::putLive(*rig.host.container, to);
+  const QImage toShot = settled(kTo);
+  const QImage toMonitor = rig.toolkitFrame();
+  std::vector<QPoint> shared;
+  for (int y = 0; y < 1080; y += 3) {
+    for (int x = 0; x < 1920; x += 3) {
+      if (fromShot.pixel(x, y) == toShot.pixel(x, y)) shared.emplace_back(x, y);
+    }
+  }
+  ASSERT_GT(shared.size(), std::size_t(200000));
+
+  // How far the fade has come, read off the square: its red falls from one end's to the other's.
+  const auto progressOf = [&](const QImage& shot) {
+    return double(qRed(kFrom) - qRed(shot.pixel(mark))) / double(qRed(kFrom) - qRed(kTo));
+  };
+  const double targets[] = {0.25, 0.5, 0.75};
+  std::optional<double> seen[3];
+  // A slow machine may pass a mark between two shots: the fade is played again until each is seen.
+  for (int round = 0; round < 6 && !(seen[0] && seen[1] && seen[2]); ++round) {
+    test::putLive(*rig.host.container, from);
+    settled(kFrom);
+    auto& runtime = rig.runtime();
+    runtime.stagePreview(test::frameOf(to), to.id);
+    runtime.goLive({.transition = {.type = PresentationTransitionType::fade, .durationMs = 2000}});
+    test::waitUntil([&] {
+      const QImage shot = rig.host.shot();
+      const double p = progressOf(shot);
+      for (int i = 0; i < 3; ++i) {
+        if (seen[i] || std::abs(p - targets[i]) > 0.08) continue;
+        seen[i] = p;
+        int worst = 0;
+        for (const QPoint& at : shared) {
+          const QRgb a = shot.pixel(at), b = fromShot.pixel(at);
+          worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                            std::abs(qBlue(a) - qBlue(b))});
+        }
+        EXPECT_LE(worst, 2) << "a shared pixel moved by " << worst << " at " << p;
+        QImage monitor(1920, 1080, QImage::Format_RGB32);
+        QPainter painter(&monitor);
+        paintFadeFrame(painter, QRectF(0, 0, 1920, 1080), fromMonitor, toMonitor, p);
+        painter.end();
+        const Difference difference = differenceOf(shot, monitor);
+        EXPECT_LT(difference.mean, 0.01) << "at " << p;
+        EXPECT_LT(difference.worstTile, 0.1) << "at " << p;
+        std::printf("cross-fade at %.2f: shared pixels within %d, monitor mean difference %.3f %%, worst tile %.2f %%\n",
+                    p, worst, difference.mean * 100, difference.worstTile * 100);
+        if (!test::screenshotFolder().isEmpty()) {
+          shot.save(test::screenshotFolder() + QStringLiteral("/fade-%1-projector.png").arg(i));
+          monitor.save(test::screenshotFolder() + QStringLiteral("/fade-%1-monitor.png").arg(i));
+        }
+      }
+      return p > 0.97;
+    }, 10s);
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(seen[i].has_value()) << "no frame near " << targets[i];
 }
 
 // The displays the table runs on; the inner test takes whichever display is not the primary one.
@@ -266,7 +401,7 @@ TEST(ProjectorOnScreen, EveryDisplayLayout) {
     SCOPED_TRACE(display.name);
     if (display.glIntegration) qputenv("QT_XCB_GL_INTEGRATION", display.glIntegration);
     test::runOnVirtualScreen(display.layout, QStringLiteral("ProjectorOnXvfb.*"),
-                             QStringLiteral("projector-%1").arg(QString::fromLatin1(display.name)));
+                             QStringLiteral("projector-%1").arg(QString::fromLatin1(display.name)), 2);
     if (display.glIntegration) qunsetenv("QT_XCB_GL_INTEGRATION");
   }
 }

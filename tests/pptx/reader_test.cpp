@@ -337,6 +337,66 @@ TEST(PptxTextReading, DominantStyleAlignmentSpacingAndShrinking) {
   EXPECT_TRUE(inherited[0]->shrinkOnOverflow);
 }
 
+// What a picture's outline, a picture cut to a shape and shapes filled with a picture or a
+// pattern become: the outline is drawn over the picture where PowerPoint draws it, the rest is
+// said in the report.
+TEST(PptxPictures, OutlinesShapesAndPictureOrPatternFills) {
+  const auto pic = [](const QByteArray& spPrExtra) {
+    return "<p:pic><p:nvPicPr><p:cNvPr id=\"3\" name=\"p\"/><p:cNvPicPr/><p:nvPr/></p:nvPicPr><p:blipFill>"
+           "<a:blip r:embed=\"rIdP\"/><a:stretch><a:fillRect/></a:stretch></p:blipFill><p:spPr>" +
+           xfrm(914400, 457200, 1828800, 914400) + spPrExtra + "</p:spPr></p:pic>";
+  };
+  const QByteArray outline = "<a:ln w=\"38100\">" + solid("1F3864") + "</a:ln>";
+  TestDeck deck = makeDeck(DeckOptions{
+      .slideBodies = {pic("<a:prstGeom prst=\"rect\"/>" + outline),
+                      pic("<a:prstGeom prst=\"ellipse\"/>") + pic("<a:prstGeom prst=\"ellipse\"/>" + outline),
+                      sp(box() + "<a:blipFill><a:blip r:embed=\"rIdP\"/><a:stretch/></a:blipFill>") +
+                          sp(box() + "<a:pattFill prst=\"dkDnDiag\"><a:fgClr><a:srgbClr val=\"00FF00\"/></a:fgClr>"
+                                     "<a:bgClr><a:srgbClr val=\"FFFFFF\"/></a:bgClr></a:pattFill>")}});
+  deck.set("ppt/media/image1.png", png());
+  for (const char* slide : {"slide1", "slide2", "slide3"})
+    deck.set(QStringLiteral("ppt/slides/_rels/%1.xml.rels").arg(QLatin1String(slide)),
+             slideRels(rel("rIdP", "image", "../media/image1.png")));
+  const PptxDeck read1 = read(deck);
+
+  const auto framed = all<PptxShape>(read1.slides[0]);
+  ASSERT_EQ(framed.size(), 1u);
+  ASSERT_EQ(all<PptxPicture>(read1.slides[0]).size(), 1u);
+  EXPECT_EQ(framed[0]->kind, PptxShapeKind::rectangle);
+  EXPECT_EQ(framed[0]->fill, std::nullopt);
+  EXPECT_EQ(framed[0]->stroke, 0xFF1F3864u);
+  EXPECT_EQ(framed[0]->strokeWidthPt, 3.0);
+  // Centred on the picture's edge: 3 points, 38,100 EMU, half of it outside.
+  expectRect(framed[0]->rect, (914400 - 19050) / kW, (457200 - 19050) / kH, (1828800 + 38100) / kW, (914400 + 38100) / kH);
+  EXPECT_EQ(read1.slides[0].elements.back().get(), static_cast<const PptxElement*>(framed[0]));  // over the picture
+
+  const auto ellipses = all<PptxShape>(read1.slides[1]);
+  ASSERT_EQ(ellipses.size(), 1u);
+  EXPECT_EQ(ellipses[0]->kind, PptxShapeKind::ellipse);
+  EXPECT_EQ(all<PptxPicture>(read1.slides[1]).size(), 2u);
+
+  const auto fills = all<PptxShape>(read1.slides[2]);
+  ASSERT_EQ(fills.size(), 1u);  // the picture-filled shape has nothing left to draw
+  EXPECT_EQ(fills[0]->fill, 0xFF00FF00u);
+  EXPECT_EQ(warningTexts(read1), (QStringList{"PptxWarning(PptxWarningKind.pictureShape, Slide 2 ellipse)",
+                                              "PptxWarning(PptxWarningKind.pictureShape, Slide 2 ellipse)",
+                                              "PptxWarning(PptxWarningKind.pictureFill, Slide 3 shape picture fill)",
+                                              "PptxWarning(PptxWarningKind.patternFill, Slide 3 shape pattern)"}));
+}
+
+// LibreOffice numbers its layouts' footers 1 to 3, the number PowerPoint gives a slide's first
+// body: the body takes the layout body's place, at the top, not the date's at the bottom.
+TEST(PptxSlideWalker, ABodyTakesTheLayoutBodysPlaceNotAFootersOfItsNumber) {
+  const QByteArray layout = sp(xfrm(100, 200, 300, 400), {}, "<p:ph type=\"body\"/>") +
+                            sp(xfrm(100, 4800000, 300, 100), {}, "<p:ph type=\"dt\" idx=\"1\"/>");
+  for (const QByteArray& ph : {QByteArray("<p:ph type=\"body\" idx=\"1\"/>"), QByteArray("<p:ph idx=\"1\"/>")}) {
+    const PptxDeck deck = read(DeckOptions{.slideBodies = {sp({}, body(para("Point one")), ph)}, .layoutBody = layout});
+    const auto texts = all<PptxText>(deck.slides[0]);
+    ASSERT_EQ(texts.size(), 1u) << ph.constData();
+    expectRect(texts[0]->rect, 100 / kW, 200 / kH, 300 / kW, 400 / kH);
+  }
+}
+
 TEST(PptxPictures, CropOpacityAndUnreadableReferences) {
   const auto pic = [](const QByteArray& rId, const QByteArray& blipExtra = {}, const QByteArray& srcRect = {},
                       const QByteArray& nvPrBody = {}) {

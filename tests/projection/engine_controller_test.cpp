@@ -392,8 +392,10 @@ TEST_F(EngineControllerTest, ModesAreSentOnlyWhenTheyChange) {
   await(controller->setPerformanceMode(QStringLiteral("lowSpec")));
   await(controller->setDebug(false));
   await(controller->setDebug(false));
+  await(controller->setDebug(true));
   EXPECT_EQ(engine.methods(), QStringList({"setPreloadMode", "setPreloadMode", "setPerformanceMode", "setDebug",
                                            "setDebug"}));
+  EXPECT_EQ(debug(engine.argumentsOf("setDebug")), R"({"showFpsOverlay": true, "logFrameTimes": false})");
 }
 
 TEST_F(EngineControllerTest, ASyncWaitingForTheEngineStopsAtShutdownOrDestruction) {

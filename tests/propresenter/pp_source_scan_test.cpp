@@ -16,6 +16,7 @@
 #include "propresenter/pp7_fixture.h"
 #include "tivro_propresenter/src/source/pp7_runtime.h"
 #include "tivro_propresenter/src/source/pp_local_install.h"
+#include "tivro_propresenter/src/source/pp_media_resolver.h"
 #include "tivro_propresenter/src/source/pp_source_scanner.h"
 
 namespace tivro::test::pp7 {
@@ -195,6 +196,16 @@ TEST(PpScan, ArchivesReadFromTheirDirectoryAndRefuseLies) {
   ASSERT_EQ(scan.warnings.size(), 1);
   EXPECT_EQ(scan.warnings[0].subject, "Bad.PRO");
 
+  // The relative path names a file the bundle did not pack; the absolute URL's file name is the
+  // bundle's picture.
+  const auto byName = [&](const PpMediaRef& ref) {
+    const auto found = scan.presentations[0]->resolver->resolve(ref);
+    return found ? found->identity() : QString();
+  };
+  EXPECT_EQ(byName(PpMediaRef{QString("file:///Users/ann/Pictures/a.jpg"), 10, QString("Media/Imported/b.jpg")}),
+            bundle + "#Media/a.jpg");
+  EXPECT_EQ(byName(PpMediaRef{QString("file:///Users/ann/Pictures/c.jpg"), 10, QString("Media/Imported/b.jpg")}), "");
+
   // An entry that inflates past the size it declares is refused, not read into memory.
   const QString bomb = dir.filePath("bomb.probundle");
   writeFile(bomb, rawZip({RawZipEntry("Song.pro", QByteArray(5'000'000, '\0'), false, 1024)}));
@@ -316,6 +327,45 @@ TEST(PpScan, AFileThatNeverArrivesIsNotDownloaded) {
   QFile writer(fifo);
   ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
   writer.close();
+}
+
+// Recent exports are zip64 archives whose sizes libzip's directory reader refuses; other zip
+// readers open them, and so does the scan. A damaged one is unreadable, not a crash.
+TEST(PpScan, ZipSixtyFourExportsAreRead) {
+  QTemporaryDir dir;
+  rv::data::PlaylistDocument doc;
+  doc.set_type(rv::data::PlaylistDocument::TYPE_PRESENTATION);
+  doc.mutable_rootnode()->set_type(rv::data::Playlist::TYPE_PLAYLIST);
+  doc.mutable_rootnode()->set_name("PLAYLIST");
+  rv::data::Playlist& exported = *doc.mutable_rootnode()->mutable_playlists()->add_playlists();
+  exported.set_type(rv::data::Playlist::TYPE_PLAYLIST);
+  exported.set_name("Quiet Week");
+  exported.mutable_items();
+  for (const bool sizesOnlyLocal : {true, false}) {
+    const QByteArray archive = rawZip64({RawZipEntry("data", encode(doc)), RawZipEntry("Song.pro", proWith("id-1", "Song", "file:///x/a.jpg")),
+                                         RawZipEntry("Media/a.jpg", png(), true)},
+                                        sizesOnlyLocal);
+    const QString path = dir.filePath("Quiet Week.proplaylist");
+    writeFile(path, archive);
+    const PpScan scan = scanSource(path);
+    EXPECT_TRUE(warnings(scan).isEmpty()) << warnings(scan).join(' ').toStdString();
+    EXPECT_EQ(titles(scan), QStringList{"Quiet Week/Song"});
+    ASSERT_EQ(scan.playlists.size(), 1);
+    EXPECT_EQ(scan.playlists[0].name, "Quiet Week");
+    EXPECT_TRUE(scan.playlists[0].items.isEmpty());
+    EXPECT_EQ(scan.mediaBytes, png().size());
+
+    const QString picture = dir.filePath("a.jpg");
+    const auto file = scan.presentations[0]->resolver->resolve(PpMediaRef{QString("file:///x/a.jpg"), std::nullopt, std::nullopt});
+    ASSERT_TRUE(file);
+    extractPpMediaEntry(*file, picture);
+    QFile extracted(picture);
+    ASSERT_TRUE(extracted.open(QIODevice::ReadOnly));
+    EXPECT_EQ(extracted.readAll(), png());
+
+    writeFile(path, archive.left(archive.size() - 120));
+    EXPECT_TRUE(warnings(scanSource(path))[0].startsWith("unreadable:Quiet Week.proplaylist:"));
+  }
 }
 
 TEST(PpScan, PlaylistItemsFindTheirPresentationByLibrary) {

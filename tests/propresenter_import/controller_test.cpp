@@ -198,7 +198,8 @@ PpScan ppTwoLibrariesOnePlaylist() {
   playlist.name = QStringLiteral("Sunday");
   playlist.groupPath = {QStringLiteral("Services")};
   scan.playlists << playlist;
-  scan.warnings << PpWarning{PpWarningKind::unreadable, QStringLiteral("x.pro"), QString()}
+  scan.warnings << PpWarning{PpWarningKind::unreadable, QStringLiteral("x.pro"),
+                           QStringLiteral("PpFormatException: Not a ProPresenter 7 presentation (bad tag)")}
                 << PpWarning{PpWarningKind::notDownloaded, QStringLiteral("y.pro"), QString()};
   return scan;
 }
@@ -216,7 +217,8 @@ TEST(PpPreviewDialog, TogglesDisableImportAndThePlanFollowsThem) {
   PpImportPreviewDialog dialog(ppTwoLibrariesOnePlaylist(), {ppRecord("w1", "Mine")}, QStringLiteral("w1"), {});
   dialog.show();
   EXPECT_EQ(dialog.libraryNames(), (QStringList{"Songs", "Hymns"}));
-  EXPECT_EQ(dialog.noteLines(), (QStringList{"1 file couldn't be read", "1 file isn't downloaded from iCloud"}));
+  EXPECT_EQ(dialog.noteLines(), (QStringList{"1 file couldn't be read", "x.pro: Not a ProPresenter 7 presentation (bad tag)",
+                                            "1 file isn't downloaded from iCloud"}));
   EXPECT_EQ(dialog.targetPicker(), nullptr);  // one library: no picker
   EXPECT_FALSE(dialog.alreadyImportedRow()->isVisibleTo(&dialog));
   EXPECT_TRUE(dialog.importButton()->hasOnTap());

@@ -121,7 +121,73 @@ TEST_F(PpWriterTest, LibrariesOfOneNameMergeAndAPlaylistBringsItsPresentation) {
   ASSERT_EQ(result.warnings.size(), 1);
   EXPECT_EQ(result.warnings[0].kind, PpWarningKind::unreadable);
   EXPECT_EQ(result.warnings[0].subject, QStringLiteral("Gone"));
-  EXPECT_EQ(result.warnings[0].detail, QStringLiteral("Evening"));
+  EXPECT_EQ(result.warnings[0].detail, QStringLiteral("its presentation isn't in this import (playlist Evening)"));
+}
+
+// A playlist export: the root is a playlist-typed node named "PLAYLIST" whose content is the
+// exported playlist, packed with its presentations.
+TEST_F(PpWriterTest, APlaylistExportArrivesWithItsNameHeadersItemsAndArrangements) {
+  rv::data::Presentation grace;
+  ASSERT_TRUE(grace.ParseFromString(ppSong("id-grace", "Grace", {"Verse", "Chorus"}).toStdString()));
+  rv::data::Presentation::Arrangement& short_ = *grace.add_arrangements();
+  short_.mutable_uuid()->set_string("id-grace-short");
+  short_.set_name("Short");
+  short_.add_groupidentifiers()->set_string("id-grace-g1");
+
+  rv::data::PlaylistDocument doc;
+  doc.set_type(rv::data::PlaylistDocument::TYPE_PRESENTATION);
+  rv::data::Playlist& root = *doc.mutable_rootnode();
+  root.set_type(rv::data::Playlist::TYPE_PLAYLIST);
+  root.set_name("PLAYLIST");
+  rv::data::Playlist& easter = *root.mutable_playlists()->add_playlists();
+  easter.set_type(rv::data::Playlist::TYPE_PLAYLIST);
+  easter.set_name("Easter Sunday");
+  easter.mutable_uuid()->set_string("pl-easter");
+  const auto add = [&easter](const std::string& name) {
+    auto* item = easter.mutable_items()->add_items();
+    item->set_name(name);
+    return item;
+  };
+  pp7::setColor(*add("Welcome")->mutable_header()->mutable_color(), 0, 0, 1);
+  auto* song = add("Grace")->mutable_presentation();
+  pp7::setUrl(*song->mutable_documentpath(), "file:///Users/ann/Documents/ProPresenter/Libraries/Default/Grace.pro");
+  song->mutable_arrangement()->set_string("id-grace-short");
+  add("Sermon")->mutable_placeholder();
+  pp7::setColor(*add("Response")->mutable_header()->mutable_color(), 1, 0, 0);
+  pp7::setUrl(*add("Other")->mutable_presentation()->mutable_documentpath(),
+              "file:///Users/ann/Documents/ProPresenter/Libraries/Default/Other.pro");
+
+  const QString exported = files_.filePath(QStringLiteral("Easter Sunday.proplaylist"));
+  writeZip(exported, {{QStringLiteral("data"), pp7::encode(doc)},
+                      {QStringLiteral("Grace.pro"), pp7::encode(grace)},
+                      {QStringLiteral("Other.pro"), ppSong("id-other", "Other", {"Verse"})}});
+  const PpScan scan = scanSource(exported, {.homeDir = files_.path()});
+  EXPECT_TRUE(scan.warnings.isEmpty());
+  ASSERT_EQ(scan.playlists.size(), 1);
+  const PpTextImportResult result = write(scan, PpDuplicatePolicy::skip);
+  EXPECT_EQ(result.playlists, 1);
+
+  const std::optional<ContentPlaylist> playlist =
+      await(content(workspace()).findPlaylistByExternalId(QStringLiteral("pp7:PL-EASTER")));
+  ASSERT_TRUE(playlist);
+  EXPECT_EQ(playlist->name, QStringLiteral("Easter Sunday"));
+  const std::optional<ContentPresentation> imported = byExternalId(QStringLiteral("pp7:ID-GRACE"));
+  const std::optional<ContentPresentation> other = byExternalId(QStringLiteral("pp7:ID-OTHER"));
+  ASSERT_TRUE(imported && imported->song && other);
+  const QList<ContentPlaylistEntryRecord> entries = entriesOf(playlist->id);
+  ASSERT_EQ(entries.size(), 4);
+  EXPECT_EQ(entries[0].entry.entryType, PlaylistEntryType::header);
+  EXPECT_EQ(entries[0].entry.labelOverride, QStringLiteral("Welcome"));
+  EXPECT_EQ(entries[1].entry.presentationId, imported->id);
+  ASSERT_EQ(imported->song->arrangements.size(), 2);
+  EXPECT_EQ(entries[1].entry.arrangementId, imported->song->arrangements[1].id);
+  EXPECT_EQ(entries[2].entry.entryType, PlaylistEntryType::header);
+  EXPECT_EQ(entries[2].entry.labelOverride, QStringLiteral("Response"));
+  EXPECT_EQ(entries[3].entry.presentationId, other->id);
+  EXPECT_EQ(entries[3].entry.arrangementId, std::nullopt);
+  // The placeholder has no entry of its own and is said to be left out.
+  ASSERT_EQ(result.warnings.size(), 1);
+  EXPECT_EQ(result.warnings[0].subject, QStringLiteral("Sermon"));
 }
 
 TEST_F(PpWriterTest, CancelledBeforeTheFirstPresentationWritesNothing) {

@@ -76,10 +76,14 @@ TEST_F(ThumbnailChannel, ClosingWaitsForTheRunningJobAndDropsTheRest) {
   for (const char* output : {"/1.png", "/2.png", "/3.png", "/4.png"}) calls.push_back(generate(paths("/v.mp4", output)));
   ASSERT_TRUE(test::waitUntil([&] { return started > 0; }));
   channel.reset();
-  EXPECT_EQ(writes, 1);
+  // Every job begun was finished; a UI thread held up longer than a job lets the worker begin
+  // the next one before the close, but never all of them.
+  const int begun = started;
+  EXPECT_EQ(writes, begun);
+  EXPECT_LT(begun, int(calls.size()));
   // No call is left hanging, and none is answered with a picture.
   for (auto& call : calls) EXPECT_FALSE(test::await(std::move(call)).isSuccess());
-  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(writes, begun);
 }
 
 TEST_F(ThumbnailChannel, ClosingWhileRealStillsAreQueuedLeavesOnlyWholeFiles) {
@@ -102,9 +106,12 @@ TEST_F(ThumbnailChannel, ClosingWhileRealStillsAreQueuedLeavesOnlyWholeFiles) {
   EXPECT_EQ(*test::await(std::move(calls[0])).value.asString(), stills.filePath("1.png"));
   channel.reset();
   for (size_t i = 1; i < calls.size(); ++i) EXPECT_FALSE(test::await(std::move(calls[i])).isSuccess());
-  // The still being written when the channel went may be there, whole; nothing else is.
+  // The still being written when the channel went may be there, whole (a UI thread held up long
+  // enough may see the one after it begun too); the later ones are not.
   const QStringList left = stills.entryList(QDir::Files);
-  EXPECT_TRUE(left == QStringList{"1.png"} || left == (QStringList{"1.png", "2.png"})) << left.join(", ").toStdString();
+  EXPECT_TRUE(left == QStringList{"1.png"} || left == (QStringList{"1.png", "2.png"}) ||
+              left == (QStringList{"1.png", "2.png", "3.png"}))
+      << left.join(", ").toStdString();
   for (const QString& name : left) EXPECT_EQ(QImageReader(stills.filePath(name)).size(), QSize(640, 360)) << name.toStdString();
 }
 

@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -17,7 +19,9 @@
 #include <csignal>
 
 #include "app/entry/tivro_app.h"
+#include "app/boot/library_opener.h"
 #include "app/entry/tivro_main.h"
+#include "features/document_import/state/document_import_providers.h"
 #include "features/output_windows/ndi/ndi_audience_output_controller.h"
 #include "platform/channel_test_support.h"
 #include "platform/engine/engine_instance.h"
@@ -30,6 +34,24 @@ namespace tivro {
 namespace {
 
 constexpr const char* kChildMarker = "TIVRO_PROGRAM_EXIT_CHILD";
+// Set for the child: once up, it imports this many text slides, as Import text… of a large file
+// does, and says how the import ended.
+constexpr const char* kImportSlides = "TIVRO_PROGRAM_EXIT_IMPORT";
+// Set for the child: its library closes, and then the close fails, as a disk that fills up at
+// the last write would make it.
+constexpr const char* kFailingClose = "TIVRO_PROGRAM_EXIT_FAILING_CLOSE";
+
+QCoro::Task<OpenedLibrary> openWithFailingClose(QString path, std::function<void()> onUpgradeStarted) {
+  OpenedLibrary library = co_await openLibraryFile(path, std::move(onUpgradeStarted));
+  const std::function<QCoro::Task<>()> close = library.close;
+  library.close = [close]() -> QCoro::Task<> {
+    return [](std::function<QCoro::Task<>()> closing) -> QCoro::Task<> {
+      co_await closing();
+      throw std::runtime_error("the disk is full");
+    }(close);
+  };
+  co_return library;
+}
 
 QStringList callsIn(const QString& path) {
   QFile file(path);
@@ -55,6 +77,22 @@ void seedNdiOn(const QString& dataFolder) {
   test::await(db->close());
 }
 
+// Starts the child on the data folder: the program, in this test binary, on the X server.
+bool startChild(QProcess& program, QProcessEnvironment environment, const QString& dataFolder) {
+  environment.insert(kChildMarker, "1");
+  environment.insert("TIVRO_DATA_DIR", dataFolder);
+  environment.insert("QT_QPA_PLATFORM", "xcb");
+  program.setProcessEnvironment(environment);
+  program.setProcessChannelMode(QProcess::MergedChannels);
+  program.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ProgramExitChild.*"});
+  return program.waitForStarted(10000);
+}
+
+void readInto(QProcess& program, QByteArray& output) {
+  program.waitForReadyRead(10);
+  output += program.readAll();
+}
+
 // The start-up has finished once the window was revealed; the child waits for that line.
 std::atomic<bool> revealed = false;
 QtMessageHandler previousHandler = nullptr;
@@ -62,6 +100,25 @@ QtMessageHandler previousHandler = nullptr;
 void watchForReveal(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (message.contains(u"startup.revealed")) revealed = true;
   if (previousHandler) previousHandler(type, context, message);
+}
+
+QCoro::Task<> importAndSay(std::shared_ptr<TextDocumentImportService> service, QStringList texts) {
+  try {
+    QCoro::Task<DocumentImportResult> importing =
+        service->importParsedSlides({}, {.filePath = QStringLiteral("/texts/big15.txt")}, texts, QString());
+    const DocumentImportResult result = co_await std::move(importing);
+    qInfo("import.ended slides=%d", result.slideCount);
+  } catch (const std::exception& e) {
+    qInfo("import.failed %s", e.what());
+  }
+}
+
+void startLargeImport(ProviderContainer& container, int slides) {
+  QStringList texts;
+  texts.reserve(slides);
+  for (int i = 0; i < slides; ++i)
+    texts << QStringLiteral("Verse %1 of the long import\nwith a second line to it").arg(i);
+  importAndSay(container.read(textDocumentImportServiceProvider), std::move(texts));
 }
 
 // The child: the program as the executable starts it; once it is up, NDI output runs as when
@@ -72,18 +129,27 @@ TEST(ProgramExitChild, RunsUntilEnded) {
   previousHandler = qInstallMessageHandler(watchForReveal);
   std::weak_ptr<ProviderContainer> state;
   {
-    runner::Runner runner(runner::Project{}, [](EngineInstance& engine) { tivroMain(engine); });
+    TivroMainOptions options;
+    if (qEnvironmentVariableIsSet(kFailingClose)) options.boot.openLibrary = openWithFailingClose;
+    runner::Runner runner(runner::Project{}, [options](EngineInstance& engine) { tivroMain(engine, options); });
     ASSERT_TRUE(runner.start());
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
       auto* app = runner.engine() ? runner.engine()->rootView()->findChild<TivroApp*>() : nullptr;
       if (!app || !revealed) return;
       state = ProviderScope::findShared(app);
-      app->container().read(ndiAudienceOutputControllerProvider);
       poll.stop();
+      if (const int slides = qEnvironmentVariableIntValue(kImportSlides); slides > 0) {
+        startLargeImport(app->container(), slides);
+      } else {
+        app->container().read(ndiAudienceOutputControllerProvider);
+      }
     });
     poll.start(50);
-    EXPECT_EQ(runner.exec(), 0);
+    // The code the executable would end with; a failed close fails this test with it.
+    const int code = runner.exec();
+    qInfo("runner.exitCode=%d", code);
+    EXPECT_EQ(code, 0);
   }
   EXPECT_TRUE(state.expired());
 }
@@ -103,21 +169,14 @@ TEST(ProgramExit, ATerminationSignalClosesAsTheWindowDoes) {
     seedNdiOn(data.path());
     const QString calls = QDir(data.path()).filePath("ndi-calls.txt");
     QProcessEnvironment environment = server.environment();
-    environment.insert(kChildMarker, "1");
-    environment.insert("TIVRO_DATA_DIR", data.path());
     environment.insert("NDI_RUNTIME_PATH", TIVRO_FAKE_NDI_RUNTIME);
     environment.insert("FAKE_NDI_CALLS", calls);
-    environment.insert("QT_QPA_PLATFORM", "xcb");
     QProcess program;
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ProgramExitChild.*"});
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(startChild(program, environment, data.path()));
     QByteArray output;
     const bool ready = waitFor(
         [&] {
-          program.waitForReadyRead(10);
-          output += program.readAll();
+          readInto(program, output);
           return moment == Moment::revealed ? output.contains("startup.revealed")
                                             : callsIn(calls).contains("send_create");
         },
@@ -141,6 +200,113 @@ TEST(ProgramExit, ATerminationSignalClosesAsTheWindowDoes) {
     std::unique_ptr<TivroDatabase> db = TivroDatabase::openAtPath(QDir(data.path()).filePath("tivro.db"), [] {});
     const GeneralSettings stored = test::await(db->getGeneralSettings()).require();
     EXPECT_TRUE(stored.mainWindowPlacement.has_value() && !stored.mainWindowPlacement->isEmpty()) << log;
+    test::await(db->close());
+  }
+}
+
+// A close that fails says why and ends the process with 1, not with the 0 of a clean close.
+TEST(ProgramExit, AFailedCloseEndsWithOneAndSaysWhy) {
+  if (qEnvironmentVariable(kChildMarker) == u"1") GTEST_SKIP();
+  test::VirtualXServer server;
+  ASSERT_EQ(server.start(test::singleScreen()), QString());
+  QTemporaryDir data;
+  QProcessEnvironment environment = server.environment();
+  environment.insert(kFailingClose, "1");
+  QProcess program;
+  ASSERT_TRUE(startChild(program, environment, data.path()));
+  QByteArray output;
+  const bool revealed = waitFor(
+      [&] {
+        readInto(program, output);
+        return output.contains("startup.revealed");
+      },
+      90000);
+  if (!revealed) program.kill();
+  ASSERT_TRUE(revealed) << output.right(4000).toStdString();
+  ::kill(pid_t(program.processId()), SIGTERM);
+  ASSERT_TRUE(program.waitForFinished(30000));
+  const QString log = QString::fromUtf8(output + program.readAll());
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << log.right(4000).toStdString();
+  EXPECT_NE(program.exitCode(), 0) << log.right(4000).toStdString();
+  EXPECT_TRUE(log.contains(u"runner.exitCode=1")) << log.right(4000).toStdString();
+  EXPECT_TRUE(log.contains(u"app.closeFailed")) << log.right(4000).toStdString();
+  EXPECT_TRUE(log.contains(u"the disk is full")) << log.right(4000).toStdString();
+}
+
+enum class WayOut { sigterm, sigint, sighup, windowClosed };
+
+// The window's close button as the operator reaches it: the window manager's Alt+F4.
+bool closeWindowWithKeys(const QProcessEnvironment& environment) {
+  QProcess keys;
+  keys.setProcessEnvironment(environment);
+  keys.start(QStringLiteral("xdotool"), {"search", "--sync", "--onlyvisible", "--name", "^Tivro$", "windowactivate",
+                                         "--sync", "key", "--clearmodifiers", "alt+F4"});
+  return keys.waitForFinished(30000) && keys.exitCode() == 0;
+}
+
+// Quitting while a large import writes: the import is stopped and rolled back, the placement is
+// saved and the library closed; the process ends with 0 only then, leaving no journal behind and
+// no presentation without its slides.
+TEST(ProgramExit, QuittingDuringALargeImportLosesNothing) {
+  if (qEnvironmentVariable(kChildMarker) == u"1") GTEST_SKIP();
+  if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) GTEST_SKIP() << "xdotool is not installed";
+  test::VirtualXServer server;
+  ASSERT_EQ(server.start(test::singleScreen()), QString());
+  ASSERT_EQ(server.startWindowManager(), QString());
+  const struct {
+    const char* name;
+    WayOut way;
+  } ways[] = {{"SIGTERM", WayOut::sigterm},
+              {"SIGINT", WayOut::sigint},
+              {"SIGHUP", WayOut::sighup},
+              {"window closed", WayOut::windowClosed}};
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.name);
+    QTemporaryDir data;
+    const QString database = QDir(data.path()).filePath("tivro.db");
+    QProcessEnvironment environment = server.environment();
+    environment.insert(kImportSlides, "150000");
+    QProcess program;
+    ASSERT_TRUE(startChild(program, environment, data.path()));
+    QByteArray output;
+    // The import is writing once the library has grown by megabytes since the window came up.
+    qint64 atReveal = -1;
+    const bool writing = waitFor(
+        [&] {
+          readInto(program, output);
+          if (atReveal < 0 && output.contains("startup.revealed")) atReveal = QFileInfo(database).size();
+          return (atReveal >= 0 && QFileInfo(database).size() > atReveal + 16 * 1024 * 1024) || output.contains("import.");
+        },
+        180000);
+    if (!writing) program.kill();
+    ASSERT_TRUE(writing) << output.right(4000).toStdString();
+    ASSERT_FALSE(output.contains("import.")) << "the import ended before the quit: " << output.right(3000).toStdString();
+
+    if (w.way == WayOut::windowClosed) {
+      ASSERT_TRUE(closeWindowWithKeys(server.environment()));
+    } else {
+      const int number = w.way == WayOut::sigterm ? SIGTERM : w.way == WayOut::sigint ? SIGINT : SIGHUP;
+      ::kill(pid_t(program.processId()), number);
+    }
+    ASSERT_TRUE(program.waitForFinished(120000)) << program.readAll().right(4000).toStdString();
+    const QString log = QString::fromUtf8(output + program.readAll());
+    const std::string tail = log.right(4000).toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << tail;
+    EXPECT_EQ(program.exitCode(), 0) << tail;
+    EXPECT_TRUE(log.contains(u"runner.exitCode=0")) << tail;
+    EXPECT_TRUE(log.contains(u"import.failed")) << tail;
+    EXPECT_TRUE(log.contains(u"app.closed")) << tail;
+    EXPECT_FALSE(log.contains(u"app.closeFailed")) << tail;
+    for (const char* left : {"-wal", "-journal"}) EXPECT_FALSE(QFile::exists(database + left)) << left;
+
+    std::unique_ptr<TivroDatabase> db = TivroDatabase::openAtPath(database, [] {});
+    const SqlResult halves = test::await(db->select(
+        "SELECT title FROM presentations p WHERE NOT EXISTS (SELECT 1 FROM slides s WHERE s.deck_id = p.deck_id)"));
+    EXPECT_EQ(halves.rowCount(), 0) << "a presentation without its slides";
+    const SqlResult big = test::await(db->select("SELECT COUNT(*) FROM presentations WHERE title = 'big15'"));
+    EXPECT_EQ(big.value(0, 0).integer(), 0) << "the stopped import was rolled back";
+    const GeneralSettings stored = test::await(db->getGeneralSettings()).require();
+    EXPECT_TRUE(stored.mainWindowPlacement.has_value() && !stored.mainWindowPlacement->isEmpty()) << tail;
     test::await(db->close());
   }
 }

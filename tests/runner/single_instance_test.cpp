@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
 
 using tivro::runner::SingleInstance;
 
@@ -43,6 +45,25 @@ TEST(SingleInstance, AFolderWhereNoLockCanBeMadeStillAdmitsOneProgram) {
   ASSERT_EQ(first.claim(), SingleInstance::Claim::claimed);
   SingleInstance second(folder);
   EXPECT_EQ(second.claim(), SingleInstance::Claim::alreadyRunning);
+}
+
+// The first start holds the folder a moment before it listens: a second start in that moment
+// asks again rather than losing the raise.
+TEST(SingleInstance, ASecondStartWaitsForTheFirstToListen) {
+  QTemporaryDir dir;
+  std::atomic<bool> foundNobody = false;
+  std::atomic<int> answered = -1;
+  std::thread second([&] {
+    answered = SingleInstance::askRunningToRaise(dir.path(), [&] { foundNobody = true; }) ? 1 : 0;
+  });
+  ASSERT_TRUE(tivro::test::waitUntil([&] { return foundNobody.load(); }));
+  SingleInstance first(dir.path());
+  int raised = 0;
+  first.setOnRaise([&] { ++raised; });
+  ASSERT_EQ(first.claim(), SingleInstance::Claim::claimed);
+  EXPECT_TRUE(tivro::test::waitUntil([&] { return raised == 1; }));
+  second.join();
+  EXPECT_EQ(answered, 1);
 }
 
 TEST(SingleInstance, ALockLeftByAProgramThatDiedDoesNotBlockAStart) {

@@ -528,4 +528,36 @@ TEST_F(ScriptureScreen, SidebarKeepsItsScrollWhenAnotherBookIsPicked) {
   EXPECT_EQ(bar->value(), before);
 }
 
+// A picked book stays where it was picked, under the pointer: the open chapters of the book
+// above it closing do not pull it up, so the pointer's highlight and tooltip stay on it.
+TEST_F(ScriptureScreen, APickedBookStaysUnderThePointer) {
+  auto* s = place(new Za4ScriptureSidebar, 260, 400);
+  Za4ScriptureSidebarParams p;
+  for (int i = 1; i <= 60; ++i) p.books << u"Book %1"_s.arg(i);
+  p.selectedBook = u"Book 10"_s;
+  for (qint64 c = 1; c <= 80; ++c) p.chapters << c;
+  p.onSelectBook = [&](const QString& book) {
+    p.selectedBook = book;
+    p.chapters = {1, 2, 3};
+    s->setParams(p);
+  };
+  s->setParams(p);
+  settle();
+  auto* area = s->findChild<QScrollArea*>();
+  ASSERT_NE(area, nullptr);
+  const auto rowTop = [&](const QString& book) {
+    QWidget* row = s->rowForKey(u"za4-book-"_s + book);
+    return row ? row->mapTo(area->viewport(), QPoint()).y() : -1;
+  };
+  // Book 14 in view, below the open chapters of Book 10.
+  area->verticalScrollBar()->setValue(s->rowForKey(u"za4-book-Book 14"_s)->y() - 150);
+  settle();
+  const int before = rowTop(u"Book 14"_s);
+  ASSERT_GT(before, 0);
+  QTest::mouseClick(s->rowForKey(u"za4-book-Book 14"_s), Qt::LeftButton);
+  settle();
+  ASSERT_EQ(p.selectedBook, u"Book 14"_s);
+  EXPECT_EQ(rowTop(u"Book 14"_s), before);
+}
+
 }  // namespace

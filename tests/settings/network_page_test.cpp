@@ -88,6 +88,11 @@ TEST(NetworkRows, NdiSenderLineAndFootnote) {
   sender.senderRunning = true;
   sender.publishedFrameCount = 1200;
   EXPECT_EQ(za4NdiSenderLine(sender), QStringLiteral("Sending · 1200 frames"));
+  for (const auto& [count, line] : {std::pair{0, "Sending · 0 frames"}, std::pair{1, "Sending · 1 frame"},
+                                    std::pair{2, "Sending · 2 frames"}}) {
+    sender.publishedFrameCount = count;
+    EXPECT_EQ(za4NdiSenderLine(sender), QString::fromUtf8(line));
+  }
   EXPECT_EQ(za4NdiFootnote(sender, settings), QStringLiteral("Sends 1080p at 29.97p."));
   settings.resolutionPreset = NdiResolutionPreset::qhd540;
   settings.frameRatePreset = NdiFrameRatePreset::fps5994;

@@ -151,7 +151,9 @@ TEST(ShellScaffold, CloseWaitsForOutputsAndBackupThenTheWindowGoesThenTheExitWor
   EXPECT_EQ(s.backup->flushes, 1);
 }
 
-TEST(ShellScaffold, ALongBackupPassIsCutAtFiveSecondsAndASlowExitAtThree) {
+// The exit work (placement, database close) is never cut short: a process ended in the middle
+// of it would leave the library half written.
+TEST(ShellScaffold, ALongBackupPassIsCutAtFiveSecondsAndTheExitWorkRunsToItsEnd) {
   ScaffoldRig s(10s);
   s.rig.window->close();
   s.time()->advance(4999ms);
@@ -160,7 +162,10 @@ TEST(ShellScaffold, ALongBackupPassIsCutAtFiveSecondsAndASlowExitAtThree) {
   test::drainEvents();
   EXPECT_TRUE(s.rig.window->hidden);
   EXPECT_FALSE(s.rig.window->closed);
-  s.time()->advance(3s);
+  s.time()->advance(9999ms);
+  test::drainEvents();
+  EXPECT_FALSE(s.rig.window->closed);
+  s.time()->advance(1ms);
   test::drainEvents();
   EXPECT_TRUE(s.rig.window->closed);
 }

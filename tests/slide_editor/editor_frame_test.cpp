@@ -15,6 +15,8 @@
 #include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 using namespace tivro;
@@ -79,6 +81,10 @@ TEST(EditorFrame, PreviewShowsTheChoiceAndApplyWritesTheTargets) {
   rig.frame->setPreview(choice);
   EXPECT_EQ(rig.frame->stage()->inputs().slide, choice.apply(rig.deck[0]));
   EXPECT_TRUE(rig.frame->previewBanner()->isVisibleTo(rig.frame));
+  EXPECT_TRUE(rig.frame->program()->showsStandby());
+  EXPECT_EQ(rig.frame->program()->caption(), QStringLiteral("Audience"));  // nothing live to keep
+  rig.in.liveSlide = rig.deck[1];
+  rig.frame->setInputs(rig.in);
   EXPECT_EQ(rig.frame->program()->caption(), QStringLiteral("Audience \u00b7 unchanged"));
   EXPECT_TRUE(rig.changed.isEmpty());  // nothing stored while previewing
 
@@ -215,4 +221,33 @@ TEST(EditorFrame, ScrollAreasUseTheKitsThinBar) {
     EXPECT_LE(a->verticalScrollBar()->sizeHint().width(), 8) << a->objectName().toStdString();
     EXPECT_EQ(a->frameShape(), QFrame::NoFrame) << a->objectName().toStdString();
   }
+}
+
+// A short rail (a low window with the bottom panel up) keeps every tool in it by closing its
+// gaps; shorter still, the wheel brings the last tools in. No tool is ever out of reach.
+TEST(EditorFrame, EveryToolOfAShortRailCanBeReached) {
+  FrameRig rig;
+  rig.window.show();
+  auto* rail = new Za4SlideEditorToolRail(&rig.window);
+  const QStringList tools{"za4-tool-select", "za4-tool-text",  "za4-tool-shape", "za4-tool-image",
+                          "za4-tool-video",  "za4-tool-crop", "za4-tool-hand"};
+  const auto inside = [&](const QString& key) {
+    QWidget* tool = rail->findChild<QWidget*>(key);
+    return tool && rail->rect().contains(tool->geometry());
+  };
+  rail->setGeometry(0, 0, rail->sizeHint().width(), rail->fullHeight() - 30);
+  rail->show();
+  test::drainEvents();
+  for (const QString& key : tools) EXPECT_TRUE(inside(key)) << key.toStdString() << " with the gaps closed";
+
+  rail->resize(rail->width(), 120);
+  test::drainEvents();
+  EXPECT_TRUE(inside("za4-tool-select"));
+  EXPECT_FALSE(inside("za4-tool-hand"));
+  for (int i = 0; i < 10 && !inside("za4-tool-hand"); ++i) {
+    QWheelEvent wheel(QPointF(10, 60), rail->mapToGlobal(QPointF(10, 60)), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(rail, &wheel);
+  }
+  EXPECT_TRUE(inside("za4-tool-hand"));
 }

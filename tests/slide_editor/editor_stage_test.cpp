@@ -464,7 +464,19 @@ TEST(EditorStage, ReadoutGuidesHoverAndCrosshair) {
   ASSERT_TRUE(chip);
   EXPECT_LE(chip->rect.bottom(), rig.stage->slideBox().bottom() + 1e-9) << "kept inside the slide box";
   EXPECT_NEAR(chip->rect.center().x(), rig.at(480, 0).x(), 1e-6);
-  EXPECT_EQ(slideReadoutText({0.1, 0.25, 0.5, 0.5}), "x 192 \u00B7 y 270 \u00B7 w 960 \u00B7 h 540");
+  EXPECT_EQ(slideReadoutText({0.1, 0.25, 0.5, 0.5}, 1080), "x 192 \u00B7 y 270 \u00B7 w 960 \u00B7 h 540");
+  // The chip and the inspector's fields read the same numbers, on a 4:3 slide too.
+  for (const double aspect : {16.0 / 9.0, 4.0 / 3.0, 16.0 / 10.0}) {
+    Slide slide = Slide::create(QStringLiteral("s"), 0);
+    slide.aspectRatio = aspect;
+    const SlideRect r{0.1, 0.25, 0.5, 0.4};
+    QStringList inspector;
+    for (const auto field : {Za4GeometryField::x, Za4GeometryField::y, Za4GeometryField::w, Za4GeometryField::h})
+      inspector << QString::number(std::lround(za4GeometryShown(slide, r, field)));
+    EXPECT_EQ(slideReadoutText(r, za4DesignHeight(slide)),
+              QStringLiteral("x %1 \u00B7 y %2 \u00B7 w %3 \u00B7 h %4").arg(inspector[0], inspector[1], inspector[2], inspector[3]))
+        << aspect;
+  }
 
   rig.stage->setActiveGuides({{SlideEditorGuideAxis::vertical, 0.5}, {SlideEditorGuideAxis::horizontal, 1}});
   EXPECT_EQ(rig.keys("slide-guide-"), (QStringList{"slide-guide-vertical-500", "slide-guide-horizontal-1000"}));

@@ -121,3 +121,57 @@ TEST_F(SqlTransactionTest, AHandleCannotBeUsedAfterItsTransactionEnded) {
   }));
   EXPECT_EQ(awaitError(countNotes(*escaped)).kind(), SqlErrorKind::misuse);
 }
+
+// Closing while long work writes: the transaction and the large batch running at the stop end at
+// their next statement and roll back, so work queued behind them (the placement's write, the
+// close) runs at once; work begun after the stop runs as usual.
+TEST_F(SqlTransactionTest, StoppedWorkEndsAtItsNextStatementAndRollsBack) {
+  std::vector<QString> events;
+  bool stopped = false;
+  auto longWork = db.transaction([&](SqlExecutor& tx) -> QCoro::Task<void> {
+    for (int i = 0; i < 1000; ++i) {
+      co_await insertNote(tx, QStringLiteral("row %1").arg(i));
+      if (i == 2 && !std::exchange(stopped, true)) {
+        db.stopRunningWork();
+        events.push_back(QStringLiteral("stopped after 3 rows"));
+      }
+    }
+    events.push_back(QStringLiteral("long work committed"));
+  });
+  // Waiting behind the long work; begun after the stop, it is not stopped.
+  auto after = [&]() -> QCoro::Task<void> {
+    while (!stopped) co_await countNotes(db);
+    co_await db.transaction([&](SqlExecutor& tx) -> QCoro::Task<void> { co_await insertNote(tx, QStringLiteral("placement")); });
+    events.push_back(QStringLiteral("later work wrote"));
+  };
+  auto later = after();
+  const SqlError e = awaitError(std::move(longWork));
+  EXPECT_EQ(e.kind(), SqlErrorKind::stopped);
+  await(std::move(later));
+  EXPECT_EQ(events, (std::vector<QString>{"stopped after 3 rows", "later work wrote"}));
+  EXPECT_EQ(await(countNotes(db)), 1) << "only the later row stayed";
+
+  // A body that swallows the stop still does not commit; a batch stops between its chunks.
+  auto swallowing = db.transaction([&](SqlExecutor& tx) -> QCoro::Task<void> {
+    co_await insertNote(tx, QStringLiteral("before the stop"));
+    db.stopRunningWork();
+    try {
+      co_await insertNote(tx, QStringLiteral("after the stop"));
+    } catch (const SqlError&) {
+    }
+  });
+  EXPECT_EQ(awaitError(std::move(swallowing)).kind(), SqlErrorKind::stopped);
+  auto batch = db.batch([&](SqlBatch& b) {
+    for (int i = 0; i < 5000; ++i) {
+      if (i == 2048) db.stopRunningWork();
+      const NotesCompanion row{.title = QStringLiteral("batch %1").arg(i)};
+      b.insert(db.notes, row);
+    }
+  });
+  EXPECT_EQ(awaitError(std::move(batch)).kind(), SqlErrorKind::stopped);
+  EXPECT_EQ(await(countNotes(db)), 1);
+
+  // Nothing is stopped for good: the next transaction commits.
+  await(db.transaction([&](SqlExecutor& tx) -> QCoro::Task<void> { co_await insertNote(tx, QStringLiteral("next")); }));
+  EXPECT_EQ(await(countNotes(db)), 2);
+}

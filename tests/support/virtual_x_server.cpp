@@ -132,7 +132,7 @@ void expectPassed(const ChildRun& run, int tests) {
   EXPECT_TRUE(run.log.contains(passed)) << log;
 }
 
-void runOnVirtualScreen(const ScreenLayout& layout, const QString& filter, const QString& shotsSubfolder) {
+void runOnVirtualScreen(const ScreenLayout& layout, const QString& filter, const QString& shotsSubfolder, int tests) {
   VirtualXServer server;
   const QString failed = server.start(layout.arguments, layout.monitors);
   if (!failed.isEmpty()) {
@@ -154,7 +154,7 @@ void runOnVirtualScreen(const ScreenLayout& layout, const QString& filter, const
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   environment.insert(QString::fromLatin1(kInsideScreen), QStringLiteral("1"));
   environment.insert(QString::fromLatin1(kShots), shots);
-  expectPassed(runThisBinary(environment, filter));
+  expectPassed(runThisBinary(environment, filter), tests);
 }
 
 bool insideVirtualScreen() { return qEnvironmentVariable(kInsideScreen) == u"1"; }

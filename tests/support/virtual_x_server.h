@@ -64,7 +64,8 @@ struct ScreenLayout {
 };
 // Starts a server laid out so and runs the tests `filter` selects in a child on it (on xcb),
 // recording failures. Their screenshots go to screenshotFolder()/`shotsSubfolder`.
-void runOnVirtualScreen(const ScreenLayout& layout, const QString& filter, const QString& shotsSubfolder = {});
+void runOnVirtualScreen(const ScreenLayout& layout, const QString& filter, const QString& shotsSubfolder = {},
+                        int tests = 1);
 // Whether this process is the child of runOnVirtualScreen (the inner test is skipped elsewhere).
 bool insideVirtualScreen();
 // Where the inner test saves its screenshots: the folder TIVRO_TEST_SCREENSHOTS names for the

@@ -114,6 +114,91 @@ QByteArray rawZip(const std::vector<RawZipEntry>& entries) {
   return out;
 }
 
+QByteArray rawZip64(const std::vector<RawZipEntry>& entries, bool sizesOnlyLocal) {
+  const auto put64 = [](QByteArray& out, quint64 v) {
+    put32(out, quint32(v & 0xFFFFFFFFu));
+    put32(out, quint32(v >> 32));
+  };
+  QByteArray out;
+  QByteArray directory;
+  for (const RawZipEntry& e : entries) {
+    const QByteArray data = e.stored ? e.payload : deflateRaw(e.payload);
+    const quint32 method = e.stored ? 0u : 8u;
+    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(e.payload.constData()), uInt(e.payload.size())));
+    const quint64 offset = quint64(out.size());
+    put32(out, 0x04034b50);
+    put16(out, 45);
+    put16(out, 0);
+    put16(out, method);
+    put16(out, 0);
+    put16(out, 0x21);
+    put32(out, crc);
+    put32(out, 0xFFFFFFFFu);
+    put32(out, 0xFFFFFFFFu);
+    put16(out, quint32(e.name.size()));
+    put16(out, 20);
+    out += e.name;
+    put16(out, 1);
+    put16(out, 16);
+    put64(out, quint64(e.payload.size()));
+    put64(out, quint64(data.size()));
+    out += data;
+
+    QByteArray extra;
+    if (!sizesOnlyLocal) {
+      put16(extra, 1);
+      put16(extra, 16);
+      put64(extra, quint64(e.payload.size()));
+      put64(extra, quint64(data.size()));
+    }
+    put32(directory, 0x02014b50);
+    put16(directory, 45);
+    put16(directory, 45);
+    put16(directory, 0);
+    put16(directory, method);
+    put16(directory, 0);
+    put16(directory, 0x21);
+    put32(directory, crc);
+    put32(directory, sizesOnlyLocal ? 0xFFFFFFFFu : quint32(data.size()));
+    put32(directory, 0xFFFFFFFFu);
+    put16(directory, quint32(e.name.size()));
+    put16(directory, quint32(extra.size()));
+    put16(directory, 0);
+    put16(directory, 0);
+    put16(directory, 0);
+    put32(directory, 0);
+    put32(directory, quint32(offset));
+    directory += e.name;
+    directory += extra;
+  }
+  const quint64 directoryOffset = quint64(out.size());
+  out += directory;
+  const quint64 record = quint64(out.size());
+  put32(out, 0x06064b50);
+  put64(out, 44);
+  put16(out, 45);
+  put16(out, 45);
+  put32(out, 0);
+  put32(out, 0);
+  put64(out, entries.size());
+  put64(out, entries.size());
+  put64(out, quint64(directory.size()));
+  put64(out, directoryOffset);
+  put32(out, 0x07064b50);
+  put32(out, 0);
+  put64(out, record);
+  put32(out, 1);
+  put32(out, 0x06054b50);
+  put16(out, 0);
+  put16(out, 0);
+  put16(out, 0xFFFF);
+  put16(out, 0xFFFF);
+  put32(out, 0xFFFFFFFFu);
+  put32(out, 0xFFFFFFFFu);
+  put16(out, 0);
+  return out;
+}
+
 void writeFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())

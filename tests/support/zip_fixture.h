@@ -30,6 +30,12 @@ struct RawZipEntry {
   int method = -1;                      // default: 0 stored, 8 deflate
 };
 QByteArray rawZip(const std::vector<RawZipEntry>& entries);
+
+// A zip64 archive as some writers make it: every local header gives its sizes as 0xFFFFFFFF
+// with both in a zip64 field, and the directory, with a zip64 end record, either marks its
+// sizes 0xFFFFFFFF and keeps them only in the local headers (`sizesOnlyLocal`), or marks only
+// the size 0xFFFFFFFF and still stores both sizes in its zip64 field.
+QByteArray rawZip64(const std::vector<RawZipEntry>& entries, bool sizesOnlyLocal);
 QByteArray deflateRaw(const QByteArray& data);
 
 void writeFile(const QString& path, const QByteArray& bytes);

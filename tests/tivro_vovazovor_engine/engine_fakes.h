@@ -9,7 +9,10 @@
 namespace tivro_vovazovor_engine::test {
 
 struct PaintOp {
-  enum Kind { Clear, Transform, Rotate, PushClip, PopClip, Fill, Stroke, Image, Coverage, Video } kind;
+  enum Kind {
+    Clear, Transform, Rotate, PushClip, PopClip, Fill, Stroke, Image, Coverage, Video,
+    BeginPicture, EndPicture, Pictures
+  } kind;
   RectF rect{};
   Color color{};
   bool ellipse = false;
@@ -18,6 +21,8 @@ struct PaintOp {
   RectF mask{};
   QSize imageSize{};
   quint64 serial = 0;  // a video frame's
+  int slot = 0;        // a picture drawn aside
+  PictureBlend first{}, second{};
 };
 
 class RecordingPainter final : public FramePainter {
@@ -43,7 +48,8 @@ class RecordingPainter final : public FramePainter {
   void strokeShape(const RectF& rect, bool ellipse, float radius, float width, const Color& color) override {
     ops.push_back({PaintOp::Stroke, rect, color, ellipse, radius, width});
   }
-  void drawImage(const QImage& image, const RectF& dest, float opacity, const RectF& mask, float radius) override {
+  void drawImage(const QImage& image, const RectF& dest, float opacity, const RectF& mask, float radius,
+                 const RectF& source) override {
     ops.push_back({PaintOp::Image, dest, {}, false, radius, opacity, mask, image.size()});
   }
   void drawCoverage(const QImage& coverage, float x, float y, const Color& color) override {
@@ -51,6 +57,11 @@ class RecordingPainter final : public FramePainter {
   }
   void drawVideoFrame(const VideoFrame& frame, const RectF& dest, float opacity) override {
     ops.push_back({PaintOp::Video, dest, {}, false, 0, opacity, {}, frame.image.size(), frame.serial});
+  }
+  void beginPicture(int slot) override { ops.push_back({.kind = PaintOp::BeginPicture, .slot = slot}); }
+  void endPicture() override { ops.push_back({PaintOp::EndPicture}); }
+  void drawPictures(const PictureBlend& first, const PictureBlend& second) override {
+    ops.push_back({.kind = PaintOp::Pictures, .first = first, .second = second});
   }
   std::vector<PaintOp> of(PaintOp::Kind kind) const {
     std::vector<PaintOp> found;

@@ -86,10 +86,25 @@ TEST_F(EngineTest, ACrossFadeDrawsBothScenesByTheTimeSinceItsStart) {
   EXPECT_TRUE(engine->frameTimerActive());
   time->advance(5ms);
   test::paintFrame(*host);
+  // Each scene is drawn whole aside, then the two pictures are mixed by the time gone.
   std::vector<PaintOp> fills = host->lastFrame.of(PaintOp::Fill);
   ASSERT_EQ(fills.size(), 2u);
-  EXPECT_EQ(fills[0].color, (Color{1, 0, 0, 1 - 5.0f / 300}));
-  EXPECT_EQ(fills[1].color, (Color{0, 0, 1, 5.0f / 300}));
+  EXPECT_EQ(fills[0].color, (Color{1, 0, 0, 1}));
+  EXPECT_EQ(fills[1].color, (Color{0, 0, 1, 1}));
+  std::vector<PaintOp::Kind> order;
+  for (const PaintOp& op : host->lastFrame.ops) {
+    if (op.kind == PaintOp::BeginPicture || op.kind == PaintOp::EndPicture || op.kind == PaintOp::Fill ||
+        op.kind == PaintOp::Pictures) {
+      order.push_back(op.kind);
+    }
+  }
+  EXPECT_EQ(order, (std::vector<PaintOp::Kind>{PaintOp::BeginPicture, PaintOp::Fill, PaintOp::EndPicture,
+                                               PaintOp::BeginPicture, PaintOp::Fill, PaintOp::EndPicture,
+                                               PaintOp::Pictures}));
+  const std::vector<PaintOp> mixed = host->lastFrame.of(PaintOp::Pictures);
+  ASSERT_EQ(mixed.size(), 1u);
+  EXPECT_EQ(mixed[0].first, (PictureBlend{.opacity = 1 - 5.0f / 300}));
+  EXPECT_EQ(mixed[0].second, (PictureBlend{.opacity = 5.0f / 300}));
   // The first frame at or past the end shows the incoming scene alone, and nothing moves any more.
   time->advance(445ms);
   test::paintFrame(*host);
@@ -137,7 +152,10 @@ TEST_F(EngineTest, AudienceLayersLieBeneathAndOverTheSceneThroughItsTransitions)
   call("transitionTo", EncodableMap{{"nextScene", colourScene("b", "#FF0000FF")}, {"durationMs", 300}});
   time->advance(150ms);
   test::paintFrame(*host);
-  EXPECT_EQ(fillColours(), (std::vector<Color>{green, {1, 0, 0, 0.5f}, {0, 0, 1, 0.5f}, clear, white}));
+  // Both scenes whole aside, mixed half and half between the layers.
+  EXPECT_EQ(fillColours(), (std::vector<Color>{green, red, {0, 0, 1, 1}, clear, white}));
+  ASSERT_EQ(host->lastFrame.of(PaintOp::Pictures).size(), 1u);
+  EXPECT_EQ(host->lastFrame.of(PaintOp::Pictures)[0].second.opacity, 0.5f);
 
   call("setAudienceLayers", EncodableMap{});
   time->advance(200ms);

@@ -10,6 +10,7 @@
 #include "ui/za4/za4_segmented.h"
 #include "ui/za4/za4_switch.h"
 #include "ui/za4/za4_views.h"
+#include "support/test_support.h"
 #include "ui_test_support.h"
 
 namespace tivro {
@@ -65,6 +66,27 @@ TEST(Za4PageTabs, TheCurrentTabReportsToo) {
   EXPECT_EQ(tabs->accessibleName(), "Pages");
   EXPECT_EQ(tabs->tabs()[1]->objectName(), "za4-page-tab-Scripture");
   EXPECT_EQ(tabs->tabs()[1]->height(), 32);
+}
+
+// Squeezed below their width, segments and page tabs cut their labels with an ellipsis and read
+// them whole in their tooltips.
+TEST(Za4SegmentedControl, SqueezedLabelsAreElidedWithATooltip) {
+  KitWindow w;
+  auto* seg = new Za4SegmentedControl({{0, "Running"}, {1, "Under 1 minute"}, {2, "Over time"}}, 0);
+  w.place(seg);
+  const int full = seg->sizeHint().width();
+  seg->setGeometry(0, 0, full / 2, seg->sizeHint().height());
+  test::drainEvents();
+  int squeezed = 0;
+  for (Za4Pressable* s : seg->segments()) {
+    if (s->width() >= s->sizeHint().width()) continue;
+    ++squeezed;
+    EXPECT_EQ(s->toolTip(), s->accessibleName());
+  }
+  EXPECT_GT(squeezed, 0);
+  seg->setGeometry(0, 0, full, seg->sizeHint().height());
+  test::drainEvents();
+  for (Za4Pressable* s : seg->segments()) EXPECT_TRUE(s->toolTip().isEmpty()) << s->accessibleName().toStdString();
 }
 
 TEST(Za4Switch, LooksAndToggles) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
+#include "support/test_support.h"
 #include "ui/za4/za4_window_chrome.h"
 #include "ui_test_support.h"
 
@@ -99,16 +102,25 @@ TEST(Za4CaptionButtons, MinimiseMaximiseRestoreClose) {
   EXPECT_EQ(f.service->calls, (QStringList{"minimize", "maximize", "restore", "close"}));
 }
 
-TEST(Za4EditorMinWidth, NarrowWindowsCutTheEditorAtTheRight) {
+TEST(Za4EditorMinWidth, NarrowWindowsScrollTheEditorSideways) {
   KitWindow w;
   auto* editor = new QWidget;
   auto* guard = new Za4EditorMinWidth(editor);
   w.place(guard, 0, 0);
   guard->resize(800, 300);
-  EXPECT_EQ(editor->geometry(), QRect(0, 0, 960, 300));
+  test::drainEvents();
+  EXPECT_EQ(editor->width(), 960);
+  // Its right edge can be brought in, so nothing on it is out of reach.
+  auto* area = guard->findChild<QScrollArea*>();
+  ASSERT_NE(area, nullptr);
+  ASSERT_TRUE(area->horizontalScrollBar()->isVisible());
+  area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+  EXPECT_EQ(editor->mapTo(guard, QPoint(editor->width(), 0)).x(), 800);
   guard->resize(960, 300);
+  test::drainEvents();
   EXPECT_EQ(editor->width(), 960);
   guard->resize(1200, 300);
+  test::drainEvents();
   EXPECT_EQ(editor->width(), 1200);
 }
 

@@ -7,6 +7,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 
 namespace tivro::test {
 
@@ -41,9 +42,12 @@ void ScriptedService::readFrom(QTcpSocket* socket) {
   if (!head) return;
   requests.append({head->method, head->target, head->headers, head->body});
   ScriptedAnswer next = fallback;
-  if (!script_.empty()) {
-    next = std::move(script_.front());
-    script_.pop_front();
+  const auto scripted = std::find_if(script_.begin(), script_.end(), [&](const ScriptedAnswer& a) {
+    return head->target.startsWith(a.forTarget);
+  });
+  if (scripted != script_.end()) {
+    next = std::move(*scripted);
+    script_.erase(scripted);
   }
   if (next.delay.count() > 0) {
     QTimer::singleShot(next.delay, socket, [this, socket, next] { answer(socket, next); });

@@ -22,6 +22,8 @@ struct ScriptedAnswer {
   qint64 paddedTo = 0;        // the body repeated with spaces up to this many bytes
   bool declareLength = true;  // else the body ends when the connection closes
   QList<std::pair<QByteArray, QByteArray>> headers = {};
+  // Answers only a request whose target starts with this; empty: any request.
+  QByteArray forTarget = {};
 };
 
 struct SeenRequest {
@@ -42,7 +44,8 @@ class ScriptedService : public QObject {
   void close();
   QUrl url(const QString& pathAndQuery) const;
 
-  // Answers, one per request, in order; when none is left, `fallback` answers.
+  // Answers, one per request, in order, each to the first request it is for; when none is
+  // left for a request, `fallback` answers.
   void script(ScriptedAnswer answer) { script_.push_back(std::move(answer)); }
   ScriptedAnswer fallback;
 

@@ -16,7 +16,8 @@ using namespace std::chrono_literals;
 using test::ScriptedAnswer;
 using test::ScriptedService;
 
-const ServiceLimits kShortLimits{.connect = 2s, .exchange = 400ms};
+// Short enough to wait out, long enough for a megabyte on a busy machine.
+const ServiceLimits kShortLimits{.connect = 2s, .exchange = 1500ms};
 
 TEST(ServiceEndpoints, UpdateEndpointSitsBesideTheCheckinAddress) {
   const std::pair<QString, std::optional<QString>> cases[] = {
@@ -120,15 +121,41 @@ TEST_F(ServiceClients, WhichAnswersCount) {
        std::nullopt, std::nullopt},
       {"just under the cap", {.body = R"({"latest":"1.0.7"})", .paddedTo = 1024 * 1024},
        UpdateInfo{.latest = "1.0.7"}, CheckinResponse{"1.0.7"}},
-      {"slower than the limit", {.body = "{}", .delay = 1500ms}, std::nullopt, std::nullopt},
+      {"slower than the limit", {.body = "{}", .delay = 4000ms}, std::nullopt, std::nullopt},
   };
   for (const AnswerCase& c : cases) {
-    service.script(c.answer);
+    // Each answer is for its own request: Qt may send a GET it gave up on once more, unasked,
+    // and that repeat must not take the check-in's answer.
+    ScriptedAnswer update = c.answer, checkin = c.answer;
+    update.forTarget = "/update";
+    checkin.forTarget = "/api/checkin";
+    service.script(update);
     EXPECT_EQ(fetch(), c.update) << c.name;
-    service.script(c.answer);
+    service.script(checkin);
     EXPECT_EQ(send(), c.checkin) << c.name;
     expectAllClosed();
   }
+}
+
+QStringList loggedLines;
+void keepLogLine(QtMsgType, const QMessageLogContext&, const QString& message) { loggedLines << message; }
+
+// A service that takes the request and never answers ran out of time for its answer: it was
+// reached, so the connection limit did not end it, with or without a request body.
+TEST_F(ServiceClients, AnAnswerThatNeverComesIsAResponseTimeout) {
+  const ServiceLimits limits{.connect = 300ms, .exchange = 1200ms};
+  service.fallback = {.body = "{}", .delay = 5s};
+  loggedLines.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(keepLogLine);
+  UpdateCheckClient update(*updateEndpointFrom(service.url("/checkin").toString()), limits);
+  EXPECT_FALSE(test::await(update.fetch()));
+  CheckinClient checkin(service.url("/checkin"), limits);
+  EXPECT_FALSE(test::await(checkin.send({{"schema", 1}})));
+  qInstallMessageHandler(previous);
+  const QStringList failures = loggedLines.filter(QStringLiteral("failure="));
+  ASSERT_EQ(failures.size(), 2) << loggedLines.join(u'\n').toStdString();
+  for (const QString& line : failures) EXPECT_TRUE(line.contains(QStringLiteral("failure=timeout"))) << line.toStdString();
+  EXPECT_EQ(service.requests.size(), 2);
 }
 
 TEST_F(ServiceClients, NobodyListeningIsNoAnswer) {

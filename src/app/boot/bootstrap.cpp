@@ -17,10 +17,15 @@ std::function<void()> markUpdating(QPointer<LibraryUpdating> updating) {
   };
 }
 
+// Long work still writing (an import) is stopped and rolled back first, so the placement's
+// write and the close do not wait for it to end; work that began meanwhile is stopped too.
 std::function<QCoro::Task<>()> closeLibraryAction(std::function<QCoro::Task<>()> flushPlacement,
+                                                  std::shared_ptr<TivroDatabase> database,
                                                   std::function<QCoro::Task<>()> close) {
-  return [flushPlacement, close]() -> QCoro::Task<> {
+  return [flushPlacement, database, close]() -> QCoro::Task<> {
+    if (database) database->stopRunningWork();
     if (flushPlacement) co_await flushPlacement();
+    if (database) database->stopRunningWork();
     if (close) co_await close();
   };
 }
@@ -50,7 +55,7 @@ QCoro::Task<BootResult> bootstrap(WindowController window, BootProgress* progres
   progress->advance(BootStep::openingLibrary);
   QPointer<LibraryUpdating> updating = libraryUpdating;
   OpenedLibrary library = co_await with.openLibrary(prepared.paths.databasePath, markUpdating(updating));
-  if (with.registerExitHook) with.registerExitHook(closeLibraryAction(flushPlacement, library.close));
+  if (with.registerExitHook) with.registerExitHook(closeLibraryAction(flushPlacement, library.database, library.close));
   GeneralSettings general;
   std::optional<LibraryRegistryState> registry;
   std::vector<BootNotice> notices;

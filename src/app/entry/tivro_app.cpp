@@ -4,7 +4,7 @@
 #include "app/entry/shell_entry.h"
 #include "platform/os/desktop_preferences.h"
 #include "platform/state/provider_scope.h"
-#include "features/commands/command_shortcut_listener.h"
+#include "features/commands/command_actions.h"
 #include "ui/za4/za4_views.h"
 
 #include <QApplication>
@@ -51,7 +51,7 @@ TivroApp::TivroApp(std::shared_ptr<ProviderContainer> container, QWidget* parent
 
   const bool tooltips = container_->read(generalSettingsProvider).showTooltips;
   entry_ = new ShellEntry(*container_, this);
-  chrome_ = new TivroAppChrome(tooltips, new CommandShortcutListener(*container_, entry_), this);
+  chrome_ = new TivroAppChrome(tooltips, new ShowKeysHost(*container_, entry_), this);
   tooltipWatch_ = container_->listen(generalSettingsProvider.select(&GeneralSettings::showTooltips),
                                      [this](const bool& shown) { chrome_->setTooltipsShown(shown); });
 }

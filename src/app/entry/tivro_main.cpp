@@ -1,6 +1,7 @@
 #include "app/entry/tivro_main.h"
 
 #include "app/boot/boot_gate.h"
+#include "app/entry/closing_card.h"
 #include "app/entry/shell_output_windows.h"
 #include "app/launch/main_window_placement_saver.h"
 #include "features/slides/ui/canvas/slide_font_families.h"
@@ -8,6 +9,7 @@
 #include "features/media/services/video_playback.h"
 #include "features/output_windows/services/native_audience_host.h"
 #include "features/media/services/video_thumbnail_service.h"
+#include "features/output_management/state/display_settings_controller.h"
 #include "features/songs/ui/za4_song_words.h"
 #include "features/settings/services/gpu_preference_service.h"
 #include "platform/async/deferred.h"
@@ -16,6 +18,7 @@
 #include "platform/log/log.h"
 #include "features/shell/shell_inputs.h"
 #include "features/shell/slide_editor_library_pickers.h"
+#include "platform/os/close_outcome.h"
 #include "platform/os/desktop_preferences.h"
 #include "platform/os/main_window_manager.h"
 #include "platform/os/window_frame.h"
@@ -29,6 +32,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -38,9 +42,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Runs the close action once (placement flush and database close, at most 3 s): the shell's
-// close sequence awaits it once the window has gone; a quit that did not come through the
-// shell (the boot card's Quit) runs it as the application ends.
+// Runs the close action once (long work stopped, placement flush, database close): the shell's
+// close sequence awaits it once the window has gone; a quit that did not come through the shell
+// (the boot card's Quit) runs it as the application ends. It runs to its end, never cut short:
+// when it takes more than a moment a closing card says so, and a close that fails ends the
+// process with a failure.
 class ExitHook : public QObject {
  public:
   ExitHook() {
@@ -51,10 +57,20 @@ class ExitHook : public QObject {
   QCoro::Task<> run() {
     if (auto close = std::exchange(close_, nullptr)) {
       started_ = true;
+      QTimer wordToOperator;
+      wordToOperator.setSingleShot(true);
+      std::unique_ptr<ClosingCard> card;
+      connect(&wordToOperator, &QTimer::timeout, this, [&card] {
+        card = std::make_unique<ClosingCard>();
+        card->show();
+      });
+      wordToOperator.start(kClosingCardDelay);
       try {
-        co_await withTimeout(close(), 3s);
+        co_await close();
+        logEvent(u"app.closed");
       } catch (...) {
-        logError(u"app.exitHookFailed", std::current_exception());
+        markCloseFailed();
+        logError(u"app.closeFailed", std::current_exception());
       }
       done_.complete();
     }
@@ -67,6 +83,9 @@ class ExitHook : public QObject {
   }
 
  private:
+  // A close that ends within this shows nothing more.
+  static constexpr auto kClosingCardDelay = 700ms;
+
   std::function<QCoro::Task<>()> close_;
   bool started_ = false;
   OneShotSignal done_;
@@ -136,6 +155,25 @@ QCoro::Task<BootResult> bootAfterReady(MainWiring* wiring, BootCollaborators col
       [wiring]() -> QCoro::Task<> { co_await wiring->flushPlacement(); }, std::move(collaborators));
 }
 
+// The displays the operator gave an output to, which the main window keeps off. The settings are
+// waited for a moment only: without them the window is placed as if none were given.
+QCoro::Task<QStringList> assignedOutputDisplays(std::weak_ptr<ProviderContainer> container) {
+  QStringList ids;
+  const std::shared_ptr<ProviderContainer> live = container.lock();
+  if (!live) co_return ids;
+  try {
+    co_await withTimeout(live->read(displaySettingsProvider.controller()).whenLoaded(), 1s);
+  } catch (...) {
+    co_return ids;
+  }
+  const DisplayAssignmentPreferences& saved = live->read(displaySettingsProvider).preferences;
+  if (!saved.restoreOnLaunch) co_return ids;
+  for (const auto& display : {saved.audienceDisplay, saved.stageDisplay}) {
+    if (display && !display->id.isEmpty()) ids.push_back(display->id);
+  }
+  co_return ids;
+}
+
 QCoro::Task<> handOver(QPointer<QWidget> window, MainWiring* wiring, TivroMainOptions options, BootResult result,
                        BootGate::ShowApp showApp) {
   // Not owned: the window owns its state, and a reveal that a close cuts short must not keep it.
@@ -144,6 +182,8 @@ QCoro::Task<> handOver(QPointer<QWidget> window, MainWiring* wiring, TivroMainOp
   std::shared_ptr<DesktopLaunchWindow> launch =
       options.launchWindow ? options.launchWindow(window, wiring->placement)
                            : std::make_shared<QtDesktopLaunchWindow>(window, wiring->placement);
+  wiring->placement->setOutputDisplays(co_await assignedOutputDisplays(container));
+  if (!window) co_return;
   const bool reduceMotion = options.reduceMotion.value_or(desktopAsksReducedMotion());
   const bool placed = co_await runLaunchHandOver(reduceMotion, result.generalSettings, showApp, launch, options.time);
   logEvent(u"startup.revealed", {{"epochMs", QDateTime::currentMSecsSinceEpoch()}, {"placedByRunner", placed}});

@@ -16,6 +16,12 @@ QString kindName(const EncodableValue& value) {
   return QString::fromLatin1(names[static_cast<int>(value.kind())]);
 }
 
+EncodableValue displayList(const QStringList& ids) {
+  EncodableList list;
+  for (const QString& id : ids) list.emplace_back(id);
+  return EncodableValue(std::move(list));
+}
+
 }  // namespace
 
 MainWindowPlacement::MainWindowPlacement(BinaryMessenger& messenger)
@@ -52,13 +58,18 @@ QCoro::Task<bool> MainWindowPlacement::callForBool(QString method, EncodableValu
 }
 
 QCoro::Task<bool> MainWindowPlacement::applyPlacement(QString placement) const {
-  return callForBool(QStringLiteral("applyPlacement"), EncodableValue(std::move(placement)));
+  if (outputDisplays_.isEmpty()) return callForBool(QStringLiteral("applyPlacement"), EncodableValue(std::move(placement)));
+  EncodableMap arguments;
+  arguments.set(EncodableValue("placement"), EncodableValue(std::move(placement)));
+  arguments.set(EncodableValue("outputDisplays"), displayList(outputDisplays_));
+  return callForBool(QStringLiteral("applyPlacement"), EncodableValue(std::move(arguments)));
 }
 
 QCoro::Task<bool> MainWindowPlacement::applyCentred() const {
   EncodableMap size;
   size.set(EncodableValue("width"), EncodableValue(1280.0));
   size.set(EncodableValue("height"), EncodableValue(800.0));
+  if (!outputDisplays_.isEmpty()) size.set(EncodableValue("outputDisplays"), displayList(outputDisplays_));
   return callForBool(QStringLiteral("applyCentred"), EncodableValue(std::move(size)));
 }
 

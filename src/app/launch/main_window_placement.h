@@ -4,6 +4,7 @@
 #include "platform/channel/method_channel.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -16,8 +17,12 @@ class MainWindowPlacement {
   explicit MainWindowPlacement(BinaryMessenger& messenger);
 
   QCoro::Task<std::optional<QString>> getPlacement() const;
+  // Both keep the window off the displays the output windows are assigned to: a saved place on
+  // one is refused, and the centred window goes to another display.
   QCoro::Task<bool> applyPlacement(QString placement) const;
   QCoro::Task<bool> applyCentred() const;  // 1280 by 800
+  // The displays (by id) output windows are assigned to.
+  void setOutputDisplays(QStringList displayIds) { outputDisplays_ = std::move(displayIds); }
   QCoro::Task<> setLaunchMode(bool on) const;
 
  private:
@@ -25,6 +30,7 @@ class MainWindowPlacement {
   QCoro::Task<bool> callForBool(QString method, EncodableValue arguments) const;
 
   std::shared_ptr<MethodChannel> channel_;
+  QStringList outputDisplays_;
 };
 
 }  // namespace tivro

@@ -1,9 +1,10 @@
 #include "features/commands/commands_providers.h"
+#include "shared/services/focus/modal_actions.h"
 
 namespace tivro {
 
 CommandContextSnapshot commandContextFor(ActivityId activity, OverlayType overlay, SettingsSection section,
-                                         const std::optional<QString>& focusedPanelId) {
+                                         const std::optional<QString>& focusedPanelId, bool otherOverlayOpen) {
   CommandContextSnapshot context;
   switch (activity) {
     case ActivityId::tivro: context.workspaceContextId = QStringLiteral("workspace.tivro"); break;
@@ -15,6 +16,7 @@ CommandContextSnapshot commandContextFor(ActivityId activity, OverlayType overla
   }
   if (overlay == OverlayType::commandPalette) context.modalId = QStringLiteral("modal.commandPalette");
   if (overlay == OverlayType::quickOpen) context.modalId = QStringLiteral("modal.quickOpen");
+  if (!context.modalId && otherOverlayOpen) context.modalId = kOverlayModalId;
   context.focusedPanelId = focusedPanelId;
   if (!focusedPanelId && activity == ActivityId::settings && section == SettingsSection::keyboardShortcuts) {
     context.focusedPanelId = QStringLiteral("panel.settings.keyboardShortcuts");

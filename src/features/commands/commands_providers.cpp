@@ -1,5 +1,7 @@
 #include "features/commands/commands_providers.h"
 
+#include "shared/services/focus/modal_actions.h"
+
 namespace tivro {
 
 const Provider<std::shared_ptr<const ModuleRegistry>> moduleRegistryProvider(
@@ -13,7 +15,8 @@ const Provider<CommandContextSnapshot> activeCommandContextProvider(
     [](Ref& ref) {
       return commandContextFor(ref.watch(appLayoutProvider.select(&AppLayoutState::selectedActivity)),
                                ref.watch(appLayoutProvider.select(&AppLayoutState::overlay)),
-                               ref.watch(settingsSectionProvider), ref.watch(shortcutContextControllerProvider));
+                               ref.watch(settingsSectionProvider), ref.watch(shortcutContextControllerProvider),
+                               ref.watch(openOverlayControllerProvider));
     },
     {.name = "activeCommandContext"});
 

@@ -23,8 +23,9 @@ extern const Provider<std::shared_ptr<const CommandsService>> commandsServicePro
 
 // "workspace.tivro" for the show, "workspace.media" for media and audio, "workspace.settings"
 // for settings and the account. With no panel focused, the shortcuts page counts as focused.
+// Any overlay but the palette and quick open is the modal "modal.overlay".
 CommandContextSnapshot commandContextFor(ActivityId activity, OverlayType overlay, SettingsSection section,
-                                         const std::optional<QString>& focusedPanelId);
+                                         const std::optional<QString>& focusedPanelId, bool otherOverlayOpen = false);
 
 extern const Provider<CommandContextSnapshot> activeCommandContextProvider;
 

@@ -12,6 +12,7 @@
 #include "platform/async/deferred.h"
 #include "platform/async/timeout.h"
 #include "platform/log/log.h"
+#include "shared/database/app_database_provider.h"
 #include "state/app_layout/app_layout_controller.h"
 #include "state/messages/shell_messages.h"
 #include "ui/za4/za4_snack_bar.h"
@@ -83,14 +84,10 @@ QCoro::Task<> runCloseSequence(CloseSequence s) {
   } catch (...) {
     preventCloseFailure = std::current_exception();
   }
-  // The window leaves the screen now; the process ends once the exit work is done.
+  // The window leaves the screen now; the process ends once the exit work is done. It is not cut
+  // short: the work it waits for was stopped, and a process ended mid-write loses the placement.
   s.window->hide();
-  try {
-    QCoro::Task<> exit = runQuietly(std::move(s.exitHook), QStringLiteral("shell.exitHookFailed"));
-    co_await withTimeout(std::move(exit), kExitHookLimit, *s.timers);
-  } catch (const TimeoutError&) {
-    logEvent(u"shell.exitHookTimedOut");
-  }
+  co_await runQuietly(std::move(s.exitHook), QStringLiteral("shell.exitHookFailed"));
   s.window->close();
   if (preventCloseFailure) logError(u"shell.preventCloseFailed", preventCloseFailure);
 }
@@ -182,6 +179,13 @@ void ShellScaffold::onWindowEvent(MainWindowEvent event) {
 void ShellScaffold::onWindowClose() {
   if (closing_ || !manager_) return;
   closing_ = true;
+  // An import still writing is stopped and rolled back now: the edits, the backup and the
+  // placement written on the way out do not wait behind it.
+  try {
+    if (const std::shared_ptr<TivroDatabase> db = container_.read(appDatabaseProvider)) db->stopRunningWork();
+  } catch (...) {
+    logError(u"shell.stopWorkFailed", std::current_exception());
+  }
   CloseSequence sequence{.window = manager_, .timers = container_.read(timerSourceProvider)};
   try {
     sequence.closeOutputs = container_.read(shellOutputsCloseStepProvider);

@@ -4,8 +4,9 @@
 // flags in step with the real window, frames the window, layers the palette overlay over the
 // shell view, and turns a request to close the window into one orderly sequence: the output
 // windows close and the backup finishes its pass together (at most 5 s), the window goes, and
-// the exit work (placement flush, database close) runs within 3 s before the process ends. The
-// window's message bar floats at its bottom.
+// the exit work (placement flush, database close) runs to its end before the process ends; long
+// work still writing to the library is stopped and rolled back first. The window's message bar
+// floats at its bottom.
 #include "features/shell/shell_inputs.h"
 #include "platform/os/main_window_manager.h"
 #include "platform/state/state.h"
@@ -23,7 +24,6 @@ class Za4SnackBar;
 inline constexpr quint32 kWindowBorderColor = 0xFF171C23;
 inline constexpr quint32 kShellBackground = 0xFF101317;
 inline constexpr std::chrono::milliseconds kCloseFlushLimit{5000};
-inline constexpr std::chrono::milliseconds kExitHookLimit{3000};
 
 class ShellScaffold : public QWidget {
   Q_OBJECT

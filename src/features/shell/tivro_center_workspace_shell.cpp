@@ -1,5 +1,7 @@
 #include "features/shell/tivro_center_workspace_shell.h"
 
+#include <QApplication>
+
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/output_management/stage_editor/stage_editor_window_screen.h"
 #include "features/shell/shell_views.h"
@@ -148,6 +150,9 @@ void TivroCenterWorkspaceShell::refresh() {
   shown_ = next;
   stageSession_ = next == Shown::stageEditor ? stage : std::nullopt;
   slideSession_ = next == Shown::slideEditor ? slide : std::nullopt;
+  // The screen that goes hands the keyboard to the one that takes its place, as an overlay
+  // closing gives it back, so the keys stay in reach without a click.
+  const bool hadFocus = body_ && body_->isAncestorOf(QApplication::focusWidget());
   if (body_) body_->deleteLater();
   QPointer<TivroCenterWorkspaceShell> self = this;
   ProviderContainer* c = &container_;
@@ -181,6 +186,7 @@ void TivroCenterWorkspaceShell::refresh() {
   body_->setParent(this);
   body_->setGeometry(rect());
   body_->show();
+  if (hadFocus && !body_->isAncestorOf(QApplication::focusWidget())) body_->setFocus(Qt::OtherFocusReason);
 }
 
 bool TivroCenterWorkspaceShell::editMode() const {

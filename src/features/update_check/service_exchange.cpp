@@ -76,8 +76,12 @@ QCoro::Task<std::optional<QByteArray>> exchangeWithService(ServiceRequest reques
   exchangeLimit->setSingleShot(true);
   QObject::connect(connectLimit, &QTimer::timeout, reply, [fail] { fail(QStringLiteral("connectTimeout")); });
   QObject::connect(exchangeLimit, &QTimer::timeout, reply, [fail] { fail(QStringLiteral("timeout")); });
+  // The connection is up once the request has gone out, or once TLS is through. Qt tells of the
+  // request only after a body: a request without one over plain HTTP gives no sign until the
+  // answer, so there only the whole exchange is timed and a missing answer is not a failed connect.
   QObject::connect(reply, &QNetworkReply::requestSent, connectLimit, &QTimer::stop);
-  connectLimit->start(limits.connect);
+  QObject::connect(reply, &QNetworkReply::encrypted, connectLimit, &QTimer::stop);
+  if (!request.body.isEmpty() || request.url.scheme() == QLatin1String("https")) connectLimit->start(limits.connect);
   exchangeLimit->start(limits.exchange);
 
   if (!reply->isFinished()) co_await qCoro(reply, &QNetworkReply::finished);

@@ -46,6 +46,10 @@ SqlCore::~SqlCore() { shutdown(); }
 
 SqlError SqlCore::closedError() { return SqlError(SqlErrorKind::closed, QStringLiteral("The database is closed")); }
 
+SqlError SqlCore::stoppedError() {
+  return SqlError(SqlErrorKind::stopped, QStringLiteral("The work was stopped and undone because the database is closing"));
+}
+
 std::size_t SqlCore::ShapeHash::operator()(const ShapeKey& k) const {
   return qHashMulti(0, quintptr(k.info), k.mode, k.present, k.target);
 }

@@ -10,6 +10,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <unordered_map>
 
 namespace tivro {
@@ -63,10 +64,16 @@ class SqlCore : public std::enable_shared_from_this<SqlCore> {
 
   // Closes the watches and then the connection once every earlier statement has run.
   QCoro::Task<void> close();
+  // Transactions and batches begun before this call fail at their next statement with
+  // `stopped` and roll back; work begun afterwards runs as usual.
+  void stopRunningWork() { ++*stops_; }
+  // Counts the calls of stopRunningWork(); read on the worker too.
+  const std::shared_ptr<std::atomic<quint64>>& stops() const { return stops_; }
   // Immediate stop from the owner's destructor: queued statements fail with `closed`.
   void shutdown();
 
   static SqlError closedError();
+  static SqlError stoppedError();
 
  private:
   struct OpenAttempt;
@@ -92,6 +99,7 @@ class SqlCore : public std::enable_shared_from_this<SqlCore> {
   std::unordered_map<ShapeKey, QString, ShapeHash> shapes_;
   std::unique_ptr<QObject> replyContext_;
   std::shared_ptr<SqlDamageRelay> damage_ = std::make_shared<SqlDamageRelay>();
+  std::shared_ptr<std::atomic<quint64>> stops_ = std::make_shared<std::atomic<quint64>>(0);
   SqlWorker worker_;
 };
 

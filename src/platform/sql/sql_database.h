@@ -46,6 +46,9 @@ class SqlDatabase : public SqlExecutor {
   // Closes the watched queries, then the connection once the statements issued before have
   // run. Later statements fail with `closed`; the database is never reopened.
   QCoro::Task<void> close();
+  // Stops the long work running now (an import's transaction, a large batch) at its next
+  // statement and rolls it back, so what comes after it does not wait for its end.
+  void stopRunningWork() { core().stopRunningWork(); }
 
   // Runs `query` now and again after every reported change of one of `readsFrom`, handing each
   // answer to `onValue` (and each failure to `onError`) until the watch is dropped.

@@ -22,7 +22,10 @@ void SqlExecutor::checkUsable() const {
   if (tx_ && tx_->finished)
     throw SqlError(SqlErrorKind::misuse, QStringLiteral("The transaction has already ended"));
   if (scope_ != Scope::database && core_->state() == SqlCore::State::closed) throw SqlCore::closedError();
+  if (tx_ && !tx_->duringOpen && stopped(tx_->stopsAtBegin)) throw SqlCore::stoppedError();
 }
+
+bool SqlExecutor::stopped(quint64 stopsAtBegin) const { return core_->stops()->load() > stopsAtBegin; }
 
 void SqlExecutor::report(const TableUpdates& updates) const {
   if (updates.empty()) return;
@@ -114,6 +117,8 @@ QCoro::Task<QString> SqlExecutor::storageProblem() const {
 namespace {
 // One batch on the worker, across its chunks. Touched only on the worker.
 struct BatchRun {
+  std::shared_ptr<std::atomic<quint64>> stops;
+  quint64 stopsAtBegin = 0;
   bool started = false;
   bool outermost = false;
   std::optional<SqlError> error;
@@ -130,6 +135,11 @@ struct BatchRun {
 SqlWork<SqlDone> chunkWork(std::shared_ptr<BatchRun> run, SqlBatch::Chunk chunk) {
   return [run, chunk = std::move(chunk)](SqliteConnection& c) {
     if (run->error) return SqlDone{};  // an earlier chunk failed: the rest never runs
+    if (run->stops->load() > run->stopsAtBegin) {
+      run->error = SqlCore::stoppedError();
+      run->undo(c);
+      return SqlDone{};
+    }
     try {
       if (!run->started) {
         run->outermost = !c.inTransaction();
@@ -172,10 +182,12 @@ SqlWork<SqlDone> abandonBatch(std::shared_ptr<BatchRun> run) {
 QCoro::Task<void> SqlExecutor::batch(std::function<void(SqlBatch&)> build) const {
   const SqlExecutor self = *this;
   self.checkUsable();
+  auto run = std::make_shared<BatchRun>();
+  run->stops = self.core_->stops();
+  run->stopsAtBegin = self.tx_ ? self.tx_->stopsAtBegin : run->stops->load();
   // The connection is ours before building starts: chunks go out while the batch is built,
   // and nothing else can be queued between them.
   if (self.mustWait()) co_await self.waitTurn();
-  auto run = std::make_shared<BatchRun>();
   SqlCore* core = self.core_.get();
   SqlBatch batch(core, [core, run](SqlBatch::Chunk chunk) { core->submit<SqlDone>(chunkWork(run, std::move(chunk))); });
   std::exception_ptr buildFailure;
@@ -204,6 +216,8 @@ QCoro::Task<void> SqlExecutor::batch(std::function<void(SqlBatch&)> build) const
 
 QCoro::Task<SqlExecutor> SqlExecutor::beginTransaction(SqlExecutor self) {
   auto state = std::make_shared<SqlTransactionState>();
+  // Counted from the call: one still waiting for its turn when the work is stopped never runs.
+  state->stopsAtBegin = self.core_->stops()->load();
   if (self.scope_ == Scope::database) {
     co_await self.core_->waitForConnection(true);
     state->holdsConnection = true;
@@ -227,6 +241,9 @@ QCoro::Task<SqlExecutor> SqlExecutor::beginTransaction(SqlExecutor self) {
 QCoro::Task<void> SqlExecutor::endTransaction(SqlExecutor tx, std::exception_ptr failure) {
   const std::shared_ptr<SqlTransactionState> state = tx.tx_;
   if (!failure) failure = state->failure;
+  // A stopped transaction never commits, even when its body went on after the stop.
+  if (!failure && !state->duringOpen && tx.stopped(state->stopsAtBegin))
+    failure = std::make_exception_ptr(SqlCore::stoppedError());
   std::optional<SqlError> commitError;
   try {
     co_await tx.core_->submit<SqlDone>(failure ? rollback() : commit());

@@ -21,6 +21,7 @@ struct SqlTransactionState {
   bool finished = false;
   bool holdsConnection = false;    // begun on the database: other callers wait until it ends
   bool duringOpen = false;         // begun by a migration: its changes are not reported
+  quint64 stopsAtBegin = 0;        // SqlCore::stops() when it began: a later stop ends it
 };
 
 // Throws the invalid-data error when the companion fails the integrity check.
@@ -215,6 +216,8 @@ class SqlExecutor {
 
   // Throws when this handle can no longer run statements.
   void checkUsable() const;
+  // Whether the running work was stopped since `stopsAtBegin`.
+  bool stopped(quint64 stopsAtBegin) const;
   bool mustWait() const { return scope_ == Scope::database && !core_->readyForStatement(); }
   QCoro::Task<void> waitTurn() const { return core_->waitForConnection(false); }
   void report(const TableUpdates& updates) const;

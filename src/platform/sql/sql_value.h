@@ -66,6 +66,7 @@ enum class SqlErrorKind {
   openFailed,   // the folder or the file could not be opened
   closed,       // the database was closed before the statement could run
   misuse,       // the layer was called wrongly (a finished transaction, a parameter count)
+  stopped,      // the transaction or batch was stopped before it ended and rolled back
 };
 
 // The one error type of the SQL layer. It is created on the worker as a value and thrown only

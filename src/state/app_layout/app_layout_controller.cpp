@@ -1,6 +1,7 @@
 #include "state/app_layout/app_layout_controller.h"
 
 #include "platform/log/log.h"
+#include "state/settings/settings_section.h"
 
 #include <algorithm>
 
@@ -40,7 +41,13 @@ AppLayoutState restoreStateFromSettings(AppLayoutState state, const GeneralSetti
   return state;
 }
 
-AppLayoutController::AppLayoutController(Ref ref) : StateController(AppLayoutState{}), ref_(ref) { load(); }
+AppLayoutController::AppLayoutController(Ref ref) : StateController(AppLayoutState{}), ref_(ref) {
+  // The setup section is kept with the layout, so Setup reopens where the operator left it.
+  ref_.listen(settingsSectionProvider, [this](const SettingsSection&) {
+    if (!restoringSection_) schedulePersist();
+  });
+  load();
+}
 
 QCoro::Task<> AppLayoutController::load() {
   auto alive = guard();
@@ -53,6 +60,12 @@ QCoro::Task<> AppLayoutController::load() {
       const AppLayoutSettings saved = fetched2.require();
       // A controller disposed meanwhile may be gone already: nothing of it is touched.
       if (alive) setState(restoreStateFromSettings(state(), general, saved));
+      const std::optional<SettingsSection> section = settingsSectionFromName(saved.settingsSection);
+      if (alive && general.reopenLastActivity && section) {
+        restoringSection_ = true;
+        ref_.read(settingsSectionProvider.controller()).setState(*section);
+        restoringSection_ = false;
+      }
     }
   } catch (...) {
     logError(u"layout.loadFailed", std::current_exception());
@@ -86,7 +99,9 @@ QCoro::Task<> AppLayoutController::persistLayout() {
   auto store = ref_.read(appSettingsStoreProvider);
   if (!store) co_return;
   try {
-    co_await setLayoutSettings(store, AppLayoutSettings::fromState(state()));
+    AppLayoutSettings settings = AppLayoutSettings::fromState(state());
+    settings.settingsSection = settingsSectionName(ref_.read(settingsSectionProvider));
+    co_await setLayoutSettings(store, std::move(settings));
   } catch (...) {
     logError(u"layout.saveFailed", std::current_exception());
   }

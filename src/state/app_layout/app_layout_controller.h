@@ -60,6 +60,7 @@ class AppLayoutController : public StateController<AppLayoutState> {
   // Shared, so the load that outlives a disposed controller still has it to complete.
   std::shared_ptr<LoadOutcome> load_ = std::make_shared<LoadOutcome>();
   TimerHandle saveTimer_;
+  bool restoringSection_ = false;
 };
 
 extern const ControllerProvider<AppLayoutController> appLayoutProvider;

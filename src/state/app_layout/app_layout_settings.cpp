@@ -89,6 +89,7 @@ std::optional<AppLayoutSettings> AppLayoutSettings::fromJson(const Json& json) {
     readNumber(json, "thumbnailZoom", s.thumbnailZoom);
     readNumber(json, "editorInspectorWidth", s.editorInspectorWidth);
     readNumber(json, "editorInspectorHeight", s.editorInspectorHeight);
+    readName(json, "settingsSection", s.settingsSection);
   } catch (const UnreadableLayout&) {
     return std::nullopt;
   }
@@ -110,7 +111,8 @@ Json AppLayoutSettings::toJson() const {
               {"zoomLevel", zoomLevel},
               {"thumbnailZoom", thumbnailZoom},
               {"editorInspectorWidth", editorInspectorWidth},
-              {"editorInspectorHeight", editorInspectorHeight}};
+              {"editorInspectorHeight", editorInspectorHeight},
+              {"settingsSection", settingsSection.toStdString()}};
 }
 
 QCoro::Task<StoredRead<AppLayoutSettings>> getLayoutSettings(std::shared_ptr<AppSettingsStore> store) {

@@ -27,6 +27,7 @@ struct AppLayoutSettings {
   double thumbnailZoom = 0.18;
   double editorInspectorWidth = 300;
   double editorInspectorHeight = 320;
+  QString settingsSection = QStringLiteral("displays");  // the setup section last shown
 
   static AppLayoutSettings fromState(const AppLayoutState& state);
   // nullopt when a member has the wrong JSON type or the value is not an object.

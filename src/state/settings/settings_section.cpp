@@ -44,6 +44,13 @@ QString settingsSectionName(SettingsSection section) {
   return {};
 }
 
+std::optional<SettingsSection> settingsSectionFromName(QStringView name) {
+  for (int i = 0; i < kSettingsSectionCount; ++i) {
+    if (settingsSectionName(SettingsSection(i)) == name) return SettingsSection(i);
+  }
+  return std::nullopt;
+}
+
 QString settingsSectionText(SettingsSection section) {
   return QStringLiteral("SettingsSection.") + settingsSectionName(section);
 }

@@ -31,6 +31,8 @@ inline constexpr int kSettingsSectionCount = 14;
 QString settingsSectionLabel(SettingsSection section);
 QString settingsSectionName(SettingsSection section);  // "keyboardShortcuts"
 QString settingsSectionText(SettingsSection section);  // "SettingsSection.keyboardShortcuts"
+// The section of a stored name, exactly as `settingsSectionName` writes it; none for anything else.
+std::optional<SettingsSection> settingsSectionFromName(QStringView name);
 
 // The setup workspace opens on the displays section until another one is chosen.
 extern const StateProvider<SettingsSection> settingsSectionProvider;

@@ -1,11 +1,14 @@
 #include "ui/za4/za4_click_guard.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStyleHints>
 #include <QWidget>
+
+#include "ui/za4/za4_pressable.h"
 
 namespace tivro {
 namespace {
@@ -30,7 +33,10 @@ class ClickGuard : public QObject {
       lastPress_ = event;
       lastPressTime_ = mouse->timestamp();
       dropping_ = type == QEvent::MouseButtonDblClick && isStaleSecondClick(mouse->globalPosition().toPoint());
-      if (!dropping_) target_ = target;
+      if (!dropping_) {
+        target_ = target;
+        completed_ = false;
+      }
       at_ = mouse->globalPosition().toPoint();
       since_.start();
       return dropping_;
@@ -39,20 +45,32 @@ class ClickGuard : public QObject {
       dropping_ = false;
       return true;
     }
+    // A first click that did nothing (on no control, or on one that went before the button
+    // came up: rebuilt under the pointer) leaves the second click a click of its own.
+    if (!dropping_ && !completed_) completed_ = target_ && target_->isVisible() && isControl(target_);
     return dropping_;
   }
 
  private:
+  static bool isControl(const QWidget* w) {
+    for (; w; w = w->parentWidget()) {
+      if (qobject_cast<const Za4Pressable*>(w) || qobject_cast<const QAbstractButton*>(w)) return true;
+      if (w->isWindow()) break;
+    }
+    return false;
+  }
+
   bool isStaleSecondClick(QPoint at) const {
     const QStyleHints* hints = QGuiApplication::styleHints();
     if (!since_.isValid() || since_.elapsed() > hints->mouseDoubleClickInterval()) return false;
     if ((at - at_).manhattanLength() > hints->mouseDoubleClickDistance()) return false;
-    return !target_ || !target_->isVisible();
+    return completed_ && (!target_ || !target_->isVisible());
   }
 
   const QEvent* lastPress_ = nullptr;
   quint64 lastPressTime_ = 0;
   bool dropping_ = false;
+  bool completed_ = false;  // the first click's release came while its control was still shown
   QPointer<QWidget> target_;
   QPoint at_;
   QElapsedTimer since_;

@@ -1,5 +1,7 @@
 #include "ui/za4/za4_route.h"
 
+#include "ui/za4/za4_modal_stack.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QGraphicsEffect>
@@ -117,6 +119,7 @@ Za4Route* Za4Route::push(QWidget* context, QWidget* page, Za4RouteOptions option
   route->applyEffect();
   route->progress_.animateTo(1);
   route->takeFocus();
+  Za4ModalStack::of(host)->push(route);
   QAccessibleEvent shown(route, QAccessible::DialogStart);
   QAccessible::updateAccessibility(&shown);
   return route;
@@ -126,6 +129,7 @@ Za4Route::~Za4Route() {
   // The transition reads the route; it must not outlive it while the page goes.
   if (page_) page_->setGraphicsEffect(nullptr);
   if (host_) host_->removeEventFilter(this);
+  if (Za4ModalStack* stack = Za4ModalStack::find(host_)) stack->remove(this);
   // A window closing under an open route: the caller still gets its answer.
   completer_.complete(std::nullopt);
 }
@@ -233,6 +237,7 @@ void Za4Completer::complete(std::optional<std::any> value) {
 void Za4Route::pop() {
   if (closing_) return;
   closing_ = true;
+  if (Za4ModalStack* stack = Za4ModalStack::find(host_)) stack->remove(this);
   completer_.complete(std::nullopt);
   QPointer<Za4Route> self(this);
   emit popped();

@@ -91,6 +91,8 @@ class Za4SegmentButton : public Za4Pressable {
   void resizeEvent(QResizeEvent* e) override {
     Za4Pressable::resizeEvent(e);
     placeLeading();
+    const QString tip = width() < sizeHint().width() ? segment().label : QString();
+    if (toolTip() != tip) setToolTip(tip);
   }
   void paintEvent(QPaintEvent*) override {
     const Za4Theme t = theme();
@@ -103,7 +105,8 @@ class Za4SegmentButton : public Za4Pressable {
     const double lw = std::ceil(QFontMetricsF(labelFont(t)).horizontalAdvance(s.label));
     const double bold = std::ceil(QFontMetricsF(t.font(Za4Type::callout, 12, 600)).horizontalAdvance(s.label));
     const double total = contentWidth(t) - bold + lw;
-    double x = std::max(0.0, (width() - total) / 2);
+    const double pad = t.px(control_->metrics().padding);
+    double x = std::max(pad, (width() - total) / 2);
     const double cy = height() / 2.0;
     if (s.leading) x += s.leading->sizeHint().width() + t.px(6);
     if (s.icon) {
@@ -114,8 +117,13 @@ class Za4SegmentButton : public Za4Pressable {
     p.setFont(labelFont(t));
     p.setPen(labelColor);
     const double lh = t.px(16);
-    p.drawText(QRectF(x, cy - lh / 2, lw + 1, lh), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, s.label);
-    x += lw;
+    // A segment squeezed below its size cuts its label with an ellipsis; the tooltip reads it whole.
+    const double room = std::max(0.0, width() - pad - x -
+                                          (s.count || s.reserveCount ? gap + countWidth(t) : 0.0));
+    const QString shown = lw > room + 0.5 ? QFontMetricsF(labelFont(t)).elidedText(s.label, Qt::ElideRight, room) : s.label;
+    p.drawText(QRectF(x, cy - lh / 2, std::min(lw, room) + 1, lh), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               shown);
+    x += std::min(lw, room);
     if (s.count || s.reserveCount) {
       x += gap;
       p.setFont(countFont(t));
@@ -301,9 +309,20 @@ class Za4PageTabButton : public Za4Pressable {
     const Za4Theme t = theme();
     QPainter p(this);
     za4PaintDecoration(p, QRectF(rect()), body_.current());
-    p.setFont(t.font(Za4Type::body, 13, selected() ? 600 : 500));
+    const QFont font = t.font(Za4Type::body, 13, selected() ? 600 : 500);
+    p.setFont(font);
     p.setPen(tok(t, selected() ? &Za4Colors::accentText : &Za4Colors::text2));
-    p.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine, tabs_->tabs_.at(index_).label);
+    // A tab squeezed below its width cuts its label with an ellipsis, never at both ends.
+    const QString& label = tabs_->tabs_.at(index_).label;
+    const QRectF room = QRectF(rect()).adjusted(t.px(6), 0, -t.px(6), 0);
+    const QFontMetricsF fm(font);
+    p.drawText(room, Qt::AlignCenter | Qt::TextSingleLine,
+               fm.horizontalAdvance(label) > room.width() + 0.5 ? fm.elidedText(label, Qt::ElideRight, room.width()) : label);
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    Za4Pressable::resizeEvent(e);
+    const QString tip = width() < sizeHint().width() ? tabs_->tabs_.at(index_).label : QString();
+    if (toolTip() != tip) setToolTip(tip);
   }
 
  private:

@@ -63,7 +63,15 @@ int Za4TextEditor::lineHeight() const {
   return static_cast<int>(std::ceil(theme().px(style_.lineHeight)));
 }
 
+namespace {
+size_t themeKeyOf(const QWidget* w) {
+  const std::optional<Za4Theme> theme = Za4Theme::find(w);
+  return theme ? qHash(*theme, 1) : 0;
+}
+}  // namespace
+
 void Za4TextEditor::restyle() {
+  styledTheme_ = themeKeyOf(this);
   const Za4Theme t = theme();
   QPalette p = palette();
   const QColor text = t.color(textColor_);
@@ -89,6 +97,9 @@ bool Za4TextEditor::event(QEvent* e) {
   }
   const bool result = QLineEdit::event(e);
   if (e->type() == QEvent::ParentChange || e->type() == QEvent::Polish) restyle();
+  // Made before it joined its window (an ancestor placed there later): it takes the window's
+  // theme when it is first shown in it, not the light fallback it was polished with.
+  if (e->type() == QEvent::Show && themeKeyOf(this) != styledTheme_) restyle();
   return result;
 }
 

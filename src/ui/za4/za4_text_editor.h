@@ -47,6 +47,8 @@ class Za4TextEditor : public QLineEdit {
   std::optional<double> cursorHeight_;
   QTimer blink_;
   bool caretOn_ = true;
+  // The theme the colours were last taken from (0: none found, the light fallback).
+  size_t styledTheme_ = 0;
 };
 
 }  // namespace tivro

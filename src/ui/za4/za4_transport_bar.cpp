@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "ui/za4/motion/za4_state_box.h"
@@ -251,6 +252,18 @@ Za4Pressable* Za4TransportBar::nextButton() const { return next_; }
 Za4Pressable* Za4TransportBar::goButton() const { return go_; }
 bool Za4TransportBar::goShowsKeycaps() const { return go_->showsKeycaps(); }
 bool Za4TransportBar::hasSecondRow() const { return !second_->isHidden(); }
+
+QSize Za4TransportBar::sizeHint() const {
+  QSize size = Za4Widget::sizeHint();
+  // A fixed-height bar gets only its hint: the hint follows the width it was given.
+  if (width() > 0 && hasHeightForWidth()) size.setHeight(heightForWidth(width()));
+  return size;
+}
+
+void Za4TransportBar::resizeEvent(QResizeEvent* e) {
+  Za4Widget::resizeEvent(e);
+  if (hasHeightForWidth() && height() != heightForWidth(width())) updateGeometry();
+}
 
 }  // namespace tivro
 

@@ -35,6 +35,11 @@ class Za4TransportBar : public Za4Widget {
   Za4Pressable* goButton() const;
   bool goShowsKeycaps() const;
   bool hasSecondRow() const;
+  // As tall as its width needs: chips that wrap to a second line take it.
+  QSize sizeHint() const override;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   void refreshSecondRow();

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QWindow>
 
 #include "ui/za4/motion/za4_state_box.h"
@@ -330,7 +331,13 @@ void Za4TopBar::paintEvent(QPaintEvent*) {
 
 // Editor min width
 
-Za4EditorMinWidth::Za4EditorMinWidth(QWidget* child, QWidget* parent) : QWidget(parent), child_(child) {
+Za4EditorMinWidth::Za4EditorMinWidth(QWidget* child, QWidget* parent)
+    : QWidget(parent), child_(child), area_(new QScrollArea(this)) {
+  area_->setFrameShape(QFrame::NoFrame);
+  area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area_->setWidgetResizable(true);
+  // Handed to the area once this is placed: measuring it before would find no theme above it.
   if (child_) child_->setParent(this);
 }
 
@@ -339,8 +346,13 @@ QSize Za4EditorMinWidth::minimumSizeHint() const { return {0, child_ ? child_->m
 
 void Za4EditorMinWidth::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
-  // Narrower than 960 px: laid out at 960 and cut at the right, as the child is clipped to us.
-  if (child_) child_->setGeometry(0, 0, std::max(width(), minWidth), height());
+  // Narrower than 960 px: laid out at 960 and scrolled sideways, so its right edge (Done) is
+  // still within reach.
+  if (child_ && area_->widget() != child_) {
+    child_->setMinimumWidth(minWidth);
+    area_->setWidget(child_);
+  }
+  area_->setGeometry(rect());
 }
 
 }  // namespace tivro

@@ -4,6 +4,7 @@
 // the window), the drag area itself, the caption buttons, a top bar that lays them out, and a
 // guard that keeps an editor laid out at 960 px in a narrower window.
 #include <QPointer>
+#include <QScrollArea>
 #include <functional>
 #include <optional>
 
@@ -125,6 +126,7 @@ class Za4EditorMinWidth : public QWidget {
 
  private:
   QWidget* child_;
+  QScrollArea* area_;
 };
 
 }  // namespace tivro

@@ -10,6 +10,7 @@ struct FakeNdiRecord {
   char sender_name[128];
   int clock_video;
   int groups_null;
+  int create_padding_nonzero; /* any of the send-create description's bytes 18-23 set */
   int64_t frames_sent;
   int32_t xres, yres, fourcc, frame_rate_n, frame_rate_d;
   float aspect;

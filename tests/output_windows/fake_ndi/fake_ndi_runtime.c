@@ -66,6 +66,9 @@ void* NDIlib_send_create(const struct CreateDescription* description) {
   strncpy(record.sender_name, description->name ? description->name : "", sizeof record.sender_name - 1);
   record.clock_video = description->clock_video;
   record.groups_null = description->groups == 0;
+  const unsigned char* bytes = (const unsigned char*)description;
+  record.create_padding_nonzero = 0;
+  for (int i = 18; i < 24; ++i) record.create_padding_nonzero |= bytes[i] != 0;
   const int fail = fail_create;
   pthread_mutex_unlock(&lock);
   return fail ? 0 : &sender_instance;

@@ -111,6 +111,11 @@ TEST_F(EnginePixels, CropRoundedCornersAndStrokeInset) {
     p.fillRect(0, 0, 100, 100, Qt::red);
     p.fillRect(100, 0, 100, 100, Qt::blue);
   });
+  // Enlarged ten times: smoothing at the crop's edge would blend in the red beside it.
+  const QString small = picture("small-halves.png", {20, 10}, [](QPainter& p) {
+    p.fillRect(0, 0, 10, 10, Qt::red);
+    p.fillRect(10, 0, 10, 10, Qt::blue);
+  });
   const QString red = picture("red.png", {100, 100}, [](QPainter& p) { p.fillRect(0, 0, 100, 100, Qt::red); });
   // An opaque photo at its own size on whole pixels is copied as it is, nothing around it touched.
   const QString photo = picture("green.jpg", {40, 40}, [](QPainter& p) { p.fillRect(0, 0, 40, 40, Qt::green); });
@@ -123,6 +128,8 @@ TEST_F(EnginePixels, CropRoundedCornersAndStrokeInset) {
       EncodableMap{{"type", "shape"}, {"x", 440.0}, {"y", 40.0}, {"w", 160.0}, {"h", 100.0}, {"fillColor", "#FFFFFFFF"},
                    {"strokeColor", "#FFFF0000"}, {"strokeWidth", 10.0}},
       EncodableMap{{"type", "image"}, {"path", photo}, {"x", 40.0}, {"y", 260.0}, {"w", 40.0}, {"h", 40.0}},
+      EncodableMap{{"type", "image"}, {"path", small}, {"x", 140.0}, {"y", 260.0}, {"w", 100.0}, {"h", 80.0},
+                   {"fit", "stretch"}, {"crop", EncodableMap{{"left", 0.5}}}},
   };
   call("setScene", EncodableMap{{"scene", EncodableMap{{"canvas", EncodableMap{{"width", 640.0}, {"height", 360.0}}},
                                                        {"layers", layers}}}});
@@ -132,6 +139,7 @@ TEST_F(EnginePixels, CropRoundedCornersAndStrokeInset) {
       {{442, 90}, kRed},   {{598, 90}, kRed},   {{437, 90}, kBlack},   // the outline ends on the box's edges
       {{452, 90}, kWhite}, {{520, 90}, kWhite},
       {{40, 260}, kGreen}, {{79, 299}, kGreen}, {{39, 259}, kBlack}, {{80, 300}, kBlack},
+      {{140, 300}, kBlue}, {{141, 300}, kBlue}, {{239, 300}, kBlue}, {{139, 300}, kBlack},  // the crop's own edge
   };
   expectPixels(screenWhen(showing(probes)), probes);
 }
@@ -198,19 +206,50 @@ TEST_F(EnginePixels, ALostContextDrawsTheSameFrameAgainFromFreshTextures) {
   EXPECT_EQ(stat("imageCacheItems"), 1);
 }
 
-TEST_F(EnginePixels, HalfWayThroughACrossFadeEachSceneAndTheClearColourShow) {
+// A fade mixes the two finished pictures: what both scenes show keeps its value all the way
+// through, and only where they differ does the picture move from one to the other.
+TEST_F(EnginePixels, AFadeMixesBothPicturesSoWhatTheyShareKeepsItsValue) {
   auto time = std::make_shared<tivro::FakeClock>();
   remake({.clock = time, .timers = time});
   showParent({640, 360});
-  call("setScene", EncodableMap{{"scene", EncodableMap{{"background", EncodableMap{{"color", "#FFFF0000"}}}}}});
-  ASSERT_TRUE(near(screenWhen(showing({{{320, 180}, kRed}})).pixel(320, 180), kRed));
-  call("transitionTo", EncodableMap{{"nextScene", EncodableMap{{"background", EncodableMap{{"color", "#FF0000FF"}}}}},
-                                    {"durationMs", std::int32_t(1000)}});
-  time->advance(500ms);
-  engine->host()->requestRedraw();
-  // ½ incoming, ¼ outgoing and ¼ the black the frame was cleared with.
-  const std::vector<Probe> halfWay{{{320, 180}, qRgb(64, 0, 128)}, {{10, 10}, qRgb(64, 0, 128)}};
-  expectPixels(screenWhen(showing(halfWay)), halfWay);
+  // Both: a blue background and a white bar; the first has a red square, the second a green one.
+  const auto scene = [](const char* id, const char* square) {
+    return EncodableMap{{"sceneId", id},
+                        {"canvas", EncodableMap{{"width", 640.0}, {"height", 360.0}}},
+                        {"background", EncodableMap{{"color", "#FF2040B0"}}},
+                        {"layers", EncodableList{EncodableMap{{"type", "shape"}, {"color", "#FFFFFFFF"}, {"x", 40.0},
+                                                              {"y", 40.0}, {"w", 560.0}, {"h", 60.0}},
+                                                 EncodableMap{{"type", "shape"}, {"color", square}, {"x", 200.0},
+                                                              {"y", 200.0}, {"w", 100.0}, {"h", 100.0}}}}};
+  };
+  const QRgb blue = qRgb(0x20, 0x40, 0xB0);
+  for (const char* style : {"crossfade", "zoom"}) {
+    SCOPED_TRACE(style);
+    call("setScene", EncodableMap{{"scene", scene("a", "#FFFF0000")}});
+    ASSERT_TRUE(near(screenWhen(showing({{{250, 250}, kRed}})).pixel(250, 250), kRed));
+    call("transitionTo", EncodableMap{{"nextScene", scene("b", "#FF00FF00")}, {"type", style},
+                                      {"durationMs", std::int32_t(1000)}});
+    for (int quarter = 1; quarter <= 3; ++quarter) {
+      time->advance(250ms);
+      engine->host()->requestRedraw();
+      const double p = quarter / 4.0;
+      const QRgb mixed = qRgb(int(std::lround(255 * (1 - p))), int(std::lround(255 * p)), 0);
+      // Inside the edges: a zoom's incoming picture starts smaller than the target.
+      std::vector<Probe> probes{{{40, 180}, blue}, {{320, 70}, kWhite}, {{320, 330}, blue}};
+      // A zoom moves the squares; their middle stays in both.
+      probes.push_back({{250, 250}, mixed});
+      const QImage shot = screenWhen(showing(probes));
+      for (const Probe& shared : std::vector<Probe>(probes.begin(), probes.end() - 1)) {
+        EXPECT_TRUE(near(shot.pixel(shared.at), shared.expected, 2))
+            << "at " << quarter << "/4, " << shared.at.x() << "," << shared.at.y() << ": "
+            << rgb(shot.pixel(shared.at)) << " instead of " << rgb(shared.expected);
+      }
+      EXPECT_TRUE(near(shot.pixel(250, 250), mixed)) << rgb(shot.pixel(250, 250)) << " at " << quarter << "/4";
+    }
+    time->advance(300ms);
+    engine->host()->requestRedraw();
+    ASSERT_TRUE(near(screenWhen(showing({{{250, 250}, kGreen}})).pixel(250, 250), kGreen));
+  }
 }
 
 TEST_F(EnginePixels, ABackgroundVideoIsDrawnAndAVideoThatCannotBeOpenedShowsTheImage) {

@@ -7,6 +7,7 @@
 #include "features/content/data/sql_content_repository.h"
 #include "features/data_transfer/models/imported_slides.h"
 #include "features/data_transfer/models/transfer_json.h"
+#include "features/slides/data/presentation_writes.h"
 #include "features/slides/models/slide_templates.h"
 
 namespace tivro {
@@ -24,6 +25,39 @@ PackageJson readPackageObject(const QString& path) {
   PackageJson json = transfer_json::parse(file.readAll());
   if (!json.is_object()) failPackage(u"Package file is malformed."_s);
   return json;
+}
+
+// The first asset whose original key or path matches, by the item imported for its id.
+ImportedMediaResolver importedMediaResolver(const PresentationPackageManifest& manifest,
+                                            const QHash<QString, MediaItemRecord>& media) {
+  return [&manifest, &media](const QString& key, const QString& path) -> std::optional<ImportedMediaRef> {
+    for (const PresentationPackageMediaAsset& asset : manifest.media) {
+      const bool byKey = !key.isEmpty() && asset.originalMediaKey == key;
+      const bool byPath = !path.isEmpty() && asset.originalFilePath == path;
+      if (!byKey && !byPath) continue;
+      const auto it = media.constFind(asset.id);
+      if (it == media.constEnd()) return std::nullopt;
+      return ImportedMediaRef{it->mediaKey, it->filePath};
+    }
+    return std::nullopt;
+  };
+}
+
+// The presentation, its deck and its details, through `writers` (one transaction).
+QCoro::Task<ContentPresentation> writePackagedPresentation(PresentationWriters writers, NewPresentation fresh,
+                                                           QList<Slide> slides) {
+  QCoro::Task<ContentPresentation> making = writers.presentations->createPresentation(fresh);
+  ContentPresentation created = co_await std::move(making);
+  const SlideDeck deck = SlideDeck{created.deckId, fresh.title, slides, slideNowMs(), std::nullopt}.normalizedOrder();
+  QCoro::Task<> writing = writers.slides->upsertDeck(deck);
+  co_await std::move(writing);
+  created.title = fresh.title;
+  created.notes = fresh.notes;
+  created.type = fresh.type;
+  created.transition = *fresh.transition;
+  QCoro::Task<> detailing = writers.presentations->updatePresentation(created);
+  co_await std::move(detailing);
+  co_return created;
 }
 
 }  // namespace
@@ -100,33 +134,15 @@ QCoro::Task<ContentPresentation> PresentationPackageImportService::importPresent
   fresh.type = packaged.type;
   fresh.transition = transition;
   fresh.notes = packaged.notes;
-  ContentPresentation created = co_await d_.presentations->createPresentation(fresh);
-
-  // The first asset whose original key or path matches, by the item imported for its id.
-  const ImportedMediaResolver resolve = [&manifest, &media](const QString& key,
-                                                            const QString& path) -> std::optional<ImportedMediaRef> {
-    for (const PresentationPackageMediaAsset& asset : manifest.media) {
-      const bool byKey = !key.isEmpty() && asset.originalMediaKey == key;
-      const bool byPath = !path.isEmpty() && asset.originalFilePath == path;
-      if (!byKey && !byPath) continue;
-      const auto it = media.constFind(asset.id);
-      if (it == media.constEnd()) return std::nullopt;
-      return ImportedMediaRef{it->mediaKey, it->filePath};
-    }
-    return std::nullopt;
-  };
+  const ImportedMediaResolver resolve = importedMediaResolver(manifest, media);
   QList<Slide> slides;
   for (const Slide& slide : content.deck.slides)
     slides << keepTemplatePieces(rewriteImportedSlideMedia(slide, resolve), slide);
-  const SlideDeck deck = SlideDeck{created.deckId, title, slides, slideNowMs(), std::nullopt}.normalizedOrder();
-  co_await d_.slides->upsertDeck(deck);
-
-  created.title = title;
-  created.notes = packaged.notes;
-  created.type = packaged.type;
-  created.transition = transition;
-  co_await d_.presentations->updatePresentation(created);
-  co_return created;
+  const std::function<QCoro::Task<ContentPresentation>(PresentationWriters)> write =
+      [fresh, slides](PresentationWriters writers) { return writePackagedPresentation(std::move(writers), fresh, slides); };
+  const PresentationWriters writers{.presentations = d_.presentations, .slides = d_.slides};
+  QCoro::Task<ContentPresentation> writing = inOneTransaction(writers, write);
+  co_return co_await std::move(writing);
 }
 
 }  // namespace tivro

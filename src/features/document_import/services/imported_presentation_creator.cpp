@@ -6,9 +6,10 @@
 
 #include "features/document_import/models/imported_text_slides.h"
 #include "features/document_import/models/import_text.h"
+#include "features/document_import/services/readable_text_slides.h"
+#include "features/slides/data/presentation_writes.h"
 #include "features/slides/models/slide_id.h"
 #include "platform/async/worker_task.h"
-#include "platform/log/log.h"
 
 namespace tivro {
 namespace {
@@ -116,12 +117,55 @@ QCoro::Task<DocumentImportResult> ImportedPresentationCreator::createTextSlides(
   if (slideTexts.isEmpty())
     throw DocumentImportException(QStringLiteral("The selected text file did not contain any slide content."),
                                   DocumentImportStage::creatingPresentation);
-  // Tens of thousands of slides take a while to build: not on the UI thread.
-  const auto build = [slideTexts] { return buildImportedTextSlides(slideTexts); };
-  QList<Slide> slides = co_await onWorker(build);
-  QCoro::Task<DocumentImportResult> creating = createSlides(0, std::move(request), std::move(slides));
-  co_return co_await std::move(creating);
+  // Tens of thousands of slides take a while to build: not on the UI thread. A text too long to
+  // read on one slide goes onto as many as it needs, and the report says so.
+  struct Built {
+    QList<Slide> slides;
+    QStringList report;
+  };
+  const auto build = [slideTexts] {
+    const ReadableSlideTexts readable = splitIntoReadableSlides(slideTexts);
+    return Built{buildImportedTextSlides(readable.texts), readableSplitReport(readable)};
+  };
+  QCoro::Task<Built> building = onWorker(build);
+  Built built = co_await std::move(building);
+  QCoro::Task<DocumentImportResult> creating = createSlides(0, std::move(request), std::move(built.slides));
+  DocumentImportResult result = co_await std::move(creating);
+  result.reportLines = built.report;
+  co_return result;
 }
+
+namespace {
+
+// The presentation, its deck and its playlist entry, all through `writers` (one transaction).
+QCoro::Task<DocumentImportResult> writeImportedPresentation(PresentationWriters writers, NewPresentation fresh,
+                                                            std::optional<QString> playlistId, int pictureCount,
+                                                            std::shared_ptr<QList<Slide>> slides) {
+  QCoro::Task<ContentPresentation> making = writers.presentations->createPresentation(fresh);
+  const ContentPresentation presentation = co_await std::move(making);
+  const qsizetype slideCount = slides->size();
+  SlideDeck deck{.id = presentation.deckId, .name = fresh.title, .slides = std::exchange(*slides, {}), .updatedAt = slideNowMs()};
+  deck = deck.normalizedOrder();
+  {
+    QCoro::Task<> writing = writers.slides->upsertDeck(deck);
+    co_await std::move(writing);
+  }
+  // The write's own holds are gone with it; freeing tens of thousands of slides here would
+  // hold up the window's thread.
+  dropOnWorker(std::exchange(deck.slides, {}));
+  std::optional<ContentPlaylistEntry> entry;
+  if (playlistId) {
+    QCoro::Task<ContentPlaylistEntry> appending = writers.playlistEntries->addPresentationToPlaylist(*playlistId, presentation.id);
+    entry = co_await std::move(appending);
+  }
+  co_return DocumentImportResult{.presentation = presentation,
+                                 .playlistEntry = entry,
+                                 .slideCount = int(slideCount),
+                                 .pictureCount = pictureCount,
+                                 .reportLines = {}};
+}
+
+}  // namespace
 
 QCoro::Task<DocumentImportResult> ImportedPresentationCreator::createSlides(int pictureCount, DocumentImportRequest request,
                                                                             QList<Slide> slides) const {
@@ -135,45 +179,19 @@ QCoro::Task<DocumentImportResult> ImportedPresentationCreator::createSlides(int 
   }
   QCoro::Task<QString> naming = resolveUniqueTitle(resolvedPresentationTitle(request), libraryId);
   const QString title = co_await std::move(naming);
-  NewPresentation fresh{.title = title, .libraryId = libraryId, .type = PresentationType::presentation};
-  QCoro::Task<ContentPresentation> making = d.presentations->createPresentation(fresh);
-  const ContentPresentation presentation = co_await std::move(making);
-
-  std::optional<ContentPlaylistEntry> entry;
-  std::exception_ptr failure;
-  const qsizetype slideCount = slides.size();
-  try {
-    SlideDeck deck{.id = presentation.deckId, .name = title, .slides = std::exchange(slides, {}), .updatedAt = slideNowMs()};
-    deck = deck.normalizedOrder();
-    {
-      QCoro::Task<> writing = d.slides->upsertDeck(deck);
-      co_await std::move(writing);
-    }
-    // The write's own holds are gone with it; freeing tens of thousands of slides here would
-    // hold up the window's thread.
-    dropOnWorker(std::exchange(deck.slides, {}));
-    if (const std::optional<QString> playlistId = nonBlank(request.playlistId)) {
-      QCoro::Task<ContentPlaylistEntry> appending = d.playlistEntries->addPresentationToPlaylist(*playlistId, presentation.id);
-      entry = co_await std::move(appending);
-    }
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (failure) {
-    try {
-      QCoro::Task<> undoing = d.presentations->deletePresentation(presentation.id);
-      co_await std::move(undoing);
-    } catch (const std::exception& e) {
-      logWarning(u"documentImport.undoFailed", {{"presentation", presentation.id}, {"error", e.what()}});
-    }
-    std::rethrow_exception(failure);
-  }
-  DocumentImportResult result{.presentation = presentation,
-                              .playlistEntry = entry,
-                              .slideCount = int(slideCount),
-                              .pictureCount = pictureCount,
-                              .reportLines = {}};
-  co_return result;
+  const PresentationWriters writers{.presentations = d.presentations, .slides = d.slides, .playlistEntries = d.playlistEntries};
+  QCoro::Task<NewPresentation> completing = withDefaultTransition(
+      writers, NewPresentation{.title = title, .libraryId = libraryId, .type = PresentationType::presentation});
+  const NewPresentation fresh = co_await std::move(completing);
+  const std::optional<QString> playlistId = nonBlank(request.playlistId);
+  // Shared, not copied: the one list of slides goes into the one deck.
+  auto held = std::make_shared<QList<Slide>>(std::move(slides));
+  const std::function<QCoro::Task<DocumentImportResult>(PresentationWriters)> write =
+      [fresh, playlistId, pictureCount, held](PresentationWriters writers) {
+        return writeImportedPresentation(std::move(writers), fresh, playlistId, pictureCount, held);
+      };
+  QCoro::Task<DocumentImportResult> writing = inOneTransaction(writers, write);
+  co_return co_await std::move(writing);
 }
 
 }  // namespace tivro

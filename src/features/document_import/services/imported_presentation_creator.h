@@ -1,7 +1,8 @@
 #pragma once
 // Where every document and text import ends: a list of slides becomes a new presentation in the
 // chosen (or default) library under a title unique there, optionally appended to a playlist.
-// A presentation whose deck or playlist entry could not be written is removed again.
+// The presentation, its deck and its playlist entry are written in one transaction: an import
+// that fails or is stopped leaves none of them.
 #include <memory>
 
 #include "features/content/data/content_repositories.h"

@@ -400,6 +400,10 @@ void Za4MediaBin::rebuildHeader() {
     auto* button = new Za4Button(chipLabel(chip.label, chip.count), Za4ButtonKind::plain, Za4ControlSize::mini);
     button->setObjectName(QStringLiteral("za4-bin-chip-") + QLatin1String(chip.key));
     button->setSelected(chip.section == current);
+    // In a narrow bin the chips give way, cut with an ellipsis, rather than run out of it.
+    button->setExpand(true);
+    button->setMinimumWidth(24);
+    button->setToolTip(chipLabel(chip.label, chip.count));
     button->setAccessibleName(chip.count ? chip.label + QStringLiteral(", ") + za4CountLabel(*chip.count) : chip.label);
     const MediaActivitySection section = chip.section;
     button->setOnTap([c, section] { c->read(mediaActivitySectionProvider.controller()).setState(section); });
@@ -407,11 +411,18 @@ void Za4MediaBin::rebuildHeader() {
   }
   chipRow->addStretch(1);
   chipsScroll->setWidget(chips);
-  chipsScroll->setFixedHeight(24);
   headerRow_->addWidget(chipsScroll, 1);
+  // As tall as its chips at the zoom in force (known once they are in the bin).
+  int chipHeight = 24;
+  for (QWidget* chip : chips->findChildren<Za4Button*>()) chipHeight = std::max(chipHeight, chip->sizeHint().height());
+  chipsScroll->setFixedHeight(chipHeight);
 
+  // Measured in the bin, at the zoom in force.
+  importControl->setParent(header_);
   const double fieldRoom = room - importControl->sizeHint().width() - 12;
-  const double fieldWidth = mediaBinSearchWidth(fieldRoom - chips->sizeHint().width());
+  const double chipsWidth = chips->sizeHint().width();
+  // The chips come first: the field gives way rather than cut them.
+  const double fieldWidth = std::min(mediaBinSearchWidth(fieldRoom - chipsWidth), fieldRoom - chipsWidth - 6);
   if (fieldWidth >= 32) {
     auto* field = new Za4SearchField(QStringLiteral("Filter media"), container_.read(mediaSearchQueryProvider));
     field->setObjectName(QStringLiteral("za4-media-bin-search"));

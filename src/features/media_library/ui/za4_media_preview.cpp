@@ -1,10 +1,10 @@
 #include "features/media_library/ui/za4_media_preview.h"
 
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "features/media_library/ui/za4_media_thumbnail.h"
 #include "ui/za4/tivro_icons.h"
 #include "ui/za4/za4_buttons.h"
 #include "ui/za4/za4_slider.h"
@@ -20,17 +20,6 @@ constexpr TivroGlyph kPreviewPauseGlyph = 0xE07F;
 constexpr double kPreviewRadius = 8;
 // Big enough for the details panel at any scale, small enough to decode at once.
 constexpr int kPreviewDecodeWidth = 960;
-
-QImage decodePreviewPicture(const QString& path) {
-  QImageReader reader(path);
-  reader.setAllocationLimit(256);
-  reader.setAutoTransform(true);
-  const QSize size = reader.size();
-  if (size.isValid() && size.width() > kPreviewDecodeWidth) {
-    reader.setScaledSize(QSize(kPreviewDecodeWidth, qMax(1, qRound(double(size.height()) * kPreviewDecodeWidth / size.width()))));
-  }
-  return reader.read();
-}
 
 // The player's latest picture, centred at the video's own shape (16:9 while unknown).
 class MediaPreviewVideoView final : public Za4Widget {
@@ -117,7 +106,7 @@ void Za4MediaPreviewStill::setItem(const MediaItemRecord& item) {
   if (path != decodedPath_) {
     // The old picture stays until the new one is ready; a file that does not decode shows the glyph.
     decodedPath_ = path;
-    picture_ = path ? decodePreviewPicture(*path) : QImage();
+    picture_ = path ? decodeMediaPicture(*path, kPreviewDecodeWidth) : QImage();
   }
   update();
 }

@@ -1,5 +1,7 @@
 #include "features/media_library/ui/za4_media_thumbnail.h"
 
+#include <QCache>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -16,18 +18,54 @@ constexpr TivroGlyph kNotInBackupGlyph = 0xE031;
 constexpr TivroGlyph kVideoGlyph = 0xE0B5;
 constexpr TivroGlyph kOtherGlyph = 0xE057;
 constexpr int kDecodeLimitMb = 256;
+// Decoded pictures kept for the next tile of the same file, in KiB.
+constexpr int kDecodedCacheKb = 96 * 1024;
 
-QImage decodeAt(const QString& path, int width) {
+struct DecodedPicture {
+  QDateTime modified;
+  qint64 size = 0;
+  QImage image;
+};
+
+QImage decodeFromFile(const QString& path, int width) {
   QImageReader reader(path);
   reader.setAllocationLimit(kDecodeLimitMb);
   reader.setAutoTransform(true);
   const QSize size = reader.size();
-  if (size.isValid() && size.width() > width && width > 0)
-    reader.setScaledSize(QSize(width, qMax(1, qRound(double(size.height()) * width / size.width()))));
-  return reader.read();
+  const bool smaller = size.isValid() && size.width() > width && width > 0;
+  const QSize target = smaller ? QSize(width, qMax(1, qRound(double(size.height()) * width / size.width()))) : QSize();
+  // Scaling keeps a palette picture's format, dithering a 1-bit scan or logo into noise; those
+  // are read whole and scaled in full colour.
+  const QImage::Format format = reader.imageFormat();
+  const bool palette = format == QImage::Format_Mono || format == QImage::Format_MonoLSB || format == QImage::Format_Indexed8;
+  if (smaller && !palette) reader.setScaledSize(target);
+  QImage image = reader.read();
+  if (!smaller || !palette || image.isNull()) return image;
+  image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+  return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 }  // namespace
+
+QImage decodeMediaPicture(const QString& path, int width) {
+  // Every change to the library lists it afresh and makes its tiles anew: without this, each
+  // imported page decoded every picture of the library again.
+  static QCache<QString, DecodedPicture> decoded(kDecodedCacheKb);
+  const QFileInfo info(path);
+  const QDateTime modified = info.lastModified();
+  const qint64 size = info.size();
+  const QString key = QString::number(width) + QLatin1Char('|') + path;
+  if (const DecodedPicture* known = decoded.object(key); known && known->modified == modified && known->size == size)
+    return known->image;
+  QImage image = decodeFromFile(path, width);
+  if (!image.isNull()) {
+    const qint64 kb = std::max<qint64>(1, image.sizeInBytes() / 1024);
+    decoded.insert(key, new DecodedPicture{modified, size, image}, int(std::min<qint64>(kb, kDecodedCacheKb)));
+  } else {
+    decoded.remove(key);
+  }
+  return image;
+}
 
 std::optional<QString> mediaPreviewPath(const MediaItemRecord& item) {
   if (item.type == MediaItemType::image) return item.filePath.trimmed();
@@ -76,7 +114,7 @@ void Za4MediaThumbnail::refresh() {
   shows_ = mediaThumbnailShows(item_, pending.contains(file), notInBackup, fileHere, previewHere);
   if (shows_ == MediaThumbnailShows::picture && decodedPath_ != *preview) {
     decodedPath_ = *preview;
-    picture_ = decodeAt(*preview, cacheWidth_);
+    picture_ = decodeMediaPicture(*preview, cacheWidth_);
   }
   if (shows_ == MediaThumbnailShows::picture && picture_.isNull()) shows_ = MediaThumbnailShows::glyph;
   update();

@@ -19,6 +19,9 @@ MediaThumbnailShows mediaThumbnailShows(const MediaItemRecord& item, bool fileDo
                                         bool fileHere, bool previewHere);
 // The file a thumbnail shows: the item's own for an image, its still otherwise (none without one).
 std::optional<QString> mediaPreviewPath(const MediaItemRecord& item);
+// The picture at `path`, no wider than `width` (its own size when narrower or `width` is 0); a
+// null image when it cannot be read. Kept decoded while the file is unchanged; UI thread only.
+QImage decodeMediaPicture(const QString& path, int width);
 
 class Za4MediaThumbnail : public Za4Widget {
   Q_OBJECT

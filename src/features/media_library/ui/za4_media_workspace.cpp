@@ -499,6 +499,8 @@ void Za4MediaWorkspace::resizeEvent(QResizeEvent* e) {
 }
 
 void Za4MediaWorkspace::arrange() {
+  // The chip strip is as tall as its chips at the zoom in force, which grow with it.
+  if (QWidget* row = chipScroll_->widget()) chipScroll_->setFixedHeight(std::max(28, row->sizeHint().height()));
   const int w = width();
   detailsBeside_ = w >= kSideDetailsWidth;
   split_->setDirection(detailsBeside_ ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);

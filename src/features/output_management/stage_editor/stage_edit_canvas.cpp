@@ -557,6 +557,8 @@ Za4StageCanvasArea::Za4StageCanvasArea(QWidget* parent)
       guides_(new StageGuidesOverlay(frame_)),
       hints_(new Za4StageKeyHints(column_)) {
   setObjectName(QStringLiteral("za4-stage-canvas-area"));
+  // A click here gives the keyboard to the editor around it (its nudges, not the list's scrolling).
+  setFocusPolicy(Qt::NoFocus);
   setFrameShape(QFrame::NoFrame);
   setWidgetResizable(false);
   setAlignment(Qt::AlignLeft | Qt::AlignTop);

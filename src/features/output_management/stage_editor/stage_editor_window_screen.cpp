@@ -194,6 +194,7 @@ Za4StageEditor::Za4StageEditor(ProviderContainer& container, StageEditorWindowSc
       inspector_(nullptr) {
   setObjectName(QStringLiteral("za4-stage-editor"));
   setFocusPolicy(Qt::StrongFocus);
+  markOwnsItsKeys(this);
 
   ProviderContainer* c = &container_;
   StageEditorWindowScreen* s = &screen_;
@@ -330,31 +331,20 @@ bool Za4StageEditor::onKey(QKeyEvent* e) {
   return false;
 }
 
-bool Za4StageEditor::scopeKeyPress(QKeyEvent* e) {
+bool Za4StageEditor::editorKeyPress(QKeyEvent* e) {
   if (isEditorDoneKey(e)) {
     detach(done());
     return true;
-  }
-  const bool plainEnter = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
-                          !(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier | Qt::ShiftModifier));
-  if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget()); plainEnter && field && isAncestorOf(field)) {
-    // Enter confirms a field's value and ends its editing: once the field has taken it, the
-    // editor's keys (nudges, Done) are back without a click on the canvas.
-    QPointer<Za4StageEditor> self(this);
-    QPointer<QLineEdit> confirmed(field);
-    QTimer::singleShot(0, this, [self, confirmed] {
-      if (self && confirmed && confirmed->hasFocus()) self->setFocus(Qt::OtherFocusReason);
-    });
-    return false;
   }
   return onKey(e);
 }
 
 bool Za4StageEditor::event(QEvent* e) {
-  // Keys the editor handles win over the application's shortcuts.
+  // The editor's keys win over the show's shortcuts (the innermost wins), and so do the bare
+  // keys it leaves unused: they never reach the show from here.
   if (e->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(e);
-    if (keyFor(key).action != StageEditorKeyAction::none) {
+    if (keyFor(key).action != StageEditorKeyAction::none || isEditorDoneKey(key) || isBareEditorKey(key)) {
       key->accept();
       return true;
     }
@@ -363,7 +353,7 @@ bool Za4StageEditor::event(QEvent* e) {
 }
 
 void Za4StageEditor::keyPressEvent(QKeyEvent* e) {
-  if (scopeKeyPress(e)) e->accept();
+  if (editorKeyPress(e)) e->accept();
   else e->ignore();
 }
 
@@ -429,7 +419,10 @@ void Za4StageEditor::snap(const QString& objectId) {
 }
 
 QCoro::Task<> Za4StageEditor::done() {
-  if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+  // A field being edited commits as it gives the focus back to the editor, which hands it on
+  // to the screen that replaces it.
+  if (QWidget* focused = QApplication::focusWidget(); focused && focused != this && isAncestorOf(focused))
+    setFocus(Qt::OtherFocusReason);
   QPointer<Za4StageEditor> self(this);
   if (!co_await nextFrame(this) || !self) co_return;
   if (!self->container_.read(stageDisplaySettingsProvider).issues().empty()) co_return;

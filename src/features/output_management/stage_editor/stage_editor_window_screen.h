@@ -31,7 +31,7 @@ struct StageEditorScreenOptions {
 };
 
 // The editor's body: the bars, the canvas and the two side panels, with the keyboard.
-class Za4StageEditor : public Za4Widget, public KeyScope {
+class Za4StageEditor : public Za4Widget {
   Q_OBJECT
  public:
   Za4StageEditor(ProviderContainer& container, StageEditorWindowScreen& screen, StageEditorScreenOptions options,
@@ -41,7 +41,7 @@ class Za4StageEditor : public Za4Widget, public KeyScope {
   bool onKey(QKeyEvent* event);
   // Done (also from a text field, so a field being typed in commits and the editor closes), then
   // the editor's own keys.
-  bool scopeKeyPress(QKeyEvent* event) override;
+  bool editorKeyPress(QKeyEvent* event);
   void nudge(double dx, double dy);
   std::optional<StageRegionGeometry> selectedGeometry() const;
   QCoro::Task<> duplicate();

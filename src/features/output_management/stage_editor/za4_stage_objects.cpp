@@ -656,6 +656,8 @@ Za4StageObjects::Za4StageObjects(ProviderContainer& container, StageSelect selec
                                  QWidget* parent)
     : QScrollArea(parent), container_(container), select_(std::move(select)) {
   setObjectName(QStringLiteral("za4-stage-objects"));
+  // A click here gives the keyboard to the editor around it (its nudges, not the list's scrolling).
+  setFocusPolicy(Qt::NoFocus);
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setWidgetResizable(false);

@@ -202,6 +202,8 @@ class Za4StageInspector::Content : public Za4Widget {
 Za4StageInspector::Za4StageInspector(ProviderContainer& container, Za4StageInspectorActions actions, QWidget* parent)
     : QScrollArea(parent), container_(container), actions_(std::move(actions)), content_(new Content) {
   setObjectName(QStringLiteral("za4-stage-inspector"));
+  // A click here gives the keyboard to the editor around it (its nudges, not the list's scrolling).
+  setFocusPolicy(Qt::NoFocus);
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setWidgetResizable(true);

@@ -5,8 +5,10 @@
 //
 //   AudienceLayerMedia media(services);                       // kept by the view
 //   ManagedOutputSceneCanvas::paint(painter, box, {.scene = scene}, media);
+#include <QImage>
 #include <QRectF>
 #include <QSizeF>
+#include <chrono>
 #include <optional>
 
 #include "features/output_management/models/managed_output_scene.h"
@@ -27,6 +29,14 @@ std::optional<AudienceSlideLayerInputs> sceneSlideLayer(const ManagedOutputScene
 // Black without a slide layer or media, then media, slide, props and message layers.
 void paintPresentationSceneLayers(QPainter& painter, const QRectF& box, const ManagedOutputScene& scene,
                                   bool stillVideo, bool nativeVideo, AudienceLayerMedia& media);
+
+// How long `after` fades in over `before` on an output: a new activation whose transition fades
+// (fade and dissolve, as the projector plays them); none for a cut or the same activation.
+std::optional<std::chrono::milliseconds> sceneFadeLength(const std::optional<ManagedOutputScene>& before,
+                                                         const std::optional<ManagedOutputScene>& after);
+// A fade's frame over `box`: the two finished pictures mixed, `progress` (0..1) of the way from
+// `from` to `to`, so that what both show keeps its value, as on the projector.
+void paintFadeFrame(QPainter& painter, const QRectF& box, const QImage& from, const QImage& to, double progress);
 
 struct ManagedOutputSceneCanvasInputs {
   std::optional<ManagedOutputScene> scene{};

@@ -8,16 +8,43 @@ ManagedOutputSceneCanvasWidget::ManagedOutputSceneCanvasWidget(const SlideCanvas
     : QWidget(parent), media_(services) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   connect(&media_, &AudienceLayerMedia::changed, this, qOverload<>(&QWidget::update));
+  fadeFrames_.setInterval(16);
+  connect(&fadeFrames_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
 void ManagedOutputSceneCanvasWidget::setInputs(ManagedOutputSceneCanvasInputs inputs) {
   if (inputs == inputs_) return;
+  const std::optional<std::chrono::milliseconds> fade = sceneFadeLength(inputs_.scene, inputs.scene);
+  if (fade && isVisible() && !rect().isEmpty()) {
+    fadeFrom_ = picture();
+    fadeLength_ = *fade;
+    fadeClock_.start();
+    fadeFrames_.start();
+  }
   inputs_ = std::move(inputs);
   update();
 }
 
+QImage ManagedOutputSceneCanvasWidget::picture() {
+  const qreal ratio = devicePixelRatioF();
+  QImage image((QSizeF(size()) * ratio).toSize(), QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
+  QPainter painter(&image);
+  ManagedOutputSceneCanvas::paint(painter, QRectF(rect()), inputs_, media_);
+  return image;
+}
+
 void ManagedOutputSceneCanvasWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  if (fadeFrames_.isActive()) {
+    const double progress = double(fadeClock_.elapsed()) / double(std::max<qint64>(fadeLength_.count(), 1));
+    if (progress < 1) {
+      paintFadeFrame(painter, QRectF(rect()), fadeFrom_, picture(), progress);
+      return;
+    }
+    fadeFrames_.stop();
+    fadeFrom_ = {};
+  }
   ManagedOutputSceneCanvas::paint(painter, QRectF(rect()), inputs_, media_);
 }
 

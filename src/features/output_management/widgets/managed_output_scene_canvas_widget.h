@@ -1,6 +1,9 @@
 #pragma once
 // ManagedOutputSceneCanvas on screen: paints its scene into its whole rectangle and repaints
-// when media arrive or videos advance.
+// when media arrive or videos advance. A new activation that fades in on the projector fades in
+// here too, from the picture shown before.
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 #include "features/output_management/ui/audience_layer_media.h"
@@ -21,8 +24,16 @@ class ManagedOutputSceneCanvasWidget : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The scene now, finished, at the widget's size.
+  QImage picture();
+
   ManagedOutputSceneCanvasInputs inputs_;
   AudienceLayerMedia media_;
+  // While a fade plays: the picture it starts from, its clock and length.
+  QImage fadeFrom_;
+  QElapsedTimer fadeClock_;
+  std::chrono::milliseconds fadeLength_{0};
+  QTimer fadeFrames_;
 };
 
 }  // namespace tivro

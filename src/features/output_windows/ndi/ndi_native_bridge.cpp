@@ -71,7 +71,9 @@ NdiSenderHandle LoadedNdiNativeBridge::createSender(const QString& name) {
     initialized_ = true;
   }
   const QByteArray utf8 = name.toUtf8();  // NUL-terminated; the library copies it
+  // The runtime is handed the whole 24 bytes, padding included: none of them may be stack garbage.
   NdiSendCreateDescription description;
+  std::memset(static_cast<void*>(&description), 0, sizeof description);
   description.ndiName = utf8.constData();
   description.groups = nullptr;
   description.clockVideo = true;

@@ -36,6 +36,12 @@ qint64 ndiFrameIntervalUs(qint64 numerator, qint64 denominator) {
   return qint64(std::llround(double(denominator) * 1'000'000.0 / double(numerator)));
 }
 
+qint64 ndiTickOffsetNs(qint64 tick, qint64 numerator, qint64 denominator) {
+  if (numerator <= 0) return 0;
+  const __int128 scaled = __int128(tick) * denominator * 1'000'000'000;
+  return qint64((scaled + numerator / 2) / numerator);
+}
+
 QByteArray rgbaToBgra(const QByteArray& bytes) {
   QByteArray copy(bytes.constData(), bytes.size());
   swapRedBlueChannels(copy);
@@ -175,10 +181,18 @@ void NdiSenderWorker::handle(const QVariantMap& message) {
     if (!timer_) {
       timer_ = new QTimer(this);
       timer_->setTimerType(Qt::PreciseTimer);
-      connect(timer_, &QTimer::timeout, this, &NdiSenderWorker::publish);
+      timer_->setSingleShot(true);
+      connect(timer_, &QTimer::timeout, this, [this] {
+        publish();
+        scheduleNextTick();
+      });
     }
-    timer_->start(int(std::max<qint64>(1, (ndiFrameIntervalUs(numerator_, denominator_) + 500) / 1000)));
+    scheduleNumerator_ = numerator_;
+    scheduleDenominator_ = denominator_;
+    scheduleStartNs_ = steadyNs();
+    tick_ = 0;
     publish();
+    scheduleNextTick();
     send(typed("started"));
     send({{QStringLiteral("type"), QStringLiteral("frameCount")}, {QStringLiteral("count"), qint64(0)}});
   } else if (type == QLatin1String("frame")) {
@@ -226,6 +240,21 @@ void NdiSenderWorker::stopSender() {
   lastReportNs_.reset();
   send(typed("stopped"));
   send({{QStringLiteral("type"), QStringLiteral("frameCount")}, {QStringLiteral("count"), qint64(0)}});
+}
+
+// Ticks are aimed at absolute times from the start, so the millisecond timer never makes the
+// rate drift from the one announced (29.97p is 33.367 ms a frame, not 33).
+void NdiSenderWorker::scheduleNextTick() {
+  if (!sender_) return;
+  const qint64 now = steadyNs();
+  const qint64 elapsed = now - scheduleStartNs_;
+  ++tick_;
+  // After a stall, skip the ticks that are already a whole period late instead of sending a burst.
+  const qint64 period = ndiTickOffsetNs(1, scheduleNumerator_, scheduleDenominator_);
+  if (period > 0 && elapsed - ndiTickOffsetNs(tick_, scheduleNumerator_, scheduleDenominator_) > period)
+    tick_ = qint64(__int128(elapsed) * scheduleNumerator_ / (__int128(scheduleDenominator_) * 1'000'000'000)) + 1;
+  const qint64 remaining = ndiTickOffsetNs(tick_, scheduleNumerator_, scheduleDenominator_) - elapsed;
+  timer_->start(int(std::max<qint64>(0, (remaining + 500'000) / 1'000'000)));
 }
 
 void NdiSenderWorker::publish() {

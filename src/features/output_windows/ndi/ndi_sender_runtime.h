@@ -49,6 +49,8 @@ struct NdiSenderRuntimeEvent {
 
 // The period of a frame rate in microseconds, rounded: 33,367 for 30000/1001.
 qint64 ndiFrameIntervalUs(qint64 numerator, qint64 denominator);
+// When frame number `tick` of a frame rate is due, in nanoseconds after frame 0, rounded.
+qint64 ndiTickOffsetNs(qint64 tick, qint64 numerator, qint64 denominator);
 // A copy with bytes 0 and 2 of every whole 4-byte group exchanged.
 QByteArray rgbaToBgra(const QByteArray& bytes);
 
@@ -115,6 +117,7 @@ class NdiSenderWorker : public QObject {
  private:
   void stopSender();
   void publish();
+  void scheduleNextTick();
   void send(QVariantMap message) { emit reply(QVariant(std::move(message))); }
 
   NdiBridgeFactory bridges_;
@@ -128,6 +131,10 @@ class NdiSenderWorker : public QObject {
   qint64 denominator_ = 1001;
   qint64 published_ = 0;
   std::optional<qint64> lastReportNs_;
+  qint64 scheduleNumerator_ = 30000;
+  qint64 scheduleDenominator_ = 1001;
+  qint64 scheduleStartNs_ = 0;
+  qint64 tick_ = 0;
 };
 
 extern const Provider<std::shared_ptr<NdiNativeBridge>> ndiNativeBridgeProvider;

@@ -7,6 +7,7 @@
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/shell_actions/collection_refs.h"
 #include "features/shell_state/navigation/app_workflow_opening_actions.h"
+#include "features/slides/data/presentation_writes.h"
 #include "features/slides/models/slide_id.h"
 #include "features/slides/state/slides_providers.h"
 
@@ -52,6 +53,27 @@ QCoro::Task<QString> libraryLabel(Ref ref, std::optional<WorkflowCollectionRef> 
   co_return QStringLiteral("Library");
 }
 
+struct WrittenPresentation {
+  ContentPresentation presentation;
+  std::optional<ContentPlaylistEntry> entry;
+};
+
+// The presentation, its deck and its playlist entry, through `writers` (one transaction).
+QCoro::Task<WrittenPresentation> writeScripturePresentation(PresentationWriters writers, NewPresentation request,
+                                                            QList<Slide> slides, std::optional<QString> playlistId) {
+  QCoro::Task<ContentPresentation> making = writers.presentations->createPresentation(request);
+  const ContentPresentation created = co_await std::move(making);
+  const SlideDeck deck{created.deckId, request.title, slides, slideNowMs(), std::nullopt};
+  QCoro::Task<> writing = writers.slides->upsertDeck(deck);
+  co_await std::move(writing);
+  std::optional<ContentPlaylistEntry> entry;
+  if (playlistId) {
+    QCoro::Task<ContentPlaylistEntry> appending = writers.playlistEntries->addPresentationToPlaylist(*playlistId, created.id);
+    entry = co_await std::move(appending);
+  }
+  co_return WrittenPresentation{created, entry};
+}
+
 QCoro::Task<CreatedPresentation> createAndLoadPresentation(Ref ref, bool addToActivePlaylist, QString notes,
                                                            QList<Slide> slides, QString title) {
   const std::optional<WorkflowCollectionRef> active = ref.read(serviceWorkflowProvider).activeCollection;
@@ -59,23 +81,29 @@ QCoro::Task<CreatedPresentation> createAndLoadPresentation(Ref ref, bool addToAc
   if (active && active->kind == WorkflowCollectionKind::library) libraryId = active->id;
   const QList<Slide> clones = cloneSlidesForNewDeck(slides);
 
-  const std::shared_ptr<PresentationsRepository> presentations = ref.read(presentationsRepositoryProvider);
-  NewPresentation request;
-  request.title = title;
-  request.libraryId = libraryId;
-  request.type = PresentationType::scripture;
-  request.notes = notes;
-  const ContentPresentation created = co_await presentations->createPresentation(request);
-
-  const std::shared_ptr<SlidesRepository> decks = ref.read(slidesRepositoryProvider);
-  const SlideDeck deck{created.deckId, title, clones, slideNowMs(), std::nullopt};
-  co_await decks->upsertDeck(deck);
-
+  const PresentationWriters writers{.presentations = ref.read(presentationsRepositoryProvider),
+                                    .slides = ref.read(slidesRepositoryProvider),
+                                    .playlistEntries = ref.read(playlistEntriesRepositoryProvider)};
+  NewPresentation asked;
+  asked.title = title;
+  asked.libraryId = libraryId;
+  asked.type = PresentationType::scripture;
+  asked.notes = notes;
+  QCoro::Task<NewPresentation> completing = withDefaultTransition(writers, asked);
+  const NewPresentation request = co_await std::move(completing);
   std::optional<QString> playlistId;
   if (addToActivePlaylist && active && active->kind == WorkflowCollectionKind::playlist) playlistId = active->id;
-  if (playlistId && !playlistId->trimmed().isEmpty()) {
-    const std::shared_ptr<PlaylistEntriesRepository> entries = ref.read(playlistEntriesRepositoryProvider);
-    const ContentPlaylistEntry entry = co_await entries->addPresentationToPlaylist(*playlistId, created.id);
+  if (playlistId && playlistId->trimmed().isEmpty()) playlistId.reset();
+  const std::function<QCoro::Task<WrittenPresentation>(PresentationWriters)> write =
+      [request, clones, playlistId](PresentationWriters writers) {
+        return writeScripturePresentation(std::move(writers), request, clones, playlistId);
+      };
+  QCoro::Task<WrittenPresentation> writing = inOneTransaction(writers, write);
+  const WrittenPresentation written = co_await std::move(writing);
+  const ContentPresentation& created = written.presentation;
+
+  if (playlistId) {
+    const ContentPlaylistEntry& entry = *written.entry;
     const WorkflowCollectionRef playlist{*playlistId, active->name.isEmpty() ? QStringLiteral("Playlist") : active->name,
                                          WorkflowCollectionKind::playlist};
     openCreatedPresentation(ref, playlist, created, entry.id);

@@ -28,6 +28,7 @@ struct VovazovorEngineController::State {
   std::optional<QString> lastSizeKey;
   std::optional<std::pair<bool, int>> lastPreloadMode;
   std::optional<QString> lastPerformanceMode;
+  std::optional<bool> lastDebug;
   std::optional<VovazovorAudienceLayers> lastLayers;
   std::deque<QString> preloadedIds;
   // By scene id, with the slide each was built from: one slide id may go live as different
@@ -57,6 +58,7 @@ void forgetRemembered(State& s) {
   s.lastSizeKey.reset();
   s.lastPreloadMode.reset();
   s.lastPerformanceMode.reset();
+  s.lastDebug.reset();
   s.lastLayers.reset();
   s.lastStats = {};
   s.lastSnapshot = {};
@@ -369,9 +371,11 @@ QCoro::Task<> setPerformanceModeState(std::shared_ptr<State> s, QString mode) {
 }
 
 QCoro::Task<> setDebugState(std::shared_ptr<State> s, bool show) {
-  if (!s->ready) co_return;
+  if (!s->ready || s->lastDebug == show) co_return;
+  const quint64 generation = s->generation;
   auto sent = s->platform->setDebug(show);
   co_await sent;
+  if (s->generation == generation) s->lastDebug = show;
 }
 
 QCoro::Task<EncodableMap> getStatsState(std::shared_ptr<State> s) {

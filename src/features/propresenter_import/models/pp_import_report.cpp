@@ -53,6 +53,20 @@ QString ppNames(const QStringList& names) {
   return names.mid(0, 3).join(QStringLiteral(", ")) + QChar(0x2026);
 }
 
+QStringList ppUnreadableLines(const QList<PpWarning>& warnings) {
+  QStringList out;
+  for (const PpWarning* warning : ppOfKind(warnings, PpWarningKind::unreadable)) {
+    QString reason = warning->detail.trimmed();
+    // The readers' own exception carries its class name in its text form; the user reads the message.
+    const QString internal = PpFormatException(QString()).textForm();
+    if (reason.startsWith(internal)) reason = reason.mid(internal.size()).trimmed();
+    if (reason.isEmpty()) out << warning->subject;
+    else if (reason.startsWith(warning->subject)) out << reason;
+    else out << warning->subject + QStringLiteral(": ") + reason;
+  }
+  return out;
+}
+
 PpImportReport buildPpImportReport(const PpTextImportResult& text, const std::optional<PpMediaResult>& media,
                                    bool cancelRequested) {
   QList<PpWarning> warnings = text.warnings;
@@ -89,8 +103,10 @@ PpImportReport buildPpImportReport(const PpTextImportResult& text, const std::op
   if (notDownloaded == 1) lines << QStringLiteral("1 file isn't downloaded from iCloud");
   else if (notDownloaded > 1) lines << QString::number(notDownloaded) + QStringLiteral(" files aren't downloaded from iCloud");
   const QList<const PpWarning*> unreadable = ppOfKind(warnings, PpWarningKind::unreadable);
-  if (!unreadable.isEmpty())
+  if (!unreadable.isEmpty()) {
     lines << ppCounted(unreadable.size(), QStringLiteral("file")) + QStringLiteral(" couldn't be read: ") + ppNames(ppSubjects(unreadable));
+    lines << ppUnreadableLines(warnings);
+  }
   const qsizetype bible = ppOfKind(warnings, PpWarningKind::bibleText).size();
   if (bible > 0)
     lines << QStringLiteral("Scripture slides came from ProPresenter's Bible (") + ppCounted(bible, QStringLiteral("presentation")) +

@@ -28,6 +28,9 @@ QString ppCounted(qint64 count, const QString& noun);
 // Joined with ", "; past three, the first three and "…".
 QString ppNames(const QStringList& names);
 
+// One line per unreadable file among `warnings`: its name and why, as the reader said it.
+QStringList ppUnreadableLines(const QList<PpWarning>& warnings);
+
 PpImportReport buildPpImportReport(const PpTextImportResult& text, const std::optional<PpMediaResult>& media,
                                    bool cancelRequested);
 

@@ -279,7 +279,9 @@ class PpImportWriter {
         const PpScannedPresentationPtr scanned = plan_.scan.presentationFor(*presentation);
         const auto imported = scanned ? imported_.constFind(scanned.get()) : imported_.constEnd();
         if (imported == imported_.constEnd()) {
-          result_.warnings << PpWarning{PpWarningKind::unreadable, presentation->name, playlist.name};
+          result_.warnings << PpWarning{PpWarningKind::unreadable, presentation->name,
+                                        QStringLiteral("its presentation isn't in this import (playlist ") + playlist.name +
+                                            QLatin1Char(')')};
           continue;
         }
         const QString presentationId = imported->presentation.id;

@@ -237,7 +237,10 @@ void PpImportPreviewDialog::build() {
     if (warning.kind == PpWarningKind::unreadable) ++unreadable;
     if (warning.kind == PpWarningKind::notDownloaded) ++notDownloaded;
   }
-  if (unreadable > 0) notes_ << ppCounted(unreadable, QStringLiteral("file")) + QStringLiteral(" couldn't be read");
+  if (unreadable > 0) {
+    notes_ << ppCounted(unreadable, QStringLiteral("file")) + QStringLiteral(" couldn't be read");
+    notes_ << ppUnreadableLines(scan_.warnings);
+  }
   if (notDownloaded == 1) notes_ << QStringLiteral("1 file isn't downloaded from iCloud");
   else if (notDownloaded > 1) notes_ << QString::number(notDownloaded) + QStringLiteral(" files aren't downloaded from iCloud");
   for (const QString& note : notes_) column_->addWidget(ppSmallLine(note));

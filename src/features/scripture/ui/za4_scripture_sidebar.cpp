@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolTip>
 
 namespace tivro {
 namespace {
@@ -111,9 +112,21 @@ Za4ScriptureSidebar::Za4ScriptureSidebar(QWidget* parent) : Za4Widget(parent) {
   // The rows come back a turn after a rebuild: the list is as far down once they are in place.
   QScrollBar* bar = scroll->verticalScrollBar();
   connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int max) {
+    // A picked book stays where the pointer picked it, as far as the list can scroll.
+    QWidget* picked = anchoring_ ? keyed_.value(QStringLiteral("za4-book-") + anchoring_->first) : nullptr;
+    if (picked && picked->isVisible()) {
+      keepScroll_.reset();
+      const int target = std::max(0, picked->y() - anchoring_->second);
+      bar->setValue(std::min(target, max));
+      if (max >= target) anchoring_.reset();
+      return;
+    }
     if (keepScroll_ && max >= *keepScroll_) bar->setValue(*std::exchange(keepScroll_, std::nullopt));
   });
-  connect(bar, &QScrollBar::actionTriggered, this, [this] { keepScroll_.reset(); });
+  connect(bar, &QScrollBar::actionTriggered, this, [this] {
+    keepScroll_.reset();
+    anchoring_.reset();
+  });
 
   auto* footer = new QWidget(this);
   footer->setObjectName(QStringLiteral("za4-scripture-sidebar-footer"));
@@ -290,14 +303,28 @@ void Za4ScriptureSidebar::rebuild() {
   }
   if (!anyBook) addNote(query_.trimmed().isEmpty() ? QStringLiteral("No books") : QStringLiteral("No matches"));
   rows_->addStretch(1);
+  if (pickedAt_) {
+    // Placed once the rebuilt rows have their places (the scroll range follows them).
+    anchoring_ = std::exchange(pickedAt_, std::nullopt);
+    QToolTip::hideText();
+  }
   offline_->setText(QString::number(params_.offlineCount) + QStringLiteral(" offline"));
+}
+
+void Za4ScriptureSidebar::notePicked(const QString& book) {
+  if (QWidget* row = keyed_.value(QStringLiteral("za4-book-") + book))
+    pickedAt_ = std::pair(book, row->y() - scroll_->verticalScrollBar()->value());
 }
 
 void Za4ScriptureSidebar::tapBook(const QString& book) {
   collapsedBook_.reset();
   const bool selected = params_.selectedBook && *params_.selectedBook == book;
-  if (!selected && params_.onSelectBook) params_.onSelectBook(book);
-  else rebuild();
+  if (!selected && params_.onSelectBook) {
+    notePicked(book);
+    params_.onSelectBook(book);
+  } else {
+    rebuild();
+  }
 }
 
 void Za4ScriptureSidebar::toggleBook(const QString& book, bool expanded) {
@@ -308,7 +335,10 @@ void Za4ScriptureSidebar::toggleBook(const QString& book, bool expanded) {
     return;
   }
   collapsedBook_.reset();
-  if (params_.onSelectBook) params_.onSelectBook(book);
+  if (params_.onSelectBook) {
+    notePicked(book);
+    params_.onSelectBook(book);
+  }
 }
 
 }  // namespace tivro

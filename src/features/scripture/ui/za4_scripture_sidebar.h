@@ -78,6 +78,11 @@ class Za4ScriptureSidebar : public Za4Widget {
   QScrollArea* scroll_;
   // Where the list stood before it was made again; kept until its rows are back in place.
   std::optional<int> keepScroll_;
+  // The book just picked and where its row stood in the viewport: the rebuilt list keeps it
+  // there, under the pointer that picked it.
+  std::optional<std::pair<QString, int>> pickedAt_;
+  std::optional<std::pair<QString, int>> anchoring_;
+  void notePicked(const QString& book);
   QVBoxLayout* rows_;
   Za4TextView* offline_;
   QHash<QString, QWidget*> keyed_;

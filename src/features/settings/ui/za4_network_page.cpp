@@ -185,7 +185,10 @@ QList<Za4RemoteInfoRow> za4RemoteControlInfoRows(const RemoteControlHostState& s
 }
 
 QString za4NdiSenderLine(const NdiAudienceOutputState& state) {
-  if (state.senderRunning) return QStringLiteral("Sending · %1 frames").arg(state.publishedFrameCount);
+  if (state.senderRunning)
+    return QStringLiteral("Sending · %1 %2")
+        .arg(state.publishedFrameCount)
+        .arg(state.publishedFrameCount == 1 ? QStringLiteral("frame") : QStringLiteral("frames"));
   return state.sdkAvailable ? QStringLiteral("Stopped") : QStringLiteral("NDI runtime not found");
 }
 

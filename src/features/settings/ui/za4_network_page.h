@@ -35,7 +35,7 @@ QList<Za4RemoteInfoRow> za4RemoteControlInfoRows(const RemoteControlHostState& s
 QString za4LastClient(const std::optional<QDateTime>& at);
 // The host name shown as the name field's placeholder: every ".local" taken out.
 QString za4RemoteNamePlaceholder(const QString& osHostName);
-// "Sending · 12 frames", "Stopped" or "NDI runtime not found".
+// "Sending · 12 frames" ("1 frame"), "Stopped" or "NDI runtime not found".
 QString za4NdiSenderLine(const NdiAudienceOutputState& state);
 // The sender's error when it has one, else "Sends 1080p at 29.97p.".
 QString za4NdiFootnote(const NdiAudienceOutputState& state, const NdiOutputSettings& settings);

@@ -63,6 +63,8 @@ void ToolbarSearch::setOnOpen(std::function<void()> onOpen) {
   icon_->setOnTap(std::move(onOpen));
 }
 
+int ToolbarSearch::iconHeight() const { return icon_->sizeHint().height(); }
+
 bool ToolbarSearch::showsKeycaps() const {
   return form_ == ToolbarSearchForm::capsule && shortcut_ && toolbarSearchShowsKeycaps(width());
 }
@@ -97,7 +99,9 @@ QSize ToolbarTabsAndSearch::sizeHint() const {
 QSize ToolbarTabsAndSearch::minimumSizeHint() const { return {0, 0}; }
 
 void ToolbarTabsAndSearch::resizeEvent(QResizeEvent*) {
-  const TabsThenSearchPlacement at = tabsThenSearchLayout(size(), tabs_->sizeHint(), 32);
+  // As tall as its icon button at the zoom in force, so the button is never cut.
+  const int searchHeight = std::max(qRound(Za4Theme::of(this).px(32)), search_->iconHeight());
+  const TabsThenSearchPlacement at = tabsThenSearchLayout(size(), tabs_->sizeHint(), searchHeight);
   tabs_->setGeometry(at.tabs);
   search_->setGeometry(at.search);
 }

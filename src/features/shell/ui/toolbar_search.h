@@ -39,6 +39,8 @@ class ToolbarSearch : public Za4Widget {
   Za4Button* capsule() const { return capsule_; }
   Za4IconButton* iconButton() const { return icon_; }
   bool showsKeycaps() const;
+  // The height its icon form needs.
+  int iconHeight() const;
   QSize sizeHint() const override { return {280, 32}; }
 
  protected:

@@ -1,5 +1,8 @@
 #include "features/shell/ui/za4_setup_views.h"
 
+#include "shared/services/focus/workspace_search.h"
+#include "platform/async/deferred.h"
+#include "ui/za4/za4_text_editor.h"
 #include "features/account/state/current_workspace_scope.h"
 #include "features/shell/shell_placeholders.h"
 #include "ui/za4/za4_rows.h"
@@ -115,9 +118,25 @@ Za4SetupSidebar::Za4SetupSidebar(ProviderContainer& container, QWidget* parent)
   watches_.push_back(container.listen(
       currentWorkspaceScopeProvider.select([](const CurrentWorkspaceScope& s) { return s.workspaceName; }), changed));
   rebuild();
+
+  // Ctrl+F on a Setup page moves into "Search settings", as the other workspaces' search keys do.
+  QPointer<Za4SetupSidebar> self(this);
+  deferCall(this, [self, c] {
+    if (!self) return;
+    self->searchToken_ = c->read(workspaceSearchControllerProvider.controller()).registerCallback(ActivityId::settings, [self] {
+      if (!self || !self->isVisible()) return false;
+      Za4TextEditor* editor = self->search_->editor();
+      editor->setFocus(Qt::ShortcutFocusReason);
+      editor->setSelection(0, int(editor->text().size()));
+      return true;
+    });
+  });
 }
 
-Za4SetupSidebar::~Za4SetupSidebar() = default;
+Za4SetupSidebar::~Za4SetupSidebar() {
+  // A newer sidebar that registered meanwhile keeps its entry.
+  if (searchToken_) container_.read(workspaceSearchControllerProvider.controller()).unregisterCallback(ActivityId::settings, searchToken_);
+}
 
 void Za4SetupSidebar::setSearch(const QString& text) {
   searchText_ = text;

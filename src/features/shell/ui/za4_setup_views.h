@@ -70,6 +70,7 @@ class Za4SetupSidebar : public Za4Widget {
   Za4TextView* noMatch_;
   Za4TextView* footer_;
   std::vector<ProviderSubscription> watches_;
+  int searchToken_ = 0;
 };
 
 class Za4SetupWorkspace : public Za4Widget {

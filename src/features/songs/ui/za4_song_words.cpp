@@ -152,9 +152,48 @@ Za4SongPanel::Za4SongPanel(ProviderContainer& container, QString presentationId,
   scroll->setWidget(content_);
   scroll->viewport()->setAutoFillBackground(false);
   outer->addWidget(scroll);
+  buildDetails();
   watches_.push_back(container_.listen(songEditorControllerProvider(presentationId_).select(&SongEditorState::song),
                                        [this](const Song&) { scheduleRebuild(); }));
   rebuild();
+}
+
+void Za4SongPanel::buildDetails() {
+  ProviderContainer* container = &container_;
+  const QString presentationId = presentationId_;
+  const auto songController = [container, presentationId]() -> SongEditorController& {
+    return controllerOf(*container, presentationId);
+  };
+  rows_->addWidget(sectionTitle(QStringLiteral("Song details"), content_));
+  struct Detail {
+    const char* label;
+    const char* key;
+    QString SongDetails::*field;
+  };
+  static const Detail details[] = {
+      {"Artist", "artist", &SongDetails::artist},          {"Author", "author", &SongDetails::author},
+      {"Publisher", "publisher", &SongDetails::publisher}, {"Year", "year", &SongDetails::copyrightYear},
+      {"CCLI song number", "ccli", &SongDetails::ccliNumber}, {"Notes", "notes", &SongDetails::notes},
+  };
+  const SongDetails current = controller().state().song.details;
+  for (const Detail& d : details) {
+    QString SongDetails::*field = d.field;
+    QWidget* box = labelledField(QString::fromLatin1(d.label), current.*field,
+                                 QStringLiteral("za4-song-detail-") + QLatin1String(d.key),
+                                 [songController, field](const QString& text) {
+                                   // Against the details as they are now: another field may have
+                                   // been committed since this one was built.
+                                   const SongDetails shown = songController().state().song.details;
+                                   SongDetails next = shown;
+                                   next.*field = text.trimmed();
+                                   if (next == shown) return;
+                                   runDetached(songController().updateDetails(next));
+                                 },
+                                 content_);
+    rows_->addWidget(box);
+    detailFields_.push_back({field, box->findChild<Za4CommitField*>()});
+  }
+  persistentRows_ = rows_->count();
 }
 
 Za4SongPanel::~Za4SongPanel() { watches_.clear(); }
@@ -183,7 +222,8 @@ void Za4SongPanel::rebuildNow() { rebuild(); }
 
 void Za4SongPanel::rebuild() {
   rebuildPending_ = false;
-  while (QLayoutItem* item = rows_->takeAt(0)) {
+  // The details stay: a focused field keeps its focus and its typing while the song changes.
+  while (QLayoutItem* item = rows_->count() > persistentRows_ ? rows_->takeAt(persistentRows_) : nullptr) {
     if (QWidget* w = item->widget()) {
       // Out of the tree at once (a control may still be running its handler): deleted later.
       w->hide();
@@ -199,30 +239,7 @@ void Za4SongPanel::rebuild() {
   };
   const Song song = controller().state().song;
 
-  rows_->addWidget(sectionTitle(QStringLiteral("Song details"), content_));
-  struct Detail {
-    const char* label;
-    const char* key;
-    QString SongDetails::*field;
-  };
-  static const Detail details[] = {
-      {"Artist", "artist", &SongDetails::artist},          {"Author", "author", &SongDetails::author},
-      {"Publisher", "publisher", &SongDetails::publisher}, {"Year", "year", &SongDetails::copyrightYear},
-      {"CCLI song number", "ccli", &SongDetails::ccliNumber}, {"Notes", "notes", &SongDetails::notes},
-  };
-  for (const Detail& d : details) {
-    const SongDetails shown = song.details;
-    QString SongDetails::*field = d.field;
-    rows_->addWidget(labelledField(QString::fromLatin1(d.label), shown.*field,
-                                   QStringLiteral("za4-song-detail-") + QLatin1String(d.key),
-                                   [songController, shown, field](const QString& text) {
-                                     SongDetails next = shown;
-                                     next.*field = text.trimmed();
-                                     if (next == shown) return;
-                                     runDetached(songController().updateDetails(next));
-                                   },
-                                   content_));
-  }
+  for (const auto& [field, box] : detailFields_) box->setValue(song.details.*field);
 
   rows_->addSpacing(8);
   rows_->addWidget(sectionTitle(QStringLiteral("Sections"), content_));

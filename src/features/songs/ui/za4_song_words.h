@@ -4,6 +4,7 @@
 // through the presentation's song editor controller and keep nothing of their own but the
 // arrangement the panel shows. What is typed is stored when the words editor goes (or the
 // slide editor flushes), never per keystroke.
+#include "features/songs/models/song.h"
 #include "platform/state/state.h"
 #include "ui/za4/za4_widget.h"
 
@@ -18,6 +19,7 @@ class QVBoxLayout;
 namespace tivro {
 
 class SongEditorController;
+class Za4CommitField;
 class Za4Button;
 class Za4TextView;
 
@@ -53,6 +55,7 @@ class Za4SongPanel : public Za4Widget {
 
  private:
   void scheduleRebuild();
+  void buildDetails();
   void rebuild();
   SongEditorController& controller() const;
 
@@ -61,6 +64,9 @@ class Za4SongPanel : public Za4Widget {
   std::optional<QString> selected_;
   QWidget* content_;
   QVBoxLayout* rows_;
+  // The detail fields, made once and updated in place; the rows after them are rebuilt.
+  std::vector<std::pair<QString SongDetails::*, Za4CommitField*>> detailFields_;
+  int persistentRows_ = 0;
   bool rebuildPending_ = false;
   std::vector<ProviderSubscription> watches_;
 };

@@ -5,4 +5,7 @@ namespace tivro {
 const ControllerProvider<ModalActionController> modalActionControllerProvider(
     [](Ref&) { return std::make_shared<ModalActionController>(); }, {.name = "modalActionController"});
 
+const ControllerProvider<OpenOverlayController> openOverlayControllerProvider(
+    [](Ref&) { return std::make_shared<OpenOverlayController>(); }, {.name = "openOverlayController"});
+
 }  // namespace tivro

@@ -28,4 +28,16 @@ class ModalActionController : public CallbackRegistry<QString, ModalActionBindin
 
 extern const ControllerProvider<ModalActionController> modalActionControllerProvider;
 
+// The context id of any other overlay open over the main window (a dialog, sheet, popover or
+// menu): the window's modal stack reports whether one is open.
+inline const QString kOverlayModalId = QStringLiteral("modal.overlay");
+
+class OpenOverlayController : public StateController<bool> {
+ public:
+  OpenOverlayController() : StateController(false) {}
+  void setOpen(bool open) { setState(open); }
+};
+
+extern const ControllerProvider<OpenOverlayController> openOverlayControllerProvider;
+
 }  // namespace tivro

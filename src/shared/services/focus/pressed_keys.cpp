@@ -10,13 +10,25 @@ namespace tivro {
 PressedKeys& PressedKeys::instance() {
   static PressedKeys* keys = [] {
     auto* k = new PressedKeys;
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-      k->setParent(app);
-      app->installEventFilter(k);
-    }
+    if (QCoreApplication* app = QCoreApplication::instance()) k->setParent(app);
     return k;
   }();
   return *keys;
+}
+
+void PressedKeys::watch(QObject* target) {
+  if (target) target->installEventFilter(this);
+}
+
+void PressedKeys::unwatch(QObject* target) {
+  if (target) target->removeEventFilter(this);
+}
+
+void PressedKeys::noteDown(int qtKey, quint64 timestamp) {
+  const auto it = released_.constFind(qtKey);
+  if (timestamp != 0 && it != released_.constEnd() && it->timestamp == timestamp) repeat_ = {qtKey, timestamp};
+  released_.remove(qtKey);
+  down_.insert(qtKey);
 }
 
 bool PressedKeys::isDown(int qtKey) const {
@@ -43,25 +55,21 @@ bool PressedKeys::eventFilter(QObject* watched, QEvent* event) {
 
 void PressedKeys::observe(const QEvent* event) {
   switch (event->type()) {
+    case QEvent::ShortcutOverride:  // a press on its way to the shortcuts
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
       // Seen once per widget the event travels through; every step below may run again.
       const auto* key = static_cast<const QKeyEvent*>(event);
       if (key->isAutoRepeat()) break;
       const quint64 time = key->timestamp();
-      if (event->type() == QEvent::KeyPress) {
-        const auto it = released_.constFind(key->key());
-        if (time != 0 && it != released_.constEnd() && it->timestamp == time) repeat_ = {key->key(), time};
-        released_.remove(key->key());
-        down_.insert(key->key());
+      if (event->type() != QEvent::KeyRelease) {
+        noteDown(key->key(), time);
       } else if (down_.remove(key->key())) {
         released_.insert(key->key(), {time, std::chrono::steady_clock::now()});
       }
       break;
     }
     case QEvent::WindowDeactivate:
-    case QEvent::ApplicationDeactivate:
-    case QEvent::ApplicationStateChange:
       down_.clear();
       released_.clear();
       repeat_ = {};

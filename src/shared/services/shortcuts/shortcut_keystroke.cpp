@@ -197,6 +197,42 @@ ShortcutKeystroke ShortcutKeystroke::fromKeyEvent(const QKeyEvent& event) {
           .meta = held.testFlag(Qt::MetaModifier)};
 }
 
+QList<QKeySequence> ShortcutKeystroke::keySequences() const {
+  if (!isSupported() || isModifierOnly()) return {};
+  const QString id = keyId.trimmed().toLower();
+  QList<int> keys;
+  if (id == u"enter") {
+    keys = {Qt::Key_Return, Qt::Key_Enter};
+  } else if (id == u"tab") {
+    keys = {shift ? Qt::Key_Backtab : Qt::Key_Tab};
+  } else if (id.startsWith(u"numpad ")) {
+    const QString rest = id.mid(7);
+    bool digit = false;
+    const int n = rest.toInt(&digit);
+    if (digit && n >= 0 && n <= 9) keys = {int(Qt::KeypadModifier) | (Qt::Key_0 + n)};
+    for (auto it = keypadNames().constBegin(); keys.isEmpty() && it != keypadNames().constEnd(); ++it)
+      if (*it == id) keys = {int(Qt::KeypadModifier) | it.key()};
+  } else {
+    for (auto it = specialKeyIds().constBegin(); keys.isEmpty() && it != specialKeyIds().constEnd(); ++it)
+      if (*it == id && it.key() != Qt::Key_Backtab) keys = {it.key()};
+    static const QRegularExpression functionKey(QStringLiteral("^f(\\d+)$"));
+    if (const QRegularExpressionMatch m = functionKey.match(id); keys.isEmpty() && m.hasMatch()) {
+      const int n = m.captured(1).toInt();
+      if (n >= 1 && n <= 35) keys = {Qt::Key_F1 + n - 1};
+    }
+    // A character key is its upper-case code, as Qt names letter keys.
+    if (keys.isEmpty() && id.size() == 1) keys = {id.toUpper().at(0).unicode()};
+  }
+  int modifiers = 0;
+  if (control) modifiers |= Qt::ControlModifier;
+  if (alt) modifiers |= Qt::AltModifier;
+  if (shift) modifiers |= Qt::ShiftModifier;
+  if (meta) modifiers |= Qt::MetaModifier;
+  QList<QKeySequence> sequences;
+  for (const int key : keys) sequences.push_back(QKeySequence(key | modifiers));
+  return sequences;
+}
+
 ShortcutKeystroke ShortcutKeystroke::normalized() const {
   ShortcutKeystroke copy = *this;
   copy.keyId = keyId.trimmed().toLower();

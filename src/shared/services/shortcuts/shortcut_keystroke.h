@@ -6,6 +6,8 @@
 // "arrowup", "enter", "space", "-", "numpad 1"; "unknown" or the empty text is a key that could
 // not be named. A shifted digit or symbol is named by its unshifted key on a US layout, so
 // Shift+1 is shift+1 whatever character it typed. Meta is the Super ("Windows") key.
+#include <QKeySequence>
+#include <QList>
 #include <QString>
 #include <nlohmann/json.hpp>
 
@@ -55,6 +57,10 @@ struct ShortcutKeystroke {
   // The chord of a key press: its key id and the modifiers held with it.
   static ShortcutKeystroke fromKeyEvent(const QKeyEvent& event);
   ShortcutKeystroke normalized() const;  // key id trimmed and lower-cased
+  // The key sequences a key press of this chord matches in Qt's shortcut system (Enter is
+  // either Return or the keypad's Enter; a shifted digit is Shift and the digit, as X11's
+  // keyboard offers it besides the typed symbol). None for a key Qt cannot name.
+  QList<QKeySequence> keySequences() const;
   // "ctrl", "alt", "shift", "meta" as held, then the key id, joined by "+": ctrl+shift+k, f5.
   QString serialized() const;
   bool isModifierOnly() const;

@@ -52,7 +52,8 @@ QString toString(PptxWarningKind value) {
   static const char* names[] = {"chart", "smartArt", "table", "media", "embeddedObject",
                                 "animation", "transition", "drawnAsPicture",
                                 "unsupportedShape", "mixedStyles", "simplified",
-                                "hiddenSlide", "unreadablePicture", "oversizedPart"};
+                                "hiddenSlide", "unreadablePicture", "oversizedPart",
+                                "pictureFill", "patternFill", "pictureShape"};
   return QStringLiteral("PptxWarningKind.") + QLatin1String(names[int(value)]);
 }
 

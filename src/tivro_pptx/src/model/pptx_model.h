@@ -28,6 +28,9 @@ enum class PptxWarningKind {
   hiddenSlide,
   unreadablePicture,
   oversizedPart,
+  pictureFill,
+  patternFill,
+  pictureShape,
 };
 
 QString toString(PptxAlign value);

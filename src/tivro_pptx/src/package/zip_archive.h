@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 struct zip;
@@ -34,7 +35,7 @@ class PptxZipArchive {
   ~PptxZipArchive();
 
   void close();
-  bool isOpen() const { return archive_ != nullptr; }
+  bool isOpen() const { return archive_ != nullptr || own_ != nullptr; }
   // Entries in directory order; nullopt when the directory cannot be listed, or when it lists
   // more than `maxEntries`, which is reported through `tooMany`.
   std::optional<QList<PptxZipEntry>> entries(qint64 maxEntries, bool* tooMany) const;
@@ -47,9 +48,14 @@ class PptxZipArchive {
                const PptxChunkCallback& chunk) const;
 
  private:
-  explicit PptxZipArchive(struct zip* archive, QByteArray buffer);
+  struct OwnDirectory;
+  explicit PptxZipArchive(struct zip* archive, QByteArray buffer, std::shared_ptr<const OwnDirectory> own = {});
   struct zip* archive_ = nullptr;
   QByteArray buffer_;  // backing bytes of an archive opened from memory
+  // The directory as read here when libzip refuses an archive other readers open (zip64 sizes
+  // kept only in the local headers, or more zip64 fields than the directory marks).
+  std::shared_ptr<const OwnDirectory> own_;
+  QString path_;
 };
 
 }  // namespace tivro

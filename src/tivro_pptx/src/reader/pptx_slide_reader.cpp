@@ -256,10 +256,10 @@ class SlideWalker {
       }
       if (name == "pattFill") {
         const auto value = color(child(decider, "fgClr"));
-        if (value) warn(PptxWarningKind::simplified, QStringLiteral("shape pattern"));
+        if (value) warn(PptxWarningKind::patternFill, QStringLiteral("shape pattern"));
         return value;
       }
-      if (name == "blipFill") warn(PptxWarningKind::simplified, QStringLiteral("shape picture fill"));
+      if (name == "blipFill") warn(PptxWarningKind::pictureFill, QStringLiteral("shape picture fill"));
       return std::nullopt;
     }
     const pugi::xml_node fillRef = child(style, "fillRef");
@@ -527,8 +527,24 @@ class SlideWalker {
     double opacity = 1;
     if (const auto amt = attr(child(blip, "alphaModFix"), "amt"))
       if (const auto value = pptx_xml::parseInteger(*amt)) opacity = std::clamp(double(*value) / 100000.0, 0.0, 1.0);
-    elements_.append(std::make_shared<const PptxPicture>(rect(*frame, xform), frame->rotation, opacity, *entry,
+    const PptxRect box = rect(*frame, xform);
+    elements_.append(std::make_shared<const PptxPicture>(box, frame->rotation, opacity, *entry,
                                                          package.crc32Of(*entry).value_or(0), crop));
+    // A picture cut to another shape is shown whole; its outline follows the shape's edge.
+    PptxShapeKind outlineKind = PptxShapeKind::rectangle;
+    const QString prst = attrText(child(spPr, "prstGeom"), "prst");
+    if (prst == QStringLiteral("ellipse")) outlineKind = PptxShapeKind::ellipse;
+    else if (prst == QStringLiteral("roundRect")) outlineKind = PptxShapeKind::roundedRectangle;
+    if (child(spPr, "custGeom") || (!prst.isEmpty() && prst != QStringLiteral("rect")))
+      warn(PptxWarningKind::pictureShape, prst.isEmpty() ? QStringLiteral("custom") : prst);
+    const auto [outline, width] = stroke(spPr, child(element, "style"));
+    if (outline) {
+      // A shape's outline is drawn inside its box; a picture's runs along its edge.
+      const double dx = width * 12700.0 / 2 / reader_.slideWidthEmu(), dy = width * 12700.0 / 2 / reader_.slideHeightEmu();
+      const PptxRect around{box.x - dx, box.y - dy, box.w + 2 * dx, box.h + 2 * dy};
+      elements_.append(std::make_shared<const PptxShape>(around, frame->rotation, outlineKind, std::nullopt, outline, width,
+                                                         corner(spPr)));
+    }
   }
 
   // ---- text

@@ -98,12 +98,24 @@ pugi::xml_node layoutPlaceholder(pugi::xml_node layoutRoot, pugi::xml_node slide
   if (!layoutRoot) return {};
   const auto idx = pptx_xml::attr(slidePlaceholder, "idx");
   const QString type = normalisedPlaceholderType(slidePlaceholder);
-  pugi::xml_node firstTypeMatch;
+  pugi::xml_node firstTypeMatch, firstClassMatch;
+  bool numberOfAnother = false;
+  const QString typeClass = placeholderTypeClass(type);
   for (const pugi::xml_node shape : placeholders(layoutRoot)) {
     const pugi::xml_node ph = phOf(shape);
-    if (idx && pptx_xml::attr(ph, "idx") == idx) return shape;
-    if (!firstTypeMatch && normalisedPlaceholderType(ph) == type) firstTypeMatch = shape;
+    const QString layoutType = normalisedPlaceholderType(ph);
+    const bool sameClass = placeholderTypeClass(layoutType) == typeClass;
+    // Numbers are the layout's own: LibreOffice numbers its footers 1 to 3, the number
+    // PowerPoint gives the first body. A body never takes a footer's or the title's place.
+    if (idx && pptx_xml::attr(ph, "idx") == idx) {
+      if (sameClass) return shape;
+      numberOfAnother = true;
+    }
+    if (!firstTypeMatch && layoutType == type) firstTypeMatch = shape;
+    if (!firstClassMatch && sameClass) firstClassMatch = shape;
   }
+  // A body whose number the layout gave to another kind takes the layout's first body.
+  if (!firstTypeMatch && numberOfAnother) return firstClassMatch;
   return firstTypeMatch;
 }
 

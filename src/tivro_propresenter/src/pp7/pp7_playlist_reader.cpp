@@ -43,7 +43,9 @@ void walk(const pb::Playlist& root, QList<PpPlaylist>& out) {
     Pending pending = stack.takeLast();
     const pb::Playlist& node = *pending.node;
     if (node.type() == pb::Playlist::TYPE_SMART) continue;
-    if (!node.has_items() && node.type() != pb::Playlist::TYPE_PLAYLIST) {
+    // A node holding child playlists is a folder whatever its type: an exported playlist is a
+    // playlist-typed root named "PLAYLIST" around the playlist itself.
+    if (node.has_playlists() || (!node.has_items() && node.type() != pb::Playlist::TYPE_PLAYLIST)) {
       QStringList path = pending.path;
       if (node.type() == pb::Playlist::TYPE_GROUP) path << pp7Text(node.name());
       const auto& children = node.playlists().playlists();

@@ -153,8 +153,13 @@ std::optional<PpMediaFile> PpMediaResolver::resolve(const PpMediaRef& ref) const
   if (absolute) {
     if (auto found = disk(*absolute)) return found;
   }
-  const QString base = ref.basename().toLower();
-  if (!base.isEmpty()) {
+  // By name: the relative path's last segment, then the absolute URL's, which is all some
+  // exports keep right when the relative path names a file they did not pack.
+  QStringList bases{ref.basename().toLower()};
+  if (absolute) bases << QFileInfo(QString(*absolute).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName().toLower();
+  bases.removeAll(QString());
+  bases.removeDuplicates();
+  for (const QString& base : bases) {
     const auto single = [&base](const QList<PpMediaFile>& files) -> std::optional<PpMediaFile> {
       std::optional<PpMediaFile> match;
       int count = 0;

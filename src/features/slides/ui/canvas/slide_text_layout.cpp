@@ -45,21 +45,24 @@ Qt::Alignment alignmentOf(SlideTextAlign align) {
   return Qt::AlignHCenter;
 }
 
-// The fit test: does the text at scale k fit its design box?
+// The fit test: does the text at scale k fit its design box? The text is laid out at its design
+// size, wrapped at the room the box leaves at k measured in design pixels (aw / k), and the
+// result scaled by k. That room only grows as k falls and greedy wrapping never needs more
+// lines for more room, so a scale below one that fits fits too: the search below can bisect.
 bool textFitsAt(const TextSlideElement& e, QSizeF box, double k) {
   const double pad = std::clamp(finiteOr(e.backgroundPadding, 0) * k, 0.0, 256.0);
   const double aw = std::max(box.width() - 2 * pad, 1.0);
   const double ah = std::max(box.height() - 2 * pad, 1.0);
-  SlideTextStyle style = slideTextElementStyle(e, k);
-  const double f = e.fontSize > 0 ? e.fontSize : 1;
-  style.fontSize = std::clamp(f * k, 1.0, kMaxFontSize);
-  style.letterSpacing = std::clamp(finiteOr(e.letterSpacing, 0) * k, -128.0, 256.0);
-  const SlideTextBlock block(e.text, style, e.textAlign, aw);
-  return block.size().height() <= ah + 0.5 && block.size().width() <= aw + 0.5;
+  SlideTextStyle style = slideTextElementStyle(e, 1);
+  style.fontSize = std::clamp(e.fontSize > 0 ? e.fontSize : 1, 1.0, kMaxFontSize);
+  style.letterSpacing = std::clamp(finiteOr(e.letterSpacing, 0), -128.0, 256.0);
+  const SlideTextBlock block(e.text, style, e.textAlign, aw / k);
+  return block.size().height() * k <= ah + 0.5 && block.size().width() * k <= aw + 0.5;
 }
 
 double searchFitScale(const TextSlideElement& e, QSizeF box) {
-  double lo = kMinTextFitScale;
+  const double floor = readableTextFitScale(e);
+  double lo = floor;
   double hi = 1;
   if (textFitsAt(e, box, 1)) {
     double k = 1;
@@ -68,6 +71,8 @@ double searchFitScale(const TextSlideElement& e, QSizeF box) {
       k *= 2;
     }
     hi = k;
+  } else if (!textFitsAt(e, box, floor)) {
+    return floor;  // too much to read at any size: drawn at the floor and clipped
   }
   for (int i = 0; i < 20; ++i) {
     const double mid = (lo + hi) / 2;
@@ -141,6 +146,15 @@ double resolveTextElementRenderScaleInDesignSpace(const TextSlideElement& elemen
                                                   SlideCanvasMode, const Slide& slide) {
   if (!element.autoFit) return 1;
   return std::min(fitTextElementScaleInDesignSpace(element, slide), 1.0);
+}
+
+double readableTextFitScale(const TextSlideElement& element) {
+  const double size = finiteOr(element.fontSize, 0);
+  return size > kMinReadableTextSize ? kMinReadableTextSize / size : 1.0;
+}
+
+bool textElementFitsAtReadableSize(const TextSlideElement& element, const Slide& slide) {
+  return textFitsAt(element, elementDesignBox(element.rect, slide), readableTextFitScale(element));
 }
 
 double fitTextElementScaleInDesignSpace(const TextSlideElement& element, const Slide& slide) {

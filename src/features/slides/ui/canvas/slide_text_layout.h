@@ -43,11 +43,19 @@ inline constexpr double kMaxTextCanvasScale = 8;
 // 1 without autofit, else the fit scale capped at 1: autofit only ever shrinks.
 double resolveTextElementRenderScaleInDesignSpace(const TextSlideElement& element,
                                                   SlideCanvasMode mode, const Slide& slide);
-// The largest scale (0.01 up to below 256) at which the text fits its box. At most 30 layouts;
-// results are remembered per text, style and box.
+// The largest scale (the readable floor up to below 256) at which the text fits its box; the
+// floor for text that does not fit even there. At most 30 layouts; results are remembered per
+// text, style and box. The fit only gets easier as the scale falls, so a smaller box or a longer
+// text never gets a larger scale.
 double fitTextElementScaleInDesignSpace(const TextSlideElement& element, const Slide& slide);
-inline constexpr double kMinTextFitScale = 0.01;
 inline constexpr double kMaxTextFitScale = 256;
+// Autofit shrinks text down to this size in design pixels (1/69 of the slide's width), never
+// further: below it the audience cannot read it. Text set smaller is not shrunk.
+inline constexpr double kMinReadableTextSize = 28;
+// The scale that draws the element's text at the readable size (1 for text set at or below it).
+double readableTextFitScale(const TextSlideElement& element);
+// Whether the element's text fits its box at that scale: what a slide may hold.
+bool textElementFitsAtReadableSize(const TextSlideElement& element, const Slide& slide);
 
 SlideTextStyle slideTextElementStyle(const TextSlideElement& element, double scale);
 

@@ -1014,7 +1014,7 @@ void SlideEditorStage::paintReadout(QPainter& p, const SlideElement& primary) co
   const SlideEditorStageStyle& s = *in_.style;
   const QFont font = stageMonoFont(9.5);
   const QFontMetricsF fm(font);
-  const QString text = slideReadoutText(primary.rect());
+  const QString text = slideReadoutText(primary.rect(), za4DesignHeight(in_.slide));
   const QRectF chip = slideReadoutChipRect(stagePx(visualRectForElement(primary, boxSize()), boxSize()),
                                            QSizeF(fm.horizontalAdvance(text) + 14, 20), boxSize());
   p.setPen(QPen(s.readoutBorderColor, 1));
@@ -1063,7 +1063,7 @@ QList<SlideEditorStageOverlay> SlideEditorStage::overlays() const {
     for (const QRectF& dot : frame.dots)
       add(QStringLiteral("slide-selection-dot"), rotatedBounds(dot, frame.centre, frame.rotation));
     const QFontMetricsF fm(stageMonoFont(9.5));
-    const QString text = slideReadoutText(primary->rect());
+    const QString text = slideReadoutText(primary->rect(), za4DesignHeight(in_.slide));
     add(QStringLiteral("slide-dimension-readout"),
         slideReadoutChipRect(stagePx(visualRectForElement(*primary, size), size),
                              QSizeF(fm.horizontalAdvance(text) + 14, 20), size));

@@ -239,12 +239,12 @@ SlideSelectionFrame slideSelectionFrame(const SlideElement& primary, const QSize
   return out;
 }
 
-QString slideReadoutText(const SlideRect& r) {
+QString slideReadoutText(const SlideRect& r, double designHeight) {
   return QStringLiteral("x %1 \u00B7 y %2 \u00B7 w %3 \u00B7 h %4")
       .arg(std::lround(r.x * 1920))
-      .arg(std::lround(r.y * 1080))
+      .arg(std::lround(r.y * designHeight))
       .arg(std::lround(r.w * 1920))
-      .arg(std::lround(r.h * 1080));
+      .arg(std::lround(r.h * designHeight));
 }
 
 QRectF slideReadoutChipRect(const QRectF& visual, const QSizeF& chip, const QSizeF& box) {

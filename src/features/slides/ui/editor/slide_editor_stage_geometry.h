@@ -87,8 +87,9 @@ struct SlideSelectionFrame {
 };
 SlideSelectionFrame slideSelectionFrame(const SlideElement& primary, const QSizeF& size, bool rotateAllowed);
 
-// "x 192 · y 108 · w 960 · h 540": 1920 across and 1080 down whatever the aspect.
-QString slideReadoutText(const SlideRect& rect);
+// "x 192 · y 108 · w 960 · h 540": in the design pixels the inspector shows, 1920 across and
+// `designHeight` (1920 / aspect) down.
+QString slideReadoutText(const SlideRect& rect, double designHeight);
 // Below the visual rect, centred on it, kept inside the slide box.
 QRectF slideReadoutChipRect(const QRectF& visualRect, const QSizeF& chip, const QSizeF& box);
 

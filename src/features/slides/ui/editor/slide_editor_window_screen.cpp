@@ -150,6 +150,7 @@ SlideEditorWindowScreen::SlideEditorWindowScreen(ProviderContainer& container, S
   setObjectName(QStringLiteral("tivro-slide-editor-screen"));
   setAccessibleName(QStringLiteral("za4 slide editor"));
   setFocusPolicy(Qt::StrongFocus);
+  markOwnsItsKeys(this);
   if (transitions_) transitions_->setParent(this);
   if (transitions_) transitions_->hide();
 
@@ -210,13 +211,11 @@ SlideEditorWindowScreen::SlideEditorWindowScreen(ProviderContainer& container, S
 
   messageBar_ = new MessageBar(this);
   messageBar_->hide();
-  qApp->installEventFilter(this);
   rebuild();
   runDetached(load());
 }
 
 SlideEditorWindowScreen::~SlideEditorWindowScreen() {
-  qApp->removeEventFilter(this);
   watches_.clear();
   writes_->clearOpenEditor(this);
   // Leaving other than through Done still stores what was typed.
@@ -282,14 +281,30 @@ void SlideEditorWindowScreen::install(const Slide& slide) {
   rebuild();
 }
 
+void SlideEditorWindowScreen::installFromHistory(const Slide& slide) {
+  // Elements an undo or redo brings back come back selected, so the arrows and Delete act on
+  // them at once.
+  QStringList restored;
+  for (const SlideElement& e : slide.elements) {
+    const bool before = std::any_of(state_.slide->elements.begin(), state_.slide->elements.end(),
+                                    [&](const SlideElement& old) { return old.id() == e.id(); });
+    if (!before) restored << e.id();
+  }
+  if (!restored.isEmpty()) {
+    state_.selectedIds = restored;
+    state_.primaryId = restored.first();
+  }
+  install(slide);
+}
+
 void SlideEditorWindowScreen::undo() {
   if (!state_.slide) return;
-  if (const std::optional<Slide> previous = history_.undo(*state_.slide)) install(*previous);
+  if (const std::optional<Slide> previous = history_.undo(*state_.slide)) installFromHistory(*previous);
 }
 
 void SlideEditorWindowScreen::redo() {
   if (!state_.slide) return;
-  if (const std::optional<Slide> next = history_.redo(*state_.slide)) install(*next);
+  if (const std::optional<Slide> next = history_.redo(*state_.slide)) installFromHistory(*next);
 }
 
 void SlideEditorWindowScreen::noteChanged(const QString& slideId) { changedSlideIds_.insert(slideId); }
@@ -429,8 +444,10 @@ QCoro::Task<> SlideEditorWindowScreen::setWordsMode(bool on, QString presentatio
 
 QCoro::Task<> SlideEditorWindowScreen::za4Done() {
   QPointer<SlideEditorWindowScreen> self = this;
-  // Taking the focus away commits an edit still open in a text field.
-  if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+  // Taking the focus away commits an edit still open in a text field; the editor keeps it, to
+  // hand it on to the screen that replaces it.
+  if (QWidget* focused = QApplication::focusWidget(); focused && focused != this && isAncestorOf(focused))
+    setFocus(Qt::OtherFocusReason);
   co_await nextFrame(this);
   if (!self) co_return;
   co_await close();
@@ -601,7 +618,7 @@ void SlideEditorWindowScreen::rebuild() {
   messageBar_->raise();
 }
 
-bool SlideEditorWindowScreen::scopeKeyPress(QKeyEvent* e) {
+bool SlideEditorWindowScreen::editorKeyPress(QKeyEvent* e) {
   if (isEditorDoneKey(e)) {
     runDetached(za4Done());
     return true;
@@ -611,8 +628,31 @@ bool SlideEditorWindowScreen::scopeKeyPress(QKeyEvent* e) {
   return frame_ && frame_->isVisible() && frame_->onKey(e, !slideEditorHoldsTextInput(QApplication::focusWidget()));
 }
 
+bool SlideEditorWindowScreen::editorUsesKey(const QKeyEvent* e) {
+  if (isBareEditorKey(e)) return true;
+  const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier);
+  if (mods != Qt::ControlModifier && mods != Qt::MetaModifier) return false;
+  switch (e->key()) {
+    case Qt::Key_Z:
+    case Qt::Key_C:
+    case Qt::Key_V:
+    case Qt::Key_Backspace:
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return true;
+    default: return false;
+  }
+}
+
+bool SlideEditorWindowScreen::event(QEvent* e) {
+  if (e->type() == QEvent::ShortcutOverride && editorUsesKey(static_cast<QKeyEvent*>(e))) {
+    e->accept();
+    return true;
+  }
+  return Za4Widget::event(e);
+}
+
 void SlideEditorWindowScreen::keyPressEvent(QKeyEvent* e) {
-  if (scopeKeyPress(e)) {
+  if (editorKeyPress(e)) {
     e->accept();
     return;
   }
@@ -625,21 +665,6 @@ void SlideEditorWindowScreen::keyReleaseEvent(QKeyEvent* e) {
     return;
   }
   Za4Widget::keyReleaseEvent(e);
-}
-
-bool SlideEditorWindowScreen::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonRelease) {
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (w && (w == this || isAncestorOf(w))) deferCall(this, [this] { reclaimFocus(); });
-  }
-  return Za4Widget::eventFilter(watched, event);
-}
-
-// Keys keep reaching the editor after clicks on parts that take no focus.
-void SlideEditorWindowScreen::reclaimFocus() {
-  if (!isVisible()) return;
-  QWidget* focused = QApplication::focusWidget();
-  if (!focused || !slideEditorHoldsTextInput(focused)) setFocus(Qt::OtherFocusReason);
 }
 
 void SlideEditorWindowScreen::showEditorMessage(const QString& text) {

@@ -66,7 +66,7 @@ struct SlideEditorWindowScreenState {
 // A text field, text editor or spin box has the focus, or holds the widget that has it.
 bool slideEditorHoldsTextInput(const QWidget* w);
 
-class SlideEditorWindowScreen : public Za4Widget, public KeyScope {
+class SlideEditorWindowScreen : public Za4Widget {
   Q_OBJECT
  public:
   using Done = std::function<QCoro::Task<>()>;
@@ -123,22 +123,26 @@ class SlideEditorWindowScreen : public Za4Widget, public KeyScope {
   // Keys at the editor's own focus: undo, nudging, deleting, copying and pasting.
   bool handleKeyEvent(QKeyEvent* e);
   // Done, the frame's keys and the host's, while the focus is anywhere in the editor.
-  bool scopeKeyPress(QKeyEvent* e) override;
+  bool editorKeyPress(QKeyEvent* e);
+  // The keys the editor uses: they reach it ahead of the show's shortcuts (the innermost
+  // wins). Function keys and the other Ctrl chords are left to the window.
+  static bool editorUsesKey(const QKeyEvent* e);
 
   QString shownSlideId() const { return state_.currentSlideId.value_or(args_.slideId); }
 
  protected:
+  bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QCoro::Task<> load();
   void rebuild();
   void setDraft(bool on);
   void install(const Slide& slide);
+  void installFromHistory(const Slide& slide);
   void noteChanged(const QString& slideId);
   void addElementAndSelect(const SlideElement& element);
   QCoro::Task<std::optional<Za4MediaPick>> pickLibraryMedia(MediaItemType type);
@@ -147,7 +151,6 @@ class SlideEditorWindowScreen : public Za4Widget, public KeyScope {
   std::optional<Slide> liveSlide() const;
   QCoro::Task<> retriggerIfLiveChanged();
   void runDetached(QCoro::Task<> task);
-  void reclaimFocus();
 
   ProviderContainer& container_;
   SlideEditorWindowArgs args_;

@@ -12,6 +12,7 @@
 
 #include <QGridLayout>
 #include <QPainter>
+#include <QWheelEvent>
 #include <QPainterPath>
 #include <optional>
 
@@ -197,10 +198,40 @@ void Za4SlideEditorToolRail::setInputs(Za4SlideEditorToolRailInputs inputs) {
 
 QSize Za4SlideEditorToolRail::sizeHint() const { return QSize(qRound(themeForLayout().px(kRailWidth)), 400); }
 
+int Za4SlideEditorToolRail::fullHeight() const {
+  const Za4Theme t = themeForLayout();
+  int h = qRound(t.px(8)) * 2;
+  for (QWidget* w : column_) h += w == divider_ ? qRound(t.px(9)) : w->sizeHint().height() + qRound(t.px(4));
+  return h;
+}
+
 void Za4SlideEditorToolRail::resizeEvent(QResizeEvent* e) {
   Za4Widget::resizeEvent(e);
+  place();
+}
+
+void Za4SlideEditorToolRail::wheelEvent(QWheelEvent* e) {
+  const int before = scroll_;
+  scroll_ -= e->angleDelta().y() / 4;
+  place();
+  if (scroll_ != before) e->accept();
+  else e->ignore();
+}
+
+void Za4SlideEditorToolRail::place() {
   const Za4Theme t = themeForLayout();
-  int y = qRound(t.px(8));
+  // A short rail (a low window, the bottom panel up) closes its gaps first, so every tool stays
+  // in it; shorter still, it scrolls.
+  int tools = 0;
+  for (QWidget* w : column_) tools += w == divider_ ? 0 : w->sizeHint().height();
+  const int gaps = int(column_.size()) - 1;
+  const int room = height() - tools - qRound(t.px(9));
+  const bool full = height() >= fullHeight();
+  const int edge = full ? qRound(t.px(8)) : std::clamp(room / (gaps + 2), 1, qRound(t.px(8)));
+  const int gap = full ? qRound(t.px(4)) : std::clamp((room - 2 * edge) / std::max(1, gaps), 1, qRound(t.px(4)));
+  const int needed = 2 * edge + tools + qRound(t.px(9)) + gap * (gaps - 1);
+  scroll_ = std::clamp(scroll_, 0, std::max(0, needed - height()));
+  int y = edge - scroll_;
   for (QWidget* w : column_) {
     if (w == divider_) {
       divider_->setGeometry(qRound(t.px(12)), y + qRound(t.px(4)), width() - qRound(t.px(24)), 1);
@@ -209,8 +240,9 @@ void Za4SlideEditorToolRail::resizeEvent(QResizeEvent* e) {
     }
     const QSize s = w->sizeHint();
     w->setGeometry((width() - s.width()) / 2, y, s.width(), s.height());
-    y += s.height() + qRound(t.px(4));
+    y += s.height() + gap;
   }
+  update();
 }
 
 void Za4SlideEditorToolRail::paintEvent(QPaintEvent*) {
@@ -302,7 +334,8 @@ void Za4SlideEditorProgram::setInputs(const std::optional<Slide>& liveSlide, con
   standby_->setVisible(!live_);
   monitor_->setTally(live_ ? Za4Tally::live : Za4Tally::off);
   monitor_->setChip(live_ ? std::optional<Za4Tally>(Za4Tally::live) : std::nullopt);
-  caption_ = previewing ? QStringLiteral("Audience \u00b7 unchanged") : QStringLiteral("Audience");
+  // Over STANDBY there is no picture to keep: "unchanged" would say something is live.
+  caption_ = previewing && live_ ? QStringLiteral("Audience \u00b7 unchanged") : QStringLiteral("Audience");
   monitor_->setCaption(caption_);
 }
 

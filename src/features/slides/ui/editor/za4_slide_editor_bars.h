@@ -82,13 +82,19 @@ class Za4SlideEditorToolRail : public Za4Widget {
   explicit Za4SlideEditorToolRail(QWidget* parent = nullptr);
   void setInputs(Za4SlideEditorToolRailInputs inputs);
   QSize sizeHint() const override;
+  // The height every tool needs with its usual gaps.
+  int fullHeight() const;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  // Shorter than its tools even with the gaps closed, the column scrolls under the wheel.
+  void wheelEvent(QWheelEvent* e) override;
 
  private:
+  void place();
   Za4SlideEditorToolRailInputs in_;
+  int scroll_ = 0;
   QList<QWidget*> column_;
   Za4IconButton *select_, *text_, *shape_, *image_, *video_, *crop_, *hand_;
   QWidget* divider_;

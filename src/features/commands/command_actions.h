@@ -1,0 +1,90 @@
+#pragma once
+// The show's keys as Qt actions. Every command is a QAction whose shortcuts are the keys that
+// resolve to it in the current context (the same resolution as before: a macro trigger wins
+// over a built-in key but never over a key the user or the preset assigned; the highest scope
+// wins), and every macro with a trigger is one too. The actions sit on the show's surface with
+// Qt::WidgetWithChildrenShortcut, so Qt's own shortcut map decides where a key goes:
+//   - an overlay (dialog, sheet, popover, menu) lies outside the surface: none of these keys
+//     reach past it;
+//   - a focused text field keeps its typing keys through ShortcutOverride; while a field has
+//     the focus only the workspace search key stays on, and only with no overlay open;
+//   - an editor inside the surface takes the keys it uses through ShortcutOverride, so the
+//     innermost wins; a key that changes what the audience sees never runs from it.
+// A triggered key runs through CommandsService::execute and the live key guard; while the guard
+// holds a key, its release is watched on the focused view and the window only.
+#include <QAction>
+#include <QHash>
+#include <QPointer>
+#include <optional>
+
+#include "platform/state/provider_container.h"
+#include "shared/services/commands/command_model.h"
+#include "shared/services/shortcuts/shortcut_keystroke.h"
+#include "shared/widgets/single_child_host.h"
+
+class QKeyEvent;
+
+namespace tivro {
+
+// Where the keyboard focus lies, as far as the show's keys care.
+enum class KeySurface { show, textInput, editor, elsewhere };
+
+// A key that changes what the audience sees: it runs only from the show's own surfaces.
+bool commandChangesAudience(const CommandDefinition& command);
+
+class CommandActions : public QObject {
+  Q_OBJECT
+ public:
+  // The actions are added to `surface`; the registry lives as long as it.
+  CommandActions(ProviderContainer& container, QWidget* surface);
+  ~CommandActions() override;
+
+  // The action of a command, or null for an id not registered.
+  QAction* action(const QString& commandId) const;
+  KeySurface surfaceOf(const QWidget* focus) const;
+  // Whether the command's key runs with the focus on that surface, with or without an overlay.
+  static bool runsFrom(const CommandDefinition& command, KeySurface surface, bool overlayOpen);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  class KeyAction;
+  void assignKeys();
+  void applySurface();
+  void onKey(const ShortcutKeystroke& keystroke, int qtKey);
+  void watchHold();
+  void endHoldWatch();
+  void onRelease(const QKeyEvent& event);
+  void applyRelease(int qtKey, const QString& keyId);
+  void showHint(const QString& message, int durationMs);
+  bool overlayOpen() const;
+  KeyAction* actionFor(const QString& key, const QString& text);
+
+  ProviderContainer& container_;
+  QPointer<QWidget> surface_;
+  QHash<QString, KeyAction*> actions_;  // "command:<id>", "macro:<id>", "refused"
+  QPointer<QObject> holdFocus_;
+  QPointer<QWidget> holdWindow_;
+  std::vector<ProviderSubscription> watches_;
+};
+
+// The main window's content with the show's keys on it. It takes the focus when the window
+// opens and when a click lands on a part of it that takes none, so the keys are in reach.
+class ShowKeysHost : public SingleChildHost {
+  Q_OBJECT
+ public:
+  ShowKeysHost(ProviderContainer& container, QWidget* child, QWidget* parent = nullptr);
+  CommandActions& actions() const { return *actions_; }
+
+ protected:
+  bool event(QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  ProviderContainer& container_;
+  CommandActions* actions_;
+  QPointer<QObject> modalStack_;
+};
+
+}  // namespace tivro
