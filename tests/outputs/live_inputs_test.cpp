@@ -20,15 +20,18 @@ namespace {
 // The transport's own reads of a deck, counted, each answered by the library.
 class CountingDeckReader final : public DeckReader {
  public:
-  CountingDeckReader(std::shared_ptr<SlidesRepository> slides, std::shared_ptr<int> reads)
-      : slides_(std::move(slides)), reads_(std::move(reads)) {}
+  CountingDeckReader(std::shared_ptr<SlidesRepository> slides, std::shared_ptr<SqlDatabase> db,
+                     std::shared_ptr<int> reads)
+      : slides_(std::move(slides)), db_(std::move(db)), reads_(std::move(reads)) {}
   QCoro::Task<std::optional<SlideDeck>> getDeck(QString deckId) override {
     ++*reads_;
     return slides_->getDeck(std::move(deckId));
   }
+  QCoro::Task<> published() override { return db_->watchesSettled(); }
 
  private:
   std::shared_ptr<SlidesRepository> slides_;
+  std::shared_ptr<SqlDatabase> db_;
   std::shared_ptr<int> reads_;
 };
 
@@ -85,13 +88,13 @@ TEST_F(LiveInputsTest, OpeningInTheWorkflowAndGoingLiveShowsTheStoredSlide) {
 }
 
 // A Take takes the deck the program holds, and a stored edit of the previewed slide goes live as
-// stored: the deck's watch brings it and the preview is staged again.
+// stored: the Take waits for the deck's watch to bring it, which stages the preview again.
 TEST_F(LiveInputsTest, ATakeReadsNoDeckAndSendsTheStoredEditOfThePreview) {
   const auto reads = std::make_shared<int>(0);
   ProviderContainer c({appDatabaseProvider.overrideWithValue(db),
                        appSettingsStoreProvider.overrideWithValue(std::shared_ptr<AppSettingsStore>(db)),
-                       deckReaderProvider.overrideWith([reads](Ref& ref) -> std::shared_ptr<DeckReader> {
-                         return std::make_shared<CountingDeckReader>(ref.watch(slidesRepositoryProvider), reads);
+                       deckReaderProvider.overrideWith([this, reads](Ref& ref) -> std::shared_ptr<DeckReader> {
+                         return std::make_shared<CountingDeckReader>(ref.watch(slidesRepositoryProvider), db, reads);
                        })});
   ASSERT_TRUE(test::waitUntil([&] { return c.read(currentWorkspaceScopeProvider).isReady; }));
   const auto lineSlide = [](const QString& id, qint64 order, const QString& line) {
@@ -124,8 +127,8 @@ TEST_F(LiveInputsTest, ATakeReadsNoDeckAndSendsTheStoredEditOfThePreview) {
   test::await(transport.next());
   ASSERT_EQ(runtime().previewSlideId, QStringLiteral("two"));
 
+  // Taken at once, before the deck's watch has brought the edit.
   test::await(slides->updateSlide(deck.id, lineSlide("two", 1, "Second line, corrected")));
-  ASSERT_TRUE(test::waitUntil([&] { return textOf(runtime().previewContent) == "Second line, corrected"; }));
   test::await(transport.goLive());
   ASSERT_TRUE(runtime().activeAudienceScene());
   EXPECT_EQ(textOf(runtime().activeAudienceScene()->frame), QStringLiteral("Second line, corrected"));

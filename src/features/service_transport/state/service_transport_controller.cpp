@@ -162,8 +162,16 @@ QCoro::Task<> goLiveStep(Ref ref, std::optional<Channel> requested) {
     QCoro::Task<> staging = previewSelectedStep(ref);
     co_await std::move(staging);
     if (!ref.mounted()) co_return;
+  } else if (std::shared_ptr<DeckReader> reader = ref.read(deckReaderProvider)) {
+    // An edit stored just before may still be on its way to the held deck: once the deck's watch
+    // has brought it, the preview is staged from it, so the Take sends what is stored.
+    QCoro::Task<> published = reader->published();
+    co_await std::move(published);
+    if (!ref.mounted()) co_return;
+    const OpenPresentation open = ref.read(openPresentationProvider);
+    const std::optional<SlideDeck> held = ref.read(openDeckProvider);
+    if (open.isOpen && held && held->id == open.deckId) restagePreviewFrom(ref, *held);
   }
-  // The preview is as stored: every stored edit of its slide staged it again when the deck came.
   const PresentationRuntimeState runtime = ref.read(presentationRuntimeProvider);
   if (!runtime.previewContent) co_return;
   const auto scene = runtime.activeOutputSceneByChannel.find(channel);
