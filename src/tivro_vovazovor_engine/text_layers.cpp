@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "features/slides/ui/canvas/text_line_box.h"
 #include "tivro_vovazovor_engine/font_resolution.h"
 
 namespace tivro_vovazovor_engine {
@@ -43,12 +44,10 @@ TextFormat MakeTextFormat(const SceneLayer& layer, float drawnSize) {
   format.font.setStyleStrategy(QFont::PreferAntialias);
   const float factor = lineHeightFactor(layer);
   format.spacing = std::max(1.0f, factor * drawnSize);
-  // As the slide canvas sets its lines: the room of a line is shared between ascent and descent
-  // in proportion, so the baseline sits where the canvas puts it.
+  // As the slide canvas and the output layers set their lines.
   QImage probe(1, 1, QImage::Format_Alpha8);
   const QFontMetricsF metrics(format.font, &probe);
-  const double glyphs = metrics.ascent() + metrics.descent();
-  const float baseline = glyphs > 0 ? float(metrics.ascent() * double(format.spacing) / glyphs) : 0.8f * drawnSize;
+  const float baseline = float(tivro::textLineBaseline(metrics.ascent(), metrics.descent(), double(format.spacing)));
   format.baseline = std::clamp(baseline, 1.0f, format.spacing);
   return format;
 }

@@ -17,6 +17,24 @@
 namespace tivro {
 namespace {
 
+// The transport's own reads of a deck, counted, each answered by the library.
+class CountingDeckReader final : public DeckReader {
+ public:
+  CountingDeckReader(std::shared_ptr<SlidesRepository> slides, std::shared_ptr<SqlDatabase> db,
+                     std::shared_ptr<int> reads)
+      : slides_(std::move(slides)), db_(std::move(db)), reads_(std::move(reads)) {}
+  QCoro::Task<std::optional<SlideDeck>> getDeck(QString deckId) override {
+    ++*reads_;
+    return slides_->getDeck(std::move(deckId));
+  }
+  QCoro::Task<> published() override { return db_->watchesSettled(); }
+
+ private:
+  std::shared_ptr<SlidesRepository> slides_;
+  std::shared_ptr<SqlDatabase> db_;
+  std::shared_ptr<int> reads_;
+};
+
 class LiveInputsTest : public ::testing::Test {
  protected:
   LiveInputsTest()
@@ -67,6 +85,54 @@ TEST_F(LiveInputsTest, OpeningInTheWorkflowAndGoingLiveShowsTheStoredSlide) {
 
   container.read(serviceWorkflowProvider.controller()).closePresentation();
   EXPECT_FALSE(container.read(openPresentationProvider).isOpen);
+}
+
+// A Take takes the deck the program holds, and a stored edit of the previewed slide goes live as
+// stored: the Take waits for the deck's watch to bring it, which stages the preview again.
+TEST_F(LiveInputsTest, ATakeReadsNoDeckAndSendsTheStoredEditOfThePreview) {
+  const auto reads = std::make_shared<int>(0);
+  ProviderContainer c({appDatabaseProvider.overrideWithValue(db),
+                       appSettingsStoreProvider.overrideWithValue(std::shared_ptr<AppSettingsStore>(db)),
+                       deckReaderProvider.overrideWith([this, reads](Ref& ref) -> std::shared_ptr<DeckReader> {
+                         return std::make_shared<CountingDeckReader>(ref.watch(slidesRepositoryProvider), db, reads);
+                       })});
+  ASSERT_TRUE(test::waitUntil([&] { return c.read(currentWorkspaceScopeProvider).isReady; }));
+  const auto lineSlide = [](const QString& id, qint64 order, const QString& line) {
+    Slide slide;
+    slide.id = id;
+    slide.order = order;
+    TextSlideElement text;
+    text.id = id + QStringLiteral("-t");
+    text.text = line;
+    slide.elements = {text};
+    return slide;
+  };
+  const auto textOf = [](const std::optional<PresentationFrame>& frame) {
+    return frame ? QString::fromStdString(frame->slide["elements"][0]["text"].get<std::string>()) : QString();
+  };
+  SlideDeck deck = SlideDeck::create(QStringLiteral("deck_song"), QStringLiteral("Song"));
+  deck.slides = {lineSlide("one", 0, "First line"), lineSlide("two", 1, "Second line")};
+  const std::shared_ptr<SlidesRepository> slides = c.read(slidesRepositoryProvider);
+  test::await(slides->upsertDeck(deck));
+
+  ProviderSubscription openDeck = c.listen(openDeckProvider, [](const std::optional<SlideDeck>&) {});
+  c.read(serviceWorkflowProvider.controller())
+      .openPresentation(std::nullopt, std::nullopt,
+                        {.id = "p_song", .deckId = deck.id, .title = "Song", .kind = PresentationKind::presentation});
+  ASSERT_TRUE(test::waitUntil([&] { return c.read(openDeckProvider).has_value(); }));
+  auto& transport = *c.read(serviceTransportControllerProvider);
+  const auto runtime = [&] { return c.read(presentationRuntimeProvider); };
+  test::await(transport.next());
+  test::await(transport.goLive());
+  test::await(transport.next());
+  ASSERT_EQ(runtime().previewSlideId, QStringLiteral("two"));
+
+  // Taken at once, before the deck's watch has brought the edit.
+  test::await(slides->updateSlide(deck.id, lineSlide("two", 1, "Second line, corrected")));
+  test::await(transport.goLive());
+  ASSERT_TRUE(runtime().activeAudienceScene());
+  EXPECT_EQ(textOf(runtime().activeAudienceScene()->frame), QStringLiteral("Second line, corrected"));
+  EXPECT_EQ(*reads, 0) << "the held deck is taken, never read again";
 }
 
 TEST_F(LiveInputsTest, SwitchesAndDisplayChoicesAreReadThroughTheDatabase) {

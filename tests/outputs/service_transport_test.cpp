@@ -112,11 +112,14 @@ TEST_F(TransportTest, StepsThroughTheArrangementAndStopsAtTheEnds) {
   EXPECT_EQ(test::await(transport().activeSlots()).size(), 4);
 }
 
-// A step takes the open deck as the program holds it, without reading it again; a held deck of
-// another presentation is not taken, and going live takes what is stored.
-TEST_F(TransportTest, StepsTakeTheHeldOpenDeckAndGoingLiveTheStoredOne) {
+// Steps and Takes take the open deck as the program holds it, without reading it again; a held
+// deck of another presentation is not taken, and an edit the held deck brings is what goes live.
+TEST_F(TransportTest, StepsAndTakesTakeTheHeldOpenDeck) {
   const auto previewText = [&] {
     return QString::fromStdString(runtime().previewContent->slide["elements"][0]["text"].get<std::string>());
+  };
+  const auto liveText = [&] {
+    return QString::fromStdString(runtime().activeAudienceScene()->frame.slide["elements"][0]["text"].get<std::string>());
   };
   SlideDeck held = decks->decks.value("deck1");
   held.slides[1] = textSlide("s2", 1, "Held line two");
@@ -132,14 +135,22 @@ TEST_F(TransportTest, StepsTakeTheHeldOpenDeckAndGoingLiveTheStoredOne) {
   run(transport().selectAndPreviewSlot(cue[0], false));
   run(transport().next());
   EXPECT_EQ(test::await(transport().activeSlots()).size(), 4);
-  EXPECT_EQ(decks->reads, 1);
   EXPECT_EQ(runtime().previewSlotKey, QStringLiteral("s2"));
   EXPECT_EQ(previewText(), QStringLiteral("Held line two"));
 
   run(transport().goLive());
-  EXPECT_EQ(decks->reads, 2);
-  EXPECT_EQ(QString::fromStdString(runtime().activeAudienceScene()->frame.slide["elements"][0]["text"].get<std::string>()),
-            QStringLiteral("Line two"));
+  EXPECT_EQ(liveText(), QStringLiteral("Held line two"));
+
+  // The previewed slide edited and brought by the held deck is staged again, and goes live so.
+  run(transport().next());
+  held.slides[2] = textSlide("s3", 2, "Edited chorus");
+  set(test::openDeckState, std::optional<SlideDeck>(held));
+  EXPECT_EQ(previewText(), QStringLiteral("Edited chorus"));
+  run(transport().goLive());
+  EXPECT_EQ(liveText(), QStringLiteral("Edited chorus"));
+  run(transport().retriggerCurrentLive());
+  EXPECT_EQ(liveText(), QStringLiteral("Edited chorus"));
+  EXPECT_EQ(decks->reads, 1) << "nothing read while the deck is held";
 }
 
 TEST_F(TransportTest, OnlyTheLastSlotCarriesTheCopyrightLine) {

@@ -91,6 +91,21 @@ TEST_F(SqlWatchTest, ChangesDuringARunAreFoldedIntoOneMoreRun) {
   EXPECT_EQ(noteAnswers.back(), 10u) << "the last answer reflects the last change";
 }
 
+// Awaited right after a write, the settled watches have delivered it; with none running, at once.
+TEST_F(SqlWatchTest, SettledWatchesHaveDeliveredEveryReportedChange) {
+  await(db.watchesSettled());
+  for (int i = 1; i <= 3; ++i) {
+    await(addNote());
+    await(db.watchesSettled());
+    EXPECT_EQ(noteAnswers.back(), std::size_t(i));
+  }
+  std::vector<QCoro::Task<qint64>> inserts;
+  for (int i = 0; i < 5; ++i) inserts.push_back(addNote());
+  for (auto& t : inserts) await(std::move(t));
+  await(db.watchesSettled());
+  EXPECT_EQ(noteAnswers.back(), 8u) << "the re-run folded in while one ran is awaited too";
+}
+
 TEST_F(SqlWatchTest, DroppingTheWatchOrClosingStopsIt) {
   notesWatch.cancel();
   await(addNote());

@@ -12,11 +12,14 @@ namespace {
 
 class RepositoryDeckReader final : public DeckReader {
  public:
-  explicit RepositoryDeckReader(std::shared_ptr<SlidesRepository> repository) : repository_(std::move(repository)) {}
+  RepositoryDeckReader(std::shared_ptr<SlidesRepository> repository, std::shared_ptr<SqlDatabase> database)
+      : repository_(std::move(repository)), database_(std::move(database)) {}
   QCoro::Task<std::optional<SlideDeck>> getDeck(QString deckId) override { return repository_->getDeck(std::move(deckId)); }
+  QCoro::Task<> published() override { return database_->watchesSettled(); }
 
  private:
   std::shared_ptr<SlidesRepository> repository_;
+  std::shared_ptr<SqlDatabase> database_;
 };
 
 // The open presentation's stored record, live; one none for a blank id.
@@ -37,6 +40,8 @@ bool showsCopyright(const PresentationSettingsState& state) { return state.setti
 
 DeckReader::~DeckReader() = default;
 
+QCoro::Task<> DeckReader::published() { co_return; }
+
 OpenPresentation openPresentationOf(Ref& ref) {
   const PresentationRef open = ref.watch(serviceWorkflowProvider.select(&ServiceWorkflowState::activePresentation));
   if (open.kind == PresentationKind::none) return {};
@@ -44,8 +49,9 @@ OpenPresentation openPresentationOf(Ref& ref) {
 }
 
 std::shared_ptr<DeckReader> deckReaderOf(Ref& ref) {
-  if (!ref.watch(appDatabaseProvider)) return nullptr;
-  return std::make_shared<RepositoryDeckReader>(ref.watch(slidesRepositoryProvider));
+  std::shared_ptr<TivroDatabase> database = ref.watch(appDatabaseProvider);
+  if (!database) return nullptr;
+  return std::make_shared<RepositoryDeckReader>(ref.watch(slidesRepositoryProvider), std::move(database));
 }
 
 std::optional<SlideDeck> openDeckOf(Ref& ref) {

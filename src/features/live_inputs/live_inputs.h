@@ -30,6 +30,8 @@ class DeckReader {
  public:
   virtual ~DeckReader();
   virtual QCoro::Task<std::optional<SlideDeck>> getDeck(QString deckId) = 0;
+  // Completes once every deck change stored before the call has reached the decks' watches.
+  virtual QCoro::Task<> published();
 };
 
 OpenPresentation openPresentationOf(Ref& ref);

@@ -50,6 +50,9 @@ class SqlDatabase : public SqlExecutor {
   // statement and rolls it back, so what comes after it does not wait for its end.
   void stopRunningWork() { core().stopRunningWork(); }
 
+  // Completes once every watched query has delivered the changes reported before the call.
+  QCoro::Task<void> watchesSettled() { return core().watches().settled(); }
+
   // Runs `query` now and again after every reported change of one of `readsFrom`, handing each
   // answer to `onValue` (and each failure to `onError`) until the watch is dropped.
   template <class T>

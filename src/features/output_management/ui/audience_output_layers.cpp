@@ -23,9 +23,12 @@ void paintCard(QPainter& painter, const QRectF& card, const QColor& fill, const 
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   for (const AudienceCardPart& part : audienceCardParts(card, fill, border)) {
+    const bool outlined = part.outline.alpha() > 0 && part.width > 0;
+    // The pen runs along the path's centre: the path is half the outline inside the edge.
+    const double half = outlined ? part.width / 2 : 0;
     painter.setBrush(part.fill);
-    painter.setPen(part.outline.alpha() > 0 ? QPen(part.outline, part.width) : QPen(Qt::NoPen));
-    painter.drawRoundedRect(part.rect, part.radius, part.radius);
+    painter.setPen(outlined ? QPen(part.outline, part.width) : QPen(Qt::NoPen));
+    painter.drawRoundedRect(part.rect.adjusted(half, half, -half, -half), part.radius - half, part.radius - half);
   }
   painter.restore();
 }
@@ -182,11 +185,7 @@ std::vector<AudienceCardPart> audienceCardParts(const QRectF& card, const QColor
                      .fill = QColor(0, 0, 0, 18),
                      .outline = Qt::transparent});
   }
-  parts.push_back({.rect = card.adjusted(0.5, 0.5, -0.5, -0.5),
-                   .radius = kCardRadius,
-                   .fill = fill,
-                   .outline = border,
-                   .width = 1});
+  parts.push_back({.rect = card, .radius = kCardRadius + 0.5, .fill = fill, .outline = border, .width = 1});
   return parts;
 }
 

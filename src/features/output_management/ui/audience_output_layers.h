@@ -57,7 +57,8 @@ struct AudienceMediaLayerView {
 };
 
 // A card of the props and message layers as every renderer draws it, bottom first: its shadow's
-// rings, then the card filled and outlined with `width` centred on `rect`'s edge.
+// rings, then the card filled and outlined with `width` inside `rect`'s edge, as the projection
+// engine draws a shape's outline.
 struct AudienceCardPart {
   QRectF rect;
   double radius = 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "features/slides/ui/canvas/text_line_box.h"
 #include "ui/za4/za4_metrics.h"
 
 namespace tivro {
@@ -80,8 +81,7 @@ double paintOutputText(QPainter& painter, const QRectF& box, const QString& text
   painter.setClipRect(box, Qt::IntersectClip);
   painter.setFont(font);
   painter.setPen(style.color);
-  // Centre each line's glyphs in its line box.
-  const double baselineShift = (step - metrics.height()) / 2 + metrics.ascent();
+  const double baselineShift = textLineBaseline(metrics.ascent(), metrics.descent(), step);
   for (int i = 0; i < shown; ++i) {
     const WrappedLine& line = lines[size_t(i)];
     QString part = text.mid(line.start, line.length);

@@ -1,7 +1,6 @@
 #include "features/output_windows/services/audience_engine_layers.h"
 
 #include <QFontInfo>
-#include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
 
@@ -23,15 +22,13 @@ void addCard(EncodableList& layers, const QString& id, const QRectF& card, const
   int ring = 0;
   for (const AudienceCardPart& part : audienceCardParts(card, fill, border)) {
     const bool outlined = part.outline.alpha() > 0 && part.width > 0;
-    // The engine insets a shape by half its outline; the toolkit centres the outline on the edge.
-    const double half = outlined ? part.width / 2 : 0;
-    EncodableMap layer = layerAt(id + QStringLiteral(":card%1").arg(ring++), part.rect.adjusted(-half, -half, half, half));
+    EncodableMap layer = layerAt(id + QStringLiteral(":card%1").arg(ring++), part.rect);
     layer.set("type", "shape");
     layer.set("shape", "rect");
     layer.set("color", hexOf(part.fill));
     layer.set("strokeColor", hexOf(outlined ? part.outline : QColor(Qt::transparent)));
     layer.set("strokeWidth", outlined ? part.width : 0.0);
-    layer.set("cornerRadius", part.radius + half);
+    layer.set("cornerRadius", part.radius);
     layers.emplace_back(std::move(layer));
   }
 }
@@ -39,16 +36,8 @@ void addCard(EncodableList& layers, const QString& id, const QRectF& card, const
 void addText(EncodableList& layers, const QString& id, const AudienceCardText& text) {
   if (text.text.isEmpty() || text.box.width() <= 0 || text.box.height() <= 0) return;
   const QFont font = text.style.font();
-  const QFontMetricsF metrics(font);
   const double size = std::max(1.0, std::round(text.style.size));
-  const double step = text.style.size * text.style.lineHeight;
-  // The toolkit centres each line's glyphs in its line box; the engine shares the line's room
-  // between ascent and descent in proportion, as the slide canvas does.
-  const double glyphs = metrics.ascent() + metrics.descent();
-  const double toolkitBaseline = (step - glyphs) / 2 + metrics.ascent();
-  const double engineBaseline = glyphs > 0 ? std::clamp(metrics.ascent() * step / glyphs, 1.0, step) : 0.8 * size;
-  const double shift = toolkitBaseline - engineBaseline;
-  EncodableMap layer = layerAt(id, text.box.adjusted(0, shift, 0, std::max(0.0, -shift)));
+  EncodableMap layer = layerAt(id, text.box);
   layer.set("type", "text");
   layer.set("text", text.text);
   layer.set("fontFamily", QFontInfo(font).family());

@@ -1,24 +1,17 @@
-// The coordinator's native audience host: opening it, syncing the engine and the video players
-// with the audience scene, the re-sync when awaited media arrives, and the diagnostics overlay.
 #include "features/output_windows/services/native_audience_host.h"
 
 #include <QRect>
-#include <QScopeGuard>
 #include <cmath>
 #include <stdexcept>
 
 #include "features/output_management/state/display_settings_controller.h"
-#include "features/output_management/state/output_management_controller.h"
-#include "features/output_windows/ndi/ndi_audience_output_controller.h"
 #include "features/output_windows/services/audience_engine_layers.h"
-#include "features/output_windows/services/output_window_coordinator.h"
 #include "features/output_windows/services/vovazovor_configure_payload.h"
 #include "features/projection/models/native_host_diagnostics.h"
 #include "features/projection/models/native_projection_performance.h"
 #include "platform/async/timer_source.h"
 #include "platform/log/log.h"
 #include "state/settings/general_settings.h"
-#include "state/settings/one_shot_signal.h"
 
 namespace tivro {
 
@@ -131,90 +124,46 @@ QRect physicalRect(const OutputDisplayInfo& display, double scale) {
 
 }  // namespace
 
-// ---- activation and sync
-
-QCoro::Task<bool> OutputWindowCoordinator::activateNativeAudienceHost(QString reason, bool reportErrors,
-                                                                      bool enableOnSuccess) {
-  auto self = shared_from_this();
-  constexpr ManagedOutputRole role = ManagedOutputRole::audience;
-  const ManagedOutputWindowState state = currentOutputWindowState(role);
-  if (!state.display || !engine_) {
-    if (!state.display && reportErrors && !disposed_) {
-      setDisplayDetectionError(kChooseDisplayFirst);
-      notifyHost();
-    }
-    co_return false;
-  }
-  // One opening at a time: a second one (the toggle during a state change's) waits for it.
-  while (nativeOpening_) {
-    const std::shared_ptr<OneShotSignal> running = nativeOpening_;
-    QCoro::Task<> waited = running->wait();
-    co_await std::move(waited);
-    if (disposed_) co_return false;
-    if (nativeHostActive_) co_return true;
-  }
-  const auto opening = std::make_shared<OneShotSignal>();
-  nativeOpening_ = opening;
-  const auto finished = qScopeGuard([this, opening] {
-    if (nativeOpening_ == opening) nativeOpening_.reset();
-    opening->complete();
-  });
-  nativeEngineUnavailable_ = false;
-  const OutputWindowSyncAssessment assessment = sync_->assess(state, true);
-  QCoro::Task<bool> syncing =
-      syncNativeAudienceHost(assessment, {.force = true, .requestFocus = false, .reportErrors = false}, std::nullopt);
-  const bool synced = co_await std::move(syncing);
-  if (!synced) {
-    const QString failure = nativeEngineUnavailable_ ? QStringLiteral("Native projector engine is unavailable.")
-                                                     : QStringLiteral("Native projector host did not become ready.");
-    logEvent(u"outputs.nativeHostOpenFailed", {{"reason", reason}, {"failure", failure}});
-    // Without an engine the caller opens the output window; any other failure is the host's.
-    if (!nativeEngineUnavailable_ && reportErrors && !disposed_) {
-      registry_.setError(role, kFailedToOpenNativeProjector);
-      notifyHost();
-    }
-    co_return false;
-  }
-  sync_->recordSyncedAssessment(assessment);
-  if (disposed_) co_return true;
-  registry_.markActive(role, true);
-  nativeHostActive_ = true;
-  ensureNdiForAudienceOutput(*container_, role);
-  if (enableOnSuccess) setOutputEnabled(role, true);
-  setDisplayDetectionError(std::nullopt);
-  registry_.setError(role, std::nullopt);
-  logEvent(u"outputs.nativeHostOpened", {{"reason", reason}});
-  ensureNativeDiagnosticsTimer();
-  notifyHost();
-  // Changes that came while the host opened found the audience not yet active.
-  syncActiveRole(role);
-  co_return true;
+std::shared_ptr<NativeAudienceHost> NativeAudienceHost::create(std::shared_ptr<ProviderContainer> container,
+                                                               Owner owner) {
+  const std::optional<NativeAudiencePlatforms> native = container->read(nativeAudiencePlatformsProvider);
+  if (!native || !native->engine || !native->video) return nullptr;
+  return std::make_shared<NativeAudienceHost>(std::move(container), *native, std::move(owner));
 }
 
-QCoro::Task<bool> OutputWindowCoordinator::trySyncNativeAudienceHost(OutputWindowSyncAssessment assessment,
-                                                                     OutputWindowSyncFlags flags) {
-  return syncNativeAudienceHost(std::move(assessment), flags, std::nullopt);
+NativeAudienceHost::NativeAudienceHost(std::shared_ptr<ProviderContainer> container,
+                                       const NativeAudiencePlatforms& platforms, Owner owner)
+    : container_(std::move(container)), owner_(std::move(owner)), presence_(container_->read(mediaPresenceProvider)) {
+  engine_ = std::make_unique<VovazovorEngineController>(platforms.engine, VovazovorSceneBuilder(presence_));
+  std::weak_ptr<MediaPresence> presence = presence_;
+  video_ = std::make_unique<VovazovorVideoController>(
+      platforms.video,
+      [presence](const QString& path) {
+        const auto registry = presence.lock();
+        return registry && registry->isHere(path);
+      },
+      container_->read(timerSourceProvider));
 }
 
-QCoro::Task<bool> OutputWindowCoordinator::syncNativeAudienceHost(OutputWindowSyncAssessment assessment,
-                                                                  OutputWindowSyncFlags flags,
-                                                                  std::optional<int> arrivalFadeMs) {
+bool NativeAudienceHost::overlayOn() const {
+  return container_->read(displaySettingsProvider).preferences.showVovazovorDiagnosticsOverlay;
+}
+
+// ---- sync
+
+QCoro::Task<bool> NativeAudienceHost::sync(OutputDisplayInfo display, std::optional<ManagedOutputScene> sceneIn,
+                                           std::optional<int> arrivalFadeMs) {
   auto self = shared_from_this();
-  const ManagedOutputWindowState state = assessment.state;
-  if (state.role != ManagedOutputRole::audience || !engine_) co_return false;
-  if (!flags.force && !registry_.isActive(state.role)) co_return false;
-  if (!state.display) co_return false;
   try {
-    const OutputDisplayInfo display = *state.display;
     const double scale = displayScale(display);
     const QRect physical = physicalRect(display, scale);
-    const NativeAudienceScene shown = nativeAudienceSceneOf(state.scene);
+    const NativeAudienceScene shown = nativeAudienceSceneOf(sceneIn);
     const std::optional<ManagedOutputScene>& scene = shown.scene;
     const std::optional<Slide>& slide = shown.slide;
     const QList<Slide> upcoming = scene ? slidesFromSceneJson(scene->preloadSlides) : QList<Slide>();
     const QSizeF logical(display.width, display.height);
     const PerformanceProfile profile = container_->read(generalSettingsProvider).performanceProfile;
-    const bool overlayOn = showVovazovorDiagnosticsOverlay();
+    const bool overlay = overlayOn();
     const bool backgroundVideo = slide && !blankPath(slide->background.videoPath);
     const NativeProjectionPerformanceConfig performance =
         resolveNativeProjectionPerformance(audienceSceneHasVideoContent(scene), profile);
@@ -222,29 +171,29 @@ QCoro::Task<bool> OutputWindowCoordinator::syncNativeAudienceHost(OutputWindowSy
     QCoro::Task<> starting =
         engine_->initStandalone(physical.x(), physical.y(), physical.width(), physical.height(), scale, display.displayId);
     co_await std::move(starting);
-    if (disposed_) co_return false;
+    if (closed_) co_return false;
     if (!engine_->isReady()) {
-      nativeEngineUnavailable_ = true;
+      engineUnavailable_ = true;
       throw std::runtime_error("Native projector engine is unavailable.");
     }
     QCoro::Task<> budget = engine_->setPreloadMode(performance.vovazovorPreloadBudgetMs);
     co_await std::move(budget);
     QCoro::Task<> mode = engine_->setPerformanceMode(performance.vovazovorPerformanceMode);
     co_await std::move(mode);
-    QCoro::Task<> debug = engine_->setDebug(overlayOn);
+    QCoro::Task<> debug = engine_->setDebug(overlay);
     co_await std::move(debug);
-    if (disposed_) co_return false;
+    if (closed_) co_return false;
 
     NativeAudienceRenderPacket built =
-        buildNativeAudienceRenderPacket(backgroundVideo, engine_->isReady(), lastAudienceDescriptor_, scene, slide);
+        buildNativeAudienceRenderPacket(backgroundVideo, engine_->isReady(), lastDescriptor_, scene, slide);
     NativeAudienceTransition transition = nativeAudienceTransition(scene);
     if (arrivalFadeMs) {
       transition = {.key = QStringLiteral("crossfade"), .durationMs = *arrivalFadeMs};
       built.packet.transitionType = transition.key;
       built.packet.transitionDurationMs = transition.durationMs;
     }
-    const QStringList lines = buildNativeDiagnosticsOverlayLines(built.packet, display, overlayOn, physical.height(),
-                                                                 scene, scale, slide, physical.width());
+    const QStringList lines = diagnosticsOverlayLines(built.packet, display, overlay, physical.height(), scene, scale,
+                                                      slide, physical.width());
     const AudienceEngineLayerInputs layerInputs{.media = scene ? scene->mediaLayer : std::nullopt,
                                                 .props = scene ? scene->propsLayer : std::nullopt,
                                                 .message = scene ? scene->messageLayer : std::nullopt,
@@ -263,20 +212,20 @@ QCoro::Task<bool> OutputWindowCoordinator::syncNativeAudienceHost(OutputWindowSy
     };
     QCoro::Task<> engineSync = engine_->sync(std::move(request));
     co_await std::move(engineSync);
-    if (disposed_) co_return false;
-    lastAudienceDescriptor_ = built.descriptor;
-    lastAudiencePacket_ = built.packet;
-    if (!overlayOn) stopNativeDiagnosticsTimer();
+    if (closed_) co_return false;
+    lastDescriptor_ = built.descriptor;
+    lastPacket_ = built.packet;
+    if (!overlay) stopDiagnosticsTimer();
 
     if (audienceSceneHasExternalVideoContent(scene)) {
       QCoro::Task<std::optional<qint64>> asking = engine_->getHostWindowHandle();
       const std::optional<qint64> handle = co_await std::move(asking);
-      if (disposed_) co_return false;
+      if (closed_) co_return false;
       if (handle) {
         QCoro::Task<> init =
             video_->init(*handle, {.detached = true, .screenX = physical.x(), .screenY = physical.y()});
         co_await std::move(init);
-        if (disposed_) co_return false;
+        if (closed_) co_return false;
         VovazovorVideoSyncRequest videoRequest{
             .mediaLayer = scene->mediaLayer,
             .maxPreloadPlayers = performance.nativeVideoMaxPreloadPlayers,
@@ -288,34 +237,30 @@ QCoro::Task<bool> OutputWindowCoordinator::syncNativeAudienceHost(OutputWindowSy
         };
         QCoro::Task<> videoSync = video_->sync(std::move(videoRequest));
         co_await std::move(videoSync);
-        if (disposed_) co_return false;
+        if (closed_) co_return false;
         QCoro::Task<> raising = engine_->bringToFront();
         co_await std::move(raising);
-        if (disposed_) co_return false;
+        if (closed_) co_return false;
       }
     } else {
       QCoro::Task<> clearing = video_->clear();
       co_await std::move(clearing);
-      if (disposed_) co_return false;
+      if (closed_) co_return false;
     }
-    watchNativeArrivals(slide,
-                        built.packet.realizationPath ==
-                            audienceRenderRealizationPathName(AudienceRenderRealizationPath::nativeEngine),
-                        awaitedAudienceLayerPaths(layerInputs, engine_->sceneBuilder()));
-    ensureNativeDiagnosticsTimer();
+    watchArrivals(slide,
+                  built.packet.realizationPath ==
+                      audienceRenderRealizationPathName(AudienceRenderRealizationPath::nativeEngine),
+                  awaitedAudienceLayerPaths(layerInputs, engine_->sceneBuilder()));
+    ensureDiagnosticsTimer();
     co_return true;
   } catch (...) {
     logError(u"outputs.nativeHostSyncFailed", std::current_exception());
   }
-  if (flags.reportErrors && !disposed_) {
-    registry_.setError(ManagedOutputRole::audience, kNativeProjectorFailedToSync);
-    notifyHost();
-  }
   co_return false;
 }
 
-void OutputWindowCoordinator::watchNativeArrivals(const std::optional<Slide>& slide, bool engineScene,
-                                                  const QStringList& awaitedLayerPaths) {
+void NativeAudienceHost::watchArrivals(const std::optional<Slide>& slide, bool engineScene,
+                                       const QStringList& awaitedLayerPaths) {
   arrivalWatch_.reset();
   QStringList paths = video_->awaitedVideoPaths().values();
   if (engineScene && slide) {
@@ -327,54 +272,42 @@ void OutputWindowCoordinator::watchNativeArrivals(const std::optional<Slide>& sl
     if (!paths.contains(path)) paths.append(path);
   }
   if (paths.isEmpty() || !presence_) return;
-  std::weak_ptr<OutputWindowCoordinator> weak = weak_from_this();
+  std::weak_ptr<NativeAudienceHost> weak = weak_from_this();
   arrivalWatch_ = std::make_unique<MediaArrivalWatch>(presence_, paths, [weak] {
     auto self = weak.lock();
-    if (!self || self->disposed_ || !self->nativeHostActive_) return;
-    const ManagedOutputWindowState audience = self->currentOutputWindowState(ManagedOutputRole::audience);
-    if (!audience.display) return;
-    const OutputWindowSyncAssessment assessment = self->sync_->assess(audience, true);
-    [](std::shared_ptr<OutputWindowCoordinator> coordinator, OutputWindowSyncAssessment judged) -> QCoro::Task<> {
-      QCoro::Task<bool> resync = coordinator->syncNativeAudienceHost(
-          judged, {.force = true, .requestFocus = false, .reportErrors = true}, kArrivalFadeMs);
-      if (co_await std::move(resync) && !coordinator->disposed_) coordinator->sync_->recordSyncedAssessment(judged);
-    }(self, assessment);
+    if (self && !self->closed_) self->owner_.onMediaArrived();
   });
 }
 
-void OutputWindowCoordinator::handleNativeAudienceStateChange() {
-  const OutputManagementState output = outputState();
-  const bool enabled = output.assignmentFor(ManagedOutputRole::audience).enabled;
-  const bool hasDisplay = output.displayForRole(ManagedOutputRole::audience).has_value();
-  if (!enabled || !hasDisplay) {
-    stopOutputWindow(ManagedOutputRole::audience, false);
-    return;
-  }
-  const OutputWindowSyncAssessment assessment =
-      sync_->assess(currentOutputWindowState(ManagedOutputRole::audience), false);
-  if (assessment.hasRelevantChange()) requestRoleSync(assessment);
-}
-
-QCoro::Task<> OutputWindowCoordinator::shutDownNativeAudienceHost() {
+QCoro::Task<> NativeAudienceHost::shutDown() {
   auto self = shared_from_this();
-  lastAudienceDescriptor_.reset();
-  lastAudiencePacket_.reset();
+  lastDescriptor_.reset();
+  lastPacket_.reset();
   arrivalWatch_.reset();
-  stopNativeDiagnosticsTimer();
-  if (!engine_) co_return;
+  stopDiagnosticsTimer();
   QCoro::Task<> video = video_->shutdown();
   co_await std::move(video);
   QCoro::Task<> engine = engine_->shutdown();
   co_await std::move(engine);
 }
 
+void NativeAudienceHost::close() {
+  closed_ = true;
+  stopDiagnosticsTimer();
+  arrivalWatch_.reset();
+  // Both keep what they need alive on their own; nothing waits for them.
+  video_->shutdown();
+  engine_->shutdown();
+}
+
 // ---- diagnostics overlay
 
-QStringList OutputWindowCoordinator::buildNativeDiagnosticsOverlayLines(
-    const VovazovorAudienceRenderPacket& packet, const OutputDisplayInfo& display, bool overlayOn, int pixelHeight,
-    const std::optional<ManagedOutputScene>& scene, double scale, const std::optional<Slide>& slide,
-    int pixelWidth) const {
-  if (!overlayOn || !engine_) return {};
+QStringList NativeAudienceHost::diagnosticsOverlayLines(const VovazovorAudienceRenderPacket& packet,
+                                                        const OutputDisplayInfo& display, bool overlayOn,
+                                                        int pixelHeight,
+                                                        const std::optional<ManagedOutputScene>& scene, double scale,
+                                                        const std::optional<Slide>& slide, int pixelWidth) const {
+  if (!overlayOn) return {};
   const VovazovorVideoSyncSnapshot video = video_->lastSyncSnapshot();
   const VovazovorEngineSyncSnapshot engine = engine_->lastSyncSnapshot();
   return nativeHostDiagnosticsOverlayLines({
@@ -399,44 +332,42 @@ QStringList OutputWindowCoordinator::buildNativeDiagnosticsOverlayLines(
   });
 }
 
-void OutputWindowCoordinator::ensureNativeDiagnosticsTimer() {
-  if (!showVovazovorDiagnosticsOverlay() || disposed_ || !nativeHostActive_ || nativeDiagnosticsTimer_.isActive()) return;
-  std::weak_ptr<OutputWindowCoordinator> weak = weak_from_this();
-  nativeDiagnosticsTimer_ = container_->read(timerSourceProvider)->periodic(kNativeDiagnosticsInterval, [weak] {
-    if (auto self = weak.lock()) self->refreshNativeDiagnosticsOverlay();
+void NativeAudienceHost::ensureDiagnosticsTimer() {
+  if (!overlayOn() || closed_ || !owner_.isShowing() || diagnosticsTimer_.isActive()) return;
+  std::weak_ptr<NativeAudienceHost> weak = weak_from_this();
+  diagnosticsTimer_ = container_->read(timerSourceProvider)->periodic(kDiagnosticsInterval, [weak] {
+    if (auto self = weak.lock()) self->refreshDiagnosticsOverlay();
   });
 }
 
-void OutputWindowCoordinator::stopNativeDiagnosticsTimer() {
-  nativeDiagnosticsTimer_.cancel();
-  nativeDiagnosticsBusy_ = false;
+void NativeAudienceHost::stopDiagnosticsTimer() {
+  diagnosticsTimer_.cancel();
+  diagnosticsBusy_ = false;
 }
 
-QCoro::Task<> OutputWindowCoordinator::refreshNativeDiagnosticsOverlay() {
+QCoro::Task<> NativeAudienceHost::refreshDiagnosticsOverlay() {
   auto self = shared_from_this();
-  constexpr ManagedOutputRole role = ManagedOutputRole::audience;
-  if (!showVovazovorDiagnosticsOverlay() || disposed_ || nativeDiagnosticsBusy_ || !nativeHostActive_ ||
-      !registry_.isActive(role) || !lastAudiencePacket_ || !engine_ || !engine_->isReady()) {
+  if (!overlayOn() || closed_ || diagnosticsBusy_ || !owner_.isShowing() || !lastPacket_ || !engine_->isReady()) {
     co_return;
   }
-  const ManagedOutputWindowState state = currentOutputWindowState(role);
+  const ManagedOutputWindowState state = owner_.audienceState();
   if (!state.display) co_return;
-  nativeDiagnosticsBusy_ = true;
+  diagnosticsBusy_ = true;
   try {
     QCoro::Task<EncodableMap> stats = engine_->getStats();
     co_await std::move(stats);
-    if (!disposed_ && engine_->isReady() && lastAudiencePacket_) {
+    if (!closed_ && engine_->isReady() && lastPacket_) {
       const OutputDisplayInfo display = *state.display;
       const double scale = displayScale(display);
       const QRect physical = physicalRect(display, scale);
       const NativeAudienceScene shown = nativeAudienceSceneOf(state.scene);
       const std::optional<Slide>& slide = shown.slide;
       const NativeAudienceTransition transition = nativeAudienceTransition(state.scene);
-      const VovazovorAudienceRenderPacket packet = *lastAudiencePacket_;
+      const VovazovorAudienceRenderPacket packet = *lastPacket_;
       VovazovorEngineSyncRequest request{
           .packet = packet,
-          .overlayLines = buildNativeDiagnosticsOverlayLines(packet, display, true, physical.height(), shown.scene,
-                                                             scale, slide, physical.width()),
+          .overlayLines = diagnosticsOverlayLines(packet, display, true, physical.height(), shown.scene, scale, slide,
+                                                  physical.width()),
           .slide = slide,
           .transitionDurationMs = transition.durationMs,
           .devicePixelRatio = scale,
@@ -445,7 +376,7 @@ QCoro::Task<> OutputWindowCoordinator::refreshNativeDiagnosticsOverlay() {
       };
       QCoro::Task<> synced = engine_->sync(std::move(request));
       co_await std::move(synced);
-      if (!disposed_) {
+      if (!closed_) {
         QCoro::Task<> raised = engine_->bringToFront();
         co_await std::move(raised);
       }
@@ -453,7 +384,7 @@ QCoro::Task<> OutputWindowCoordinator::refreshNativeDiagnosticsOverlay() {
   } catch (...) {
     // The overlay keeps its lines until the next tick.
   }
-  nativeDiagnosticsBusy_ = false;
+  diagnosticsBusy_ = false;
 }
 
 const Provider<std::optional<NativeAudiencePlatforms>> nativeAudiencePlatformsProvider(

@@ -11,39 +11,70 @@
 #include "features/output_windows/services/output_window_messages.h"
 #include "features/output_windows/services/vovazovor_configure_payload.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
+#include "platform/async/clock.h"
+#include "platform/async/detail/completion.h"
+#include "platform/async/timeout.h"
 #include "platform/async/timer_source.h"
 #include "platform/log/log.h"
 #include "features/commands/shortcuts_providers.h"
 #include "state/settings/general_settings.h"
 
+#include <QScopeGuard>
 #include <stdexcept>
 
 namespace tivro {
+namespace {
+
+// Completes when every stop started for the exit has finished.
+struct ExitStops {
+  int remaining = 0;
+  std::shared_ptr<detail::Completion<std::monostate>> done = std::make_shared<detail::Completion<std::monostate>>();
+};
+
+QCoro::Task<> stopForExit(std::shared_ptr<OutputWindowCoordinator> coordinator, ManagedOutputRole role,
+                          std::shared_ptr<ExitStops> stops) {
+  try {
+    QCoro::Task<> stopping = coordinator->stopOutputWindow(role, false);
+    co_await std::move(stopping);
+  } catch (...) {
+  }
+  if (--stops->remaining == 0) stops->done->setValue({});
+}
+
+QCoro::Task<> allStopped(std::shared_ptr<ExitStops> stops) { co_await *stops->done; }
+
+}  // namespace
 
 std::shared_ptr<OutputWindowCoordinator> OutputWindowCoordinator::create(std::shared_ptr<ProviderContainer> container,
                                                                          std::function<void()> onChanged) {
-  return std::shared_ptr<OutputWindowCoordinator>(new OutputWindowCoordinator(std::move(container), std::move(onChanged)));
+  auto coordinator =
+      std::shared_ptr<OutputWindowCoordinator>(new OutputWindowCoordinator(std::move(container), std::move(onChanged)));
+  std::weak_ptr<OutputWindowCoordinator> weak = coordinator;
+  coordinator->native_ = NativeAudienceHost::create(
+      coordinator->container_,
+      {.isShowing =
+           [weak] {
+             auto self = weak.lock();
+             return self && !self->disposed_ && self->nativeHostActive_ &&
+                    self->registry_.isActive(ManagedOutputRole::audience);
+           },
+       .audienceState =
+           [weak] {
+             auto self = weak.lock();
+             return self ? self->currentOutputWindowState(ManagedOutputRole::audience) : ManagedOutputWindowState{};
+           },
+       .onMediaArrived =
+           [weak] {
+             if (auto self = weak.lock()) self->resyncNativeAudienceOnArrival();
+           }});
+  return coordinator;
 }
 
 OutputWindowCoordinator::OutputWindowCoordinator(std::shared_ptr<ProviderContainer> container,
                                                  std::function<void()> onChanged)
     : container_(std::move(container)),
       onChanged_(std::move(onChanged)),
-      sync_(std::make_unique<OutputWindowSyncService>(container_->read(timerSourceProvider))) {
-  if (const std::optional<NativeAudiencePlatforms> native = container_->read(nativeAudiencePlatformsProvider);
-      native && native->engine && native->video) {
-    presence_ = container_->read(mediaPresenceProvider);
-    engine_ = std::make_unique<VovazovorEngineController>(native->engine, VovazovorSceneBuilder(presence_));
-    std::weak_ptr<MediaPresence> presence = presence_;
-    video_ = std::make_unique<VovazovorVideoController>(
-        native->video,
-        [presence](const QString& path) {
-          const auto registry = presence.lock();
-          return registry && registry->isHere(path);
-        },
-        container_->read(timerSourceProvider));
-  }
-}
+      sync_(std::make_unique<OutputWindowSyncService>(container_->read(timerSourceProvider))) {}
 
 OutputWindowCoordinator::~OutputWindowCoordinator() { dispose(); }
 
@@ -100,13 +131,7 @@ void OutputWindowCoordinator::dispose() {
   subscriptions_.clear();
   sync_->dispose();
   retries_.clear();
-  stopNativeDiagnosticsTimer();
-  arrivalWatch_.reset();
-  if (engine_) {
-    // Both keep what they need alive on their own; nothing waits for them.
-    video_->shutdown();
-    engine_->shutdown();
-  }
+  if (native_) native_->close();
 }
 
 // ---- state
@@ -273,14 +298,14 @@ QCoro::Task<bool> OutputWindowCoordinator::activateOutputWindow(ManagedOutputRol
       container_->read(presentationRuntimeProvider.controller())
           .goLive({.transition = transition, .source = kTransitionSourceOutputWindowActivate});
     }
-    if (engine_) {
+    if (native_) {
       QCoro::Task<bool> native = activateNativeAudienceHost(reason, reportErrors, enableOnSuccess);
       if (co_await std::move(native)) co_return true;
-      if (disposed_ || !nativeEngineUnavailable_) co_return false;
+      if (disposed_ || !native_->engineUnavailable()) co_return false;
       // No engine here (no GL, a failed start): the audience is drawn by an output window
       // until the next activation tries the engine again.
       logEvent(u"outputs.nativeHostFallback", {{"reason", reason}});
-      QCoro::Task<> released = shutDownNativeAudienceHost();
+      QCoro::Task<> released = native_->shutDown();
       co_await std::move(released);
       if (disposed_) co_return false;
     }
@@ -418,7 +443,7 @@ QCoro::Task<> OutputWindowCoordinator::stopOutputWindow(ManagedOutputRole role, 
     notifyHost();
   }
   if (wasNativeHost) {
-    QCoro::Task<> released = shutDownNativeAudienceHost();
+    QCoro::Task<> released = native_->shutDown();
     co_await std::move(released);
   } else if (window) {
     QCoro::Task<MethodResult> closing = window->invokeMethod(kVovazovorCloseMethod);
@@ -439,6 +464,203 @@ QCoro::Task<> OutputWindowCoordinator::toggleOutputWindow(ManagedOutputRole role
   if (!opened && !disposed_ && !registry_.errorFor(role)) {
     registry_.setError(role, kFailedToOpenOutputWindow);
     notifyHost();
+  }
+}
+
+// ---- the native audience host
+
+const std::optional<VovazovorAudienceRenderPacket>& OutputWindowCoordinator::lastAudiencePacket() const {
+  static const std::optional<VovazovorAudienceRenderPacket> none;
+  return native_ ? native_->lastPacket() : none;
+}
+
+QCoro::Task<bool> OutputWindowCoordinator::activateNativeAudienceHost(QString reason, bool reportErrors,
+                                                                      bool enableOnSuccess) {
+  auto self = shared_from_this();
+  constexpr ManagedOutputRole role = ManagedOutputRole::audience;
+  const ManagedOutputWindowState state = currentOutputWindowState(role);
+  if (!state.display || !native_) {
+    if (!state.display && reportErrors && !disposed_) {
+      setDisplayDetectionError(kChooseDisplayFirst);
+      notifyHost();
+    }
+    co_return false;
+  }
+  // One opening at a time: a second one (the toggle during a state change's) waits for it.
+  while (nativeOpening_) {
+    const std::shared_ptr<OneShotSignal> running = nativeOpening_;
+    QCoro::Task<> waited = running->wait();
+    co_await std::move(waited);
+    if (disposed_) co_return false;
+    if (nativeHostActive_) co_return true;
+  }
+  const auto opening = std::make_shared<OneShotSignal>();
+  nativeOpening_ = opening;
+  const auto finished = qScopeGuard([this, opening] {
+    if (nativeOpening_ == opening) nativeOpening_.reset();
+    opening->complete();
+  });
+  native_->forgetEngineUnavailable();
+  const OutputWindowSyncAssessment assessment = sync_->assess(state, true);
+  QCoro::Task<bool> syncing =
+      syncNativeAudienceHost(assessment, {.force = true, .requestFocus = false, .reportErrors = false}, std::nullopt);
+  const bool synced = co_await std::move(syncing);
+  if (!synced) {
+    const QString failure = native_->engineUnavailable() ? QStringLiteral("Native projector engine is unavailable.")
+                                                     : QStringLiteral("Native projector host did not become ready.");
+    logEvent(u"outputs.nativeHostOpenFailed", {{"reason", reason}, {"failure", failure}});
+    // Without an engine the caller opens the output window; any other failure is the host's.
+    if (!native_->engineUnavailable() && reportErrors && !disposed_) {
+      registry_.setError(role, kFailedToOpenNativeProjector);
+      notifyHost();
+    }
+    co_return false;
+  }
+  sync_->recordSyncedAssessment(assessment);
+  if (disposed_) co_return true;
+  registry_.markActive(role, true);
+  nativeHostActive_ = true;
+  ensureNdiForAudienceOutput(*container_, role);
+  if (enableOnSuccess) setOutputEnabled(role, true);
+  setDisplayDetectionError(std::nullopt);
+  registry_.setError(role, std::nullopt);
+  logEvent(u"outputs.nativeHostOpened", {{"reason", reason}});
+  native_->ensureDiagnosticsTimer();
+  notifyHost();
+  // Changes that came while the host opened found the audience not yet active.
+  syncActiveRole(role);
+  co_return true;
+}
+
+QCoro::Task<bool> OutputWindowCoordinator::trySyncNativeAudienceHost(OutputWindowSyncAssessment assessment,
+                                                                     OutputWindowSyncFlags flags) {
+  return syncNativeAudienceHost(std::move(assessment), flags, std::nullopt);
+}
+
+QCoro::Task<bool> OutputWindowCoordinator::syncNativeAudienceHost(OutputWindowSyncAssessment assessment,
+                                                                  OutputWindowSyncFlags flags,
+                                                                  std::optional<int> arrivalFadeMs) {
+  auto self = shared_from_this();
+  const ManagedOutputWindowState state = assessment.state;
+  if (state.role != ManagedOutputRole::audience || !native_) co_return false;
+  if (!flags.force && !registry_.isActive(state.role)) co_return false;
+  if (!state.display) co_return false;
+  QCoro::Task<bool> syncing = native_->sync(*state.display, state.scene, arrivalFadeMs);
+  if (co_await std::move(syncing)) co_return true;
+  if (flags.reportErrors && !disposed_) {
+    registry_.setError(ManagedOutputRole::audience, kNativeProjectorFailedToSync);
+    notifyHost();
+  }
+  co_return false;
+}
+
+void OutputWindowCoordinator::resyncNativeAudienceOnArrival() {
+  if (disposed_ || !nativeHostActive_) return;
+  const ManagedOutputWindowState audience = currentOutputWindowState(ManagedOutputRole::audience);
+  if (!audience.display) return;
+  const OutputWindowSyncAssessment assessment = sync_->assess(audience, true);
+  [](std::shared_ptr<OutputWindowCoordinator> coordinator, OutputWindowSyncAssessment judged) -> QCoro::Task<> {
+    QCoro::Task<bool> resync = coordinator->syncNativeAudienceHost(
+        judged, {.force = true, .requestFocus = false, .reportErrors = true}, kArrivalFadeMs);
+    if (co_await std::move(resync) && !coordinator->disposed_) coordinator->sync_->recordSyncedAssessment(judged);
+  }(shared_from_this(), assessment);
+}
+
+void OutputWindowCoordinator::handleNativeAudienceStateChange() {
+  const OutputManagementState output = outputState();
+  const bool enabled = output.assignmentFor(ManagedOutputRole::audience).enabled;
+  const bool hasDisplay = output.displayForRole(ManagedOutputRole::audience).has_value();
+  if (!enabled || !hasDisplay) {
+    stopOutputWindow(ManagedOutputRole::audience, false);
+    return;
+  }
+  const OutputWindowSyncAssessment assessment =
+      sync_->assess(currentOutputWindowState(ManagedOutputRole::audience), false);
+  if (assessment.hasRelevantChange()) requestRoleSync(assessment);
+}
+
+// ---- the program's exit, close requests and the diagnostics switch
+
+QCoro::Task<AppExitResponse> OutputWindowCoordinator::closeOutputWindowsBeforeExit() {
+  auto self = shared_from_this();
+  QSet<QString> windowIds;
+  std::vector<ManagedOutputRole> roles;
+  for (const ManagedOutputRole role : kManagedOutputRoles) {
+    if (const std::optional<WindowController> window = registry_.controllerFor(role)) {
+      roles.push_back(role);
+      windowIds.insert(window->windowId());
+    } else if (role == ManagedOutputRole::audience && nativeHostActive_) {
+      roles.push_back(role);
+    }
+  }
+  if (roles.empty()) co_return AppExitResponse::exit;
+
+  auto stops = std::make_shared<ExitStops>();
+  stops->remaining = int(roles.size());
+  for (const ManagedOutputRole role : roles) stopForExit(self, role, stops);
+  try {
+    std::shared_ptr<TimerSource> timers = container_->read(timerSourceProvider);
+    QCoro::Task<> stopped = withTimeout(allStopped(stops), kExitStopLimit, *timers);
+    co_await std::move(stopped);
+    QCoro::Task<> gone = waitForManagedWindowsGone(windowIds);
+    co_await std::move(gone);
+  } catch (...) {
+    // Too slow or failed: the program exits all the same.
+  }
+  co_return AppExitResponse::exit;
+}
+
+QCoro::Task<> OutputWindowCoordinator::waitForManagedWindowsGone(QSet<QString> windowIds) {
+  auto self = shared_from_this();
+  std::shared_ptr<Clock> clock = container_->read(clockProvider);
+  std::shared_ptr<TimerSource> timers = container_->read(timerSourceProvider);
+  const qint64 deadline = clock->nowMs() + kExitGoneLimit.count();
+  const WindowController host = hostWindow();
+  while (clock->nowMs() < deadline) {
+    const std::optional<QStringList> listed = host.allWindowIds();
+    if (!listed) co_return;
+    const bool anyLeft = std::any_of(listed->begin(), listed->end(),
+                                     [&](const QString& id) { return windowIds.contains(id); });
+    if (!anyLeft) co_return;
+    QCoro::Task<> pause = timers->sleep(kExitGonePoll);
+    co_await std::move(pause);
+  }
+}
+
+QCoro::Task<MethodResult> OutputWindowCoordinator::handleHostWindowCall(MethodCall call) {
+  auto self = shared_from_this();
+  const std::optional<OutputCloseRequest> request = outputCloseRequest(call);
+  if (!request) co_return MethodResult::success();
+  std::optional<QString> currentWindowId;
+  if (registry_.isActive(request->role)) {
+    if (const std::optional<WindowController> window = registry_.controllerFor(request->role)) {
+      currentWindowId = window->windowId();
+    }
+  }
+  if (!outputCloseRequestIsFor(currentWindowId, request->windowId)) co_return MethodResult::success(outputCloseReply(false));
+  QCoro::Task<> stopping = stopOutputWindow(request->role);
+  co_await std::move(stopping);
+  co_return MethodResult::success(outputCloseReply(true));
+}
+
+void OutputWindowCoordinator::handleVovazovorDiagnosticsSettingChange() {
+  if (disposed_) return;
+  const ManagedOutputWindowState audience = currentOutputWindowState(ManagedOutputRole::audience);
+  // Only the audience is re-synced; the stage gets the setting with its next sync.
+  if (!isOutputActive(ManagedOutputRole::audience) || !audience.display) {
+    if (!showVovazovorDiagnosticsOverlay() && native_) native_->stopDiagnosticsTimer();
+    return;
+  }
+  requestRoleSync(sync_->assess(audience, true));
+}
+
+QCoro::Task<> OutputWindowCoordinator::onWindowClose() {
+  auto self = shared_from_this();
+  QCoro::Task<AppExitResponse> closing = closeOutputWindowsBeforeExit();
+  co_await std::move(closing);
+  if (lifecycle_) {
+    lifecycle_->setPreventClose(false);
+    lifecycle_->destroyWindow();
   }
 }
 

@@ -22,11 +22,9 @@
 
 #include "features/output_windows/models/output_window_sync_models.h"
 #include "features/output_windows/services/main_window_lifecycle.h"
+#include "features/output_windows/services/native_audience_host.h"
 #include "features/output_windows/services/output_window_registry.h"
 #include "features/output_windows/services/output_window_sync_service.h"
-#include "features/projection/services/vovazovor_engine_controller.h"
-#include "features/projection/services/vovazovor_video_controller.h"
-#include "shared/media/media_presence.h"
 #include "state/settings/one_shot_signal.h"
 #include "platform/channel/standard_method_codec.h"
 #include "platform/state/state.h"
@@ -53,7 +51,6 @@ class OutputWindowCoordinator : public std::enable_shared_from_this<OutputWindow
   // limit; success or switching the role off starts again from the first.
   static constexpr std::chrono::milliseconds kRetryFirst{250};
   static constexpr std::chrono::milliseconds kRetryLimit{5000};
-  static constexpr std::chrono::milliseconds kNativeDiagnosticsInterval{500};
   // Media that arrives while the audience shows its slide fades in over this.
   static constexpr int kArrivalFadeMs = 400;
 
@@ -101,26 +98,18 @@ class OutputWindowCoordinator : public std::enable_shared_from_this<OutputWindow
   void handleVovazovorDiagnosticsSettingChange();
 
   // ---- the native audience host
-  bool hasNativeAudienceHost() const { return engine_ != nullptr; }
+  bool hasNativeAudienceHost() const { return native_ != nullptr; }
   bool isNativeHostActive() const { return nativeHostActive_; }
-  const VovazovorEngineController* engineController() const { return engine_.get(); }
-  const VovazovorVideoController* videoController() const { return video_.get(); }
-  const std::optional<VovazovorAudienceRenderPacket>& lastAudiencePacket() const { return lastAudiencePacket_; }
-  bool isWatchingMediaArrival() const { return arrivalWatch_ && arrivalWatch_->isActive(); }
-  bool isNativeDiagnosticsTimerRunning() const { return nativeDiagnosticsTimer_.isActive(); }
+  const VovazovorEngineController* engineController() const { return native_ ? &native_->engine() : nullptr; }
+  const VovazovorVideoController* videoController() const { return native_ ? &native_->video() : nullptr; }
+  const std::optional<VovazovorAudienceRenderPacket>& lastAudiencePacket() const;
+  bool isWatchingMediaArrival() const { return native_ && native_->isWatchingMediaArrival(); }
+  bool isNativeDiagnosticsTimerRunning() const { return native_ && native_->isDiagnosticsTimerRunning(); }
   // Opens and first syncs the host. Without an engine that starts, it fails and tells nothing:
   // the caller opens the output window instead.
   QCoro::Task<bool> activateNativeAudienceHost(QString reason, bool reportErrors, bool enableOnSuccess);
   // Brings the host up to date with the audience scene; `requestFocus` has no effect here.
   QCoro::Task<bool> trySyncNativeAudienceHost(OutputWindowSyncAssessment assessment, OutputWindowSyncFlags flags);
-  // The diagnostics lines of the host; none while the overlay is off.
-  QStringList buildNativeDiagnosticsOverlayLines(const VovazovorAudienceRenderPacket& packet,
-                                                 const OutputDisplayInfo& display, bool overlayOn, int pixelHeight,
-                                                 const std::optional<ManagedOutputScene>& scene, double scale,
-                                                 const std::optional<Slide>& slide, int pixelWidth) const;
-  void ensureNativeDiagnosticsTimer();
-  QCoro::Task<> refreshNativeDiagnosticsOverlay();
-  void stopNativeDiagnosticsTimer();
   // The main window's held-back close: the outputs first, then the window.
   QCoro::Task<> onWindowClose();
 
@@ -137,8 +126,7 @@ class OutputWindowCoordinator : public std::enable_shared_from_this<OutputWindow
   QCoro::Task<bool> syncNativeAudienceHost(OutputWindowSyncAssessment assessment, OutputWindowSyncFlags flags,
                                            std::optional<int> arrivalFadeMs);
   void handleNativeAudienceStateChange();
-  void watchNativeArrivals(const std::optional<Slide>& slide, bool engineScene, const QStringList& awaitedLayerPaths);
-  QCoro::Task<> shutDownNativeAudienceHost();
+  void resyncNativeAudienceOnArrival();
   void resetRetry(ManagedOutputRole role);
 
   // A role's back-off after failed openings: the next wait, and the timer of the one running.
@@ -159,17 +147,9 @@ class OutputWindowCoordinator : public std::enable_shared_from_this<OutputWindow
   bool disposed_ = false;
   bool switching_ = false;
 
-  std::unique_ptr<VovazovorEngineController> engine_;  // none: no native host here
-  std::unique_ptr<VovazovorVideoController> video_;
-  std::shared_ptr<MediaPresence> presence_;
+  std::shared_ptr<NativeAudienceHost> native_;  // none: no native host here
   bool nativeHostActive_ = false;
   std::shared_ptr<OneShotSignal> nativeOpening_;  // the opening of the host that runs
-  bool nativeEngineUnavailable_ = false;  // the last host sync found no engine that starts
-  std::optional<AudiencePreparedSceneDescriptor> lastAudienceDescriptor_;
-  std::optional<VovazovorAudienceRenderPacket> lastAudiencePacket_;
-  std::unique_ptr<MediaArrivalWatch> arrivalWatch_;
-  TimerHandle nativeDiagnosticsTimer_;
-  bool nativeDiagnosticsBusy_ = false;
 };
 
 }  // namespace tivro

@@ -1,7 +1,5 @@
 #include "features/service_transport/state/service_transport_controller.h"
 
-#include <QThreadPool>
-
 #include <algorithm>
 #include <memory>
 
@@ -43,10 +41,10 @@ QCoro::Task<std::optional<SlideDeck>> readActiveDeck(Ref ref) {
   co_return co_await std::move(read);
 }
 
-// A click or a key step takes the open deck as the program holds it (what the workspace shows:
-// its watch brings every stored change, and one that comes after the step restages the
-// preview), so that a step on a long deck neither reads, compares nor frees a whole deck. Going
-// live still takes what is stored.
+// Every cue takes the open deck as the program holds it (what the workspace shows: its watch
+// brings every stored change, and one that comes after the cue restages the preview), so that a
+// step or a Take on a long deck neither reads, compares nor frees a whole deck. Only a deck not
+// yet held is read.
 QCoro::Task<std::optional<SlideDeck>> cueDeck(Ref ref) {
   const OpenPresentation open = ref.read(openPresentationProvider);
   if (open.isOpen) {
@@ -140,27 +138,6 @@ void restagePreviewFrom(const Ref& ref, const SlideDeck& deck) {
   runtimeOf(ref).stagePreview(staged.frame, slide->id, staged.slotKey);
 }
 
-// The deck to stage the preview again from, given the stored one: the open deck as the program
-// holds it while its previewed slide is stored as it holds it (the preview shows the stored slide
-// either way), so that a Take on a long deck compares its cues without walking every slide.
-SlideDeck deckForRestage(const Ref& ref, const SlideDeck& stored) {
-  std::optional<SlideDeck> held = ref.read(openDeckProvider);
-  const std::optional<QString> previewed = ref.read(presentationRuntimeProvider).previewSlideId;
-  if (!held || held->id != stored.id || !previewed) return stored;
-  const Slide* mine = slideWithId(held->slides, *previewed);
-  const Slide* theirs = slideWithId(stored.slides, *previewed);
-  if (!mine || !theirs || !(*mine == *theirs)) return stored;
-  return *held;
-}
-
-// A whole deck read again is freed on a pool thread: freeing a long one takes frames.
-void releaseOffThisThread(std::optional<SlideDeck>&& deck) {
-  if (!deck) return;
-  auto parcel = std::make_shared<std::optional<SlideDeck>>(std::move(deck));
-  deck.reset();
-  QThreadPool::globalInstance()->start([parcel] { parcel->reset(); });
-}
-
 void ensureAudienceOutputEnabled(const Ref& ref, Channel channel) {
   if (channel != Channel::audience) return;
   const OutputManagementState outputs = ref.read(outputManagementProvider);
@@ -169,7 +146,7 @@ void ensureAudienceOutputEnabled(const Ref& ref, Channel channel) {
 }
 
 QCoro::Task<> previewSelectedStep(Ref ref) {
-  QCoro::Task<std::optional<SlideDeck>> read = readActiveDeck(ref);
+  QCoro::Task<std::optional<SlideDeck>> read = cueDeck(ref);
   const std::optional<SlideDeck> deck = co_await std::move(read);
   if (!deck || !ref.mounted()) co_return;
   const PresentationRuntimeState runtime = ref.read(presentationRuntimeProvider);
@@ -185,13 +162,15 @@ QCoro::Task<> goLiveStep(Ref ref, std::optional<Channel> requested) {
     QCoro::Task<> staging = previewSelectedStep(ref);
     co_await std::move(staging);
     if (!ref.mounted()) co_return;
-  } else {
-    // An edit may not have reached the preview yet: take what is stored.
-    QCoro::Task<std::optional<SlideDeck>> read = readActiveDeck(ref);
-    std::optional<SlideDeck> stored = co_await std::move(read);
-    if (ref.mounted() && stored) restagePreviewFrom(ref, deckForRestage(ref, *stored));
-    releaseOffThisThread(std::move(stored));
+  } else if (std::shared_ptr<DeckReader> reader = ref.read(deckReaderProvider)) {
+    // An edit stored just before may still be on its way to the held deck: once the deck's watch
+    // has brought it, the preview is staged from it, so the Take sends what is stored.
+    QCoro::Task<> published = reader->published();
+    co_await std::move(published);
     if (!ref.mounted()) co_return;
+    const OpenPresentation open = ref.read(openPresentationProvider);
+    const std::optional<SlideDeck> held = ref.read(openDeckProvider);
+    if (open.isOpen && held && held->id == open.deckId) restagePreviewFrom(ref, *held);
   }
   const PresentationRuntimeState runtime = ref.read(presentationRuntimeProvider);
   if (!runtime.previewContent) co_return;
@@ -252,7 +231,7 @@ QCoro::Task<> selectAndPreviewSlotStep(Ref ref, SongSlot slot, bool goLive) {
 }
 
 QCoro::Task<> retriggerStep(Ref ref) {
-  QCoro::Task<std::optional<SlideDeck>> read = readActiveDeck(ref);
+  QCoro::Task<std::optional<SlideDeck>> read = cueDeck(ref);
   const std::optional<SlideDeck> deck = co_await std::move(read);
   if (!deck || !ref.mounted()) co_return;
   const PresentationRuntimeState runtime = ref.read(presentationRuntimeProvider);
@@ -306,12 +285,11 @@ QCoro::Task<QList<SongSlot>> ServiceTransportController::activeSlots() { return 
 const Provider<std::shared_ptr<ServiceTransportController>> serviceTransportControllerProvider(
     [](Ref& ref) {
       auto transport = std::make_shared<ServiceTransportController>(ref);
-      ref.listen(activeSlideDeckProvider,
-                 [weak = std::weak_ptr(transport)](const AsyncValue<std::optional<SlideDeck>>& deck) {
-                   const auto transport = weak.lock();
-                   const std::optional<SlideDeck>* value = deck.value();
-                   if (transport && value && *value) transport->restagePreview(**value);
-                 });
+      // The deck the cues take is the one the preview follows.
+      ref.listen(openDeckProvider, [weak = std::weak_ptr(transport)](const std::optional<SlideDeck>& deck) {
+        const auto transport = weak.lock();
+        if (transport && deck) transport->restagePreview(*deck);
+      });
       return transport;
     },
     {.name = "serviceTransport"});

@@ -1,8 +1,10 @@
 #pragma once
 // Drives the cues of the open presentation: selects slides and song slots, stages the preview,
 // takes it live, steps through the cue order, clears an output and re-sends the live cue. It
-// keeps nothing between calls: each operation reads the open presentation, its deck (once) and
-// the runtime afresh, and records everything in the presentation runtime.
+// keeps nothing between calls: each operation takes the open presentation, its deck as the
+// program holds it (read only while none is held) and the runtime afresh, and records everything
+// in the presentation runtime. A stored edit reaches the preview when the deck's watch brings it,
+// and a Take waits for the watch to bring what was stored before it.
 #include <QList>
 #include <optional>
 #include <qcoro/qcorotask.h>

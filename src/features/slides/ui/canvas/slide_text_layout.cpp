@@ -1,6 +1,7 @@
 #include "features/slides/ui/canvas/slide_text_layout.h"
 
 #include "features/slides/ui/canvas/slide_font_families.h"
+#include "features/slides/ui/canvas/text_line_box.h"
 
 #include <QGuiApplication>
 #include <QHash>
@@ -240,8 +241,7 @@ SlideTextBlock::SlideTextBlock(const QString& text, const SlideTextStyle& style,
   layout_->setTextOption(option);
   layout_->setCacheEnabled(true);
 
-  // Each line gets lineHeight × size; the extra (or missing) room is shared between ascent and
-  // descent in proportion, so the baseline sits where a line-height multiplier puts it.
+  // Each line gets lineHeight × size.
   const double fontSize = std::clamp(finiteOr(style.fontSize, 0), 0.01, kMaxFontSize);
   const double lineBox = std::max(finiteOr(style.lineHeight, 1.2), 0.0) * fontSize;
   double y = 0;
@@ -249,9 +249,7 @@ SlideTextBlock::SlideTextBlock(const QString& text, const SlideTextStyle& style,
   layout_->beginLayout();
   for (QTextLine line = layout_->createLine(); line.isValid(); line = layout_->createLine()) {
     line.setLineWidth(wrapWidth_);
-    const double glyphs = line.ascent() + line.descent();
-    const double baseline = glyphs > 0 ? line.ascent() * lineBox / glyphs : 0;
-    line.setPosition(QPointF(0, y + baseline - line.ascent()));
+    line.setPosition(QPointF(0, y + textLineBaseline(line.ascent(), line.descent(), lineBox) - line.ascent()));
     y += lineBox;
     widest = std::max(widest, line.naturalTextWidth());
   }
