@@ -30,6 +30,7 @@
 #include "features/output_management/state/output_management_controller.h"
 #include "features/output_management/state/output_scene_providers.h"
 #include "features/output_management/state/stage_display_settings_controller.h"
+#include "features/shell_state/sidebar/sidebar_collection_data.h"
 #include "features/shell_state/workspace/workspace_view_data.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/shell_actions/tivro_shell_actions.h"
@@ -43,6 +44,7 @@
 #include "support/test_support.h"
 #include "support/virtual_x_server.h"
 #include "ui/za4/za4_button.h"
+#include "ui/za4/za4_rows.h"
 #include "ui/za4/za4_tiles.h"
 #include "x_input.h"
 
@@ -596,9 +598,15 @@ bool noOverlay(Program& p) {
   return Za4Route::openRoutes(p.window()).isEmpty() && p.container().read(appLayoutProvider).overlay == OverlayType::none;
 }
 
+bool hasFolderNamed(Program& p, const QString& name) {
+  for (const ContentLibrary& library : p.container().read(tivroLibrariesProvider).valueOr({}))
+    if (library.name == name) return true;
+  return false;
+}
+
 // Every overlay and form the operator types into: the click gives the field the typing, every
 // key of the sentence lands in it (none runs a show command, the audience sees nothing new),
-// and Escape then closes the overlay.
+// and then Escape closes the overlay or Enter runs its primary action.
 TEST(OperatorRoad, OverlaysAndFormsKeepEveryTypedKey) {
   SKIP_OUTSIDE_SCREEN();
   struct Form {
@@ -606,6 +614,7 @@ TEST(OperatorRoad, OverlaysAndFormsKeepEveryTypedKey) {
     std::function<bool(Program&)> open;          // the activity or overlay it lives in
     std::function<QLineEdit*(Program&)> field;   // the field to click
     bool escapeCloses;
+    std::function<bool(Program&)> enterDid{};  // what Enter did, when Enter is what the form asks for
   };
   const auto byPlaceholder = [](const char* text) {
     return [text](Program& p) { return p.findField(QString::fromUtf8(text)); };
@@ -622,6 +631,22 @@ TEST(OperatorRoad, OverlaysAndFormsKeepEveryTypedKey) {
       {"library filter", none, byPlaceholder("Filter library and folders"), false},
       {"message popover", button("Message"), byPlaceholder("Wrap up in 2 minutes"), true},
       {"new folder", button("New folder"), fieldInTopOverlay, true},
+      {"new folder named", button("New folder"), fieldInTopOverlay, false,
+       [](Program& p) { return noOverlay(p) && hasFolderNamed(p, kTyped); }},
+      {"rename folder",
+       [](Program& p) {
+         Za4TreeRow* row = nullptr;
+         if (!test::waitUntil([&] { return (row = p.find<Za4TreeRow>([](Za4TreeRow* r) { return r->label() == kTyped; })); }))
+           return false;
+         p.input.doubleClick(Program::centre(row));
+         return true;
+       },
+       [](Program& p) { return p.find<QLineEdit>([](QLineEdit* e) { return e->objectName() == u"za4-sidebar-rename"; }); },
+       false,
+       [](Program& p) {
+         return !p.find<QLineEdit>([](QLineEdit* e) { return e->objectName() == u"za4-sidebar-rename"; }) &&
+                hasFolderNamed(p, kTyped);
+       }},
       {"quick open", chord("ctrl+k"), [](Program&) { return focusedField(); }, true},
       {"command palette", chord("ctrl+shift+k"), [](Program&) { return focusedField(); }, true},
       {"scripture reference", [](Program& p) { return p.clickScriptureTab(); },
@@ -643,7 +668,10 @@ TEST(OperatorRoad, OverlaysAndFormsKeepEveryTypedKey) {
     EXPECT_TRUE(test::waitUntil([&] { return field->text() == kTyped; })) << field->text().toStdString();
     EXPECT_TRUE(before.holds(p)) << "a typed key ran a show command";
     p.shot(QStringLiteral("typed-") + QString::fromUtf8(form.name).replace(u' ', u'-'));
-    if (form.escapeCloses) {
+    if (form.enterDid) {
+      p.key(QStringLiteral("Return"));
+      EXPECT_TRUE(test::waitUntil([&] { return form.enterDid(p); })) << "Enter did not run the form's action";
+    } else if (form.escapeCloses) {
       p.key(QStringLiteral("Escape"));
       EXPECT_TRUE(test::waitUntil([&] { return noOverlay(p); })) << "Escape left the overlay open";
     } else {
