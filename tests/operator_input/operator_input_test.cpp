@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QHostInfo>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -30,6 +31,8 @@
 #include "features/output_management/state/output_management_controller.h"
 #include "features/output_management/state/output_scene_providers.h"
 #include "features/output_management/state/stage_display_settings_controller.h"
+#include "features/remote_control/state/remote_control_host.h"
+#include "features/settings/ui/za4_network_page.h"
 #include "features/shell_state/sidebar/sidebar_collection_data.h"
 #include "features/shell_state/workspace/workspace_view_data.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
@@ -598,6 +601,18 @@ bool noOverlay(Program& p) {
   return Za4Route::openRoutes(p.window()).isEmpty() && p.container().read(appLayoutProvider).overlay == OverlayType::none;
 }
 
+// Wheels the page under the pointer until the field is wholly in view.
+bool wheelIntoView(Program& p, QLineEdit* field) {
+  const auto inView = [field] { return field->visibleRegion().boundingRect().size() == field->size(); };
+  const QWidget* page = field->window();
+  for (int turn = 0; turn < 40 && !inView(); ++turn) {
+    const QPoint at = field->mapToGlobal(QPoint(0, 0));
+    p.input.wheel(page->mapToGlobal(page->rect().center()), -3);
+    test::waitUntil([&] { return inView() || field->mapToGlobal(QPoint(0, 0)) != at; }, 2s);
+  }
+  return inView();
+}
+
 bool hasFolderNamed(Program& p, const QString& name) {
   for (const ContentLibrary& library : p.container().read(tivroLibrariesProvider).valueOr({}))
     if (library.name == name) return true;
@@ -627,6 +642,15 @@ TEST(OperatorRoad, OverlaysAndFormsKeepEveryTypedKey) {
     };
   };
   const auto none = [](Program&) { return true; };
+  // A field of a Setup page, wheeled into view.
+  const auto setupField = [](const char* page, std::function<QString()> placeholder) {
+    return [page, placeholder](Program& p) {
+      if (!p.clickSetupTab() || !p.clickButton(QString::fromUtf8(page))) return false;
+      QLineEdit* field = nullptr;
+      return test::waitUntil([&] { return (field = p.findField(placeholder())) != nullptr; }) && wheelIntoView(p, field);
+    };
+  };
+  const auto remoteName = [] { return za4RemoteNamePlaceholder(QHostInfo::localHostName()); };
   const std::vector<Form> forms{
       {"library filter", none, byPlaceholder("Filter library and folders"), false},
       {"message popover", button("Message"), byPlaceholder("Wrap up in 2 minutes"), true},
@@ -652,6 +676,11 @@ TEST(OperatorRoad, OverlaysAndFormsKeepEveryTypedKey) {
       {"scripture reference", [](Program& p) { return p.clickScriptureTab(); },
        byPlaceholder("John 3:16, Psalm 23, Romans 8:28-39"), false},
       {"search settings", [](Program& p) { return p.clickSetupTab(); }, byPlaceholder("Search settings"), false},
+      {"ndi sender name", setupField("Outputs", [] { return QStringLiteral("Tivro - Audience"); }),
+       byPlaceholder("Tivro - Audience"), false,
+       [](Program& p) { return p.container().read(generalSettingsProvider).ndiOutput.senderName == kTyped; }},
+      {"remote name", setupField("Outputs", remoteName), [remoteName](Program& p) { return p.findField(remoteName()); },
+       false, [](Program& p) { return p.container().read(remoteControlHostProvider).settings.hostLabel == kTyped; }},
       {"sign in sheet", [](Program& p) { return p.clickButton(QStringLiteral("Account")) && p.clickButton(QStringLiteral("Sign in")); },
        fieldInTopOverlay, true},
   };
