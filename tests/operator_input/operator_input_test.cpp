@@ -613,6 +613,18 @@ bool wheelIntoView(Program& p, QLineEdit* field) {
   return inView();
 }
 
+// The menu that opened takes the keys: Down to its first entry, Return to choose it.
+bool chooseFirstMenuEntry(Program& p) {
+  const int routes = Za4Route::openRoutes(p.window()).size();
+  if (!test::waitUntil([&] {
+        return QApplication::activePopupWidget() != nullptr || Za4Route::openRoutes(p.window()).size() > routes;
+      }))
+    return false;
+  p.key(QStringLiteral("Down"));
+  p.key(QStringLiteral("Return"));
+  return true;
+}
+
 bool hasFolderNamed(Program& p, const QString& name) {
   for (const ContentLibrary& library : p.container().read(tivroLibrariesProvider).valueOr({}))
     if (library.name == name) return true;
@@ -630,6 +642,7 @@ TEST(OperatorRoad, OverlaysAndFormsKeepEveryTypedKey) {
     std::function<QLineEdit*(Program&)> field;   // the field to click
     bool escapeCloses;
     std::function<bool(Program&)> enterDid{};  // what Enter did, when Enter is what the form asks for
+    bool escapeClearsFirst = false;            // a search field: the first Escape empties it
   };
   const auto byPlaceholder = [](const char* text) {
     return [text](Program& p) { return p.findField(QString::fromUtf8(text)); };
@@ -681,6 +694,14 @@ TEST(OperatorRoad, OverlaysAndFormsKeepEveryTypedKey) {
        [](Program& p) { return p.container().read(generalSettingsProvider).ndiOutput.senderName == kTyped; }},
       {"remote name", setupField("Outputs", remoteName), [remoteName](Program& p) { return p.findField(remoteName()); },
        false, [](Program& p) { return p.container().read(remoteControlHostProvider).settings.hostLabel == kTyped; }},
+      {"search shortcuts", setupField("Keyboard & Macros", [] { return QStringLiteral("Search shortcuts"); }),
+       byPlaceholder("Search shortcuts"), false},
+      {"macro step search",
+       [](Program& p) {
+         return p.clickSetupTab() && p.clickButton(QStringLiteral("Keyboard & Macros")) &&
+                p.clickButton(QStringLiteral("New macro")) && chooseFirstMenuEntry(p);
+       },
+       byPlaceholder("Search steps"), true, {}, true},
       {"sign in sheet", [](Program& p) { return p.clickButton(QStringLiteral("Account")) && p.clickButton(QStringLiteral("Sign in")); },
        fieldInTopOverlay, true},
   };
@@ -701,6 +722,11 @@ TEST(OperatorRoad, OverlaysAndFormsKeepEveryTypedKey) {
       p.key(QStringLiteral("Return"));
       EXPECT_TRUE(test::waitUntil([&] { return form.enterDid(p); })) << "Enter did not run the form's action";
     } else if (form.escapeCloses) {
+      if (form.escapeClearsFirst) {
+        p.key(QStringLiteral("Escape"));
+        EXPECT_TRUE(test::waitUntil([&] { return field->text().isEmpty(); })) << "Escape left the search as it was";
+        EXPECT_FALSE(noOverlay(p)) << "the first Escape closed the overlay";
+      }
       p.key(QStringLiteral("Escape"));
       EXPECT_TRUE(test::waitUntil([&] { return noOverlay(p); })) << "Escape left the overlay open";
     } else {
