@@ -2,6 +2,8 @@
 // session's end, and the stored session kept in step with the state.
 #include "account_test_support.h"
 
+#include <QWidget>
+
 using namespace tivro;
 using namespace tivro::test;
 
@@ -208,4 +210,25 @@ TEST_F(AccountControllerTest, DisposedControllerIgnoresLateAnswers) {
   delete c;
   EXPECT_EQ(await(std::move(pending)).value_or(AccountError{}).kind, K::offline);
   drainEvents();
+}
+
+TEST_F(AccountControllerTest, TheStoredSessionIsReadOnceWhenAnAccountScreenFirstShows) {
+  signIn();
+  const AccountSession kept = *stored();
+  ProviderContainer next(world.overrides());
+  const int readsBefore = world.secrets->reads;
+  QWidget screen;
+  restoreAccountWhenShown(&screen, next);
+  // Made but not shown: the secret store is left alone.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(world.secrets->reads, readsBefore);
+  EXPECT_EQ(next.read(accountControllerProvider).status, AccountStatus::restoring);
+  screen.show();
+  ASSERT_TRUE(waitUntil([&] { return next.read(accountControllerProvider).status == AccountStatus::signedIn; }));
+  EXPECT_EQ(next.read(accountControllerProvider).session->accessToken, kept.accessToken);
+  const int readsAfter = world.secrets->reads;
+  screen.hide();
+  screen.show();
+  await(next.read(accountControllerProvider.controller()).restore());
+  EXPECT_EQ(world.secrets->reads, readsAfter);
 }

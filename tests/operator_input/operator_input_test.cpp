@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QHostInfo>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -30,6 +31,9 @@
 #include "features/output_management/state/output_management_controller.h"
 #include "features/output_management/state/output_scene_providers.h"
 #include "features/output_management/state/stage_display_settings_controller.h"
+#include "features/remote_control/state/remote_control_host.h"
+#include "features/settings/ui/za4_network_page.h"
+#include "features/shell_state/sidebar/sidebar_collection_data.h"
 #include "features/shell_state/workspace/workspace_view_data.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/shell_actions/tivro_shell_actions.h"
@@ -43,6 +47,7 @@
 #include "support/test_support.h"
 #include "support/virtual_x_server.h"
 #include "ui/za4/za4_button.h"
+#include "ui/za4/za4_rows.h"
 #include "ui/za4/za4_tiles.h"
 #include "x_input.h"
 
@@ -596,9 +601,39 @@ bool noOverlay(Program& p) {
   return Za4Route::openRoutes(p.window()).isEmpty() && p.container().read(appLayoutProvider).overlay == OverlayType::none;
 }
 
+// Wheels the page under the pointer until the field is wholly in view.
+bool wheelIntoView(Program& p, QLineEdit* field) {
+  const auto inView = [field] { return field->visibleRegion().boundingRect().size() == field->size(); };
+  const QWidget* page = field->window();
+  for (int turn = 0; turn < 40 && !inView(); ++turn) {
+    const QPoint at = field->mapToGlobal(QPoint(0, 0));
+    p.input.wheel(page->mapToGlobal(page->rect().center()), -3);
+    test::waitUntil([&] { return inView() || field->mapToGlobal(QPoint(0, 0)) != at; }, 2s);
+  }
+  return inView();
+}
+
+// The menu that opened takes the keys: Down to its first entry, Return to choose it.
+bool chooseFirstMenuEntry(Program& p) {
+  const int routes = Za4Route::openRoutes(p.window()).size();
+  if (!test::waitUntil([&] {
+        return QApplication::activePopupWidget() != nullptr || Za4Route::openRoutes(p.window()).size() > routes;
+      }))
+    return false;
+  p.key(QStringLiteral("Down"));
+  p.key(QStringLiteral("Return"));
+  return true;
+}
+
+bool hasFolderNamed(Program& p, const QString& name) {
+  for (const ContentLibrary& library : p.container().read(tivroLibrariesProvider).valueOr({}))
+    if (library.name == name) return true;
+  return false;
+}
+
 // Every overlay and form the operator types into: the click gives the field the typing, every
 // key of the sentence lands in it (none runs a show command, the audience sees nothing new),
-// and Escape then closes the overlay.
+// and then Escape closes the overlay or Enter runs its primary action.
 TEST(OperatorRoad, OverlaysAndFormsKeepEveryTypedKey) {
   SKIP_OUTSIDE_SCREEN();
   struct Form {
@@ -606,6 +641,8 @@ TEST(OperatorRoad, OverlaysAndFormsKeepEveryTypedKey) {
     std::function<bool(Program&)> open;          // the activity or overlay it lives in
     std::function<QLineEdit*(Program&)> field;   // the field to click
     bool escapeCloses;
+    std::function<bool(Program&)> enterDid{};  // what Enter did, when Enter is what the form asks for
+    bool escapeClearsFirst = false;            // a search field: the first Escape empties it
   };
   const auto byPlaceholder = [](const char* text) {
     return [text](Program& p) { return p.findField(QString::fromUtf8(text)); };
@@ -618,15 +655,53 @@ TEST(OperatorRoad, OverlaysAndFormsKeepEveryTypedKey) {
     };
   };
   const auto none = [](Program&) { return true; };
+  // A field of a Setup page, wheeled into view.
+  const auto setupField = [](const char* page, std::function<QString()> placeholder) {
+    return [page, placeholder](Program& p) {
+      if (!p.clickSetupTab() || !p.clickButton(QString::fromUtf8(page))) return false;
+      QLineEdit* field = nullptr;
+      return test::waitUntil([&] { return (field = p.findField(placeholder())) != nullptr; }) && wheelIntoView(p, field);
+    };
+  };
+  const auto remoteName = [] { return za4RemoteNamePlaceholder(QHostInfo::localHostName()); };
   const std::vector<Form> forms{
       {"library filter", none, byPlaceholder("Filter library and folders"), false},
       {"message popover", button("Message"), byPlaceholder("Wrap up in 2 minutes"), true},
       {"new folder", button("New folder"), fieldInTopOverlay, true},
+      {"new folder named", button("New folder"), fieldInTopOverlay, false,
+       [](Program& p) { return noOverlay(p) && hasFolderNamed(p, kTyped); }},
+      {"rename folder",
+       [](Program& p) {
+         Za4TreeRow* row = nullptr;
+         if (!test::waitUntil([&] { return (row = p.find<Za4TreeRow>([](Za4TreeRow* r) { return r->label() == kTyped; })); }))
+           return false;
+         p.input.doubleClick(Program::centre(row));
+         return true;
+       },
+       [](Program& p) { return p.find<QLineEdit>([](QLineEdit* e) { return e->objectName() == u"za4-sidebar-rename"; }); },
+       false,
+       [](Program& p) {
+         return !p.find<QLineEdit>([](QLineEdit* e) { return e->objectName() == u"za4-sidebar-rename"; }) &&
+                hasFolderNamed(p, kTyped);
+       }},
       {"quick open", chord("ctrl+k"), [](Program&) { return focusedField(); }, true},
       {"command palette", chord("ctrl+shift+k"), [](Program&) { return focusedField(); }, true},
       {"scripture reference", [](Program& p) { return p.clickScriptureTab(); },
        byPlaceholder("John 3:16, Psalm 23, Romans 8:28-39"), false},
       {"search settings", [](Program& p) { return p.clickSetupTab(); }, byPlaceholder("Search settings"), false},
+      {"ndi sender name", setupField("Outputs", [] { return QStringLiteral("Tivro - Audience"); }),
+       byPlaceholder("Tivro - Audience"), false,
+       [](Program& p) { return p.container().read(generalSettingsProvider).ndiOutput.senderName == kTyped; }},
+      {"remote name", setupField("Outputs", remoteName), [remoteName](Program& p) { return p.findField(remoteName()); },
+       false, [](Program& p) { return p.container().read(remoteControlHostProvider).settings.hostLabel == kTyped; }},
+      {"search shortcuts", setupField("Keyboard & Macros", [] { return QStringLiteral("Search shortcuts"); }),
+       byPlaceholder("Search shortcuts"), false},
+      {"macro step search",
+       [](Program& p) {
+         return p.clickSetupTab() && p.clickButton(QStringLiteral("Keyboard & Macros")) &&
+                p.clickButton(QStringLiteral("New macro")) && chooseFirstMenuEntry(p);
+       },
+       byPlaceholder("Search steps"), true, {}, true},
       {"sign in sheet", [](Program& p) { return p.clickButton(QStringLiteral("Account")) && p.clickButton(QStringLiteral("Sign in")); },
        fieldInTopOverlay, true},
   };
@@ -643,7 +718,15 @@ TEST(OperatorRoad, OverlaysAndFormsKeepEveryTypedKey) {
     EXPECT_TRUE(test::waitUntil([&] { return field->text() == kTyped; })) << field->text().toStdString();
     EXPECT_TRUE(before.holds(p)) << "a typed key ran a show command";
     p.shot(QStringLiteral("typed-") + QString::fromUtf8(form.name).replace(u' ', u'-'));
-    if (form.escapeCloses) {
+    if (form.enterDid) {
+      p.key(QStringLiteral("Return"));
+      EXPECT_TRUE(test::waitUntil([&] { return form.enterDid(p); })) << "Enter did not run the form's action";
+    } else if (form.escapeCloses) {
+      if (form.escapeClearsFirst) {
+        p.key(QStringLiteral("Escape"));
+        EXPECT_TRUE(test::waitUntil([&] { return field->text().isEmpty(); })) << "Escape left the search as it was";
+        EXPECT_FALSE(noOverlay(p)) << "the first Escape closed the overlay";
+      }
       p.key(QStringLiteral("Escape"));
       EXPECT_TRUE(test::waitUntil([&] { return noOverlay(p); })) << "Escape left the overlay open";
     } else {

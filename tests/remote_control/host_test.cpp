@@ -10,6 +10,7 @@
 #include "features/account/services/secure_secret_store.h"
 #include "remote_control/remote_test_support.h"
 #include "shared/database/app_database_provider.h"
+#include "support/test_support.h"
 #include "support/private_keyring.h"
 
 namespace tivro {
@@ -55,6 +56,24 @@ TEST_F(HostTest, FirstStartStoresTheSwitchAndNameAndKeepsANewTokenInTheSecretSto
   container.reset();
   start();
   EXPECT_EQ(state().settings.accessToken, token);
+}
+
+TEST_F(HostTest, ARemoteThatIsOffLeavesTheSecretStoreAloneUntilItIsNeeded) {
+  putRow(QStringLiteral(R"({"enabled":false,"hostLabel":"Booth"})"));
+  world.secrets->entries.insert(kTokenKey, QStringLiteral("kept12tokenx"));
+  std::vector<Override> all = world.overrides();
+  all.push_back(appDatabaseProvider.overrideWithValue(db));
+  container.emplace(all);
+  host();
+  ASSERT_TRUE(test::waitUntil([&] { return !state().isLoading; }));
+  EXPECT_EQ(state().settings.hostLabel, QStringLiteral("Booth"));
+  EXPECT_EQ(world.secrets->reads, 0);
+  EXPECT_EQ(world.secrets->writes, 0);
+  // Switching it on first takes the stored token, which phones already hold.
+  await(host().setEnabled(true));
+  EXPECT_EQ(state().settings.accessToken, QStringLiteral("kept12tokenx"));
+  EXPECT_TRUE(state().isRunning);
+  EXPECT_TRUE(state().localhostUrl->endsWith(QStringLiteral("?token=kept12tokenx")));
 }
 
 TEST_F(HostTest, AnOlderRowsTokenMovesToTheSecretStoreAndLeavesTheRow) {

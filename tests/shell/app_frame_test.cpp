@@ -2,12 +2,15 @@
 #include "app/entry/app_appearance.h"
 #include "app/entry/shell_entry.h"
 #include "app/entry/tivro_app.h"
+#include "features/account/state/account_controller.h"
 #include "features/backup/state/backup_engine.h"
+#include "features/library_scope/state/library_registry_controller.h"
 #include "features/output_management/state/stage_editor_session.h"
 #include "features/shell/shell_scaffold.h"
 #include "features/shell/tivro_shell_view.h"
 #include "shell_test_support.h"
 #include "state/settings/one_shot_signal.h"
+#include "support/account_fake/memory_secret_store.h"
 #include "ui/za4/za4_views.h"
 
 #include <QCoreApplication>
@@ -195,6 +198,36 @@ TEST(ShellEntry, ServicesStartOnceInOrderAndALegacyRemovalFailureIsSwallowed) {
   delete first;
   new ShellEntry(*rig.container, rig.host.get());
   EXPECT_EQ(calls.size(), 5u);
+}
+
+// The secret store can answer with a prompt that takes every key until it is dismissed: the start
+// asks it only when the open library is backed up under an account.
+TEST(ShellEntry, TheStartReadsTheStoredSignInOnlyForALibraryOfAnAccount) {
+  const QString session = QStringLiteral(
+      R"({"accessToken":"a","accessExpiresAtEpochMs":9999999999999,"refreshToken":"r","refreshExpiresAtEpochMs":9999999999999,)"
+      R"("userId":"u","email":"ruth@grace.example","displayName":"Ruth","emailVerified":true,"organizationId":"grace"})");
+  for (const bool church : {false, true}) {
+    SCOPED_TRACE(church ? "church library" : "computer library");
+    auto secrets = std::make_shared<test::MemorySecretStore>();
+    secrets->entries.insert(QStringLiteral("account.session.v2"), session);
+    test::ShellRig rig({secureSecretStoreProvider.overrideWithValue(std::shared_ptr<SecureSecretStore>(secrets))});
+    auto& registry = rig.container->read(libraryRegistryProvider.controller());
+    if (church) {
+      const LibraryRecord record{churchWorkspaceId(QStringLiteral("grace")), LibraryKind::church,
+                                 QStringLiteral("grace"), QStringLiteral("Grace"), 1};
+      test::await(registry.add(record));
+      test::await(registry.activate(record.workspaceId));
+    }
+    rig.container->read(shellEntryServicesProvider).restoreAccount();
+    test::await(registry.load());
+    const auto status = [&] { return rig.container->read(accountControllerProvider).status; };
+    if (church) {
+      ASSERT_TRUE(test::waitUntil([&] { return status() == AccountStatus::signedIn; }));
+    } else {
+      EXPECT_EQ(status(), AccountStatus::restoring);
+      EXPECT_EQ(secrets->reads, 0);
+    }
+  }
 }
 
 TEST(ShellEntry, BootScreenWhileTheLibraryDataMigrationRuns) {

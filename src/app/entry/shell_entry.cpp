@@ -5,6 +5,7 @@
 #include "features/account/state/account_controller.h"
 #include "features/backup/state/backup_engine.h"
 #include "features/library_scope/services/library_selector.h"
+#include "features/library_scope/state/library_registry_controller.h"
 #include "features/propresenter_import/ui/pp_import_host.h"
 #include "features/shell/shell_scaffold.h"
 #include "features/update_check/update_check_controller.h"
@@ -56,8 +57,23 @@ ShellEntryServices defaultShellEntryServices(Ref& ref) {
   std::shared_ptr<LibrarySelector> selector = ref.read(librarySelectorProvider);
   // First of the services: a sign-in restored next must find the selector listening.
   services.startLibrarySelector = [selector] { selector->start(); };
-  services.restoreAccount = [ref] {
-    if (ref.mounted()) runLogged(ref.read(accountControllerProvider.controller()).restore(), u"shell.accountRestoreFailed"_s);
+  // The secret store may answer with a prompt of its own that takes every key and click until it
+  // is dismissed, so the stored sign-in is read at start only for a library that is backed up
+  // under an account; elsewhere it waits until an account screen first needs it. The library that
+  // opens is the registry's, known without the secret.
+  services.restoreAccount = [ref]() mutable {
+    if (!ref.mounted()) return;
+    auto decided = std::make_shared<bool>(false);
+    ref.listen(
+        libraryRegistryProvider,
+        [ref, decided](const LibraryRegistryState& registry) mutable {
+          if (*decided || !registry.loaded || !ref.mounted()) return;
+          *decided = true;
+          const std::optional<LibraryRecord> active = registry.active();
+          if (active && active->organizationId && !active->organizationId->isEmpty())
+            runLogged(ref.read(accountControllerProvider.controller()).restore(), u"shell.accountRestoreFailed"_s);
+        },
+        {.fireImmediately = true});
   };
   // Both only read their state file and arm their timers: start never waits on the service.
   services.startUsageCheckin = [ref] {

@@ -32,9 +32,11 @@ class ClickGuard : public QObject {
       if (event == lastPress_ && mouse->timestamp() == lastPressTime_) return dropping_;
       lastPress_ = event;
       lastPressTime_ = mouse->timestamp();
-      dropping_ = type == QEvent::MouseButtonDblClick && isStaleSecondClick(mouse->globalPosition().toPoint());
+      dropping_ = type == QEvent::MouseButtonDblClick && isStaleSecondClick(mouse->globalPosition().toPoint(), target);
       if (!dropping_) {
         target_ = target;
+        const QWidget* control = controlOf(target);
+        targetKey_ = control ? control->objectName() : QString();
         completed_ = false;
       }
       at_ = mouse->globalPosition().toPoint();
@@ -52,19 +54,24 @@ class ClickGuard : public QObject {
   }
 
  private:
-  static bool isControl(const QWidget* w) {
+  static const QWidget* controlOf(const QWidget* w) {
     for (; w; w = w->parentWidget()) {
-      if (qobject_cast<const Za4Pressable*>(w) || qobject_cast<const QAbstractButton*>(w)) return true;
+      if (qobject_cast<const Za4Pressable*>(w) || qobject_cast<const QAbstractButton*>(w)) return w;
       if (w->isWindow()) break;
     }
-    return false;
+    return nullptr;
   }
+  static bool isControl(const QWidget* w) { return controlOf(w) != nullptr; }
 
-  bool isStaleSecondClick(QPoint at) const {
+  bool isStaleSecondClick(QPoint at, const QWidget* now) const {
     const QStyleHints* hints = QGuiApplication::styleHints();
     if (!since_.isValid() || since_.elapsed() > hints->mouseDoubleClickInterval()) return false;
     if ((at - at_).manhattanLength() > hints->mouseDoubleClickDistance()) return false;
-    return completed_ && (!target_ || !target_->isVisible());
+    if (!completed_ || (target_ && target_->isVisible())) return false;
+    // The same control built anew (a list row rebuilt by the first click, under the same key)
+    // takes its double click.
+    const QWidget* control = controlOf(now);
+    return targetKey_.isEmpty() || !control || control->objectName() != targetKey_;
   }
 
   const QEvent* lastPress_ = nullptr;
@@ -72,6 +79,7 @@ class ClickGuard : public QObject {
   bool dropping_ = false;
   bool completed_ = false;  // the first click's release came while its control was still shown
   QPointer<QWidget> target_;
+  QString targetKey_;  // the object name of the control the first press went to
   QPoint at_;
   QElapsedTimer since_;
 };

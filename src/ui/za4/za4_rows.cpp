@@ -104,7 +104,10 @@ void Za4RowFrame::setOnTap(std::function<void()> onTap) {
     Za4Pressable::setOnTap(nullptr);
     return;
   }
-  Za4Pressable::setOnTap([this] { za4TapThroughGate(gate_, onTap_, onDoubleTap_); });
+  Za4Pressable::setOnTap([this] {
+    const std::shared_ptr<Za4DoubleTapGate> shared = sharedGate_;
+    za4TapThroughGate(shared ? *shared : gate_, onTap_, onDoubleTap_);
+  });
 }
 
 void Za4RowFrame::setExpanded(std::optional<bool> expanded) {

@@ -3,6 +3,7 @@
 // tree child row of an item (with its live or up-next status), the plain selectable row and
 // the navigation row of settings sidebars. Rows are 28 px high and mark selection with a thin
 // bar at their left edge.
+#include <memory>
 #include <optional>
 
 #include "ui/za4/motion/za4_state_box.h"
@@ -65,6 +66,9 @@ class Za4RowFrame : public Za4Pressable {
   // The row is disabled without a tap; a second tap within 275 ms also runs the double tap.
   void setOnTap(std::function<void()> onTap);
   void setOnDoubleTap(std::function<void()> onDoubleTap) { onDoubleTap_ = std::move(onDoubleTap); }
+  // Pairs taps with a gate that outlives the row: a list that rebuilds its rows on the first
+  // tap of a double click still sees the second as its pair.
+  void setTapGate(std::shared_ptr<Za4DoubleTapGate> gate) { sharedGate_ = std::move(gate); }
   void setOnContextMenu(ContextMenuHandler handler) { onContextMenu_ = std::move(handler); }
   void setExpanded(std::optional<bool> expanded);
   void setFillWhenExpanded(bool fill);
@@ -104,6 +108,7 @@ class Za4RowFrame : public Za4Pressable {
   Za4StateBox body_;
   Za4FocusRing ring_;
   Za4DoubleTapGate gate_;
+  std::shared_ptr<Za4DoubleTapGate> sharedGate_;
 };
 
 class Za4TreeRowToggle;

@@ -1,5 +1,9 @@
 #include "features/account/state/account_controller.h"
 
+#include <QEvent>
+
+#include "platform/log/logged_task.h"
+
 namespace tivro {
 namespace {
 
@@ -35,15 +39,23 @@ QCoro::Task<AccountApiResult<T>> AccountController::authed(std::function<QCoro::
 }
 
 QCoro::Task<> AccountController::restore() {
+  if (!restoring_.isValid()) restoring_ = SharedTask<bool>::start(loadStored());
+  const SharedTask<bool> restoring = restoring_;
+  co_await restoring.wait();
+}
+
+QCoro::Task<bool> AccountController::loadStored() {
   auto alive = guard();
   const std::optional<AccountSession> stored = co_await store_->load();
-  if (!alive) co_return;
+  // A sign-in or sign-out while the store answered is newer than what it holds.
+  if (!alive || state().status != AccountStatus::restoring) co_return true;
   if (!stored) {
     setState({AccountStatus::signedOut, std::nullopt, state().email});
-    co_return;
+    co_return true;
   }
   setState({AccountStatus::signedIn, stored, stored->email});
   refreshProfile();
+  co_return true;
 }
 
 QCoro::Task<> AccountController::refreshProfile() {
@@ -234,5 +246,27 @@ const ControllerProvider<AccountController> accountControllerProvider(
                                                  ref.watch(clockProvider));
     },
     {.name = "accountController"});
+
+namespace {
+class RestoreOnShow final : public QObject {
+ public:
+  RestoreOnShow(QObject* view, ProviderContainer& container) : QObject(view), container_(container) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      watched->removeEventFilter(this);
+      runLogged(container_.read(accountControllerProvider.controller()).restore(), QStringLiteral("account.restoreFailed"));
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  ProviderContainer& container_;
+};
+}  // namespace
+
+void restoreAccountWhenShown(QObject* view, ProviderContainer& container) {
+  view->installEventFilter(new RestoreOnShow(view, container));
+}
 
 }  // namespace tivro

@@ -37,6 +37,8 @@ class AccountController : public StateController<AccountState> {
 
   Broadcast<AccountEvent>& events() { return events_; }
 
+  // Reads the stored session once, the first time the account is needed: the secret store may
+  // put up its own prompt, which must never come at start. Later calls wait for that one read.
   QCoro::Task<> restore();
   QCoro::Task<std::optional<AccountError>> signIn(QString email, QString password);
   QCoro::Task<std::optional<AccountError>> registerAccount(QString displayName, QString email, QString password);
@@ -61,6 +63,7 @@ class AccountController : public StateController<AccountState> {
  private:
   template <class T>
   QCoro::Task<AccountApiResult<T>> authed(std::function<QCoro::Task<AccountApiResult<T>>(QString)> call);
+  QCoro::Task<bool> loadStored();
   QCoro::Task<std::optional<AccountError>> adopt(AccountApiResult<AccountSession> result);
   QCoro::Task<> refreshProfile();
   QCoro::Task<> updateInPlace(AccountSession next);
@@ -77,6 +80,7 @@ class AccountController : public StateController<AccountState> {
   std::shared_ptr<Clock> clock_;
   Broadcast<AccountEvent> events_;
   SharedTask<std::optional<AccountError>> refreshing_;
+  SharedTask<bool> restoring_;
   bool disposed_ = false;
 };
 
@@ -85,6 +89,8 @@ QCoro::Task<R> AccountController::withAuth(std::function<QCoro::Task<R>(QString)
                                            std::function<bool(const R&)> isUnauthorized,
                                            std::function<R(AccountError)> onError) {
   auto alive = guard();
+  co_await restore();
+  if (!alive) co_return onError(AccountError{AccountErrorKind::unauthorized});
   if (const std::optional<AccountError> error = co_await ensureFresh()) co_return onError(*error);
   if (!alive || !state().session) co_return onError(AccountError{AccountErrorKind::unauthorized});
   R first = co_await call(state().session->accessToken);
@@ -95,5 +101,9 @@ QCoro::Task<R> AccountController::withAuth(std::function<QCoro::Task<R>(QString)
 }
 
 extern const ControllerProvider<AccountController> accountControllerProvider;
+
+// The first time `view` is shown, the stored sign-in is read (once for the program): a screen
+// about the account is where the account is first needed.
+void restoreAccountWhenShown(QObject* view, ProviderContainer& container);
 
 }  // namespace tivro

@@ -92,6 +92,7 @@ AccountSheet::AccountSheet(ProviderContainer& container, AccountSheetOptions opt
   column_->addWidget(switcher_);
 
   accountWatch_ = container_.listen(accountControllerProvider, [this](const AccountState&) { refreshTexts(); });
+  restoreAccountWhenShown(this, container_);
   rebuild();
 }
 

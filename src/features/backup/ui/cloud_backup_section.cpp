@@ -125,6 +125,7 @@ CloudBackupSection::CloudBackupSection(ProviderContainer& container, CloudBackup
   column_->setContentsMargins(0, 0, 0, 0);
   const auto again = [this](const auto&) { rebuild(); };
   watches_.push_back(container_.listen(backupViewProvider, again));
+  restoreAccountWhenShown(this, container_);
   watches_.push_back(container_.listen(restoreStateProvider, again));
   watches_.push_back(container_.listen(anythingOnAirProvider, again));
   rebuild();

@@ -4,11 +4,13 @@
 // playlist" and "Add or import item". Every change goes through the actions record.
 #include <QPointer>
 #include <QSet>
+#include <memory>
 #include <optional>
 
 #include "features/library_sidebar/model/library_sidebar_model.h"
 #include "features/library_sidebar/ui/library_sidebar_actions.h"
 #include "features/library_sidebar/ui/library_sidebar_menus.h"
+#include "ui/za4/za4_double_tap_gate.h"
 #include "ui/za4/za4_widget.h"
 
 class QVBoxLayout;
@@ -138,6 +140,8 @@ class Za4LibrarySidebar : public Za4Widget {
   QVBoxLayout* rows_;
   Za4IconButton* addButton_;
   QHash<QString, QPointer<QWidget>> byKey_;
+  // One per row key, kept across rebuilds: the first tap of a double click rebuilds the rows.
+  QHash<QString, std::shared_ptr<Za4DoubleTapGate>> tapGates_;
   QPointer<SidebarRenameField> renameField_;
   QString renameText_;
   QPointer<QWidget> defaultFolderRow_;

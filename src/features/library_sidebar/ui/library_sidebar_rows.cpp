@@ -214,6 +214,9 @@ bool Za4LibrarySidebar::addCollection(const Inputs& in, const WorkflowCollection
   if (state_.renamingKey == key) {
     tree->setRenameField(makeRenameField(key, title));
   } else {
+    std::shared_ptr<Za4DoubleTapGate>& gate = tapGates_[key];
+    if (!gate) gate = std::make_shared<Za4DoubleTapGate>(this);
+    tree->setTapGate(gate);
     tree->setOnTap([this, ref, active] { tapCollection(ref, active); });
     tree->setOnToggle([this, ref, active, unfolded] {
       if (!active) return tapCollection(ref, false);

@@ -142,9 +142,14 @@ void RemoteControlHostController::onDispose() {
   server_.reset();
 }
 
-QCoro::Task<> RemoteControlHostController::loaded() const {
+QCoro::Task<> RemoteControlHostController::loaded() {
+  auto alive = guard();
   const SharedTask<bool> load = load_;
   co_await load.wait();
+  if (!alive || !tokenWaits_) co_return;
+  if (!token_.isValid()) token_ = SharedTask<bool>::start(completeLoad(loadToken(state().settings)));
+  const SharedTask<bool> token = token_;
+  co_await token.wait();
 }
 
 RemoteControlSettings RemoteControlHostController::resolvedSettings(RemoteControlSettings settings) const {
@@ -159,7 +164,6 @@ QCoro::Task<> RemoteControlHostController::load() {
     setState(state().copyWith({.settings = resolvedSettings({}), .isLoading = false, .tokenKeptForThisRunOnly = true}));
     co_return;
   }
-  const std::shared_ptr<SecureSecretStore> store = ref_.read(secureSecretStoreProvider);
   const StoredRead<RemoteControlSettings> read = co_await db->getRemoteControlSettings();
   if (!read.isReadable()) {
     // Nothing is written over the stored row; the settings page shows why, and every change
@@ -168,6 +172,21 @@ QCoro::Task<> RemoteControlHostController::load() {
     read.require();
   }
   const RemoteControlSettings stored = read.require();
+  if (!alive) co_return;
+  // The secret store may answer with a prompt that holds every key and click, so a remote that is
+  // off leaves its token there until something needs it (a change, or `loaded`).
+  if (!stored.enabled) {
+    setState(state().copyWith({.settings = stored, .isLoading = false, .clearErrorMessage = true}));
+    tokenWaits_ = true;
+    co_return;
+  }
+  co_await loadToken(stored);
+}
+
+QCoro::Task<> RemoteControlHostController::loadToken(RemoteControlSettings stored) {
+  auto alive = guard();
+  const std::shared_ptr<TivroDatabase> db = ref_.read(appDatabaseProvider);
+  const std::shared_ptr<SecureSecretStore> store = ref_.read(secureSecretStoreProvider);
   const std::optional<QString> secret = co_await store->read(QString::fromLatin1(kRemoteControlTokenKey));
   if (!alive) co_return;
   RemoteControlSettings settings = stored;

@@ -112,8 +112,9 @@ class RemoteControlHostController : public StateController<RemoteControlHostStat
   QCoro::Task<> setEnabled(bool enabled);
   // Waits for the load and stores the trimmed label; a running server is not restarted.
   QCoro::Task<> setHostLabel(QString label);
-  // Ends when the initial load has; rethrows its failure.
-  QCoro::Task<> loaded() const;
+  // Ends when the initial load has, with the token read from the secret store (which an initial
+  // load of a remote that is off leaves for this); rethrows its failure.
+  QCoro::Task<> loaded();
 
   // For the request handler and the status document.
   void markClientSeen(const QHostAddress& peer);
@@ -128,6 +129,7 @@ class RemoteControlHostController : public StateController<RemoteControlHostStat
 
  private:
   QCoro::Task<> load();
+  QCoro::Task<> loadToken(RemoteControlSettings stored);
   RemoteControlSettings resolvedSettings(RemoteControlSettings settings) const;
   QCoro::Task<> persistSettings(RemoteControlSettings settings);
   QCoro::Task<> reconcile();
@@ -137,6 +139,8 @@ class RemoteControlHostController : public StateController<RemoteControlHostStat
 
   Ref ref_;
   SharedTask<bool> load_;
+  SharedTask<bool> token_;
+  bool tokenWaits_ = false;
   SerialQueue switching_;
   std::shared_ptr<RemoteHttpServer> server_;
   std::optional<qint64> liveSinceMs_;

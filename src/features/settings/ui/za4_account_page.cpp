@@ -208,6 +208,7 @@ Za4AccountPage::Za4AccountPage(ProviderContainer& container, QWidget* parent)
   body_ = new SetupSlot;
   page_ = new Za4SettingsPage({header_, body_}, 720, this);
   watches_.push_back(container.listen(accountControllerProvider, [this](const AccountState&) { rebuild(); }));
+  restoreAccountWhenShown(this, container);
   watches_.push_back(container.listen(presentationTypeCountsProvider,
                                       [this](const AsyncValue<PresentationTypeCounts>&) { refreshLibraryLine(); }));
   watches_.push_back(
