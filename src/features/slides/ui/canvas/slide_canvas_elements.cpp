@@ -68,7 +68,26 @@ void paintShapeElement(Frame& frame, const ShapeSlideElement& e, const QRectF& b
     return path;
   };
   painter.fillPath(outline(box), argb(e.fillColorValue));
-  if (stroked) {
+  const QTransform& toDevice = painter.transform();
+  const bool square = e.kind != SlideShapeKind::ellipse && finiteOr(e.cornerRadius, 0) <= 0;
+  if (stroked && square && toDevice.type() <= QTransform::TxScale) {
+    // An upright square border keeps its edges on whole pixels, as page renderers place them:
+    // a 4-pixel border a third of a pixel off would otherwise show as two faint edge lines.
+    const QRectF device = toDevice.mapRect(box);
+    const auto snap = [](const QRectF& r) {
+      return QRectF(QPointF(std::round(r.left()), std::round(r.top())), QPointF(std::round(r.right()), std::round(r.bottom())));
+    };
+    const double across = std::min(width * std::abs(toDevice.m11()), std::min(device.width(), device.height()) / 2);
+    const double along = std::min(width * std::abs(toDevice.m22()), std::min(device.width(), device.height()) / 2);
+    const QRectF outer = snap(device);
+    const QRectF inner = snap(device.adjusted(across, along, -across, -along));
+    QPainterPath ring;
+    ring.addRect(outer);
+    if (inner.isValid()) ring.addRect(inner);
+    painter.resetTransform();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillPath(ring, stroke);
+  } else if (stroked) {
     // The stroke lies inside the element's box, as a border does.
     const double half = std::min(width / 2, std::min(box.width(), box.height()) / 2);
     painter.setPen(QPen(stroke, width));
