@@ -77,10 +77,14 @@ void paintShapeElement(Frame& frame, const ShapeSlideElement& e, const QRectF& b
     const auto snap = [](const QRectF& r) {
       return QRectF(QPointF(std::round(r.left()), std::round(r.top())), QPointF(std::round(r.right()), std::round(r.bottom())));
     };
-    const double across = std::min(width * std::abs(toDevice.m11()), std::min(device.width(), device.height()) / 2);
-    const double along = std::min(width * std::abs(toDevice.m22()), std::min(device.width(), device.height()) / 2);
+    const double across = width * std::abs(toDevice.m11()), along = width * std::abs(toDevice.m22());
     const QRectF outer = snap(device);
-    const QRectF inner = snap(device.adjusted(across, along, -across, -along));
+    QRectF inner = snap(device.adjusted(across, along, -across, -along));
+    // At least a pixel wide, so a thin border on a small picture of the slide does not vanish.
+    inner.setLeft(std::max(inner.left(), outer.left() + 1));
+    inner.setTop(std::max(inner.top(), outer.top() + 1));
+    inner.setRight(std::min(inner.right(), outer.right() - 1));
+    inner.setBottom(std::min(inner.bottom(), outer.bottom() - 1));
     QPainterPath ring;
     ring.addRect(outer);
     if (inner.isValid()) ring.addRect(inner);
