@@ -137,8 +137,7 @@ std::vector<FidelityDeck> fidelityDecks() {
              "Type=\"" + kFidelityRelNs + "slideLayout\" Target=\"../slideLayouts/slideLayout1.xml\"/><Relationship Id=\"rIdA\" Type=\"" +
              kFidelityRelNs + "image\" Target=\"../media/a.png\"/></Relationships>");
     deck.set("ppt/media/a.png", pngBytes(Qt::darkGreen, Qt::yellow));
-    // The outlines' anti-aliased edges are most of what either side covers here.
-    decks.push_back({"picture outlines", std::move(deck), 0.08, 6});
+    decks.push_back({"picture outlines", std::move(deck)});
   }
   return decks;
 }
@@ -205,9 +204,10 @@ TEST_F(PptxFidelity, ImportedSlidesLookLikeLibreOfficesPages) {
       RecordProperty(key + " off share", QString::number(likeness.offShare, 'f', 4).toStdString());
       RecordProperty(key + " mean difference", QString::number(likeness.meanDifference, 'f', 2).toStdString());
       std::printf("%s: off share %.4f, mean difference %.2f\n", key.c_str(), likeness.offShare, likeness.meanDifference);
-      if (qEnvironmentVariableIsSet("TIVRO_KEEP_RENDERS")) {
-        ours.save(QDir::temp().filePath(QString::fromStdString(key + " ours.png").replace(u' ', u'_')));
-        pages[i].save(QDir::temp().filePath(QString::fromStdString(key + " libreoffice.png").replace(u' ', u'_')));
+      // The fixture's temporary folder goes with it: the renders are kept in the folder named.
+      if (const QString keep = qEnvironmentVariable("TIVRO_KEEP_RENDERS"); !keep.isEmpty()) {
+        ours.save(QDir(keep).filePath(QString::fromStdString(key + " ours.png").replace(u' ', u'_')));
+        pages[i].save(QDir(keep).filePath(QString::fromStdString(key + " libreoffice.png").replace(u' ', u'_')));
       }
       EXPECT_LE(likeness.offShare, d.maxOffShare) << key;
       EXPECT_LE(likeness.meanDifference, d.maxMeanDifference) << key;

@@ -279,6 +279,41 @@ TEST_F(MediaViewsTest, ClosedBarSummarisesAndChipsFilter) {
   EXPECT_EQ(bin->summaryText(), "Images 2 · Videos 1 · Templates 0");
 }
 
+// Each page of a long import adds one item: the strip keeps the tiles of the items a change
+// left alone, in the listing's order, and only the new and the gone tiles come and go.
+TEST_F(MediaViewsTest, AChangeToTheLibraryKeepsTheTilesOfTheItemsItLeftAlone) {
+  const MediaItemRecord b = await(service().importFile(picture("b.png")));
+  await(service().importFile(picture("d.png")));
+  Za4MediaBin* bin = showBin();
+  ASSERT_TRUE(waitUntil([&] { drainEvents(); return bin->tiles().size() == 2; }));
+  const QPointer<Za4MediaTile> tileOfB = bin->tiles()[0], tileOfD = bin->tiles()[1];
+  const auto names = [&] {
+    QStringList shown;
+    for (Za4MediaTile* tile : bin->tiles()) shown << tile->accessibleName().section(QStringLiteral(", "), 0, 0);
+    return shown;
+  };
+
+  await(service().importFile(picture("c.png")));
+  await(service().importFile(picture("a.png")));
+  ASSERT_TRUE(waitUntil([&] { drainEvents(); return bin->tiles().size() == 4; }));
+  EXPECT_EQ(names(), (QStringList{"a.png", "b.png", "c.png", "d.png"}));
+  EXPECT_EQ(bin->tiles()[1], tileOfB.data());
+  EXPECT_EQ(bin->tiles()[3], tileOfD.data());
+  drainEvents();
+  for (qsizetype i = 1; i < bin->tiles().size(); ++i) EXPECT_LT(bin->tiles()[i - 1]->x(), bin->tiles()[i]->x()) << i;
+  EXPECT_EQ(bin->stripState(), "data");
+
+  await(db_->deleteWhere(db_->mediaItems(), db_->mediaItems().mediaKey().equals(b.mediaKey)));
+  ASSERT_TRUE(waitUntil([&] { drainEvents(); return bin->tiles().size() == 3; }));
+  EXPECT_EQ(names(), (QStringList{"a.png", "c.png", "d.png"}));
+  EXPECT_EQ(bin->tiles()[2], tileOfD.data());
+  ASSERT_TRUE(waitUntil([&] { drainEvents(); return tileOfB.isNull(); }));
+  ASSERT_TRUE(waitUntil([&] {
+    const AsyncValue<MediaActivitySectionCounts> counts = container_->read(mediaActivitySectionCountsProvider);
+    return counts.hasValue() && counts.value()->total == 3 && counts.value()->images == 3;
+  }));
+}
+
 TEST_F(MediaViewsTest, TheBinShowsTheLengthOfAVideoThatCameWithout) {
   const QString video = clip(QStringLiteral("walk-in.mp4"));
   if (video.isEmpty()) GTEST_SKIP() << "ffmpeg is not installed";

@@ -366,8 +366,8 @@ TEST(PptxPictures, OutlinesShapesAndPictureOrPatternFills) {
   EXPECT_EQ(framed[0]->fill, std::nullopt);
   EXPECT_EQ(framed[0]->stroke, 0xFF1F3864u);
   EXPECT_EQ(framed[0]->strokeWidthPt, 3.0);
-  // Centred on the picture's edge: 3 points, 38,100 EMU, half of it outside.
-  expectRect(framed[0]->rect, (914400 - 19050) / kW, (457200 - 19050) / kH, (1828800 + 38100) / kW, (914400 + 38100) / kH);
+  // Round the picture: 3 points, 38,100 EMU, all of it outside.
+  expectRect(framed[0]->rect, (914400 - 38100) / kW, (457200 - 38100) / kH, (1828800 + 76200) / kW, (914400 + 76200) / kH);
   EXPECT_EQ(read1.slides[0].elements.back().get(), static_cast<const PptxElement*>(framed[0]));  // over the picture
 
   const auto ellipses = all<PptxShape>(read1.slides[1]);

@@ -73,18 +73,6 @@ QList<MediaItemRecord> orderMediaForSection(QList<MediaItemRecord> items, MediaA
   return items;
 }
 
-MediaActivitySectionCounts countMediaSections(const QList<MediaItemRecord>& items) {
-  MediaActivitySectionCounts counts;
-  for (const MediaItemRecord& item : items) {
-    if (item.type == MediaItemType::audio) continue;
-    ++counts.total;
-    if (item.type == MediaItemType::image) ++counts.images;
-    if (item.type == MediaItemType::video) ++counts.videos;
-  }
-  counts.recent = std::min(counts.total, kMediaRecentLimit);
-  return counts;
-}
-
 const Provider<bool> mediaTargetsScriptureTemplateProvider(
     [](Ref& ref) {
       const std::optional<QString> deck = ref.watch(activeDeckIdProvider);
@@ -233,10 +221,12 @@ const FutureProvider<MediaActivitySectionCounts> mediaActivitySectionCountsProvi
       ref.watch(mediaLibraryRevisionProvider);
       ref.watch(librarySessionKeyProvider);
       const auto repository = ref.watch(productionContentRepositoryProvider);
-      const MediaItemsQuery query{.picturesAndVideosOnly = true};
-      QCoro::Task<QList<MediaItemRecord>> reading = repository->getMediaItems(kMediaCountLimit, query);
-      const QList<MediaItemRecord> items = co_await std::move(reading);
-      co_return countMediaSections(items);
+      QCoro::Task<MediaItemCounts> counting = repository->countPicturesAndVideos();
+      const MediaItemCounts stored = co_await std::move(counting);
+      MediaActivitySectionCounts counts{.images = stored.images, .videos = stored.videos};
+      counts.total = stored.images + stored.videos;
+      counts.recent = std::min(counts.total, kMediaRecentLimit);
+      co_return counts;
     },
     {.name = "mediaActivitySectionCounts"});
 

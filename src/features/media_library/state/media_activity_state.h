@@ -42,7 +42,6 @@ inline constexpr int kMediaCountLimit = 2000;
 // Pictures and videos of a listing, ordered for the filter: newest import first for `recent`,
 // else by name without regard to case.
 QList<MediaItemRecord> orderMediaForSection(QList<MediaItemRecord> items, MediaActivitySection section);
-MediaActivitySectionCounts countMediaSections(const QList<MediaItemRecord>& items);
 
 // Moves after every write that adds, changes or removes a media row, whoever made it (an import
 // of any kind, a delete, a restore), so every media view reads again; a caller may also move it.

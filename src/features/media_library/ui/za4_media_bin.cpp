@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include "features/library_sidebar/model/library_sidebar_model.h"
@@ -444,6 +445,7 @@ void Za4MediaBin::rebuildBody() {
   templateStrip_.clear();
   status_.clear();
   stripScroll_.clear();
+  stripRow_.clear();
   tiles_.clear();
   if (!open) return;
   if (templates) {
@@ -473,12 +475,20 @@ void Za4MediaBin::rebuildBody() {
 
 void Za4MediaBin::rebuildStrip() {
   if (!stripScroll_) return;
+  const AsyncValue<QList<MediaItemRecord>> items = container_.read(mediaActivityItemsProvider);
+  const bool shown = stripRow_ && stripScroll_->widget() == stripRow_;
+  // Every change to the library reads the listing again: what the strip shows stays until the
+  // new reading is in, rather than going through "Loading media…" and making every tile anew.
+  if (items.isLoading() && shown && stripState_ != u"loading") return;
+  if (const QList<MediaItemRecord>* list = items.value(); list && !list->isEmpty() && shown && stripState_ == u"data") {
+    updateTiles(*list);
+    return;
+  }
   tiles_.clear();
   auto* row = new Za4Widget;
   auto* line = new QHBoxLayout(row);
   line->setContentsMargins(0, 0, 0, 0);
   line->setSpacing(6);
-  const AsyncValue<QList<MediaItemRecord>> items = container_.read(mediaActivityItemsProvider);
   auto* add = new AddMediaTile;
   add->setOnTap([this] { import(); });
   if (items.hasError()) {
@@ -499,21 +509,7 @@ void Za4MediaBin::rebuildStrip() {
     } else {
       stripState_ = QStringLiteral("data");
       for (const MediaItemRecord& item : list) {
-        auto* thumbnail = new Za4MediaThumbnail(container_, item, 200);
-        auto* tile = new Za4MediaTile(thumbnail, item.displayName, {});
-        tile->setObjectName(item.mediaKey);
-        tile->setProperty("mediaKey", item.mediaKey);
-        tile->setDuration(formatMediaDuration(item.durationMs));
-        const MediaItemRecord record = item;
-        tile->setOnTap([this, record] {
-          const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
-          selectTile(record, mods & (Qt::ControlModifier | Qt::MetaModifier));
-        });
-        tile->setOnDoubleTap([this, record] {
-          if (!container_.read(mediaSlideTargetProvider)) return;
-          runTileAction(record, MediaBinTileAction::background);
-        });
-        tile->setOnContextMenu([this, record](const QPoint& global) { showMenu(record, global); });
+        Za4MediaTile* tile = makeTile(item);
         line->addWidget(tile, 0, Qt::AlignTop);
         tiles_ << tile;
       }
@@ -526,23 +522,90 @@ void Za4MediaBin::rebuildStrip() {
   refreshTiles();
 }
 
-void Za4MediaBin::refreshTiles() {
-  const QStringList selected = container_.read(selectedMediaKeysProvider);
+void Za4MediaBin::updateTiles(const QList<MediaItemRecord>& items) {
+  auto* line = static_cast<QHBoxLayout*>(stripRow_->layout());
+  QHash<QString, Za4MediaTile*> kept;
+  kept.reserve(tiles_.size());
+  for (Za4MediaTile* tile : std::as_const(tiles_)) kept.insert(tile->property("mediaKey").toString(), tile);
+  QList<Za4MediaTile*> next;
+  next.reserve(items.size());
+  QList<Za4MediaTile*> touched;
+  QList<Za4MediaTile*> gone;
+  for (const MediaItemRecord& item : items) {
+    Za4MediaTile* tile = kept.take(item.mediaKey);
+    auto* thumbnail = tile ? tile->findChild<Za4MediaThumbnail*>() : nullptr;
+    if (tile && (!thumbnail || thumbnail->item().filePath != item.filePath)) {
+      // The thumbnail follows its file's download and backup state: another file, another tile.
+      gone << tile;
+      tile = nullptr;
+    } else if (tile && thumbnail->item() != item) {
+      thumbnail->setItem(item);
+      tile->setTitle(item.displayName);
+      tile->setDuration(formatMediaDuration(item.durationMs));
+      touched << tile;
+    }
+    if (!tile) {
+      tile = makeTile(item);
+      touched << tile;
+    }
+    next << tile;
+  }
+  for (Za4MediaTile* tile : std::as_const(kept)) gone << tile;
+  for (Za4MediaTile* tile : std::as_const(gone)) {
+    line->removeWidget(tile);
+    tile->hide();
+    tile->deleteLater();
+  }
+  // Only the tiles out of place move; the add tile and the stretch stay after them.
+  for (qsizetype i = 0; i < next.size(); ++i) {
+    if (line->itemAt(int(i))->widget() == next[i]) continue;
+    line->removeWidget(next[i]);
+    line->insertWidget(int(i), next[i], 0, Qt::AlignTop);
+  }
+  tiles_ = next;
+  refreshTiles(touched);
+}
+
+Za4MediaTile* Za4MediaBin::makeTile(const MediaItemRecord& item) {
+  auto* thumbnail = new Za4MediaThumbnail(container_, item, 200);
+  auto* tile = new Za4MediaTile(thumbnail, item.displayName, {});
+  tile->setObjectName(item.mediaKey);
+  tile->setProperty("mediaKey", item.mediaKey);
+  tile->setDuration(formatMediaDuration(item.durationMs));
+  // The thumbnail holds the item as last read, so a kept tile acts on the item as it is now.
+  const QPointer<Za4MediaThumbnail> shown(thumbnail);
+  tile->setOnTap([this, shown] {
+    if (!shown) return;
+    const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
+    selectTile(shown->item(), mods & (Qt::ControlModifier | Qt::MetaModifier));
+  });
+  tile->setOnDoubleTap([this, shown] {
+    if (!shown || !container_.read(mediaSlideTargetProvider)) return;
+    runTileAction(shown->item(), MediaBinTileAction::background);
+  });
+  tile->setOnContextMenu([this, shown](const QPoint& global) {
+    if (shown) showMenu(shown->item(), global);
+  });
+  return tile;
+}
+
+void Za4MediaBin::refreshTiles(const QList<Za4MediaTile*>& tiles) {
+  const QStringList selectedKeys = container_.read(selectedMediaKeysProvider);
+  const QSet<QString> selected(selectedKeys.begin(), selectedKeys.end());
   const bool target = container_.read(mediaSlideTargetProvider).has_value();
   const std::optional<AudienceMediaLayerContent> live = container_.read(audienceLayerProvider).media;
-  const QList<MediaItemRecord> items = container_.read(mediaActivityItemsProvider).valueOr({});
-  for (Za4MediaTile* tile : tiles_) {
-    const QString key = tile->property("mediaKey").toString();
-    const auto it = std::find_if(items.begin(), items.end(), [&](const MediaItemRecord& i) { return i.mediaKey == key; });
-    if (it == items.end()) continue;
-    const bool isLive = live && live->key == key;
-    tile->setSelected(selected.contains(key));
+  for (Za4MediaTile* tile : tiles) {
+    const auto* thumbnail = tile->findChild<Za4MediaThumbnail*>();
+    if (!thumbnail) continue;
+    const MediaItemRecord& item = thumbnail->item();
+    const bool isLive = live && live->key == item.mediaKey;
+    tile->setSelected(selected.contains(item.mediaKey));
     tile->setTally(isLive ? std::optional(Za4Tally::live) : std::nullopt);
-    QStringList label{it->displayName, it->type == MediaItemType::video ? QStringLiteral("video") : QStringLiteral("image")};
-    if (const auto duration = formatMediaDuration(it->durationMs)) label << *duration;
+    QStringList label{item.displayName, item.type == MediaItemType::video ? QStringLiteral("video") : QStringLiteral("image")};
+    if (const auto duration = formatMediaDuration(item.durationMs)) label << *duration;
     if (isLive) label << QStringLiteral("live on the media layer");
     tile->setSemanticLabel(label.join(QStringLiteral(", ")));
-    tile->setTooltip(target ? it->displayName + QStringLiteral(" · double-click to use as the slide background") : it->displayName);
+    tile->setTooltip(target ? item.displayName + QStringLiteral(" · double-click to use as the slide background") : item.displayName);
   }
 }
 

@@ -85,7 +85,11 @@ class Za4MediaBin : public Za4Widget {
   void rebuildHeader();
   void rebuildBody();
   void rebuildStrip();
-  void refreshTiles();
+  // The strip already shows tiles: it keeps those of unchanged items and makes only the new.
+  void updateTiles(const QList<MediaItemRecord>& items);
+  Za4MediaTile* makeTile(const MediaItemRecord& item);
+  void refreshTiles() { refreshTiles(tiles_); }
+  void refreshTiles(const QList<Za4MediaTile*>& tiles);
   void showMenu(const MediaItemRecord& item, const QPoint& globalPos);
   void import();
 

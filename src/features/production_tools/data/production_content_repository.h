@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <limits>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -20,12 +21,28 @@ struct MediaItemsQuery {
   bool picturesAndVideosOnly = false;   // audio left out before the bound, not after it
 };
 
+// How many pictures and videos a library holds.
+struct MediaItemCounts {
+  int images = 0;
+  int videos = 0;
+};
+
 class ProductionContentRepository {
  public:
   virtual ~ProductionContentRepository() = default;
   // At most `limit` media items of the repository's library: without a query the most recently
   // updated first, with one in the search's relevance order.
   virtual QCoro::Task<QList<MediaItemRecord>> getMediaItems(int limit, MediaItemsQuery query = {}) = 0;
+  // The library's pictures and videos counted; by default from the whole listing.
+  virtual QCoro::Task<MediaItemCounts> countPicturesAndVideos() {
+    MediaItemCounts counts;
+    const QList<MediaItemRecord> items = co_await getMediaItems(std::numeric_limits<int>::max(), {.picturesAndVideosOnly = true});
+    for (const MediaItemRecord& item : items) {
+      if (item.type == MediaItemType::image) ++counts.images;
+      if (item.type == MediaItemType::video) ++counts.videos;
+    }
+    co_return counts;
+  }
   // The versions offered for scripture (the sample only when nothing else is installed).
   virtual QCoro::Task<QStringList> getBibleVersions() = 0;
   // The books one version stores, in canonical order, spelled as stored.

@@ -81,6 +81,27 @@ QCoro::Task<QList<MediaItemRecord>> SqlProductionContentRepository::getMediaItem
   co_return records;
 }
 
+QCoro::Task<MediaItemCounts> SqlProductionContentRepository::countPicturesAndVideos() {
+  const MediaItemsTable& t = database_->mediaItems();
+  const std::optional<QString> workspace = workspaceId_.isEmpty() ? std::nullopt : std::optional(workspaceId_);
+  const SqlWhere where = inWorkspace(t.workspaceId(), workspace) && notAudio(t);
+  const QString sql = u"SELECT %1, COUNT(*) FROM %2%3 GROUP BY 1"_s.arg(
+      t.mediaType().sql(), quoteIdentifier(t.actualTableName()), where.sql.isEmpty() ? QString() : u" WHERE "_s + where.sql);
+  const SqlResult rows = co_await database_->select(sql, where.params);
+  MediaItemCounts counts;
+  for (int i = 0; i < rows.rowCount(); ++i) {
+    const SqlValue type = rows.value(i, 0);
+    const int n = int(rows.value(i, 1).integer());
+    // Read as a listed row's type is read: anything but a video counts as a picture.
+    if (mediaItemTypeFromStorage(type.isText() ? type.text() : QString()) == MediaItemType::video) {
+      counts.videos += n;
+    } else {
+      counts.images += n;
+    }
+  }
+  co_return counts;
+}
+
 QCoro::Task<QStringList> SqlProductionContentRepository::getBibleVersions() {
   co_return co_await database_->getVisibleBibleVersions();
 }

@@ -21,6 +21,8 @@ class SqlProductionContentRepository final : public ProductionContentRepository 
   const QString& workspaceId() const { return workspaceId_; }
 
   QCoro::Task<QList<MediaItemRecord>> getMediaItems(int limit, MediaItemsQuery query = {}) override;
+  // One COUNT over the rows: the count does not read the records.
+  QCoro::Task<MediaItemCounts> countPicturesAndVideos() override;
   QCoro::Task<QStringList> getBibleVersions() override;
   QCoro::Task<QStringList> getBibleBooks(QString version) override;
   QCoro::Task<QList<int>> getBibleChapters(QString version, QString book) override;

@@ -539,8 +539,9 @@ class SlideWalker {
       warn(PptxWarningKind::pictureShape, prst.isEmpty() ? QStringLiteral("custom") : prst);
     const auto [outline, width] = stroke(spPr, child(element, "style"));
     if (outline) {
-      // A shape's outline is drawn inside its box; a picture's runs along its edge.
-      const double dx = width * 12700.0 / 2 / reader_.slideWidthEmu(), dy = width * 12700.0 / 2 / reader_.slideHeightEmu();
+      // A shape's outline is drawn inside its box; a picture's goes round it, its whole width
+      // outside, so the picture stays whole (LibreOffice's pages show it so).
+      const double dx = width * 12700.0 / reader_.slideWidthEmu(), dy = width * 12700.0 / reader_.slideHeightEmu();
       const PptxRect around{box.x - dx, box.y - dy, box.w + 2 * dx, box.h + 2 * dy};
       elements_.append(std::make_shared<const PptxShape>(around, frame->rotation, outlineKind, std::nullopt, outline, width,
                                                          corner(spPr)));

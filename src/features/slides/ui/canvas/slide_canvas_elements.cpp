@@ -68,7 +68,30 @@ void paintShapeElement(Frame& frame, const ShapeSlideElement& e, const QRectF& b
     return path;
   };
   painter.fillPath(outline(box), argb(e.fillColorValue));
-  if (stroked) {
+  const QTransform& toDevice = painter.transform();
+  const bool square = e.kind != SlideShapeKind::ellipse && finiteOr(e.cornerRadius, 0) <= 0;
+  if (stroked && square && toDevice.type() <= QTransform::TxScale) {
+    // An upright square border keeps its edges on whole pixels, as page renderers place them:
+    // a 4-pixel border a third of a pixel off would otherwise show as two faint edge lines.
+    const QRectF device = toDevice.mapRect(box);
+    const auto snap = [](const QRectF& r) {
+      return QRectF(QPointF(std::round(r.left()), std::round(r.top())), QPointF(std::round(r.right()), std::round(r.bottom())));
+    };
+    const double across = width * std::abs(toDevice.m11()), along = width * std::abs(toDevice.m22());
+    const QRectF outer = snap(device);
+    QRectF inner = snap(device.adjusted(across, along, -across, -along));
+    // At least a pixel wide, so a thin border on a small picture of the slide does not vanish.
+    inner.setLeft(std::max(inner.left(), outer.left() + 1));
+    inner.setTop(std::max(inner.top(), outer.top() + 1));
+    inner.setRight(std::min(inner.right(), outer.right() - 1));
+    inner.setBottom(std::min(inner.bottom(), outer.bottom() - 1));
+    QPainterPath ring;
+    ring.addRect(outer);
+    if (inner.isValid()) ring.addRect(inner);
+    painter.resetTransform();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillPath(ring, stroke);
+  } else if (stroked) {
     // The stroke lies inside the element's box, as a border does.
     const double half = std::min(width / 2, std::min(box.width(), box.height()) / 2);
     painter.setPen(QPen(stroke, width));
