@@ -95,6 +95,17 @@ QList<quint64> zip64Values(QByteArrayView extra) {
   return values;
 }
 
+// A 32-bit size or offset, or, where it is marked 0xFFFFFFFF, the next of its zip64 values.
+struct Zip64Widener {
+  QList<quint64> values;
+  qsizetype next = 0;
+  std::optional<quint64> operator()(quint32 value) {
+    if (value != kMax32) return value;
+    if (next < values.size()) return values[next++];
+    return std::nullopt;
+  }
+};
+
 }  // namespace
 
 struct PptxZipArchive::OwnDirectory {
@@ -150,13 +161,7 @@ struct PptxZipArchive::OwnDirectory {
       const quint16 nameLength = le16(h + 28), extraLength = le16(h + 30), commentLength = le16(h + 32);
       if (at + 46 + nameLength + extraLength + commentLength > directory.size()) return nullptr;
       const QByteArray name = directory.mid(at + 46, nameLength);
-      const QList<quint64> values = zip64Values(QByteArrayView(h + 46 + nameLength, extraLength));
-      qsizetype next = 0;
-      const auto widened = [&](quint32 value) -> std::optional<quint64> {
-        if (value != kMax32) return value;
-        if (next < values.size()) return values[next++];
-        return std::nullopt;
-      };
+      Zip64Widener widened{zip64Values(QByteArrayView(h + 46 + nameLength, extraLength))};
       std::optional<quint64> size = widened(le32(h + 24));
       std::optional<quint64> compressed = widened(le32(h + 20));
       const std::optional<quint64> offset = widened(le32(h + 42));
@@ -167,13 +172,7 @@ struct PptxZipArchive::OwnDirectory {
       if (!size || !compressed) {
         QByteArray extra;
         if (!readAt(device, qint64(*offset) + 30 + localName, localExtra, extra)) return nullptr;
-        const QList<quint64> localValues = zip64Values(extra);
-        qsizetype localNext = 0;
-        const auto fromLocal = [&](quint32 value) -> std::optional<quint64> {
-          if (value != kMax32) return value;
-          if (localNext < localValues.size()) return localValues[localNext++];
-          return std::nullopt;
-        };
+        Zip64Widener fromLocal{zip64Values(extra)};
         const std::optional<quint64> localSize = fromLocal(le32(local.constData() + 22));
         const std::optional<quint64> localCompressed = fromLocal(le32(local.constData() + 18));
         if (!size) size = localSize;
