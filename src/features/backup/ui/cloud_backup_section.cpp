@@ -2,10 +2,10 @@
 
 #include <QVBoxLayout>
 
+#include "features/account/models/backup_formats.h"
 #include "features/account/ui/account_sheet.h"
 #include "features/account/ui/verify_now_button.h"
 #include "features/backup/ui/backup_dialogs.h"
-#include "features/backup/models/backup_formats.h"
 #include "features/backup/ui/cloud_backup_rows.h"
 #include "features/shell_state/navigation/app_navigation_actions.h"
 #include "platform/log/logged_task.h"
