@@ -1,6 +1,6 @@
 // The editor frame with a fake host: designer preview and apply, keys, zoom, and what the bars
 // and the program monitor show.
-#include "features/show_workspace/ui/za4_slide_thumbnail.h"
+#include "features/slides/ui/canvas/slide_thumbnail_cache.h"
 #include "features/slides/ui/editor/za4_slide_editor.h"
 #include "features/slides/ui/editor/za4_slide_editor_bars.h"
 #include "features/slides/ui/editor/slide_editor_stage.h"
