@@ -6,7 +6,7 @@
 #include "features/slides/ui/editor/slide_editor_stage.h"
 #include "features/slides/ui/editor/za4_slide_properties.h"
 #include "features/slides/ui/editor/za4_slide_layers.h"
-#include "features/slides/ui/canvas/slide_font_families.h"
+#include "features/slides/text/slide_font_families.h"
 #include "features/slides/ui/editor/za4_font_picker.h"
 #include "support/test_support.h"
 #include "ui/za4/za4_buttons.h"
