@@ -1,6 +1,6 @@
 #include "features/slides/ui/editor/slide_editor_stage.h"
 
-#include "features/slides/ui/canvas/slide_text_layout.h"
+#include "features/slides/text/slide_text_layout.h"
 #include "features/slides/ui/editor/za4_slide_side_panel_logic.h"
 #include "platform/async/deferred.h"
 #include "ui/za4/za4_theme.h"
