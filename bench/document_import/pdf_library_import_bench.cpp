@@ -88,6 +88,8 @@ struct Library {
     while (!container->read(currentWorkspaceScopeProvider).isReady) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
   }
   ~Library() {
+    // The views follow the container: they go first.
+    qDeleteAll(window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
     container.reset();
     QApplication::processEvents();
     QCoro::waitFor(db->close());
