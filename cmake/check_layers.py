@@ -44,6 +44,7 @@ REASONS = {
     "module": "moves below the plug-in's layer",
     "layer": "upward include still to be replaced by an interface the app binds",
     "ui": "a model two features share, still to move out of the ui folder",
+    "ui-kit": "views made outside a views' folder, still to move into one",
     "size": "being split along its own seams",
 }
 
@@ -222,7 +223,10 @@ def read_exceptions(path):
 def write_exceptions(path, found):
     kinds = {}
     for key, _ in found:
-        kinds.setdefault(key.split(" ", 1)[0], []).append(key)
+        kind = key.split(" ", 1)[0]
+        if kind == "ui" and key.split(" -> ", 1)[1].startswith("ui/"):
+            kind = "ui-kit"
+        kinds.setdefault(kind, []).append(key)
     with open(path, "w", encoding="utf-8") as f:
         f.write("# Layer rules still broken while the code moves (cmake/check_layers.py). One line each:\n"
                 "# the violation's key, `#`, why it is still here. Lines only go away: a line that no\n"
