@@ -76,11 +76,61 @@ function(_tivro_common target)
   endif()
 endfunction()
 
-# tivro_add_library(NAME [APP_PART] [SHARED] SOURCES ... [GLOB dir...] DEPS ... [PUBLIC_INCLUDE dir])
+# Each library compiles against its own headers and those of what it depends on, never the whole
+# tree: its include root (include_roots/NAME in the build folder) holds a link to each of its
+# headers under the path it is included by ("features/backup/data/x.h"). An include across a
+# missing dependency does not compile, and cmake/check_layers.py says which dependency it lacks.
+set(TIVRO_INCLUDE_ROOTS ${CMAKE_BINARY_DIR}/include_roots)
+set(TIVRO_SOURCE_ROOT ${CMAKE_SOURCE_DIR}/src)
+define_property(GLOBAL PROPERTY TIVRO_LAYER_TARGETS
+  BRIEF_DOCS "libraries, plug-ins and modules the layer check reads"
+  FULL_DOCS "see tivro_check_layers")
+
+function(_tivro_include_root name)
+  set(root ${TIVRO_INCLUDE_ROOTS}/${name})
+  set(wanted)
+  foreach(file IN LISTS ARGN)
+    cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    cmake_path(IS_PREFIX TIVRO_SOURCE_ROOT "${file}" NORMALIZE inside)
+    if(NOT inside OR NOT file MATCHES "\\.h$")
+      continue()
+    endif()
+    file(RELATIVE_PATH relative ${TIVRO_SOURCE_ROOT} ${file})
+    set(link ${root}/${relative})
+    list(APPEND wanted ${link})
+    if(NOT IS_SYMLINK ${link})
+      get_filename_component(folder ${link} DIRECTORY)
+      file(MAKE_DIRECTORY ${folder})
+      file(CREATE_LINK ${file} ${link} SYMBOLIC)
+    endif()
+  endforeach()
+  # A header that moved to another library or went away must not stay reachable from here.
+  file(GLOB_RECURSE present LIST_DIRECTORIES false ${root}/*)
+  if(wanted)
+    list(REMOVE_ITEM present ${wanted})
+  endif()
+  if(present)
+    file(REMOVE ${present})
+  endif()
+  file(MAKE_DIRECTORY ${root})
+endfunction()
+
+# Where the layer check finds a target: its kind, its layer when its folder does not say it, its
+# sources and what it depends on (HEADERS_OF included).
+function(_tivro_record_layer target kind layer)
+  set_property(GLOBAL APPEND PROPERTY TIVRO_LAYER_TARGETS ${target})
+  set_target_properties(${target} PROPERTIES TIVRO_LAYER_KIND ${kind} TIVRO_LAYER "${layer}"
+    TIVRO_LAYER_SOURCES "${ARGN}")
+endfunction()
+
+# tivro_add_library(NAME [APP_PART] [SHARED] SOURCES ... [GLOB dir...] DEPS ... [PRIVATE_DEPS ...]
+#                   [HEADERS_OF lib...] [PUBLIC_INCLUDE dir] [LAYER layer])
 #   APP_PART: the library is linked whole into the `app` shared library.
 #   GLOB: every .cpp/.h below the named folders (relative to this CMakeLists) is a source.
+#   HEADERS_OF: libraries whose headers (inline code only) it includes without linking them.
+#   LAYER: its layer when its folder does not name it (cmake/check_layers.py).
 function(tivro_add_library name)
-  cmake_parse_arguments(A "APP_PART;SHARED" "" "SOURCES;GLOB;DEPS;PRIVATE_DEPS;PUBLIC_INCLUDE" ${ARGN})
+  cmake_parse_arguments(A "APP_PART;SHARED" "LAYER;_KIND" "SOURCES;GLOB;DEPS;PRIVATE_DEPS;HEADERS_OF;PUBLIC_INCLUDE" ${ARGN})
   _tivro_reject_unparsed(tivro_add_library ${A_UNPARSED_ARGUMENTS})
   set(sources ${A_SOURCES})
   foreach(dir IN LISTS A_GLOB)
@@ -93,31 +143,42 @@ function(tivro_add_library name)
   else()
     add_library(${name} STATIC ${sources})
   endif()
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${A_PUBLIC_INCLUDE})
+  _tivro_include_root(${name} ${sources})
+  target_include_directories(${name} PUBLIC ${TIVRO_INCLUDE_ROOTS}/${name} ${A_PUBLIC_INCLUDE})
+  foreach(lib IN LISTS A_HEADERS_OF)
+    target_include_directories(${name} PRIVATE ${TIVRO_INCLUDE_ROOTS}/${lib})
+  endforeach()
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
   _tivro_common(${name})
   if(A_APP_PART)
     set_property(GLOBAL APPEND PROPERTY TIVRO_APP_PARTS ${name})
   endif()
+  if(NOT A__KIND)
+    set(A__KIND library)
+  endif()
+  set_target_properties(${name} PROPERTIES TIVRO_LAYER_DEPS "${A_DEPS};${A_PRIVATE_DEPS};${A_HEADERS_OF}")
+  _tivro_record_layer(${name} ${A__KIND} "${A_LAYER}" ${sources})
 endfunction()
 
-# tivro_add_plugin(NAME [SOURCES ...] [GLOB dir...] DEPS ...)
+# tivro_add_plugin(NAME [SOURCES ...] [GLOB dir...] DEPS ... [HEADERS_OF lib...])
 #   A plug-in: the shared library NAME beside the program, linked to `app`, and NAME_static, the
 #   same objects as an archive, which tests and benchmarks link with the app's parts instead
 #   (tivro_add_test). A dependency `app` is the shared library for NAME and the parts for
-#   NAME_static.
+#   NAME_static, for linking only: a plug-in compiles against platform's headers
+#   (tivro_platform_headers), not the app's.
 function(tivro_add_plugin name)
-  cmake_parse_arguments(A "" "" "SOURCES;GLOB;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;GLOB;DEPS;HEADERS_OF" ${ARGN})
   _tivro_reject_unparsed(tivro_add_plugin ${A_UNPARSED_ARGUMENTS})
   set(static_deps)
   foreach(dep IN LISTS A_DEPS)
     if(dep STREQUAL "app")
-      list(APPEND static_deps tivro_app_headers $<LINK_ONLY:tivro_app_parts>)
+      list(APPEND static_deps $<LINK_ONLY:tivro_app_parts>)
     else()
       list(APPEND static_deps ${dep})
     endif()
   endforeach()
-  tivro_add_library(${name}_static SOURCES ${A_SOURCES} GLOB ${A_GLOB} DEPS ${static_deps})
+  tivro_add_library(${name}_static SOURCES ${A_SOURCES} GLOB ${A_GLOB} DEPS ${static_deps}
+    HEADERS_OF ${A_HEADERS_OF} _KIND plugin)
   file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_stub.cpp "// the plug-in is made of its archive's objects\n")
   add_library(${name} SHARED ${CMAKE_CURRENT_BINARY_DIR}/${name}_stub.cpp $<TARGET_OBJECTS:${name}_static>)
   # Its moc step would wait for `app` to link, which waits for the export lists that read the
@@ -133,11 +194,13 @@ endfunction()
 #   Code that brings large libraries, opened by the program on first use
 #   (platform/modules/runtime_module.h): the module libNAME.so beside the plug-ins, exporting
 #   only the names of runtime.map in this folder, and NAME_static, the same objects as an
-#   archive, which tests and benchmarks link whole in its place. It links nothing of the program.
+#   archive, which tests and benchmarks link whole in its place. It links nothing of the program:
+#   the interface it implements is in platform's headers (tivro_platform_headers).
 function(tivro_add_runtime_module name)
   cmake_parse_arguments(A "" "" "SOURCES;GLOB;DEPS;PRIVATE_DEPS" ${ARGN})
   _tivro_reject_unparsed(tivro_add_runtime_module ${A_UNPARSED_ARGUMENTS})
-  tivro_add_library(${name}_static SOURCES ${A_SOURCES} GLOB ${A_GLOB} DEPS ${A_DEPS} PRIVATE_DEPS ${A_PRIVATE_DEPS})
+  tivro_add_library(${name}_static SOURCES ${A_SOURCES} GLOB ${A_GLOB} DEPS ${A_DEPS} PRIVATE_DEPS ${A_PRIVATE_DEPS}
+    _KIND runtime_module)
   set_target_properties(${name}_static PROPERTIES AUTOMOC OFF)
   file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_stub.cpp "// the module is made of its archive's objects\n")
   add_library(${name} MODULE ${CMAKE_CURRENT_BINARY_DIR}/${name}_stub.cpp $<TARGET_OBJECTS:${name}_static>)
@@ -185,9 +248,11 @@ function(tivro_finish_app)
   foreach(part IN LISTS parts)
     list(APPEND objects $<TARGET_OBJECTS:${part}>)
   endforeach()
-  # What compiling against the app needs, without linking it.
+  # What compiling against the app needs, without linking it: the headers of every part.
   add_library(tivro_app_headers INTERFACE)
-  target_include_directories(tivro_app_headers INTERFACE ${CMAKE_SOURCE_DIR}/src)
+  foreach(part IN LISTS parts)
+    target_include_directories(tivro_app_headers INTERFACE ${TIVRO_INCLUDE_ROOTS}/${part})
+  endforeach()
   target_link_libraries(tivro_app_headers INTERFACE Qt6::Widgets Qt6::Network QCoro6::Core nlohmann_json::nlohmann_json)
   add_library(app SHARED ${CMAKE_BINARY_DIR}/app_stub.cpp ${objects})
   target_link_libraries(app PRIVATE ${parts})
@@ -273,6 +338,9 @@ function(tivro_add_executable name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   _tivro_reject_unparsed(tivro_add_executable ${A_UNPARSED_ARGUMENTS})
   add_executable(${name} ${A_SOURCES})
+  # Its own headers, as a library's are (tivro_add_library).
+  _tivro_include_root(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${TIVRO_INCLUDE_ROOTS}/${name})
   target_link_libraries(${name} PRIVATE ${A_DEPS})
   _tivro_common(${name})
 endfunction()
@@ -325,6 +393,8 @@ function(tivro_add_bench name)
   _tivro_reject_unparsed(tivro_add_bench ${A_UNPARSED_ARGUMENTS})
   add_executable(${name} ${A_SOURCES})
   _tivro_static_deps(deps ${A_DEPS})
+  # Like the tests (tivro_test_support), a bench reaches any header of the tree.
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${deps} benchmark::benchmark)
   _tivro_common(${name})
 endfunction()
@@ -339,4 +409,77 @@ function(tivro_add_subdirectories dir)
       add_subdirectory(${dir}/${child})
     endif()
   endforeach()
+endfunction()
+
+# The layer check (cmake/check_layers.py): every library, plug-in and runtime module with its
+# sources and dependencies goes into layers.json, and configure fails on an include across a
+# missing dependency, a dependency cycle, a dependency against the layer order, a plug-in or
+# module reaching past platform, non-UI code including a `ui/` header or an over-long file,
+# unless cmake/layer_exceptions.txt lists it. The build runs the check again whenever a source
+# changes, since an edit that adds an include does not configure again.
+function(tivro_check_layers)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  get_property(targets GLOBAL PROPERTY TIVRO_LAYER_TARGETS)
+  get_property(parts GLOBAL PROPERTY TIVRO_APP_PARTS)
+  # The name a target is known by in messages: plug-ins and modules by their binary's name.
+  foreach(target IN LISTS targets)
+    get_target_property(kind ${target} TIVRO_LAYER_KIND)
+    set(shown ${target})
+    if(NOT kind STREQUAL "library")
+      string(REGEX REPLACE "_static$" "" shown ${target})
+    endif()
+    set(_shown_${target} ${shown})
+  endforeach()
+  set(entries)
+  set(all_sources)
+  foreach(target IN LISTS targets)
+    get_target_property(kind ${target} TIVRO_LAYER_KIND)
+    get_target_property(layer ${target} TIVRO_LAYER)
+    get_target_property(sources ${target} TIVRO_LAYER_SOURCES)
+    get_target_property(raw_deps ${target} TIVRO_LAYER_DEPS)
+    set(deps)
+    foreach(dep IN LISTS raw_deps)
+      if(dep STREQUAL "tivro_platform_headers")
+        list(APPEND deps "\"tivro_platform\"")
+      elseif(dep STREQUAL "tivro_app_headers")
+        foreach(part IN LISTS parts)
+          list(APPEND deps "\"${part}\"")
+        endforeach()
+      elseif(DEFINED _shown_${dep})
+        list(APPEND deps "\"${_shown_${dep}}\"")
+      endif()
+    endforeach()
+    get_target_property(folder ${target} SOURCE_DIR)
+    set(files)
+    foreach(file IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${folder})
+      cmake_path(IS_PREFIX TIVRO_SOURCE_ROOT "${file}" NORMALIZE inside)
+      if(inside)
+        file(RELATIVE_PATH relative ${TIVRO_SOURCE_ROOT} ${file})
+        list(APPEND files "\"${relative}\"")
+        list(APPEND all_sources ${file})
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES deps)
+    list(JOIN deps ", " deps)
+    list(JOIN files ", " files)
+    list(APPEND entries "{\"name\": \"${_shown_${target}}\", \"kind\": \"${kind}\", \"layer\": \"${layer}\",\n  \"deps\": [${deps}],\n  \"sources\": [${files}]}")
+  endforeach()
+  list(JOIN entries ",\n " entries)
+  set(graph ${CMAKE_BINARY_DIR}/layers.json)
+  file(CONFIGURE OUTPUT ${graph} CONTENT "{\"targets\": [\n ${entries}\n]}\n" @ONLY)
+  set(script ${CMAKE_SOURCE_DIR}/cmake/check_layers.py)
+  set(exceptions ${CMAKE_SOURCE_DIR}/cmake/layer_exceptions.txt)
+  set(command ${Python3_EXECUTABLE} ${script} --src ${TIVRO_SOURCE_ROOT} --graph ${graph} --exceptions ${exceptions})
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script} ${exceptions})
+  execute_process(COMMAND ${command} RESULT_VARIABLE failed OUTPUT_VARIABLE report ERROR_VARIABLE report)
+  if(failed)
+    message(FATAL_ERROR "The layer check failed:\n${report}")
+  endif()
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/layers.stamp
+    COMMAND ${command} --stamp ${CMAKE_BINARY_DIR}/layers.stamp
+    DEPENDS ${script} ${exceptions} ${graph} ${all_sources}
+    COMMENT "Checking the layers"
+    VERBATIM)
+  add_custom_target(tivro_layer_check ALL DEPENDS ${CMAKE_BINARY_DIR}/layers.stamp)
 endfunction()

@@ -9,7 +9,7 @@
 #include <atomic>
 
 #include "../support/background_clip.h"
-#include "features/media/services/video_playback.h"
+#include "platform/media/video_playback.h"
 
 namespace {
 

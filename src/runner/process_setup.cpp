@@ -11,7 +11,7 @@
 
 #include "shared/bootstrap/app_install_paths.h"
 #include "shared/settings/display_assignment_preferences.h"
-#include "shared/settings/display_id.h"
+#include "platform/os/display_id.h"
 
 namespace tivro::runner {
 

@@ -1,6 +1,6 @@
 #include "runner/window_operations.h"
 
-#include "features/output_management/services/display_enumerator.h"
+#include "platform/os/display_id.h"
 #include "runner/desktop_geometry.h"
 #include "runner/main_window.h"
 #include "runner/screens.h"

@@ -2,7 +2,7 @@
 // interface.
 #include <openssl/evp.h>
 
-#include "features/media/services/hash_runtime.h"
+#include "platform/modules/hash_runtime.h"
 
 namespace tivro::hash_runtime {
 namespace {

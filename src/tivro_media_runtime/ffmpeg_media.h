@@ -1,6 +1,6 @@
 #pragma once
 // The runtime's FFmpeg readers: stills, probes and decoded videos.
-#include "features/media/services/media_runtime.h"
+#include "platform/modules/media_runtime.h"
 
 namespace tivro::media_runtime {
 

@@ -2,7 +2,7 @@
 // this interface.
 #include <poppler-qt6.h>
 
-#include "features/document_import/services/pdf_runtime.h"
+#include "platform/modules/pdf_runtime.h"
 
 namespace tivro::pdf_runtime {
 namespace {

@@ -17,7 +17,7 @@
 #include <deque>
 #include <mutex>
 
-#include "features/output_management/services/display_enumerator.h"
+#include "platform/os/display_id.h"
 #include "platform/os/thread_priority.h"
 #include "platform/os/window_handles.h"
 #include "tivro_vovazovor_engine/gl_frame_painter.h"

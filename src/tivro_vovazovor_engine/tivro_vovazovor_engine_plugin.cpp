@@ -7,12 +7,12 @@
 #include <cstdio>
 
 #include "platform/log/log.h"
+#include "platform/os/font_folders.h"
 #include "platform/os/host_video_pictures.h"
 #include "platform/os/thread_priority.h"
 #include "platform/os/window_handles.h"
 #include "tivro_vovazovor_engine/font_resolution.h"
 #include "tivro_vovazovor_engine/gl_hosts.h"
-#include "ui/za4/za4_fonts.h"
 
 namespace tivro_vovazovor_engine {
 
@@ -48,7 +48,7 @@ EngineOptions withDefaults(EngineOptions options) {
   }
   if (!options.decoder) options.decoder = DecodeImageFile;
   if (!options.videoOpener) options.videoOpener = OpenVideoFile;
-  if (!options.fontFolders) options.fontFolders = AssetFontFolders(tivro::Za4Fonts::searchFolders());
+  if (!options.fontFolders) options.fontFolders = AssetFontFolders(tivro::bundledFontFolders());
   return options;
 }
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "features/media/services/local_media_file.h"
-#include "features/media/services/media_runtime.h"
+#include "platform/media/local_media_file.h"
+#include "platform/modules/media_runtime.h"
 
 namespace tivro_vovazovor_engine {
 

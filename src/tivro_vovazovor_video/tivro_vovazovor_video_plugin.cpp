@@ -6,8 +6,8 @@
 #include <atomic>
 #include <cmath>
 
-#include "features/media/services/local_media_file.h"
-#include "features/media/services/video_playback.h"
+#include "platform/media/local_media_file.h"
+#include "platform/media/video_playback.h"
 #include "platform/os/window_handles.h"
 
 namespace tivro_vovazovor_video {

@@ -18,7 +18,7 @@
 #include <variant>
 #include <vector>
 
-#include "features/media/services/media_runtime.h"
+#include "platform/modules/media_runtime.h"
 #include "platform/channel/event_channel.h"
 #include "platform/channel/method_channel.h"
 #include "platform/channel/plugin_registrar.h"

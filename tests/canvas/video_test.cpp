@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 
 #include "canvas/canvas_test_support.h"
-#include "features/media/services/local_media_file.h"
+#include "platform/media/local_media_file.h"
 #include "features/media/services/video_frame_grabber.h"
 #include "features/media/services/video_thumbnail_service.h"
 #include "support/test_support.h"

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "features/media/services/hash_runtime.h"
+#include "platform/modules/hash_runtime.h"
 #include "features/media/services/media_storage.h"
 #include "features/media/services/sha256_stream.h"
 #include "support/task_wait.h"

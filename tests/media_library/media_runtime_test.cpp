@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "features/media/services/audio_engine.h"
-#include "features/media/services/media_file_probe.h"
-#include "features/media/services/media_runtime.h"
+#include "platform/media/media_file_probe.h"
+#include "platform/modules/media_runtime.h"
 #include "features/media/services/video_frame_grabber.h"
-#include "features/media/services/video_playback.h"
+#include "platform/media/video_playback.h"
 #include "support/task_wait.h"
 #include "support/test_support.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_displays.h"
-#include "shared/settings/display_id.h"
+#include "platform/os/display_id.h"
 #include "features/output_management/services/output_display_refresh_service.h"
 #include "features/output_management/state/display_settings_controller.h"
 #include "features/output_management/state/output_display_discovery.h"

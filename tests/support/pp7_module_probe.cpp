@@ -6,7 +6,7 @@
 #include <QFile>
 #include <cstdio>
 
-#include "tivro_propresenter/src/source/pp7_runtime.h"
+#include "tivro_propresenter/src/model/pp7_runtime.h"
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);

@@ -4,7 +4,7 @@
 
 #include "platform/state/stored_read.h"
 
-#include "shared/settings/display_id.h"
+#include "platform/os/display_id.h"
 
 namespace tivro {
 namespace {

@@ -8,7 +8,8 @@ namespace tivro {
 
 class Za4Fonts {
  public:
-  // Folders searched, in order: the data folder beside the executable and the build's own.
+  // Folders searched, in order: the data folder beside the executable and the build's own
+  // (bundledFontFolders).
   static QStringList searchFolders();
   // Registers every .ttf, .otf and .woff file found; returns the families added. After
   // startLoading with the same folders it waits for that reading instead of reading again.

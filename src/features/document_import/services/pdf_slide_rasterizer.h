@@ -11,7 +11,7 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
-#include "features/document_import/services/pdf_runtime.h"
+#include "platform/modules/pdf_runtime.h"
 
 namespace tivro {
 

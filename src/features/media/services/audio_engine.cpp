@@ -10,8 +10,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "features/media/services/local_media_file.h"
-#include "features/media/services/video_playback.h"
+#include "platform/media/local_media_file.h"
+#include "platform/media/video_playback.h"
 #include "platform/async/detail/completion.h"
 #include "platform/async/errors.h"
 #include "platform/log/log.h"

@@ -23,7 +23,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "features/media/services/media_runtime.h"
+#include "platform/modules/media_runtime.h"
 
 namespace tivro {
 

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <system_error>
 
-#include "features/media/services/local_media_file.h"
+#include "platform/media/local_media_file.h"
 #include "features/media/services/sha256_stream.h"
 #include "platform/async/worker_task.h"
 #include "shared/bootstrap/app_data_dir.h"

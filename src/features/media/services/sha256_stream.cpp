@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "features/media/services/hash_runtime.h"
+#include "platform/modules/hash_runtime.h"
 
 // Defined when the module's code is linked into the binary (tests, benchmarks).
 extern "C" tivro::HashRuntime* tivroHashRuntimeEntry(int interfaceVersion) __attribute__((weak));

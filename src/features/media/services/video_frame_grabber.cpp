@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "features/media/services/local_media_file.h"
-#include "features/media/services/media_runtime.h"
+#include "platform/media/local_media_file.h"
+#include "platform/modules/media_runtime.h"
 #include "platform/log/log.h"
 
 namespace tivro {

@@ -7,7 +7,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
-#include "features/media/services/local_media_file.h"
+#include "platform/media/local_media_file.h"
 #include "features/media/services/video_frame_grabber.h"
 #include "platform/async/detail/completion.h"
 #include "platform/log/log.h"

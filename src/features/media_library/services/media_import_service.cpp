@@ -8,8 +8,8 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "features/media/services/local_media_file.h"
-#include "features/media/services/media_file_probe.h"
+#include "platform/media/local_media_file.h"
+#include "platform/media/media_file_probe.h"
 #include "features/production_tools/data/sql_production_content_repository.h"
 #include "platform/async/timeout.h"
 #include "platform/async/worker_task.h"

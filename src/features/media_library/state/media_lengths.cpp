@@ -3,7 +3,7 @@
 #include <QTimer>
 
 #include "features/account/state/current_workspace_scope.h"
-#include "features/media/services/local_media_file.h"
+#include "platform/media/local_media_file.h"
 #include "features/media_library/state/media_activity_state.h"
 #include "features/production_tools/data/sql_production_content_repository.h"
 #include "platform/log/log.h"

@@ -16,7 +16,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "features/media/models/media_item_record.h"
-#include "features/media/services/video_playback.h"
+#include "platform/media/video_playback.h"
 
 namespace tivro {
 

@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "features/media/services/local_media_file.h"
+#include "platform/media/local_media_file.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_metrics.h"
 #include "ui/za4/za4_progress_bar.h"

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "tivro_propresenter/src/model/pp7_limits.h"
+
 namespace google::protobuf {
 class Descriptor;
 class Message;
@@ -14,8 +16,6 @@ class Message;
 
 namespace tivro {
 
-// Real files, artwork and RTF included, stay far below this.
-inline constexpr qsizetype kPp7MaxFileBytes = 50 * 1024 * 1024;
 // An estimate of what decoding would allocate, taken before it starts: two bytes on the wire
 // can become a hundred in memory, so the file size alone does not bound it.
 inline constexpr qint64 kPp7MaxDecodedBytes = 256LL * 1024 * 1024;

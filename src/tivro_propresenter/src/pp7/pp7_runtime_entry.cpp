@@ -2,7 +2,7 @@
 // this interface. Their exceptions stay inside the module and cross as values.
 #include "tivro_propresenter/src/pp7/pp7_playlist_reader.h"
 #include "tivro_propresenter/src/pp7/pp7_presentation_reader.h"
-#include "tivro_propresenter/src/source/pp7_runtime.h"
+#include "tivro_propresenter/src/model/pp7_runtime.h"
 
 namespace tivro::pp7_runtime {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "tivro_pptx/src/model/pptx_model.h"
 #include "tivro_pptx/src/package/zip_archive.h"
-#include "tivro_propresenter/src/gen/pp7_decode.h"
+#include "tivro_propresenter/src/model/pp7_limits.h"
 #include "tivro_propresenter/src/source/pp7_runtime.h"
 
 namespace tivro {

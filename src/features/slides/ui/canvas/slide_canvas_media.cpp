@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "features/media/services/local_media_file.h"
+#include "platform/media/local_media_file.h"
 #include "features/media/services/video_thumbnail_service.h"
 
 namespace tivro {

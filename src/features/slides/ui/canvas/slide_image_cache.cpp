@@ -11,7 +11,7 @@
 #include <atomic>
 #include <list>
 
-#include "features/media/services/local_media_file.h"
+#include "platform/media/local_media_file.h"
 
 namespace tivro {
 

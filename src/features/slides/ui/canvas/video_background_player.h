@@ -6,7 +6,7 @@
 #include <QString>
 #include <memory>
 
-#include "features/media/services/video_playback.h"
+#include "platform/media/video_playback.h"
 #include "features/slides/models/slide_enums.h"
 
 namespace tivro {

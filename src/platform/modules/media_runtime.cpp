@@ -1,4 +1,4 @@
-#include "features/media/services/media_runtime.h"
+#include "platform/modules/media_runtime.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>

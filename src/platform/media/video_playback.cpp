@@ -1,4 +1,4 @@
-#include "features/media/services/video_playback.h"
+#include "platform/media/video_playback.h"
 
 #include <QMetaObject>
 #include <QMutex>
@@ -8,7 +8,7 @@
 #include <clocale>
 #include <mutex>
 
-#include "features/media/services/local_media_file.h"
+#include "platform/media/local_media_file.h"
 #include "platform/log/log.h"
 
 namespace tivro {

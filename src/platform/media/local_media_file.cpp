@@ -1,4 +1,4 @@
-#include "features/media/services/local_media_file.h"
+#include "platform/media/local_media_file.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "features/media/services/media_file_probe.h"
+#include "platform/media/media_file_probe.h"
 
-#include "features/media/services/local_media_file.h"
-#include "features/media/services/media_runtime.h"
+#include "platform/media/local_media_file.h"
+#include "platform/modules/media_runtime.h"
 
 namespace tivro {
 

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "features/media/services/media_file_probe.h"
+#include "platform/media/media_file_probe.h"
 #include "platform/modules/runtime_module.h"
 
 namespace tivro {

@@ -16,7 +16,7 @@
 #include <QtGlobal>
 #include <memory>
 
-#include "features/media/services/media_runtime.h"
+#include "platform/modules/media_runtime.h"
 
 namespace tivro {
 
