@@ -151,6 +151,22 @@ bool NativeAudienceHost::overlayOn() const {
 
 // ---- sync
 
+namespace {
+
+AudienceSceneInputs audienceSceneInputsOf(const NativeAudienceScene& shown, QSizeF logical,
+                                          const NativeAudienceTransition& transition) {
+  const std::optional<ManagedOutputScene>& scene = shown.scene;
+  return {.media = scene ? scene->mediaLayer : std::nullopt,
+          .props = scene ? scene->propsLayer : std::nullopt,
+          .message = scene ? scene->messageLayer : std::nullopt,
+          .slide = shown.slide,
+          .outputSize = logical,
+          .transition = {.type = transition.key, .durationMs = transition.durationMs},
+          .activationToken = scene ? scene->activationToken : QString()};
+}
+
+}  // namespace
+
 QCoro::Task<bool> NativeAudienceHost::sync(OutputDisplayInfo display, std::optional<ManagedOutputScene> sceneIn,
                                            std::optional<int> arrivalFadeMs) {
   auto self = shared_from_this();
@@ -194,21 +210,14 @@ QCoro::Task<bool> NativeAudienceHost::sync(OutputDisplayInfo display, std::optio
     }
     const QStringList lines = diagnosticsOverlayLines(built.packet, display, overlay, physical.height(), scene, scale,
                                                       slide, physical.width());
-    const AudienceEngineLayerInputs layerInputs{.media = scene ? scene->mediaLayer : std::nullopt,
-                                                .props = scene ? scene->propsLayer : std::nullopt,
-                                                .message = scene ? scene->messageLayer : std::nullopt,
-                                                .slide = slide,
-                                                .outputSize = logical};
+    const AudienceSceneInputs layerInputs = audienceSceneInputsOf(shown, logical, transition);
     VovazovorEngineSyncRequest request{
         .packet = built.packet,
         .overlayLines = lines,
         .upcomingSlides = upcoming,
-        .slide = slide,
-        .transitionDurationMs = transition.durationMs,
+        .scene = buildAudienceScene(layerInputs, engine_->sceneBuilder()),
         .devicePixelRatio = scale,
-        .transitionType = transition.key,
         .logicalSize = logical,
-        .audienceLayers = audienceEngineLayers(layerInputs, engine_->sceneBuilder()),
     };
     QCoro::Task<> engineSync = engine_->sync(std::move(request));
     co_await std::move(engineSync);
@@ -364,15 +373,14 @@ QCoro::Task<> NativeAudienceHost::refreshDiagnosticsOverlay() {
       const std::optional<Slide>& slide = shown.slide;
       const NativeAudienceTransition transition = nativeAudienceTransition(state.scene);
       const VovazovorAudienceRenderPacket packet = *lastPacket_;
+      const QSizeF logical(display.width, display.height);
       VovazovorEngineSyncRequest request{
           .packet = packet,
           .overlayLines = diagnosticsOverlayLines(packet, display, true, physical.height(), shown.scene, scale, slide,
                                                   physical.width()),
-          .slide = slide,
-          .transitionDurationMs = transition.durationMs,
+          .scene = buildAudienceScene(audienceSceneInputsOf(shown, logical, transition), engine_->sceneBuilder()),
           .devicePixelRatio = scale,
-          .transitionType = transition.key,
-          .logicalSize = QSizeF(display.width, display.height),
+          .logicalSize = logical,
       };
       QCoro::Task<> synced = engine_->sync(std::move(request));
       co_await std::move(synced);

@@ -1,7 +1,7 @@
 #include "features/slides/ui/canvas/slide_text_layout.h"
 
 #include "features/slides/ui/canvas/slide_font_families.h"
-#include "features/slides/ui/canvas/text_line_box.h"
+#include "scene/text_line_box.h"
 
 #include <QGuiApplication>
 #include <QHash>
