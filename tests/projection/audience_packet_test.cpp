@@ -78,8 +78,8 @@ TEST(AudienceSceneDescriptor, NewActivationTokensMakeAScenesChange) {
 
   const AudienceRenderPacket packet = prepareAudienceRenderPacket(
       second, first, AudienceRenderRealizationPath::nativeEngine, {PresentationTransitionType::fade, 3000});
-  EXPECT_EQ(packet.currentScene, audienceRenderPacketSceneFromDescriptor(*second));
-  EXPECT_EQ(packet.previousScene, audienceRenderPacketSceneFromDescriptor(*first));
+  EXPECT_EQ(packet.currentScene, second);
+  EXPECT_EQ(packet.previousScene, first);
   EXPECT_EQ(packet.transitionDurationMs, 2000);
   EXPECT_TRUE(packet.packetGenerationActive);
   AudienceRenderPacket inactive = packet;
@@ -110,7 +110,8 @@ TEST(AudienceRenderPacket, EngineFormKeepsTheClampedDurationAndNamesTypeAndPath)
     EXPECT_EQ(engine.realizationPath, "toolkitFallback");
     EXPECT_TRUE(engine.isToolkitFallback());
     ASSERT_TRUE(engine.currentScene);
-    EXPECT_EQ(engine.currentScene->kind, "announcement");
+    EXPECT_EQ(engine.currentScene->kind, AudiencePreparedSceneKind::announcement);
+    EXPECT_EQ(engine.currentScene->toPayload().find(u"kind")->toDebugString(), R"("announcement")");
   }
   EXPECT_EQ(audienceRenderRealizationPathText(AudienceRenderRealizationPath::nativeEngine),
             "AudienceRenderRealizationPath.nativeEngine");
@@ -118,7 +119,8 @@ TEST(AudienceRenderPacket, EngineFormKeepsTheClampedDurationAndNamesTypeAndPath)
 
 TEST(AudienceRenderPacket, PayloadMapsKeepTheirKeyOrderAndKinds) {
   VovazovorAudienceRenderPacket packet;
-  packet.currentScene = VovazovorAudienceRenderPacketScene{"presentation:t", "t", "presentation", true, false, true, false};
+  packet.currentScene = AudiencePreparedSceneDescriptor{"presentation:t", "t", AudiencePreparedSceneKind::presentation,
+                                                        true, false, true, false};
   packet.transitionType = QStringLiteral("pushright");
   packet.transitionDurationMs = 640;
   packet.realizationPath = QStringLiteral("nativeEngine");

@@ -38,11 +38,11 @@ AudienceScene showing(const std::optional<Slide>& slide, AudienceSceneTransition
   return {.slide = slide ? std::make_shared<const Slide>(*slide) : nullptr, .transition = transition};
 }
 
-VovazovorAudienceRenderPacketScene packetScene(const QString& sceneId) {
-  VovazovorAudienceRenderPacketScene scene;
+AudiencePreparedSceneDescriptor packetScene(const QString& sceneId) {
+  AudiencePreparedSceneDescriptor scene;
   scene.sceneId = sceneId;
   scene.activationToken = sceneId;
-  scene.kind = QStringLiteral("presentation");
+  scene.kind = AudiencePreparedSceneKind::presentation;
   scene.hasSlide = true;
   return scene;
 }

@@ -5,11 +5,11 @@
 namespace tivro {
 namespace {
 
-EncodableValue scenePayloadOrNull(const std::optional<VovazovorAudienceRenderPacketScene>& scene) {
+EncodableValue scenePayloadOrNull(const std::optional<AudiencePreparedSceneDescriptor>& scene) {
   return scene ? EncodableValue(scene->toPayload()) : EncodableValue();
 }
 
-void appendScene(LogFields& fields, const std::optional<VovazovorAudienceRenderPacketScene>& scene,
+void appendScene(LogFields& fields, const std::optional<AudiencePreparedSceneDescriptor>& scene,
                  const char* prefix) {
   if (!scene) return;
   LogFields more = scene->logFields(QString::fromLatin1(prefix));
@@ -17,30 +17,6 @@ void appendScene(LogFields& fields, const std::optional<VovazovorAudienceRenderP
 }
 
 }  // namespace
-
-EncodableMap VovazovorAudienceRenderPacketScene::toPayload() const {
-  return EncodableMap{
-      {"sceneId", sceneId},
-      {"activationToken", activationToken},
-      {"kind", kind},
-      {"hasSlide", hasSlide},
-      {"hasTextContent", hasTextContent},
-      {"usesNativeBackgroundVideo", usesNativeBackgroundVideo},
-      {"usesNativeAudienceMediaLayerVideo", usesNativeAudienceMediaLayerVideo},
-  };
-}
-
-LogFields VovazovorAudienceRenderPacketScene::logFields(const QString& prefix) const {
-  return {
-      {prefix + QStringLiteral("SceneId"), sceneId},
-      {prefix + QStringLiteral("ActivationToken"), activationToken},
-      {prefix + QStringLiteral("SceneKind"), kind},
-      {prefix + QStringLiteral("HasSlide"), hasSlide},
-      {prefix + QStringLiteral("HasTextContent"), hasTextContent},
-      {prefix + QStringLiteral("UsesNativeBackgroundVideo"), usesNativeBackgroundVideo},
-      {prefix + QStringLiteral("UsesNativeAudienceMediaLayerVideo"), usesNativeAudienceMediaLayerVideo},
-  };
-}
 
 bool VovazovorAudienceRenderPacket::operator==(const VovazovorAudienceRenderPacket& other) const {
   return currentScene == other.currentScene && previousScene == other.previousScene &&
@@ -114,16 +90,10 @@ size_t qHash(const VovazovorTransitionInstruction& t, size_t seed) {
                     t.previousSceneId.has_value());
 }
 
-VovazovorAudienceRenderPacketScene vovazovorAudienceRenderPacketSceneFromScene(const AudienceRenderPacketScene& s) {
-  return {s.sceneId,         s.activationToken,           audiencePreparedSceneKindName(s.kind),
-          s.hasSlide,        s.hasTextContent,            s.usesNativeBackgroundVideo,
-          s.usesNativeAudienceMediaLayerVideo};
-}
-
 VovazovorAudienceRenderPacket vovazovorAudienceRenderPacketFromAudienceRenderPacket(const AudienceRenderPacket& p) {
   VovazovorAudienceRenderPacket packet;
-  if (p.currentScene) packet.currentScene = vovazovorAudienceRenderPacketSceneFromScene(*p.currentScene);
-  if (p.previousScene) packet.previousScene = vovazovorAudienceRenderPacketSceneFromScene(*p.previousScene);
+  packet.currentScene = p.currentScene;
+  packet.previousScene = p.previousScene;
   packet.transitionType = PresentationTransition{.type = p.transitionType}.nativeVovazovorKey();
   packet.transitionDurationMs = p.transitionDurationMs;
   packet.realizationPath = audienceRenderRealizationPathName(p.realizationPath);

@@ -12,24 +12,9 @@
 
 namespace tivro {
 
-struct VovazovorAudienceRenderPacketScene {
-  QString sceneId{};
-  QString activationToken{};
-  QString kind{};  // "presentation" or "announcement"
-  bool hasSlide = false;
-  bool hasTextContent = false;
-  bool usesNativeBackgroundVideo = false;
-  bool usesNativeAudienceMediaLayerVideo = false;
-
-  bool operator==(const VovazovorAudienceRenderPacketScene&) const = default;
-
-  EncodableMap toPayload() const;
-  LogFields logFields(const QString& prefix) const;
-};
-
 struct VovazovorAudienceRenderPacket {
-  std::optional<VovazovorAudienceRenderPacketScene> currentScene{};
-  std::optional<VovazovorAudienceRenderPacketScene> previousScene{};
+  std::optional<AudiencePreparedSceneDescriptor> currentScene{};
+  std::optional<AudiencePreparedSceneDescriptor> previousScene{};
   QString transitionType = QStringLiteral("cut");  // "cut", "crossfade", "pushleft", "pushright"
   qint64 transitionDurationMs = 0;
   QString realizationPath{};  // an AudienceRenderRealizationPath name
@@ -46,8 +31,8 @@ struct VovazovorAudienceRenderPacket {
 // Which scene the engine is to realise: the packet's scene when it names one.
 struct VovazovorSceneRealizationInput {
   QString effectiveSceneId{};
-  std::optional<VovazovorAudienceRenderPacketScene> currentScene{};
-  std::optional<VovazovorAudienceRenderPacketScene> previousScene{};
+  std::optional<AudiencePreparedSceneDescriptor> currentScene{};
+  std::optional<AudiencePreparedSceneDescriptor> previousScene{};
   bool packetDriven = false;
 
   bool operator==(const VovazovorSceneRealizationInput&) const = default;
@@ -69,7 +54,6 @@ struct VovazovorTransitionInstruction {
 };
 size_t qHash(const VovazovorTransitionInstruction& instruction, size_t seed = 0);
 
-VovazovorAudienceRenderPacketScene vovazovorAudienceRenderPacketSceneFromScene(const AudienceRenderPacketScene& scene);
 // The transition type becomes its engine key and the path its name.
 VovazovorAudienceRenderPacket vovazovorAudienceRenderPacketFromAudienceRenderPacket(const AudienceRenderPacket& packet);
 
