@@ -223,9 +223,9 @@ TEST_F(EngineControllerTest, ResizeIsSentForAChangedPositiveSize) {
 
 TEST_F(EngineControllerTest, ToolkitFallbackShowsTheEmptySceneAndPreloadsNothing) {
   makeReady();
-  VovazovorAudienceRenderPacket packet;
+  AudienceRenderPacket packet;
   packet.currentScene = packetScene(QStringLiteral("presentation:tok"));
-  packet.realizationPath = QStringLiteral("toolkitFallback");
+  packet.realizationPath = AudienceRenderRealizationPath::toolkitFallback;
   Slide slide = test::plainSlide(QStringLiteral("a"));
   slide.elements = {test::textElement(QStringLiteral("t"), QStringLiteral("Words"))};
   sync({.packet = packet, .upcomingSlides = {test::plainSlide(QStringLiteral("n"))}, .scene = showing(slide)});
@@ -260,13 +260,13 @@ TEST_F(EngineControllerTest, APacketNamesTheSceneAndMissingMediaStillRenewIt) {
   slide.background.colorValue = 0xFF336699;
   slide.background.videoPath = QStringLiteral("/m/bg.mp4");
   media.markDownloading(QStringLiteral("/m/bg.mp4"));
-  VovazovorAudienceRenderPacket packet;
+  AudienceRenderPacket packet;
   packet.currentScene = packetScene(QStringLiteral("presentation:tok1"));
   packet.currentScene->usesNativeBackgroundVideo = true;
   packet.previousScene = packetScene(QStringLiteral("presentation:tok0"));
-  packet.transitionType = QStringLiteral("pushleft");
+  packet.transitionType = PresentationTransitionType::slideLeft;
   packet.transitionDurationMs = 700;
-  packet.realizationPath = QStringLiteral("nativeEngine");
+  packet.realizationPath = AudienceRenderRealizationPath::nativeEngine;
   const VovazovorEngineSyncRequest request{.packet = packet,
                                            .scene = showing(slide, {.type = QStringLiteral("cut"), .durationMs = 300})};
 

@@ -412,7 +412,7 @@ QCoro::Task<> VovazovorOutputWindowApp::syncNativeProjection(QPointer<VovazovorO
       if (!app) co_return;
       const QStringList lines = app->state_.diagnosticsData ? app->state_.diagnosticsData->lines : QStringList();
       QCoro::Task<> engineSync = app->engine_->sync({
-          .packet = vovazovorAudienceRenderPacketFromAudienceRenderPacket(plan.packet),
+          .packet = plan.packet,
           .overlayLines = lines,
           .upcomingSlides = c.preloadSlides,
           .scene = audienceSceneOf(c, logical, transition, app->engine_->sceneBuilder()),
@@ -559,7 +559,7 @@ QCoro::Task<> VovazovorOutputWindowApp::refreshDiagnosticsOverlay(QPointer<Vovaz
     if (engineShowsOverlay()) try {
       // The engine sends the scene again only when the overlay's text changed.
       QCoro::Task<> synced = app->engine_->sync({
-          .packet = vovazovorAudienceRenderPacketFromAudienceRenderPacket(*state.lastPacket),
+          .packet = *state.lastPacket,
           .overlayLines = state.diagnosticsData->lines,
           .scene = audienceSceneOf(state.content, QSizeF(*state.lastWidth, *state.lastHeight), transition,
                                    app->engine_->sceneBuilder()),

@@ -63,8 +63,7 @@ NativeAudienceRenderPacket buildNativeAudienceRenderPacket(bool hasBackgroundVid
   const AudienceRenderRealizationPath path = engineReady && out.descriptor ? AudienceRenderRealizationPath::nativeEngine
                                                                            : AudienceRenderRealizationPath::toolkitFallback;
   const PresentationTransition transition = scene && scene->transition ? *scene->transition : PresentationTransition{};
-  out.packet = vovazovorAudienceRenderPacketFromAudienceRenderPacket(
-      prepareAudienceRenderPacket(out.descriptor, last, path, transition));
+  out.packet = prepareAudienceRenderPacket(out.descriptor, last, path, transition);
   return out;
 }
 
@@ -205,7 +204,7 @@ QCoro::Task<bool> NativeAudienceHost::sync(OutputDisplayInfo display, std::optio
     NativeAudienceTransition transition = nativeAudienceTransition(scene);
     if (arrivalFadeMs) {
       transition = {.key = QStringLiteral("crossfade"), .durationMs = *arrivalFadeMs};
-      built.packet.transitionType = transition.key;
+      built.packet.transitionType = PresentationTransitionType::fade;
       built.packet.transitionDurationMs = transition.durationMs;
     }
     const QStringList lines = diagnosticsOverlayLines(built.packet, display, overlay, physical.height(), scene, scale,
@@ -257,8 +256,7 @@ QCoro::Task<bool> NativeAudienceHost::sync(OutputDisplayInfo display, std::optio
       if (closed_) co_return false;
     }
     watchArrivals(slide,
-                  built.packet.realizationPath ==
-                      audienceRenderRealizationPathName(AudienceRenderRealizationPath::nativeEngine),
+                  built.packet.realizationPath == AudienceRenderRealizationPath::nativeEngine,
                   awaitedAudienceLayerPaths(layerInputs, engine_->sceneBuilder()));
     ensureDiagnosticsTimer();
     co_return true;
@@ -311,7 +309,7 @@ void NativeAudienceHost::close() {
 
 // ---- diagnostics overlay
 
-QStringList NativeAudienceHost::diagnosticsOverlayLines(const VovazovorAudienceRenderPacket& packet,
+QStringList NativeAudienceHost::diagnosticsOverlayLines(const AudienceRenderPacket& packet,
                                                         const OutputDisplayInfo& display, bool overlayOn,
                                                         int pixelHeight,
                                                         const std::optional<ManagedOutputScene>& scene, double scale,
@@ -320,7 +318,7 @@ QStringList NativeAudienceHost::diagnosticsOverlayLines(const VovazovorAudienceR
   const VovazovorVideoSyncSnapshot video = video_->lastSyncSnapshot();
   const VovazovorEngineSyncSnapshot engine = engine_->lastSyncSnapshot();
   return nativeHostDiagnosticsOverlayLines({
-      .scenePath = packet.realizationPath,
+      .scenePath = audienceRenderRealizationPathName(packet.realizationPath),
       .screenName = display.screenName,
       .logicalSize = QSizeF(display.width, display.height),
       .scale = scale,
@@ -372,7 +370,7 @@ QCoro::Task<> NativeAudienceHost::refreshDiagnosticsOverlay() {
       const NativeAudienceScene shown = nativeAudienceSceneOf(state.scene);
       const std::optional<Slide>& slide = shown.slide;
       const NativeAudienceTransition transition = nativeAudienceTransition(state.scene);
-      const VovazovorAudienceRenderPacket packet = *lastPacket_;
+      const AudienceRenderPacket packet = *lastPacket_;
       const QSizeF logical(display.width, display.height);
       VovazovorEngineSyncRequest request{
           .packet = packet,

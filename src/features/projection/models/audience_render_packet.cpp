@@ -65,6 +65,20 @@ size_t qHash(const AudienceRenderPacket& p, size_t seed) {
                     int(p.transitionType), p.transitionDurationMs, int(p.realizationPath), true);
 }
 
+EncodableMap AudienceRenderPacket::toPayload() const {
+  const auto sceneOrNull = [](const std::optional<AudiencePreparedSceneDescriptor>& scene) {
+    return scene ? EncodableValue(scene->toPayload()) : EncodableValue();
+  };
+  return EncodableMap{
+      {"currentScene", sceneOrNull(currentScene)},
+      {"previousScene", sceneOrNull(previousScene)},
+      {"transitionType", PresentationTransition{.type = transitionType}.nativeVovazovorKey()},
+      {"transitionDurationMs", std::int32_t(transitionDurationMs)},
+      {"realizationPath", audienceRenderRealizationPathName(realizationPath)},
+      {"packetGenerationActive", packetGenerationActive},
+  };
+}
+
 LogFields AudienceRenderPacket::logFields() const {
   LogFields fields{
       {"transitionType", PresentationTransition{.type = transitionType}.storageKey()},

@@ -53,6 +53,9 @@ struct AudienceRenderPacket {
   // Not over `packetGenerationActive`, which is always true.
   bool operator==(const AudienceRenderPacket& other) const;
 
+  bool isToolkitFallback() const { return realizationPath == AudienceRenderRealizationPath::toolkitFallback; }
+  // The engine's map of it: the transition by its engine key, the path by its name.
+  EncodableMap toPayload() const;
   LogFields logFields() const;
 };
 size_t qHash(const AudienceRenderPacket& packet, size_t seed = 0);

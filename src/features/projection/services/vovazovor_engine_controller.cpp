@@ -101,7 +101,7 @@ DrawnScene resolveScene(State& s, const Slide* slide, bool* built = nullptr) {
   return scene;
 }
 
-VovazovorSceneRealizationInput realizationFor(const std::optional<VovazovorAudienceRenderPacket>& packet,
+VovazovorSceneRealizationInput realizationFor(const std::optional<AudienceRenderPacket>& packet,
                                               const QString& resolvedId) {
   VovazovorSceneRealizationInput input;
   if (packet) {
@@ -121,7 +121,7 @@ VovazovorSceneRealizationInput realizationFor(const std::optional<VovazovorAudie
 
 // The scene as it goes over the channel. The cached scene is never changed: anything added goes
 // into a copy; the packet and the realisation ride along for the engine's log.
-EncodableMap decorate(const DrawnScene& scene, const std::optional<VovazovorAudienceRenderPacket>& packet,
+EncodableMap decorate(const DrawnScene& scene, const std::optional<AudienceRenderPacket>& packet,
                       const VovazovorSceneRealizationInput& input, const QStringList& overlayLines) {
   DrawnScene decorated = scene;
   decorated.diagnosticsOverlayLines = overlayLines;
@@ -141,8 +141,8 @@ EncodableMap decorate(const DrawnScene& scene, const std::optional<VovazovorAudi
 
 VovazovorTransitionInstruction instructionFor(const VovazovorEngineSyncRequest& request) {
   const auto& packet = request.packet;
-  if (packet && !packet->transitionType.trimmed().isEmpty()) {
-    return {packet->transitionType, packet->transitionDurationMs, true,
+  if (packet) {
+    return {PresentationTransition{.type = packet->transitionType}.nativeVovazovorKey(), packet->transitionDurationMs, true,
             packet->currentScene ? std::optional(packet->currentScene->sceneId) : std::nullopt,
             packet->previousScene ? std::optional(packet->previousScene->sceneId) : std::nullopt};
   }

@@ -31,7 +31,7 @@ namespace tivro {
 // What the last sync did. Times are whole milliseconds; 0 when nothing was sent.
 struct VovazovorEngineSyncSnapshot {
   QString effectiveSceneId{};
-  std::optional<VovazovorAudienceRenderPacket> packet{};
+  std::optional<AudienceRenderPacket> packet{};
   std::optional<VovazovorTransitionInstruction> transition{};
   std::optional<VovazovorSceneRealizationInput> realization{};
   qint64 resizeMs = 0;
@@ -42,7 +42,7 @@ struct VovazovorEngineSyncSnapshot {
 };
 
 struct VovazovorEngineSyncRequest {
-  std::optional<VovazovorAudienceRenderPacket> packet{};
+  std::optional<AudienceRenderPacket> packet{};
   QStringList overlayLines{};  // drawn over the scene
   QList<Slide> upcomingSlides{};  // preloaded
   AudienceScene scene{};  // without a slide: the empty scene
