@@ -1,12 +1,13 @@
 #include "app/boot/bootstrap.h"
 
-#include "app/boot/startup_providers.h"
+#include "features/backup/state/account_restore_offers.h"
 #include "features/scripture/services/bible_translation_importer.h"
 #include "platform/async/errors.h"
 #include "platform/log/log.h"
 #include "shared/database/app_database_provider.h"
 #include "shared/database/library_damage.h"
 #include "state/app_layout/app_layout_controller.h"
+#include "state/boot/startup_providers.h"
 
 namespace tivro {
 namespace {
@@ -106,6 +107,8 @@ QCoro::Task<BootResult> bootstrap(WindowController window, BootProgress* progres
       usageCheckinLibraryExistedProvider.overrideWithValue(prepared.libraryExisted),
       libraryRegistryInitialStateProvider.overrideWithValue(registry),
       bootNoticeProvider.overrideWithValue(notices),
+      // The account sheet offers the backup's restore through an interface of its own.
+      accountRestoreOffersFromBackup(),
   };
   overrides.insert(overrides.end(), with.extraOverrides.begin(), with.extraOverrides.end());
   auto container = std::make_shared<ProviderContainer>(std::move(overrides));
