@@ -59,7 +59,8 @@ void BM_SyncOfTheSceneOnScreen(benchmark::State& state) {
   auto engine = std::make_shared<InstantEngine>();
   VovazovorEngineController controller(engine);
   controller.initStandalone(0, 0, 1920, 1080, 1.0);
-  const VovazovorEngineSyncRequest request{.slide = twentyTextSlide(), .logicalSize = {1920, 1080}};
+  const VovazovorEngineSyncRequest request{.scene = {.slide = std::make_shared<const Slide>(twentyTextSlide())},
+                                           .logicalSize = {1920, 1080}};
   controller.sync(request);
   const int sentBefore = engine->sent;
   for (auto _ : state) controller.sync(request);

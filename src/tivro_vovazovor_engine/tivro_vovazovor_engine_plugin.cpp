@@ -137,12 +137,10 @@ MethodResult TivroVovazovorEnginePlugin::HandleMethodCall(const MethodCall& call
   if (method == u"transitionTo") return transitionTo(*args);
   if (method == u"setAudienceLayers") return setAudienceLayers(*args);
   if (method == u"preloadScenes") {
-    if (const tivro::EncodableList* scenes = FindList(*args, "scenes")) {
+    if (const tivro::EncodableList* scenes = tivro::findList(*args, "scenes")) {
       for (const EncodableValue& element : *scenes) {
         if (const EncodableMap* map = element.asMap()) {
-          Scene scene;
-          ParseScene(*map, scene);
-          QueueScenePreload(scene);
+          QueueScenePreload(tivro::decodeDrawnScene(*map));
         }
       }
     }
@@ -151,37 +149,37 @@ MethodResult TivroVovazovorEnginePlugin::HandleMethodCall(const MethodCall& call
   }
   if (method == u"resize") return resize(*args);
   if (method == u"setVsyncEnabled") {
-    if (!ReadBool(*args, "enabled", vsyncEnabled_)) return failure("invalid_args", "enabled is required.");
+    if (!tivro::readBool(*args, "enabled", vsyncEnabled_)) return failure("invalid_args", "enabled is required.");
     return MethodResult::success();
   }
   if (method == u"setPreloadMode") {
     bool enabled = true;
-    ReadBool(*args, "enabled", enabled);
+    tivro::readBool(*args, "enabled", enabled);
     qint64 budget = preloadBudgetMs_;
-    ReadInteger(*args, "budgetMs", budget);
+    tivro::readInteger(*args, "budgetMs", budget);
     preloadEnabled_ = enabled;
     preloadBudgetMs_ = int(std::clamp<qint64>(budget, 2, 48));
     return MethodResult::success();
   }
   if (method == u"setPerformanceMode") {
-    const QString* mode = FindString(*args, "mode");
+    const QString* mode = tivro::findString(*args, "mode");
     setPerformanceMode(mode ? *mode : QStringLiteral("quality"));
     return MethodResult::success();
   }
   // setDebug
-  ReadBool(*args, "showFpsOverlay", showFpsOverlay_);
-  ReadBool(*args, "logFrameTimes", logFrameTimes_);
+  tivro::readBool(*args, "showFpsOverlay", showFpsOverlay_);
+  tivro::readBool(*args, "logFrameTimes", logFrameTimes_);
   RequestRedraw();
   return MethodResult::success();
 }
 
 MethodResult TivroVovazovorEnginePlugin::init(const EncodableMap& args, bool standaloneCall) {
   qint64 windowId = 0;
-  if (!standaloneCall && !ReadInteger(args, "windowId", windowId)) {
+  if (!standaloneCall && !tivro::readInteger(args, "windowId", windowId)) {
     return failure("invalid_args", "windowId is required.");
   }
   double ratio = 1.0;
-  ReadNumber(args, "devicePixelRatio", ratio);
+  tivro::readNumber(args, "devicePixelRatio", ratio);
   devicePixelRatio_ = ratio > 0 ? ratio : 1.0;
 
   if (!standaloneCall) {
@@ -191,15 +189,15 @@ MethodResult TivroVovazovorEnginePlugin::init(const EncodableMap& args, bool sta
     standalone_ = false;
   } else {
     qint64 x = 0, y = 0, width = 0, height = 0;
-    const bool valid = ReadInteger(args, "x", x) && ReadInteger(args, "y", y) && ReadInteger(args, "widthPx", width) &&
-                       ReadInteger(args, "heightPx", height) && width > 0 && height > 0;
+    const bool valid = tivro::readInteger(args, "x", x) && tivro::readInteger(args, "y", y) && tivro::readInteger(args, "widthPx", width) &&
+                       tivro::readInteger(args, "heightPx", height) && width > 0 && height > 0;
     if (!valid) return failure("invalid_args", "Valid x, y, widthPx, and heightPx are required.");
     parentWindow_ = nullptr;
     standalone_ = true;
     hostRect_ = QRect(std::int32_t(x), std::int32_t(y), int(std::min<qint64>(width, INT32_MAX)),
                       int(std::min<qint64>(height, INT32_MAX)));
     // The display the rectangle belongs to: the window goes there by it, wherever it is.
-    const QString* display = FindString(args, "displayId");
+    const QString* display = tivro::findString(args, "displayId");
     hostDisplayId_ = display ? *display : QString();
   }
 
@@ -217,12 +215,11 @@ MethodResult TivroVovazovorEnginePlugin::init(const EncodableMap& args, bool sta
 }
 
 MethodResult TivroVovazovorEnginePlugin::setScene(const EncodableMap& args) {
-  const EncodableMap* map = FindMap(args, "scene");
+  const EncodableMap* map = tivro::findMap(args, "scene");
   if (!map) return failure("invalid_scene", "scene map is required.");
-  Scene scene;
-  ParseScene(*map, scene);
+  Scene scene = tivro::decodeDrawnScene(*map);
   bool preloadOnly = false;
-  ReadBool(args, "preloadOnly", preloadOnly);
+  tivro::readBool(args, "preloadOnly", preloadOnly);
   if (preloadOnly) {
     QueueScenePreload(scene);
     SchedulePreloadStep();
@@ -233,14 +230,13 @@ MethodResult TivroVovazovorEnginePlugin::setScene(const EncodableMap& args) {
 }
 
 MethodResult TivroVovazovorEnginePlugin::transitionTo(const EncodableMap& args) {
-  const EncodableMap* map = FindMap(args, "nextScene");
+  const EncodableMap* map = tivro::findMap(args, "nextScene");
   if (!map) return failure("invalid_scene", "nextScene map is required.");
-  Scene next;
-  ParseScene(*map, next);
-  const QString* word = FindString(args, "type");
+  Scene next = tivro::decodeDrawnScene(*map);
+  const QString* word = tivro::findString(args, "type");
   const QString type = word ? *word : QStringLiteral("crossfade");
   qint64 duration = kDefaultTransitionMs;
-  ReadInteger(args, "durationMs", duration);
+  tivro::readInteger(args, "durationMs", duration);
   duration = std::clamp<qint64>(duration, kMinTransitionMs, kMaxTransitionMs);
   GoLive(std::move(next), LiveTransition{type, int(duration)});
   return MethodResult::success();
@@ -317,11 +313,9 @@ bool TivroVovazovorEnginePlugin::PicturesDecoding(const Scene& scene) const {
 
 MethodResult TivroVovazovorEnginePlugin::setAudienceLayers(const EncodableMap& args) {
   const auto read = [&args](const char* key) -> std::optional<Scene> {
-    const EncodableMap* map = FindMap(args, key);
+    const EncodableMap* map = tivro::findMap(args, key);
     if (!map) return std::nullopt;
-    Scene scene;
-    ParseScene(*map, scene);
-    return scene;
+    return tivro::decodeDrawnScene(*map);
   };
   underScene_ = read("under");
   overScene_ = read("over");
@@ -345,10 +339,10 @@ void TivroVovazovorEnginePlugin::ShowAtOnce(Scene scene) {
 
 MethodResult TivroVovazovorEnginePlugin::resize(const EncodableMap& args) {
   qint64 width = 0, height = 0;
-  ReadInteger(args, "widthPx", width);
-  ReadInteger(args, "heightPx", height);
+  tivro::readInteger(args, "widthPx", width);
+  tivro::readInteger(args, "heightPx", height);
   double ratio = devicePixelRatio_;
-  ReadNumber(args, "devicePixelRatio", ratio);
+  tivro::readNumber(args, "devicePixelRatio", ratio);
   devicePixelRatio_ = ratio > 0 ? ratio : 1.0;
   if (hostAlive() && width >= 1 && height >= 1) {
     if (standalone_) {
@@ -606,14 +600,14 @@ VideoFrame TivroVovazovorEnginePlugin::GetVideoFrame(const QString& path) {
 
 void TivroVovazovorEnginePlugin::RebuildPinnedMediaKeys() {
   std::vector<QString> keys;
-  if (hasScene_) AddSceneMediaKeys(currentScene_, keys);
+  if (hasScene_) tivro::addDrawnSceneMediaKeys(currentScene_, keys);
   if (transition_) {
-    AddSceneMediaKeys(transition_->fromScene, keys);
-    AddSceneMediaKeys(transition_->toScene, keys);
+    tivro::addDrawnSceneMediaKeys(transition_->fromScene, keys);
+    tivro::addDrawnSceneMediaKeys(transition_->toScene, keys);
   }
-  for (const Scene& scene : preloadQueue_) AddSceneMediaKeys(scene, keys);
-  if (underScene_) AddSceneMediaKeys(*underScene_, keys);
-  if (overScene_) AddSceneMediaKeys(*overScene_, keys);
+  for (const Scene& scene : preloadQueue_) tivro::addDrawnSceneMediaKeys(scene, keys);
+  if (underScene_) tivro::addDrawnSceneMediaKeys(*underScene_, keys);
+  if (overScene_) tivro::addDrawnSceneMediaKeys(*overScene_, keys);
   pinnedMediaKeys_ = std::set<QString>(keys.begin(), keys.end());
 }
 

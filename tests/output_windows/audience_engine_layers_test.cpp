@@ -1,5 +1,5 @@
-// The audience's layers as engine scenes: which of them the engine gets, and that their cards lie
-// where the toolkit's layer views put them.
+// The audience scene's layers as the engine draws them: which of them the engine gets, and that
+// their cards lie where the toolkit's layer views put them.
 #include <gtest/gtest.h>
 
 #include "features/output_management/ui/audience_output_layers.h"
@@ -13,10 +13,10 @@ AudienceMediaLayerContent mediaOf(MediaItemType type) {
           .activationToken = QStringLiteral("audience_media:m:1")};
 }
 
-QStringList layerIds(const std::optional<EncodableMap>& scene) {
+QStringList layerIds(const std::optional<DrawnScene>& scene) {
   QStringList ids;
   if (!scene) return ids;
-  for (const EncodableValue& layer : *scene->find(u"layers")->asList()) ids << *layer.value(u"id").asString();
+  for (const DrawnLayer& layer : scene->layers) ids << layer.id;
   return ids;
 }
 
@@ -32,7 +32,7 @@ TEST(AudienceEngineLayers, ThePictureMediaLayerGoesBeneathASlideAndTheCardsOverI
       AudiencePropsLayerContent::textProp(QStringLiteral("Offering"), AudiencePropPositionPreset::bottomLeft);
   struct Case {
     const char* what;
-    AudienceEngineLayerInputs inputs;
+    AudienceSceneInputs inputs;
     bool under;
     QStringList over;
   };
@@ -53,9 +53,10 @@ TEST(AudienceEngineLayers, ThePictureMediaLayerGoesBeneathASlideAndTheCardsOverI
        cardOf("props") + cardOf("message")},
   };
   for (const Case& c : cases) {
-    const VovazovorAudienceLayers layers = audienceEngineLayers(c.inputs, VovazovorSceneBuilder());
-    EXPECT_EQ(layers.under.has_value(), c.under) << c.what;
-    EXPECT_EQ(layerIds(layers.over), c.over) << c.what;
+    const AudienceScene scene = buildAudienceScene(c.inputs, VovazovorSceneBuilder());
+    EXPECT_EQ(scene.media.has_value(), c.under) << c.what;
+    EXPECT_EQ(layerIds(scene.overlay()), c.over) << c.what;
+    EXPECT_EQ(scene.slide != nullptr, c.inputs.slide.has_value()) << c.what;
   }
 }
 
@@ -64,19 +65,17 @@ TEST(AudienceEngineLayers, TheMessageCardLiesWhereTheToolkitDrawsItOnAnyOutput) 
       QStringLiteral("Please silence your phones"), AudienceMessagePositionPreset::bottomCenter,
       AudienceMessageStylePreset::standard);
   for (const QSizeF output : {QSizeF(1920, 1080), QSizeF(1024, 768)}) {
-    const VovazovorAudienceLayers layers = audienceEngineLayers({.message = message, .outputSize = output}, VovazovorSceneBuilder());
-    ASSERT_TRUE(layers.over);
+    const std::optional<DrawnScene> over =
+        buildAudienceScene({.message = message, .outputSize = output}, VovazovorSceneBuilder()).overlay();
+    ASSERT_TRUE(over);
     const QSizeF design(1920, 1920 * output.height() / output.width());
-    const EncodableMap* canvas = layers.over->find(u"canvas")->asMap();
-    EXPECT_DOUBLE_EQ(*canvas->find(u"height")->asNumber(), design.height());
+    EXPECT_DOUBLE_EQ(over->canvasHeight, design.height());
     const QRectF card = AudienceMessageLayerView::cardBox(QRectF(QPointF(0, 0), design), message);
     // The card's fill and outline: the outline centred on the card's edge inset by half a pixel.
-    const EncodableValue& face = layers.over->find(u"layers")->asList()->at(4);
-    EXPECT_EQ(QRectF(*face.value(u"x").asNumber(), *face.value(u"y").asNumber(), *face.value(u"w").asNumber(),
-                     *face.value(u"h").asNumber()),
-              card);
-    EXPECT_EQ(*face.value(u"strokeWidth").asNumber(), 1.0);
-    EXPECT_EQ(*face.value(u"color").asString(), QStringLiteral("#E61B2A40"));
+    const DrawnLayer& face = over->layers.at(4);
+    EXPECT_EQ(QRectF(face.x, face.y, face.w, face.h), card);
+    EXPECT_EQ(face.strokeWidth, 1.0);
+    EXPECT_EQ(face.fillColor.argb(), 0xE61B2A40u);
   }
 }
 

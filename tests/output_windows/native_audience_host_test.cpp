@@ -85,7 +85,7 @@ TEST_F(NativeHostTest, TheAudienceOpensOnceAsTheEngineWindowAtItsPhysicalRectang
   EXPECT_EQ(coordinator->lastAudiencePacket()->currentScene->activationToken,
             container->read(audienceOutputSceneProvider)->activationToken)
       << "the host caught up with the last change";
-  EXPECT_EQ(coordinator->lastAudiencePacket()->realizationPath, u"nativeEngine");
+  EXPECT_EQ(coordinator->lastAudiencePacket()->realizationPath, AudienceRenderRealizationPath::nativeEngine);
 
   // The stage stays an output window, opened by its toggle only.
   enable(ManagedOutputRole::stage, "a");
@@ -214,7 +214,7 @@ TEST_F(NativeHostTest, TheMediaLayerWithNothingOverItIsTheEngineScene) {
   pump(100ms);
   const QString scene = engine.calls.last().arguments.toDebugString();
   EXPECT_TRUE(scene.contains(u"/m/welcome.png")) << engine.methods().join(u" ").toStdString() << scene.toStdString();
-  EXPECT_EQ(coordinator->lastAudiencePacket()->realizationPath, u"nativeEngine");
+  EXPECT_EQ(coordinator->lastAudiencePacket()->realizationPath, AudienceRenderRealizationPath::nativeEngine);
 
   MediaItemRecord clip{.mediaKey = QStringLiteral("m2"), .type = MediaItemType::video,
                        .filePath = QStringLiteral("/m/clip.mp4"), .displayName = QStringLiteral("clip.mp4")};

@@ -78,8 +78,8 @@ TEST(AudienceSceneDescriptor, NewActivationTokensMakeAScenesChange) {
 
   const AudienceRenderPacket packet = prepareAudienceRenderPacket(
       second, first, AudienceRenderRealizationPath::nativeEngine, {PresentationTransitionType::fade, 3000});
-  EXPECT_EQ(packet.currentScene, audienceRenderPacketSceneFromDescriptor(*second));
-  EXPECT_EQ(packet.previousScene, audienceRenderPacketSceneFromDescriptor(*first));
+  EXPECT_EQ(packet.currentScene, second);
+  EXPECT_EQ(packet.previousScene, first);
   EXPECT_EQ(packet.transitionDurationMs, 2000);
   EXPECT_TRUE(packet.packetGenerationActive);
   AudienceRenderPacket inactive = packet;
@@ -104,24 +104,25 @@ TEST(AudienceRenderPacket, EngineFormKeepsTheClampedDurationAndNamesTypeAndPath)
     const AudienceRenderPacket packet =
         prepareAudienceRenderPacket(current, std::nullopt, AudienceRenderRealizationPath::toolkitFallback, c.transition);
     EXPECT_FALSE(packet.previousScene.has_value());
-    const VovazovorAudienceRenderPacket engine = vovazovorAudienceRenderPacketFromAudienceRenderPacket(packet);
-    EXPECT_EQ(engine.transitionType, c.engineType);
-    EXPECT_EQ(engine.transitionDurationMs, c.durationMs);
-    EXPECT_EQ(engine.realizationPath, "toolkitFallback");
-    EXPECT_TRUE(engine.isToolkitFallback());
-    ASSERT_TRUE(engine.currentScene);
-    EXPECT_EQ(engine.currentScene->kind, "announcement");
+    const EncodableMap engine = packet.toPayload();
+    EXPECT_EQ(engine.find(u"transitionType")->toDebugString(), QStringLiteral("\"%1\"").arg(c.engineType));
+    EXPECT_EQ(engine.find(u"transitionDurationMs")->asInteger(), c.durationMs);
+    EXPECT_EQ(engine.find(u"realizationPath")->toDebugString(), R"("toolkitFallback")");
+    EXPECT_TRUE(packet.isToolkitFallback());
+    ASSERT_TRUE(packet.currentScene);
+    EXPECT_EQ(engine.find(u"currentScene")->value(u"kind").toDebugString(), R"("announcement")");
   }
   EXPECT_EQ(audienceRenderRealizationPathText(AudienceRenderRealizationPath::nativeEngine),
             "AudienceRenderRealizationPath.nativeEngine");
 }
 
 TEST(AudienceRenderPacket, PayloadMapsKeepTheirKeyOrderAndKinds) {
-  VovazovorAudienceRenderPacket packet;
-  packet.currentScene = VovazovorAudienceRenderPacketScene{"presentation:t", "t", "presentation", true, false, true, false};
-  packet.transitionType = QStringLiteral("pushright");
+  AudienceRenderPacket packet;
+  packet.currentScene = AudiencePreparedSceneDescriptor{"presentation:t", "t", AudiencePreparedSceneKind::presentation,
+                                                        true, false, true, false};
+  packet.transitionType = PresentationTransitionType::slideRight;
   packet.transitionDurationMs = 640;
-  packet.realizationPath = QStringLiteral("nativeEngine");
+  packet.realizationPath = AudienceRenderRealizationPath::nativeEngine;
   EXPECT_EQ(EncodableValue(packet.toPayload()).toDebugString(),
             R"({"currentScene": {"sceneId": "presentation:t", "activationToken": "t", "kind": "presentation", )"
             R"("hasSlide": true, "hasTextContent": false, "usesNativeBackgroundVideo": true, )"

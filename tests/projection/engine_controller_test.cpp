@@ -2,6 +2,7 @@
 
 #include "features/projection/services/vovazovor_engine_controller.h"
 #include "projection/projection_test_support.h"
+#include "scene/drawn_scene_codec.h"
 #include "support/task_wait.h"
 #include "support/test_support.h"
 
@@ -33,11 +34,15 @@ struct EngineControllerTest : ::testing::Test {
   }
 };
 
-VovazovorAudienceRenderPacketScene packetScene(const QString& sceneId) {
-  VovazovorAudienceRenderPacketScene scene;
+AudienceScene showing(const std::optional<Slide>& slide, AudienceSceneTransition transition = {}) {
+  return {.slide = slide ? std::make_shared<const Slide>(*slide) : nullptr, .transition = transition};
+}
+
+AudiencePreparedSceneDescriptor packetScene(const QString& sceneId) {
+  AudiencePreparedSceneDescriptor scene;
   scene.sceneId = sceneId;
   scene.activationToken = sceneId;
-  scene.kind = QStringLiteral("presentation");
+  scene.kind = AudiencePreparedSceneKind::presentation;
   scene.hasSlide = true;
   return scene;
 }
@@ -57,9 +62,9 @@ TEST_F(EngineControllerTest, EachOperationSendsItsMethodWithTypedArguments) {
   const Slide first = test::plainSlide(QStringLiteral("a"));
   const Slide next = test::plainSlide(QStringLiteral("n"));
   const Slide second = test::plainSlide(QStringLiteral("b"));
-  sync({.slide = first, .devicePixelRatio = 1.5, .logicalSize = {1280, 720}});
-  sync({.upcomingSlides = {next}, .slide = second, .transitionDurationMs = 500,
-        .devicePixelRatio = 1.5, .transitionType = QStringLiteral("crossfade"), .logicalSize = {1280, 720}});
+  sync({.scene = showing(first), .devicePixelRatio = 1.5, .logicalSize = {1280, 720}});
+  sync({.upcomingSlides = {next}, .scene = showing(second, {.type = QStringLiteral("crossfade"), .durationMs = 500}),
+        .devicePixelRatio = 1.5, .logicalSize = {1280, 720}});
   await(controller->shutdown());
 
   EXPECT_EQ(engine.methods(), QStringList({"init", "setPreloadMode", "setPerformanceMode", "setDebug", "getStats",
@@ -73,11 +78,11 @@ TEST_F(EngineControllerTest, EachOperationSendsItsMethodWithTypedArguments) {
   EXPECT_EQ(debug(engine.argumentsOf("resize")),
             R"({"widthPx": int32(1920), "heightPx": int32(1080), "devicePixelRatio": double(1.5)})");
   EXPECT_EQ(engine.argumentsOf("setScene"),
-            EncodableValue(EncodableMap{{"scene", builder.buildScene(first)}, {"preloadOnly", false}}));
+            EncodableValue(EncodableMap{{"scene", encodeDrawnScene(builder.buildScene(first))}, {"preloadOnly", false}}));
   EXPECT_EQ(engine.argumentsOf("preloadScenes"),
-            EncodableValue(EncodableMap{{"scenes", EncodableList{builder.buildScene(next)}}}));
+            EncodableValue(EncodableMap{{"scenes", EncodableList{encodeDrawnScene(builder.buildScene(next))}}}));
   EXPECT_EQ(engine.argumentsOf("transitionTo"),
-            EncodableValue(EncodableMap{{"nextScene", builder.buildScene(second)},
+            EncodableValue(EncodableMap{{"nextScene", encodeDrawnScene(builder.buildScene(second))},
                                         {"type", "crossfade"},
                                         {"durationMs", std::int32_t(500)}}));
   EXPECT_FALSE(controller->isReady());
@@ -90,7 +95,7 @@ TEST_F(EngineControllerTest, EachOperationSendsItsMethodWithTypedArguments) {
 }
 
 TEST_F(EngineControllerTest, NothingIsSentBeforeTheEngineIsReady) {
-  sync({.slide = test::plainSlide(QStringLiteral("a")), .logicalSize = {1920, 1080}});
+  sync({.scene = showing(test::plainSlide(QStringLiteral("a"))), .logicalSize = {1920, 1080}});
   await(controller->setDebug(true));
   await(controller->bringToFront());
   await(controller->setPreloadMode(10));
@@ -121,7 +126,7 @@ TEST_F(EngineControllerTest, ScenesAreShownOnceAndChangesPlayAsTransitions) {
   };
   for (const Step& step : steps) {
     engine.calls.clear();
-    sync({.overlayLines = step.overlay, .slide = step.slide});
+    sync({.overlayLines = step.overlay, .scene = showing(step.slide)});
     EXPECT_EQ(engine.methods(), step.sent) << step.what;
   }
   EXPECT_EQ(debug(*sentScene("transitionTo").find(u"diagnosticsOverlayLines")), R"(["fps 60", "dropped 0"])");
@@ -158,7 +163,7 @@ TEST_F(EngineControllerTest, OneSlideWithAndWithoutAnAddedLineIsSentAsEach) {
   };
   for (const Step& step : steps) {
     engine.calls.clear();
-    sync({.slide = step.slide});
+    sync({.scene = showing(step.slide)});
     ASSERT_EQ(engine.methods(), QStringList{QString::fromLatin1(step.sent)}) << step.what;
     EXPECT_EQ(carriesLine(QString::fromLatin1(step.sent)), step.line) << step.what;
   }
@@ -168,23 +173,29 @@ TEST_F(EngineControllerTest, OneSlideWithAndWithoutAnAddedLineIsSentAsEach) {
 TEST_F(EngineControllerTest, AudienceLayersAreSentWhenTheyChange) {
   makeReady();
   const Slide a = test::plainSlide(QStringLiteral("a"));
-  const VovazovorAudienceLayers none;
-  const VovazovorAudienceLayers over{.over = EncodableMap{{"sceneId", "over"}}};
+  const AudienceScene none = showing(a);
+  AudienceScene over = none;
+  over.message = {DrawnLayer{.id = QStringLiteral("message:card0"), .kind = DrawnLayerKind::Shape}};
+  AudienceScene overAgain = over;
+  overAgain.activationToken = QStringLiteral("again");
+  AudienceScene beneath = over;
+  beneath.media = DrawnScene{.sceneId = QStringLiteral("under")};
   struct Step {
     const char* what;
-    std::optional<VovazovorAudienceLayers> layers;
+    AudienceScene scene;
     QStringList sent;
   };
   const std::vector<Step> steps = {
       {"none before any were sent", none, {"setScene"}},
       {"layers over the slide", over, {"setAudienceLayers"}},
       {"the same layers", over, {}},
-      {"no word on the layers", std::nullopt, {}},
+      {"the same layers from another activation", overAgain, {}},
+      {"a picture beneath", beneath, {"setAudienceLayers"}},
       {"the layers gone", none, {"setAudienceLayers"}},
   };
   for (const Step& step : steps) {
     engine.calls.clear();
-    sync({.slide = a, .audienceLayers = step.layers});
+    sync({.scene = step.scene});
     EXPECT_EQ(engine.methods(), step.sent) << step.what;
   }
   EXPECT_EQ(debug(engine.argumentsOf("setAudienceLayers")), "{}");
@@ -212,12 +223,12 @@ TEST_F(EngineControllerTest, ResizeIsSentForAChangedPositiveSize) {
 
 TEST_F(EngineControllerTest, ToolkitFallbackShowsTheEmptySceneAndPreloadsNothing) {
   makeReady();
-  VovazovorAudienceRenderPacket packet;
+  AudienceRenderPacket packet;
   packet.currentScene = packetScene(QStringLiteral("presentation:tok"));
-  packet.realizationPath = QStringLiteral("toolkitFallback");
+  packet.realizationPath = AudienceRenderRealizationPath::toolkitFallback;
   Slide slide = test::plainSlide(QStringLiteral("a"));
   slide.elements = {test::textElement(QStringLiteral("t"), QStringLiteral("Words"))};
-  sync({.packet = packet, .upcomingSlides = {test::plainSlide(QStringLiteral("n"))}, .slide = slide});
+  sync({.packet = packet, .upcomingSlides = {test::plainSlide(QStringLiteral("n"))}, .scene = showing(slide)});
 
   EXPECT_EQ(engine.methods(), QStringList({"setScene"}));
   const EncodableMap scene = sentScene("setScene");
@@ -240,7 +251,7 @@ TEST_F(EngineControllerTest, AScenePreloadedAmongTheLastTwelveIsNotSentAgain) {
   sync({.upcomingSlides = {upcoming[0], upcoming[5]}});
   ASSERT_EQ(engine.count("preloadScenes"), 1) << "the first one was forgotten by the thirteenth";
   EXPECT_EQ(engine.argumentsOf("preloadScenes"),
-            EncodableValue(EncodableMap{{"scenes", EncodableList{builder.buildScene(upcoming[0])}}}));
+            EncodableValue(EncodableMap{{"scenes", EncodableList{encodeDrawnScene(builder.buildScene(upcoming[0]))}}}));
 }
 
 TEST_F(EngineControllerTest, APacketNamesTheSceneAndMissingMediaStillRenewIt) {
@@ -249,15 +260,15 @@ TEST_F(EngineControllerTest, APacketNamesTheSceneAndMissingMediaStillRenewIt) {
   slide.background.colorValue = 0xFF336699;
   slide.background.videoPath = QStringLiteral("/m/bg.mp4");
   media.markDownloading(QStringLiteral("/m/bg.mp4"));
-  VovazovorAudienceRenderPacket packet;
+  AudienceRenderPacket packet;
   packet.currentScene = packetScene(QStringLiteral("presentation:tok1"));
   packet.currentScene->usesNativeBackgroundVideo = true;
   packet.previousScene = packetScene(QStringLiteral("presentation:tok0"));
-  packet.transitionType = QStringLiteral("pushleft");
+  packet.transitionType = PresentationTransitionType::slideLeft;
   packet.transitionDurationMs = 700;
-  packet.realizationPath = QStringLiteral("nativeEngine");
-  const VovazovorEngineSyncRequest request{.packet = packet, .slide = slide, .transitionDurationMs = 300,
-                                           .transitionType = QStringLiteral("cut")};
+  packet.realizationPath = AudienceRenderRealizationPath::nativeEngine;
+  const VovazovorEngineSyncRequest request{.packet = packet,
+                                           .scene = showing(slide, {.type = QStringLiteral("cut"), .durationMs = 300})};
 
   await(controller->sync(request));
   EncodableMap shown = sentScene("setScene");
@@ -292,14 +303,14 @@ TEST_F(EngineControllerTest, APacketNamesTheSceneAndMissingMediaStillRenewIt) {
 TEST_F(EngineControllerTest, TheSameHostIsInitialisedOnceAndAChangedOneRestarts) {
   const Slide slide = test::plainSlide(QStringLiteral("a"));
   await(controller->initStandalone(0, 0, 1920, 1080, 1.0));
-  sync({.slide = slide, .logicalSize = {1920, 1080}});
+  sync({.scene = showing(slide), .logicalSize = {1920, 1080}});
   await(controller->initStandalone(0, 0, 1920, 1080, 1.0));
   EXPECT_EQ(engine.methods(), QStringList({"initStandalone", "resize", "setScene"}));
   EXPECT_EQ(controller->standaloneKey(), QStringLiteral("0,0,1920,1080,1.0"));
 
   engine.calls.clear();
   await(controller->initStandalone(1920, 0, 1920, 1080, 1.0));
-  sync({.slide = slide, .logicalSize = {1920, 1080}});
+  sync({.scene = showing(slide), .logicalSize = {1920, 1080}});
   EXPECT_EQ(engine.methods(), QStringList({"shutdown", "initStandalone", "resize", "setScene"}))
       << "a new host forgets the scene and the size it had";
 
@@ -330,7 +341,7 @@ TEST_F(EngineControllerTest, AFailedInitialisationLeavesTheControllerNotReady) {
     EXPECT_FALSE(controller->isReady()) << answer.toDebugString().toStdString();
     EXPECT_EQ(controller->windowId(), std::nullopt);
     engine.calls.clear();
-    sync({.slide = test::plainSlide(QStringLiteral("a")), .logicalSize = {1920, 1080}});
+    sync({.scene = showing(test::plainSlide(QStringLiteral("a"))), .logicalSize = {1920, 1080}});
     await(controller->bringToFront());
     EXPECT_TRUE(await(controller->getStats()).empty());
     EXPECT_TRUE(engine.calls.isEmpty());
@@ -344,7 +355,7 @@ TEST_F(EngineControllerTest, EngineErrorsOfASyncAreThrownAndTheSendIsRetried) {
   for (const char* method : {"resize", "setScene"}) {
     engine.answers.insert(method, MethodResult::failure("engine_error", "lost device"));
     try {
-      sync({.slide = a, .logicalSize = {1920, 1080}});
+      sync({.scene = showing(a), .logicalSize = {1920, 1080}});
       ADD_FAILURE() << method << " failed quietly";
     } catch (const MethodCallError& e) {
       EXPECT_EQ(e.method(), method);
@@ -353,14 +364,14 @@ TEST_F(EngineControllerTest, EngineErrorsOfASyncAreThrownAndTheSendIsRetried) {
     engine.answers.remove(method);
   }
   engine.calls.clear();
-  sync({.slide = a, .logicalSize = {1920, 1080}});
+  sync({.scene = showing(a), .logicalSize = {1920, 1080}});
   EXPECT_EQ(engine.methods(), QStringList({"setScene"})) << "the size was sent; the scene never was";
 
   engine.answers.insert("transitionTo", MethodResult::notImplemented());
-  EXPECT_THROW(sync({.slide = b, .logicalSize = {1920, 1080}}), MethodCallError);
+  EXPECT_THROW(sync({.scene = showing(b), .logicalSize = {1920, 1080}}), MethodCallError);
   engine.answers.remove("transitionTo");
   engine.calls.clear();
-  sync({.slide = b, .logicalSize = {1920, 1080}});
+  sync({.scene = showing(b), .logicalSize = {1920, 1080}});
   EXPECT_EQ(engine.methods(), QStringList({"transitionTo"})) << "still showing the last scene that was sent";
 }
 
@@ -401,7 +412,7 @@ TEST_F(EngineControllerTest, ModesAreSentOnlyWhenTheyChange) {
 TEST_F(EngineControllerTest, ASyncWaitingForTheEngineStopsAtShutdownOrDestruction) {
   makeReady();
   engine.held.insert("resize");
-  auto stopped = controller->sync({.slide = test::plainSlide(QStringLiteral("a")), .logicalSize = {1920, 1080}});
+  auto stopped = controller->sync({.scene = showing(test::plainSlide(QStringLiteral("a"))), .logicalSize = {1920, 1080}});
   ASSERT_TRUE(test::waitUntil([&] { return engine.count("resize") == 1; }));
   await(controller->shutdown());
   engine.releaseHeld();
@@ -409,7 +420,7 @@ TEST_F(EngineControllerTest, ASyncWaitingForTheEngineStopsAtShutdownOrDestructio
   EXPECT_EQ(engine.methods(), QStringList({"resize", "shutdown"}));
 
   makeReady();
-  auto orphaned = controller->sync({.slide = test::plainSlide(QStringLiteral("b")), .logicalSize = {1920, 1080}});
+  auto orphaned = controller->sync({.scene = showing(test::plainSlide(QStringLiteral("b"))), .logicalSize = {1920, 1080}});
   ASSERT_TRUE(test::waitUntil([&] { return engine.count("resize") == 1; }));
   controller.reset();
   engine.releaseHeld();

@@ -5,6 +5,7 @@
 
 #include "features/projection/services/vovazovor_scene_builder.h"
 #include "platform/channel/encodable_value.h"
+#include "scene/drawn_scene_codec.h"
 #include "projection/projection_test_support.h"
 
 namespace tivro {
@@ -14,7 +15,7 @@ struct SceneBuilderTest : ::testing::Test {
   test::TestMedia media;
   VovazovorSceneBuilder builder{media.presence};
 
-  EncodableMap build(const Slide& slide) const { return builder.buildScene(slide); }
+  EncodableMap build(const Slide& slide) const { return encodeDrawnScene(builder.buildScene(slide)); }
   static QString debug(const EncodableValue& value) { return value.toDebugString(); }
   static const EncodableMap& layerAt(const EncodableMap& scene, int index) {
     return *scene.find(u"layers")->asList()->at(std::size_t(index)).asMap();
@@ -286,20 +287,29 @@ TEST_F(SceneBuilderTest, AutoFitShrinksTextAndItsScaledLengthsTogether) {
   EXPECT_EQ(layer.find(u"lineHeight")->asDouble(), 1.2) << "the line height is a multiplier, not scaled";
 }
 
-TEST(SceneBuilderColours, ArgbIsWrittenAsEightUpperCaseDigits) {
-  EXPECT_EQ(VovazovorSceneBuilder::argbHex(0xFF1E90FF), "#FF1E90FF");
-  EXPECT_EQ(VovazovorSceneBuilder::argbHex(0x00000005), "#00000005");
-  EXPECT_EQ(VovazovorSceneBuilder::argbHex(0), "#00000000");
-  EXPECT_EQ(VovazovorSceneBuilder::argbHex(0x1FF000000LL), "#FF000000") << "only the low 32 bits";
-  EXPECT_EQ(VovazovorSceneBuilder::argbHex(-1), "#FFFFFFFF");
+TEST(SceneBuilderColours, ArgbIsWrittenAsEightUpperCaseDigitsOfTheLow32Bits) {
+  const auto colourOf = [](qint64 argb) {
+    Slide slide = test::plainSlide(QStringLiteral("c"));
+    slide.background.colorValue = argb;
+    return encodeDrawnScene(VovazovorSceneBuilder().buildScene(slide)).find(u"background")->value(u"color");
+  };
+  for (const auto& [argb, hex] : std::vector<std::pair<qint64, const char*>>{{0xFF1E90FF, "#FF1E90FF"},
+                                                                             {0x00000005, "#00000005"},
+                                                                             {0, "#00000000"},
+                                                                             {0x1FF000000LL, "#FF000000"},
+                                                                             {-1, "#FFFFFFFF"}}) {
+    EXPECT_EQ(colourOf(argb), EncodableValue(QString::fromLatin1(hex))) << hex;
+  }
 }
 
-TEST(SceneBuilderEmpty, EmptySceneIsBlackWithFourBackgroundKeys) {
+TEST(SceneBuilderEmpty, EmptySceneIsBlackWithNothingOnIt) {
   const EncodableValue expected = EncodableValue::fromJson(nlohmann::ordered_json::parse(R"({
       "version": 1, "sceneId": "empty", "canvas": {"width": 1920.0, "height": 1080.0},
-      "background": {"type": "color", "color": "#FF000000", "fit": "cover", "margin": 0.0},
+      "background": {"type": "color", "color": "#FF000000", "imagePath": "", "fit": "cover", "margin": 0.0,
+                     "videoPath": "", "videoFit": "cover", "videoLoop": true, "videoVolume": 1.0,
+                     "videoAutoplay": true},
       "layers": []})"));
-  EXPECT_EQ(EncodableValue(VovazovorSceneBuilder::buildEmptyScene()), expected);
+  EXPECT_EQ(EncodableValue(encodeDrawnScene(VovazovorSceneBuilder::buildEmptyScene())), expected);
 }
 
 }  // namespace

@@ -28,6 +28,20 @@ EncodableValue readyReply(ManagedOutputRole role) {
   return EncodableValue(std::move(reply));
 }
 
+// What the engine is to show of the content the window was sent.
+AudienceScene audienceSceneOf(const OutputWindowContent& c, QSizeF logical, const PresentationTransition& transition,
+                              const VovazovorSceneBuilder& builder) {
+  return buildAudienceScene({.media = c.mediaLayer,
+                             .props = c.propsLayer,
+                             .message = c.messageLayer,
+                             .slide = c.slide,
+                             .outputSize = logical,
+                             .transition = {.type = transition.nativeVovazovorKey(),
+                                            .durationMs = int(transition.clampedDurationMs())},
+                             .activationToken = c.activationToken},
+                            builder);
+}
+
 }  // namespace
 
 VovazovorOutputWindowApp::VovazovorOutputWindowApp(Role role, Options options, QWidget* parent)
@@ -398,20 +412,12 @@ QCoro::Task<> VovazovorOutputWindowApp::syncNativeProjection(QPointer<VovazovorO
       if (!app) co_return;
       const QStringList lines = app->state_.diagnosticsData ? app->state_.diagnosticsData->lines : QStringList();
       QCoro::Task<> engineSync = app->engine_->sync({
-          .packet = vovazovorAudienceRenderPacketFromAudienceRenderPacket(plan.packet),
+          .packet = plan.packet,
           .overlayLines = lines,
           .upcomingSlides = c.preloadSlides,
-          .slide = c.slide,
-          .transitionDurationMs = int(transition.clampedDurationMs()),
+          .scene = audienceSceneOf(c, logical, transition, app->engine_->sceneBuilder()),
           .devicePixelRatio = scale,
-          .transitionType = transition.nativeVovazovorKey(),
           .logicalSize = logical,
-          .audienceLayers = audienceEngineLayers({.media = c.mediaLayer,
-                                                  .props = c.propsLayer,
-                                                  .message = c.messageLayer,
-                                                  .slide = c.slide,
-                                                  .outputSize = logical},
-                                                 app->engine_->sceneBuilder()),
       });
       co_await std::move(engineSync);
     }
@@ -553,12 +559,11 @@ QCoro::Task<> VovazovorOutputWindowApp::refreshDiagnosticsOverlay(QPointer<Vovaz
     if (engineShowsOverlay()) try {
       // The engine sends the scene again only when the overlay's text changed.
       QCoro::Task<> synced = app->engine_->sync({
-          .packet = vovazovorAudienceRenderPacketFromAudienceRenderPacket(*state.lastPacket),
+          .packet = *state.lastPacket,
           .overlayLines = state.diagnosticsData->lines,
-          .slide = state.content.slide,
-          .transitionDurationMs = int(transition.clampedDurationMs()),
+          .scene = audienceSceneOf(state.content, QSizeF(*state.lastWidth, *state.lastHeight), transition,
+                                   app->engine_->sceneBuilder()),
           .devicePixelRatio = app->pixelScale(),
-          .transitionType = transition.nativeVovazovorKey(),
           .logicalSize = QSizeF(*state.lastWidth, *state.lastHeight),
       });
       co_await std::move(synced);

@@ -16,6 +16,7 @@
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/projection/services/tivro_vovazovor_engine.h"
 #include "features/projection/services/vovazovor_scene_builder.h"
+#include "scene/drawn_scene_codec.h"
 #include "features/slides/models/slide.h"
 #include "platform/engine/window_manager.h"
 #include "platform/os/window_handles.h"
@@ -101,7 +102,7 @@ TEST(EngineOnXvfb, TheAudienceWindowsEngineShowsAStoredSlide) {
 
   // The slide as stored, read back and made into the engine's scene.
   const Slide stored = Slide::fromJson(welcomeSlide("slide_green", kGreen, QStringLiteral("Welcome home")).toJson());
-  const EncodableMap scene = VovazovorSceneBuilder().buildScene(stored);
+  const EncodableMap scene = encodeDrawnScene(VovazovorSceneBuilder().buildScene(stored));
   TivroVovazovorEngine engine(output->appMessenger());
   const qint64 windowId = WindowHandleRegistry::instance().handleFor(output->window());
   test::await(engine.init(windowId, target->devicePixelRatio()));
@@ -120,7 +121,7 @@ TEST(EngineOnXvfb, TheAudienceWindowsEngineShowsAStoredSlide) {
 
   // A cross-fade to a second stored slide: half way both show, then the new one alone.
   const Slide next = Slide::fromJson(welcomeSlide("slide_blue_words", kBlue, QStringLiteral("Come in")).toJson());
-  test::await(engine.transitionTo(VovazovorSceneBuilder().buildScene(next), QStringLiteral("crossfade"), 4000));
+  test::await(engine.transitionTo(encodeDrawnScene(VovazovorSceneBuilder().buildScene(next)), QStringLiteral("crossfade"), 4000));
   QElapsedTimer fading;
   fading.start();
   test::waitUntil([&] { return fading.elapsed() >= 2000; }, 5s);
@@ -142,7 +143,7 @@ TEST(EngineOnXvfb, TheAudienceWindowsEngineShowsAStoredSlide) {
   ASSERT_FALSE(clip.isEmpty()) << "ffmpeg is needed";
   Slide video = welcomeSlide("slide_video", kBlue, QStringLiteral("Welcome home"));
   video.background.videoPath = clip;
-  test::await(engine.setScene(VovazovorSceneBuilder().buildScene(Slide::fromJson(video.toJson()))));
+  test::await(engine.setScene(encodeDrawnScene(VovazovorSceneBuilder().buildScene(Slide::fromJson(video.toJson())))));
   auto nearOrange = [](const QImage& image) {
     int near = 0;
     for (int y = 0; y < image.height(); y += 8) {

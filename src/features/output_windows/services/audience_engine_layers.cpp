@@ -11,56 +11,51 @@
 namespace tivro {
 namespace {
 
-QString hexOf(const QColor& color) { return VovazovorSceneBuilder::argbHex(qint64(color.rgba())); }
+DrawnColor colorOf(const QColor& color) { return DrawnColor::fromArgb(color.rgba()); }
 
-EncodableMap layerAt(const QString& id, const QRectF& rect) {
-  return EncodableMap{{"id", id},         {"x", rect.x()}, {"y", rect.y()}, {"w", rect.width()},
-                      {"h", rect.height()}, {"opacity", 1.0}, {"visible", true}};
+DrawnLayer layerAt(const QString& id, const QRectF& rect) {
+  DrawnLayer layer;
+  layer.id = id;
+  layer.x = rect.x();
+  layer.y = rect.y();
+  layer.w = rect.width();
+  layer.h = rect.height();
+  return layer;
 }
 
-void addCard(EncodableList& layers, const QString& id, const QRectF& card, const QColor& fill, const QColor& border) {
+void addCard(std::vector<DrawnLayer>& layers, const QString& id, const QRectF& card, const QColor& fill,
+             const QColor& border) {
   int ring = 0;
   for (const AudienceCardPart& part : audienceCardParts(card, fill, border)) {
     const bool outlined = part.outline.alpha() > 0 && part.width > 0;
-    EncodableMap layer = layerAt(id + QStringLiteral(":card%1").arg(ring++), part.rect);
-    layer.set("type", "shape");
-    layer.set("shape", "rect");
-    layer.set("color", hexOf(part.fill));
-    layer.set("strokeColor", hexOf(outlined ? part.outline : QColor(Qt::transparent)));
-    layer.set("strokeWidth", outlined ? part.width : 0.0);
-    layer.set("cornerRadius", part.radius);
-    layers.emplace_back(std::move(layer));
+    DrawnLayer layer = layerAt(id + QStringLiteral(":card%1").arg(ring++), part.rect);
+    layer.kind = DrawnLayerKind::Shape;
+    layer.setColor(colorOf(part.fill));
+    layer.strokeColor = colorOf(outlined ? part.outline : QColor(Qt::transparent));
+    layer.strokeWidth = outlined ? part.width : 0.0;
+    layer.cornerRadius = part.radius;
+    layers.push_back(std::move(layer));
   }
 }
 
-void addText(EncodableList& layers, const QString& id, const AudienceCardText& text) {
+void addText(std::vector<DrawnLayer>& layers, const QString& id, const AudienceCardText& text) {
   if (text.text.isEmpty() || text.box.width() <= 0 || text.box.height() <= 0) return;
   const QFont font = text.style.font();
   const double size = std::max(1.0, std::round(text.style.size));
-  EncodableMap layer = layerAt(id, text.box);
-  layer.set("type", "text");
-  layer.set("text", text.text);
-  layer.set("fontFamily", QFontInfo(font).family());
-  layer.set("fontSize", size);
-  layer.set("fontWeight", std::int32_t(std::clamp(text.style.weight, 100, 900)));
-  layer.set("italic", false);
-  layer.set("underline", false);
-  layer.set("color", hexOf(text.style.color));
-  layer.set("align", text.style.alignment & Qt::AlignHCenter ? "center"
-                     : text.style.alignment & Qt::AlignRight ? "right"
-                                                             : "left");
-  layer.set("valign", "top");
-  layer.set("lineHeight", text.style.lineHeight * text.style.size / size);
-  layer.set("shadowColor", hexOf(QColor(Qt::transparent)));
-  layers.emplace_back(std::move(layer));
-}
-
-EncodableMap sceneOf(const QString& id, const QSizeF& design, EncodableMap background, EncodableList layers) {
-  return EncodableMap{{"version", std::int32_t(1)},
-                      {"sceneId", id},
-                      {"canvas", EncodableMap{{"width", design.width()}, {"height", design.height()}}},
-                      {"background", std::move(background)},
-                      {"layers", std::move(layers)}};
+  DrawnLayer layer = layerAt(id, text.box);
+  layer.kind = DrawnLayerKind::Text;
+  layer.text = text.text;
+  layer.fontFamily = QFontInfo(font).family();
+  layer.fontSize = size;
+  layer.fontWeight = std::clamp(text.style.weight, 100, 900);
+  layer.setColor(colorOf(text.style.color));
+  layer.align = text.style.alignment & Qt::AlignHCenter ? QStringLiteral("center")
+                : text.style.alignment & Qt::AlignRight ? QStringLiteral("right")
+                                                        : QStringLiteral("left");
+  layer.valign = QStringLiteral("top");
+  layer.lineHeight = text.style.lineHeight * text.style.size / size;
+  layer.shadowColor = colorOf(QColor(Qt::transparent));
+  layers.push_back(std::move(layer));
 }
 
 bool hasBackgroundVideo(const Slide& slide) {
@@ -69,10 +64,14 @@ bool hasBackgroundVideo(const Slide& slide) {
 
 }  // namespace
 
-VovazovorAudienceLayers audienceEngineLayers(const AudienceEngineLayerInputs& inputs,
-                                             const VovazovorSceneBuilder& builder) {
-  VovazovorAudienceLayers layers;
+AudienceScene buildAudienceScene(const AudienceSceneInputs& inputs, const VovazovorSceneBuilder& builder) {
+  AudienceScene scene;
+  if (inputs.slide) scene.slide = std::make_shared<const Slide>(*inputs.slide);
+  scene.transition = inputs.transition;
+  scene.activationToken = inputs.activationToken;
   const QSizeF design = ManagedOutputSceneCanvas::designSize(inputs.outputSize);
+  scene.canvasWidth = design.width();
+  scene.canvasHeight = design.height();
   const QRectF box(QPointF(0, 0), design);
 
   // A video media layer plays in a player beneath the engine's scene; a slide with a video of
@@ -80,46 +79,40 @@ VovazovorAudienceLayers audienceEngineLayers(const AudienceEngineLayerInputs& in
   if (inputs.media && inputs.media->type != MediaItemType::video && inputs.slide && !hasBackgroundVideo(*inputs.slide)) {
     if (std::optional<Slide> media = mediaLayerSlide(*inputs.media)) {
       media->aspectRatio = design.width() / design.height();
-      layers.under = builder.buildScene(*media);
+      scene.media = builder.buildScene(*media);
     }
   }
 
-  EncodableList over;
   if (inputs.props && inputs.props->hasRenderableContent()) {
     const AudiencePropsLayerContent& props = *inputs.props;
     const QString path = props.path.value_or(QString()).trimmed();
     if (props.type == AudiencePropsLayerType::image) {
       // A picture still on its way is left out until it is here; the layers change then and go again.
       if (!builder.isAwaited(path)) {
-        EncodableMap image = layerAt(QStringLiteral("props"), AudiencePropsLayerView::cardBounds(box, props.position));
-        image.set("type", "image");
-        image.set("path", path);
-        image.set("fit", "contain");
-        image.set("cornerRadius", 0.0);
-        over.emplace_back(std::move(image));
+        DrawnLayer image = layerAt(QStringLiteral("props"), AudiencePropsLayerView::cardBounds(box, props.position));
+        image.kind = DrawnLayerKind::Image;
+        image.path = path;
+        image.fit = DrawnFit::Contain;
+        scene.props.push_back(std::move(image));
       }
     } else {
       const QRectF card = AudiencePropsLayerView::textCardBox(box, props);
-      addCard(over, QStringLiteral("props"), card, AudiencePropsLayerView::textCardFill(),
+      addCard(scene.props, QStringLiteral("props"), card, AudiencePropsLayerView::textCardFill(),
               AudiencePropsLayerView::textCardBorder());
-      addText(over, QStringLiteral("props:text"), AudiencePropsLayerView::cardText(card, props));
+      addText(scene.props, QStringLiteral("props:text"), AudiencePropsLayerView::cardText(card, props));
     }
   }
   if (inputs.message && inputs.message->hasRenderableContent()) {
     const AudienceMessageLayerContent& message = *inputs.message;
     const AudienceMessageStyle style = AudienceMessageStyle::of(message.style);
     const QRectF card = AudienceMessageLayerView::cardBox(box, message);
-    addCard(over, QStringLiteral("message"), card, style.fill, style.border);
-    addText(over, QStringLiteral("message:text"), AudienceMessageLayerView::cardText(card, message));
+    addCard(scene.message, QStringLiteral("message"), card, style.fill, style.border);
+    addText(scene.message, QStringLiteral("message:text"), AudienceMessageLayerView::cardText(card, message));
   }
-  if (!over.empty()) {
-    layers.over = sceneOf(QStringLiteral("audience-layers"), design,
-                          EncodableMap{{"type", "color"}, {"color", hexOf(QColor(Qt::transparent))}}, std::move(over));
-  }
-  return layers;
+  return scene;
 }
 
-QStringList awaitedAudienceLayerPaths(const AudienceEngineLayerInputs& inputs, const VovazovorSceneBuilder& builder) {
+QStringList awaitedAudienceLayerPaths(const AudienceSceneInputs& inputs, const VovazovorSceneBuilder& builder) {
   QStringList candidates;
   if (inputs.media && inputs.media->type != MediaItemType::video) candidates.append(inputs.media->path.trimmed());
   if (inputs.props && inputs.props->type == AudiencePropsLayerType::image) {

@@ -63,8 +63,7 @@ NativeAudienceRenderPacket buildNativeAudienceRenderPacket(bool hasBackgroundVid
   const AudienceRenderRealizationPath path = engineReady && out.descriptor ? AudienceRenderRealizationPath::nativeEngine
                                                                            : AudienceRenderRealizationPath::toolkitFallback;
   const PresentationTransition transition = scene && scene->transition ? *scene->transition : PresentationTransition{};
-  out.packet = vovazovorAudienceRenderPacketFromAudienceRenderPacket(
-      prepareAudienceRenderPacket(out.descriptor, last, path, transition));
+  out.packet = prepareAudienceRenderPacket(out.descriptor, last, path, transition);
   return out;
 }
 
@@ -151,6 +150,22 @@ bool NativeAudienceHost::overlayOn() const {
 
 // ---- sync
 
+namespace {
+
+AudienceSceneInputs audienceSceneInputsOf(const NativeAudienceScene& shown, QSizeF logical,
+                                          const NativeAudienceTransition& transition) {
+  const std::optional<ManagedOutputScene>& scene = shown.scene;
+  return {.media = scene ? scene->mediaLayer : std::nullopt,
+          .props = scene ? scene->propsLayer : std::nullopt,
+          .message = scene ? scene->messageLayer : std::nullopt,
+          .slide = shown.slide,
+          .outputSize = logical,
+          .transition = {.type = transition.key, .durationMs = transition.durationMs},
+          .activationToken = scene ? scene->activationToken : QString()};
+}
+
+}  // namespace
+
 QCoro::Task<bool> NativeAudienceHost::sync(OutputDisplayInfo display, std::optional<ManagedOutputScene> sceneIn,
                                            std::optional<int> arrivalFadeMs) {
   auto self = shared_from_this();
@@ -189,26 +204,19 @@ QCoro::Task<bool> NativeAudienceHost::sync(OutputDisplayInfo display, std::optio
     NativeAudienceTransition transition = nativeAudienceTransition(scene);
     if (arrivalFadeMs) {
       transition = {.key = QStringLiteral("crossfade"), .durationMs = *arrivalFadeMs};
-      built.packet.transitionType = transition.key;
+      built.packet.transitionType = PresentationTransitionType::fade;
       built.packet.transitionDurationMs = transition.durationMs;
     }
     const QStringList lines = diagnosticsOverlayLines(built.packet, display, overlay, physical.height(), scene, scale,
                                                       slide, physical.width());
-    const AudienceEngineLayerInputs layerInputs{.media = scene ? scene->mediaLayer : std::nullopt,
-                                                .props = scene ? scene->propsLayer : std::nullopt,
-                                                .message = scene ? scene->messageLayer : std::nullopt,
-                                                .slide = slide,
-                                                .outputSize = logical};
+    const AudienceSceneInputs layerInputs = audienceSceneInputsOf(shown, logical, transition);
     VovazovorEngineSyncRequest request{
         .packet = built.packet,
         .overlayLines = lines,
         .upcomingSlides = upcoming,
-        .slide = slide,
-        .transitionDurationMs = transition.durationMs,
+        .scene = buildAudienceScene(layerInputs, engine_->sceneBuilder()),
         .devicePixelRatio = scale,
-        .transitionType = transition.key,
         .logicalSize = logical,
-        .audienceLayers = audienceEngineLayers(layerInputs, engine_->sceneBuilder()),
     };
     QCoro::Task<> engineSync = engine_->sync(std::move(request));
     co_await std::move(engineSync);
@@ -248,8 +256,7 @@ QCoro::Task<bool> NativeAudienceHost::sync(OutputDisplayInfo display, std::optio
       if (closed_) co_return false;
     }
     watchArrivals(slide,
-                  built.packet.realizationPath ==
-                      audienceRenderRealizationPathName(AudienceRenderRealizationPath::nativeEngine),
+                  built.packet.realizationPath == AudienceRenderRealizationPath::nativeEngine,
                   awaitedAudienceLayerPaths(layerInputs, engine_->sceneBuilder()));
     ensureDiagnosticsTimer();
     co_return true;
@@ -302,7 +309,7 @@ void NativeAudienceHost::close() {
 
 // ---- diagnostics overlay
 
-QStringList NativeAudienceHost::diagnosticsOverlayLines(const VovazovorAudienceRenderPacket& packet,
+QStringList NativeAudienceHost::diagnosticsOverlayLines(const AudienceRenderPacket& packet,
                                                         const OutputDisplayInfo& display, bool overlayOn,
                                                         int pixelHeight,
                                                         const std::optional<ManagedOutputScene>& scene, double scale,
@@ -311,7 +318,7 @@ QStringList NativeAudienceHost::diagnosticsOverlayLines(const VovazovorAudienceR
   const VovazovorVideoSyncSnapshot video = video_->lastSyncSnapshot();
   const VovazovorEngineSyncSnapshot engine = engine_->lastSyncSnapshot();
   return nativeHostDiagnosticsOverlayLines({
-      .scenePath = packet.realizationPath,
+      .scenePath = audienceRenderRealizationPathName(packet.realizationPath),
       .screenName = display.screenName,
       .logicalSize = QSizeF(display.width, display.height),
       .scale = scale,
@@ -363,16 +370,15 @@ QCoro::Task<> NativeAudienceHost::refreshDiagnosticsOverlay() {
       const NativeAudienceScene shown = nativeAudienceSceneOf(state.scene);
       const std::optional<Slide>& slide = shown.slide;
       const NativeAudienceTransition transition = nativeAudienceTransition(state.scene);
-      const VovazovorAudienceRenderPacket packet = *lastPacket_;
+      const AudienceRenderPacket packet = *lastPacket_;
+      const QSizeF logical(display.width, display.height);
       VovazovorEngineSyncRequest request{
           .packet = packet,
           .overlayLines = diagnosticsOverlayLines(packet, display, true, physical.height(), shown.scene, scale, slide,
                                                   physical.width()),
-          .slide = slide,
-          .transitionDurationMs = transition.durationMs,
+          .scene = buildAudienceScene(audienceSceneInputsOf(shown, logical, transition), engine_->sceneBuilder()),
           .devicePixelRatio = scale,
-          .transitionType = transition.key,
-          .logicalSize = QSizeF(display.width, display.height),
+          .logicalSize = logical,
       };
       QCoro::Task<> synced = engine_->sync(std::move(request));
       co_await std::move(synced);

@@ -53,7 +53,7 @@ bool audienceSceneHasExternalVideoContent(const std::optional<ManagedOutputScene
 
 struct NativeAudienceRenderPacket {
   std::optional<AudiencePreparedSceneDescriptor> descriptor{};
-  VovazovorAudienceRenderPacket packet{};
+  AudienceRenderPacket packet{};
 };
 
 NativeAudienceRenderPacket buildNativeAudienceRenderPacket(bool hasBackgroundVideo, bool engineReady,
@@ -100,7 +100,7 @@ class NativeAudienceHost : public std::enable_shared_from_this<NativeAudienceHos
 
   const VovazovorEngineController& engine() const { return *engine_; }
   const VovazovorVideoController& video() const { return *video_; }
-  const std::optional<VovazovorAudienceRenderPacket>& lastPacket() const { return lastPacket_; }
+  const std::optional<AudienceRenderPacket>& lastPacket() const { return lastPacket_; }
   bool isWatchingMediaArrival() const { return arrivalWatch_ && arrivalWatch_->isActive(); }
   bool isDiagnosticsTimerRunning() const { return diagnosticsTimer_.isActive(); }
   // The last sync found no engine that starts.
@@ -112,7 +112,7 @@ class NativeAudienceHost : public std::enable_shared_from_this<NativeAudienceHos
   QCoro::Task<bool> sync(OutputDisplayInfo display, std::optional<ManagedOutputScene> scene,
                          std::optional<int> arrivalFadeMs);
   // The diagnostics lines of the host; none while the overlay is off.
-  QStringList diagnosticsOverlayLines(const VovazovorAudienceRenderPacket& packet, const OutputDisplayInfo& display,
+  QStringList diagnosticsOverlayLines(const AudienceRenderPacket& packet, const OutputDisplayInfo& display,
                                       bool overlayOn, int pixelHeight, const std::optional<ManagedOutputScene>& scene,
                                       double scale, const std::optional<Slide>& slide, int pixelWidth) const;
   void ensureDiagnosticsTimer();
@@ -135,7 +135,7 @@ class NativeAudienceHost : public std::enable_shared_from_this<NativeAudienceHos
   bool closed_ = false;
   bool engineUnavailable_ = false;
   std::optional<AudiencePreparedSceneDescriptor> lastDescriptor_;
-  std::optional<VovazovorAudienceRenderPacket> lastPacket_;
+  std::optional<AudienceRenderPacket> lastPacket_;
   std::unique_ptr<MediaArrivalWatch> arrivalWatch_;
   TimerHandle diagnosticsTimer_;
   bool diagnosticsBusy_ = false;

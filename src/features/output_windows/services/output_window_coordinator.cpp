@@ -469,8 +469,8 @@ QCoro::Task<> OutputWindowCoordinator::toggleOutputWindow(ManagedOutputRole role
 
 // ---- the native audience host
 
-const std::optional<VovazovorAudienceRenderPacket>& OutputWindowCoordinator::lastAudiencePacket() const {
-  static const std::optional<VovazovorAudienceRenderPacket> none;
+const std::optional<AudienceRenderPacket>& OutputWindowCoordinator::lastAudiencePacket() const {
+  static const std::optional<AudienceRenderPacket> none;
   return native_ ? native_->lastPacket() : none;
 }
 

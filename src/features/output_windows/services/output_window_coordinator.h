@@ -102,7 +102,7 @@ class OutputWindowCoordinator : public std::enable_shared_from_this<OutputWindow
   bool isNativeHostActive() const { return nativeHostActive_; }
   const VovazovorEngineController* engineController() const { return native_ ? &native_->engine() : nullptr; }
   const VovazovorVideoController* videoController() const { return native_ ? &native_->video() : nullptr; }
-  const std::optional<VovazovorAudienceRenderPacket>& lastAudiencePacket() const;
+  const std::optional<AudienceRenderPacket>& lastAudiencePacket() const;
   bool isWatchingMediaArrival() const { return native_ && native_->isWatchingMediaArrival(); }
   bool isNativeDiagnosticsTimerRunning() const { return native_ && native_->isDiagnosticsTimerRunning(); }
   // Opens and first syncs the host. Without an engine that starts, it fails and tells nothing:

@@ -2,7 +2,6 @@
 
 #include <QHashFunctions>
 
-#include "features/projection/models/vovazovor_audience_render_packet.h"
 
 namespace tivro {
 
@@ -20,11 +19,31 @@ QString audiencePreparedSceneKindName(AudiencePreparedSceneKind kind) {
                                                          : QStringLiteral("presentation");
 }
 
-LogFields AudienceRenderPacketScene::logFields(const QString& prefix) const {
-  return vovazovorAudienceRenderPacketSceneFromScene(*this).logFields(prefix);
+LogFields AudiencePreparedSceneDescriptor::logFields(const QString& prefix) const {
+  return {
+      {prefix + QStringLiteral("SceneId"), sceneId},
+      {prefix + QStringLiteral("ActivationToken"), activationToken},
+      {prefix + QStringLiteral("SceneKind"), audiencePreparedSceneKindName(kind)},
+      {prefix + QStringLiteral("HasSlide"), hasSlide},
+      {prefix + QStringLiteral("HasTextContent"), hasTextContent},
+      {prefix + QStringLiteral("UsesNativeBackgroundVideo"), usesNativeBackgroundVideo},
+      {prefix + QStringLiteral("UsesNativeAudienceMediaLayerVideo"), usesNativeAudienceMediaLayerVideo},
+  };
 }
 
-size_t qHash(const AudienceRenderPacketScene& s, size_t seed) {
+EncodableMap AudiencePreparedSceneDescriptor::toPayload() const {
+  return EncodableMap{
+      {"sceneId", sceneId},
+      {"activationToken", activationToken},
+      {"kind", audiencePreparedSceneKindName(kind)},
+      {"hasSlide", hasSlide},
+      {"hasTextContent", hasTextContent},
+      {"usesNativeBackgroundVideo", usesNativeBackgroundVideo},
+      {"usesNativeAudienceMediaLayerVideo", usesNativeAudienceMediaLayerVideo},
+  };
+}
+
+size_t qHash(const AudiencePreparedSceneDescriptor& s, size_t seed) {
   return qHashMulti(seed, s.sceneId, s.activationToken, int(s.kind), s.hasSlide, s.hasTextContent,
                     s.usesNativeBackgroundVideo, s.usesNativeAudienceMediaLayerVideo);
 }
@@ -36,7 +55,7 @@ bool AudienceRenderPacket::operator==(const AudienceRenderPacket& other) const {
 }
 
 namespace {
-size_t hashOptionalScene(const std::optional<AudienceRenderPacketScene>& scene) {
+size_t hashOptionalScene(const std::optional<AudiencePreparedSceneDescriptor>& scene) {
   return scene ? qHash(*scene) : 0;
 }
 }  // namespace
@@ -44,6 +63,20 @@ size_t hashOptionalScene(const std::optional<AudienceRenderPacketScene>& scene) 
 size_t qHash(const AudienceRenderPacket& p, size_t seed) {
   return qHashMulti(seed, hashOptionalScene(p.currentScene), hashOptionalScene(p.previousScene),
                     int(p.transitionType), p.transitionDurationMs, int(p.realizationPath), true);
+}
+
+EncodableMap AudienceRenderPacket::toPayload() const {
+  const auto sceneOrNull = [](const std::optional<AudiencePreparedSceneDescriptor>& scene) {
+    return scene ? EncodableValue(scene->toPayload()) : EncodableValue();
+  };
+  return EncodableMap{
+      {"currentScene", sceneOrNull(currentScene)},
+      {"previousScene", sceneOrNull(previousScene)},
+      {"transitionType", PresentationTransition{.type = transitionType}.nativeVovazovorKey()},
+      {"transitionDurationMs", std::int32_t(transitionDurationMs)},
+      {"realizationPath", audienceRenderRealizationPathName(realizationPath)},
+      {"packetGenerationActive", packetGenerationActive},
+  };
 }
 
 LogFields AudienceRenderPacket::logFields() const {
@@ -63,18 +96,13 @@ LogFields AudienceRenderPacket::logFields() const {
   return fields;
 }
 
-AudienceRenderPacketScene audienceRenderPacketSceneFromDescriptor(const AudiencePreparedSceneDescriptor& d) {
-  return {d.sceneId, d.activationToken, d.kind, d.hasSlide, d.hasTextContent, d.usesNativeBackgroundVideo,
-          d.usesNativeAudienceMediaLayerVideo};
-}
-
 AudienceRenderPacket prepareAudienceRenderPacket(const std::optional<AudiencePreparedSceneDescriptor>& current,
                                                  const std::optional<AudiencePreparedSceneDescriptor>& previous,
                                                  AudienceRenderRealizationPath path,
                                                  const PresentationTransition& transition) {
   AudienceRenderPacket packet;
-  if (current) packet.currentScene = audienceRenderPacketSceneFromDescriptor(*current);
-  if (previous) packet.previousScene = audienceRenderPacketSceneFromDescriptor(*previous);
+  packet.currentScene = current;
+  packet.previousScene = previous;
   packet.transitionType = transition.type;
   packet.transitionDurationMs = transition.clampedDurationMs();
   packet.realizationPath = path;

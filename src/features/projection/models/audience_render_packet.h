@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "shared/settings/presentation_transition.h"
+#include "platform/channel/encodable_value.h"
 #include "platform/log/log.h"
 
 namespace tivro {
@@ -33,28 +34,17 @@ struct AudiencePreparedSceneDescriptor {
   bool usesNativeAudienceMediaLayerVideo = false;
 
   bool operator==(const AudiencePreparedSceneDescriptor&) const = default;
-};
-
-// One side of a packet: a descriptor copied field for field.
-struct AudienceRenderPacketScene {
-  QString sceneId{};
-  QString activationToken{};
-  AudiencePreparedSceneKind kind = AudiencePreparedSceneKind::presentation;
-  bool hasSlide = false;
-  bool hasTextContent = false;
-  bool usesNativeBackgroundVideo = false;
-  bool usesNativeAudienceMediaLayerVideo = false;
-
-  bool operator==(const AudienceRenderPacketScene&) const = default;
 
   // Each field under `prefix` followed by "SceneId", "ActivationToken", "SceneKind", ...
   LogFields logFields(const QString& prefix) const;
+  // The engine's map of it, the kind by its name.
+  EncodableMap toPayload() const;
 };
-size_t qHash(const AudienceRenderPacketScene& scene, size_t seed = 0);
+size_t qHash(const AudiencePreparedSceneDescriptor& scene, size_t seed = 0);
 
 struct AudienceRenderPacket {
-  std::optional<AudienceRenderPacketScene> currentScene{};
-  std::optional<AudienceRenderPacketScene> previousScene{};
+  std::optional<AudiencePreparedSceneDescriptor> currentScene{};
+  std::optional<AudiencePreparedSceneDescriptor> previousScene{};
   PresentationTransitionType transitionType = PresentationTransitionType::cut;
   qint64 transitionDurationMs = kDefaultTransitionDurationMs;  // 120..2000, also for a cut
   AudienceRenderRealizationPath realizationPath = AudienceRenderRealizationPath::toolkitFallback;
@@ -63,12 +53,12 @@ struct AudienceRenderPacket {
   // Not over `packetGenerationActive`, which is always true.
   bool operator==(const AudienceRenderPacket& other) const;
 
+  bool isToolkitFallback() const { return realizationPath == AudienceRenderRealizationPath::toolkitFallback; }
+  // The engine's map of it: the transition by its engine key, the path by its name.
+  EncodableMap toPayload() const;
   LogFields logFields() const;
 };
 size_t qHash(const AudienceRenderPacket& packet, size_t seed = 0);
-
-AudienceRenderPacketScene audienceRenderPacketSceneFromDescriptor(
-    const AudiencePreparedSceneDescriptor& descriptor);
 
 // The change from `previous` to `current` (either may be absent), played with `transition`
 // (its duration clamped to 120..2000 ms, also for a cut).

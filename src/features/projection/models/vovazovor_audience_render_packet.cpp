@@ -5,11 +5,11 @@
 namespace tivro {
 namespace {
 
-EncodableValue scenePayloadOrNull(const std::optional<VovazovorAudienceRenderPacketScene>& scene) {
+EncodableValue scenePayloadOrNull(const std::optional<AudiencePreparedSceneDescriptor>& scene) {
   return scene ? EncodableValue(scene->toPayload()) : EncodableValue();
 }
 
-void appendScene(LogFields& fields, const std::optional<VovazovorAudienceRenderPacketScene>& scene,
+void appendScene(LogFields& fields, const std::optional<AudiencePreparedSceneDescriptor>& scene,
                  const char* prefix) {
   if (!scene) return;
   LogFields more = scene->logFields(QString::fromLatin1(prefix));
@@ -17,65 +17,6 @@ void appendScene(LogFields& fields, const std::optional<VovazovorAudienceRenderP
 }
 
 }  // namespace
-
-EncodableMap VovazovorAudienceRenderPacketScene::toPayload() const {
-  return EncodableMap{
-      {"sceneId", sceneId},
-      {"activationToken", activationToken},
-      {"kind", kind},
-      {"hasSlide", hasSlide},
-      {"hasTextContent", hasTextContent},
-      {"usesNativeBackgroundVideo", usesNativeBackgroundVideo},
-      {"usesNativeAudienceMediaLayerVideo", usesNativeAudienceMediaLayerVideo},
-  };
-}
-
-LogFields VovazovorAudienceRenderPacketScene::logFields(const QString& prefix) const {
-  return {
-      {prefix + QStringLiteral("SceneId"), sceneId},
-      {prefix + QStringLiteral("ActivationToken"), activationToken},
-      {prefix + QStringLiteral("SceneKind"), kind},
-      {prefix + QStringLiteral("HasSlide"), hasSlide},
-      {prefix + QStringLiteral("HasTextContent"), hasTextContent},
-      {prefix + QStringLiteral("UsesNativeBackgroundVideo"), usesNativeBackgroundVideo},
-      {prefix + QStringLiteral("UsesNativeAudienceMediaLayerVideo"), usesNativeAudienceMediaLayerVideo},
-  };
-}
-
-bool VovazovorAudienceRenderPacket::operator==(const VovazovorAudienceRenderPacket& other) const {
-  return currentScene == other.currentScene && previousScene == other.previousScene &&
-         transitionType == other.transitionType && transitionDurationMs == other.transitionDurationMs &&
-         realizationPath == other.realizationPath;
-}
-
-bool VovazovorAudienceRenderPacket::isToolkitFallback() const {
-  return realizationPath == audienceRenderRealizationPathName(AudienceRenderRealizationPath::toolkitFallback);
-}
-
-EncodableMap VovazovorAudienceRenderPacket::toPayload() const {
-  return EncodableMap{
-      {"currentScene", scenePayloadOrNull(currentScene)},
-      {"previousScene", scenePayloadOrNull(previousScene)},
-      {"transitionType", transitionType},
-      {"transitionDurationMs", std::int32_t(transitionDurationMs)},
-      {"realizationPath", realizationPath},
-      {"packetGenerationActive", packetGenerationActive},
-  };
-}
-
-LogFields VovazovorAudienceRenderPacket::logFields() const {
-  LogFields fields{
-      {"audiencePacketTransitionType", transitionType},
-      {"audiencePacketTransitionDurationMs", transitionDurationMs},
-      {"audiencePacketRealizationPath", realizationPath},
-      {"audiencePacketGenerationActive", true},
-      {"audiencePacketHasCurrentScene", currentScene.has_value()},
-      {"audiencePacketHasPreviousScene", previousScene.has_value()},
-  };
-  appendScene(fields, currentScene, "audiencePacketCurrent");
-  appendScene(fields, previousScene, "audiencePacketPrevious");
-  return fields;
-}
 
 EncodableMap VovazovorSceneRealizationInput::toPayload() const {
   return EncodableMap{
@@ -112,23 +53,6 @@ size_t qHash(const VovazovorTransitionInstruction& t, size_t seed) {
   return qHashMulti(seed, t.type, t.durationMs, t.packetDriven, t.currentSceneId.value_or(QString()),
                     t.currentSceneId.has_value(), t.previousSceneId.value_or(QString()),
                     t.previousSceneId.has_value());
-}
-
-VovazovorAudienceRenderPacketScene vovazovorAudienceRenderPacketSceneFromScene(const AudienceRenderPacketScene& s) {
-  return {s.sceneId,         s.activationToken,           audiencePreparedSceneKindName(s.kind),
-          s.hasSlide,        s.hasTextContent,            s.usesNativeBackgroundVideo,
-          s.usesNativeAudienceMediaLayerVideo};
-}
-
-VovazovorAudienceRenderPacket vovazovorAudienceRenderPacketFromAudienceRenderPacket(const AudienceRenderPacket& p) {
-  VovazovorAudienceRenderPacket packet;
-  if (p.currentScene) packet.currentScene = vovazovorAudienceRenderPacketSceneFromScene(*p.currentScene);
-  if (p.previousScene) packet.previousScene = vovazovorAudienceRenderPacketSceneFromScene(*p.previousScene);
-  packet.transitionType = PresentationTransition{.type = p.transitionType}.nativeVovazovorKey();
-  packet.transitionDurationMs = p.transitionDurationMs;
-  packet.realizationPath = audienceRenderRealizationPathName(p.realizationPath);
-  packet.packetGenerationActive = true;
-  return packet;
 }
 
 }  // namespace tivro

@@ -1,7 +1,7 @@
 #pragma once
-// The audience render packet as the engine client sees it, and what the client derives from it
-// for one sync: which scene id is realised and which transition plays. Each has the map form
-// the client writes into the scene description it sends.
+// What the engine client derives from the audience render packet for one sync: which scene id is
+// realised and which transition plays. The realisation has the map form the client writes beside
+// the scene it sends.
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -12,42 +12,11 @@
 
 namespace tivro {
 
-struct VovazovorAudienceRenderPacketScene {
-  QString sceneId{};
-  QString activationToken{};
-  QString kind{};  // "presentation" or "announcement"
-  bool hasSlide = false;
-  bool hasTextContent = false;
-  bool usesNativeBackgroundVideo = false;
-  bool usesNativeAudienceMediaLayerVideo = false;
-
-  bool operator==(const VovazovorAudienceRenderPacketScene&) const = default;
-
-  EncodableMap toPayload() const;
-  LogFields logFields(const QString& prefix) const;
-};
-
-struct VovazovorAudienceRenderPacket {
-  std::optional<VovazovorAudienceRenderPacketScene> currentScene{};
-  std::optional<VovazovorAudienceRenderPacketScene> previousScene{};
-  QString transitionType = QStringLiteral("cut");  // "cut", "crossfade", "pushleft", "pushright"
-  qint64 transitionDurationMs = 0;
-  QString realizationPath{};  // an AudienceRenderRealizationPath name
-  bool packetGenerationActive = true;
-
-  // Not over `packetGenerationActive`.
-  bool operator==(const VovazovorAudienceRenderPacket& other) const;
-
-  bool isToolkitFallback() const;
-  EncodableMap toPayload() const;
-  LogFields logFields() const;
-};
-
 // Which scene the engine is to realise: the packet's scene when it names one.
 struct VovazovorSceneRealizationInput {
   QString effectiveSceneId{};
-  std::optional<VovazovorAudienceRenderPacketScene> currentScene{};
-  std::optional<VovazovorAudienceRenderPacketScene> previousScene{};
+  std::optional<AudiencePreparedSceneDescriptor> currentScene{};
+  std::optional<AudiencePreparedSceneDescriptor> previousScene{};
   bool packetDriven = false;
 
   bool operator==(const VovazovorSceneRealizationInput&) const = default;
@@ -69,8 +38,5 @@ struct VovazovorTransitionInstruction {
 };
 size_t qHash(const VovazovorTransitionInstruction& instruction, size_t seed = 0);
 
-VovazovorAudienceRenderPacketScene vovazovorAudienceRenderPacketSceneFromScene(const AudienceRenderPacketScene& scene);
-// The transition type becomes its engine key and the path its name.
-VovazovorAudienceRenderPacket vovazovorAudienceRenderPacketFromAudienceRenderPacket(const AudienceRenderPacket& packet);
 
 }  // namespace tivro

@@ -9,6 +9,7 @@
 
 #include "platform/async/errors.h"
 #include "platform/log/log.h"
+#include "scene/drawn_scene_codec.h"
 
 namespace tivro {
 
@@ -29,16 +30,17 @@ struct VovazovorEngineController::State {
   std::optional<std::pair<bool, int>> lastPreloadMode;
   std::optional<QString> lastPerformanceMode;
   std::optional<bool> lastDebug;
-  std::optional<VovazovorAudienceLayers> lastLayers;
+  // The layers beneath and over the live scene as last sent.
+  std::optional<std::pair<std::optional<DrawnScene>, std::optional<DrawnScene>>> lastLayers;
   std::deque<QString> preloadedIds;
   // By scene id, with the slide each was built from: one slide id may go live as different
   // slides (a song's last cue carries its copyright line, earlier cues of it do not).
   struct CachedScene {
     std::optional<Slide> slide;
-    EncodableMap scene;
+    DrawnScene scene;
   };
   QHash<QString, CachedScene> sceneCache;
-  std::optional<EncodableMap> lastScene;
+  std::optional<DrawnScene> lastScene;
   std::deque<QString> sceneCacheOrder;
   EncodableMap lastStats;
   VovazovorEngineSyncSnapshot lastSnapshot;
@@ -67,7 +69,7 @@ void forgetRemembered(State& s) {
   s.sceneCacheOrder.clear();
 }
 
-void storeScene(State& s, const QString& id, const std::optional<Slide>& slide, const EncodableMap& scene) {
+void storeScene(State& s, const QString& id, const std::optional<Slide>& slide, const DrawnScene& scene) {
   if (s.sceneCache.contains(id)) {
     s.sceneCache[id] = {slide, scene};
     return;
@@ -81,30 +83,25 @@ void storeScene(State& s, const QString& id, const std::optional<Slide>& slide, 
 }
 
 // `built`: set when the scene was built rather than found.
-EncodableMap resolveScene(State& s, const std::optional<Slide>& slide, bool* built = nullptr) {
+DrawnScene resolveScene(State& s, const Slide* slide, bool* built = nullptr) {
   if (!slide) {
     if (const auto cached = s.sceneCache.constFind(kEmptySceneId); cached != s.sceneCache.cend()) return cached->scene;
-    EncodableMap empty = VovazovorSceneBuilder::buildEmptyScene();
+    DrawnScene empty = VovazovorSceneBuilder::buildEmptyScene();
     storeScene(s, kEmptySceneId, std::nullopt, empty);
     return empty;
   }
   const QString id = VovazovorSceneBuilder::sceneIdFor(*slide, !s.builder.awaitedPaths(*slide).isEmpty());
-  if (const auto cached = s.sceneCache.constFind(id); cached != s.sceneCache.cend() && cached->slide == slide) {
+  if (const auto cached = s.sceneCache.constFind(id);
+      cached != s.sceneCache.cend() && cached->slide && *cached->slide == *slide) {
     return cached->scene;
   }
-  EncodableMap scene = s.builder.buildScene(*slide);
-  storeScene(s, id, slide, scene);
+  DrawnScene scene = s.builder.buildScene(*slide);
+  storeScene(s, id, *slide, scene);
   if (built) *built = true;
   return scene;
 }
 
-QString sceneIdOf(const EncodableMap& scene) {
-  const EncodableValue* id = scene.find(u"sceneId");
-  const QString* text = id ? id->asString() : nullptr;
-  return text ? *text : QString();
-}
-
-VovazovorSceneRealizationInput realizationFor(const std::optional<VovazovorAudienceRenderPacket>& packet,
+VovazovorSceneRealizationInput realizationFor(const std::optional<AudienceRenderPacket>& packet,
                                               const QString& resolvedId) {
   VovazovorSceneRealizationInput input;
   if (packet) {
@@ -122,49 +119,34 @@ VovazovorSceneRealizationInput realizationFor(const std::optional<VovazovorAudie
   return input;
 }
 
-EncodableMap backgroundWithoutVideo(const EncodableMap& scene) {
-  const EncodableValue* background = scene.find(u"background");
-  if (const EncodableMap* map = background ? background->asMap() : nullptr) {
-    EncodableMap copy = *map;
-    copy.set("type", "color");
-    copy.set("videoPath", QString());
-    return copy;
-  }
-  return EncodableMap{{"type", "color"}, {"color", "#010001"}, {"fit", "cover"}, {"margin", 0.0}};
-}
-
-// The cached scene is never changed: anything added goes into a copy.
-EncodableMap decorate(const EncodableMap& scene, const std::optional<VovazovorAudienceRenderPacket>& packet,
+// The scene as it goes over the channel. The cached scene is never changed: anything added goes
+// into a copy; the packet and the realisation ride along for the engine's log.
+EncodableMap decorate(const DrawnScene& scene, const std::optional<AudienceRenderPacket>& packet,
                       const VovazovorSceneRealizationInput& input, const QStringList& overlayLines) {
-  if (!packet && !input.packetDriven && overlayLines.isEmpty()) return scene;
-  EncodableMap decorated = scene;
-  if (!overlayLines.isEmpty()) {
-    EncodableList lines;
-    lines.reserve(std::size_t(overlayLines.size()));
-    for (const QString& line : overlayLines) lines.emplace_back(line);
-    decorated.set("diagnosticsOverlayLines", std::move(lines));
-  }
-  if (packet) decorated.set("audienceRenderPacket", packet->toPayload());
+  DrawnScene decorated = scene;
+  decorated.diagnosticsOverlayLines = overlayLines;
   if (input.packetDriven) {
-    decorated.set("audienceSceneRealization", input.toPayload());
-    decorated.set("sceneId", input.effectiveSceneId);
+    decorated.sceneId = input.effectiveSceneId;
     if (packet && packet->currentScene && packet->currentScene->usesNativeBackgroundVideo) {
       // The background video plays in a native player behind the engine's host.
-      decorated.set("externalNativeBackgroundVideo", true);
-      decorated.set("background", backgroundWithoutVideo(scene));
+      decorated.externalNativeBackgroundVideo = true;
+      decorated.background.videoPath.clear();
     }
   }
-  return decorated;
+  EncodableMap map = encodeDrawnScene(decorated);
+  if (packet) map.set("audienceRenderPacket", packet->toPayload());
+  if (input.packetDriven) map.set("audienceSceneRealization", input.toPayload());
+  return map;
 }
 
 VovazovorTransitionInstruction instructionFor(const VovazovorEngineSyncRequest& request) {
   const auto& packet = request.packet;
-  if (packet && !packet->transitionType.trimmed().isEmpty()) {
-    return {packet->transitionType, packet->transitionDurationMs, true,
+  if (packet) {
+    return {PresentationTransition{.type = packet->transitionType}.nativeVovazovorKey(), packet->transitionDurationMs, true,
             packet->currentScene ? std::optional(packet->currentScene->sceneId) : std::nullopt,
             packet->previousScene ? std::optional(packet->previousScene->sceneId) : std::nullopt};
   }
-  return {request.transitionType, request.transitionDurationMs, false, std::nullopt, std::nullopt};
+  return {request.scene.transition.type, request.scene.transition.durationMs, false, std::nullopt, std::nullopt};
 }
 
 // The upcoming scenes not sent for preloading among the last few; remembers them as sent. A scene
@@ -175,10 +157,10 @@ QCoro::Task<EncodableList> takeScenesToPreload(std::shared_ptr<State> s, QList<S
   EncodableList batch;
   for (const Slide& slide : slides) {
     bool built = false;
-    EncodableMap scene = resolveScene(*s, slide, &built);
-    const QString id = sceneIdOf(scene);
+    const DrawnScene scene = resolveScene(*s, &slide, &built);
+    const QString& id = scene.sceneId;
     if (!id.isEmpty() && std::find(s->preloadedIds.begin(), s->preloadedIds.end(), id) == s->preloadedIds.end()) {
-      batch.emplace_back(std::move(scene));
+      batch.emplace_back(encodeDrawnScene(scene));
       s->preloadedIds.push_back(id);
       while (qsizetype(s->preloadedIds.size()) > kVovazovorPreloadedIdLimit) s->preloadedIds.pop_front();
     }
@@ -294,21 +276,25 @@ QCoro::Task<> syncState(std::shared_ptr<State> s, VovazovorEngineSyncRequest req
   snapshot.resizeMs = elapsedMs(phase);
 
   const bool fallback = request.packet && request.packet->isToolkitFallback();
-  const EncodableMap scene = resolveScene(*s, fallback ? std::nullopt : request.slide);
-  const VovazovorSceneRealizationInput input = realizationFor(request.packet, sceneIdOf(scene));
+  const DrawnScene scene = resolveScene(*s, fallback ? nullptr : request.scene.slide.get());
+  const VovazovorSceneRealizationInput input = realizationFor(request.packet, scene.sceneId);
   EncodableMap decorated = decorate(scene, request.packet, input, request.overlayLines);
   const QString overlayText = request.overlayLines.join(QLatin1Char('\n'));
   const VovazovorTransitionInstruction instruction = instructionFor(request);
 
   // The layers first, so that they come with the scene's first frame.
-  if (request.audienceLayers && s->lastLayers != request.audienceLayers) {
-    const bool none = !request.audienceLayers->under && !request.audienceLayers->over;
+  auto layers = std::pair(request.scene.media, request.scene.overlay());
+  if (s->lastLayers != layers) {
+    const bool none = !layers.first && !layers.second;
     if (s->lastLayers || !none) {
-      auto sent = s->platform->setAudienceLayers(request.audienceLayers->under, request.audienceLayers->over);
+      const auto encoded = [](const std::optional<DrawnScene>& layer) {
+        return layer ? std::optional(encodeDrawnScene(*layer)) : std::nullopt;
+      };
+      auto sent = s->platform->setAudienceLayers(encoded(layers.first), encoded(layers.second));
       co_await sent;
       if (s->generation != generation) co_return;
     }
-    s->lastLayers = request.audienceLayers;
+    s->lastLayers = std::move(layers);
   }
 
   const std::optional<QString>& last = s->lastSceneId;

@@ -6,7 +6,7 @@
 //
 //   VovazovorEngineController engine(std::make_shared<DefaultVovazovorEnginePlatform>(messenger));
 //   co_await engine.initStandalone(x, y, w, h, dpr);
-//   if (engine.isReady()) co_await engine.sync({.slide = live, .logicalSize = size, ...});
+//   if (engine.isReady()) co_await engine.sync({.scene = audience, .logicalSize = size, ...});
 //
 // Syncs are not serialised: the caller keeps them from overlapping. A shutdown, or the
 // controller's destruction, stops a sync that is still waiting for the engine: it sends
@@ -24,13 +24,14 @@
 #include "features/projection/services/vovazovor_engine_platform.h"
 #include "features/projection/services/vovazovor_scene_builder.h"
 #include "features/slides/models/slide.h"
+#include "scene/audience_scene.h"
 
 namespace tivro {
 
 // What the last sync did. Times are whole milliseconds; 0 when nothing was sent.
 struct VovazovorEngineSyncSnapshot {
   QString effectiveSceneId{};
-  std::optional<VovazovorAudienceRenderPacket> packet{};
+  std::optional<AudienceRenderPacket> packet{};
   std::optional<VovazovorTransitionInstruction> transition{};
   std::optional<VovazovorSceneRealizationInput> realization{};
   qint64 resizeMs = 0;
@@ -40,26 +41,13 @@ struct VovazovorEngineSyncSnapshot {
   bool operator==(const VovazovorEngineSyncSnapshot&) const = default;
 };
 
-// The audience's layers around the live scene, as engine scenes: beneath it (a picture media
-// layer under a slide) and over it (props and message).
-struct VovazovorAudienceLayers {
-  std::optional<EncodableMap> under{};
-  std::optional<EncodableMap> over{};
-
-  bool operator==(const VovazovorAudienceLayers&) const = default;
-};
-
 struct VovazovorEngineSyncRequest {
-  std::optional<VovazovorAudienceRenderPacket> packet{};
+  std::optional<AudienceRenderPacket> packet{};
   QStringList overlayLines{};  // drawn over the scene
   QList<Slide> upcomingSlides{};  // preloaded
-  std::optional<Slide> slide{};   // none: the empty scene
-  int transitionDurationMs = 0;
+  AudienceScene scene{};  // without a slide: the empty scene
   double devicePixelRatio = 1;
-  QString transitionType = QStringLiteral("cut");  // engine key
   QSizeF logicalSize{};
-  // None leaves the layers the engine has as they are.
-  std::optional<VovazovorAudienceLayers> audienceLayers{};
 };
 
 inline constexpr int kVovazovorSceneCacheLimit = 24;

@@ -13,12 +13,12 @@
 namespace tivro {
 namespace {
 
-constexpr std::int32_t kSceneVersion = 1;
+constexpr int kSceneVersion = 1;
 constexpr double kTextBackdropRadius = 6.0;
 constexpr double kMaxTextPadding = 64;
 constexpr double kMaxBackgroundMargin = 0.45;
 constexpr double kMaxCropFraction = 0.95;
-const QString kOpaqueBlack = QStringLiteral("#FF000000");
+constexpr quint32 kOpaqueBlack = 0xFF000000;
 
 // Clamp that sends NaN to the lower bound, so no NaN reaches the engine.
 double bounded(double value, double lo, double hi) {
@@ -26,31 +26,33 @@ double bounded(double value, double lo, double hi) {
   return std::clamp(value, lo, hi);
 }
 
-std::int32_t int32Of(qint64 value) {
-  return std::int32_t(std::clamp<qint64>(value, std::numeric_limits<std::int32_t>::min(),
-                                         std::numeric_limits<std::int32_t>::max()));
+int int32Of(qint64 value) {
+  return int(std::clamp<qint64>(value, std::numeric_limits<std::int32_t>::min(),
+                                std::numeric_limits<std::int32_t>::max()));
 }
 
-QString backgroundFitWord(SlideBackgroundImageFit fit) {
+DrawnColor colorOf(qint64 argb) { return DrawnColor::fromArgb(quint32(quint64(argb) & 0xFFFFFFFFu)); }
+
+DrawnFit backgroundFit(SlideBackgroundImageFit fit) {
   switch (fit) {
-    case SlideBackgroundImageFit::fill: return QStringLiteral("cover");
-    case SlideBackgroundImageFit::fitToScreen: return QStringLiteral("contain");
-    case SlideBackgroundImageFit::stretch: return QStringLiteral("stretch");
+    case SlideBackgroundImageFit::fill: return DrawnFit::Cover;
+    case SlideBackgroundImageFit::fitToScreen: return DrawnFit::Contain;
+    case SlideBackgroundImageFit::stretch: return DrawnFit::Stretch;
   }
-  return QStringLiteral("cover");
+  return DrawnFit::Cover;
 }
 
-QString elementFitWord(SlideElementFit fit) {
+DrawnFit elementFit(SlideElementFit fit) {
   switch (fit) {
-    case SlideElementFit::fill: return QStringLiteral("stretch");
+    case SlideElementFit::fill: return DrawnFit::Stretch;
     case SlideElementFit::contain:
     case SlideElementFit::fitWidth:
     case SlideElementFit::fitHeight:
-    case SlideElementFit::scaleDown: return QStringLiteral("contain");
+    case SlideElementFit::scaleDown: return DrawnFit::Contain;
     case SlideElementFit::cover:
-    case SlideElementFit::none: return QStringLiteral("cover");
+    case SlideElementFit::none: return DrawnFit::Cover;
   }
-  return QStringLiteral("cover");
+  return DrawnFit::Cover;
 }
 
 QString alignWord(SlideTextAlign align) {
@@ -85,143 +87,118 @@ Canvas canvasOf(const Slide& slide) {
   return {kSlideDesignWidth, height};
 }
 
-EncodableMap commonLayerKeys(const QString& id, const SlideRect& rect, double opacity, double rotation,
-                             const Canvas& canvas) {
-  EncodableMap keys{
-      {"id", id},
-      {"x", rect.x * canvas.width},
-      {"y", rect.y * canvas.height},
-      {"w", rect.w * canvas.width},
-      {"h", rect.h * canvas.height},
-      {"opacity", bounded(opacity, 0, 1)},
-      {"visible", true},
-  };
+DrawnLayer commonLayer(const QString& id, const SlideRect& rect, double opacity, double rotation, const Canvas& canvas) {
+  DrawnLayer layer;
+  layer.id = id;
+  layer.x = rect.x * canvas.width;
+  layer.y = rect.y * canvas.height;
+  layer.w = rect.w * canvas.width;
+  layer.h = rect.h * canvas.height;
+  layer.opacity = bounded(opacity, 0, 1);
   // Degrees clockwise about the layer's centre, as the slide canvas turns the element.
-  if (std::isfinite(rotation) && rotation != 0) keys.set("rotation", rotation * 180.0 / std::numbers::pi);
-  return keys;
-}
-
-void addRectShape(EncodableMap& layer, qint64 fill, double cornerRadius) {
-  layer.set("type", "shape");
-  layer.set("shape", "rect");
-  layer.set("color", VovazovorSceneBuilder::argbHex(fill));
-  layer.set("strokeColor", VovazovorSceneBuilder::argbHex(0));
-  layer.set("strokeWidth", 0.0);
-  layer.set("cornerRadius", cornerRadius);
-}
-
-// Stands in for a picture or video that is not on disk.
-EncodableMap blackBox(EncodableMap common, double cornerRadius) {
-  addRectShape(common, 0xFF000000, cornerRadius);
-  return common;
-}
-
-EncodableMap backgroundMap(const SlideBackground& background, bool awaited) {
-  const QString video = trimmedOr(background.videoPath);
-  const QString image = trimmedOr(background.imagePath);
-  QString type = QStringLiteral("color");
-  if (!awaited && !video.isEmpty()) {
-    type = QStringLiteral("video");
-  } else if (!awaited && !image.isEmpty()) {
-    type = QStringLiteral("image");
-  }
-  return EncodableMap{
-      {"type", type},
-      {"color", awaited ? kOpaqueBlack : VovazovorSceneBuilder::argbHex(background.colorValue)},
-      {"imagePath", awaited ? QString() : image},
-      {"fit", backgroundFitWord(background.imageFit)},
-      {"margin", bounded(background.imageMargin, 0, kMaxBackgroundMargin)},
-      {"videoPath", awaited ? QString() : video},
-      {"videoFit", backgroundFitWord(background.videoFit)},
-      {"videoLoop", background.videoLoop},
-      {"videoVolume", bounded(background.videoVolume, 0, 1)},
-      {"videoAutoplay", background.videoAutoplay},
-  };
-}
-
-EncodableMap imageLayer(EncodableMap layer, const ImageSlideElement& image) {
-  layer.set("type", "image");
-  layer.set("path", image.filePath);
-  layer.set("fit", elementFitWord(image.fit));
-  layer.set("cornerRadius", image.cornerRadius);
-  layer.set("crop", EncodableMap{
-                        {"left", bounded(image.crop.left, 0, kMaxCropFraction)},
-                        {"top", bounded(image.crop.top, 0, kMaxCropFraction)},
-                        {"right", bounded(image.crop.right, 0, kMaxCropFraction)},
-                        {"bottom", bounded(image.crop.bottom, 0, kMaxCropFraction)},
-                    });
+  if (std::isfinite(rotation) && rotation != 0) layer.rotation = rotation * 180.0 / std::numbers::pi;
   return layer;
 }
 
-EncodableMap videoLayer(EncodableMap layer, const VideoSlideElement& video) {
-  layer.set("type", "video");
-  layer.set("path", video.filePath);
-  layer.set("fit", elementFitWord(video.fit));
-  layer.set("loop", video.loop);
-  layer.set("volume", bounded(video.volume, 0, 1));
-  layer.set("autoplay", video.autoplay);
+DrawnLayer rectShape(DrawnLayer layer, qint64 fill, double cornerRadius) {
+  layer.kind = DrawnLayerKind::Shape;
+  layer.ellipse = 0;
+  layer.setColor(colorOf(fill));
+  layer.strokeColor = colorOf(0);
+  layer.strokeWidth = 0.0;
+  layer.cornerRadius = cornerRadius;
   return layer;
 }
 
-EncodableMap shapeLayer(EncodableMap layer, const ShapeSlideElement& shape) {
+DrawnBackground backgroundOf(const SlideBackground& background, bool awaited) {
+  DrawnBackground drawn;
+  drawn.color = colorOf(awaited ? kOpaqueBlack : background.colorValue);
+  // A medium still on its way leaves the background black until it is here.
+  drawn.imagePath = awaited ? QString() : trimmedOr(background.imagePath);
+  drawn.videoPath = awaited ? QString() : trimmedOr(background.videoPath);
+  drawn.fit = backgroundFit(background.imageFit);
+  drawn.margin = bounded(background.imageMargin, 0, kMaxBackgroundMargin);
+  drawn.videoFit = backgroundFit(background.videoFit);
+  drawn.videoLoop = background.videoLoop;
+  drawn.videoVolume = bounded(background.videoVolume, 0, 1);
+  drawn.videoAutoplay = background.videoAutoplay;
+  return drawn;
+}
+
+DrawnLayer imageLayer(DrawnLayer layer, const ImageSlideElement& image) {
+  layer.kind = DrawnLayerKind::Image;
+  layer.path = image.filePath;
+  layer.fit = elementFit(image.fit);
+  layer.cornerRadius = image.cornerRadius;
+  layer.crop = {bounded(image.crop.left, 0, kMaxCropFraction), bounded(image.crop.top, 0, kMaxCropFraction),
+                bounded(image.crop.right, 0, kMaxCropFraction), bounded(image.crop.bottom, 0, kMaxCropFraction)};
+  return layer;
+}
+
+DrawnLayer videoLayer(DrawnLayer layer, const VideoSlideElement& video) {
+  layer.kind = DrawnLayerKind::Video;
+  layer.path = video.filePath;
+  layer.fit = elementFit(video.fit);
+  layer.loop = video.loop;
+  layer.volume = bounded(video.volume, 0, 1);
+  layer.autoplay = video.autoplay;
+  return layer;
+}
+
+DrawnLayer shapeLayer(DrawnLayer layer, const ShapeSlideElement& shape) {
   const bool stroked = shape.strokeWidth > 0 && hasAlpha(shape.strokeColorValue);
-  layer.set("type", "shape");
-  layer.set("shape", shape.kind == SlideShapeKind::ellipse ? "ellipse" : "rect");
-  layer.set("color", VovazovorSceneBuilder::argbHex(shape.fillColorValue));
-  layer.set("strokeColor", VovazovorSceneBuilder::argbHex(shape.strokeColorValue));
-  layer.set("strokeWidth", stroked ? shape.strokeWidth : 0.0);
-  layer.set("cornerRadius", shape.cornerRadius);
+  layer.kind = DrawnLayerKind::Shape;
+  layer.ellipse = shape.kind == SlideShapeKind::ellipse ? 1 : 0;
+  layer.setColor(colorOf(shape.fillColorValue));
+  layer.strokeColor = colorOf(shape.strokeColorValue);
+  layer.strokeWidth = stroked ? shape.strokeWidth : 0.0;
+  layer.cornerRadius = shape.cornerRadius;
   return layer;
 }
 
 // The backdrop behind a text box, when it has one: its picture (or a black box while that is
 // awaited) or its colour.
-std::optional<EncodableMap> textFillLayer(const TextSlideElement& text, const Canvas& canvas,
-                                          const QSet<QString>& awaited) {
-  EncodableMap common =
-      commonLayerKeys(text.id + QStringLiteral(":fill"), text.rect, text.opacity, text.rotation, canvas);
+std::optional<DrawnLayer> textFillLayer(const TextSlideElement& text, const Canvas& canvas, const QSet<QString>& awaited) {
+  DrawnLayer common = commonLayer(text.id + QStringLiteral(":fill"), text.rect, text.opacity, text.rotation, canvas);
   const QString media = text.backgroundMediaPath.trimmed();
-  if (!media.isEmpty() && awaited.contains(media)) return blackBox(std::move(common), kTextBackdropRadius);
+  if (!media.isEmpty() && awaited.contains(media)) return rectShape(std::move(common), kOpaqueBlack, kTextBackdropRadius);
   if (!media.isEmpty()) {
-    common.set("type", "image");
-    common.set("path", media);
-    common.set("fit", "cover");
-    common.set("cornerRadius", kTextBackdropRadius);
+    common.kind = DrawnLayerKind::Image;
+    common.path = media;
+    common.fit = DrawnFit::Cover;
+    common.cornerRadius = kTextBackdropRadius;
     return common;
   }
-  if (hasAlpha(text.backgroundColorValue)) {
-    addRectShape(common, text.backgroundColorValue, kTextBackdropRadius);
-    return common;
-  }
+  if (hasAlpha(text.backgroundColorValue)) return rectShape(std::move(common), text.backgroundColorValue, kTextBackdropRadius);
   return std::nullopt;
 }
 
-EncodableMap textLayer(const TextSlideElement& text, const Slide& slide, const Canvas& canvas) {
+DrawnLayer textLayer(const TextSlideElement& text, const Slide& slide, const Canvas& canvas) {
   const double canvasScale = resolveTextCanvasScaleInDesignSpace(QSizeF(canvas.width, canvas.height), slide);
   const double fit = resolveTextElementRenderScaleInDesignSpace(text, SlideCanvasMode::preview, slide);
   const double scale = canvasScale * fit;
   const double padding = bounded(text.backgroundPadding, 0, kMaxTextPadding) * scale;
 
-  EncodableMap layer = commonLayerKeys(text.id, text.rect, text.opacity, text.rotation, canvas);
-  layer.set("x", text.rect.x * canvas.width + padding);
-  layer.set("w", std::max(text.rect.w * canvas.width - 2 * padding, 1.0));
-  layer.set("type", "text");
-  layer.set("text", text.text);
-  layer.set("fontFamily", text.fontFamily);
-  layer.set("fontSize", text.fontSize * scale);
-  layer.set("fontWeight", int32Of(text.fontWeightValue));
-  layer.set("italic", text.italic);
-  layer.set("underline", text.underline);
-  layer.set("color", VovazovorSceneBuilder::argbHex(text.colorValue));
-  layer.set("align", alignWord(text.textAlign));
-  layer.set("valign", "middle");
-  layer.set("lineHeight", text.lineHeight);
-  layer.set("letterSpacing", text.letterSpacing * scale);
-  layer.set("maxLines", std::int32_t(0));
-  layer.set("shadowColor", VovazovorSceneBuilder::argbHex(text.shadowColorValue));
-  layer.set("shadowBlur", text.blurSigma * scale);
-  layer.set("shadowOffsetX", text.shadowOffsetX * scale);
-  layer.set("shadowOffsetY", text.shadowOffsetY * scale);
+  DrawnLayer layer = commonLayer(text.id, text.rect, text.opacity, text.rotation, canvas);
+  layer.x = text.rect.x * canvas.width + padding;
+  layer.w = std::max(text.rect.w * canvas.width - 2 * padding, 1.0);
+  layer.kind = DrawnLayerKind::Text;
+  layer.text = text.text;
+  layer.fontFamily = text.fontFamily;
+  layer.fontSize = text.fontSize * scale;
+  layer.fontWeight = int32Of(text.fontWeightValue);
+  layer.italic = text.italic;
+  layer.underline = text.underline;
+  layer.setColor(colorOf(text.colorValue));
+  layer.align = alignWord(text.textAlign);
+  layer.valign = QStringLiteral("middle");
+  layer.lineHeight = text.lineHeight;
+  layer.letterSpacing = text.letterSpacing * scale;
+  layer.maxLines = 0;
+  layer.shadowColor = colorOf(text.shadowColorValue);
+  layer.shadowBlur = text.blurSigma * scale;
+  layer.shadowOffsetX = text.shadowOffsetX * scale;
+  layer.shadowOffsetY = text.shadowOffsetY * scale;
   return layer;
 }
 
@@ -229,11 +206,6 @@ EncodableMap textLayer(const TextSlideElement& text, const Slide& slide, const C
 
 VovazovorSceneBuilder::VovazovorSceneBuilder(std::shared_ptr<MediaPresence> presence)
     : presence_(presence ? std::move(presence) : std::make_shared<MediaPresence>()) {}
-
-QString VovazovorSceneBuilder::argbHex(qint64 argb) {
-  const quint32 low = quint32(quint64(argb) & 0xFFFFFFFFu);
-  return QLatin1Char('#') + QStringLiteral("%1").arg(low, 8, 16, QLatin1Char('0')).toUpper();
-}
 
 QString VovazovorSceneBuilder::sceneIdFor(const Slide& slide, bool awaiting) {
   QString id = QStringLiteral("slide:%1:%2").arg(slide.id).arg(slide.updatedAt);
@@ -263,7 +235,7 @@ QStringList VovazovorSceneBuilder::awaitedPaths(const Slide& slide) const {
 
 bool VovazovorSceneBuilder::isAwaited(const QString& path) const { return !presence_->isHere(path); }
 
-EncodableMap VovazovorSceneBuilder::buildScene(const Slide& slide) const {
+DrawnScene VovazovorSceneBuilder::buildScene(const Slide& slide) const {
   const Canvas canvas = canvasOf(slide);
   const QStringList awaitedList = awaitedPaths(slide);
   const QSet<QString> awaited(awaitedList.begin(), awaitedList.end());
@@ -271,43 +243,41 @@ EncodableMap VovazovorSceneBuilder::buildScene(const Slide& slide) const {
   const QString medium = backgroundMediumPath(slide.background);
   const bool backgroundAwaited = !medium.isEmpty() && awaited.contains(medium);
 
-  EncodableList layers;
+  DrawnScene scene;
+  scene.version = kSceneVersion;
+  scene.sceneId = sceneIdFor(slide, !awaitedList.isEmpty());
+  scene.canvasWidth = canvas.width;
+  scene.canvasHeight = canvas.height;
+  scene.background = backgroundOf(slide.background, backgroundAwaited);
   for (const SlideElement& element : slide.elements) {
     const SlideElementBase& base = element.base();
     if (!base.visible) continue;
-    EncodableMap common = commonLayerKeys(base.id, base.rect, base.opacity, base.rotation, canvas);
+    DrawnLayer common = commonLayer(base.id, base.rect, base.opacity, base.rotation, canvas);
     if (const auto* image = element.as<ImageSlideElement>()) {
       const bool missing = awaited.contains(image->filePath.trimmed());
-      layers.emplace_back(missing ? blackBox(std::move(common), image->cornerRadius)
-                                  : imageLayer(std::move(common), *image));
+      scene.layers.push_back(missing ? rectShape(std::move(common), kOpaqueBlack, image->cornerRadius)
+                                     : imageLayer(std::move(common), *image));
     } else if (const auto* video = element.as<VideoSlideElement>()) {
       const bool missing = awaited.contains(video->filePath.trimmed());
-      layers.emplace_back(missing ? blackBox(std::move(common), 0.0) : videoLayer(std::move(common), *video));
+      scene.layers.push_back(missing ? rectShape(std::move(common), kOpaqueBlack, 0.0)
+                                     : videoLayer(std::move(common), *video));
     } else if (const auto* shape = element.as<ShapeSlideElement>()) {
-      layers.emplace_back(shapeLayer(std::move(common), *shape));
+      scene.layers.push_back(shapeLayer(std::move(common), *shape));
     } else if (const auto* text = element.as<TextSlideElement>()) {
-      if (auto fill = textFillLayer(*text, canvas, awaited)) layers.emplace_back(std::move(*fill));
-      layers.emplace_back(textLayer(*text, slide, canvas));
+      if (auto fill = textFillLayer(*text, canvas, awaited)) scene.layers.push_back(std::move(*fill));
+      scene.layers.push_back(textLayer(*text, slide, canvas));
     }
   }
-
-  return EncodableMap{
-      {"version", kSceneVersion},
-      {"sceneId", sceneIdFor(slide, !awaitedList.isEmpty())},
-      {"canvas", EncodableMap{{"width", canvas.width}, {"height", canvas.height}}},
-      {"background", backgroundMap(slide.background, backgroundAwaited)},
-      {"layers", std::move(layers)},
-  };
+  return scene;
 }
 
-EncodableMap VovazovorSceneBuilder::buildEmptyScene() {
-  return EncodableMap{
-      {"version", kSceneVersion},
-      {"sceneId", "empty"},
-      {"canvas", EncodableMap{{"width", kSlideDesignWidth}, {"height", 1080.0}}},
-      {"background", EncodableMap{{"type", "color"}, {"color", kOpaqueBlack}, {"fit", "cover"}, {"margin", 0.0}}},
-      {"layers", EncodableList{}},
-  };
+DrawnScene VovazovorSceneBuilder::buildEmptyScene() {
+  DrawnScene scene;
+  scene.version = kSceneVersion;
+  scene.sceneId = QStringLiteral("empty");
+  scene.canvasWidth = kSlideDesignWidth;
+  scene.canvasHeight = 1080.0;
+  return scene;
 }
 
 }  // namespace tivro

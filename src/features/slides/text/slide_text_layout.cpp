@@ -1,7 +1,7 @@
 #include "features/slides/text/slide_text_layout.h"
 
 #include "features/slides/text/slide_font_families.h"
-#include "features/slides/text/text_line_box.h"
+#include "scene/text_line_box.h"
 
 #include <QGuiApplication>
 #include <QHash>

@@ -1,27 +1,28 @@
-// Reading scene maps: defaults, kinds, clamps, colours, fit words, and random trees.
+// The engine channel's scene codec: a scene of every kind goes through it unchanged; reading
+// maps keeps defaults, kinds, clamps, colours, fit words, and random trees in bounds.
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
 #include <cmath>
 #include <limits>
 
-#include "tivro_vovazovor_engine/scene.h"
+#include "scene/channel_reads.h"
+#include "scene/drawn_scene_codec.h"
 
-namespace tivro_vovazovor_engine {
+namespace tivro {
 namespace {
 
-using tivro::EncodableList;
-using tivro::EncodableMap;
-using tivro::EncodableValue;
+using Scene = DrawnScene;
+using SceneLayer = DrawnLayer;
+using Color = DrawnColor;
+using LayerKind = DrawnLayerKind;
+using FitMode = DrawnFit;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 Scene parse(const EncodableMap& map) {
-  Scene scene;
-  scene.sceneId = QStringLiteral("left over");
-  ParseScene(map, scene);
-  return scene;
+  return decodeDrawnScene(map);
 }
 
 SceneLayer layerOf(const EncodableMap& layer) {
@@ -35,7 +36,76 @@ Color hex(quint32 argb) {
           float(argb >> 24) / 255.0f};
 }
 
-TEST(ParseScene, AnEmptyMapGivesTheDefaultsWhateverTheSceneHeld) {
+Scene everyKindScene() {
+  Scene scene;
+  scene.version = 3;
+  scene.sceneId = QStringLiteral("slide:s1:17");
+  scene.canvasWidth = 1920;
+  scene.canvasHeight = 1200;
+  scene.background = {.color = Color::fromArgb(0xFF1E90FF), .imagePath = QStringLiteral("/m/bg.png"),
+                      .videoPath = QStringLiteral("/m/bg.mp4"), .fit = FitMode::Contain,
+                      .videoFit = FitMode::Stretch, .margin = 0.125, .videoLoop = false, .videoVolume = 0.5,
+                      .videoAutoplay = false};
+  scene.externalNativeBackgroundVideo = true;
+  scene.diagnosticsOverlayLines = {QStringLiteral("fps 60"), QStringLiteral("dropped 0")};
+
+  SceneLayer image{.id = QStringLiteral("img"), .kind = LayerKind::Image, .x = 240, .y = 135, .w = 480, .h = 540};
+  image.opacity = 0.75;
+  image.rotation = 90;
+  image.path = QStringLiteral("/m/a.png");
+  image.fit = FitMode::Contain;
+  image.cornerRadius = 12;
+  image.crop = {0.125, 0, 0.5, 0.25};
+  SceneLayer video{.id = QStringLiteral("vid"), .kind = LayerKind::Video, .x = 960, .w = 960, .h = 540};
+  video.path = QStringLiteral("/m/v.mp4");
+  video.fit = FitMode::Stretch;
+  video.loop = false;
+  video.volume = 0.25;
+  video.autoplay = false;
+  SceneLayer shape{.id = QStringLiteral("shp"), .kind = LayerKind::Shape, .y = 540, .w = 480, .h = 270};
+  shape.setColor(Color::fromArgb(0x80FF0000));
+  shape.ellipse = 1;
+  shape.strokeColor = Color::fromArgb(0xFF00FF00);
+  shape.strokeWidth = 3;
+  shape.cornerRadius = 4;
+  SceneLayer text{.id = QStringLiteral("txt"), .kind = LayerKind::Text, .x = 250, .y = 675, .w = 1420, .h = 270};
+  text.text = QStringLiteral("Amazing grace\nhow sweet");
+  text.fontFamily = QStringLiteral("VUV Ozor");
+  text.fontSize = 50;
+  text.fontWeight = 700;
+  text.lineHeight = 1.25;
+  text.letterSpacing = 2;
+  text.maxLines = 3;
+  text.setColor(Color::fromArgb(0xFFFFFF00));
+  text.align = QStringLiteral("justify");
+  text.valign = QStringLiteral("middle");
+  text.shadowColor = Color::fromArgb(0x40000000);
+  text.shadowBlur = 4;
+  text.shadowOffsetX = 1;
+  text.shadowOffsetY = -2;
+  text.italic = text.underline = true;
+  scene.layers = {image, video, shape, text};
+  return scene;
+}
+
+TEST(DrawnSceneCodec, EveryKindGoesThroughUnchangedAndEncodesTheSameMapTwice) {
+  const Scene scene = everyKindScene();
+  const EncodableMap encoded = encodeDrawnScene(scene);
+  EXPECT_EQ(decodeDrawnScene(encoded), scene);
+  EXPECT_EQ(encodeDrawnScene(decodeDrawnScene(encoded)), encoded);
+  EXPECT_EQ(decodeDrawnScene(encodeDrawnScene(Scene{})), Scene{});
+
+  // The channel's kinds: the engine reads each key as one kind only.
+  const EncodableMap& text = *encoded.find(u"layers")->asList()->at(3).asMap();
+  EXPECT_EQ(encoded.find(u"version")->kind(), EncodableKind::int32);
+  EXPECT_EQ(text.find(u"fontWeight")->kind(), EncodableKind::int32);
+  EXPECT_EQ(text.find(u"maxLines")->kind(), EncodableKind::int32);
+  EXPECT_EQ(text.find(u"fontSize")->kind(), EncodableKind::float64);
+  EXPECT_EQ(text.find(u"color")->toDebugString(), R"("#FFFFFF00")");
+  EXPECT_EQ(encoded.find(u"background")->value(u"type").toDebugString(), R"("video")");
+}
+
+TEST(DecodeDrawnScene, AnEmptyMapGivesTheDefaultsWhateverTheSceneHeld) {
   const Scene scene = parse({});
   EXPECT_EQ(scene, Scene{});
   EXPECT_EQ(scene.version, 1);
@@ -45,7 +115,7 @@ TEST(ParseScene, AnEmptyMapGivesTheDefaultsWhateverTheSceneHeld) {
   EXPECT_TRUE(scene.layers.empty());
 }
 
-TEST(ParseScene, CanvasSidesFallBackOnTheirOwnAndTakeAnyNumberKind) {
+TEST(DecodeDrawnScene, CanvasSidesFallBackOnTheirOwnAndTakeAnyNumberKind) {
   struct Case {
     EncodableMap canvas;
     double width, height;
@@ -64,7 +134,7 @@ TEST(ParseScene, CanvasSidesFallBackOnTheirOwnAndTakeAnyNumberKind) {
   }
 }
 
-TEST(ParseScene, VersionOverlayLinesAndLayerElementsKeepOnlyTheirKinds) {
+TEST(DecodeDrawnScene, VersionOverlayLinesAndLayerElementsKeepOnlyTheirKinds) {
   EXPECT_EQ(parse({{"version", std::int64_t(0x100000002LL)}}).version, 2);
   EXPECT_EQ(parse({{"version", 3.0}}).version, 1);
   EncodableList twenty;
@@ -76,7 +146,7 @@ TEST(ParseScene, VersionOverlayLinesAndLayerElementsKeepOnlyTheirKinds) {
   EXPECT_EQ(parse({{"layers", EncodableList{std::int32_t(1), EncodableMap{}, "x"}}}).layers.size(), 1u);
 }
 
-TEST(ParseScene, LayerTypesAndSizes) {
+TEST(DecodeDrawnScene, LayerTypesAndSizes) {
   EXPECT_EQ(layerOf({}).kind, LayerKind::Text);
   EXPECT_EQ(layerOf({{"type", "Image"}}).kind, LayerKind::Image);
   EXPECT_EQ(layerOf({{"type", "IMAGE"}}).kind, LayerKind::Image);
@@ -91,7 +161,7 @@ TEST(ParseScene, LayerTypesAndSizes) {
   EXPECT_EQ(layerOf({{"w", kInf}, {"h", kNaN}}).w, 1.0);
 }
 
-TEST(ParseScene, NumberKeysTakeOnlyTheirKindsAndAreClamped) {
+TEST(DecodeDrawnScene, NumberKeysTakeOnlyTheirKindsAndAreClamped) {
   struct Case {
     const char* key;
     EncodableValue value;
@@ -127,20 +197,20 @@ TEST(ParseScene, NumberKeysTakeOnlyTheirKindsAndAreClamped) {
   EXPECT_EQ(parse({{"background", EncodableMap{{"margin", kNaN}}}}).background.margin, 0.0);
 }
 
-TEST(ParseScene, ALayerThatCannotBePlacedIsLeftOut) {
+TEST(DecodeDrawnScene, ALayerThatCannotBePlacedIsLeftOut) {
   const Scene scene = parse({{"layers", EncodableList{EncodableMap{{"x", kNaN}}, EncodableMap{{"y", -kInf}},
                                                       EncodableMap{{"x", 5.0}}}}});
   ASSERT_EQ(scene.layers.size(), 1u);
   EXPECT_EQ(scene.layers[0].x, 5.0);
 }
 
-TEST(ParseScene, CropEdgesAreFractionsUpTo95Percent) {
+TEST(DecodeDrawnScene, CropEdgesAreFractionsUpTo95Percent) {
   const SceneLayer layer = layerOf({{"crop", EncodableMap{{"left", 0.99}, {"top", -1.0}, {"right", kNaN}}}});
-  EXPECT_EQ(layer.crop, (CropInsets{0.95f, 0, 0, 0}));
-  EXPECT_EQ(layerOf({{"crop", "all"}}).crop, CropInsets{});
+  EXPECT_EQ(layer.crop, (DrawnCrop{0.95, 0, 0, 0}));
+  EXPECT_EQ(layerOf({{"crop", "all"}}).crop, DrawnCrop{});
 }
 
-TEST(ParseColor, StringsAndIntegers) {
+TEST(DecodeDrawnScene, StringsAndIntegers) {
   struct Case {
     EncodableValue value;
     std::optional<quint32> argb;  // none: unchanged
@@ -163,13 +233,13 @@ TEST(ParseColor, StringsAndIntegers) {
   };
   for (const Case& c : cases) {
     Color color{0.5f, 0.5f, 0.5f, 0.5f};
-    const bool set = ParseColor(c.value, color);
+    const bool set = parseDrawnColor(c.value, color);
     EXPECT_EQ(set, c.argb.has_value()) << c.value.toDebugString().toStdString();
     EXPECT_EQ(color, (c.argb ? hex(*c.argb) : Color{0.5f, 0.5f, 0.5f, 0.5f})) << c.value.toDebugString().toStdString();
   }
 }
 
-TEST(ParseScene, ShapeFillTakesColourThenFillColour) {
+TEST(DecodeDrawnScene, ShapeFillTakesColourThenFillColour) {
   EXPECT_EQ(layerOf({{"type", "shape"}, {"color", "#FF0000FF"}}).fillColor, hex(0xFF0000FF));
   EXPECT_EQ(layerOf({{"type", "shape"}, {"color", "#FF0000FF"}, {"fillColor", "#FFFF0000"}}).fillColor, hex(0xFFFF0000));
   const SceneLayer text = layerOf({{"fillColor", "#FFFF0000"}});
@@ -178,14 +248,14 @@ TEST(ParseScene, ShapeFillTakesColourThenFillColour) {
   EXPECT_EQ(layerOf({{"shape", "circle"}}).ellipse, 0);
 }
 
-TEST(ParseFitMode, Words) {
-  EXPECT_EQ(ParseFitMode("Fit_To_Screen"), FitMode::Contain);
-  EXPECT_EQ(ParseFitMode("fitToScreen"), FitMode::Contain);
-  EXPECT_EQ(ParseFitMode("contain"), FitMode::Contain);
-  EXPECT_EQ(ParseFitMode("FILL"), FitMode::Stretch);
-  EXPECT_EQ(ParseFitMode("stretch"), FitMode::Stretch);
-  EXPECT_EQ(ParseFitMode("none"), FitMode::Cover);
-  EXPECT_EQ(ParseFitMode("cover"), FitMode::Cover);
+TEST(DecodeDrawnScene, FitWords) {
+  EXPECT_EQ(parseDrawnFit("Fit_To_Screen"), FitMode::Contain);
+  EXPECT_EQ(parseDrawnFit("fitToScreen"), FitMode::Contain);
+  EXPECT_EQ(parseDrawnFit("contain"), FitMode::Contain);
+  EXPECT_EQ(parseDrawnFit("FILL"), FitMode::Stretch);
+  EXPECT_EQ(parseDrawnFit("stretch"), FitMode::Stretch);
+  EXPECT_EQ(parseDrawnFit("none"), FitMode::Cover);
+  EXPECT_EQ(parseDrawnFit("cover"), FitMode::Cover);
 }
 
 // Any tree of values reads into a scene that keeps the invariants the drawing relies on.
@@ -221,7 +291,7 @@ EncodableValue randomValue(QRandomGenerator& random, int depth) {
   }
 }
 
-TEST(ParseScene, RandomTreesKeepTheInvariants) {
+TEST(DecodeDrawnScene, RandomTreesKeepTheInvariants) {
   QRandomGenerator random(20261215);
   for (int round = 0; round < 3000; ++round) {
     EncodableMap map;
@@ -233,8 +303,7 @@ TEST(ParseScene, RandomTreesKeepTheInvariants) {
       for (int i = int(random.bounded(4)); i > 0; --i) layers.push_back(randomValue(random, 1));
       map.set(EncodableValue("layers"), layers);
     }
-    Scene scene;
-    ParseScene(map, scene);
+    const Scene scene = decodeDrawnScene(map);
     ASSERT_TRUE(std::isfinite(scene.canvasWidth) && scene.canvasWidth > 0);
     ASSERT_TRUE(std::isfinite(scene.canvasHeight) && scene.canvasHeight > 0);
     ASSERT_LE(scene.diagnosticsOverlayLines.size(), 16);
@@ -244,8 +313,8 @@ TEST(ParseScene, RandomTreesKeepTheInvariants) {
       ASSERT_TRUE(std::isfinite(layer.w) && layer.w > 0 && std::isfinite(layer.h) && layer.h > 0);
       ASSERT_TRUE(layer.opacity >= 0 && layer.opacity <= 1);
       ASSERT_TRUE(layer.lineHeight >= 0.5 && layer.lineHeight <= 4);
-      for (float edge : {layer.crop.left, layer.crop.top, layer.crop.right, layer.crop.bottom}) {
-        ASSERT_TRUE(edge >= 0 && edge <= 0.95f);
+      for (double edge : {layer.crop.left, layer.crop.top, layer.crop.right, layer.crop.bottom}) {
+        ASSERT_TRUE(edge >= 0 && edge <= 0.95);
       }
       ASSERT_TRUE(std::isfinite(layer.fontSize) && std::isfinite(layer.strokeWidth) &&
                   std::isfinite(layer.cornerRadius) && layer.shadowBlur >= 0);
@@ -254,4 +323,4 @@ TEST(ParseScene, RandomTreesKeepTheInvariants) {
 }
 
 }  // namespace
-}  // namespace tivro_vovazovor_engine
+}  // namespace tivro
