@@ -1,6 +1,6 @@
 #include "features/show_workspace/ui/za4_slide_thumbnail.h"
 
-#include "features/slides/models/slide_thumbnail_preview.h"
+#include "features/slides/thumbnails/slide_thumbnail_preview.h"
 #include "ui/za4/tivro_icons.h"
 #include "ui/za4/za4_theme.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Pictures of slides in thumbnail mode for the tiles and lists that show many of them: drawn on
 // worker threads and kept by their render key and size.
-#include "features/slides/models/slide_thumbnail_preview.h"
+#include "features/slides/thumbnails/slide_thumbnail_preview.h"
 #include "features/slides/ui/canvas/slide_thumbnail_renderer.h"
 
 #include <QCache>
