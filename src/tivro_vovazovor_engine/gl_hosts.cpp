@@ -616,9 +616,12 @@ class HostWindow final : public QWindow {
   ~HostWindow() override { presenter_.stop(); }
 
   void releaseDevice() { presenter_.releaseDevice(); }
-  void requestRedraw() { requestUpdate(); }
-  void requestRedrawNow() {
+  void requestRedraw() {
+    redrawWanted_ = true;
     requestUpdate();
+  }
+  void requestRedrawNow() {
+    requestRedraw();
     if (!painting_ && isExposed()) QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
   }
   void prepareTextures(const std::vector<QImage>& pictures, const std::vector<QImage>& coverages) {
@@ -628,7 +631,9 @@ class HostWindow final : public QWindow {
  protected:
   bool event(QEvent* event) override {
     if (event->type() == QEvent::UpdateRequest) {
-      paint();
+      // The toolkit's own request still comes after the one posted for the same frame: a frame
+      // already drawn is not drawn again.
+      if (redrawWanted_) paint();
       return true;
     }
     if (event->type() == QEvent::PlatformSurface) {
@@ -645,6 +650,7 @@ class HostWindow final : public QWindow {
   void paint() {
     if (painting_ || !isExposed() || !presenter_.ready()) return;
     painting_ = true;
+    redrawWanted_ = false;  // a request made while this frame is drawn asks for the next
     PresentedSurface surface(presenter_, toPixels(size(), devicePixelRatio()));
     client_->hostPaint(surface);
     painting_ = false;
@@ -654,6 +660,7 @@ class HostWindow final : public QWindow {
   HostClient* client_;
   WindowPresenter presenter_;
   bool painting_ = false;
+  bool redrawWanted_ = false;
 };
 
 class StandaloneHost final : public EngineHost {
