@@ -638,7 +638,7 @@ QImage TivroVovazovorEnginePlugin::GetImageBitmap(const QString& path, bool live
   const quint64 generation = decodeGeneration_;
   inlineDecodePath_ = path;
   options_.decodeRunner(
-      [decoder = options_.decoder, path, maxSide, cover] { return ScaledToCover(decoder(path, maxSide), cover); },
+      [decoder = options_.decoder, path, maxSide, cover] { return ScaledToCover(decoder(path, maxSide, cover), cover); },
       [this, path, generation, cover](QImage image) {
         std::lock_guard lock(mutex_);
         PictureDecoded(path, generation, std::move(image), cover);
