@@ -24,7 +24,7 @@ QImage DecodeImageFile(const QString& path, int maxSide, QSize cover) {
   if (QImageReader::allocationLimit() < 1024) QImageReader::setAllocationLimit(1024);
   QImageReader reader(path);
   reader.setAutoTransform(false);
-  QSize size = reader.size();
+  const QSize size = reader.size();
   QSize wanted = size;
   if (size.isValid() && maxSide > 0 && (size.width() > maxSide || size.height() > maxSide)) {
     wanted = size.scaled(maxSide, maxSide, Qt::KeepAspectRatio);
