@@ -396,12 +396,17 @@ class WindowPresenter {
   }
   // The context could not be made current since the last call.
   bool takeLost() { return lost_.exchange(false); }
-  // The window's surface goes: waits for the frame being drawn to finish; none is drawn into the
-  // window until its surface is made again.
+  // The window's surface goes: waits for the frame being drawn to finish and for the context to
+  // let go of the surface; none is drawn into the window until its surface is made again.
   void surfaceGone() {
     std::unique_lock lock(mutex_);
     surfaceGone_ = true;
-    idle_.wait(lock, [this] { return !busy_; });
+    if (threaded_) {
+      lock.unlock();
+      wake_.notify_all();
+      lock.lock();
+    }
+    idle_.wait(lock, [this] { return !busy_ && !boundToWindow_; });
   }
   void surfaceBack() {
     std::unique_lock lock(mutex_);
@@ -431,7 +436,9 @@ class WindowPresenter {
     std::vector<QImage> coverages;
   };
 
-  bool hasWork() const { return releasePending_ || (pending_ && !surfaceGone_) || !prepares_.empty(); }
+  bool hasWork() const {
+    return releasePending_ || (pending_ && !surfaceGone_) || !prepares_.empty() || (surfaceGone_ && boundToWindow_);
+  }
 
   void wakeOrDrain(std::unique_lock<std::mutex>& lock) {
     if (threaded_) {
@@ -451,6 +458,10 @@ class WindowPresenter {
     }
     lock.unlock();
     releaseAll();
+    lock.lock();
+    boundToWindow_ = false;
+    idle_.notify_all();
+    lock.unlock();
     context_->moveToThread(qApp->thread());
   }
 
@@ -474,12 +485,23 @@ class WindowPresenter {
       preparation = std::move(prepares_.front());
       prepares_.pop_front();
     }
-    QSurface* surface = frame ? static_cast<QSurface*>(window_) : offscreen_.get();
+    // The presenting thread stays bound to the window between frames: a software driver lets go
+    // of the window's buffers whenever its context leaves it, and making them again (a shared
+    // memory image of the whole window, attached by the display server) cost every frame more
+    // than drawing it. Pictures are uploaded there too; the offscreen surface serves while the
+    // window has none.
+    const bool onWindow = threaded_ && !surfaceGone_;
+    QSurface* surface = frame || onWindow ? static_cast<QSurface*>(window_) : offscreen_.get();
+    const bool unbind = !onWindow && boundToWindow_;
     busy_ = true;
     lock.unlock();
     bool swapped = false;
     qint64 swappedAtNs = 0;
-    if (!context_->makeCurrent(surface)) {
+    const bool bound = QOpenGLContext::currentContext() == context_.get() && context_->surface() == surface;
+    if (unbind) context_->doneCurrent();
+    if (!frame && !preparation && !release) {
+      // Only letting go of the window.
+    } else if (!bound && !context_->makeCurrent(surface)) {
       // The device is gone: its objects are only forgotten, and the engine told.
       painter_.release(false);
       lost_ = true;
@@ -494,7 +516,7 @@ class WindowPresenter {
       } else if (preparation) {
         painter_.prepare(preparation->pictures, preparation->coverages);
       }
-      context_->doneCurrent();
+      if (!onWindow) context_->doneCurrent();
     }
     // The frame's pictures are let go here, not under the lock.
     frame.reset();
@@ -505,6 +527,7 @@ class WindowPresenter {
           Qt::QueuedConnection);
     }
     lock.lock();
+    boundToWindow_ = onWindow && QOpenGLContext::currentContext() == context_.get();
     busy_ = false;
     idle_.notify_all();
   }
@@ -540,6 +563,7 @@ class WindowPresenter {
   bool stopping_ = false;
   bool busy_ = false;
   bool surfaceGone_ = false;
+  bool boundToWindow_ = false;  // the context is current on the window, on the presenting thread
   std::atomic<bool> lost_{false};
 };
 
@@ -592,9 +616,12 @@ class HostWindow final : public QWindow {
   ~HostWindow() override { presenter_.stop(); }
 
   void releaseDevice() { presenter_.releaseDevice(); }
-  void requestRedraw() { requestUpdate(); }
-  void requestRedrawNow() {
+  void requestRedraw() {
+    redrawWanted_ = true;
     requestUpdate();
+  }
+  void requestRedrawNow() {
+    requestRedraw();
     if (!painting_ && isExposed()) QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
   }
   void prepareTextures(const std::vector<QImage>& pictures, const std::vector<QImage>& coverages) {
@@ -604,7 +631,9 @@ class HostWindow final : public QWindow {
  protected:
   bool event(QEvent* event) override {
     if (event->type() == QEvent::UpdateRequest) {
-      paint();
+      // The toolkit's own request still comes after the one posted for the same frame: a frame
+      // already drawn is not drawn again.
+      if (redrawWanted_) paint();
       return true;
     }
     if (event->type() == QEvent::PlatformSurface) {
@@ -621,6 +650,7 @@ class HostWindow final : public QWindow {
   void paint() {
     if (painting_ || !isExposed() || !presenter_.ready()) return;
     painting_ = true;
+    redrawWanted_ = false;  // a request made while this frame is drawn asks for the next
     PresentedSurface surface(presenter_, toPixels(size(), devicePixelRatio()));
     client_->hostPaint(surface);
     painting_ = false;
@@ -630,6 +660,7 @@ class HostWindow final : public QWindow {
   HostClient* client_;
   WindowPresenter presenter_;
   bool painting_ = false;
+  bool redrawWanted_ = false;
 };
 
 class StandaloneHost final : public EngineHost {

@@ -6,15 +6,34 @@
 
 namespace tivro_vovazovor_engine {
 
-QImage DecodeImageFile(const QString& path, int maxSide) {
+namespace {
+
+// The size ScaledToCover gives a picture of `size`, itself when it is no larger.
+QSize coverSize(QSize size, QSize target) {
+  if (size.isEmpty() || target.isEmpty()) return size;
+  const double scale = std::max(double(target.width()) / size.width(), double(target.height()) / size.height());
+  if (scale >= 1.0) return size;
+  return QSize(std::max(1, int(std::ceil(size.width() * scale))), std::max(1, int(std::ceil(size.height() * scale))));
+}
+
+}  // namespace
+
+QImage DecodeImageFile(const QString& path, int maxSide, QSize cover) {
   // Large photos must not be refused by the reader's default limit; 1 GiB covers the largest
   // picture a texture can hold.
   if (QImageReader::allocationLimit() < 1024) QImageReader::setAllocationLimit(1024);
   QImageReader reader(path);
   reader.setAutoTransform(false);
   const QSize size = reader.size();
+  QSize wanted = size;
   if (size.isValid() && maxSide > 0 && (size.width() > maxSide || size.height() > maxSide)) {
-    reader.setScaledSize(size.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
+    wanted = size.scaled(maxSide, maxSide, Qt::KeepAspectRatio);
+  }
+  wanted = coverSize(wanted, cover);
+  if (size.isValid() && wanted != size) {
+    reader.setScaledSize(wanted);
+    // A JPEG read smaller is then scaled smoothly to the size asked for.
+    reader.setQuality(100);
   }
   QImage image = reader.read();
   if (image.isNull()) return {};
@@ -27,10 +46,9 @@ QImage DecodeImageFile(const QString& path, int maxSide) {
 }
 
 QImage ScaledToCover(QImage image, QSize target) {
-  if (image.isNull() || target.isEmpty()) return image;
-  const double scale = std::max(double(target.width()) / image.width(), double(target.height()) / image.height());
-  if (scale >= 1.0) return image;
-  const QSize size(std::max(1, int(std::ceil(image.width() * scale))), std::max(1, int(std::ceil(image.height() * scale))));
+  if (image.isNull()) return image;
+  const QSize size = coverSize(image.size(), target);
+  if (size == image.size()) return image;
   return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
@@ -42,7 +60,7 @@ QImage ImageCache::get(const QString& path, bool canDecode, int maxSide,
   if (std::optional<QImage> hit = lookup(path)) return *hit;
   ++misses_;
   if (!canDecode) return {};
-  QImage image = decoder_(path, maxSide);
+  QImage image = decoder_(path, maxSide, QSize());
   if (image.isNull()) return {};
   insert(path, image, pinned ? pinned() : std::set<QString>{});
   return image;  // still valid for this draw when the budget evicted it at once

@@ -16,8 +16,10 @@ inline constexpr quint64 kBalancedImageBudget = 268435456;
 inline constexpr quint64 kLowSpecImageBudget = 134217728;
 
 // Decodes the first frame of a local file, as stored (no orientation), premultiplied; a picture
-// larger than `maxSide` on either axis is scaled down to fit. Null when it cannot be read.
-QImage DecodeImageFile(const QString& path, int maxSide);
+// larger than `maxSide` on either axis is scaled down to fit, and with a `cover` size it comes
+// out as ScaledToCover would give it, read at that size where the format can (a photo's
+// decoder then skips most of its pixels). Null when it cannot be read.
+QImage DecodeImageFile(const QString& path, int maxSide, QSize cover = {});
 // Scaled down, keeping its shape, to the smallest size that still covers `target` (unchanged
 // when it is no larger or `target` is empty): a picture is never drawn larger than its target.
 QImage ScaledToCover(QImage image, QSize target);
@@ -32,7 +34,8 @@ struct ImageCacheEntry {
 // Thread affinity: the UI thread.
 class ImageCache {
  public:
-  using Decoder = std::function<QImage(const QString& path, int maxSide)>;
+  // `cover`: the size the picture is drawn to cover, when known; a decoder may ignore it.
+  using Decoder = std::function<QImage(const QString& path, int maxSide, QSize cover)>;
   // `useCounter` is shared with the text format cache.
   ImageCache(quint64& useCounter, Decoder decoder);
 

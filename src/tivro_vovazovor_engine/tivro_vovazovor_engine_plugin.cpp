@@ -632,7 +632,7 @@ QImage TivroVovazovorEnginePlugin::GetImageBitmap(const QString& path, bool live
   const quint64 generation = decodeGeneration_;
   inlineDecodePath_ = path;
   options_.decodeRunner(
-      [decoder = options_.decoder, path, maxSide, cover] { return ScaledToCover(decoder(path, maxSide), cover); },
+      [decoder = options_.decoder, path, maxSide, cover] { return ScaledToCover(decoder(path, maxSide, cover), cover); },
       [this, path, generation, cover](QImage image) {
         std::lock_guard lock(mutex_);
         PictureDecoded(path, generation, std::move(image), cover);
@@ -668,9 +668,23 @@ void TivroVovazovorEnginePlugin::PictureDecoded(const QString& path, quint64 gen
   if (!image.isNull() && hostAlive()) host_->prepareTextures({image}, {});
   if (waitingLive_ && !LiveSceneStillWaits()) {
     GoLiveWithWaitingScene();
-  } else {
+  } else if (ShowsPicture(path)) {
+    // A picture of a scene still to come changes nothing on screen: drawing the same frame again
+    // would only hold up the next one.
     RequestRedraw();
   }
+}
+
+bool TivroVovazovorEnginePlugin::ShowsPicture(const QString& path) const {
+  std::vector<QString> shown;
+  if (hasScene_) AddSceneMediaKeys(currentScene_, shown);
+  if (transition_) {
+    AddSceneMediaKeys(transition_->fromScene, shown);
+    AddSceneMediaKeys(transition_->toScene, shown);
+  }
+  if (underScene_) AddSceneMediaKeys(*underScene_, shown);
+  if (overScene_) AddSceneMediaKeys(*overScene_, shown);
+  return std::find(shown.begin(), shown.end(), path) != shown.end();
 }
 
 void TivroVovazovorEnginePlugin::ForEachTextBox(

@@ -132,6 +132,9 @@ class TivroVovazovorEnginePlugin final : public tivro::Plugin, private HostClien
   // larger than it needs to cover that, and again, larger, when a larger one is asked for.
   QImage GetImageBitmap(const QString& path, bool live = false, QSize drawnSize = {});
   void PictureDecoded(const QString& path, quint64 generation, QImage image, QSize scaledFor);
+  // The picture is drawn by a scene on screen (the live one, either end of its transition, or
+  // the audience's layers around it).
+  bool ShowsPicture(const QString& path) const;
   // Calls `each` with every text layer of the scene, its format and its box on the host. The
   // formats come from their cache; `uncounted`: without counting there, made aside when missing.
   void ForEachTextBox(const Scene& scene,

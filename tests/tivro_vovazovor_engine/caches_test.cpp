@@ -27,7 +27,7 @@ struct FakeDecoder {
 struct ImageCacheTest : ::testing::Test {
   quint64 counter = 0;
   std::shared_ptr<FakeDecoder> decoder = std::make_shared<FakeDecoder>();
-  ImageCache cache{counter, [d = decoder](const QString& path, int side) { return (*d)(path, side); }};
+  ImageCache cache{counter, [d = decoder](const QString& path, int side, QSize) { return (*d)(path, side); }};
   std::set<QString> pinned;
 
   QImage get(const QString& path) {
@@ -106,6 +106,52 @@ TEST(DecodeImageFile, KeepsThePixelsAsStoredAndFitsTheLargestTexture) {
   truncated.close();
   EXPECT_TRUE(DecodeImageFile(truncated.fileName(), 4096).isNull());
   EXPECT_TRUE(DecodeImageFile(dir.filePath("none.png"), 4096).isNull());
+}
+
+// Read at the size it covers, a picture comes out as the whole decode scaled to cover would:
+// the same size, and the same picture to within what resampling differs by.
+TEST(DecodeImageFile, ReadToCoverMatchesTheWholePictureScaledToCover) {
+  QTemporaryDir dir;
+  QImage photo(1600, 1200, QImage::Format_RGB32);
+  for (int y = 0; y < photo.height(); ++y) {
+    for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb(x * 255 / 1599, y * 255 / 1199, 96));
+  }
+  const QString jpeg = dir.filePath("photo.jpg");
+  const QString png = dir.filePath("photo.png");
+  ASSERT_TRUE(photo.save(jpeg, "JPEG", 90));
+  ASSERT_TRUE(photo.save(png));
+  struct Case {
+    QString path;
+    int maxSide;
+    QSize cover;
+    QSize expected;
+  };
+  const std::vector<Case> cases{
+      {jpeg, 4096, {200, 100}, {200, 150}},    // read an eighth as large, then scaled
+      {jpeg, 4096, {300, 600}, {800, 600}},    // the taller side decides
+      {jpeg, 4096, {3200, 2400}, {1600, 1200}},  // never larger than stored
+      {jpeg, 800, {100, 60}, {100, 75}},       // fitted to the texture first, as before
+      {png, 4096, {400, 300}, {400, 300}},     // a format that reads only whole
+      {png, 4096, {}, {1600, 1200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString() + " cover " + std::to_string(c.cover.width()) + "x" +
+                 std::to_string(c.cover.height()));
+    const QImage read = DecodeImageFile(c.path, c.maxSide, c.cover);
+    const QImage whole = ScaledToCover(DecodeImageFile(c.path, c.maxSide), c.cover);
+    ASSERT_EQ(read.size(), c.expected);
+    ASSERT_EQ(whole.size(), c.expected);
+    EXPECT_EQ(read.format(), QImage::Format_RGB32);
+    int worst = 0;
+    for (int y = 2; y < read.height() - 2; y += 7) {
+      for (int x = 2; x < read.width() - 2; x += 7) {
+        const QRgb a = read.pixel(x, y), b = whole.pixel(x, y);
+        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                          std::abs(qBlue(a) - qBlue(b))});
+      }
+    }
+    EXPECT_LE(worst, 6);
+  }
 }
 
 TEST(TextFormats, KeysAndDrawnSizes) {

@@ -270,6 +270,38 @@ TEST_F(EngineTest, ALiveSceneWaitsForItsPicturesAndTextMadeAwayFromTheCall) {
   EXPECT_EQ(held.size(), 8u) << "the text laid out after the shutdown was dropped";
 }
 
+// A picture that arrives asks for a frame only when a scene on screen draws it; one of a scene
+// to come gets its texture and nothing more.
+TEST_F(EngineTest, OnlyAPictureOnScreenAsksForAFrameWhenItArrives) {
+  std::vector<std::function<void()>> held;
+  decodeRunner = [&](std::function<QImage()> decode, std::function<void(QImage)> done, bool) {
+    held.push_back([decode = std::move(decode), done = std::move(done)] { done(decode()); });
+  };
+  engine = make();
+  initChild();
+  const auto pictureScene = [](const char* id, const char* path) {
+    return EncodableMap{{"sceneId", id}, {"background", EncodableMap{{"imagePath", path}}}};
+  };
+  ASSERT_TRUE(call("setScene", EncodableMap{{"scene", pictureScene("live", "/media/live.png")}}).isSuccess());
+  ASSERT_EQ(held.size(), 1u);
+  held[0]();
+  ASSERT_TRUE(engine->currentScene());
+  test::paintFrame(*host);
+  call("preloadScenes", EncodableMap{{"scenes", EncodableList{pictureScene("upcoming", "/media/upcoming.png")}}});
+  time->advance(kLivePictureWait);
+  tivro::test::drainEvents();
+  ASSERT_EQ(held.size(), 2u);
+  const int redraws = host->redraws;
+  const int prepared = host->picturesPrepared;
+  held[1]();
+  EXPECT_EQ(host->redraws, redraws) << "the frame on screen would be drawn again unchanged";
+  EXPECT_EQ(host->picturesPrepared, prepared + 1);
+  ASSERT_TRUE(call("setScene", EncodableMap{{"scene", pictureScene("upcoming", "/media/upcoming.png")}}).isSuccess());
+  EXPECT_EQ(held.size(), 2u) << "decoded once";
+  EXPECT_EQ(engine->currentScene()->sceneId, u"upcoming");
+  EXPECT_GT(host->redraws, redraws);
+}
+
 TEST_F(EngineTest, APictureIsKeptAtTheSizeItIsDrawnAtAndDecodedAgainForALargerUse) {
   decodedSize = {4000, 3000};
   initChild();

@@ -46,7 +46,7 @@ struct EngineTest : ::testing::Test {
             .clock = time,
             .timers = time,
             .logLine = [this](const QString& line) { logLines << line; },
-            .decoder = [this](const QString& path, int) {
+            .decoder = [this](const QString& path, int, QSize) {
               ++decodes[path];
               if (auto cost = decodeCostMs.find(path); cost != decodeCostMs.end()) {
                 time->advance(std::chrono::milliseconds(cost->second));

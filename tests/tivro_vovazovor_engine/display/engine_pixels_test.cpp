@@ -369,6 +369,34 @@ TEST_F(EnginePixels, TheStandaloneWindowPresentsOnAThreadOfItsOwnAndGoesWithFram
   EXPECT_TRUE(screenShows(kRed));
 }
 
+// The presenting thread keeps the window's buffers between frames; when the window's surface
+// goes and is made again, the frames after go to the new one.
+TEST_F(EnginePixels, TheStandaloneWindowDrawsIntoItsSurfaceMadeAgain) {
+  ASSERT_TRUE(call("initStandalone", EncodableMap{{"x", std::int32_t(0)}, {"y", std::int32_t(0)},
+                                                  {"widthPx", std::int32_t(640)}, {"heightPx", std::int32_t(360)}})
+                  .isSuccess());
+  const auto show = [&](const char* colour) {
+    call("setScene", EncodableMap{{"scene", EncodableMap{{"background", EncodableMap{{"color", colour}}}}}});
+  };
+  const auto screenShows = [](QRgb colour) {
+    return tivro::test::waitUntil([&] {
+      return near(QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 640, 360).toImage().pixel(320, 180), colour);
+    }, 5s);
+  };
+  QWindow* window = tivro::WindowHandleRegistry::instance().window(engine->host()->handle());
+  ASSERT_NE(window, nullptr);
+  show("#FF0000FF");
+  ASSERT_TRUE(screenShows(kBlue));
+  for (const auto& [colour, expected] : {std::pair{"#FFFF0000", kRed}, std::pair{"#FF00FF00", kGreen}}) {
+    window->destroy();
+    show(colour);  // asked for while the window has no surface
+    window->show();
+    EXPECT_TRUE(screenShows(expected)) << colour;
+  }
+  show("#FF0000FF");
+  EXPECT_TRUE(screenShows(kBlue)) << "a frame after the first on the new surface";
+}
+
 TEST(EngineWithoutOpenGl, InitAnswersWindowError) {
   if (qEnvironmentVariable(kNoGlChild) == u"1") {
     ASSERT_FALSE(OpenGlAvailable());
