@@ -677,13 +677,13 @@ void TivroVovazovorEnginePlugin::PictureDecoded(const QString& path, quint64 gen
 
 bool TivroVovazovorEnginePlugin::ShowsPicture(const QString& path) const {
   std::vector<QString> shown;
-  if (hasScene_) AddSceneMediaKeys(currentScene_, shown);
+  if (hasScene_) tivro::addDrawnSceneMediaKeys(currentScene_, shown);
   if (transition_) {
-    AddSceneMediaKeys(transition_->fromScene, shown);
-    AddSceneMediaKeys(transition_->toScene, shown);
+    tivro::addDrawnSceneMediaKeys(transition_->fromScene, shown);
+    tivro::addDrawnSceneMediaKeys(transition_->toScene, shown);
   }
-  if (underScene_) AddSceneMediaKeys(*underScene_, shown);
-  if (overScene_) AddSceneMediaKeys(*overScene_, shown);
+  if (underScene_) tivro::addDrawnSceneMediaKeys(*underScene_, shown);
+  if (overScene_) tivro::addDrawnSceneMediaKeys(*overScene_, shown);
   return std::find(shown.begin(), shown.end(), path) != shown.end();
 }
 
