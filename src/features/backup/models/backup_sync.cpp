@@ -146,13 +146,16 @@ QString BackupSyncStore::encode(const QMap<QString, BackupLibrarySync>& records)
 }
 
 QMap<QString, BackupLibrarySync> BackupSyncStore::decode(const std::optional<QString>& text) {
+  // Every write saves all the records back: text that cannot be read is refused, not dropped.
+  const QString key = QString::fromLatin1(kBackupLibrariesKey);
   QMap<QString, BackupLibrarySync> out;
-  if (!text || text->isEmpty()) return out;
-  const Json json = Json::parse(text->toStdString(), nullptr, false);
-  if (!json.is_object()) return out;
-  for (auto it = json.begin(); it != json.end(); ++it)
-    if (std::optional<BackupLibrarySync> record = BackupLibrarySync::tryFromJson(it.value()))
-      out.insert(QString::fromStdString(it.key()), *record);
+  const std::optional<StoredJson> json = requireStoredJson(key, text, StoredJson::value_t::object);
+  if (!json) return out;
+  for (auto it = json->begin(); it != json->end(); ++it) {
+    const std::optional<BackupLibrarySync> record = BackupLibrarySync::tryFromJson(it.value());
+    if (!record) throw StoredReadError(key, QStringLiteral("the record of library %1").arg(QString::fromStdString(it.key())));
+    out.insert(QString::fromStdString(it.key()), *record);
+  }
   return out;
 }
 
