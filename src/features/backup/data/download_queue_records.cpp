@@ -73,12 +73,11 @@ std::optional<DownloadEntry> DownloadEntry::tryFromJson(const Json& json) {
 }
 
 std::vector<DownloadEntry> decodeDownloadQueue(const std::optional<QString>& text) {
-  // The queue is saved back whole: a list that cannot be read is refused, not emptied.
-  const std::optional<StoredJson> parsed =
-      requireStoredJson(QString::fromLatin1(kDownloadQueueKey), text, StoredJson::value_t::array);
-  if (!parsed) return {};
+  if (!text || text->isEmpty()) return {};
+  const Json parsed = Json::parse(text->toStdString(), nullptr, false);
+  if (!parsed.is_array()) return {};
   std::vector<DownloadEntry> out;
-  for (const Json& item : *parsed)
+  for (const Json& item : parsed)
     if (auto entry = DownloadEntry::tryFromJson(item)) out.push_back(std::move(*entry));
   return out;
 }

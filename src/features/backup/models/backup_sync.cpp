@@ -146,16 +146,15 @@ QString BackupSyncStore::encode(const QMap<QString, BackupLibrarySync>& records)
 }
 
 QMap<QString, BackupLibrarySync> BackupSyncStore::decode(const std::optional<QString>& text) {
-  // Every write saves all the records back: text that cannot be read is refused, not dropped.
-  const QString key = QString::fromLatin1(kBackupLibrariesKey);
+  // Every write saves all the records back: text that is not a JSON object is refused rather
+  // than dropped; within it, a record without its organization is no record.
   QMap<QString, BackupLibrarySync> out;
-  const std::optional<StoredJson> json = requireStoredJson(key, text, StoredJson::value_t::object);
+  const std::optional<StoredJson> json =
+      requireStoredJson(QString::fromLatin1(kBackupLibrariesKey), text, StoredJson::value_t::object);
   if (!json) return out;
-  for (auto it = json->begin(); it != json->end(); ++it) {
-    const std::optional<BackupLibrarySync> record = BackupLibrarySync::tryFromJson(it.value());
-    if (!record) throw StoredReadError(key, QStringLiteral("the record of library %1").arg(QString::fromStdString(it.key())));
-    out.insert(QString::fromStdString(it.key()), *record);
-  }
+  for (auto it = json->begin(); it != json->end(); ++it)
+    if (std::optional<BackupLibrarySync> record = BackupLibrarySync::tryFromJson(it.value()))
+      out.insert(QString::fromStdString(it.key()), *record);
   return out;
 }
 
