@@ -90,11 +90,11 @@ QString RestoreError::toString() const {
 QCoro::Task<QHash<QString, QSet<QString>>> NotInBackupStore::read() {
   const std::optional<QString> text = co_await db_->getRawAppSetting(kNotInBackupKey);
   QHash<QString, QSet<QString>> out;
-  // Saved back whole after each restore: lists that cannot be read are refused, not dropped.
-  const std::optional<StoredJson> json = requireStoredJson(kNotInBackupKey, text, StoredJson::value_t::object);
-  if (!json) co_return out;
-  for (auto it = json->begin(); it != json->end(); ++it) {
-    if (!it->is_array()) throw StoredReadError(kNotInBackupKey, QStringLiteral("the list of library %1").arg(QString::fromStdString(it.key())));
+  if (!text || text->isEmpty()) co_return out;
+  const Json json = Json::parse(text->toStdString(), nullptr, false);
+  if (!json.is_object()) co_return out;
+  for (auto it = json.begin(); it != json.end(); ++it) {
+    if (!it->is_array()) continue;
     QSet<QString> paths;
     for (const Json& path : *it)
       if (path.is_string()) paths.insert(QString::fromStdString(path.get<std::string>()));

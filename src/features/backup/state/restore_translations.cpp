@@ -61,10 +61,10 @@ std::optional<PendingTranslation> PendingTranslation::fromJson(const DueJson& js
 QCoro::Task<std::vector<PendingTranslation>> PendingTranslationStore::read() {
   const std::optional<QString> text = co_await db_->getRawAppSetting(kPendingTranslationsKey);
   std::vector<PendingTranslation> out;
-  // Saved back whole: a list that cannot be read is refused, not emptied.
-  const std::optional<StoredJson> json = requireStoredJson(kPendingTranslationsKey, text, StoredJson::value_t::array);
-  if (!json) co_return out;
-  for (const StoredJson& element : *json)
+  if (!text || text->isEmpty()) co_return out;
+  const DueJson json = DueJson::parse(text->toStdString(), nullptr, false);
+  if (!json.is_array()) co_return out;
+  for (const DueJson& element : json)
     if (std::optional<PendingTranslation> value = PendingTranslation::fromJson(element)) out.push_back(*value);
   co_return out;
 }
