@@ -149,5 +149,27 @@ TEST_F(UnreadableRows, EverySetupPageShowsTheRowItCouldNotReadInPlace) {
   }
 }
 
+// What one library could not read is not shown once another library is open.
+TEST_F(UnreadableRows, AnotherLibrarysUnreadableRowIsNotShownAfterASwitch) {
+  putRow(QStringLiteral("workspace.org.default.presentation.settings"), QStringLiteral("{\"cut"));
+  std::unique_ptr<ProviderContainer> fresh = freshContainer();
+  std::unique_ptr<QWidget> page(buildSetupSectionPage(*fresh, SettingsSection::presentation, nullptr));
+  za4ApplyTheme(page.get(), Za4Theme::forAppearance(Za4Appearance::dark));
+  page->show();
+  const auto told = [&] {
+    for (Za4EmptyState* state : page->findChildren<Za4EmptyState*>())
+      if (state->title() == QStringLiteral("Couldn’t read the presentation settings") && state->isVisibleTo(page.get()))
+        return true;
+    return false;
+  };
+  ASSERT_TRUE(waitUntil(told));
+  fresh->read(kKeyboardPageScope.controller()).setState({.workspaceId = "church.other", .isReady = true});
+  fresh->read(presentationSettingsProvider);  // the new library's settings are read
+  EXPECT_TRUE(waitUntil([&] { return !told(); }));
+  page.reset();
+  drainEvents();
+  EXPECT_EQ(row(QStringLiteral("workspace.org.default.presentation.settings")), QStringLiteral("{\"cut"));
+}
+
 }  // namespace
 }  // namespace unreadable_rows_test

@@ -1,5 +1,7 @@
 #include "state/settings/stored_read_problems.h"
 
+#include "state/settings/workspace_setting_key.h"
+
 namespace tivro {
 
 void StoredReadProblems::noteText(const QString& key, const QString& problem) {
@@ -12,12 +14,13 @@ void StoredReadProblems::noteText(const QString& key, const QString& problem) {
   setState(std::move(next));
 }
 
-QStringList storedRowProblems(const QMap<QString, QString>& problems, const QStringList& rows) {
+QStringList storedRowProblems(const QMap<QString, QString>& problems, const QStringList& rows,
+                              const std::optional<QString>& workspaceId) {
   QStringList out;
   for (auto it = problems.cbegin(); it != problems.cend(); ++it) {
     const QString& key = it.key();
     for (const QString& row : rows) {
-      if (key == row || (key.startsWith(QLatin1String("workspace.")) && key.endsWith(u'.' + row))) {
+      if (key == row || key == workspaceSettingKey(row, workspaceId)) {
         out << it.value();
         break;
       }

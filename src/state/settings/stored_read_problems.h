@@ -34,8 +34,10 @@ void noteStoredRead(Ref& ref, const StoredRead<T>& read) {
 }
 
 // The problems of the rows named `rows`: a device-wide row by its key ("general.settings"), a
-// library's row by the key's end ("workspace.<library>.presentation.settings" for
-// "presentation.settings"). In key order.
-QStringList storedRowProblems(const QMap<QString, QString>& problems, const QStringList& rows);
+// library's row as `workspaceId` keeps it ("workspace.<library>.presentation.settings" for
+// "presentation.settings"), so another library's row read before a switch is not shown. In key
+// order.
+QStringList storedRowProblems(const QMap<QString, QString>& problems, const QStringList& rows,
+                              const std::optional<QString>& workspaceId);
 
 }  // namespace tivro

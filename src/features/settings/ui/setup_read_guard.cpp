@@ -1,5 +1,6 @@
 #include "features/settings/ui/setup_read_guard.h"
 
+#include "features/account/state/current_workspace_scope.h"
 #include "state/settings/stored_read_problems.h"
 #include "ui/za4/za4_empty_state.h"
 
@@ -24,10 +25,12 @@ SetupReadGuard::SetupReadGuard(ProviderContainer& container, QStringList rows, Q
   box_->setContentsMargins(0, 0, 0, 0);
   box_->setSpacing(0);
   box_->addWidget(content_);
-  present(storedRowProblems(container.read(storedReadProblemsProvider), rows_));
-  watch_ = container.listen(storedReadProblemsProvider, [this](const QMap<QString, QString>& problems) {
-    present(storedRowProblems(problems, rows_));
-  });
+  const auto refresh = [this, c = &container] {
+    present(storedRowProblems(c->read(storedReadProblemsProvider), rows_, settingsWorkspaceIdOf(*c)));
+  };
+  refresh();
+  watches_.push_back(container.listen(storedReadProblemsProvider, [refresh](const auto&) { refresh(); }));
+  watches_.push_back(container.listen(currentWorkspaceScopeProvider, [refresh](const auto&) { refresh(); }));
 }
 
 void SetupReadGuard::present(const QStringList& problems) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <vector>
 
 class QVBoxLayout;
 
@@ -39,7 +40,7 @@ class SetupReadGuard : public QWidget {
   QVBoxLayout* box_;
   Za4EmptyState* card_ = nullptr;
   QStringList shown_;
-  ProviderSubscription watch_;
+  std::vector<ProviderSubscription> watches_;
 };
 
 // The card a page shows in place of stored data it could not read: "Couldn’t read " + `what`,

@@ -1,5 +1,6 @@
 #include "features/settings/ui/za4_macros_page.h"
 
+#include "features/account/state/current_workspace_scope.h"
 #include "features/commands/commands_providers.h"
 #include "features/commands/macro_controller.h"
 #include "features/settings/ui/setup_read_guard.h"
@@ -257,7 +258,7 @@ void Za4MacrosPage::rebuild() {
     const bool unreadable = state.loadFailed;
     auto* empty = unreadable ? storedReadProblemCard(QStringLiteral("your macros"),
                                                      storedRowProblems(container_.read(storedReadProblemsProvider),
-                                                                       kMacroRows))
+                                                                       kMacroRows, settingsWorkspaceIdOf(container_)))
                              : new Za4EmptyState(Za4EmptyState::Variant::hero, kZa4MacroIcon, QStringLiteral("No macros yet"),
                                                  QStringLiteral("A macro runs several steps from one key."));
     empty->setObjectName(unreadable ? QStringLiteral("za4-macros-unreadable") : QStringLiteral("za4-macros-empty"));

@@ -1,5 +1,6 @@
 #include "features/settings/ui/za4_shortcuts_page.h"
 
+#include "features/account/state/current_workspace_scope.h"
 #include "features/commands/commands_providers.h"
 #include "features/commands/shortcuts_providers.h"
 #include "features/settings/ui/setup_read_guard.h"
@@ -374,7 +375,8 @@ void Za4ShortcutsPage::rebuild() {
   // Keys that could not be read are not listed as the defaults they would show.
   const QStringList problems = storedRowProblems(container_.read(storedReadProblemsProvider),
                                                  {QStringLiteral("keyboard_shortcuts.preset_store"),
-                                                  QStringLiteral("keyboard_shortcuts.overrides")});
+                                                  QStringLiteral("keyboard_shortcuts.overrides")},
+                                                 settingsWorkspaceIdOf(container_));
   const std::vector<CommandDefinition> commands =
       problems.isEmpty() ? container_.read(moduleRegistryProvider)->commands() : std::vector<CommandDefinition>{};
 
