@@ -1,8 +1,10 @@
 // Importing a generated 100-page PDF as the program does it, with the media bin on screen
 // following the library: into an empty library, and into one already holding 500 pictures.
 // Reported per run: seconds per page over the first and the last ten pages of "Importing page
-// images" (they should be level), the whole import, and the process's peak resident memory
-// during the import. Run on the offscreen platform:
+// images" (they should be level; the last page's span also holds the commit of every page's
+// row, so it is given apart as rows_s and the last ten are the ten before it), the whole
+// import, and the process's peak resident memory during the import. Run on the offscreen
+// platform:
 //   build/bench/bench/document_import/pdf_library_import_bench
 #include <QApplication>
 #include <QDir>
@@ -88,6 +90,8 @@ struct Library {
     while (!container->read(currentWorkspaceScopeProvider).isReady) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
   }
   ~Library() {
+    // The views follow the container: they go first.
+    qDeleteAll(window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
     container.reset();
     QApplication::processEvents();
     QCoro::waitFor(db->close());
@@ -147,7 +151,8 @@ void runImport(benchmark::State& state, int held) {
     };
     if (pageStarts.size() == kPages + 1) {
       state.counters["s_per_page_first10"] = perPage(0);
-      state.counters["s_per_page_last10"] = perPage(kPages - 10);
+      state.counters["s_per_page_last10"] = perPage(kPages - 11);
+      state.counters["rows_s"] = double(assetsEnd - pageStarts[kPages - 1]) / 1e9;
     }
     state.counters["total_s"] = total;
     state.counters["peak_rss_mb"] = double(peakResidentKb()) / 1024;

@@ -27,7 +27,6 @@
 #include <map>
 #include <vector>
 
-#include "app/boot/startup_providers.h"
 #include "features/live_inputs/live_inputs.h"
 #include "features/output_management/services/display_enumerator.h"
 #include "features/output_management/state/output_management_controller.h"
@@ -40,6 +39,7 @@
 #include "platform/engine/window_manager.h"
 #include "platform/os/window_handles.h"
 #include "platform/state/provider_container.h"
+#include "state/boot/startup_providers.h"
 #include "tivro_vovazovor_engine/gl_hosts.h"
 #include "tivro_vovazovor_engine/tivro_vovazovor_engine_plugin.h"
 #include "tivro_vovazovor_video/tivro_vovazovor_video_plugin.h"

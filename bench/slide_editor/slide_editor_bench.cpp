@@ -25,7 +25,7 @@
 #include "features/slides/state/slides_providers.h"
 #include "features/slides/ui/editor/slide_editor_window_screen.h"
 #include "features/slides/ui/editor/slide_editor_stage.h"
-#include "features/slides/ui/canvas/slide_font_families.h"
+#include "features/slides/text/slide_font_families.h"
 #include "features/slides/ui/editor/za4_slide_editor.h"
 #include "features/slides/ui/editor/za4_slide_properties.h"
 #include "shared/database/app_database_provider.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "features/slides/ui/canvas/text_line_box.h"
+#include "features/slides/text/text_line_box.h"
 #include "tivro_vovazovor_engine/font_resolution.h"
 
 namespace tivro_vovazovor_engine {

@@ -4,9 +4,9 @@
 #include <QTest>
 
 #include "account_test_support.h"
+#include "features/account/models/backup_formats.h"
 #include "features/account/ui/account_sheet.h"
 #include "features/account/ui/account_sheet_steps.h"
-#include "features/backup/models/backup_formats.h"
 #include "platform/async/detail/completion.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_code_field.h"
@@ -23,22 +23,22 @@ namespace {
 using K = AccountErrorKind;
 
 // A restore side whose offer lookup never answers.
-class SilentRestorer final : public RestoreController {
+class SilentRestorer final : public AccountRestoreOffers {
  public:
-  QCoro::Task<std::optional<RestoreOffer>> restoreOffer() override {
+  QCoro::Task<std::optional<AccountRestoreOffer>> latest() override {
     co_await *never_;
     co_return std::nullopt;
   }
+  void restoreLatest() override {}
   std::shared_ptr<tivro::detail::Completion<bool>> never_ = std::make_shared<tivro::detail::Completion<bool>>();
 };
 
-class OfferingRestorer final : public RestoreController {
+class OfferingRestorer final : public AccountRestoreOffers {
  public:
-  QCoro::Task<std::optional<RestoreOffer>> restoreOffer() override { co_return RestoreOffer{QStringLiteral(" Booth PC "), 1'700'000'000'000}; }
-  QCoro::Task<RestoreOutcome> restoreLatest() override {
-    ++restores;
-    co_return RestoreOutcome::done;
+  QCoro::Task<std::optional<AccountRestoreOffer>> latest() override {
+    co_return AccountRestoreOffer{QStringLiteral(" Booth PC "), 1'700'000'000'000};
   }
+  void restoreLatest() override { ++restores; }
   int restores = 0;
 };
 
@@ -76,11 +76,6 @@ void typeCode(Za4CodeField* field, const QString& digits) {
 
 class AccountSheetTest : public ::testing::Test {
  protected:
-  std::vector<Override> overrides() {
-    auto out = world.overrides();
-    out.push_back(restoreControllerProvider.overrideWithValue(restorer));
-    return out;
-  }
   std::shared_ptr<Outcome<AccountSheetResult>> open(AccountSheetOptions options = {}) {
     auto result = capture(showAccountSheet(win.window.get(), container, options));
     settle();
@@ -109,8 +104,7 @@ class AccountSheetTest : public ::testing::Test {
   }
 
   AccountWorld world;
-  std::shared_ptr<RestoreController> restorer = std::make_shared<RestoreController>();
-  ProviderContainer container{overrides()};
+  ProviderContainer container{world.overrides()};
   OverlayWindow win;
 };
 
@@ -395,7 +389,7 @@ TEST_F(AccountSheetTest, ASlowOfferLookupGivesUpAfterThreeSeconds) {
   auto silent = std::make_shared<SilentRestorer>();
   ProviderContainer slow([&] {
     auto out = world.overrides();
-    out.push_back(restoreControllerProvider.overrideWithValue(silent));
+    out.push_back(accountRestoreOffersProvider.overrideWithValue(silent));
     return out;
   }());
   auto result = capture(showAccountSheet(win.window.get(), slow, {.origin = AccountSheetOrigin::backup}));
@@ -424,7 +418,7 @@ TEST_F(AccountSheetTest, AnOfferEndsOnTheRestoreOffer) {
   auto offering = std::make_shared<OfferingRestorer>();
   ProviderContainer withOffer([&] {
     auto out = world.overrides();
-    out.push_back(restoreControllerProvider.overrideWithValue(offering));
+    out.push_back(accountRestoreOffersProvider.overrideWithValue(offering));
     return out;
   }());
   auto result = capture(showAccountSheet(win.window.get(), withOffer, {}));

@@ -1,6 +1,7 @@
 #include "app/boot/boot_gate.h"
 #include "app/entry/tivro_main.h"
 #include "app_test_support.h"
+#include "features/account/state/restore_offers.h"
 #include "platform/engine/engine_instance.h"
 #include "ui/za4/motion/za4_reduce_motion.h"
 #include "ui/za4/za4_colors.h"
@@ -192,6 +193,16 @@ QCoro::Task<AppBootstrapResult> preparedIn(QString folder) {
   co_return AppBootstrapResult{AppInstallPaths::inFolder(folder), false};
 }
 
+// Start-up on `settings`, with the install in `folder`.
+BootResult bootOn(std::shared_ptr<InMemorySettingsStore> settings, const QString& folder) {
+  BootProgress progress;
+  LibraryUpdating updating;
+  BootCollaborators with;
+  with.prepare = [folder] { return preparedIn(folder); };
+  with.openLibrary = [settings](QString, std::function<void()>) { return openWith(settings); };
+  return test::awaitTask(bootstrap({}, &progress, &updating, nullptr, std::move(with)));
+}
+
 }  // namespace
 
 TEST(Boot, LoadsTheLibraryRegistryWithAStoredSwitchApplied) {
@@ -201,15 +212,16 @@ TEST(Boot, LoadsTheLibraryRegistryWithAStoredSwitchApplied) {
   test::awaitTask(store.upsert({"org.default", LibraryKind::computer, QStringLiteral("other"), "This computer", 1}));
   test::awaitTask(store.setPendingSwitch(LibrarySwitch::church("grace", "Grace")));
 
-  BootProgress progress;
-  LibraryUpdating updating;
-  BootCollaborators with;
-  const QString folder = data.path();
-  with.prepare = [folder] { return preparedIn(folder); };
-  with.openLibrary = [settings](QString, std::function<void()>) { return openWith(settings); };
-  const BootResult result = test::awaitTask(bootstrap({}, &progress, &updating, nullptr, std::move(with)));
+  const BootResult result = bootOn(settings, data.path());
   const LibraryRegistryState registry = result.container->read(libraryRegistryProvider);
   EXPECT_TRUE(registry.loaded);
   EXPECT_EQ(registry.activeWorkspaceId, "church.grace");
   EXPECT_EQ(settings->value(kLibrariesPendingKey), std::nullopt);
+}
+
+TEST(Boot, TheAccountSheetsRestoreOfferComesFromTheBackup) {
+  QTemporaryDir data;
+  const BootResult result = bootOn(std::make_shared<InMemorySettingsStore>(), data.path());
+  // Unbound, the sheet would never offer a restore after a sign-in.
+  EXPECT_TRUE(result.container->read(accountRestoreOffersProvider));
 }

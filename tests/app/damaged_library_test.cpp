@@ -3,10 +3,10 @@
 // byte for byte (in its place or as the copy the message names), and nothing is written to it
 // afterwards. Settings rows whose text cannot be read are reported at start and left as stored.
 #include "app/boot/bootstrap.h"
-#include "app/boot/startup_providers.h"
 #include "app_test_support.h"
 #include "shared/database/app_database_provider.h"
 #include "shared/database/tivro_database.h"
+#include "state/boot/startup_providers.h"
 
 #include <QCryptographicHash>
 #include <QDir>

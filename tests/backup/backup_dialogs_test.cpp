@@ -5,9 +5,9 @@
 
 #include <ctime>
 
-#include "features/backup/ui/backup_dialogs.h"
+#include "features/account/models/backup_formats.h"
 #include "features/backup/state/restore_state_provider.h"
-#include "features/backup/models/backup_formats.h"
+#include "features/backup/ui/backup_dialogs.h"
 #include "platform/async/fake_time.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_choice_card.h"

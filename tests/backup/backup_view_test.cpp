@@ -5,7 +5,7 @@
 #include <QTimeZone>
 #include <ctime>
 
-#include "features/backup/models/backup_formats.h"
+#include "features/account/models/backup_formats.h"
 #include "features/backup/ui/backup_view.h"
 
 using namespace tivro;

@@ -6,7 +6,7 @@
 
 #include <ctime>
 
-#include "features/backup/models/backup_formats.h"
+#include "features/account/models/backup_formats.h"
 #include "features/backup/ui/cloud_backup_rows.h"
 #include "features/backup/ui/cloud_backup_section.h"
 #include "platform/async/detail/completion.h"

@@ -33,6 +33,9 @@ TEST_F(RestoreTest, AFreshComputerGetsTheChurchLibraryAndItsMedia) {
   const std::optional<RestoreOffer> offer = await(b->restorer().restoreOffer());
   ASSERT_TRUE(offer);
   EXPECT_EQ(offer->deviceName, u"booth-pc"_s);
+  // The account sheet is offered the same copy.
+  const std::optional<AccountRestoreOffer> offered = await(b->container->read(accountRestoreOffersProvider)->latest());
+  EXPECT_EQ(offered, (AccountRestoreOffer{offer->deviceName, offer->createdAtEpochMs}));
 
   EXPECT_EQ(await(b->restorer().restoreLatest()), RestoreOutcome::done);
   EXPECT_FALSE(b->restorer().state().offer);
@@ -73,6 +76,7 @@ TEST_F(RestoreTest, AFreshComputerGetsTheChurchLibraryAndItsMedia) {
 
   // Once here, the library is not offered again and a second restore changes nothing.
   EXPECT_FALSE(await(b->restorer().restoreOffer()));
+  EXPECT_FALSE(await(b->container->read(accountRestoreOffersProvider)->latest()));
   EXPECT_EQ(await(b->restorer().restoreLatest()), RestoreOutcome::alreadyHere);
 }
 

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "export_fixture.h"
+#include "features/account/state/restore_offers.h"
 #include "features/backup/data/library_restorer.h"
+#include "features/backup/state/account_restore_offers.h"
 #include "features/backup/state/backup_engine.h"
 #include "features/backup/state/restore_controller.h"
 #include "features/library_scope/data/library_registry_store.h"
-#include "features/library_scope/services/editor_drafts_guard.h"
 #include "features/library_scope/state/library_registry_controller.h"
+#include "features/library_selector/editor_drafts_guard.h"
 #include "features/media/services/media_storage.h"
 #include "features/output_management/state/anything_on_air_provider.h"
 #include "support/test_support.h"
@@ -35,6 +37,7 @@ inline std::vector<Override> computerOverrides(std::vector<Override> o, std::sha
   o.push_back(anythingOnAirProvider.overrideWith([](Ref& ref) { return ref.watch(restoreOnAir); }));
   o.push_back(hasUnsavedEditorDraftsProvider.overrideWith([](Ref& ref) { return ref.watch(restoreDrafts); }));
   o.push_back(mediaStorageServiceProvider.overrideWithValue(std::make_shared<MediaStorageService>(folder)));
+  o.push_back(accountRestoreOffersFromBackup());
   return o;
 }
 

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include "features/slides/ui/canvas/slide_text_layout.h"
+#include "features/slides/text/slide_text_layout.h"
 
 #include "canvas/canvas_test_support.h"
 

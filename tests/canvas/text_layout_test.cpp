@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "canvas/canvas_test_support.h"
-#include "features/slides/ui/canvas/slide_design_space.h"
-#include "features/slides/ui/canvas/slide_text_layout.h"
+#include "features/slides/text/slide_design_space.h"
+#include "features/slides/text/slide_text_layout.h"
 
 namespace tivro {
 namespace {

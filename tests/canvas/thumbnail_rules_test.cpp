@@ -2,7 +2,7 @@
 
 #include "canvas/canvas_test_support.h"
 #include "features/media/services/video_thumbnail_service.h"
-#include "features/slides/ui/canvas/slide_thumbnail_preview.h"
+#include "features/slides/models/slide_thumbnail_preview.h"
 
 namespace tivro {
 namespace {

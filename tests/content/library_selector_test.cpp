@@ -2,7 +2,7 @@
 // the content providers that follow the active workspace.
 #include "content_fixture.h"
 #include "features/content/state/content_providers.h"
-#include "features/library_scope/services/library_selector.h"
+#include "features/library_selector/library_selector.h"
 #include "features/output_management/state/anything_on_air_provider.h"
 #include "platform/async/errors.h"
 #include "support/account_fake/fake_account_service.h"

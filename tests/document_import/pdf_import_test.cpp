@@ -239,6 +239,33 @@ TEST_F(PdfImport, APageFailingToImportTakesTheEarlierPagesOut) {
             (test::ImportFailure{"The selected document did not contain any importable pages.", Stage::rasterizingPages}));
 }
 
+// The media listing follows the library: it never shows part of a document, and a library
+// that refuses a page's row keeps none of the document's rows or files.
+TEST_F(PdfImport, ThePagesComeIntoTheLibraryTogetherOrNotAtAll) {
+  QList<qint64> listed;
+  std::function<QCoro::Task<qint64>(SqlExecutor)> counting = [](SqlExecutor ex) -> QCoro::Task<qint64> {
+    const SqlResult rows = co_await ex.select(QStringLiteral("SELECT COUNT(*) FROM media_items"));
+    co_return rows.value(0, 0).integer();
+  };
+  const SqlWatch watch = db_->watch<qint64>({QStringLiteral("media_items")}, counting, [&](qint64 n) { listed << n; });
+  const auto rasterizer = std::make_shared<PictureRasterizer>();
+  EXPECT_EQ(test::await(importerWith(rasterizer)->importDocument({}, {.filePath = writeFile("four.pdf", "%PDF")})).slideCount, 3);
+  test::await(db_->watchesSettled());
+  EXPECT_EQ(listed.last(), 3);
+  for (const qint64 n : listed) EXPECT_TRUE(n == 0 || n == 3) << n;
+
+  test::await(db_->execute(QStringLiteral(
+      "CREATE TRIGGER refuse_third BEFORE INSERT ON media_items WHEN (SELECT COUNT(*) FROM media_items) >= 5 "
+      "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END")));
+  const test::ImportFailure failure =
+      test::importFailureOf(importerWith(rasterizer)->importDocument({}, {.filePath = writeFile("five.pdf", "%PDF")}));
+  EXPECT_TRUE(failure.message.contains(QStringLiteral("the disk is full"))) << failure.message.toStdString();
+  EXPECT_EQ(count("media_items"), 3);
+  EXPECT_EQ(mediaFiles().size(), 3) << mediaFiles().join(", ").toStdString();
+  EXPECT_TRUE(leftovers().isEmpty());
+  EXPECT_EQ(count("presentations WHERE title = 'five'"), 0);
+}
+
 TEST_F(PdfImport, AnImportWhoseImporterIsGoneStopsAtTheNextPage) {
   const QString path = pdf("long.pdf", QList<QSizeF>(6, QSizeF(960, 540)));
   std::shared_ptr<DocumentSlideImporter> importer = importerWith(container_->read(pdfSlideRasterizerProvider));

@@ -7,7 +7,7 @@
 #include "document_import/document_import_fixture.h"
 #include "features/document_import/models/imported_text_slides.h"
 #include "features/slides/ui/canvas/slide_canvas_media.h"
-#include "features/slides/ui/canvas/slide_text_layout.h"
+#include "features/slides/text/slide_text_layout.h"
 #include "features/slides/ui/canvas/slide_thumbnail_renderer.h"
 
 namespace tivro {

@@ -8,7 +8,7 @@
 
 #include "features/backup/state/backup_engine.h"
 #include "features/backup/state/restore_controller.h"
-#include "features/library_scope/deletion/library_deletion.h"
+#include "features/library_deletion/library_deletion.h"
 #include "features/library_scope/state/library_registry_controller.h"
 #include "features/media/services/media_storage.h"
 #include "features/output_management/state/anything_on_air_provider.h"

@@ -113,6 +113,7 @@ TEST_F(MediaViewsTest, PickerOffersItsTypeOrTheComputer) {
 TEST_F(MediaViewsTest, ThumbnailFallsBackToTheGlyphForAnUndecodablePicture) {
   const MediaItemRecord broken = await(service().importFile(textFile("broken.png")));
   Za4MediaThumbnail thumbnail(*container_, broken, 200);
+  ASSERT_TRUE(waitUntil([&] { return !thumbnail.isDecoding(); }));
   EXPECT_EQ(thumbnail.shows(), MediaThumbnailShows::glyph);
   container_->read(mediaAvailabilityProvider.controller()).markPending({broken.filePath});
   drainEvents();
@@ -134,6 +135,7 @@ TEST_F(MediaViewsTest, ThumbnailOfAOneBitPalettePictureIsThePictureScaled) {
 
   Za4MediaThumbnail thumbnail(*container_, item, 200);
   thumbnail.resize(200, 100);
+  ASSERT_TRUE(waitUntil([&] { return !thumbnail.isDecoding(); }));
   ASSERT_EQ(thumbnail.shows(), MediaThumbnailShows::picture);
   const QImage shown = thumbnail.grab().toImage().convertToFormat(QImage::Format_RGB32);
   const QImage expected =
@@ -154,15 +156,24 @@ TEST_F(MediaViewsTest, ThumbnailOfAOneBitPalettePictureIsThePictureScaled) {
 }
 
 // Tiles keep decoded pictures between rebuilds; a file written anew under the same name (a
-// restore, an edit elsewhere) shows its new picture.
+// restore, an edit elsewhere) shows its new picture. Pictures are read away from the UI thread:
+// a new tile shows an empty box until its picture is in, one dropped before that costs nothing.
 TEST_F(MediaViewsTest, AThumbnailOfAFileWrittenAnewShowsTheNewPicture) {
   const MediaItemRecord item = await(service().importFile(picture("swap.png", {400, 300})));
-  const auto centre = [&] {
+  const auto centre = [&](bool known) {
     Za4MediaThumbnail thumbnail(*container_, item, 200);
     thumbnail.resize(100, 75);
+    EXPECT_EQ(thumbnail.isDecoding(), !known);
+    if (!known) {
+      EXPECT_NE(thumbnail.grab().toImage().pixelColor(50, 37), QColor(Qt::darkCyan)) << "not decoded on the UI thread";
+    }
+    EXPECT_TRUE(waitUntil([&] { return !thumbnail.isDecoding(); }));
+    EXPECT_EQ(thumbnail.shows(), MediaThumbnailShows::picture);
     return thumbnail.grab().toImage().pixelColor(50, 37);
   };
-  EXPECT_EQ(centre(), QColor(Qt::darkCyan));
+  { Za4MediaThumbnail dropped(*container_, item, 200); }
+  EXPECT_EQ(centre(false), QColor(Qt::darkCyan));
+  EXPECT_EQ(centre(true), QColor(Qt::darkCyan)) << "kept decoded for the next tile";
   QImage replaced(400, 300, QImage::Format_RGB32);
   replaced.fill(Qt::darkMagenta);
   ASSERT_TRUE(replaced.save(item.filePath, "PNG"));
@@ -170,7 +181,7 @@ TEST_F(MediaViewsTest, AThumbnailOfAFileWrittenAnewShowsTheNewPicture) {
   ASSERT_TRUE(file.open(QIODevice::ReadWrite));
   ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
   file.close();
-  EXPECT_EQ(centre(), QColor(Qt::darkMagenta));
+  EXPECT_EQ(centre(false), QColor(Qt::darkMagenta));
 }
 
 TEST_F(MediaViewsTest, ThumbnailSaysWhenTheRestoredBackupLacksAFileThatIsNotHere) {
@@ -179,6 +190,7 @@ TEST_F(MediaViewsTest, ThumbnailSaysWhenTheRestoredBackupLacksAFileThatIsNotHere
   gone.filePath = files_.filePath(QStringLiteral("gone.png"));
   Za4MediaThumbnail present(*container_, here, 200);
   Za4MediaThumbnail missing(*container_, gone, 200);
+  ASSERT_TRUE(waitUntil([&] { return !present.isDecoding() && !missing.isDecoding(); }));
   EXPECT_EQ(missing.shows(), MediaThumbnailShows::glyph);
   RestoreState restore;
   restore.notInBackup = {here.filePath, gone.filePath};

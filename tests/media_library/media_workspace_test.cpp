@@ -6,7 +6,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include "features/media_library/state/media_preview_playback.h"
-#include "features/media_library/ui/media_workspace_text.h"
+#include "features/media_library/state/media_workspace_text.h"
 #include "features/media_library/ui/tivro_media_workspace_shell.h"
 #include "features/media_library/ui/za4_media_preview.h"
 #include "features/media_library/ui/za4_media_thumbnail.h"

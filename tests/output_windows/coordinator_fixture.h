@@ -6,7 +6,6 @@
 #include <QWidget>
 #include <functional>
 
-#include "app/boot/startup_providers.h"
 #include "features/output_management/state/output_display_discovery.h"
 #include "features/output_management/state/output_management_controller.h"
 #include "features/output_windows/services/output_window_coordinator.h"
@@ -16,6 +15,7 @@
 #include "platform/async/fake_time.h"
 #include "platform/engine/window_manager.h"
 #include "platform/state/provider_container.h"
+#include "state/boot/startup_providers.h"
 #include "support/test_support.h"
 
 namespace tivro::test {

@@ -11,7 +11,6 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include "app/boot/startup_providers.h"
 #include "app/entry/tivro_main.h"
 #include "features/output_management/services/display_enumerator.h"
 #include "features/output_management/state/output_management_controller.h"
@@ -23,6 +22,7 @@
 #include "platform/os/window_handles.h"
 #include "platform/state/provider_container.h"
 #include "runner/runner_channels.h"
+#include "state/boot/startup_providers.h"
 #include "support/test_support.h"
 #include "support/virtual_x_server.h"
 #include "tivro_vovazovor_engine/media_fixtures.h"

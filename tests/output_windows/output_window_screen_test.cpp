@@ -10,7 +10,6 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "app/boot/startup_providers.h"
 #include "app/entry/tivro_main.h"
 #include "features/output_management/services/display_enumerator.h"
 #include "features/output_management/state/output_display_discovery.h"
@@ -18,12 +17,13 @@
 #include "features/output_windows/services/output_window_coordinator.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/slides/models/slide.h"
+#include "output_windows/native_host_on_screen.h"
 #include "platform/channel/method_channel.h"
 #include "platform/engine/window_manager.h"
 #include "platform/os/window_handles.h"
-#include "output_windows/native_host_on_screen.h"
-#include "runner/runner_channels.h"
 #include "platform/state/provider_container.h"
+#include "runner/runner_channels.h"
+#include "state/boot/startup_providers.h"
 #include "support/test_support.h"
 #include "support/virtual_x_server.h"
 

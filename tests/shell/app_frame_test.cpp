@@ -1,5 +1,4 @@
 #include "app/boot/boot_screen.h"
-#include "app/entry/app_appearance.h"
 #include "app/entry/shell_entry.h"
 #include "app/entry/tivro_app.h"
 #include "features/account/state/account_controller.h"
@@ -9,6 +8,7 @@
 #include "features/shell/shell_scaffold.h"
 #include "features/shell/tivro_shell_view.h"
 #include "shell_test_support.h"
+#include "state/settings/app_appearance.h"
 #include "state/settings/one_shot_signal.h"
 #include "support/account_fake/memory_secret_store.h"
 #include "ui/za4/za4_views.h"

@@ -5,7 +5,7 @@
 #include "features/slides/ui/editor/slide_editor_window_screen.h"
 #include "features/outputs_panel/ui/za4_transition_controls.h"
 #include "features/shell_actions/tivro_shell_actions.h"
-#include "features/shell_state/navigation/app_navigation_actions.h"
+#include "state/app_layout/app_navigation_actions.h"
 #include "features/shell_state/view_data/editor_return_activity.h"
 #include "shell_test_support.h"
 #include "state/settings/settings_section.h"

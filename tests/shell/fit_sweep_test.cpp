@@ -1,11 +1,11 @@
 // Every activity and setup page at the window sizes and zoom steps an operator uses on a small
 // screen: no line of text is cut off without an ellipsis, and no control lies outside the part of
 // the window that shows it.
-#include "app/entry/app_appearance.h"
+#include "app/entry/tivro_app.h"
 #include "features/output_management/state/stage_editor_session.h"
 #include "features/shell_actions/tivro_shell_actions.h"
-#include "app/entry/tivro_app.h"
 #include "shell_test_support.h"
+#include "state/settings/app_appearance.h"
 #include "state/settings/settings_section.h"
 #include "ui/za4/za4_pressable.h"
 #include "ui/za4/za4_views.h"

@@ -1,4 +1,4 @@
-#include "features/shell_actions/collection_refs.h"
+#include "features/service_workflow/models/collection_refs.h"
 #include "shell_actions_fixture.h"
 #include "state/messages/shell_messages.h"
 

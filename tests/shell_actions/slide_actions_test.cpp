@@ -1,7 +1,7 @@
 #include "features/output_management/state/audience_layer_controller.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/service_transport/state/live_on_select_controller.h"
-#include "features/shell_state/navigation/app_navigation_actions.h"
+#include "state/app_layout/app_navigation_actions.h"
 #include "shell_actions_fixture.h"
 
 namespace tivro {

@@ -1,6 +1,6 @@
 #include "features/service_workflow/state/service_workflow_controller.h"
-#include "features/shell_state/navigation/app_navigation_actions.h"
-#include "features/shell_state/navigation/app_workflow_opening_actions.h"
+#include "state/app_layout/app_navigation_actions.h"
+#include "features/service_workflow/state/app_workflow_opening_actions.h"
 #include "features/shell_state/top_bar/top_bar_context.h"
 #include "shell_fixture.h"
 

@@ -1,12 +1,12 @@
 // The editor frame with a fake host: designer preview and apply, keys, zoom, and what the bars
 // and the program monitor show.
-#include "features/show_workspace/ui/za4_slide_thumbnail.h"
+#include "features/slides/ui/canvas/slide_thumbnail_cache.h"
 #include "features/slides/ui/editor/za4_slide_editor.h"
 #include "features/slides/ui/editor/za4_slide_editor_bars.h"
 #include "features/slides/ui/editor/slide_editor_stage.h"
 #include "features/slides/ui/editor/za4_slide_properties.h"
 #include "features/slides/ui/editor/za4_slide_layers.h"
-#include "features/slides/ui/canvas/slide_font_families.h"
+#include "features/slides/text/slide_font_families.h"
 #include "features/slides/ui/editor/za4_font_picker.h"
 #include "support/test_support.h"
 #include "ui/za4/za4_buttons.h"

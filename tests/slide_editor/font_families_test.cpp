@@ -1,6 +1,6 @@
 // Font families: names from font files, the merge, discovery over folders the test makes, and
 // the picker's search.
-#include "features/slides/ui/canvas/slide_font_families.h"
+#include "features/slides/text/slide_font_families.h"
 #include "features/slides/ui/editor/za4_font_picker.h"
 #include "ui/za4/za4_pressable.h"
 #include "ui/za4/za4_theme.h"

@@ -1,6 +1,6 @@
 // The editor's side panels with a recording host: the inspector's sections and their rules, the
 // layers panel, the navigator and the pill.
-#include "features/show_workspace/ui/za4_slide_thumbnail.h"
+#include "features/slides/ui/canvas/slide_thumbnail_cache.h"
 #include "features/slides/ui/editor/za4_slide_properties.h"
 #include "features/slides/ui/editor/za4_slide_side_panel_logic.h"
 #include "features/slides/ui/editor/za4_slide_layers.h"

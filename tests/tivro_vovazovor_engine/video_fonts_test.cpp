@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 
 #include "features/output_management/ui/output_text.h"
-#include "features/slides/ui/canvas/slide_font_families.h"
-#include "features/slides/ui/canvas/slide_text_layout.h"
+#include "features/slides/text/slide_font_families.h"
+#include "features/slides/text/slide_text_layout.h"
 #include "tivro_vovazovor_engine/engine_fixture.h"
 #include "tivro_vovazovor_engine/font_resolution.h"
 #include "tivro_vovazovor_engine/media_fixtures.h"

@@ -1,21 +1,22 @@
 #include "app/boot/bootstrap.h"
 
-#include "app/boot/startup_providers.h"
-#include "features/scripture/services/bible_translation_importer.h"
-#include "platform/async/errors.h"
-#include "platform/log/log.h"
-#include "shared/database/app_database_provider.h"
-#include "shared/database/library_damage.h"
+#include "features/backup/state/account_restore_offers.h"
 #include "features/commands/keyboard_shortcuts_controller.h"
 #include "features/commands/macro_controller.h"
 #include "features/output_management/state/display_settings_controller.h"
 #include "features/output_management/state/stage_display_settings_controller.h"
 #include "features/remote_control/state/remote_control_host.h"
+#include "features/scripture/services/bible_translation_importer.h"
 #include "features/scripture/state/scripture_settings_controller.h"
 #include "features/service_transport/state/live_on_select_controller.h"
 #include "features/service_workflow/state/recent_presentations_controller.h"
 #include "features/settings/state/presentation_settings_controller.h"
+#include "platform/async/errors.h"
+#include "platform/log/log.h"
+#include "shared/database/app_database_provider.h"
+#include "shared/database/library_damage.h"
 #include "state/app_layout/app_layout_controller.h"
+#include "state/boot/startup_providers.h"
 #include "state/settings/stored_read_problems.h"
 
 namespace tivro {
@@ -144,6 +145,8 @@ QCoro::Task<BootResult> bootstrap(WindowController window, BootProgress* progres
       usageCheckinLibraryExistedProvider.overrideWithValue(prepared.libraryExisted),
       libraryRegistryInitialStateProvider.overrideWithValue(registry),
       bootNoticeProvider.overrideWith([told](Ref&) { return *told; }),
+      // The account sheet offers the backup's restore through an interface of its own.
+      accountRestoreOffersFromBackup(),
   };
   overrides.insert(overrides.end(), with.extraOverrides.begin(), with.extraOverrides.end());
   auto container = std::make_shared<ProviderContainer>(std::move(overrides));

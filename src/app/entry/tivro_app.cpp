@@ -1,10 +1,10 @@
 #include "app/entry/tivro_app.h"
 
-#include "app/entry/app_appearance.h"
 #include "app/entry/shell_entry.h"
+#include "features/commands/command_actions.h"
 #include "platform/os/desktop_preferences.h"
 #include "platform/state/provider_scope.h"
-#include "features/commands/command_actions.h"
+#include "state/settings/app_appearance.h"
 #include "ui/za4/za4_views.h"
 
 #include <QApplication>

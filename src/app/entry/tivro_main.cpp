@@ -4,7 +4,7 @@
 #include "app/entry/closing_card.h"
 #include "app/entry/shell_output_windows.h"
 #include "app/launch/main_window_placement_saver.h"
-#include "features/slides/ui/canvas/slide_font_families.h"
+#include "features/slides/text/slide_font_families.h"
 #include "features/media/services/media_runtime.h"
 #include "features/media/services/video_playback.h"
 #include "features/output_windows/services/native_audience_host.h"

@@ -4,7 +4,7 @@
 #include "features/media_library/state/media_activity_actions.h"
 #include "features/scripture/actions/scripture_action_controller.h"
 #include "features/scripture/state/scripture_lookup_providers.h"
-#include "features/shell_state/navigation/app_navigation_actions.h"
+#include "state/app_layout/app_navigation_actions.h"
 #include "state/app_layout/app_layout_controller.h"
 
 namespace tivro::builtin {

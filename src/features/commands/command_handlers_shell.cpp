@@ -1,7 +1,7 @@
 #include "features/commands/command_handlers.h"
 
 #include "features/commands/commands_providers.h"
-#include "features/shell_state/navigation/app_navigation_actions.h"
+#include "state/app_layout/app_navigation_actions.h"
 #include "platform/os/main_window_manager.h"
 #include "shared/services/focus/modal_actions.h"
 #include "shared/services/focus/workspace_search.h"

@@ -2,8 +2,8 @@
 
 #include "features/live_inputs/active_song_providers.h"
 #include "features/output_management/state/audience_layer_controller.h"
+#include "features/output_management/state/audience_logo.h"
 #include "features/output_management/state/display_settings_controller.h"
-#include "features/outputs_panel/models/outputs_panel_data.h"
 #include "features/presentation_runtime/services/slide_projection.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/service_transport/state/service_transport_controller.h"

@@ -1,11 +1,11 @@
 #include "features/live_inputs/live_inputs.h"
 
-#include "app/entry/app_appearance.h"
 #include "features/content/state/content_providers.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/settings/state/presentation_settings_controller.h"
 #include "features/slides/state/slides_providers.h"
 #include "shared/database/app_database_provider.h"
+#include "state/settings/app_appearance.h"
 
 namespace tivro {
 namespace {

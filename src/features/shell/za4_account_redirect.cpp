@@ -1,7 +1,7 @@
 #include "features/shell/za4_account_redirect.h"
 
 #include "features/shell/shell_views.h"
-#include "features/shell_state/navigation/app_navigation_actions.h"
+#include "state/app_layout/app_navigation_actions.h"
 #include "platform/async/deferred.h"
 
 namespace tivro {

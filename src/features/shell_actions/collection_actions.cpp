@@ -2,9 +2,9 @@
 // keeping the service workflow in step with what was changed.
 #include "features/content/state/content_providers.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
-#include "features/shell_actions/collection_refs.h"
+#include "features/service_workflow/models/collection_refs.h"
 #include "features/shell_actions/tivro_shell_actions.h"
-#include "features/shell_state/navigation/app_workflow_opening_actions.h"
+#include "features/service_workflow/state/app_workflow_opening_actions.h"
 
 namespace tivro {
 namespace {

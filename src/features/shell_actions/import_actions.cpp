@@ -4,9 +4,9 @@
 #include "features/document_import/models/import_text.h"
 #include "features/content/state/content_providers.h"
 #include "features/media_library/state/media_activity_state.h"
-#include "features/shell_actions/collection_refs.h"
+#include "features/service_workflow/models/collection_refs.h"
 #include "features/shell_actions/tivro_shell_actions.h"
-#include "features/shell_state/navigation/app_workflow_opening_actions.h"
+#include "features/service_workflow/state/app_workflow_opening_actions.h"
 #include "platform/log/log.h"
 
 namespace tivro {

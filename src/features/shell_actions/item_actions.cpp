@@ -1,9 +1,9 @@
 // Creating, copying, renaming and removing the items of the collection the sidebar shows.
 #include "features/content/state/content_providers.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
-#include "features/shell_actions/collection_refs.h"
+#include "features/service_workflow/models/collection_refs.h"
 #include "features/shell_actions/tivro_shell_actions.h"
-#include "features/shell_state/navigation/app_workflow_opening_actions.h"
+#include "features/service_workflow/state/app_workflow_opening_actions.h"
 #include "features/shell_state/sidebar/sidebar_collection_data.h"
 #include "features/slides/models/slide_templates.h"
 #include "features/slides/state/slides_providers.h"

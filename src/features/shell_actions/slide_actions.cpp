@@ -12,7 +12,7 @@
 #include "features/service_transport/state/service_transport_controller.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/shell_actions/tivro_shell_actions.h"
-#include "features/shell_state/navigation/app_navigation_actions.h"
+#include "state/app_layout/app_navigation_actions.h"
 #include "features/shell_state/view_data/editor_return_activity.h"
 #include "features/slides/models/slide_id.h"
 #include "features/slides/models/slide_templates.h"

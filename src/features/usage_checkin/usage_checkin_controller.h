@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 
-#include "app/boot/startup_providers.h"
 #include "features/update_check/service_schedule.h"
 #include "features/usage_checkin/checkin_client.h"
 #include "features/usage_checkin/checkin_planner.h"
@@ -16,6 +15,7 @@
 #include "platform/async/clock.h"
 #include "platform/async/serial_queue.h"
 #include "platform/state/state.h"
+#include "state/boot/startup_providers.h"
 
 namespace tivro {
 

@@ -11,7 +11,7 @@ const Za4GroupColors za4LightGroupColors{
     .purple = 0xFF9333EA, .tan = 0xFF92400E,
 };
 
-const Za4GroupColors za4DarkGroupColors{
+constexpr Za4GroupColors za4DarkGroupColors{
     .gray = 0xFF9CA3AF, .blue = 0xFF60A5FA, .teal = 0xFF2DD4BF, .green = 0xFF34D399,
     .lime = 0xFFA3E635, .yellow = 0xFFFACC15, .orange = 0xFFFB923C, .rose = 0xFFFB7185,
     .purple = 0xFFC084FC, .tan = 0xFFD6A26E,
@@ -70,7 +70,7 @@ const Za4Colors za4LightColors{
     .slideBg = 0xFF14161F,
     .groups = za4LightGroupColors,
 };
-const Za4Colors za4DarkColors{
+constexpr Za4Colors za4DarkColors{
     .canvas = 0xFF0D0E12,
     .surface = 0xFF16171C,
     .panel = 0xFF16171C,
@@ -123,59 +123,47 @@ const Za4Colors za4DarkColors{
     .slideBg = 0xFF0B0C12,
     .groups = za4DarkGroupColors,
 };
-const Za4Colors za4BoothColors{
-    .canvas = 0xFF000000,
-    .surface = 0xFF111114,
-    .panel = 0xFF000000,
-    .s2 = 0xFF1A1A1F,
-    .s3 = 0xFF232329,
-    .sunken = 0xFF000000,
-    .sep = 0x3DFFFFFF,
-    .sepS = 0x5CFFFFFF,
-    .outline = 0xFF7A7B85,
-    .fill = 0x1FFFFFFF,
-    .fillH = 0x29FFFFFF,
-    .fillP = 0x33FFFFFF,
-    .text = 0xFFFFFFFF,
-    .text2 = 0xFFC8C9D2,
-    .text3 = 0xFFA0A1AB,
-    .dis = 0xFF6A6B74,
-    .accent = 0xFF665BEE,
-    .accentH = 0xFF5A4FE3,
-    .accentP = 0xFF4F44D6,
-    .onAccent = 0xFFFFFFFF,
-    .accentText = 0xFFB7B1FF,
-    .accentTint = 0xFF2C2752,
-    .focusRing = 0xFFB7B1FF,
-    .selectionRing = 0xFFB7B1FF,
-    .live = 0xFFFF5147,
-    .liveFill = 0xFFD7261B,
-    .liveOn = 0xFFFFFFFF,
-    .liveStroke = 0xFFD7261B,
-    .prev = 0xFF30D158,
-    .prevFill = 0xFF30D158,
-    .prevOn = 0xFF000000,
-    .arm = 0xFFFFB224,
-    .armFill = 0xFFFFB224,
-    .armOn = 0xFF000000,
-    .armStroke = 0xFFFFB224,
-    .standbyFill = 0x1FFFFFFF,
-    .standbyOn = 0xFFC8C9D2,
-    .standbyStroke = 0xFF7A7B85,
-    .noSignal = 0xFFC8C9D2,
-    .noSignalStroke = 0xFF7A7B85,
-    .info = 0xFF4BA3FF,
-    .ok = 0xFFFFFFFF,
-    .warning = 0xFFFFB224,
-    .danger = 0xFFFF5147,
-    .dangerFill = 0xFFD7261B,
-    .onDanger = 0xFFFFFFFF,
-    .shade = 0x5C000000,
-    .glass = 0xFF000000,
-    .scrim = 0x99000000,
-    .slideBg = 0xFF000000,
-    .groups = za4DarkGroupColors,
-};
+namespace {
+
+// The booth look is the dark one at a higher contrast: its own surfaces, text, chips and
+// chrome, and the dark accent, tally and danger colours as they are.
+constexpr Za4Colors boothFrom(Za4Colors c) {
+  c.canvas = 0xFF000000;
+  c.surface = 0xFF111114;
+  c.panel = 0xFF000000;
+  c.s2 = 0xFF1A1A1F;
+  c.s3 = 0xFF232329;
+  c.sunken = 0xFF000000;
+  c.sep = 0x3DFFFFFF;
+  c.sepS = 0x5CFFFFFF;
+  c.outline = 0xFF7A7B85;
+  c.fill = 0x1FFFFFFF;
+  c.fillH = 0x29FFFFFF;
+  c.fillP = 0x33FFFFFF;
+  c.text = 0xFFFFFFFF;
+  c.text2 = 0xFFC8C9D2;
+  c.text3 = 0xFFA0A1AB;
+  c.dis = 0xFF6A6B74;
+  c.accentText = 0xFFB7B1FF;
+  c.accentTint = 0xFF2C2752;
+  c.focusRing = 0xFFB7B1FF;
+  c.selectionRing = 0xFFB7B1FF;
+  c.standbyFill = 0x1FFFFFFF;
+  c.standbyOn = 0xFFC8C9D2;
+  c.standbyStroke = 0xFF7A7B85;
+  c.noSignal = 0xFFC8C9D2;
+  c.noSignalStroke = 0xFF7A7B85;
+  c.ok = 0xFFFFFFFF;
+  c.shade = 0x5C000000;
+  c.glass = 0xFF000000;
+  c.scrim = 0x99000000;
+  c.slideBg = 0xFF000000;
+  return c;
+}
+
+}  // namespace
+
+constexpr Za4Colors za4BoothColors = boothFrom(za4DarkColors);
 
 std::optional<quint32> za4GroupColorFor(quint32 storedLightValue, const Za4GroupColors& active) {
   const auto light = za4LightGroupColors.members();

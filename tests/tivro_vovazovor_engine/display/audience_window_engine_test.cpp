@@ -10,7 +10,6 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "app/boot/startup_providers.h"
 #include "app/entry/tivro_main.h"
 #include "features/output_management/state/output_management_controller.h"
 #include "features/output_windows/services/output_window_coordinator.h"
@@ -21,6 +20,7 @@
 #include "platform/engine/window_manager.h"
 #include "platform/os/window_handles.h"
 #include "platform/state/provider_container.h"
+#include "state/boot/startup_providers.h"
 #include "support/task_wait.h"
 #include "support/test_support.h"
 #include "support/virtual_x_server.h"

@@ -290,12 +290,12 @@ QCoro::Task<> AccountSheet::toDone() {
   QPointer<AccountSheet> self(this);
   finishing_ = true;
   if (stepView_) stepView_->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-  std::optional<RestoreOffer> offer;
+  std::optional<AccountRestoreOffer> offer;
   try {
-    auto restorer = container_.read(restoreControllerProvider);
+    auto offers = container_.read(accountRestoreOffersProvider);
     auto timers = container_.read(timerSourceProvider);
     // A slow or failing lookup never holds the user.
-    if (restorer) offer = co_await withTimeout(restorer->restoreOffer(), 3s, *timers);
+    if (offers) offer = co_await withTimeout(offers->latest(), 3s, *timers);
   } catch (...) {
     offer.reset();
   }
@@ -308,7 +308,7 @@ QCoro::Task<> AccountSheet::toDone() {
 
 void AccountSheet::restore() {
   if (closed_) return;
-  if (auto restorer = container_.read(restoreControllerProvider)) restorer->restoreLatest();
+  if (auto offers = container_.read(accountRestoreOffersProvider)) offers->restoreLatest();
   close(AccountSheetResult::restoring);
 }
 

@@ -7,7 +7,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "features/backup/state/restore_controller.h"
+#include "features/account/state/restore_offers.h"
 #include "platform/state/state.h"
 #include "ui/za4/za4_widget.h"
 
@@ -69,7 +69,7 @@ class AccountSheet : public Za4Widget {
   QString name_;
   QString password_;  // only while the sheet is open, for the verify step's new code
   bool viaRegistration_ = false;
-  std::optional<RestoreOffer> offer_;
+  std::optional<AccountRestoreOffer> offer_;
   bool finishing_ = false;
   bool closed_ = false;
   QPointer<Za4Sheet> sheet_;

@@ -4,8 +4,8 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include "features/account/models/backup_formats.h"
 #include "features/account/state/account_controller.h"
-#include "features/backup/models/backup_formats.h"
 #include "platform/async/deferred.h"
 #include "ui/za4/za4_code_field.h"
 #include "ui/za4/za4_views.h"

@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "features/account/models/backup_formats.h"
 #include "features/backup/state/restore_state_provider.h"
-#include "features/backup/models/backup_formats.h"
 #include "platform/log/logged_task.h"
 #include "ui/za4/za4_accessible.h"
 #include "ui/za4/za4_button.h"

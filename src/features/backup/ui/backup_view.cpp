@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "features/backup/models/backup_formats.h"
+#include "features/account/models/backup_formats.h"
 
 namespace tivro {
 namespace {

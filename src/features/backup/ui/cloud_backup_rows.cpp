@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "features/backup/models/backup_formats.h"
+#include "features/account/models/backup_formats.h"
 #include "ui/za4/za4_accessible.h"
 #include "ui/za4/za4_settings_form.h"
 #include "ui/za4/za4_surface.h"

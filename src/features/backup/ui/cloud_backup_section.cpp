@@ -2,12 +2,12 @@
 
 #include <QVBoxLayout>
 
+#include "features/account/models/backup_formats.h"
 #include "features/account/ui/account_sheet.h"
 #include "features/account/ui/verify_now_button.h"
 #include "features/backup/ui/backup_dialogs.h"
-#include "features/backup/models/backup_formats.h"
 #include "features/backup/ui/cloud_backup_rows.h"
-#include "features/shell_state/navigation/app_navigation_actions.h"
+#include "state/app_layout/app_navigation_actions.h"
 #include "platform/log/logged_task.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_dialog.h"

@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-#include "features/media_library/ui/media_workspace_text.h"
+#include "features/media_library/state/media_workspace_text.h"
 #include "features/scripture/models/scripture_reference_parser.h"
 #include "state/settings/settings_section.h"
 

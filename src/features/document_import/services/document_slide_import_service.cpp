@@ -104,6 +104,9 @@ QCoro::Task<DocumentImportResult> DocumentSlideImporter::importDocument(Document
 
     const QString title = ImportedPresentationCreator::resolvedPresentationTitle(request);
     const int n = int(pages.size());
+    // Every page is copied first and the rows come in one transaction after the last: a page
+    // costs the same whatever the library holds, and a failure leaves no row of this import.
+    QList<PreparedMediaImport> prepared;
     for (int i = 1; i <= n; ++i) {
       if (stopped()) throw OperationCancelled();
       const RasterizedDocumentPage& page = pages[i - 1];
@@ -115,9 +118,13 @@ QCoro::Task<DocumentImportResult> DocumentSlideImporter::importDocument(Document
                                  .preferredType = MediaItemType::image,
                                  .recordSourcePath = path,
                                  .reuseExistingBySourcePath = false};
-      QCoro::Task<MediaItemRecord> importing = d.media->importFile(page.filePath, options);
-      imported << co_await std::move(importing);
+      QCoro::Task<PreparedMediaImport> copying = d.media->prepareNewImport(page.filePath, options);
+      prepared << co_await std::move(copying);
+      imported << prepared.back().record;  // its copy goes again should the import fail
     }
+    if (stopped()) throw OperationCancelled();
+    QCoro::Task<QList<MediaItemRecord>> recording = d.media->recordPrepared(prepared);
+    imported = co_await std::move(recording);
 
     report(onProgress, DocumentImportStage::creatingPresentation, QStringLiteral("Creating presentation…"));
     QCoro::Task<DocumentImportResult> creating = d.creator->create(imported, request);

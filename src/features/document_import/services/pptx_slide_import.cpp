@@ -3,7 +3,7 @@
 #include <QFile>
 
 #include "features/document_import/services/document_slide_import_service.h"
-#include "features/slides/ui/canvas/slide_font_families.h"
+#include "features/slides/text/slide_font_families.h"
 #include "platform/async/errors.h"
 #include "platform/async/worker_task.h"
 #include "platform/fs/atomic_file.h"

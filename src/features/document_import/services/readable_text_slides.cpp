@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 
 #include "features/document_import/models/imported_text_slides.h"
-#include "features/slides/ui/canvas/slide_text_layout.h"
+#include "features/slides/text/slide_text_layout.h"
 
 namespace tivro {
 namespace {

@@ -31,19 +31,10 @@ BroadcastSubscription UnavailableAudioEngine::states(std::function<void(const Au
   return BroadcastSubscription([live] { *live = false; });
 }
 
-QCoro::Task<QList<AudioDeviceInfo>> UnavailableAudioEngine::devices() { co_return QList<AudioDeviceInfo>{}; }
-QCoro::Task<> UnavailableAudioEngine::setDevice(std::optional<QString>) { co_return; }
 QCoro::Task<> UnavailableAudioEngine::open(QString) {
   throw std::logic_error(kAudioUnavailableMessage.toStdString());
   co_return;
 }
-QCoro::Task<> UnavailableAudioEngine::play() { co_return; }
-QCoro::Task<> UnavailableAudioEngine::pause() { co_return; }
-QCoro::Task<> UnavailableAudioEngine::stop() { co_return; }
-QCoro::Task<> UnavailableAudioEngine::seek(std::chrono::microseconds) { co_return; }
-QCoro::Task<> UnavailableAudioEngine::setVolume(double) { co_return; }
-QCoro::Task<> UnavailableAudioEngine::setLooping(bool) { co_return; }
-QCoro::Task<> UnavailableAudioEngine::dispose() { co_return; }
 
 // ---- libmpv, through the media runtime ---------------------------------------------------------
 

@@ -66,16 +66,17 @@ class AudioEngine {
 class UnavailableAudioEngine final : public AudioEngine {
  public:
   BroadcastSubscription states(std::function<void(const AudioEngineState&)> listener) override;
-  QCoro::Task<QList<AudioDeviceInfo>> devices() override;
-  QCoro::Task<> setDevice(std::optional<QString> deviceId) override;
+  QCoro::Task<QList<AudioDeviceInfo>> devices() override { co_return QList<AudioDeviceInfo>{}; }
+  QCoro::Task<> setDevice(std::optional<QString>) override { co_return; }
   QCoro::Task<> open(QString filePath) override;
-  QCoro::Task<> play() override;
-  QCoro::Task<> pause() override;
-  QCoro::Task<> stop() override;
-  QCoro::Task<> seek(std::chrono::microseconds position) override;
-  QCoro::Task<> setVolume(double volume) override;
-  QCoro::Task<> setLooping(bool looping) override;
-  QCoro::Task<> dispose() override;
+  // Nothing plays, so the rest have nothing to do.
+  QCoro::Task<> play() override { co_return; }
+  QCoro::Task<> pause() override { co_return; }
+  QCoro::Task<> stop() override { co_return; }
+  QCoro::Task<> seek(std::chrono::microseconds) override { co_return; }
+  QCoro::Task<> setVolume(double) override { co_return; }
+  QCoro::Task<> setLooping(bool) override { co_return; }
+  QCoro::Task<> dispose() override { co_return; }
 };
 
 struct MpvAudioEngineOptions {

@@ -68,6 +68,19 @@ std::optional<VideoMetadataSnapshot> imageSize(const QString& path) {
   return VideoMetadataSnapshot{size.width(), size.height()};
 }
 
+// The source path the row keeps: the one given, else the file's own when imports reuse by it.
+std::optional<QString> recordedSourcePath(const QString& sourcePath, const MediaImportOptions& options) {
+  if (const QString given = blankToNull(options.recordSourcePath); !given.isEmpty()) return given;
+  if (options.reuseExistingBySourcePath) return sourcePath;
+  return std::nullopt;
+}
+
+// What a file is imported as; throws unless it names an existing local regular file.
+MediaItemType importedType(const QString& sourcePath, const MediaImportOptions& options) {
+  if (!isLocalMediaFile(sourcePath)) throw std::logic_error("Selected media file no longer exists.");
+  return options.preferredType.value_or(MediaImportService::detectType(sourcePath));
+}
+
 bool hasLength(MediaItemType type) { return type == MediaItemType::video || type == MediaItemType::audio; }
 
 }  // namespace
@@ -236,17 +249,9 @@ QCoro::Task<std::optional<MediaItemRecord>> MediaImportService::reuse(MediaItemR
 }
 
 QCoro::Task<MediaItemRecord> MediaImportService::importFile(QString sourcePath, MediaImportOptions options) {
-  if (!isLocalMediaFile(sourcePath)) throw std::logic_error("Selected media file no longer exists.");
-  const MediaItemType type = options.preferredType.value_or(detectType(sourcePath));
-  std::optional<QString> recorded;
-  if (const QString given = blankToNull(options.recordSourcePath); !given.isEmpty()) {
-    recorded = given;
-  } else if (options.reuseExistingBySourcePath) {
-    recorded = sourcePath;
-  }
-  const QString lookup = recorded.value_or(sourcePath);
-
+  const MediaItemType type = importedType(sourcePath, options);
   if (options.reuseExistingBySourcePath) {
+    const QString lookup = recordedSourcePath(sourcePath, options).value_or(sourcePath);
     const std::optional<MediaItemRecord> existing = co_await findExistingImport(lookup, type);
     if (existing && !existing->filePath.trimmed().isEmpty()) {
       const std::optional<MediaItemRecord> reused = co_await reuse(*existing, sourcePath);
@@ -254,16 +259,41 @@ QCoro::Task<MediaItemRecord> MediaImportService::importFile(QString sourcePath, 
     }
   }
 
+  QCoro::Task<PreparedMediaImport> preparing = prepareNewImport(sourcePath, options);
+  PreparedMediaImport prepared = co_await std::move(preparing);
+  QCoro::Task<QList<MediaItemRecord>> recording = recordPrepared({prepared});
+  const QList<MediaItemRecord> rows = co_await std::move(recording);
+  MediaItemRecord record = rows.front();
+
+  if (type == MediaItemType::video) {
+    record.thumbnailPath = co_await generateThumbnail(record.filePath);
+    if (record.thumbnailPath) co_await persistThumbnailPath(record.id, *record.thumbnailPath);
+  }
+  co_return record;
+}
+
+QCoro::Task<PreparedMediaImport> MediaImportService::prepareNewImport(QString sourcePath, MediaImportOptions options) {
+  const MediaItemType type = importedType(sourcePath, options);
+  const std::optional<QString> recorded = recordedSourcePath(sourcePath, options);
+  const QString lookup = recorded.value_or(sourcePath);
+
   const ManagedCopy copy = co_await d_.storage->copyIntoManagedStorage(options.preferredName, sourcePath, type);
   QString displayName = blankToNull(options.displayNameOverride);
   if (displayName.isEmpty()) displayName = blankToNull(options.preferredName);
   if (displayName.isEmpty()) displayName = lastComponent(sourcePath);
-  const ImportedMediaMetadata metadata = co_await collectMetadata(copy.path, sourcePath, type);
+  ImportedMediaMetadata metadata;
+  try {
+    metadata = co_await collectMetadata(copy.path, sourcePath, type);
+  } catch (...) {
+    QFile::remove(copy.path);  // no row will ever name it
+    throw;
+  }
   const qint64 now = nowMs();
   const QString key = generateMediaKey(type);
   const QString metadataText = buildMetadataText(displayName, copy.path, metadata.mimeType, lookup, type);
 
-  MediaItemsCompanion row;
+  PreparedMediaImport prepared;
+  MediaItemsCompanion& row = prepared.row;
   row.mediaKey = key;
   row.workspaceId = d_.workspaceId.isEmpty() ? ColumnValue<QString>(std::nullopt) : ColumnValue<QString>(d_.workspaceId);
   row.mediaType = mediaItemTypeName(type);
@@ -281,33 +311,40 @@ QCoro::Task<MediaItemRecord> MediaImportService::importFile(QString sourcePath, 
   row.durationMs = metadata.durationMs;
   row.createdAt = now;
   row.updatedAt = now;
-  qint64 id = 0;
+  prepared.record = MediaItemRecord{.mediaKey = key,
+                                    .type = type,
+                                    .filePath = copy.path,
+                                    .displayName = displayName,
+                                    .durationMs = metadata.durationMs,
+                                    .createdAt = now,
+                                    .metadataText = metadataText,
+                                    .sourcePath = recorded,
+                                    .mimeType = metadata.mimeType,
+                                    .sizeBytes = metadata.sizeBytes,
+                                    .widthPx = metadata.widthPx,
+                                    .heightPx = metadata.heightPx};
+  co_return prepared;
+}
+
+QCoro::Task<QList<MediaItemRecord>> MediaImportService::recordPrepared(QList<PreparedMediaImport> prepared) {
+  auto records = std::make_shared<QList<MediaItemRecord>>();
+  const std::shared_ptr<TivroDatabase> db = d_.database;
+  // One commit for the lot: a row per commit made a long import wait on the disk once a file,
+  // and every watcher of the listing read it again after each row.
+  const std::function<QCoro::Task<>(SqlExecutor&)> body = [db, prepared, records](SqlExecutor& tx) -> QCoro::Task<> {
+    for (const PreparedMediaImport& item : prepared) {
+      MediaItemRecord record = item.record;
+      record.id = co_await tx.insert(db->mediaItems(), item.row);
+      *records << record;
+    }
+  };
   try {
-    id = co_await d_.database->insert(d_.database->mediaItems(), row);
+    co_await db->transaction(body);
   } catch (...) {
-    QFile::remove(copy.path);  // no row will ever name it
+    for (const PreparedMediaImport& item : prepared) QFile::remove(item.record.filePath);  // no row will ever name them
     throw;
   }
-
-  std::optional<QString> thumbnail;
-  if (type == MediaItemType::video) {
-    thumbnail = co_await generateThumbnail(copy.path);
-    if (thumbnail) co_await persistThumbnailPath(id, *thumbnail);
-  }
-  co_return MediaItemRecord{.id = id,
-                            .mediaKey = key,
-                            .type = type,
-                            .filePath = copy.path,
-                            .thumbnailPath = thumbnail,
-                            .displayName = displayName,
-                            .durationMs = metadata.durationMs,
-                            .createdAt = now,
-                            .metadataText = metadataText,
-                            .sourcePath = recorded,
-                            .mimeType = metadata.mimeType,
-                            .sizeBytes = metadata.sizeBytes,
-                            .widthPx = metadata.widthPx,
-                            .heightPx = metadata.heightPx};
+  co_return *records;
 }
 
 QCoro::Task<MediaImportBatch> MediaImportService::importBatch(QStringList paths, std::function<bool()> isCancelled,

@@ -67,6 +67,12 @@ struct MediaImportOptions {
   bool reuseExistingBySourcePath = true;
 };
 
+// A file copied into the managed folder with its facts read, and the row that will name it.
+struct PreparedMediaImport {
+  MediaItemsCompanion row;
+  MediaItemRecord record;  // without its id until recorded
+};
+
 // Which files to offer in the system picker.
 enum class MediaPickKind { picturesAndVideos, audio };
 using MediaFilePicker = std::function<QCoro::Task<QStringList>(MediaPickKind kind)>;
@@ -105,6 +111,12 @@ class MediaImportService {
   // Throws std::logic_error "Selected media file no longer exists." unless the path names an
   // existing local regular file; copy and database errors pass through.
   QCoro::Task<MediaItemRecord> importFile(QString sourcePath, MediaImportOptions options = {});
+  // The copy and facts of a new item (never reusing one), without its row: for a batch that
+  // records many files at once. Same errors as importFile.
+  QCoro::Task<PreparedMediaImport> prepareNewImport(QString sourcePath, MediaImportOptions options = {});
+  // The rows of `prepared`, in order, in one transaction: all of them or, on a failure, none,
+  // and then the copies are removed too.
+  QCoro::Task<QList<MediaItemRecord>> recordPrepared(QList<PreparedMediaImport> prepared);
   QCoro::Task<ImportedMediaMetadata> collectMetadata(QString managedPath, QString sourcePath, MediaItemType type);
   // A video or audio item without a length gets the one its managed file tells, stored in its
   // row (with the picture size when the row has none); the record as it is now. Any other

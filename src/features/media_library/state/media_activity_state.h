@@ -10,6 +10,7 @@
 
 #include "features/account/state/current_workspace_scope.h"
 #include "features/media/models/media_item_record.h"
+#include "shared/database/media_library_revision.h"
 #include "features/media_library/services/media_import_service.h"
 #include "features/media_library/state/media_import_status.h"
 #include "features/production_tools/data/production_content_providers.h"
@@ -42,22 +43,6 @@ inline constexpr int kMediaCountLimit = 2000;
 // Pictures and videos of a listing, ordered for the filter: newest import first for `recent`,
 // else by name without regard to case.
 QList<MediaItemRecord> orderMediaForSection(QList<MediaItemRecord> items, MediaActivitySection section);
-
-// Moves after every write that adds, changes or removes a media row, whoever made it (an import
-// of any kind, a delete, a restore), so every media view reads again; a caller may also move it.
-// Changes that arrive together move it once.
-class MediaLibraryRevision : public ValueController<int> {
- public:
-  explicit MediaLibraryRevision(std::shared_ptr<TivroDatabase> database);
-
- private:
-  void changed();
-
-  SqlWatch watch_;
-  bool pending_ = false;
-};
-
-extern const ControllerProvider<MediaLibraryRevision> mediaLibraryRevisionProvider;
 
 extern const StateProvider<QString> mediaSearchQueryProvider;
 extern const StateProvider<MediaActivitySection> mediaActivitySectionProvider;

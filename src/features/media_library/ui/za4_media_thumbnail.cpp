@@ -3,8 +3,11 @@
 #include <QCache>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QImageReader>
 #include <QPainter>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "features/backup/state/media_availability.h"
 #include "features/backup/state/restore_state_provider.h"
@@ -21,9 +24,15 @@ constexpr int kDecodeLimitMb = 256;
 // Decoded pictures kept for the next tile of the same file, in KiB.
 constexpr int kDecodedCacheKb = 96 * 1024;
 
-struct DecodedPicture {
+// A file is taken as unchanged while its time and size are.
+struct PictureStamp {
   QDateTime modified;
   qint64 size = 0;
+  bool operator==(const PictureStamp&) const = default;
+};
+
+struct DecodedPicture {
+  PictureStamp stamp;
   QImage image;
 };
 
@@ -45,25 +54,55 @@ QImage decodeFromFile(const QString& path, int width) {
   return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+// Every change to the library lists it afresh and makes its tiles anew: without this, each
+// imported page decoded every picture of the library again.
+QCache<QString, DecodedPicture>& decodedPictures() {
+  static QCache<QString, DecodedPicture> decoded(kDecodedCacheKb);
+  return decoded;
+}
+
+QString decodedKey(const QString& path, int width) { return QString::number(width) + QLatin1Char('|') + path; }
+
+PictureStamp stampOf(const QString& path) {
+  const QFileInfo info(path);
+  return {info.lastModified(), info.size()};
+}
+
+std::optional<QImage> knownPicture(const QString& path, int width, const PictureStamp& stamp) {
+  const DecodedPicture* known = decodedPictures().object(decodedKey(path, width));
+  if (known && known->stamp == stamp) return known->image;
+  return std::nullopt;
+}
+
+void keepPicture(const QString& path, int width, const PictureStamp& stamp, const QImage& image) {
+  const QString key = decodedKey(path, width);
+  if (image.isNull()) {
+    decodedPictures().remove(key);
+    return;
+  }
+  const qint64 kb = std::max<qint64>(1, image.sizeInBytes() / 1024);
+  decodedPictures().insert(key, new DecodedPicture{stamp, image}, int(std::min<qint64>(kb, kDecodedCacheKb)));
+}
+
+// Tiles decode here, never on the UI thread: a page-sized picture takes tens of milliseconds,
+// and an import adds one tile per page. Apart from the global pool, so imports and other work
+// queued there never wait behind pictures.
+struct PictureDecoders : QThreadPool {
+  PictureDecoders() { setMaxThreadCount(2); }
+};
+
+QThreadPool* pictureDecoders() {
+  static PictureDecoders pool;
+  return &pool;
+}
+
 }  // namespace
 
 QImage decodeMediaPicture(const QString& path, int width) {
-  // Every change to the library lists it afresh and makes its tiles anew: without this, each
-  // imported page decoded every picture of the library again.
-  static QCache<QString, DecodedPicture> decoded(kDecodedCacheKb);
-  const QFileInfo info(path);
-  const QDateTime modified = info.lastModified();
-  const qint64 size = info.size();
-  const QString key = QString::number(width) + QLatin1Char('|') + path;
-  if (const DecodedPicture* known = decoded.object(key); known && known->modified == modified && known->size == size)
-    return known->image;
+  const PictureStamp stamp = stampOf(path);
+  if (std::optional<QImage> known = knownPicture(path, width, stamp)) return *known;
   QImage image = decodeFromFile(path, width);
-  if (!image.isNull()) {
-    const qint64 kb = std::max<qint64>(1, image.sizeInBytes() / 1024);
-    decoded.insert(key, new DecodedPicture{modified, size, image}, int(std::min<qint64>(kb, kDecodedCacheKb)));
-  } else {
-    decoded.remove(key);
-  }
+  keepPicture(path, width, stamp, image);
   return image;
 }
 
@@ -98,6 +137,8 @@ Za4MediaThumbnail::Za4MediaThumbnail(ProviderContainer& container, MediaItemReco
   refresh();
 }
 
+Za4MediaThumbnail::~Za4MediaThumbnail() { wanted_->store(false); }
+
 void Za4MediaThumbnail::setItem(MediaItemRecord item) {
   item_ = std::move(item);
   refresh();
@@ -114,10 +155,36 @@ void Za4MediaThumbnail::refresh() {
   shows_ = mediaThumbnailShows(item_, pending.contains(file), notInBackup, fileHere, previewHere);
   if (shows_ == MediaThumbnailShows::picture && decodedPath_ != *preview) {
     decodedPath_ = *preview;
-    picture_ = decodeMediaPicture(*preview, cacheWidth_);
+    startDecoding(*preview);
   }
-  if (shows_ == MediaThumbnailShows::picture && picture_.isNull()) shows_ = MediaThumbnailShows::glyph;
+  if (shows_ == MediaThumbnailShows::picture && picture_.isNull() && !decoder_) shows_ = MediaThumbnailShows::glyph;
   update();
+}
+
+void Za4MediaThumbnail::startDecoding(const QString& path) {
+  delete decoder_;  // a picture no longer wanted is not shown when it comes
+  const PictureStamp stamp = stampOf(path);
+  if (std::optional<QImage> known = knownPicture(path, cacheWidth_, stamp)) {
+    picture_ = *known;
+    return;
+  }
+  picture_ = QImage();
+  auto* decoder = new QFutureWatcher<QImage>(this);
+  decoder_ = decoder;
+  connect(decoder, &QFutureWatcherBase::finished, this, [this, decoder, path, stamp] {
+    const QImage image = decoder->result();
+    decoder->deleteLater();
+    decoder_ = nullptr;
+    keepPicture(path, cacheWidth_, stamp, image);
+    picture_ = image;
+    refresh();
+  });
+  const int width = cacheWidth_;
+  // Tiles made and dropped before their turn (a listing read again) cost nothing.
+  const std::shared_ptr<const std::atomic_bool> wanted = wanted_;
+  decoder->setFuture(QtConcurrent::run(pictureDecoders(), [path, width, wanted] {
+    return wanted->load() ? decodeFromFile(path, width) : QImage();
+  }));
 }
 
 void Za4MediaThumbnail::paintEvent(QPaintEvent*) {

@@ -1,7 +1,13 @@
 #pragma once
 // The picture of one media item wherever items are listed: the picture itself (a video's
-// still), "Downloading" while a restore still brings the file, or the item's type glyph.
+// still), "Downloading" while a restore still brings the file, or the item's type glyph. A
+// picture not decoded yet is read on a worker and shown when it is in; until then the box is
+// left empty.
+#include <QFutureWatcher>
 #include <QImage>
+#include <QPointer>
+#include <atomic>
+#include <memory>
 #include <optional>
 
 #include "features/media/models/media_item_record.h"
@@ -27,7 +33,10 @@ class Za4MediaThumbnail : public Za4Widget {
   Q_OBJECT
  public:
   Za4MediaThumbnail(ProviderContainer& container, MediaItemRecord item, int cacheWidth, QWidget* parent = nullptr);
+  ~Za4MediaThumbnail() override;
   MediaThumbnailShows shows() const { return shows_; }
+  // True while the picture it shows is still being read.
+  bool isDecoding() const { return decoder_ != nullptr; }
   const MediaItemRecord& item() const { return item_; }
   void setItem(MediaItemRecord item);
 
@@ -36,12 +45,15 @@ class Za4MediaThumbnail : public Za4Widget {
 
  private:
   void refresh();
+  void startDecoding(const QString& path);
 
   ProviderContainer& container_;
   MediaItemRecord item_;
   int cacheWidth_;
   MediaThumbnailShows shows_ = MediaThumbnailShows::glyph;
   QImage picture_;
+  QPointer<QFutureWatcher<QImage>> decoder_;
+  std::shared_ptr<std::atomic_bool> wanted_ = std::make_shared<std::atomic_bool>(true);
   QString decodedPath_;
   ProviderSubscription downloads_;
   ProviderSubscription notInBackup_;

@@ -14,7 +14,7 @@
 
 #include "features/media_library/state/media_activity_state.h"
 #include "features/media_library/state/media_preview_playback.h"
-#include "features/media_library/ui/media_workspace_text.h"
+#include "features/media_library/state/media_workspace_text.h"
 #include "platform/state/async_value.h"
 #include "ui/components/tivro_context_menu_entries.h"
 #include "ui/za4/za4_empty_state.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "features/slides/ui/canvas/text_line_box.h"
+#include "features/slides/text/text_line_box.h"
 #include "ui/za4/za4_metrics.h"
 
 namespace tivro {

@@ -6,12 +6,12 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/entry/app_appearance.h"
 #include "features/output_management/services/output_clock_labels.h"
 #include "features/output_management/state/stage_display_settings_controller.h"
 #include "features/output_management/ui/stage_confidence_layout.h"
 #include "features/production_tools/state/production_runtime_controller.h"
 #include "platform/log/logged_task.h"
+#include "state/settings/app_appearance.h"
 #include "ui/za4/tivro_icons.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_pop_up_button.h"

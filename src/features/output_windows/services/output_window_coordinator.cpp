@@ -1,6 +1,6 @@
 #include "features/output_windows/services/output_window_coordinator.h"
 
-#include "app/boot/startup_providers.h"
+#include "features/commands/shortcuts_providers.h"
 #include "features/live_inputs/live_inputs.h"
 #include "features/output_management/state/display_settings_controller.h"
 #include "features/output_management/state/output_display_discovery.h"
@@ -16,7 +16,7 @@
 #include "platform/async/timeout.h"
 #include "platform/async/timer_source.h"
 #include "platform/log/log.h"
-#include "features/commands/shortcuts_providers.h"
+#include "state/boot/startup_providers.h"
 #include "state/settings/general_settings.h"
 
 #include <QScopeGuard>

@@ -28,18 +28,6 @@ std::optional<ManagedOutputScene> previewSceneFor(const std::optional<Presentati
   return resolveRightPanelPreviewSceneMediaPaths(scene, mediaByKey);
 }
 
-std::optional<MediaItemRecord> logoMediaItem(const QList<MediaItemRecord>& media) {
-  const auto logo = std::find_if(media.begin(), media.end(),
-                                 [](const MediaItemRecord& item) { return item.type == MediaItemType::image; });
-  if (logo == media.end()) return std::nullopt;
-  return *logo;
-}
-
-bool isLogoShowing(const AudienceLayerState& layers, const QList<MediaItemRecord>& media) {
-  const std::optional<MediaItemRecord> logo = logoMediaItem(media);
-  return logo && layers.media && layers.media->key == logo->mediaKey;
-}
-
 Za4OutputInspectorData buildOutputInspectorData(const OutputInspectorDataInputs& in, const MediaByKey& previewMedia) {
   Za4OutputInspectorData data;
   const bool audience = in.panel.selectedRole == ManagedOutputRole::audience;

@@ -6,6 +6,7 @@
 #include "features/scripture/state/scripture_transition.h"
 #include "features/output_management/models/managed_output_scene.h"
 #include "features/output_management/models/output_management_state.h"
+#include "features/output_management/state/audience_logo.h"
 #include "features/shell_state/right_panel/right_panel_data.h"
 
 #include <QMap>
@@ -52,10 +53,6 @@ struct Za4OutputInspectorData {
 // The audience scene the frame would make on its own, its media keys resolved to files.
 std::optional<ManagedOutputScene> previewSceneFor(const std::optional<PresentationFrame>& frame,
                                                   const MediaByKey& mediaByKey = {});
-
-// The logo is the first picture among `media`; it shows while the media layer holds it.
-std::optional<MediaItemRecord> logoMediaItem(const QList<MediaItemRecord>& media);
-bool isLogoShowing(const AudienceLayerState& layers, const QList<MediaItemRecord>& media);
 
 struct OutputInspectorDataInputs {
   TivroRightPanelViewData panel{};

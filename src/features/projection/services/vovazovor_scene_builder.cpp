@@ -7,8 +7,8 @@
 #include <limits>
 #include <numbers>
 
-#include "features/slides/ui/canvas/slide_design_space.h"
-#include "features/slides/ui/canvas/slide_text_layout.h"
+#include "features/slides/text/slide_design_space.h"
+#include "features/slides/text/slide_text_layout.h"
 
 namespace tivro {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "features/outputs_panel/models/panel_layers.h"
 #include "features/presentation_runtime/services/slide_projection.h"
-#include "features/slides/ui/canvas/slide_thumbnail_preview.h"
+#include "features/slides/models/slide_thumbnail_preview.h"
 
 #include <QCryptographicHash>
 

@@ -9,7 +9,7 @@
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/service_transport/services/live_frame_match.h"
 #include "features/service_transport/state/live_on_select_controller.h"
-#include "features/slides/ui/canvas/slide_text_layout.h"
+#include "features/slides/text/slide_text_layout.h"
 #include "features/songs/models/song_copyright.h"
 
 namespace tivro {

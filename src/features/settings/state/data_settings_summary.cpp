@@ -1,6 +1,6 @@
 #include "features/settings/state/data_settings_summary.h"
 
-#include "features/media_library/state/media_activity_state.h"
+#include "shared/database/media_library_revision.h"
 #include "platform/async/worker_task.h"
 #include "shared/database/tivro_database.h"
 

@@ -1,6 +1,6 @@
 #include "features/settings/ui/za4_account_dialogs.h"
 
-#include "features/library_scope/deletion/library_deletion.h"
+#include "features/library_deletion/library_deletion.h"
 
 #include "features/account/ui/account_sheet_kit.h"
 #include "features/output_management/state/anything_on_air_provider.h"

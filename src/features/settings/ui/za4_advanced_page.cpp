@@ -2,7 +2,7 @@
 
 #include "features/settings/ui/setup_read_guard.h"
 #include "features/settings/ui/setup_slot.h"
-#include "features/shell_state/navigation/app_navigation_actions.h"
+#include "state/app_layout/app_navigation_actions.h"
 #include "shared/database/app_database_provider.h"
 #include "state/app_layout/app_layout_controller.h"
 #include "ui/za4/za4_button.h"

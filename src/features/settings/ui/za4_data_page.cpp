@@ -5,7 +5,7 @@
 #include "features/settings/ui/data_settings_picker.h"
 #include "features/settings/ui/setup_slot.h"
 #include "features/settings/ui/za4_data_dialogs.h"
-#include "features/shell_state/navigation/app_navigation_actions.h"
+#include "state/app_layout/app_navigation_actions.h"
 #include "platform/async/clock.h"
 #include "platform/log/logged_task.h"
 #include "shared/utils/error_words.h"

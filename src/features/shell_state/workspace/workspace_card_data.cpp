@@ -1,6 +1,6 @@
 #include "features/shell_state/workspace/workspace_card_data.h"
 
-#include "features/slides/ui/canvas/slide_thumbnail_preview.h"
+#include "features/slides/models/slide_thumbnail_preview.h"
 
 namespace tivro {
 namespace {

@@ -1,6 +1,6 @@
 #include "features/songs/ui/za4_song_words.h"
 
-#include "features/slides/ui/editor/slide_editor_window_screen.h"
+#include "features/slides/ui/editor/slide_editor_words.h"
 #include "features/songs/state/song_editor_controller.h"
 #include "platform/async/deferred.h"
 #include "ui/components/tivro_context_menu.h"

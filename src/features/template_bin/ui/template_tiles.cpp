@@ -6,7 +6,7 @@
 
 #include "features/slides/ui/canvas/slide_canvas.h"
 #include "features/slides/ui/canvas/slide_canvas_services_provider.h"
-#include "features/slides/ui/canvas/slide_thumbnail_preview.h"
+#include "features/slides/models/slide_thumbnail_preview.h"
 #include "features/template_bin/model/template_bin_state.h"
 #include "ui/za4/tivro_icons.h"
 #include "ui/za4/za4_dashed_border.h"

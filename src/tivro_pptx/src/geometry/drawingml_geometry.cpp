@@ -263,8 +263,9 @@ std::vector<ResolvedPath> evaluateGeometry(const GeomDef& definition, const QHas
 const QHash<QString, GeomDef>& presetGeometries() {
   static const QHash<QString, GeomDef> presets = [] {
     QHash<QString, GeomDef> table;
-    for (int i = 0; i < preset_table::shapeCount; ++i)
-      table.insert(QString::fromLatin1(preset_table::shapes[i].name), fromTable(preset_table::shapes[i]));
+    for (const preset_table::Part* part : {&preset_table::part1, &preset_table::part2})
+      for (int i = 0; i < part->count; ++i)
+        table.insert(QString::fromLatin1(part->shapes[i].name), fromTable(part->shapes[i]));
     return table;
   }();
   return presets;

@@ -35,7 +35,13 @@ struct Shape {
   int pathCount;
 };
 
-extern const Shape shapes[];
-extern const int shapeCount;
+struct Part {
+  const Shape* shapes;
+  int count;
+};
+
+// The presets in the generator's two files, in the source's order.
+extern const Part part1;
+extern const Part part2;
 
 }  // namespace tivro::preset_table

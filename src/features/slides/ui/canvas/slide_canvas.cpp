@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "features/slides/ui/canvas/slide_canvas_parts.h"
-#include "features/slides/ui/canvas/slide_design_space.h"
-#include "features/slides/ui/canvas/slide_text_layout.h"
+#include "features/slides/text/slide_design_space.h"
+#include "features/slides/text/slide_text_layout.h"
 #include "features/slides/ui/canvas/text_overflow_indicator.h"
 #include "ui/za4/tivro_icons.h"
 

@@ -17,7 +17,7 @@
 #include <optional>
 
 #include "features/slides/models/slide.h"
-#include "features/slides/ui/canvas/slide_canvas_mode.h"
+#include "features/slides/text/slide_canvas_mode.h"
 #include "features/slides/ui/canvas/video_background_player.h"
 
 class QPainter;

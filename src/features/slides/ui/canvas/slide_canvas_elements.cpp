@@ -5,7 +5,7 @@
 #include "features/slides/ui/canvas/picture_blur.h"
 #include "features/slides/ui/canvas/picture_fit.h"
 #include "features/slides/ui/canvas/slide_canvas_parts.h"
-#include "features/slides/ui/canvas/slide_text_layout.h"
+#include "features/slides/text/slide_text_layout.h"
 
 namespace tivro::canvas_detail {
 

@@ -3,7 +3,7 @@
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/service_transport/state/service_transport_controller.h"
 #include "features/settings/state/presentation_settings_controller.h"
-#include "features/show_workspace/ui/za4_slide_thumbnail.h"
+#include "features/slides/ui/canvas/slide_thumbnail_cache.h"
 #include "features/slides/models/slide_templates.h"
 #include "features/slides/state/slide_template_actions.h"
 #include "features/slides/state/slides_providers.h"
@@ -698,9 +698,6 @@ void SlideEditorWindowScreen::resizeEvent(QResizeEvent* e) {
     messageBar_->setGeometry((width() - w) / 2, height() - s.height() - 48, w, s.height());
   }
 }
-
-const Provider<SlideEditorWords> slideEditorWordsProvider(
-    [](Ref&) { return SlideEditorWords{}; }, {.name = "slideEditorWords"});
 
 }  // namespace tivro
 

@@ -8,6 +8,7 @@
 #include "features/slides/ui/editor/slide_editor_history.h"
 #include "features/slides/ui/editor/slide_editor_pickers.h"
 #include "features/slides/ui/editor/slide_editor_window_args.h"
+#include "features/slides/ui/editor/slide_editor_words.h"
 #include "features/slides/ui/editor/za4_slide_editor_actions.h"
 #include "platform/state/state.h"
 #include "shared/services/focus/key_scope.h"
@@ -32,21 +33,6 @@ class SlideThumbnailCache;
 class Za4EmptyState;
 class Za4SlideEditor;
 class Za4TextView;
-
-// What words mode needs of the songs feature: the song presentation that owns a deck, a flush
-// of its pending word edits, and its words view. The songs feature provides them by overriding
-// this holder; without that no deck is a song.
-struct SlideEditorWords {
-  std::function<std::optional<QString>(const QString& deckId)> songPresentationId{};
-  // Calls `changed` when the answer of songPresentationId for the deck changes (the library's
-  // song list arrives after the editor opens).
-  std::function<ProviderSubscription(ProviderContainer& container, const QString& deckId, std::function<void()> changed)>
-      watchSongPresentation{};
-  std::function<QCoro::Task<>(QString presentationId)> flushSong{};
-  std::function<QWidget*(ProviderContainer& container, const QString& presentationId, const QString& deckId)>
-      wordsPanel{};
-};
-extern const Provider<SlideEditorWords> slideEditorWordsProvider;
 
 struct SlideEditorWindowScreenState {
   std::optional<Slide> slide{};

@@ -1,6 +1,6 @@
 #include "features/slides/ui/editor/za4_font_picker.h"
 
-#include "features/slides/ui/canvas/slide_font_families.h"
+#include "features/slides/text/slide_font_families.h"
 #include "features/slides/ui/editor/za4_slide_navigator.h"
 #include "ui/za4/za4_accessible.h"
 #include "ui/za4/za4_popover_route.h"

@@ -1,6 +1,6 @@
 #include "features/slides/ui/editor/za4_slide_designer.h"
 
-#include "features/show_workspace/ui/za4_slide_thumbnail.h"
+#include "features/slides/ui/canvas/slide_thumbnail_cache.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_buttons.h"
 #include "ui/za4/za4_pressable.h"

@@ -1,6 +1,6 @@
 #include "features/slides/ui/editor/za4_slide_editor.h"
 
-#include "features/show_workspace/ui/za4_slide_thumbnail.h"
+#include "features/slides/ui/canvas/slide_thumbnail_cache.h"
 #include "features/slides/ui/editor/slide_editor_stage.h"
 #include "features/slides/ui/editor/za4_slide_designer.h"
 #include "features/slides/ui/editor/za4_slide_editor_bars.h"

@@ -1,7 +1,7 @@
 #include "features/slides/ui/editor/za4_slide_navigator.h"
 
 #include "features/output_management/services/stage_output_scene.h"
-#include "features/show_workspace/ui/za4_slide_thumbnail.h"
+#include "features/slides/ui/canvas/slide_thumbnail_cache.h"
 #include "features/slides/ui/editor/za4_slide_side_panel_logic.h"
 #include "ui/za4/za4_accessible.h"
 #include "ui/za4/za4_theme.h"

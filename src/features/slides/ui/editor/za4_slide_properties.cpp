@@ -1,6 +1,6 @@
 #include "features/slides/ui/editor/za4_slide_properties.h"
 
-#include "features/slides/ui/canvas/slide_text_layout.h"
+#include "features/slides/text/slide_text_layout.h"
 #include "features/slides/ui/editor/slide_editor_alignment.h"
 #include "features/slides/ui/editor/za4_font_picker.h"
 #include "features/slides/ui/editor/za4_slide_editor_bars.h"

@@ -1,4 +1,4 @@
-#include "features/shell_state/navigation/app_navigation_actions.h"
+#include "state/app_layout/app_navigation_actions.h"
 
 #include "state/app_layout/app_layout_controller.h"
 

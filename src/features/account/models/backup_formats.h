@@ -1,6 +1,7 @@
 #pragma once
-// The short date, time and size texts of the backup screens. They always use English names
-// (not the system locale) so the screens read the same on every computer; times are local.
+// The short date, time and size texts of the backup screens and the account sheet's restore
+// offer. They always use English names (not the system locale) so the screens read the same on
+// every computer; times are local.
 #include <QDateTime>
 #include <QString>
 #include <optional>

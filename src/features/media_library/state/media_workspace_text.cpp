@@ -1,4 +1,4 @@
-#include "features/media_library/ui/media_workspace_text.h"
+#include "features/media_library/state/media_workspace_text.h"
 
 #include <QDateTime>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "features/slides/ui/canvas/slide_thumbnail_preview.h"
+#include "features/slides/models/slide_thumbnail_preview.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "features/slides/ui/canvas/slide_font_families.h"
+#include "features/slides/text/slide_font_families.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,4 +1,4 @@
-#include "features/library_scope/deletion/library_deletion.h"
+#include "features/library_deletion/library_deletion.h"
 
 #include "features/backup/state/backup_engine.h"
 #include "features/backup/state/restore_controller.h"

@@ -1,7 +1,7 @@
-#include "features/slides/ui/canvas/slide_text_layout.h"
+#include "features/slides/text/slide_text_layout.h"
 
-#include "features/slides/ui/canvas/slide_font_families.h"
-#include "features/slides/ui/canvas/text_line_box.h"
+#include "features/slides/text/slide_font_families.h"
+#include "features/slides/text/text_line_box.h"
 
 #include <QGuiApplication>
 #include <QHash>
@@ -16,7 +16,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "features/slides/ui/canvas/slide_design_space.h"
+#include "features/slides/text/slide_design_space.h"
 
 namespace tivro {
 

@@ -1,4 +1,4 @@
-#include "features/slides/ui/canvas/slide_design_space.h"
+#include "features/slides/text/slide_design_space.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "features/backup/models/backup_formats.h"
+#include "features/account/models/backup_formats.h"
 
 namespace tivro {
 namespace {

@@ -1,4 +1,4 @@
-#include "features/library_scope/services/library_selector.h"
+#include "features/library_selector/library_selector.h"
 
 #include "features/output_management/state/anything_on_air_provider.h"
 #include "platform/log/log.h"

@@ -1,4 +1,4 @@
-#include "features/library_scope/services/editor_drafts_guard.h"
+#include "features/library_selector/editor_drafts_guard.h"
 
 namespace tivro {
 

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "features/slides/models/slide.h"
-#include "features/slides/ui/canvas/slide_canvas_mode.h"
+#include "features/slides/text/slide_canvas_mode.h"
 
 class QPainter;
 

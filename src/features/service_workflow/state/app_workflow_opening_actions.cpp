@@ -1,8 +1,8 @@
-#include "features/shell_state/navigation/app_workflow_opening_actions.h"
+#include "features/service_workflow/state/app_workflow_opening_actions.h"
 
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
-#include "features/shell_state/navigation/app_navigation_actions.h"
+#include "state/app_layout/app_navigation_actions.h"
 
 namespace tivro {
 
