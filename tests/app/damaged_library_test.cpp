@@ -99,6 +99,9 @@ const char* const kSettingRows[] = {
     "workspace.org.default.macro.run_history",
     "workspace.org.default.keyboard_shortcuts.preset_store",
     "workspace.org.default.library.recentPresentations",
+    "workspace.org.default.macro.template_pack_store",
+    "workspace.org.default.keyboard_shortcuts.overrides",
+    "transport.live_on_select",
 };
 
 // A library as the program leaves it, after a first start in `folder` (which also leaves the data

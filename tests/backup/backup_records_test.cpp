@@ -21,8 +21,31 @@ struct RecordsTest : ::testing::Test {
   std::shared_ptr<TivroDatabase> db;
 };
 
-TEST_F(RecordsTest, UnreadableTextReadsAsNoRecordsAndTheNextWriteReplacesIt) {
-  for (const QString& text : {u""_s, u"[]"_s, uR"({"church.a":[1]})"_s, u"not json"_s}) {
+TEST_F(RecordsTest, TextThatIsNotAnObjectIsRefusedAndKeptAsStored) {
+  for (const QString& text : {u"[]"_s, u"not json"_s, u"{\"church.a\": {\"organizationId\": \"o"_s}) {
+    SCOPED_TRACE(text.toStdString());
+    store(text);
+    BackupSyncStore records(db);
+    BackupLibrarySync one;
+    one.organizationId = u"o1"_s;
+    for (const bool writing : {false, true}) {
+      QString refusal;
+      try {
+        if (writing)
+          await(records.write(u"church.o1"_s, one));
+        else
+          await(records.readAll());
+      } catch (const StoredReadError& e) {
+        refusal = QString::fromUtf8(e.what());
+      }
+      EXPECT_TRUE(refusal.contains(QString::fromLatin1(kBackupLibrariesKey))) << refusal.toStdString();
+    }
+    EXPECT_EQ(stored(), text);
+  }
+}
+
+TEST_F(RecordsTest, NoTextOrNoReadableRecordReadsAsNoRecordsAndTheNextWriteReplacesIt) {
+  for (const QString& text : {u""_s, uR"({"church.a":[1]})"_s}) {
     SCOPED_TRACE(text.toStdString());
     store(text);
     BackupSyncStore records(db);

@@ -53,9 +53,9 @@ QStringList messages(const MacroValidationResult& r) {
 TEST(MacroModel, ReadsStepsTagsAndDefaultsLeniently) {
   const Json stored = Json::parse(R"({
     "id": " macro.intro ", "name": "Intro", "tags": ["  Walk   in", "walk in", "", 4, "Band"],
-    "steps": [{"type": " COMMAND ", "commandId": " presentation.goLive "}, {"type": "sparkle"}, 7,
+    "steps": [{"type": " COMMAND ", "commandId": " presentation.goLive "}, {"type": "sparkle"},
               {"type": "delay", "delayMs": 250.9}],
-    "trigger": "ctrl+l"})");
+    "trigger": null})");
   const MacroDefinition m = MacroDefinition::fromJson(stored);
   EXPECT_EQ(m.id, "macro.intro");
   EXPECT_EQ(m.tags, (QStringList{"Band", "Walk in"}));
@@ -81,6 +81,9 @@ TEST(MacroModel, UnreadableStoresReadAsEmptyAndStoreOperationsKeepOrder) {
   // A wrong kind anywhere fails the whole read, which the settings reader turns into the default.
   EXPECT_THROW(MacroStore::fromJson(Json::parse(R"({"macros":[{"id":"a","enabled":"yes"}]})")), std::exception);
   EXPECT_THROW(MacroStore::fromJson(Json::parse(R"({"macros":[{"id":12}]})")), std::exception);
+  EXPECT_THROW(MacroStore::fromJson(Json::parse(R"({"macros":[{"id":"a","steps":[7]}]})")), std::exception);
+  EXPECT_THROW(MacroStore::fromJson(Json::parse(R"({"macros":[{"id":"a","trigger":"ctrl+l"}]})")), std::exception);
+  EXPECT_THROW(MacroStore::fromJson(Json::parse(R"({"macros":"a"})")), std::exception);
 
   MacroStore store;
   store = store.upsert(macro("a", "A", {delay(5)})).upsert(macro("b", "B", {delay(5)}));

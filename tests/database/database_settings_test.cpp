@@ -73,6 +73,16 @@ std::vector<Getter> everyGetter() {
   };
 }
 
+// Stores `stored` under `key` and reads it back through that key's getter.
+Seen storeAndRead(TivroDatabase& db, const char* key, const char* stored) {
+  const std::vector<Getter> getters = everyGetter();
+  const auto g = std::find_if(getters.begin(), getters.end(), [&](const Getter& x) { return x.key == QLatin1String(key); });
+  EXPECT_NE(g, getters.end()) << "no getter of " << key;
+  if (g == getters.end()) return {};
+  await(db.setRawAppSetting(g->key, QString::fromUtf8(stored)));
+  return g->read(db);
+}
+
 }  // namespace
 
 // Every typed read tells a missing row, a value, text it cannot read (kept as found) and a failed
@@ -127,15 +137,37 @@ TEST_F(DatabaseTest, WrongKindsNeverReadAsAnotherValueAndStayAsStored) {
       {"outputs.stage_video_device", "12"},
       {"library.recentPresentations", R"({"a": 1})"},
   };
-  const std::vector<Getter> getters = everyGetter();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " = " + c.stored);
-    const auto g = std::find_if(getters.begin(), getters.end(), [&](const Getter& x) { return x.key == c.key; });
-    ASSERT_NE(g, getters.end());
-    await(db().setRawAppSetting(g->key, QString::fromUtf8(c.stored)));
-    const Seen read = g->read(db());
+    const Seen read = storeAndRead(db(), c.key, c.stored);
     EXPECT_TRUE(read.kind == kUnreadable || (read.kind == kValue && read.isDefault)) << read.kind;
-    EXPECT_EQ(await(db().getRawAppSetting(g->key)), QString::fromUtf8(c.stored));
+    EXPECT_EQ(await(db().getRawAppSetting(QString::fromLatin1(c.key))), QString::fromUtf8(c.stored));
+  }
+}
+
+// In the remote and macro rows a member of the wrong kind is unreadable, never a default that
+// the next change would store over it.
+TEST_F(DatabaseTest, WrongKindsInTheRemoteAndMacroRowsAreUnreadable) {
+  struct Case {
+    const char* key;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"remote_control.settings", R"({"enabled": "true"})"},
+      {"remote_control.settings", R"({"enabled": 1, "hostLabel": "Booth"})"},
+      {"remote_control.settings", R"({"hostLabel": 7})"},
+      {"macro.store", R"({"macros": {}})"},
+      {"macro.store", R"({"macros": [5]})"},
+      {"macro.store", R"({"macros": [{"id": "m", "steps": "delay"}]})"},
+      {"macro.store", R"({"macros": [{"id": "m", "steps": [3]}]})"},
+      {"macro.store", R"({"macros": [{"id": "m", "tags": "live"}]})"},
+      {"macro.store", R"({"macros": [{"id": "m", "trigger": "F5"}]})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + c.stored);
+    const Seen read = storeAndRead(db(), c.key, c.stored);
+    EXPECT_EQ(read.kind, kUnreadable);
+    EXPECT_EQ(read.raw, QString::fromUtf8(c.stored));
   }
 }
 

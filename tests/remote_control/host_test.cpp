@@ -93,7 +93,7 @@ TEST_F(HostTest, StoredFormsAreReadByTheirRules) {
     const char* token;  // expected, or "" for a new one
   };
   const Case cases[] = {
-      {R"({"enabled":"true","hostLabel":"x"})", nullptr, false, ""},
+      {R"({"hostLabel":"x"})", nullptr, false, ""},
       {R"({"enabled":false,"accessToken":"   "})", "   ", false, ""},
       {R"({"enabled":false,"accessToken":"fromtherow12"})", "fromthestore", false, "fromthestore"},
   };
@@ -116,7 +116,7 @@ TEST_F(HostTest, StoredFormsAreReadByTheirRules) {
   }
   // A row that cannot be read stays as it is: the host says why, keeps no token and refuses
   // every change.
-  for (const char* unreadable : {"not json", R"({"hostLabel":5})"}) {
+  for (const char* unreadable : {"not json", R"({"hostLabel":5})", R"({"enabled":"true","hostLabel":"x"})"}) {
     SCOPED_TRACE(unreadable);
     world.secrets->entries.clear();
     putRow(QString::fromUtf8(unreadable));

@@ -11,6 +11,7 @@
 #include "state/settings/general_settings.h"
 #include "support/test_support.h"
 #include "ui/za4/za4_button.h"
+#include "ui/za4/za4_empty_state.h"
 #include "ui/za4/za4_settings_form.h"
 #include "ui/za4/za4_theme.h"
 #include "ui/za4/za4_views.h"
@@ -76,16 +77,22 @@ class GeneralPageTest : public SettingsDatabaseTest {
 
 }  // namespace
 
-// Settings whose stored text cannot be read: a switch tells why nothing was changed, and the row
-// keeps its text.
-TEST_F(GeneralPageTest, ASwitchOverUnreadableSettingsSaysSoAndChangesNothing) {
+// Settings whose stored text cannot be read: in place of their switches the page tells why
+// nothing was changed (no switch shows a default to be taken for the stored value), and the row
+// keeps its text; the update switches, stored elsewhere, stay.
+TEST_F(GeneralPageTest, UnreadableSettingsAreToldInPlaceOfTheirSwitchesAndChangeNothing) {
   const QString broken = QStringLiteral("{\"showTooltips\": tru");
   putRow(QString::fromLatin1(kGeneralSettingsKey), broken);
   showPage();
-  click(page->toggle(QStringLiteral("Show tooltips")));
-  ASSERT_TRUE(waitUntil([&] { return container->read(shellMessageProvider).has_value(); }));
-  const QString said = container->read(shellMessageProvider)->text;
-  EXPECT_TRUE(said.contains(QStringLiteral("The stored general.settings couldn’t be read"))) << said.toStdString();
+  const auto told = [&] {
+    for (const Za4EmptyState* card : page->findChildren<Za4EmptyState*>())
+      if (card->isVisibleTo(page.get()) && card->title() == QStringLiteral("Couldn’t read the general settings")) return true;
+    return false;
+  };
+  ASSERT_TRUE(waitUntil(told));
+  for (const char* title : {"Show tooltips", "Restore workspace layout", "Open the main window maximized"})
+    EXPECT_EQ(page->toggle(QString::fromLatin1(title)), nullptr) << title;
+  EXPECT_NE(page->toggle(QStringLiteral("Send anonymous usage check-in")), nullptr);
   EXPECT_EQ(row(QString::fromLatin1(kGeneralSettingsKey)), broken);
 }
 

@@ -1,14 +1,19 @@
 // Every controller that saves a settings row, over a row whose stored text cannot be read: its
 // first change is refused with words that say what could not be read, and the row keeps the
-// text it had, byte for byte.
+// text it had, byte for byte. Every setup page that shows such a row says so in its place.
 #include "features/commands/keyboard_shortcuts_controller.h"
 #include "features/commands/macro_controller.h"
 #include "features/output_management/state/display_settings_controller.h"
 #include "features/remote_control/state/remote_control_host.h"
 #include "features/scripture/state/scripture_settings_controller.h"
+#include "features/service_transport/state/live_on_select_controller.h"
 #include "features/settings/state/presentation_settings_controller.h"
+#include "features/settings/ui/setup_pages.h"
 #include "keyboard_page_fixture.h"
 #include "state/settings/general_settings.h"
+#include "ui/za4/za4_empty_state.h"
+#include "ui/za4/za4_theme.h"
+#include "ui/za4/za4_views.h"
 
 using namespace tivro;
 using namespace tivro::test;
@@ -45,11 +50,24 @@ const std::vector<Saver>& everySaver() {
        [](ProviderContainer& c) {
          return c.read(keyboardShortcutsProvider.controller()).switchActivePreset("preset.laptopFriendly");
        }},
+      {"transport.live_on_select",
+       [](ProviderContainer& c) { return c.read(liveOnSelectProvider.controller()).setEnabled(true); }},
   };
   return savers;
 }
 
-class UnreadableRows : public KeyboardPageTest {};
+class UnreadableRows : public KeyboardPageTest {
+ protected:
+  // A container of its own, so each controller's one load reads the row as it is now.
+  std::unique_ptr<ProviderContainer> freshContainer() {
+    return std::make_unique<ProviderContainer>(std::vector<Override>{
+        appDatabaseProvider.overrideWithValue(db),
+        appSettingsStoreProvider.overrideWithValue(std::shared_ptr<AppSettingsStore>(db)),
+        currentWorkspaceScopeProvider.overrideWith([](Ref& ref) { return ref.watch(kKeyboardPageScope); }),
+        za4MacroPageDialogsProvider.overrideWithValue(std::static_pointer_cast<Za4MacroPageDialogs>(dialogs)),
+    });
+  }
+};
 
 TEST_F(UnreadableRows, EveryControllerRefusesToWriteOverARowItCouldNotRead) {
   const QString broken = QStringLiteral("{\"written\": \"halfway");
@@ -57,15 +75,10 @@ TEST_F(UnreadableRows, EveryControllerRefusesToWriteOverARowItCouldNotRead) {
     SCOPED_TRACE(saver.key);
     const QString key = QString::fromLatin1(saver.key);
     putRow(key, broken);
-    // A container of its own, so the controller's one load reads the broken row.
-    ProviderContainer fresh(std::vector<Override>{
-        appDatabaseProvider.overrideWithValue(db),
-        appSettingsStoreProvider.overrideWithValue(std::shared_ptr<AppSettingsStore>(db)),
-        currentWorkspaceScopeProvider.overrideWith([](Ref& ref) { return ref.watch(kKeyboardPageScope); }),
-    });
+    std::unique_ptr<ProviderContainer> fresh = freshContainer();
     QString refusal;
     try {
-      await(saver.change(fresh));
+      await(saver.change(*fresh));
     } catch (const std::exception& e) {
       refusal = QString::fromUtf8(e.what());
     }
@@ -74,6 +87,88 @@ TEST_F(UnreadableRows, EveryControllerRefusesToWriteOverARowItCouldNotRead) {
     drainEvents();
     EXPECT_EQ(row(key), broken) << "written after the refusal";
   }
+}
+
+// Each page that shows a stored row, over that row made unreadable: in the place of its controls
+// the page names the row, says why and that nothing was changed, rather than showing defaults.
+TEST_F(UnreadableRows, EverySetupPageShowsTheRowItCouldNotReadInPlace) {
+  struct Shown {
+    const char* key;  // as stored
+    SettingsSection page;
+    const char* title;
+  };
+  const Shown shown[] = {
+      {"general.settings", SettingsSection::general, "Couldn’t read the general settings"},
+      {"general.settings", SettingsSection::appearance, "Couldn’t read the appearance settings"},
+      {"general.settings", SettingsSection::audio, "Couldn’t read the audio settings"},
+      {"general.settings", SettingsSection::performance, "Couldn’t read the performance profile"},
+      {"general.settings", SettingsSection::network, "Couldn’t read the NDI settings"},
+      {"workspace.org.default.presentation.settings", SettingsSection::presentation,
+       "Couldn’t read the presentation settings"},
+      {"transport.live_on_select", SettingsSection::presentation, "Couldn’t read the playback setting"},
+      {"workspace.org.default.scripture.settings", SettingsSection::scripture, "Couldn’t read the Scripture settings"},
+      {"outputs.display_preferences", SettingsSection::displays, "Couldn’t read the screen assignments"},
+      {"outputs.display_preferences", SettingsSection::displays, "Couldn’t read the display defaults"},
+      {"workspace.org.default.keyboard_shortcuts.preset_store", SettingsSection::keyboardShortcuts,
+       "Couldn’t read your keyboard shortcuts"},
+      {"workspace.org.default.macro.store", SettingsSection::macros, "Couldn’t read your macros"},
+      {"shell.layout_settings", SettingsSection::advanced, "Couldn’t read the layout memory"},
+  };
+  const QString broken = QStringLiteral("{\"volume\": 0.5, \"theme");
+  for (const Shown& row : shown) {
+    const QString key = QString::fromLatin1(row.key);
+    SCOPED_TRACE(key.toStdString() + " on " + settingsSectionLabel(row.page).toStdString());
+    const std::optional<QString> before = this->row(key);
+    putRow(key, broken);
+    std::unique_ptr<ProviderContainer> fresh = freshContainer();
+    std::unique_ptr<QWidget> page(buildSetupSectionPage(*fresh, row.page, nullptr));
+    ASSERT_TRUE(page);
+    za4ApplyTheme(page.get(), Za4Theme::forAppearance(Za4Appearance::dark));
+    page->resize(1100, 900);
+    page->show();
+    const auto card = [&]() -> Za4EmptyState* {
+      for (Za4EmptyState* state : page->findChildren<Za4EmptyState*>())
+        if (state->title() == QString::fromUtf8(row.title) && state->isVisibleTo(page.get())) return state;
+      return nullptr;
+    };
+    waitUntil([&] { return card() != nullptr; });
+    Za4EmptyState* shownCard = card();
+    ASSERT_NE(shownCard, nullptr);
+    QString text;
+    for (const Za4TextView* line : shownCard->findChildren<Za4TextView*>()) text += line->text() + u'\n';
+    EXPECT_TRUE(text.contains(key)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("nothing was changed"))) << text.toStdString();
+    page.reset();
+    fresh.reset();
+    drainEvents();
+    EXPECT_EQ(this->row(key), broken) << "written while the page was open";
+    if (before)
+      putRow(key, *before);
+    else
+      await(db->deleteAppSetting(key));
+  }
+}
+
+// What one library could not read is not shown once another library is open.
+TEST_F(UnreadableRows, AnotherLibrarysUnreadableRowIsNotShownAfterASwitch) {
+  putRow(QStringLiteral("workspace.org.default.presentation.settings"), QStringLiteral("{\"cut"));
+  std::unique_ptr<ProviderContainer> fresh = freshContainer();
+  std::unique_ptr<QWidget> page(buildSetupSectionPage(*fresh, SettingsSection::presentation, nullptr));
+  za4ApplyTheme(page.get(), Za4Theme::forAppearance(Za4Appearance::dark));
+  page->show();
+  const auto told = [&] {
+    for (Za4EmptyState* state : page->findChildren<Za4EmptyState*>())
+      if (state->title() == QStringLiteral("Couldn’t read the presentation settings") && state->isVisibleTo(page.get()))
+        return true;
+    return false;
+  };
+  ASSERT_TRUE(waitUntil(told));
+  fresh->read(kKeyboardPageScope.controller()).setState({.workspaceId = "church.other", .isReady = true});
+  fresh->read(presentationSettingsProvider);  // the new library's settings are read
+  EXPECT_TRUE(waitUntil([&] { return !told(); }));
+  page.reset();
+  drainEvents();
+  EXPECT_EQ(row(QStringLiteral("workspace.org.default.presentation.settings")), QStringLiteral("{\"cut"));
 }
 
 }  // namespace

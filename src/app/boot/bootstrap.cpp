@@ -1,13 +1,23 @@
 #include "app/boot/bootstrap.h"
 
 #include "features/backup/state/account_restore_offers.h"
+#include "features/commands/keyboard_shortcuts_controller.h"
+#include "features/commands/macro_controller.h"
+#include "features/output_management/state/display_settings_controller.h"
+#include "features/output_management/state/stage_display_settings_controller.h"
+#include "features/remote_control/state/remote_control_host.h"
 #include "features/scripture/services/bible_translation_importer.h"
+#include "features/scripture/state/scripture_settings_controller.h"
+#include "features/service_transport/state/live_on_select_controller.h"
+#include "features/service_workflow/state/recent_presentations_controller.h"
+#include "features/settings/state/presentation_settings_controller.h"
 #include "platform/async/errors.h"
 #include "platform/log/log.h"
 #include "shared/database/app_database_provider.h"
 #include "shared/database/library_damage.h"
 #include "state/app_layout/app_layout_controller.h"
 #include "state/boot/startup_providers.h"
+#include "state/settings/stored_read_problems.h"
 
 namespace tivro {
 namespace {
@@ -29,6 +39,38 @@ std::function<QCoro::Task<>()> closeLibraryAction(std::function<QCoro::Task<>()>
     if (database) database->stopRunningWork();
     if (close) co_await close();
   };
+}
+
+// A controller's load however it ended: a failed one has noted what it could not read.
+QCoro::Task<> endOf(QCoro::Task<> load) {
+  try {
+    co_await std::move(load);
+  } catch (...) {
+  }
+}
+
+// Each settings row is read once, by the controller that shows and saves it; the start waits
+// for those reads so that it can tell what they could not read.
+QCoro::Task<> readEverySettingsRow(ProviderContainer& container) {
+  co_await endOf(container.read(generalSettingsProvider.controller()).whenLoaded());
+  co_await endOf(container.read(presentationSettingsProvider.controller()).loaded());
+  co_await endOf(container.read(scriptureSettingsProvider.controller()).loaded());
+  co_await endOf(container.read(remoteControlHostProvider.controller()).settingsRead());
+  co_await endOf(container.read(displaySettingsProvider.controller()).whenLoaded());
+  co_await endOf(container.read(stageDisplaySettingsProvider.controller()).loaded());
+  co_await endOf(container.read(macroControllerProvider.controller()).loaded());
+  co_await endOf(container.read(keyboardShortcutsProvider.controller()).loaded());
+  co_await endOf(container.read(recentPresentationIdsProvider.controller()).loaded());
+  co_await endOf(container.read(liveOnSelectProvider.controller()).loaded());
+}
+
+std::optional<BootNotice> unreadableRowsNotice(ProviderContainer& container, const QString& libraryPath) {
+  const QMap<QString, QString> problems = container.read(storedReadProblemsProvider);
+  if (problems.isEmpty()) return std::nullopt;
+  return BootNotice{QStringLiteral("Some settings couldn’t be read"),
+                    QStringLiteral("These settings in the library file %1 couldn’t be read: %2. They are kept as they "
+                                   "are, and changes to them aren’t saved.")
+                        .arg(libraryPath, problems.keys().join(QStringLiteral(", ")))};
 }
 
 }  // namespace
@@ -71,12 +113,6 @@ QCoro::Task<BootResult> bootstrap(WindowController window, BootProgress* progres
     progress->advance(BootStep::loadingLibraries);
     if (with.loadLibraries && library.settings) registry = co_await with.loadLibraries(library.settings);
     if (library.database) {
-      const QStringList unreadable = co_await library.database->unreadableSettingKeys();
-      if (!unreadable.isEmpty())
-        notices.push_back({QStringLiteral("Some settings couldn’t be read"),
-                           QStringLiteral("These settings in the library file %1 couldn’t be read: %2. They are kept "
-                                          "as they are, and changes to them aren’t saved.")
-                               .arg(library.database->path(), unreadable.join(QStringLiteral(", ")))});
       const QString problem = co_await library.database->storageProblem();
       if (!problem.isEmpty()) notices.push_back({QStringLiteral("Changes can’t be saved"), problem});
     }
@@ -100,19 +136,26 @@ QCoro::Task<BootResult> bootstrap(WindowController window, BootProgress* progres
   }
 
   progress->advance(BootStep::starting);
+  // Filled in once the controllers have read their rows, before anything reads it.
+  auto told = std::make_shared<std::vector<BootNotice>>(std::move(notices));
   std::vector<Override> overrides{
       currentWindowControllerProvider.overrideWithValue(window),
       appSettingsStoreProvider.overrideWithValue(library.settings),
       appDatabaseProvider.overrideWithValue(library.database),
       usageCheckinLibraryExistedProvider.overrideWithValue(prepared.libraryExisted),
       libraryRegistryInitialStateProvider.overrideWithValue(registry),
-      bootNoticeProvider.overrideWithValue(notices),
+      bootNoticeProvider.overrideWith([told](Ref&) { return *told; }),
       // The account sheet offers the backup's restore through an interface of its own.
       accountRestoreOffersFromBackup(),
   };
   overrides.insert(overrides.end(), with.extraOverrides.begin(), with.extraOverrides.end());
   auto container = std::make_shared<ProviderContainer>(std::move(overrides));
   co_await container->read(appLayoutProvider.controller()).loaded();
+  if (library.database) {
+    co_await readEverySettingsRow(*container);
+    if (std::optional<BootNotice> unreadable = unreadableRowsNotice(*container, library.database->path()))
+      told->insert(told->begin(), *unreadable);
+  }
   co_return BootResult{container, general};
 }
 

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "platform/log/log.h"
+#include "state/settings/stored_read_problems.h"
 #include "shared/services/shortcuts/shortcut_editor_service.h"
 #include "shared/utils/json_fields.h"
 
@@ -163,8 +164,12 @@ QCoro::Task<> KeyboardShortcutsController::load(std::shared_ptr<KeyboardShortcut
   }
   try {
     const auto fetched = co_await db->getShortcutPresetStore(workspace);
-    const ShortcutPresetStore stored = fetched.require();
     const auto fetched2 = co_await db->getKeyboardShortcutOverrides(workspace);
+    if (self->ref_ && self->mounted()) {
+      noteStoredRead(*self->ref_, fetched);
+      noteStoredRead(*self->ref_, fetched2);
+    }
+    const ShortcutPresetStore stored = fetched.require();
     const KeyboardShortcutOverrides legacy = fetched2.require();
     if (!self->mounted()) {
       outcome->complete();
@@ -387,6 +392,7 @@ std::shared_ptr<KeyboardShortcutsController> makeKeyboardShortcutsController(Ref
   const std::optional<QString> workspace = ref.watch(currentWorkspaceScopeProvider.select(settingsWorkspaceIdFor));
   auto controller = std::make_shared<KeyboardShortcutsController>(ref.watch(moduleRegistryProvider)->commands(),
                                                                   ref.watch(appDatabaseProvider), workspace);
+  controller->ref_ = ref;
   KeyboardShortcutsController::load(controller);
   return controller;
 }

@@ -105,7 +105,9 @@ class KeyboardShortcutsController : public StateController<KeyboardShortcutsStat
   std::vector<CommandDefinition> commands_;
   std::shared_ptr<TivroDatabase> database_;
   std::optional<QString> workspaceId_;
+  std::optional<Ref> ref_;  // its provider's, where it has one: what the load found is noted there
   std::shared_ptr<LoadOutcome> load_ = std::make_shared<LoadOutcome>();
+  friend std::shared_ptr<KeyboardShortcutsController> makeKeyboardShortcutsController(Ref& ref);
 };
 
 // Lower case; each run of other characters than a-z and 0-9 is one "-", none at the ends;

@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include "platform/log/log.h"
+#include "state/settings/stored_read_problems.h"
 
 namespace tivro {
 
@@ -83,20 +84,27 @@ QCoro::Task<> MacroController::load(std::shared_ptr<MacroController> self) {
     co_return;
   }
   try {
+    // Every row is read before any is required, so each one that cannot be read is noted.
     const auto fetched = co_await db->getMacroStore(workspace);
-    const MacroStore stored = fetched.require();
     const auto fetched2 = co_await db->getMacroTemplatePackStore(workspace);
-    const MacroTemplatePackStore packs = fetched2.require();
     const auto fetched3 = co_await db->getMacroTemplatePackRemoteIndexCacheStore();
+    const auto fetched4 = co_await db->getMacroRunHistoryStore(workspace);
+    if (self->mounted()) {
+      noteStoredRead(self->ref_, fetched);
+      noteStoredRead(self->ref_, fetched2);
+      noteStoredRead(self->ref_, fetched3);
+      noteStoredRead(self->ref_, fetched4);
+    }
+    const MacroStore stored = fetched.require();
+    const MacroTemplatePackStore packs = fetched2.require();
     const MacroTemplatePackRemoteIndexCacheStore cache = fetched3.require();
+    const MacroRunHistoryStore history = fetched4.require();
     if (!self->mounted()) {
       loaded->complete();
       co_return;
     }
     const MacroStore normalized =
         kMacroValidator.validateStore(self->commands_, self->validationContext(std::nullopt).bindingsByPlatform, stored);
-    const auto fetched4 = co_await db->getMacroRunHistoryStore(workspace);
-    const MacroRunHistoryStore history = fetched4.require();
     if (!self->mounted()) {
       loaded->complete();
       co_return;

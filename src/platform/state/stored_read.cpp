@@ -11,4 +11,14 @@ StoredRead<StoredJson> parseStoredJson(const QString& key, const std::optional<Q
   }
 }
 
+std::optional<StoredJson> requireStoredJson(const QString& key, const std::optional<QString>& text,
+                                            StoredJson::value_t kind) {
+  if (!text || text->trimmed().isEmpty()) return std::nullopt;
+  const StoredRead<StoredJson> json = parseStoredJson(key, text);
+  StoredJson value = json.require();
+  if (value.type() != kind)
+    throw StoredReadError(key, kind == StoredJson::value_t::array ? QStringLiteral("not a list") : QStringLiteral("not a JSON object"));
+  return value;
+}
+
 }  // namespace tivro

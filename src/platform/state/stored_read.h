@@ -123,6 +123,12 @@ using StoredJson = nlohmann::ordered_json;
 // words) for text that is not JSON. Never throws.
 StoredRead<StoredJson> parseStoredJson(const QString& key, const std::optional<QString>& text);
 
+// Stored JSON that must be an object or an array (`kind`): none when nothing (or only blanks) is
+// stored; StoredReadError naming `key` for text that is not JSON or is JSON of another kind. For
+// a row its reader saves back whole, so what could not be read is never replaced.
+std::optional<StoredJson> requireStoredJson(const QString& key, const std::optional<QString>& text,
+                                            StoredJson::value_t kind);
+
 namespace detail {
 template <class T>
 std::optional<T> decodeStoredValue(const StoredJson& json) {

@@ -124,12 +124,7 @@ QCoro::Task<> TivroDatabase::setScriptureSettings(ScriptureSettings settings, st
 }
 
 QCoro::Task<StoredRead<bool>> TivroDatabase::getLiveOnSelectEnabled() {
-  const StoredRead<QString> text = co_await tivro::readSettingText(*this, kLiveOnSelect);
-  if (!text.hasValue()) co_return text.map([](const QString&) { return false; });
-  const QString word = text.value().trimmed().toLower();
-  if (word == QLatin1String("true") || word == QLatin1String("false"))
-    co_return StoredRead<bool>::of(text.key(), word == QLatin1String("true"));
-  co_return StoredRead<bool>::unreadable(text.key(), text.value(), u"neither true nor false"_s);
+  return tivro::readSettingSwitch(*this, kLiveOnSelect);
 }
 
 QCoro::Task<> TivroDatabase::setLiveOnSelectEnabled(bool enabled) {
@@ -250,35 +245,6 @@ QCoro::Task<StoredRead<QStringList>> TivroDatabase::getRecentPresentationIds(std
   for (const Json& id : json.value())
     if (id.is_string() && !id.get<std::string>().empty()) ids << QString::fromStdString(id.get<std::string>());
   co_return StoredRead<QStringList>::of(text.key(), ids);
-}
-
-QCoro::Task<QStringList> TivroDatabase::unreadableSettingKeys() {
-  enum class Kind { object, array, string };
-  const std::pair<QString, Kind> known[] = {
-      {QString::fromLatin1(kGeneralSettingsKey), Kind::object}, {QString::fromLatin1(kLayoutSettingsKey), Kind::object},
-      {kPresentationSettings, Kind::object}, {kScriptureSettings, Kind::object}, {kRemoteControl, Kind::object},
-      {kDisplayPreferences, Kind::object}, {kStageDisplay, Kind::object}, {kMacroStore, Kind::object},
-      {kMacroRunHistory, Kind::object}, {kMacroTemplatePacks, Kind::object}, {kMacroRemoteIndex, Kind::object},
-      {kShortcutOverrides, Kind::object}, {kShortcutPresets, Kind::object}, {kRecentPresentations, Kind::array},
-      {kStageVideoDevice, Kind::string},
-  };
-  const SqlResult rows = co_await select(u"SELECT key, value FROM app_settings ORDER BY key"_s);
-  QStringList unreadable;
-  for (int row = 0; row < rows.rowCount(); ++row) {
-    const QString key = rows.value(row, 0).text();
-    for (const auto& [base, kind] : known) {
-      if (key != base && !(key.startsWith(u"workspace."_s) && key.endsWith(u'.' + base))) continue;
-      const SqlValue& value = rows.value(row, 1);
-      const StoredRead<Json> json =
-          parseStoredJson(key, value.isText() ? std::optional<QString>(value.text()) : std::optional<QString>(QString()));
-      const bool readable = json.hasValue() && (kind == Kind::object   ? json.value().is_object()
-                                                : kind == Kind::array ? json.value().is_array()
-                                                                      : json.value().is_string());
-      if (!readable) unreadable << key;
-      break;
-    }
-  }
-  co_return unreadable;
 }
 
 QCoro::Task<> TivroDatabase::setRecentPresentationIds(QStringList ids, std::optional<QString> workspaceId) {

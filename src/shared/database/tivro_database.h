@@ -99,9 +99,6 @@ class TivroDatabase : public TivroDatabaseBase, public AppSettingsStore {
   QCoro::Task<> setShortcutPresetStore(ShortcutPresetStore store, std::optional<QString> workspaceId);
   QCoro::Task<StoredRead<QStringList>> getRecentPresentationIds(std::optional<QString> workspaceId);
   QCoro::Task<> setRecentPresentationIds(QStringList ids, std::optional<QString> workspaceId);
-  // The keys of the stored settings whose text is not the JSON their key holds, so that start-up
-  // can say which rows are left as they are.
-  QCoro::Task<QStringList> unreadableSettingKeys();
 
   // --- workspace data ---
   // True when the workspace holds nothing the operator made (or is no workspace): no presentation,

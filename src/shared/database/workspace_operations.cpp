@@ -159,15 +159,20 @@ QCoro::Task<QHash<QString, QString>> TivroDatabase::readSettings(SqlExecutor on,
 QCoro::Task<> TivroDatabase::claimLegacyStageDisplaySettings(SqlExecutor on, QHash<QString, QString> settings) {
   const auto text = settings.constFind(kStageSettingsKey);
   if (text == settings.cend()) co_return;
-  const Json stored = Json::parse(text->toStdString(), nullptr, false);
-  if (!stored.is_object()) co_return;
+  // Text that cannot be read is left where it is, for the stage settings' own read to report.
+  const StoredRead<Json> read = parseStoredJson(kStageSettingsKey, *text);
+  if (!read.hasValue() || !read.value().is_object()) co_return;
+  const Json& stored = read.value();
   const std::optional<QString> device = firstDeviceId(stored);
   const Json stripped = withoutDeviceIds(stored);
   if (device) {
     const auto current = settings.constFind(kStageVideoDeviceKey);
-    const Json currentJson = current != settings.cend() ? Json::parse(current->toStdString(), nullptr, false) : Json();
-    const bool hasDevice = currentJson.is_string() && !currentJson.get<std::string>().empty();
-    if (!hasDevice)
+    // Only a missing or empty choice is filled in: text that cannot be read is left as it is.
+    const StoredRead<Json> currentJson =
+        parseStoredJson(kStageVideoDeviceKey, current != settings.cend() ? std::optional(*current) : std::nullopt);
+    const bool open = currentJson.isAbsent() ||
+                      (currentJson.hasValue() && currentJson.value().is_string() && currentJson.value().get<std::string>().empty());
+    if (open)
       co_await setRawAppSetting(on, kStageVideoDeviceKey, QString::fromStdString(Json(device->toStdString()).dump()));
   }
   const QString strippedText = QString::fromStdString(stripped.dump());

@@ -17,8 +17,7 @@ RemoteControlSettings RemoteControlSettings::copyWith(const RemoteControlSetting
 std::optional<RemoteControlSettings> RemoteControlSettings::fromJson(const Json& json) {
   return readOrNone<RemoteControlSettings>([&] {
     RemoteControlSettings s;
-    const Json* enabled = member(json, "enabled");
-    s.enabled = enabled && enabled->is_boolean() && enabled->get<bool>();
+    s.enabled = boolOr(json, "enabled", false);
     s.accessToken = stringOr(json, "accessToken", {}).trimmed();
     s.hostLabel = stringOr(json, "hostLabel", {}).trimmed();
     return s;

@@ -21,7 +21,7 @@ struct RemoteControlSettings {
 
   bool operator==(const RemoteControlSettings&) const = default;
   RemoteControlSettings copyWith(const RemoteControlSettingsChanges& changes) const;
-  // `enabled` only from the boolean true; texts trimmed, missing or null empty; an older row's
+  // `enabled` off when missing; texts trimmed, missing or null empty; an older row's
   // `accessToken` is still read. A value of another type makes the object unreadable (none).
   static std::optional<RemoteControlSettings> fromJson(const nlohmann::ordered_json& json);
   // {"enabled", "hostLabel"}: the token never goes into the row.

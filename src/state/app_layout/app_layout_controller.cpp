@@ -2,6 +2,7 @@
 
 #include "platform/log/log.h"
 #include "state/settings/settings_section.h"
+#include "state/settings/stored_read_problems.h"
 
 #include <algorithm>
 
@@ -55,8 +56,9 @@ QCoro::Task<> AppLayoutController::load() {
   try {
     if (auto store = ref_.read(appSettingsStoreProvider)) {
       const auto fetched = co_await getGeneralSettings(store);
-      const GeneralSettings general = fetched.require();
       const auto fetched2 = co_await getLayoutSettings(store);
+      if (alive) noteStoredRead(ref_, fetched2);
+      const GeneralSettings general = fetched.require();
       const AppLayoutSettings saved = fetched2.require();
       // A controller disposed meanwhile may be gone already: nothing of it is touched.
       if (alive) setState(restoreStateFromSettings(state(), general, saved));

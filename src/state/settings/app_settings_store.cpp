@@ -11,6 +11,15 @@ QCoro::Task<StoredRead<QString>> readSettingText(AppSettingsStore& store, QStrin
   }
 }
 
+QCoro::Task<StoredRead<bool>> readSettingSwitch(AppSettingsStore& store, QString key) {
+  const StoredRead<QString> text = co_await readSettingText(store, std::move(key));
+  if (!text.hasValue()) co_return text.map([](const QString&) { return false; });
+  const QString word = text.value().trimmed().toLower();
+  if (word == QLatin1String("true") || word == QLatin1String("false"))
+    co_return StoredRead<bool>::of(text.key(), word == QLatin1String("true"));
+  co_return StoredRead<bool>::unreadable(text.key(), text.value(), QStringLiteral("neither true nor false"));
+}
+
 QCoro::Task<std::optional<QString>> InMemorySettingsStore::getRawAppSetting(QString key) {
   co_return value(key);
 }

@@ -44,6 +44,9 @@ QCoro::Task<StoredRead<T>> readSetting(AppSettingsStore& store, QString key) {
   co_return decodeStored<T>(text.key(), text.hasValue() ? std::optional<QString>(text.value()) : std::nullopt);
 }
 
+// A row holding the word "true" or "false" (any case, blanks around); any other text is unreadable.
+QCoro::Task<StoredRead<bool>> readSettingSwitch(AppSettingsStore& store, QString key);
+
 // The open library's settings; none before start-up has opened it (a controller then keeps its
 // defaults and never saves).
 extern const Provider<std::shared_ptr<AppSettingsStore>> appSettingsStoreProvider;

@@ -1,6 +1,7 @@
 #include "state/settings/general_settings.h"
 
 #include "platform/log/log.h"
+#include "state/settings/stored_read_problems.h"
 
 namespace tivro {
 namespace {
@@ -78,6 +79,7 @@ QCoro::Task<> GeneralSettingsController::load() {
   try {
     if (auto store = ref_.read(appSettingsStoreProvider)) {
       const auto fetched = co_await getGeneralSettings(store);
+      if (alive) noteStoredRead(ref_, fetched);
       GeneralSettings loaded = fetched.require();
       if (alive) setState(std::move(loaded));
     }

@@ -54,15 +54,14 @@ QCoro::Task<QMap<QString, QString>> librarySettings(SqlExecutor tx, TivroDatabas
   QStringList nested;
   const QString registryKey = u"libraries.registry"_s;
   const std::optional<QString> registry = co_await db->getRawAppSetting(tx, registryKey);
-  if (registry) {
-    const Json list = Json::parse(registry->toStdString(), nullptr, false);
-    if (list.is_array()) {
-      for (const Json& item : list) {
-        const std::optional<LibraryRecord> record = LibraryRecord::tryFromJson(item);
-        if (!record || record->workspaceId == workspaceId) continue;
-        const QString own = u"workspace."_s + record->workspaceId + u'.';
-        if (own.startsWith(prefix)) nested.append(own);
-      }
+  // Without the registry the other libraries' rows cannot be told apart: the snapshot is refused
+  // rather than taking them in.
+  if (const std::optional<StoredJson> list = requireStoredJson(registryKey, registry, StoredJson::value_t::array)) {
+    for (const Json& item : *list) {
+      const std::optional<LibraryRecord> record = LibraryRecord::tryFromJson(item);
+      if (!record || record->workspaceId == workspaceId) continue;
+      const QString own = u"workspace."_s + record->workspaceId + u'.';
+      if (own.startsWith(prefix)) nested.append(own);
     }
   }
   const QString sql = u"SELECT key, value FROM app_settings WHERE substr(key, 1, ?2) = ?1 ORDER BY key"_s;

@@ -146,11 +146,13 @@ QString BackupSyncStore::encode(const QMap<QString, BackupLibrarySync>& records)
 }
 
 QMap<QString, BackupLibrarySync> BackupSyncStore::decode(const std::optional<QString>& text) {
+  // Every write saves all the records back: text that is not a JSON object is refused rather
+  // than dropped; within it, a record without its organization is no record.
   QMap<QString, BackupLibrarySync> out;
-  if (!text || text->isEmpty()) return out;
-  const Json json = Json::parse(text->toStdString(), nullptr, false);
-  if (!json.is_object()) return out;
-  for (auto it = json.begin(); it != json.end(); ++it)
+  const std::optional<StoredJson> json =
+      requireStoredJson(QString::fromLatin1(kBackupLibrariesKey), text, StoredJson::value_t::object);
+  if (!json) return out;
+  for (auto it = json->begin(); it != json->end(); ++it)
     if (std::optional<BackupLibrarySync> record = BackupLibrarySync::tryFromJson(it.value()))
       out.insert(QString::fromStdString(it.key()), *record);
   return out;

@@ -1,6 +1,7 @@
 #include "features/output_management/data/stage_display_settings_repository.h"
 
 #include "platform/log/logged_task.h"
+#include "state/settings/stored_read_problems.h"
 #include "state/settings/workspace_setting_key.h"
 
 namespace tivro {
@@ -26,6 +27,7 @@ struct DatabaseStageDisplaySettingsRepository::Shared {
   bool closed = false;
   // The stored text that could not be read, copied aside before anything is written over it.
   std::optional<QString> unreadable;
+  std::function<void(const StoredRead<StageDisplaySettings>&)> noteRead;
 };
 
 DatabaseStageDisplaySettingsRepository::DatabaseStageDisplaySettingsRepository(std::shared_ptr<TivroDatabase> database,
@@ -50,6 +52,7 @@ BroadcastSubscription DatabaseStageDisplaySettingsRepository::watchSettings(List
 QCoro::Task<> DatabaseStageDisplaySettingsRepository::readFor(std::shared_ptr<Shared> shared,
                                                               std::shared_ptr<StageWatch> watch) {
   const StoredRead<StageDisplaySettings> read = co_await shared->database->getStageDisplaySettings(shared->workspaceId);
+  if (shared->noteRead && !shared->closed) shared->noteRead(read);
   if (read.isFailed()) {
     // The watcher hears of it (it would otherwise wait for ever); the failure is still logged.
     if (!watch->cancelled && !watch->heard && watch->onReadFailure) watch->onReadFailure(read.error());
@@ -66,6 +69,10 @@ QCoro::Task<> DatabaseStageDisplaySettingsRepository::readFor(std::shared_ptr<Sh
 }
 
 void DatabaseStageDisplaySettingsRepository::dispose() { shared_->closed = true; }
+
+void DatabaseStageDisplaySettingsRepository::noteReadsWith(std::function<void(const StoredRead<StageDisplaySettings>&)> note) {
+  shared_->noteRead = std::move(note);
+}
 
 QCoro::Task<StageDisplaySettings> DatabaseStageDisplaySettingsRepository::getSettings() {
   const auto fetched = co_await shared_->database->getStageDisplaySettings(shared_->workspaceId);
@@ -117,7 +124,9 @@ const Provider<std::shared_ptr<StageDisplaySettingsRepository>> stageDisplaySett
       if (std::shared_ptr<TivroDatabase> db = ref.watch(appDatabaseProvider)) {
         const std::optional<QString> workspace = ref.watch(currentWorkspaceScopeProvider.select(
             [](const CurrentWorkspaceScope& s) { return s.isReady ? std::optional(s.workspaceId) : std::nullopt; }));
-        repository = std::make_shared<DatabaseStageDisplaySettingsRepository>(db, workspace, ref.read(clockProvider));
+        auto database = std::make_shared<DatabaseStageDisplaySettingsRepository>(db, workspace, ref.read(clockProvider));
+        database->noteReadsWith([ref](const StoredRead<StageDisplaySettings>& read) mutable { noteStoredRead(ref, read); });
+        repository = database;
       } else {
         repository = std::make_shared<InMemoryStageDisplaySettingsRepository>();
       }

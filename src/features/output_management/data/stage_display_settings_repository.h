@@ -44,6 +44,8 @@ class DatabaseStageDisplaySettingsRepository final : public StageDisplaySettings
   QCoro::Task<> saveSettings(StageDisplaySettings root) override;
   QCoro::Task<> saveVideoDevice(std::optional<QString> deviceId) override;
   void dispose() override;
+  // What each read of the stored settings gave, for the start's notice.
+  void noteReadsWith(std::function<void(const StoredRead<StageDisplaySettings>&)> note);
 
  private:
   struct Shared;

@@ -5,6 +5,7 @@
 #include "platform/async/errors.h"
 #include "shared/database/app_database_provider.h"
 #include "state/settings/app_settings_store.h"
+#include "state/settings/stored_read_problems.h"
 
 namespace tivro {
 
@@ -27,6 +28,7 @@ QCoro::Task<> DisplaySettingsController::load() {
       QCoro::Task<StoredRead<DisplayAssignmentPreferences>> read =
           readSetting<DisplayAssignmentPreferences>(from, QString::fromLatin1(kDisplayPreferencesKey));
       const auto fetched = co_await std::move(read);
+      if (alive) noteStoredRead(ref_, fetched);
       preferences = fetched.require();
       if (!alive) {
         // Changes waiting for the load end now instead of waiting for ever.

@@ -13,6 +13,7 @@
 #include "features/remote_control/services/remote_control_api.h"
 #include "platform/async/clock.h"
 #include "shared/database/app_database_provider.h"
+#include "state/settings/stored_read_problems.h"
 
 namespace tivro {
 
@@ -152,6 +153,11 @@ QCoro::Task<> RemoteControlHostController::loaded() {
   co_await token.wait();
 }
 
+QCoro::Task<> RemoteControlHostController::settingsRead() {
+  const std::shared_ptr<OneShotSignal> read = settingsRead_;
+  co_await read->wait();
+}
+
 RemoteControlSettings RemoteControlHostController::resolvedSettings(RemoteControlSettings settings) const {
   if (settings.accessToken.trimmed().isEmpty()) settings.accessToken = ref_.read(remoteControlTokenGeneratorProvider)();
   return settings;
@@ -160,11 +166,16 @@ RemoteControlSettings RemoteControlHostController::resolvedSettings(RemoteContro
 QCoro::Task<> RemoteControlHostController::load() {
   auto alive = guard();
   const std::shared_ptr<TivroDatabase> db = ref_.read(appDatabaseProvider);
+  const std::shared_ptr<OneShotSignal> settingsRead = settingsRead_;
   if (!db) {
     setState(state().copyWith({.settings = resolvedSettings({}), .isLoading = false, .tokenKeptForThisRunOnly = true}));
+    settingsRead->complete();
     co_return;
   }
+  // A store error comes back as a failed read, not thrown.
   const StoredRead<RemoteControlSettings> read = co_await db->getRemoteControlSettings();
+  if (alive) noteStoredRead(ref_, read);
+  settingsRead->complete();
   if (!read.isReadable()) {
     // Nothing is written over the stored row; the settings page shows why, and every change
     // waits on this load and is refused with the same words.

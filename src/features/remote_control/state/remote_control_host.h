@@ -18,6 +18,7 @@
 #include "platform/async/shared_task.h"
 #include "platform/state/state.h"
 #include "shared/settings/remote_control_settings.h"
+#include "state/settings/one_shot_signal.h"
 
 namespace tivro {
 
@@ -115,6 +116,8 @@ class RemoteControlHostController : public StateController<RemoteControlHostStat
   // Ends when the initial load has, with the token read from the secret store (which an initial
   // load of a remote that is off leaves for this); rethrows its failure.
   QCoro::Task<> loaded();
+  // Ends when the stored settings have been read (the token may still be waiting); never throws.
+  QCoro::Task<> settingsRead();
 
   // For the request handler and the status document.
   void markClientSeen(const QHostAddress& peer);
@@ -139,6 +142,8 @@ class RemoteControlHostController : public StateController<RemoteControlHostStat
 
   Ref ref_;
   SharedTask<bool> load_;
+  // Held in a shared_ptr: a wait may outlive this controller.
+  std::shared_ptr<OneShotSignal> settingsRead_ = std::make_shared<OneShotSignal>();
   SharedTask<bool> token_;
   bool tokenWaits_ = false;
   SerialQueue switching_;

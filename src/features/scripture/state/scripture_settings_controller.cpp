@@ -1,6 +1,7 @@
 #include "features/scripture/state/scripture_settings_controller.h"
 
 #include "platform/async/errors.h"
+#include "state/settings/stored_read_problems.h"
 
 namespace tivro {
 
@@ -17,6 +18,7 @@ QCoro::Task<> ScriptureSettingsController::load() {
     if (const auto database = ref_.read(appDatabaseProvider)) {
       const std::optional<QString> workspaceId = settingsWorkspaceIdOf(ref_);
       const auto fetched = co_await database->getScriptureSettings(workspaceId);
+      if (alive) noteStoredRead(ref_, fetched);
       ScriptureSettings settings = fetched.require();
       if (!alive) {
         // Saves waiting for the load end now instead of waiting for ever.

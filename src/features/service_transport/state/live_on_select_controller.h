@@ -3,25 +3,28 @@
 #include <qcoro/qcorotask.h>
 
 #include "platform/state/state.h"
+#include "state/settings/one_shot_signal.h"
 
 namespace tivro {
 
 inline constexpr const char* kLiveOnSelectKey = "transport.live_on_select";
 
-// Starts off and loads the stored flag once; a change made before the load returns wins.
+// Starts off and loads the stored flag once; a change waits for the load, and after a load that
+// could not read the flag every change is refused, so the stored row is never overwritten.
 // Thread: UI thread only.
 class LiveOnSelectController : public StateController<bool> {
  public:
   explicit LiveOnSelectController(Ref ref);
 
-  // Publishes at once, then stores the flag; a failed write reaches the caller.
+  // Publishes once loaded, then stores the flag; a refusal or a failed write reaches the caller.
   QCoro::Task<> setEnabled(bool enabled);
+  QCoro::Task<> loaded() { return load_->completed(); }
 
  private:
   QCoro::Task<> load();
 
   Ref ref_;
-  bool changedByUser_ = false;
+  std::shared_ptr<LoadOutcome> load_ = std::make_shared<LoadOutcome>();
 };
 
 extern const ControllerProvider<LiveOnSelectController> liveOnSelectProvider;

@@ -3,20 +3,26 @@
 #include "features/content/models/content_ids.h"
 #include "features/settings/state/presentation_settings_controller.h"
 #include "platform/log/log.h"
+#include "state/settings/stored_read_problems.h"
 
 namespace tivro {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-QStringList storedIds(const std::optional<QString>& text) {
+// An array of ids; anything else is unreadable, so the list it may still hold is not replaced.
+StoredRead<QStringList> storedIds(const StoredRead<QString>& text) {
+  if (!text.hasValue()) return text.map([](const QString&) { return QStringList(); });
+  const StoredRead<StoredJson> json = parseStoredJson(text.key(), text.value());
+  if (!json.hasValue()) return json.map([](const StoredJson&) { return QStringList(); });
+  if (!json.value().is_array()) return StoredRead<QStringList>::unreadable(text.key(), text.value(), QStringLiteral("not a list"));
   QStringList ids;
-  if (!text) return ids;
-  const Json json = Json::parse(text->toStdString(), nullptr, false);
-  if (json.is_discarded() || !json.is_array()) return ids;
-  for (const Json& item : json)
-    if (item.is_string() && !item.get<std::string>().empty()) ids << QString::fromStdString(item.get<std::string>());
-  return ids;
+  for (const StoredJson& item : json.value()) {
+    if (!item.is_string())
+      return StoredRead<QStringList>::unreadable(text.key(), text.value(), QStringLiteral("an id that is not text"));
+    if (!item.get<std::string>().empty()) ids << QString::fromStdString(item.get<std::string>());
+  }
+  return StoredRead<QStringList>::of(text.key(), ids);
 }
 
 bool opensFromRecent(const ServiceWorkflowState& workflow) {
@@ -44,10 +50,13 @@ QCoro::Task<> RecentPresentationsController::load(std::shared_ptr<RecentPresenta
   if (self->store_) {
     try {
       const QString key = workspaceSettingKey(kRecentPresentationsKey, self->workspaceId_);
-      const std::optional<QString> text = co_await self->store_->getRawAppSetting(key);
+      const StoredRead<QString> text = co_await readSettingText(*self->store_, key);
+      const StoredRead<QStringList> stored = storedIds(text);
+      if (self->mounted()) noteStoredRead(self->ref_, stored);
+      const QStringList ids = stored.require();
       if (self->mounted()) {
         QStringList merged = self->state();
-        for (const QString& id : storedIds(text))
+        for (const QString& id : ids)
           if (!merged.contains(id)) merged << id;
         self->setState(merged.mid(0, kRecentPresentationsLimit));
       }

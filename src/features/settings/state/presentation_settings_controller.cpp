@@ -1,6 +1,7 @@
 #include "features/settings/state/presentation_settings_controller.h"
 
 #include "platform/log/log.h"
+#include "state/settings/stored_read_problems.h"
 
 namespace tivro {
 namespace {
@@ -30,6 +31,7 @@ QCoro::Task<> PresentationSettingsController::load(std::shared_ptr<PresentationS
   if (self->store_) {
     try {
       const auto fetched = co_await getPresentationSettings(self->store_, self->workspaceId_);
+      if (self->ref_) noteStoredRead(*self->ref_, fetched);
       PresentationSettings loaded = fetched.require();
       self->setState({std::move(loaded)});
     } catch (...) {
@@ -81,6 +83,7 @@ QCoro::Task<> PresentationSettingsController::setSectionPresets(std::optional<st
 std::shared_ptr<PresentationSettingsController> makePresentationSettingsController(Ref& ref) {
   const std::optional<QString> workspace = ref.watch(currentWorkspaceScopeProvider.select(settingsWorkspaceIdFor));
   auto controller = std::make_shared<PresentationSettingsController>(ref.watch(appSettingsStoreProvider), workspace);
+  controller->ref_ = ref;
   PresentationSettingsController::load(controller);
   return controller;
 }

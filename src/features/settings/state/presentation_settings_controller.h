@@ -55,6 +55,7 @@ class PresentationSettingsController : public StateController<PresentationSettin
 
   std::shared_ptr<AppSettingsStore> store_;
   std::optional<QString> workspaceId_;
+  std::optional<Ref> ref_;  // its provider's, where it has one: what the load found is noted there
   std::shared_ptr<LoadOutcome> load_ = std::make_shared<LoadOutcome>();
 };
 

@@ -1,5 +1,6 @@
 #include "features/settings/ui/za4_advanced_page.h"
 
+#include "features/settings/ui/setup_read_guard.h"
 #include "features/settings/ui/setup_slot.h"
 #include "state/app_layout/app_navigation_actions.h"
 #include "shared/database/app_database_provider.h"
@@ -36,7 +37,9 @@ Za4AdvancedPage::Za4AdvancedPage(ProviderContainer& container, QWidget* parent)
   setObjectName(QStringLiteral("za4-advanced-page"));
   layoutCard_ = new SetupSlot;
   supportCard_ = new SetupSlot;
-  page_ = new Za4SettingsPage({layoutCard_, supportCard_}, 720, this);
+  auto* guarded = new SetupReadGuard(container, {QString::fromLatin1(kLayoutSettingsKey)},
+                                     QStringLiteral("the layout memory"), layoutCard_);
+  page_ = new Za4SettingsPage({guarded, supportCard_}, 720, this);
   watches_.push_back(container.listen(appLayoutProvider, [this](const AppLayoutState&) { rebuild(); }));
   watches_.push_back(container.listen(appDatabaseProvider, [this](const std::shared_ptr<TivroDatabase>&) { rebuild(); }));
   rebuild();

@@ -2,6 +2,7 @@
 
 #include "features/settings/ui/settings_radio_mark.h"
 #include "features/settings/ui/setup_outcome.h"
+#include "features/settings/ui/setup_read_guard.h"
 #include "features/commands/shortcuts_providers.h"
 #include "state/settings/general_settings.h"
 #include "ui/za4/za4_accessible.h"
@@ -389,7 +390,8 @@ Za4AppearancePage::Za4AppearancePage(ProviderContainer& container, QWidget* pare
   stripLayout->addWidget(strip);
   auto* mode = new Za4SettingsSection(QStringLiteral("Mode"), {boothRow_, stripBox});
 
-  page_ = new Za4SettingsPage({themes, mode}, 816, this);
+  auto* guarded = new SetupReadGuard(container, {QString::fromLatin1(kGeneralSettingsKey)}, QStringLiteral("the appearance settings"), themes, {mode});
+  page_ = new Za4SettingsPage({guarded, mode}, 816, this);
   watch_ = container.listen(generalSettingsProvider.select(&GeneralSettings::appearance),
                             [this](const AppearanceSettings& a) { showAppearance(a); });
 }

@@ -2,6 +2,7 @@
 
 #include "features/media/services/audio_devices.h"
 #include "features/settings/ui/setup_outcome.h"
+#include "features/settings/ui/setup_read_guard.h"
 #include "state/settings/general_settings.h"
 #include "ui/za4/za4_settings_form.h"
 #include "ui/za4/za4_slider.h"
@@ -77,7 +78,8 @@ Za4AudioPage::Za4AudioPage(ProviderContainer& container, QWidget* parent) : Za4W
   auto* output = new Za4SettingsSection(QStringLiteral("Output"), {deviceHolder, volumeFormRow});
   output->setFooter(
       QStringLiteral("Tivro plays one audio channel: a walk-in track or countdown bed, independently of the screens."));
-  page_ = new Za4SettingsPage({output}, 720, this);
+  page_ = new Za4SettingsPage({new SetupReadGuard(container, {QString::fromLatin1(kGeneralSettingsKey)}, QStringLiteral("the audio settings"), output)}, 720,
+                              this);
 
   rebuildDeviceRow();
   watches_.push_back(container.listen(

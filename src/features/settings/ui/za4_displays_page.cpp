@@ -14,6 +14,7 @@
 #include "features/output_management/state/output_management_controller.h"
 #include "features/output_management/widgets/za4_stage_display_section.h"
 #include "features/settings/ui/setup_outcome.h"
+#include "features/settings/ui/setup_read_guard.h"
 #include "ui/components/tivro_context_menu.h"
 #include "ui/za4/tivro_icons.h"
 #include "ui/za4/za4_accessible.h"
@@ -471,7 +472,13 @@ Za4DisplaysPage::Za4DisplaysPage(ProviderContainer& container, QSet<QString> sec
     roleRows_.push_back(row);
     roleRows.push_back(row);
   }
-  views.push_back(new Za4SettingsSection(QStringLiteral("Screens"), roleRows));
+  // The assignments and defaults come from one stored row: while it cannot be read, its card
+  // stands in their place.
+  const QStringList preferenceRows{QString::fromLatin1(kDisplayPreferencesKey)};
+  auto* screens = new SetupReadGuard(container, preferenceRows, QStringLiteral("the screen assignments"),
+                                     new Za4SettingsSection(QStringLiteral("Screens"), roleRows));
+  screens->setObjectName(QStringLiteral("Screens"));
+  views.push_back(screens);
 
   const DisplayAssignmentPreferences preferences = container.read(displaySettingsProvider).preferences;
   auto* restore = new Za4FormToggle(
@@ -491,7 +498,10 @@ Za4DisplaysPage::Za4DisplaysPage(ProviderContainer& container, QSet<QString> sec
       QStringLiteral("Show frame rate, resolution and render path over the Audience screen."));
   restore_ = restore;
   diagnostics_ = diagnostics;
-  views.push_back(new Za4SettingsSection(QStringLiteral("Display defaults"), {restore, diagnostics}));
+  auto* defaults = new SetupReadGuard(container, preferenceRows, QStringLiteral("the display defaults"),
+                                      new Za4SettingsSection(QStringLiteral("Display defaults"), {restore, diagnostics}));
+  defaults->setObjectName(QStringLiteral("Display defaults"));
+  views.push_back(defaults);
 
   // The stage section brings its own cards; it is kept under its name.
   auto* stage = new QWidget;

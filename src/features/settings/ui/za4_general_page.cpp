@@ -1,6 +1,7 @@
 #include "features/settings/ui/za4_general_page.h"
 
 #include "features/settings/ui/setup_outcome.h"
+#include "features/settings/ui/setup_read_guard.h"
 #include "features/settings/ui/setup_slot.h"
 #include "features/update_check/service_address.h"
 #include "features/update_check/update_check_controller.h"
@@ -75,7 +76,8 @@ Za4GeneralPage::Za4GeneralPage(ProviderContainer& container, QWidget* parent)
                           QStringLiteral("Name and shortcut when you rest on a control."));
   auto* interface = new Za4SettingsSection(QStringLiteral("Interface"), {tooltips});
 
-  page_ = new Za4SettingsPage({startup, updates_, interface}, 720, this);
+  auto* guarded = new SetupReadGuard(container, {QString::fromLatin1(kGeneralSettingsKey)}, QStringLiteral("the general settings"), startup, {interface});
+  page_ = new Za4SettingsPage({guarded, updates_, interface}, 720, this);
   rebuildUpdates();
 
   watches_.push_back(container.listen(generalSettingsProvider, [restore, reopen, maximized, tooltips](const GeneralSettings& s) {

@@ -1,12 +1,15 @@
 #include "features/settings/ui/za4_macros_page.h"
 
+#include "features/account/state/current_workspace_scope.h"
 #include "features/commands/commands_providers.h"
 #include "features/commands/macro_controller.h"
+#include "features/settings/ui/setup_read_guard.h"
 #include "features/settings/ui/setup_slot.h"
 #include "features/settings/ui/za4_macro_dialogs.h"
 #include "features/settings/ui/za4_macro_editor.h"
 #include "platform/log/log.h"
 #include "state/messages/shell_messages.h"
+#include "state/settings/stored_read_problems.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_empty_state.h"
 #include "ui/za4/za4_keycaps.h"
@@ -28,7 +31,10 @@
 namespace tivro {
 
 namespace {
-
+// The rows the macros are read from.
+const QStringList kMacroRows{QStringLiteral("macro.store"), QStringLiteral("macro.run_history"),
+                             QStringLiteral("macro.template_pack_store"),
+                             QStringLiteral("macro.template_pack_remote_index_cache")};
 
 QString quoted(const QString& name) { return u'“' + name + u'”'; }
 
@@ -250,9 +256,9 @@ void Za4MacrosPage::rebuild() {
     // After a failed load the stored macros are still there: not "No macros yet", and nothing
     // may be made over them.
     const bool unreadable = state.loadFailed;
-    auto* empty = unreadable ? new Za4EmptyState(Za4EmptyState::Variant::hero, kZa4MacroIcon,
-                                                 QStringLiteral("Couldn’t read your macros"),
-                                                 QStringLiteral("Nothing was changed. Restart Tivro to try again."))
+    auto* empty = unreadable ? storedReadProblemCard(QStringLiteral("your macros"),
+                                                     storedRowProblems(container_.read(storedReadProblemsProvider),
+                                                                       kMacroRows, settingsWorkspaceIdOf(container_)))
                              : new Za4EmptyState(Za4EmptyState::Variant::hero, kZa4MacroIcon, QStringLiteral("No macros yet"),
                                                  QStringLiteral("A macro runs several steps from one key."));
     empty->setObjectName(unreadable ? QStringLiteral("za4-macros-unreadable") : QStringLiteral("za4-macros-empty"));

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "features/settings/ui/setup_outcome.h"
+#include "features/settings/ui/setup_read_guard.h"
 #include "features/settings/ui/setup_slot.h"
 #include "state/settings/general_settings.h"
 #include "ui/za4/tivro_icons.h"
@@ -207,7 +208,10 @@ Za4NetworkPage::Za4NetworkPage(ProviderContainer& container, QSet<QString> secti
   ndi_ = new SetupSlot;
   ndi_->setObjectName(kNdiTitle);
   const bool withRemote = sections_.contains(kRemoteTitle), withNdi = sections_.contains(kNdiTitle);
-  body_ = za4SettingsBody({remote_, ndi_}, sections_);
+  // The switches come from the general settings row: while it cannot be read, its card stands here.
+  auto* ndi = new SetupReadGuard(container, {QString::fromLatin1(kGeneralSettingsKey)}, QStringLiteral("the NDI settings"), ndi_);
+  ndi->setObjectName(kNdiTitle);
+  body_ = za4SettingsBody({remote_, ndi}, sections_);
   body_->setParent(this);
   QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);

@@ -2,6 +2,7 @@
 
 #include "features/settings/ui/settings_radio_mark.h"
 #include "features/settings/ui/setup_outcome.h"
+#include "features/settings/ui/setup_read_guard.h"
 #include "state/settings/general_settings.h"
 #include "ui/za4/za4_accessible.h"
 #include "ui/za4/za4_settings_form.h"
@@ -161,7 +162,8 @@ Za4PerformancePage::Za4PerformancePage(ProviderContainer& container, QWidget* pa
        readOnlyRow(QStringLiteral("NDI"), QStringLiteral("Low lowers NDI capture size and rate so network output never "
                                                          "competes with the live screen."))});
 
-  page_ = new Za4SettingsPage({profile, gpuHolder_, changes}, 720, this);
+  auto* guarded = new SetupReadGuard(container, {QString::fromLatin1(kGeneralSettingsKey)}, QStringLiteral("the performance profile"), profile);
+  page_ = new Za4SettingsPage({guarded, gpuHolder_, changes}, 720, this);
   rebuildGpu();
   watches_.push_back(container.listen(generalSettingsProvider.select(&GeneralSettings::performanceProfile),
                                       [this](const PerformanceProfile& p) { showProfile(p); }));

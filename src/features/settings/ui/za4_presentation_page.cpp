@@ -3,6 +3,7 @@
 #include "features/service_transport/state/live_on_select_controller.h"
 #include "features/settings/state/presentation_settings_controller.h"
 #include "features/settings/ui/setup_outcome.h"
+#include "features/settings/ui/setup_read_guard.h"
 #include "features/settings/ui/setup_slot.h"
 #include "features/songs/models/section_presets.h"
 #include "platform/log/logged_task.h"
@@ -293,7 +294,11 @@ Za4PresentationPage::Za4PresentationPage(ProviderContainer& container, QWidget* 
   songs_ = new SongSectionsSection(container, settings.showSongCopyright, sectionPresetsInForce(settings),
                                    std::move(handlers));
 
-  page_ = new Za4SettingsPage({transitions, fonts_, playback_, songs_}, 720, this);
+  auto* guarded = new SetupReadGuard(container, {QStringLiteral("presentation.settings")},
+                                     QStringLiteral("the presentation settings"), transitions, {fonts_, songs_});
+  auto* playback = new SetupReadGuard(container, {QString::fromLatin1(kLiveOnSelectKey)},
+                                      QStringLiteral("the playback setting"), playback_);
+  page_ = new Za4SettingsPage({guarded, fonts_, playback, songs_}, 720, this);
   present(settings, container.read(liveOnSelectProvider));
 
   watches_.push_back(container.listen(presentationSettingsProvider, [this](const PresentationSettingsState& s) {

@@ -1,6 +1,7 @@
 #include "features/settings/ui/za4_scripture_page.h"
 
 #include "features/settings/ui/setup_outcome.h"
+#include "features/settings/ui/setup_read_guard.h"
 #include "features/settings/ui/setup_slot.h"
 #include "features/settings/ui/setup_text.h"
 #include "ui/za4/za4_button.h"
@@ -147,7 +148,9 @@ Za4ScripturePage::Za4ScripturePage(ProviderContainer& container, QWidget* parent
   setObjectName(QStringLiteral("za4-scripture-page"));
   defaultCard_ = new SetupSlot;
   installedCard_ = new SetupSlot;
-  page_ = new Za4SettingsPage({defaultCard_, installedCard_}, 720, this);
+  auto* guarded = new SetupReadGuard(container, {QStringLiteral("scripture.settings")},
+                                     QStringLiteral("the Scripture settings"), defaultCard_);
+  page_ = new Za4SettingsPage({guarded, installedCard_}, 720, this);
   rebuild();
   watches_.push_back(container.listen(scriptureTranslationInventoryProvider,
                                       [this](const AsyncValue<ScriptureTranslationInventory>&) { rebuild(); }));

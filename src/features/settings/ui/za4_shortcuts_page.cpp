@@ -1,12 +1,15 @@
 #include "features/settings/ui/za4_shortcuts_page.h"
 
+#include "features/account/state/current_workspace_scope.h"
 #include "features/commands/commands_providers.h"
 #include "features/commands/shortcuts_providers.h"
+#include "features/settings/ui/setup_read_guard.h"
 #include "features/settings/ui/za4_key_recorder_box.h"
 #include "features/settings/ui/za4_macro_dialogs.h"
 #include "features/settings/ui/za4_macro_page_model.h"
 #include "features/settings/ui/za4_macros_page.h"
 #include "state/messages/shell_messages.h"
+#include "state/settings/stored_read_problems.h"
 #include "ui/za4/tivro_icons.h"
 #include "ui/za4/za4_accessible.h"
 #include "ui/za4/za4_button.h"
@@ -310,6 +313,7 @@ Za4ShortcutsPage::Za4ShortcutsPage(ProviderContainer& container, QWidget* parent
   macros_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
   watches_.push_back(container.listen(shortcutsServiceProvider, [this](const auto&) { rebuild(); }));
+  watches_.push_back(container.listen(storedReadProblemsProvider, [this](const auto&) { rebuild(); }));
   watches_.push_back(container.listen(keyboardShortcutsProvider.select([](const KeyboardShortcutsState& s) {
                                         return s.activePreset().name;
                                       }),
@@ -368,7 +372,13 @@ void Za4ShortcutsPage::setGroupFilter(std::optional<Za4ShortcutGroup> group) {
 
 void Za4ShortcutsPage::rebuild() {
   const std::shared_ptr<const ShortcutsService> shortcuts = container_.read(shortcutsServiceProvider);
-  const std::vector<CommandDefinition> commands = container_.read(moduleRegistryProvider)->commands();
+  // Keys that could not be read are not listed as the defaults they would show.
+  const QStringList problems = storedRowProblems(container_.read(storedReadProblemsProvider),
+                                                 {QStringLiteral("keyboard_shortcuts.preset_store"),
+                                                  QStringLiteral("keyboard_shortcuts.overrides")},
+                                                 settingsWorkspaceIdOf(container_));
+  const std::vector<CommandDefinition> commands =
+      problems.isEmpty() ? container_.read(moduleRegistryProvider)->commands() : std::vector<CommandDefinition>{};
 
   QMap<int, QList<QWidget*>> rowsByGroup;
   listed_.clear();
@@ -401,7 +411,11 @@ void Za4ShortcutsPage::rebuild() {
     cards_ << card;
     cardGroups_ << group;
   }
-  if (cards_.isEmpty()) {
+  if (!problems.isEmpty()) {
+    auto* unreadable = storedReadProblemCard(QStringLiteral("your keyboard shortcuts"), problems);
+    unreadable->setMinimumHeight(240);
+    empty_ = unreadable;
+  } else if (cards_.isEmpty()) {
     auto* empty = new Za4EmptyState(Za4EmptyState::Variant::hero, TivroIcons::search, QStringLiteral("No shortcuts match"),
                                     QStringLiteral("Try a command name or a key such as Ctrl+L."));
     empty->setObjectName(QStringLiteral("za4-shortcut-empty"));

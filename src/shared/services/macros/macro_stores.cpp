@@ -111,16 +111,19 @@ MacroDefinition MacroDefinition::fromJson(const Json& json) {
   macro.id = trimmedString(json, "id");
   macro.name = trimmedString(json, "name");
   macro.description = trimmedString(json, "description");
-  if (const Json* tags = member(json, "tags")) macro.tags = normalizeMacroTags(*tags);
+  macro.tags = normalizeMacroTags(arrayOr(json, "tags"));
   macro.enabled = boolOr(json, "enabled", true);
   macro.requireConfirmation = boolOr(json, "requireConfirmation", false);
-  if (const Json* steps = member(json, "steps"); steps && steps->is_array()) {
-    for (const Json& step : *steps)
-      if (step.is_object())
-        if (std::optional<MacroStep> read = MacroStep::tryFromJson(step)) macro.steps << std::move(*read);
+  // A step of a kind this version does not know is left out; a member of the wrong kind makes
+  // the macro unreadable.
+  for (const Json& step : arrayOr(json, "steps")) {
+    if (!step.is_object()) throw JsonFieldError("steps");
+    if (std::optional<MacroStep> read = MacroStep::tryFromJson(step)) macro.steps << std::move(*read);
   }
-  if (const Json* trigger = member(json, "trigger"); trigger && trigger->is_object())
+  if (const Json* trigger = member(json, "trigger")) {
+    if (!trigger->is_object()) throw JsonFieldError("trigger");
     macro.trigger = ShortcutBinding::fromJson(*trigger);
+  }
   return macro;
 }
 
@@ -152,9 +155,10 @@ Json MacroStore::toJson() const {
 MacroStore MacroStore::fromJson(const Json& json) {
   MacroStore store;
   store.schemaVersion = intOr(json, "schemaVersion", 1);
-  if (const Json* macros = member(json, "macros"); macros && macros->is_array())
-    for (const Json& macro : *macros)
-      if (macro.is_object()) store.macros << MacroDefinition::fromJson(macro);
+  for (const Json& macro : arrayOr(json, "macros")) {
+    if (!macro.is_object()) throw JsonFieldError("macros");
+    store.macros << MacroDefinition::fromJson(macro);
+  }
   return store;
 }
 
