@@ -673,10 +673,17 @@ QList<QWidget*> fieldsIn(const QWidget* area) {
   return out;
 }
 
+// Where the widget stays once what moves it (a panel opening or closing, a bar laid out
+// again) is done.
+QPoint settledCentre(const QWidget* w) {
+  QPoint last;
+  test::waitUntil([&] { return std::exchange(last, Program::centre(w)) == last; });
+  return last;
+}
 // Clicks the widget and waits for what the click brings.
 bool tap(Program& p, QWidget* w, const std::function<bool()>& brought) {
   if (!w) return false;
-  p.input.click(Program::centre(w));
+  p.input.click(settledCentre(w));
   return test::waitUntil(brought);
 }
 bool tapButton(Program& p, const QString& label, const std::function<bool()>& brought) {
@@ -687,8 +694,7 @@ bool tapButton(Program& p, const QString& label, const std::function<bool()>& br
 bool openSetupPage(Program& p, const QString& page, const std::function<bool()>& shown) {
   QWidget* tabs = p.find<QWidget>([](QWidget* w) { return w->inherits("tivro::Za4PageTabs"); });
   if (!tabs) return false;
-  const QRect r(tabs->mapToGlobal(QPoint()), tabs->size());
-  p.input.click(QPoint(r.left() + r.width() * 88 / 100, r.center().y()));
+  p.input.click(settledCentre(tabs) + QPoint(tabs->width() * 38 / 100, 0));
   return test::waitUntil([&] { return p.findField(QStringLiteral("Search settings")) != nullptr; }) &&
          tapButton(p, page, shown);
 }
@@ -788,7 +794,7 @@ bool openSongInTheSlideEditor(Program& p) {
   if (SlideEditorWindowScreen* editor = slideEditor(p)) return editor->state().slide.has_value();
   QWidget* tabs = p.find<QWidget>([](QWidget* w) { return w->inherits("tivro::Za4PageTabs"); });
   if (!tabs) return false;
-  p.input.click(QPoint(tabs->mapToGlobal(QPoint(tabs->width() * 12 / 100, tabs->height() / 2))));
+  p.input.click(settledCentre(tabs) - QPoint(tabs->width() * 38 / 100, 0));
   if (!test::waitUntil([&] { return p.findButton(QStringLiteral("New presentation")) != nullptr; })) return false;
   QGuiApplication::clipboard()->setText(QStringLiteral("[Verse 1]\nOne\n\n[Chorus]\nTwo\n\n[Verse 2]\nThree"));
   const int before = p.window()->findChildren<Za4ThumbnailTile*>().size();
@@ -808,12 +814,7 @@ bool openSongWords(Program& p) {
   Za4SegmentedControl* words = nullptr;
   // The editor takes no clicks while it loads the deck.
   if (!test::waitUntil([&] { return !slideEditor(p)->state().isLoading && (words = wordsSwitch(p)) != nullptr; })) return false;
-  // The bar places the switch once the deck is in; it is clicked where it then stays.
-  QPoint last;
-  test::waitUntil([&] {
-    const QPoint now = Program::centre(words->segments().value(1));
-    return std::exchange(last, now) == now;
-  });
+  // The bar places the switch once the deck is in; tap clicks it where it then stays.
   return tap(p, words->segments().value(1), [&] { return inWordsMode(p); });
 }
 // The song panel's inline fields, top to bottom: the details, then the section names, then the
