@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QGraphicsEffect>
 #include <QHostInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -29,6 +30,7 @@
 #include "ui/za4/za4_route.h"
 #include "ui/za4/za4_theme.h"
 #include "features/output_management/stage_editor/stage_editor_window_screen.h"
+#include "features/output_management/stage_editor/za4_stage_fields.h"
 #include "features/output_management/stage_editor/za4_stage_properties.h"
 #include "features/output_management/services/display_enumerator.h"
 #include "features/output_management/state/display_settings_controller.h"
@@ -56,6 +58,7 @@
 #include "ui/za4/za4_rows.h"
 #include "ui/za4/za4_segmented.h"
 #include "ui/za4/za4_tiles.h"
+#include "ui/za4/za4_views.h"
 #include "ui/za4/za4_well.h"
 #include "x_input.h"
 
@@ -621,16 +624,17 @@ bool wheelIntoView(Program& p, QLineEdit* field) {
   return inView();
 }
 
-// The menu that opened takes the keys: Down to its first entry, Return to choose it.
-bool chooseFirstMenuEntry(Program& p) {
-  const int routes = Za4Route::openRoutes(p.window()).size();
-  if (!test::waitUntil([&] {
-        return QApplication::activePopupWidget() != nullptr || Za4Route::openRoutes(p.window()).size() > routes;
-      }))
-    return false;
-  p.key(QStringLiteral("Down"));
-  p.key(QStringLiteral("Return"));
-  return true;
+// A control of the overlay on top, by its spoken name.
+QWidget* inTopOverlay(Program& p, const QString& name) {
+  QWidget* found = nullptr;
+  test::waitUntil([&] {
+    const QList<Za4Route*> routes = Za4Route::openRoutes(p.window());
+    if (routes.isEmpty()) return false;
+    for (QWidget* w : routes.last()->findChildren<QWidget*>())
+      if (w->isVisible() && w->accessibleName() == name) found = w;
+    return found != nullptr;
+  });
+  return found;
 }
 
 bool hasFolderNamed(Program& p, const QString& name) {
@@ -673,11 +677,18 @@ QList<QWidget*> fieldsIn(const QWidget* area) {
   return out;
 }
 
-// Where the widget stays once what moves it (a panel opening or closing, a bar laid out
-// again) is done.
+// Where the widget stays once what moves or covers it (a panel opening or closing, a bar laid
+// out again, a page fading in) is done: a click there reaches it.
 QPoint settledCentre(const QWidget* w) {
   QPoint last;
-  test::waitUntil([&] { return std::exchange(last, Program::centre(w)) == last; });
+  test::waitUntil([&] {
+    const bool still = std::exchange(last, Program::centre(w)) == last;
+    QWidget* hit = QApplication::widgetAt(last);
+    bool fading = false;
+    for (const QWidget* up = w; up; up = up->parentWidget())
+      fading = fading || (up->graphicsEffect() && up->graphicsEffect()->isEnabled());
+    return still && !fading && hit && (hit == w || w->isAncestorOf(hit));
+  });
   return last;
 }
 // Clicks the widget and waits for what the click brings.
@@ -690,13 +701,23 @@ bool tapButton(Program& p, const QString& label, const std::function<bool()>& br
   QWidget* button = nullptr;
   return test::waitUntil([&] { return (button = p.findButton(label)) != nullptr; }) && tap(p, button, brought);
 }
-// Setup, on one of its pages.
-bool openSetupPage(Program& p, const QString& page, const std::function<bool()>& shown) {
+// One of the toolbar's activity tabs (at this share of the strip's width, as clickTab).
+bool openTab(Program& p, int percent, const std::function<bool()>& shown) {
   QWidget* tabs = p.find<QWidget>([](QWidget* w) { return w->inherits("tivro::Za4PageTabs"); });
   if (!tabs) return false;
-  p.input.click(settledCentre(tabs) + QPoint(tabs->width() * 38 / 100, 0));
-  return test::waitUntil([&] { return p.findField(QStringLiteral("Search settings")) != nullptr; }) &&
-         tapButton(p, page, shown);
+  p.input.click(settledCentre(tabs) + QPoint(tabs->width() * (percent - 50) / 100, 0));
+  return test::waitUntil(shown);
+}
+// Setup, on one of its pages.
+bool openSetupPage(Program& p, const QString& page, const std::function<bool()>& shown) {
+  return openTab(p, 88, [&] { return p.findField(QStringLiteral("Search settings")) != nullptr; }) && tapButton(p, page, shown);
+}
+
+// Whether a menu (or another overlay) has opened since the call.
+std::function<bool()> menuOpened(Program& p) {
+  return [&p, routes = Za4Route::openRoutes(p.window()).size()] {
+    return QApplication::activePopupWidget() != nullptr || Za4Route::openRoutes(p.window()).size() > routes;
+  };
 }
 
 // How a form is left once the sentence is in its field.
@@ -737,8 +758,12 @@ void typeInto(Program& p, const Form& form) {
     }
     EXPECT_TRUE(field->hasFocus()) << "Tab from the field before did not reach this one";
   }
-  if (!field->hasFocus()) p.input.click(Program::centre(field));
-  if (!test::waitUntil([&] { return field && field->hasFocus(); })) return ADD_FAILURE() << "the click gave the field no focus";
+  if (!field->hasFocus()) p.input.click(settledCentre(field));
+  if (!test::waitUntil([&] { return field && field->hasFocus(); })) {
+    const QWidget* focus = QApplication::focusWidget();
+    return ADD_FAILURE() << "the click gave the field no focus; it is on "
+                         << (focus ? focus->metaObject()->className() : "nothing");
+  }
   const QString was = textOf(field);
   clearText(field);
   const Untouched before{p.runtime()};
@@ -790,17 +815,16 @@ bool hasCommitted(Program&, QWidget* field) { return committedValue(field) == kT
 
 // A song (lyrics with sections) open in the slide editor, on its first slide.
 SlideEditorWindowScreen* slideEditor(Program& p) { return p.find<SlideEditorWindowScreen>([](auto*) { return true; }); }
+// A new presentation of the lyrics, open in the show workspace.
+bool newDeck(Program& p, const QString& lyrics, int slides) {
+  if (!openTab(p, 12, [&] { return p.findButton(QStringLiteral("New presentation")) != nullptr; })) return false;
+  QGuiApplication::clipboard()->setText(lyrics);
+  return tapButton(p, QStringLiteral("New presentation"), [&] { return p.findButton(QStringLiteral("Paste lyrics")) != nullptr; }) &&
+         tapButton(p, QStringLiteral("Paste lyrics"), [&] { return int(p.container().read(tivroWorkspaceDataProvider).cards.size()) >= slides; });
+}
 bool openSongInTheSlideEditor(Program& p) {
   if (SlideEditorWindowScreen* editor = slideEditor(p)) return editor->state().slide.has_value();
-  QWidget* tabs = p.find<QWidget>([](QWidget* w) { return w->inherits("tivro::Za4PageTabs"); });
-  if (!tabs) return false;
-  p.input.click(settledCentre(tabs) - QPoint(tabs->width() * 38 / 100, 0));
-  if (!test::waitUntil([&] { return p.findButton(QStringLiteral("New presentation")) != nullptr; })) return false;
-  QGuiApplication::clipboard()->setText(QStringLiteral("[Verse 1]\nOne\n\n[Chorus]\nTwo\n\n[Verse 2]\nThree"));
-  const int before = p.window()->findChildren<Za4ThumbnailTile*>().size();
-  if (!tapButton(p, QStringLiteral("New presentation"), [&] { return p.findButton(QStringLiteral("Paste lyrics")) != nullptr; }) ||
-      !tapButton(p, QStringLiteral("Paste lyrics"), [&] { return p.window()->findChildren<Za4ThumbnailTile*>().size() >= before + 3; }))
-    return false;
+  if (!newDeck(p, QStringLiteral("[Verse 1]\nOne\n\n[Chorus]\nTwo\n\n[Verse 2]\nThree"), 3)) return false;
   p.input.doubleClick(Program::centre(tiles(p)[0]));
   return test::waitUntil([&] { return slideEditor(p) && slideEditor(p)->state().slide.has_value(); });
 }
@@ -836,67 +860,65 @@ QWidget* wellField(Program& p, const char* label) {
   return well ? well->editor() : nullptr;
 }
 
+const QString kAccountEmail = QStringLiteral("ruth@grace.example");
+const QString kAccountPassword = QStringLiteral("correct horse");
+
+// The ways into the forms, shared by the tables below.
+const auto byPlaceholder = [](const char* text) {
+  return [text](Program& p) -> QWidget* { return p.findField(QString::fromUtf8(text)); };
+};
+// A toolbar or sidebar button that opens an overlay.
+const auto button = [](const char* label) {
+  return [label](Program& p) {
+    const qsizetype routes = Za4Route::openRoutes(p.window()).size();
+    return tapButton(p, QString::fromUtf8(label), [&] { return Za4Route::openRoutes(p.window()).size() > routes; });
+  };
+};
+const auto tab = [](int percent, const char* placeholder) {
+  return [percent, placeholder](Program& p) {
+    return openTab(p, percent, [&] { return p.findField(QString::fromUtf8(placeholder)) != nullptr; });
+  };
+};
+const auto chord = [](const char* keys) {
+  return [keys](Program& p) {
+    p.input.key(QString::fromUtf8(keys));
+    return test::waitUntil([&] { return focusedField() != nullptr; });
+  };
+};
+const auto none = [](Program&) { return true; };
+const auto topOverlay = [](Program& p) -> QWidget* { return fieldInTopOverlay(p); };
+// A field of a Setup page, wheeled into view.
+const auto setupField = [](const char* page, std::function<QWidget*(Program&)> find) {
+  return [page, find](Program& p) {
+    QWidget* field = nullptr;
+    return openSetupPage(p, QString::fromUtf8(page), [&] { return (field = find(p)) != nullptr; }) &&
+           wheelIntoView(p, static_cast<QLineEdit*>(field));
+  };
+};
+const auto byKey = [](const char* key) {
+  return [key](Program& p) -> QWidget* { return p.find<QLineEdit>([&](QLineEdit* e) { return e->objectName() == QLatin1String(key); }); };
+};
+const auto remoteName = [](Program& p) -> QWidget* { return p.findField(za4RemoteNamePlaceholder(QHostInfo::localHostName())); };
+const auto signedIn = [](Program& p) {
+  auto& account = p.container().read(accountControllerProvider.controller());
+  return !test::await(account.signIn(kAccountEmail, kAccountPassword)).has_value();
+};
+const auto overlayField = [](Program& p) { return [&p] { return fieldInTopOverlay(p) != nullptr; }; };
+// A macro of one step, a wait, open in the macro editor.
+const auto macroWithAWait = [](Program& p) {
+  if (!openSetupPage(p, QStringLiteral("Keyboard & Macros"), [&] { return p.findButton(QStringLiteral("New macro")) != nullptr; }))
+    return false;
+  if (p.findButton(QStringLiteral("Rename"))) return true;
+  if (!tapButton(p, QStringLiteral("New macro"), menuOpened(p))) return false;
+  p.input.key(QStringLiteral("Down"));
+  p.input.key(QStringLiteral("Return"));
+  return test::waitUntil([&] { return p.findButton(QStringLiteral("Wait")) != nullptr; }) &&
+         tapButton(p, QStringLiteral("Wait"), [&] { return p.findButton(QStringLiteral("Rename")) != nullptr; });
+};
+
 // Every overlay and form the operator types into, each field of each, in turn.
 TEST(OperatorRoad, OverlaysAndFormsKeepEveryTypedKey) {
-  if (!test::insideVirtualScreen()) GTEST_SKIP() << "runs inside its own display";
-  // An account to sign in to, on the stand-in service on this machine.
-  test::FakeAccountService accounts;
-  ASSERT_TRUE(accounts.start());
-  const QString email = QStringLiteral("ruth@grace.example"), password = QStringLiteral("correct horse");
-  accounts.addAccount({email, password, QStringLiteral("Ruth Park"), {}, QStringLiteral("grace"), true, true});
-  qputenv("TIVRO_ACCOUNT_BASE_URL", accounts.baseUrl().toString().toUtf8());
-  Program p(dataDirForChild());
-  ASSERT_TRUE(p.start()) << "the program did not come up";
-
-  const auto byPlaceholder = [](const char* text) {
-    return [text](Program& p) -> QWidget* { return p.findField(QString::fromUtf8(text)); };
-  };
-  const auto button = [](const char* label) { return [label](Program& p) { return p.clickButton(QString::fromUtf8(label)); }; };
-  const auto chord = [](const char* keys) {
-    return [keys](Program& p) {
-      p.input.key(QString::fromUtf8(keys));
-      return test::waitUntil([&] { return focusedField() != nullptr; });
-    };
-  };
-  const auto none = [](Program&) { return true; };
-  const auto topOverlay = [](Program& p) -> QWidget* { return fieldInTopOverlay(p); };
-  // A field of a Setup page, wheeled into view.
-  const auto setupField = [](const char* page, std::function<QWidget*(Program&)> find) {
-    return [page, find](Program& p) {
-      QWidget* field = nullptr;
-      return openSetupPage(p, QString::fromUtf8(page), [&] { return (field = find(p)) != nullptr; }) &&
-             wheelIntoView(p, static_cast<QLineEdit*>(field));
-    };
-  };
-  const auto byKey = [](const char* key) {
-    return [key](Program& p) -> QWidget* { return p.find<QLineEdit>([&](QLineEdit* e) { return e->objectName() == QLatin1String(key); }); };
-  };
-  const auto remoteName = [](Program& p) -> QWidget* { return p.findField(za4RemoteNamePlaceholder(QHostInfo::localHostName())); };
-  const auto signedIn = [&, email, password](Program& p) {
-    auto& account = p.container().read(accountControllerProvider.controller());
-    return !test::await(account.signIn(email, password)).has_value();
-  };
-  const auto overlayField = [](Program& p) { return [&p] { return fieldInTopOverlay(p) != nullptr; }; };
-  const auto menuOpened = [](Program& p) {
-    return [&p, routes = Za4Route::openRoutes(p.window()).size()] {
-      return QApplication::activePopupWidget() != nullptr || Za4Route::openRoutes(p.window()).size() > routes;
-    };
-  };
-  // A macro of one step, a wait, open in the macro editor.
-  const auto macroWithAWait = [=](Program& p) {
-    if (!openSetupPage(p, QStringLiteral("Keyboard & Macros"), [&] { return p.findButton(QStringLiteral("New macro")) != nullptr; }))
-      return false;
-    if (p.findButton(QStringLiteral("Rename"))) return true;
-    if (!tapButton(p, QStringLiteral("New macro"), menuOpened(p))) return false;
-    p.input.key(QStringLiteral("Down"));
-    p.input.key(QStringLiteral("Return"));
-    return test::waitUntil([&] { return p.findButton(QStringLiteral("Wait")) != nullptr; }) &&
-           tapButton(p, QStringLiteral("Wait"), [&] { return p.findButton(QStringLiteral("Rename")) != nullptr; });
-  };
-  const auto songField = [](int index) { return [index](Program& p) { return songPanelField(p, index); }; };
-  const auto openSongField = [](int index) {
-    return [index](Program& p) { return openSongWords(p) && test::waitUntil([&] { return songPanelField(p, index) != nullptr; }); };
-  };
+  SKIP_OUTSIDE_SCREEN();
   const std::vector<Form> forms{
       {"library filter", none, byPlaceholder("Filter library and folders"), Then::clear},
       {"message popover", button("Message"), byPlaceholder("Wrap up in 2 minutes"), Then::escapeCloses},
@@ -919,11 +941,11 @@ TEST(OperatorRoad, OverlaysAndFormsKeepEveryTypedKey) {
        }},
       {"quick open", chord("ctrl+k"), [](Program&) -> QWidget* { return focusedField(); }, Then::escapeCloses},
       {"command palette", chord("ctrl+shift+k"), [](Program&) -> QWidget* { return focusedField(); }, Then::escapeCloses},
-      {"scripture reference", [](Program& p) { return p.clickScriptureTab(); },
+      {"scripture reference", tab(37, "John 3:16, Psalm 23, Romans 8:28-39"),
        byPlaceholder("John 3:16, Psalm 23, Romans 8:28-39"), Then::clear},
       {"scripture books filter", none, byPlaceholder("Filter"), Then::clear},
-      {"media search", [](Program& p) { return p.clickTab(62); }, byPlaceholder("Search media"), Then::clear},
-      {"search settings", [](Program& p) { return p.clickSetupTab(); }, byPlaceholder("Search settings"), Then::clear},
+      {"media search", tab(62, "Search media"), byPlaceholder("Search media"), Then::clear},
+      {"search settings", tab(88, "Search settings"), byPlaceholder("Search settings"), Then::clear},
       {"ndi sender name", setupField("Outputs", byPlaceholder("Tivro - Audience")), byPlaceholder("Tivro - Audience"),
        Then::enterStays,
        [](Program& p, QWidget*) { return p.container().read(generalSettingsProvider).ndiOutput.senderName == kTyped; }},
@@ -934,9 +956,13 @@ TEST(OperatorRoad, OverlaysAndFormsKeepEveryTypedKey) {
       {"search shortcuts", setupField("Keyboard & Macros", byPlaceholder("Search shortcuts")), byPlaceholder("Search shortcuts"),
        Then::clear},
       {"macro step search",
-       [](Program& p) {
-         return p.clickSetupTab() && p.clickButton(QStringLiteral("Keyboard & Macros")) &&
-                p.clickButton(QStringLiteral("New macro")) && chooseFirstMenuEntry(p);
+       [=](Program& p) {
+         if (!openSetupPage(p, QStringLiteral("Keyboard & Macros"), [&] { return p.findButton(QStringLiteral("New macro")) != nullptr; }) ||
+             !tapButton(p, QStringLiteral("New macro"), menuOpened(p)))
+           return false;
+         p.input.key(QStringLiteral("Down"));
+         p.input.key(QStringLiteral("Return"));
+         return true;
        },
        byPlaceholder("Search steps"), Then::escapeEmpties},
       {"macro name", [=](Program& p) { return macroWithAWait(p) && tapButton(p, QStringLiteral("Rename"), overlayField(p)); },
@@ -948,18 +974,73 @@ TEST(OperatorRoad, OverlaysAndFormsKeepEveryTypedKey) {
                 (p.input.key(QStringLiteral("Down")), p.input.key(QStringLiteral("Return")), test::waitUntil(overlayField(p)));
        },
        topOverlay, Then::escapeCloses},
-      {"sign in email", [](Program& p) { return p.clickButton(QStringLiteral("Account")) && p.clickButton(QStringLiteral("Sign in")); },
+  };
+  for (const Form& form : forms) typeInto(p, form);
+
+  // On Setup the search key moves into "Search settings", not into quick open.
+  ASSERT_TRUE(openSetupPage(p, QStringLiteral("Keyboard & Macros"), [&] { return p.findField(QStringLiteral("Search shortcuts")); }));
+  QLineEdit* search = p.findField(QStringLiteral("Search settings"));
+  ASSERT_TRUE(search);
+  ASSERT_FALSE(search->hasFocus());
+  p.input.key(QStringLiteral("ctrl+f"));
+  EXPECT_TRUE(test::waitUntil([&] { return search->hasFocus(); })) << "Ctrl+F on Setup";
+  EXPECT_EQ(p.container().read(appLayoutProvider).overlay, OverlayType::none);
+}
+
+// The account's sheet and dialogs, signed out and then signed in to the stand-in service.
+TEST(OperatorRoad, AccountFormsKeepEveryTypedKey) {
+  if (!test::insideVirtualScreen()) GTEST_SKIP() << "runs inside its own display";
+  // An account to sign in to, on the stand-in service on this machine.
+  test::FakeAccountService accounts;
+  ASSERT_TRUE(accounts.start());
+  accounts.addAccount({kAccountEmail, kAccountPassword, QStringLiteral("Ruth Park"), {}, QStringLiteral("grace"), true, true});
+  qputenv("TIVRO_ACCOUNT_BASE_URL", accounts.baseUrl().toString().toUtf8());
+  Program p(dataDirForChild());
+  ASSERT_TRUE(p.start()) << "the program did not come up";
+
+  const std::vector<Form> forms{
+      {"sign in email",
+       [](Program& p) {
+         return openSetupPage(p, QStringLiteral("Account"), [&] { return p.findButton(QStringLiteral("Sign in")); }) &&
+                tapButton(p, QStringLiteral("Sign in"), [&] { return wellField(p, "Email"); });
+       },
        [](Program& p) { return wellField(p, "Email"); }, Then::clear},
-      {"sign in password", none, [](Program& p) { return wellField(p, "Password"); }, Then::escapeCloses},
+      {"sign in password", none, [](Program& p) { return wellField(p, "Password"); }, Then::clear},
+      {"sign up name",
+       [](Program& p) {
+         return tap(p, inTopOverlay(p, QStringLiteral("Create account")), [&] { return wellField(p, "Name"); });
+       },
+       [](Program& p) { return wellField(p, "Name"); }, Then::clear},
+      {"sign up email", none, [](Program& p) { return wellField(p, "Email"); }, Then::clear},
+      {"sign up password", none, [](Program& p) { return wellField(p, "Password"); }, Then::escapeCloses},
+      {"forgotten password email",
+       [](Program& p) {
+         return openSetupPage(p, QStringLiteral("Account"), [&] { return p.findButton(QStringLiteral("Sign in")); }) &&
+                tapButton(p, QStringLiteral("Sign in"), [&] { return p.findButton(QStringLiteral("Forgot password?")); }) &&
+                tap(p, inTopOverlay(p, QStringLiteral("Forgot password?")), [&] { return !wellField(p, "Password"); });
+       },
+       [](Program& p) { return wellField(p, "Email"); }, Then::escapeCloses},
       {"current password",
-       [=](Program& p) { return signedIn(p) && accountPageButton(p, "Change password…"); },
+       [](Program& p) { return signedIn(p) && accountPageButton(p, "Change password…"); },
        [](Program& p) { return wellField(p, "Current password"); }, Then::clear},
       {"new password", none, [](Program& p) { return wellField(p, "New password"); }, Then::escapeCloses},
       {"delete account password", [](Program& p) { return accountPageButton(p, "Delete account…"); },
        [](Program& p) { return wellField(p, "Password"); }, Then::clear},
       {"delete account confirmation", none, [](Program& p) { return wellField(p, "Type DELETE to confirm"); },
        Then::escapeCloses},
-      // Words mode of a song: each detail saved with Tab, which goes on to the next.
+  };
+  for (const Form& form : forms) typeInto(p, form);
+}
+
+// Words mode of a song: each detail, section and arrangement name saved with Tab, which goes on
+// to the next; then the words themselves.
+TEST(OperatorRoad, SongFormsKeepEveryTypedKeyThroughTab) {
+  SKIP_OUTSIDE_SCREEN();
+  const auto songField = [](int index) { return [index](Program& p) { return songPanelField(p, index); }; };
+  const auto openSongField = [](int index) {
+    return [index](Program& p) { return openSongWords(p) && test::waitUntil([&] { return songPanelField(p, index) != nullptr; }); };
+  };
+  const std::vector<Form> forms{
       {"song artist", openSongField(0), songField(0), Then::tab, hasCommitted},
       {"song author", none, songField(1), Then::tab, hasCommitted, true},
       {"song publisher", none, songField(2), Then::tab, hasCommitted, true},
@@ -971,10 +1052,7 @@ TEST(OperatorRoad, OverlaysAndFormsKeepEveryTypedKey) {
       {"song section 3", none, songField(8), Then::tab, hasCommitted, true},
       {"song arrangement name",
        [](Program& p) {
-         const int fields = p.find<QWidget>([](QWidget* w) { return w->objectName() == u"za4-song-panel"; })
-                                ? int(fieldsIn(p.find<QWidget>([](QWidget* w) { return w->objectName() == u"za4-song-panel"; })).size())
-                                : 0;
-         return fields > 9 || tapButton(p, QStringLiteral("New arrangement"), [&] { return songPanelField(p, 9) != nullptr; });
+         return songPanelField(p, 9) || tapButton(p, QStringLiteral("New arrangement"), [&] { return songPanelField(p, 9) != nullptr; });
        },
        songField(9), Then::tab, hasCommitted},
       {"song words", none, [](Program& p) -> QWidget* {
@@ -983,64 +1061,116 @@ TEST(OperatorRoad, OverlaysAndFormsKeepEveryTypedKey) {
        Then::clear},
   };
   for (const Form& form : forms) typeInto(p, form);
-
-  // Every field of the slide editor's inspector: the slide's, then a text box's.
-  const auto sweep = [&](const char* where, QWidget* area) {
-    SCOPED_TRACE(where);
-    ASSERT_TRUE(area);
-    const QList<QWidget*> fields = fieldsIn(area);
-    EXPECT_FALSE(fields.isEmpty()) << "no fields";
-    for (int i = 0; i < fields.size(); ++i) {
-      const QPointer<QWidget> field = fields[i];
-      const std::string name = std::string(where) + " field " + std::to_string(i + 1) + " " + field->objectName().toStdString() +
-                               " " + (field->parentWidget() ? field->parentWidget()->objectName().toStdString() : "");
-      typeInto(p, {name.c_str(), none, [field](Program&) -> QWidget* { return field.data(); },
-                   isNumberEditor(field) ? Then::escapeReverts : Then::clear});
-    }
-  };
-  {
-    SlideEditorWindowScreen* editor = slideEditor(p);
-    ASSERT_TRUE(editor);
-    Za4SegmentedControl* words = wordsSwitch(p);
-    ASSERT_TRUE(words && tap(p, words->segments().value(0), [&] { return !inWordsMode(p); }));
-    QWidget* inspector = p.find<QWidget>([](QWidget* w) { return w->inherits("tivro::Za4SlideInspector"); });
-    sweep("slide", inspector);
-    const auto elements = [&] { return editor->state().slide ? editor->state().slide->elements.size() : -1; };
-    const qsizetype start = elements();
-    ASSERT_TRUE(tap(p, p.find<QWidget>([](QWidget* w) { return w->inherits("tivro::SlideEditorStage"); }),
-                    [] { return !takesTyping(QApplication::focusWidget()); }))
-        << "a click on the slide left a field holding the keys";
-    p.input.key(QStringLiteral("t"));
-    ASSERT_TRUE(test::waitUntil([&] { return elements() == start + 1 && !editor->state().selectedIds.isEmpty(); }))
-        << "T added no text box";
-    sweep("text box", inspector);
-    p.input.key(QStringLiteral("ctrl+Return"));
-    ASSERT_TRUE(test::waitUntil([&] { return !slideEditor(p); }));
-  }
-  {
-    auto& actions = *p.container().read(tivroShellActionsProvider);
-    test::await(actions.openStageEditor(p.container().read(stageOutputSceneProvider)));
-    Za4StageEditor* editor = nullptr;
-    ASSERT_TRUE(test::waitUntil([&] { return (editor = p.find<Za4StageEditor>([](auto*) { return true; })) != nullptr; }));
-    for (const char* object : {"Clock", "Notes"}) {
-      ASSERT_TRUE(tap(p, p.find<QWidget>([&](QWidget* w) { return w->accessibleName() == QLatin1String(object); }),
-                      [&] { return !fieldsIn(editor->inspectorPanel()).isEmpty(); }))
-          << object;
-      sweep(object, editor->inspectorPanel());
-    }
-    p.input.key(QStringLiteral("ctrl+Return"));
-    ASSERT_TRUE(test::waitUntil([&] { return !p.find<Za4StageEditor>([](auto*) { return true; }); }));
-  }
-
-  // On Setup the search key moves into "Search settings", not into quick open.
-  ASSERT_TRUE(openSetupPage(p, QStringLiteral("Keyboard & Macros"), [&] { return p.findField(QStringLiteral("Search shortcuts")); }));
-  QLineEdit* search = p.findField(QStringLiteral("Search settings"));
-  ASSERT_TRUE(search);
-  ASSERT_FALSE(search->hasFocus());
-  p.input.key(QStringLiteral("ctrl+f"));
-  EXPECT_TRUE(test::waitUntil([&] { return search->hasFocus(); })) << "Ctrl+F on Setup";
-  EXPECT_EQ(p.container().read(appLayoutProvider).overlay, OverlayType::none);
 }
+
+// Types into every field inside `area`, top to bottom: a number field is left with Escape,
+// any other emptied.
+void sweep(Program& p, const char* where, QWidget* area) {
+  SCOPED_TRACE(where);
+  ASSERT_TRUE(area);
+  const QList<QWidget*> fields = fieldsIn(area);
+  EXPECT_FALSE(fields.isEmpty()) << "no fields";
+  for (int i = 0; i < fields.size(); ++i) {
+    const QPointer<QWidget> field = fields[i];
+    const std::string name = std::string(where) + " field " + std::to_string(i + 1) + " " + field->objectName().toStdString() +
+                             " " + (field->parentWidget() ? field->parentWidget()->objectName().toStdString() : "");
+    typeInto(p, {name.c_str(), none, [field](Program&) -> QWidget* { return field.data(); },
+                 isNumberEditor(field) ? Then::escapeReverts : Then::clear});
+  }
+}
+
+// Every field of the slide editor's inspector (the slide's, then a text box's), and the show's
+// Edit view of a deck.
+TEST(OperatorRoad, SlideEditorFormsKeepEveryTypedKey) {
+  SKIP_OUTSIDE_SCREEN();
+  ASSERT_TRUE(openSongInTheSlideEditor(p));
+  SlideEditorWindowScreen* editor = slideEditor(p);
+  ASSERT_TRUE(editor);
+  Za4SegmentedControl* words = wordsSwitch(p);
+  ASSERT_TRUE(words && tap(p, words->segments().value(0), [&] { return !inWordsMode(p); }));
+  QWidget* inspector = p.find<QWidget>([](QWidget* w) { return w->inherits("tivro::Za4SlideInspector"); });
+  sweep(p, "slide", inspector);
+  const auto elements = [&] { return editor->state().slide ? editor->state().slide->elements.size() : -1; };
+  const qsizetype start = elements();
+  ASSERT_TRUE(tap(p, p.find<QWidget>([](QWidget* w) { return w->inherits("tivro::SlideEditorStage"); }),
+                  [] { return !takesTyping(QApplication::focusWidget()); }))
+      << "a click on the slide left a field holding the keys";
+  p.input.key(QStringLiteral("t"));
+  ASSERT_TRUE(test::waitUntil([&] { return elements() == start + 1 && !editor->state().selectedIds.isEmpty(); }))
+      << "T added no text box";
+  sweep(p, "text box", inspector);
+  p.input.key(QStringLiteral("ctrl+Return"));
+  ASSERT_TRUE(test::waitUntil([&] { return !slideEditor(p); }));
+
+  // The show's Edit view of a deck: each slide's name and text.
+  const auto editRow = [](const char* key) {
+    return [key](Program& p) -> QWidget* {
+      const QString name = QString::fromLatin1(key);
+      return p.find<QWidget>([&](QWidget* w) { return w->objectName() == name && takesTyping(w); });
+    };
+  };
+  typeInto(p, {"edit view slide name",
+               [&](Program& p) {
+                 Za4SegmentedControl* modes = nullptr;
+                 return newDeck(p, QStringLiteral("One\n\nTwo"), 2) && test::waitUntil([&] {
+                          return (modes = p.find<Za4SegmentedControl>([](QWidget* w) { return w->objectName() == u"za4-show-view-mode"; }));
+                        }) &&
+                        tap(p, modes->segments().value(1), [&] { return editRow("za4-edit-row-name")(p) != nullptr; });
+               },
+               editRow("za4-edit-row-name"), Then::clear});
+  typeInto(p, {"edit view slide text", none, editRow("za4-edit-row-text"), Then::clear});
+
+}
+
+// Every field of the stage editor's inspector, for an object on the layout and two added to it.
+TEST(OperatorRoad, StageEditorFormsKeepEveryTypedKey) {
+  SKIP_OUTSIDE_SCREEN();
+  auto& actions = *p.container().read(tivroShellActionsProvider);
+  test::await(actions.openStageEditor(p.container().read(stageOutputSceneProvider)));
+  Za4StageEditor* editor = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (editor = p.find<Za4StageEditor>([](auto*) { return true; })) != nullptr; }));
+  // An object on the layout, then two added to it (each comes in selected).
+  const auto inspecting = [&](const char* object) {
+    return [&, object] {
+      return p.find<Za4TextView>([&](Za4TextView* t) {
+        return editor->inspectorPanel()->isAncestorOf(t) && t->text().startsWith(QLatin1String(object));
+      }) != nullptr;
+    };
+  };
+  ASSERT_TRUE(tap(p, p.find<QWidget>([](QWidget* w) { return w->accessibleName() == u"Clock"; }),
+                  [&] { return inspecting("Clock")() && !fieldsIn(editor->inspectorPanel()).isEmpty(); }));
+  sweep(p, "Clock", editor->inspectorPanel());
+  typeInto(p, {"stage object name",
+               [&](Program& p) {
+                 return tapButton(p, QStringLiteral("More object actions"), menuOpened(p)) &&
+                        (p.input.key(QStringLiteral("Down")), p.input.key(QStringLiteral("Return")),
+                         test::waitUntil([&] { return editor->inspectorPanel()->nameField() != nullptr; }));
+               },
+               [&](Program&) -> QWidget* {
+                 Za4StageNameField* name = editor->inspectorPanel()->nameField();
+                 return name ? name->findChild<QLineEdit*>() : nullptr;
+               },
+               Then::enter, [&](Program&, QWidget*) {
+                 return !editor->inspectorPanel()->nameField() && p.find<Za4TextView>([&](Za4TextView* t) {
+                   return editor->inspectorPanel()->isAncestorOf(t) && t->text() == kTyped;
+                 });
+               }});
+  const auto shown = [&] {
+    QStringList texts;
+    for (Za4TextView* t : editor->inspectorPanel()->findChildren<Za4TextView*>())
+      if (t->isVisible()) texts << t->text();
+    return texts;
+  };
+  for (const char* object : {"Notes", "Text box"}) {
+    const QString add = QStringLiteral("Add %1 to stage").arg(QLatin1String(object));
+    const QStringList before = shown();
+    ASSERT_TRUE(tapButton(p, add, [&] { return shown() != before; })) << object;
+    sweep(p, object, editor->inspectorPanel());
+  }
+  p.input.key(QStringLiteral("ctrl+Return"));
+  ASSERT_TRUE(test::waitUntil([&] { return !p.find<Za4StageEditor>([](auto*) { return true; }); }));
+}
+
 
 // Inside either editor every letter and the clearing keys are the editor's or nobody's: none
 // reaches the show's live commands.
@@ -1104,7 +1234,9 @@ TEST(OperatorInput, Roads) {
                            "TextFieldsTakeClicksOnTheFirstStartAndAfterAFileDialog",
                            "StageEditorKeysAfterAnInspectorFieldAndAfterDone", "LeavingFullScreenKeepsTheWindowMaximised",
                            "DoubleClickOnTheSlideEditorsDone", "SlideEditorKeysAfterAPictureFromTheFileDialog",
-                           "SearchKeyFromTheScriptureRailsFilter", "OverlaysAndFormsKeepEveryTypedKey",
+                           "SearchKeyFromTheScriptureRailsFilter", "OverlaysAndFormsKeepEveryTypedKey", "AccountFormsKeepEveryTypedKey",
+                           "SongFormsKeepEveryTypedKeyThroughTab", "SlideEditorFormsKeepEveryTypedKey",
+                           "StageEditorFormsKeepEveryTypedKey",
                            "EditorsKeepTheLettersAndClearKeysFromTheShow"}) {
     QTemporaryDir data;
     SCOPED_TRACE(road);
