@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QWindow>
 #include <cstdio>
 #include <utility>
@@ -647,16 +648,19 @@ bool hasFolderNamed(Program& p, const QString& name) {
 QString textOf(const QWidget* w) {
   if (const auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
   if (const auto* e = qobject_cast<const QPlainTextEdit*>(w)) return e->toPlainText();
+  if (const auto* e = qobject_cast<const QTextEdit*>(w)) return e->toPlainText();
   return {};
 }
 void clearText(QWidget* w) {
   if (auto* e = qobject_cast<QLineEdit*>(w)) e->clear();
   if (auto* e = qobject_cast<QPlainTextEdit*>(w)) e->clear();
+  if (auto* e = qobject_cast<QTextEdit*>(w)) e->clear();
 }
 bool takesTyping(const QWidget* w) {
   if (!w || !w->isVisible() || !w->isEnabled()) return false;
   if (const auto* e = qobject_cast<const QLineEdit*>(w)) return !e->isReadOnly();
   if (const auto* e = qobject_cast<const QPlainTextEdit*>(w)) return !e->isReadOnly();
+  if (const auto* e = qobject_cast<const QTextEdit*>(w)) return !e->isReadOnly();
   return false;
 }
 bool isNumberEditor(const QWidget* w) { return w->parentWidget() && w->parentWidget()->inherits("tivro::Za4NumberField"); }
@@ -824,9 +828,16 @@ bool newDeck(Program& p, const QString& lyrics, int slides) {
 }
 bool openSongInTheSlideEditor(Program& p) {
   if (SlideEditorWindowScreen* editor = slideEditor(p)) return editor->state().slide.has_value();
-  if (!newDeck(p, QStringLiteral("[Verse 1]\nOne\n\n[Chorus]\nTwo\n\n[Verse 2]\nThree"), 3)) return false;
-  p.input.doubleClick(Program::centre(tiles(p)[0]));
-  return test::waitUntil([&] { return slideEditor(p) && slideEditor(p)->state().slide.has_value(); });
+  if (!newDeck(p, QStringLiteral("[Verse 1]\nOne\n\n[Chorus]\nTwo\n\n[Verse 2]\nThree"), 3)) {
+    ADD_FAILURE() << "no new deck";
+    return false;
+  }
+  Za4ThumbnailTile* first = nullptr;
+  if (!test::waitUntil([&] { return !tiles(p).isEmpty() && (first = tiles(p)[0]); })) return false;
+  p.input.doubleClick(settledCentre(first));
+  const bool opened = test::waitUntil([&] { return slideEditor(p) && slideEditor(p)->state().slide.has_value(); });
+  if (!opened) ADD_FAILURE() << "a double click on the first tile opened no editor";
+  return opened;
 }
 Za4SegmentedControl* wordsSwitch(Program& p) {
   return p.find<Za4SegmentedControl>([](QWidget* w) { return w->objectName() == u"za4-slide-words-mode"; });
@@ -838,8 +849,13 @@ bool openSongWords(Program& p) {
   Za4SegmentedControl* words = nullptr;
   // The editor takes no clicks while it loads the deck.
   if (!test::waitUntil([&] { return !slideEditor(p)->state().isLoading && (words = wordsSwitch(p)) != nullptr; })) return false;
-  // The bar places the switch once the deck is in; tap clicks it where it then stays.
-  return tap(p, words->segments().value(1), [&] { return inWordsMode(p); });
+  // The bar lays the switch out again once the song behind the deck is found, which may come
+  // after the click: the click is given again where the switch went.
+  bool shown = false;
+  for (int attempt = 0; attempt < 3 && !shown; ++attempt)
+    shown = tap(p, words->segments().value(1), [&] { return inWordsMode(p); });
+  if (!shown) ADD_FAILURE() << "Words did not show the song's words";
+  return shown;
 }
 // The song panel's inline fields, top to bottom: the details, then the section names, then the
 // arrangement's name.
@@ -1086,8 +1102,9 @@ TEST(OperatorRoad, SlideEditorFormsKeepEveryTypedKey) {
   ASSERT_TRUE(openSongInTheSlideEditor(p));
   SlideEditorWindowScreen* editor = slideEditor(p);
   ASSERT_TRUE(editor);
-  Za4SegmentedControl* words = wordsSwitch(p);
-  ASSERT_TRUE(words && tap(p, words->segments().value(0), [&] { return !inWordsMode(p); }));
+  Za4SegmentedControl* words = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return !editor->state().isLoading && (words = wordsSwitch(p)) != nullptr; }));
+  ASSERT_TRUE(tap(p, words->segments().value(0), [&] { return !inWordsMode(p); }));
   QWidget* inspector = p.find<QWidget>([](QWidget* w) { return w->inherits("tivro::Za4SlideInspector"); });
   sweep(p, "slide", inspector);
   const auto elements = [&] { return editor->state().slide ? editor->state().slide->elements.size() : -1; };
@@ -1099,6 +1116,20 @@ TEST(OperatorRoad, SlideEditorFormsKeepEveryTypedKey) {
   ASSERT_TRUE(test::waitUntil([&] { return elements() == start + 1 && !editor->state().selectedIds.isEmpty(); }))
       << "T added no text box";
   sweep(p, "text box", inspector);
+  // The words of a text box, typed on the slide itself; Escape ends the edit.
+  QWidget* stage = p.find<QWidget>([](QWidget* w) { return w->inherits("tivro::SlideEditorStage"); });
+  const auto inlineField = [](Program&) -> QWidget* {
+    QWidget* focus = QApplication::focusWidget();
+    return focus && focus->inherits("tivro::SlideInlineTextField") ? focus : nullptr;
+  };
+  typeInto(p, {"text on the slide",
+               [&](Program& p) {
+                 p.input.doubleClick(settledCentre(stage));
+                 return test::waitUntil([&] { return inlineField(p) != nullptr; });
+               },
+               inlineField, Then::clear});
+  p.input.key(QStringLiteral("Escape"));
+  ASSERT_TRUE(test::waitUntil([] { return !takesTyping(QApplication::focusWidget()); })) << "Escape left the text on the slide open";
   p.input.key(QStringLiteral("ctrl+Return"));
   ASSERT_TRUE(test::waitUntil([&] { return !slideEditor(p); }));
 
