@@ -695,11 +695,16 @@ QPoint settledCentre(const QWidget* w) {
   });
   return last;
 }
-// Clicks the widget and waits for what the click brings.
+// Clicks the widget and waits for what the click brings. A page shown a moment ago may still
+// lay itself out again under the pointer (its controls moving when their data arrives): a click
+// that brought nothing is given again where the widget then is.
 bool tap(Program& p, QWidget* w, const std::function<bool()>& brought) {
-  if (!w) return false;
-  p.input.click(settledCentre(w));
-  return test::waitUntil(brought);
+  const QPointer<QWidget> target = w;
+  for (int attempt = 0; attempt < 3 && target; ++attempt) {
+    p.input.click(settledCentre(target));
+    if (test::waitUntil(brought)) return true;
+  }
+  return false;
 }
 bool tapButton(Program& p, const QString& label, const std::function<bool()>& brought) {
   QWidget* button = nullptr;
@@ -762,8 +767,8 @@ void typeInto(Program& p, const Form& form) {
     }
     EXPECT_TRUE(field->hasFocus()) << "Tab from the field before did not reach this one";
   }
-  if (!field->hasFocus()) p.input.click(settledCentre(field));
-  if (!test::waitUntil([&] { return field && field->hasFocus(); })) {
+  if (!field->hasFocus()) tap(p, field, [&] { return field && field->hasFocus(); });
+  if (!field || !field->hasFocus()) {
     const QWidget* focus = QApplication::focusWidget();
     return ADD_FAILURE() << "the click gave the field no focus; it is on "
                          << (focus ? focus->metaObject()->className() : "nothing");
@@ -849,11 +854,7 @@ bool openSongWords(Program& p) {
   Za4SegmentedControl* words = nullptr;
   // The editor takes no clicks while it loads the deck.
   if (!test::waitUntil([&] { return !slideEditor(p)->state().isLoading && (words = wordsSwitch(p)) != nullptr; })) return false;
-  // The bar lays the switch out again once the song behind the deck is found, which may come
-  // after the click: the click is given again where the switch went.
-  bool shown = false;
-  for (int attempt = 0; attempt < 3 && !shown; ++attempt)
-    shown = tap(p, words->segments().value(1), [&] { return inWordsMode(p); });
+  const bool shown = tap(p, words->segments().value(1), [&] { return inWordsMode(p); });
   if (!shown) ADD_FAILURE() << "Words did not show the song's words";
   return shown;
 }
