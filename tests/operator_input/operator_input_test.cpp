@@ -11,20 +11,27 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QGraphicsEffect>
 #include <QHostInfo>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QWindow>
 #include <cstdio>
+#include <utility>
 
 #include "app/entry/tivro_app.h"
 #include "app/entry/tivro_main.h"
+#include "features/account/state/account_controller.h"
 #include "features/commands/live_key_hint.h"
 #include "shared/services/focus/live_key_guard.h"
 #include "ui/za4/za4_route.h"
 #include "ui/za4/za4_theme.h"
 #include "features/output_management/stage_editor/stage_editor_window_screen.h"
+#include "features/output_management/stage_editor/za4_stage_fields.h"
 #include "features/output_management/stage_editor/za4_stage_properties.h"
 #include "features/output_management/services/display_enumerator.h"
 #include "features/output_management/state/display_settings_controller.h"
@@ -45,10 +52,15 @@
 #include "state/settings/general_settings.h"
 #include "support/task_wait.h"
 #include "support/test_support.h"
+#include "support/account_fake/fake_account_service.h"
 #include "support/virtual_x_server.h"
 #include "ui/za4/za4_button.h"
+#include "ui/za4/za4_commit_field.h"
 #include "ui/za4/za4_rows.h"
+#include "ui/za4/za4_segmented.h"
 #include "ui/za4/za4_tiles.h"
+#include "ui/za4/za4_views.h"
+#include "ui/za4/za4_well.h"
 #include "x_input.h"
 
 namespace tivro {
@@ -613,16 +625,17 @@ bool wheelIntoView(Program& p, QLineEdit* field) {
   return inView();
 }
 
-// The menu that opened takes the keys: Down to its first entry, Return to choose it.
-bool chooseFirstMenuEntry(Program& p) {
-  const int routes = Za4Route::openRoutes(p.window()).size();
-  if (!test::waitUntil([&] {
-        return QApplication::activePopupWidget() != nullptr || Za4Route::openRoutes(p.window()).size() > routes;
-      }))
-    return false;
-  p.key(QStringLiteral("Down"));
-  p.key(QStringLiteral("Return"));
-  return true;
+// A control of the overlay on top, by its spoken name.
+QWidget* inTopOverlay(Program& p, const QString& name) {
+  QWidget* found = nullptr;
+  test::waitUntil([&] {
+    const QList<Za4Route*> routes = Za4Route::openRoutes(p.window());
+    if (routes.isEmpty()) return false;
+    for (QWidget* w : routes.last()->findChildren<QWidget*>())
+      if (w->isVisible() && w->accessibleName() == name) found = w;
+    return found != nullptr;
+  });
+  return found;
 }
 
 bool hasFolderNamed(Program& p, const QString& name) {
@@ -631,45 +644,304 @@ bool hasFolderNamed(Program& p, const QString& name) {
   return false;
 }
 
-// Every overlay and form the operator types into: the click gives the field the typing, every
-// key of the sentence lands in it (none runs a show command, the audience sees nothing new),
-// and then Escape closes the overlay or Enter runs its primary action.
+// The text a field holds, line or block.
+QString textOf(const QWidget* w) {
+  if (const auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
+  if (const auto* e = qobject_cast<const QPlainTextEdit*>(w)) return e->toPlainText();
+  if (const auto* e = qobject_cast<const QTextEdit*>(w)) return e->toPlainText();
+  return {};
+}
+void clearText(QWidget* w) {
+  if (auto* e = qobject_cast<QLineEdit*>(w)) e->clear();
+  if (auto* e = qobject_cast<QPlainTextEdit*>(w)) e->clear();
+  if (auto* e = qobject_cast<QTextEdit*>(w)) e->clear();
+}
+bool takesTyping(const QWidget* w) {
+  if (!w || !w->isVisible() || !w->isEnabled()) return false;
+  if (const auto* e = qobject_cast<const QLineEdit*>(w)) return !e->isReadOnly();
+  if (const auto* e = qobject_cast<const QPlainTextEdit*>(w)) return !e->isReadOnly();
+  if (const auto* e = qobject_cast<const QTextEdit*>(w)) return !e->isReadOnly();
+  return false;
+}
+bool isNumberEditor(const QWidget* w) { return w->parentWidget() && w->parentWidget()->inherits("tivro::Za4NumberField"); }
+// What an inline field last had confirmed by its owner.
+QString committedValue(const QWidget* editor) {
+  const auto* box = editor ? qobject_cast<const Za4CommitField*>(editor->parentWidget()) : nullptr;
+  return box ? box->value() : QString();
+}
+// Every field that takes typing inside `area`, top to bottom.
+QList<QWidget*> fieldsIn(const QWidget* area) {
+  QList<QWidget*> out;
+  for (QWidget* w : area->findChildren<QWidget*>())
+    if (takesTyping(w)) out << w;
+  std::sort(out.begin(), out.end(), [](QWidget* a, QWidget* b) {
+    const QPoint pa = a->mapToGlobal(QPoint()), pb = b->mapToGlobal(QPoint());
+    return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+  });
+  return out;
+}
+
+// Where the widget stays once what moves or covers it (a panel opening or closing, a bar laid
+// out again, a page fading in) is done: a click there reaches it.
+QPoint settledCentre(const QWidget* w) {
+  QPoint last;
+  test::waitUntil([&] {
+    const bool still = std::exchange(last, Program::centre(w)) == last;
+    QWidget* hit = QApplication::widgetAt(last);
+    bool fading = false;
+    for (const QWidget* up = w; up; up = up->parentWidget())
+      fading = fading || (up->graphicsEffect() && up->graphicsEffect()->isEnabled());
+    return still && !fading && hit && (hit == w || w->isAncestorOf(hit));
+  });
+  return last;
+}
+// Clicks the widget and waits for what the click brings. A page shown a moment ago may still
+// lay itself out again under the pointer (its controls moving when their data arrives): a click
+// that brought nothing is given again where the widget then is.
+bool tap(Program& p, QWidget* w, const std::function<bool()>& brought) {
+  const QPointer<QWidget> target = w;
+  for (int attempt = 0; attempt < 3 && target; ++attempt) {
+    p.input.click(settledCentre(target));
+    if (test::waitUntil(brought)) return true;
+  }
+  return false;
+}
+bool tapButton(Program& p, const QString& label, const std::function<bool()>& brought) {
+  QWidget* button = nullptr;
+  return test::waitUntil([&] { return (button = p.findButton(label)) != nullptr; }) && tap(p, button, brought);
+}
+// One of the toolbar's activity tabs (at this share of the strip's width, as clickTab).
+bool openTab(Program& p, int percent, const std::function<bool()>& shown) {
+  QWidget* tabs = p.find<QWidget>([](QWidget* w) { return w->inherits("tivro::Za4PageTabs"); });
+  if (!tabs) return false;
+  p.input.click(settledCentre(tabs) + QPoint(tabs->width() * (percent - 50) / 100, 0));
+  return test::waitUntil(shown);
+}
+// Setup, on one of its pages.
+bool openSetupPage(Program& p, const QString& page, const std::function<bool()>& shown) {
+  return openTab(p, 88, [&] { return p.findField(QStringLiteral("Search settings")) != nullptr; }) && tapButton(p, page, shown);
+}
+
+// Whether a menu (or another overlay) has opened since the call.
+std::function<bool()> menuOpened(Program& p) {
+  return [&p, routes = Za4Route::openRoutes(p.window()).size()] {
+    return QApplication::activePopupWidget() != nullptr || Za4Route::openRoutes(p.window()).size() > routes;
+  };
+}
+
+// How a form is left once the sentence is in its field.
+enum class Then {
+  clear,           // Ctrl+A and Backspace empty the field; nothing else changes
+  escapeCloses,    // Escape closes the overlay
+  escapeEmpties,   // a search field: the first Escape empties it, the second closes the overlay
+  escapeReverts,   // a number field: Escape puts back the value it had, the field keeps the keys
+  enter,           // Enter runs the form's action (the field may go with it)
+  enterStays,      // Enter saves; the field and its focus stay
+  tab,             // Tab saves and takes the focus on to the next control
+};
+
+struct Form {
+  const char* name;
+  std::function<bool(Program&)> open;       // the activity or overlay it lives in
+  std::function<QWidget*(Program&)> field;  // the field to click
+  Then then;
+  std::function<bool(Program&, QWidget*)> stored{};  // what Enter or Tab kept
+  bool tabbedInto = false;  // reached with Tab from the row before, not clicked
+};
+
+// The click (or Tab) gives the field the typing, every key of the sentence lands in it (none
+// runs a show command, the audience sees nothing new), and then the form is left as it asks.
+void typeInto(Program& p, const Form& form) {
+  SCOPED_TRACE(form.name);
+  if (!form.open(p)) return ADD_FAILURE() << "could not open";
+  QPointer<QWidget> field;
+  if (!test::waitUntil([&] { return (field = form.field(p)) != nullptr; })) return ADD_FAILURE() << "no field";
+  if (form.tabbedInto) {
+    // Tab walks the controls between the fields (a colour well) on to this one.
+    for (int step = 0; step < 3 && !field->hasFocus(); ++step) {
+      QWidget* at = QApplication::focusWidget();
+      if (step > 0) {
+        p.input.key(QStringLiteral("Tab"));
+        test::waitUntil([&] { return QApplication::focusWidget() != at; });
+      }
+    }
+    EXPECT_TRUE(field->hasFocus()) << "Tab from the field before did not reach this one";
+  }
+  if (!field->hasFocus()) tap(p, field, [&] { return field && field->hasFocus(); });
+  if (!field || !field->hasFocus()) {
+    const QWidget* focus = QApplication::focusWidget();
+    return ADD_FAILURE() << "the click gave the field no focus; it is on "
+                         << (focus ? focus->metaObject()->className() : "nothing");
+  }
+  const QString was = textOf(field);
+  clearText(field);
+  const Untouched before{p.runtime()};
+  p.input.type(kTyped);
+  EXPECT_TRUE(test::waitUntil([&] { return field && textOf(field) == kTyped; })) << textOf(field).toStdString();
+  EXPECT_TRUE(before.holds(p)) << "a typed key ran a show command";
+  p.shot(QStringLiteral("typed-") + QString::fromUtf8(form.name).replace(u' ', u'-'));
+  if (!field) return ADD_FAILURE() << "the field went while it was typed in";
+  switch (form.then) {
+    case Then::clear:
+      p.input.key(QStringLiteral("ctrl+a"));
+      p.input.key(QStringLiteral("BackSpace"));
+      EXPECT_TRUE(test::waitUntil([&] { return field && textOf(field).isEmpty(); }));
+      break;
+    case Then::escapeEmpties:
+      p.input.key(QStringLiteral("Escape"));
+      EXPECT_TRUE(test::waitUntil([&] { return field && textOf(field).isEmpty(); })) << "Escape left the search as it was";
+      EXPECT_FALSE(noOverlay(p)) << "the first Escape closed the overlay";
+      [[fallthrough]];
+    case Then::escapeCloses:
+      p.input.key(QStringLiteral("Escape"));
+      EXPECT_TRUE(test::waitUntil([&] { return noOverlay(p); })) << "Escape left the overlay open";
+      break;
+    case Then::escapeReverts:
+      p.input.key(QStringLiteral("Escape"));
+      EXPECT_TRUE(test::waitUntil([&] { return field && textOf(field) == was; })) << "Escape did not put back " << was.toStdString();
+      EXPECT_TRUE(field && field->hasFocus()) << "Escape took the keys away from the field";
+      break;
+    case Then::enter:
+    case Then::enterStays:
+      p.input.key(QStringLiteral("Return"));
+      EXPECT_TRUE(test::waitUntil([&] { return form.stored(p, field); })) << "Enter did not run the form's action";
+      if (form.then == Then::enterStays) {
+        EXPECT_TRUE(field && field->isVisible() && field->hasFocus()) << "the saved field lost its focus or was made again";
+      }
+      break;
+    case Then::tab:
+      p.input.key(QStringLiteral("Tab"));
+      EXPECT_TRUE(test::waitUntil([&] { return form.stored(p, field); })) << "Tab did not save the field";
+      EXPECT_TRUE(test::waitUntil([&] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && focus != field && focus->isVisible() && !focus->isWindow();
+      })) << "Tab dropped the focus";
+      break;
+  }
+}
+
+bool hasCommitted(Program&, QWidget* field) { return committedValue(field) == kTyped; }
+
+// A song (lyrics with sections) open in the slide editor, on its first slide.
+SlideEditorWindowScreen* slideEditor(Program& p) { return p.find<SlideEditorWindowScreen>([](auto*) { return true; }); }
+// A new presentation of the lyrics, open in the show workspace.
+bool newDeck(Program& p, const QString& lyrics, int slides) {
+  if (!openTab(p, 12, [&] { return p.findButton(QStringLiteral("New presentation")) != nullptr; })) return false;
+  QGuiApplication::clipboard()->setText(lyrics);
+  return tapButton(p, QStringLiteral("New presentation"), [&] { return p.findButton(QStringLiteral("Paste lyrics")) != nullptr; }) &&
+         tapButton(p, QStringLiteral("Paste lyrics"), [&] { return int(p.container().read(tivroWorkspaceDataProvider).cards.size()) >= slides; });
+}
+bool openSongInTheSlideEditor(Program& p) {
+  if (SlideEditorWindowScreen* editor = slideEditor(p)) return editor->state().slide.has_value();
+  if (!newDeck(p, QStringLiteral("[Verse 1]\nOne\n\n[Chorus]\nTwo\n\n[Verse 2]\nThree"), 3)) {
+    ADD_FAILURE() << "no new deck";
+    return false;
+  }
+  Za4ThumbnailTile* first = nullptr;
+  if (!test::waitUntil([&] { return !tiles(p).isEmpty() && (first = tiles(p)[0]); })) return false;
+  p.input.doubleClick(settledCentre(first));
+  const bool opened = test::waitUntil([&] { return slideEditor(p) && slideEditor(p)->state().slide.has_value(); });
+  if (!opened) ADD_FAILURE() << "a double click on the first tile opened no editor";
+  return opened;
+}
+Za4SegmentedControl* wordsSwitch(Program& p) {
+  return p.find<Za4SegmentedControl>([](QWidget* w) { return w->objectName() == u"za4-slide-words-mode"; });
+}
+bool inWordsMode(Program& p) { return p.find<QWidget>([](QWidget* w) { return w->objectName() == u"za4-song-panel"; }); }
+bool openSongWords(Program& p) {
+  if (!openSongInTheSlideEditor(p)) return false;
+  if (inWordsMode(p)) return true;
+  Za4SegmentedControl* words = nullptr;
+  // The editor takes no clicks while it loads the deck.
+  if (!test::waitUntil([&] { return !slideEditor(p)->state().isLoading && (words = wordsSwitch(p)) != nullptr; })) return false;
+  const bool shown = tap(p, words->segments().value(1), [&] { return inWordsMode(p); });
+  if (!shown) ADD_FAILURE() << "Words did not show the song's words";
+  return shown;
+}
+// The song panel's inline fields, top to bottom: the details, then the section names, then the
+// arrangement's name.
+QWidget* songPanelField(Program& p, int index) {
+  QWidget* panel = p.find<QWidget>([](QWidget* w) { return w->objectName() == u"za4-song-panel"; });
+  const QList<QWidget*> fields = panel ? fieldsIn(panel) : QList<QWidget*>();
+  return index < fields.size() ? fields[index] : nullptr;
+}
+
+bool accountPageButton(Program& p, const char* label) {
+  const QString text = QString::fromUtf8(label);
+  return openSetupPage(p, QStringLiteral("Account"), [&] { return p.findButton(text) != nullptr; }) &&
+         tapButton(p, text, [&] { return fieldInTopOverlay(p) != nullptr; });
+}
+QWidget* wellField(Program& p, const char* label) {
+  const QString text = QString::fromUtf8(label);
+  Za4WellField* well = p.find<Za4WellField>([&](Za4WellField* w) { return w->params().label == text; });
+  return well ? well->editor() : nullptr;
+}
+
+const QString kAccountEmail = QStringLiteral("ruth@grace.example");
+const QString kAccountPassword = QStringLiteral("correct horse");
+
+// The ways into the forms, shared by the tables below.
+const auto byPlaceholder = [](const char* text) {
+  return [text](Program& p) -> QWidget* { return p.findField(QString::fromUtf8(text)); };
+};
+// A toolbar or sidebar button that opens an overlay.
+const auto button = [](const char* label) {
+  return [label](Program& p) {
+    const qsizetype routes = Za4Route::openRoutes(p.window()).size();
+    return tapButton(p, QString::fromUtf8(label), [&] { return Za4Route::openRoutes(p.window()).size() > routes; });
+  };
+};
+const auto tab = [](int percent, const char* placeholder) {
+  return [percent, placeholder](Program& p) {
+    return openTab(p, percent, [&] { return p.findField(QString::fromUtf8(placeholder)) != nullptr; });
+  };
+};
+const auto chord = [](const char* keys) {
+  return [keys](Program& p) {
+    p.input.key(QString::fromUtf8(keys));
+    return test::waitUntil([&] { return focusedField() != nullptr; });
+  };
+};
+const auto none = [](Program&) { return true; };
+const auto topOverlay = [](Program& p) -> QWidget* { return fieldInTopOverlay(p); };
+// A field of a Setup page, wheeled into view.
+const auto setupField = [](const char* page, std::function<QWidget*(Program&)> find) {
+  return [page, find](Program& p) {
+    QWidget* field = nullptr;
+    return openSetupPage(p, QString::fromUtf8(page), [&] { return (field = find(p)) != nullptr; }) &&
+           wheelIntoView(p, static_cast<QLineEdit*>(field));
+  };
+};
+const auto byKey = [](const char* key) {
+  return [key](Program& p) -> QWidget* { return p.find<QLineEdit>([&](QLineEdit* e) { return e->objectName() == QLatin1String(key); }); };
+};
+const auto remoteName = [](Program& p) -> QWidget* { return p.findField(za4RemoteNamePlaceholder(QHostInfo::localHostName())); };
+const auto signedIn = [](Program& p) {
+  auto& account = p.container().read(accountControllerProvider.controller());
+  return !test::await(account.signIn(kAccountEmail, kAccountPassword)).has_value();
+};
+const auto overlayField = [](Program& p) { return [&p] { return fieldInTopOverlay(p) != nullptr; }; };
+// A macro of one step, a wait, open in the macro editor.
+const auto macroWithAWait = [](Program& p) {
+  if (!openSetupPage(p, QStringLiteral("Keyboard & Macros"), [&] { return p.findButton(QStringLiteral("New macro")) != nullptr; }))
+    return false;
+  if (p.findButton(QStringLiteral("Rename"))) return true;
+  if (!tapButton(p, QStringLiteral("New macro"), menuOpened(p))) return false;
+  p.input.key(QStringLiteral("Down"));
+  p.input.key(QStringLiteral("Return"));
+  return test::waitUntil([&] { return p.findButton(QStringLiteral("Wait")) != nullptr; }) &&
+         tapButton(p, QStringLiteral("Wait"), [&] { return p.findButton(QStringLiteral("Rename")) != nullptr; });
+};
+
+// Every overlay and form the operator types into, each field of each, in turn.
 TEST(OperatorRoad, OverlaysAndFormsKeepEveryTypedKey) {
   SKIP_OUTSIDE_SCREEN();
-  struct Form {
-    const char* name;
-    std::function<bool(Program&)> open;          // the activity or overlay it lives in
-    std::function<QLineEdit*(Program&)> field;   // the field to click
-    bool escapeCloses;
-    std::function<bool(Program&)> enterDid{};  // what Enter did, when Enter is what the form asks for
-    bool escapeClearsFirst = false;            // a search field: the first Escape empties it
-  };
-  const auto byPlaceholder = [](const char* text) {
-    return [text](Program& p) { return p.findField(QString::fromUtf8(text)); };
-  };
-  const auto button = [](const char* label) { return [label](Program& p) { return p.clickButton(QString::fromUtf8(label)); }; };
-  const auto chord = [](const char* keys) {
-    return [keys](Program& p) {
-      p.key(QString::fromUtf8(keys));
-      return test::waitUntil([&] { return focusedField() != nullptr; });
-    };
-  };
-  const auto none = [](Program&) { return true; };
-  // A field of a Setup page, wheeled into view.
-  const auto setupField = [](const char* page, std::function<QString()> placeholder) {
-    return [page, placeholder](Program& p) {
-      if (!p.clickSetupTab() || !p.clickButton(QString::fromUtf8(page))) return false;
-      QLineEdit* field = nullptr;
-      return test::waitUntil([&] { return (field = p.findField(placeholder())) != nullptr; }) && wheelIntoView(p, field);
-    };
-  };
-  const auto remoteName = [] { return za4RemoteNamePlaceholder(QHostInfo::localHostName()); };
   const std::vector<Form> forms{
-      {"library filter", none, byPlaceholder("Filter library and folders"), false},
-      {"message popover", button("Message"), byPlaceholder("Wrap up in 2 minutes"), true},
-      {"new folder", button("New folder"), fieldInTopOverlay, true},
-      {"new folder named", button("New folder"), fieldInTopOverlay, false,
-       [](Program& p) { return noOverlay(p) && hasFolderNamed(p, kTyped); }},
+      {"library filter", none, byPlaceholder("Filter library and folders"), Then::clear},
+      {"message popover", button("Message"), byPlaceholder("Wrap up in 2 minutes"), Then::escapeCloses},
+      {"new folder", button("New folder"), topOverlay, Then::escapeCloses},
+      {"new folder named", button("New folder"), topOverlay, Then::enter,
+       [](Program& p, QWidget*) { return noOverlay(p) && hasFolderNamed(p, kTyped); }},
       {"rename folder",
        [](Program& p) {
          Za4TreeRow* row = nullptr;
@@ -678,73 +950,259 @@ TEST(OperatorRoad, OverlaysAndFormsKeepEveryTypedKey) {
          p.input.doubleClick(Program::centre(row));
          return true;
        },
-       [](Program& p) { return p.find<QLineEdit>([](QLineEdit* e) { return e->objectName() == u"za4-sidebar-rename"; }); },
-       false,
-       [](Program& p) {
+       [](Program& p) -> QWidget* { return p.find<QLineEdit>([](QLineEdit* e) { return e->objectName() == u"za4-sidebar-rename"; }); },
+       Then::enter,
+       [](Program& p, QWidget*) {
          return !p.find<QLineEdit>([](QLineEdit* e) { return e->objectName() == u"za4-sidebar-rename"; }) &&
                 hasFolderNamed(p, kTyped);
        }},
-      {"quick open", chord("ctrl+k"), [](Program&) { return focusedField(); }, true},
-      {"command palette", chord("ctrl+shift+k"), [](Program&) { return focusedField(); }, true},
-      {"scripture reference", [](Program& p) { return p.clickScriptureTab(); },
-       byPlaceholder("John 3:16, Psalm 23, Romans 8:28-39"), false},
-      {"search settings", [](Program& p) { return p.clickSetupTab(); }, byPlaceholder("Search settings"), false},
-      {"ndi sender name", setupField("Outputs", [] { return QStringLiteral("Tivro - Audience"); }),
-       byPlaceholder("Tivro - Audience"), false,
-       [](Program& p) { return p.container().read(generalSettingsProvider).ndiOutput.senderName == kTyped; }},
-      {"remote name", setupField("Outputs", remoteName), [remoteName](Program& p) { return p.findField(remoteName()); },
-       false, [](Program& p) { return p.container().read(remoteControlHostProvider).settings.hostLabel == kTyped; }},
-      {"search shortcuts", setupField("Keyboard & Macros", [] { return QStringLiteral("Search shortcuts"); }),
-       byPlaceholder("Search shortcuts"), false},
+      {"quick open", chord("ctrl+k"), [](Program&) -> QWidget* { return focusedField(); }, Then::escapeCloses},
+      {"command palette", chord("ctrl+shift+k"), [](Program&) -> QWidget* { return focusedField(); }, Then::escapeCloses},
+      {"scripture reference", tab(37, "John 3:16, Psalm 23, Romans 8:28-39"),
+       byPlaceholder("John 3:16, Psalm 23, Romans 8:28-39"), Then::clear},
+      {"scripture books filter", none, byPlaceholder("Filter"), Then::clear},
+      {"media search", tab(62, "Search media"), byPlaceholder("Search media"), Then::clear},
+      {"search settings", tab(88, "Search settings"), byPlaceholder("Search settings"), Then::clear},
+      {"ndi sender name", setupField("Outputs", byPlaceholder("Tivro - Audience")), byPlaceholder("Tivro - Audience"),
+       Then::enterStays,
+       [](Program& p, QWidget*) { return p.container().read(generalSettingsProvider).ndiOutput.senderName == kTyped; }},
+      {"remote name", setupField("Outputs", remoteName), remoteName, Then::enterStays,
+       [](Program& p, QWidget*) { return p.container().read(remoteControlHostProvider).settings.hostLabel == kTyped; }},
+      {"section preset name", setupField("Presentation", byKey("za4-section-preset-name-0")),
+       byKey("za4-section-preset-name-0"), Then::enterStays, hasCommitted},
+      {"search shortcuts", setupField("Keyboard & Macros", byPlaceholder("Search shortcuts")), byPlaceholder("Search shortcuts"),
+       Then::clear},
       {"macro step search",
-       [](Program& p) {
-         return p.clickSetupTab() && p.clickButton(QStringLiteral("Keyboard & Macros")) &&
-                p.clickButton(QStringLiteral("New macro")) && chooseFirstMenuEntry(p);
+       [=](Program& p) {
+         if (!openSetupPage(p, QStringLiteral("Keyboard & Macros"), [&] { return p.findButton(QStringLiteral("New macro")) != nullptr; }) ||
+             !tapButton(p, QStringLiteral("New macro"), menuOpened(p)))
+           return false;
+         p.input.key(QStringLiteral("Down"));
+         p.input.key(QStringLiteral("Return"));
+         return true;
        },
-       byPlaceholder("Search steps"), true, {}, true},
-      {"sign in sheet", [](Program& p) { return p.clickButton(QStringLiteral("Account")) && p.clickButton(QStringLiteral("Sign in")); },
-       fieldInTopOverlay, true},
+       byPlaceholder("Search steps"), Then::escapeEmpties},
+      {"macro name", [=](Program& p) { return macroWithAWait(p) && tapButton(p, QStringLiteral("Rename"), overlayField(p)); },
+       topOverlay, Then::escapeCloses},
+      {"macro wait step",
+       [=](Program& p) {
+         return macroWithAWait(p) &&
+                tapButton(p, QStringLiteral("More actions for step 1, Wait"), menuOpened(p)) &&
+                (p.input.key(QStringLiteral("Down")), p.input.key(QStringLiteral("Return")), test::waitUntil(overlayField(p)));
+       },
+       topOverlay, Then::escapeCloses},
   };
-  for (const Form& form : forms) {
-    SCOPED_TRACE(form.name);
-    ASSERT_TRUE(form.open(p)) << "could not open";
-    QLineEdit* field = nullptr;
-    ASSERT_TRUE(test::waitUntil([&] { return (field = form.field(p)) != nullptr; })) << "no field";
-    ASSERT_TRUE(p.click(field));
-    ASSERT_TRUE(test::waitUntil([&] { return field->hasFocus(); })) << "the click gave the field no focus";
-    field->clear();
-    const Untouched before{p.runtime()};
-    p.input.type(kTyped);
-    EXPECT_TRUE(test::waitUntil([&] { return field->text() == kTyped; })) << field->text().toStdString();
-    EXPECT_TRUE(before.holds(p)) << "a typed key ran a show command";
-    p.shot(QStringLiteral("typed-") + QString::fromUtf8(form.name).replace(u' ', u'-'));
-    if (form.enterDid) {
-      p.key(QStringLiteral("Return"));
-      EXPECT_TRUE(test::waitUntil([&] { return form.enterDid(p); })) << "Enter did not run the form's action";
-    } else if (form.escapeCloses) {
-      if (form.escapeClearsFirst) {
-        p.key(QStringLiteral("Escape"));
-        EXPECT_TRUE(test::waitUntil([&] { return field->text().isEmpty(); })) << "Escape left the search as it was";
-        EXPECT_FALSE(noOverlay(p)) << "the first Escape closed the overlay";
-      }
-      p.key(QStringLiteral("Escape"));
-      EXPECT_TRUE(test::waitUntil([&] { return noOverlay(p); })) << "Escape left the overlay open";
-    } else {
-      p.key(QStringLiteral("ctrl+a"));
-      p.key(QStringLiteral("BackSpace"));
-      EXPECT_TRUE(test::waitUntil([&] { return field->text().isEmpty(); }));
-    }
-  }
+  for (const Form& form : forms) typeInto(p, form);
 
   // On Setup the search key moves into "Search settings", not into quick open.
-  ASSERT_TRUE(p.clickButton(QStringLiteral("Keyboard & Macros")));
+  ASSERT_TRUE(openSetupPage(p, QStringLiteral("Keyboard & Macros"), [&] { return p.findField(QStringLiteral("Search shortcuts")); }));
   QLineEdit* search = p.findField(QStringLiteral("Search settings"));
   ASSERT_TRUE(search);
   ASSERT_FALSE(search->hasFocus());
-  p.key(QStringLiteral("ctrl+f"));
+  p.input.key(QStringLiteral("ctrl+f"));
   EXPECT_TRUE(test::waitUntil([&] { return search->hasFocus(); })) << "Ctrl+F on Setup";
   EXPECT_EQ(p.container().read(appLayoutProvider).overlay, OverlayType::none);
 }
+
+// The account's sheet and dialogs, signed out and then signed in to the stand-in service.
+TEST(OperatorRoad, AccountFormsKeepEveryTypedKey) {
+  if (!test::insideVirtualScreen()) GTEST_SKIP() << "runs inside its own display";
+  // An account to sign in to, on the stand-in service on this machine.
+  test::FakeAccountService accounts;
+  ASSERT_TRUE(accounts.start());
+  accounts.addAccount({kAccountEmail, kAccountPassword, QStringLiteral("Ruth Park"), {}, QStringLiteral("grace"), true, true});
+  qputenv("TIVRO_ACCOUNT_BASE_URL", accounts.baseUrl().toString().toUtf8());
+  Program p(dataDirForChild());
+  ASSERT_TRUE(p.start()) << "the program did not come up";
+
+  const std::vector<Form> forms{
+      {"sign in email",
+       [](Program& p) {
+         return openSetupPage(p, QStringLiteral("Account"), [&] { return p.findButton(QStringLiteral("Sign in")); }) &&
+                tapButton(p, QStringLiteral("Sign in"), [&] { return wellField(p, "Email"); });
+       },
+       [](Program& p) { return wellField(p, "Email"); }, Then::clear},
+      {"sign in password", none, [](Program& p) { return wellField(p, "Password"); }, Then::clear},
+      {"sign up name",
+       [](Program& p) {
+         return tap(p, inTopOverlay(p, QStringLiteral("Create account")), [&] { return wellField(p, "Name"); });
+       },
+       [](Program& p) { return wellField(p, "Name"); }, Then::clear},
+      {"sign up email", none, [](Program& p) { return wellField(p, "Email"); }, Then::clear},
+      {"sign up password", none, [](Program& p) { return wellField(p, "Password"); }, Then::escapeCloses},
+      {"forgotten password email",
+       [](Program& p) {
+         return openSetupPage(p, QStringLiteral("Account"), [&] { return p.findButton(QStringLiteral("Sign in")); }) &&
+                tapButton(p, QStringLiteral("Sign in"), [&] { return p.findButton(QStringLiteral("Forgot password?")); }) &&
+                tap(p, inTopOverlay(p, QStringLiteral("Forgot password?")), [&] { return !wellField(p, "Password"); });
+       },
+       [](Program& p) { return wellField(p, "Email"); }, Then::escapeCloses},
+      {"current password",
+       [](Program& p) { return signedIn(p) && accountPageButton(p, "Change password…"); },
+       [](Program& p) { return wellField(p, "Current password"); }, Then::clear},
+      {"new password", none, [](Program& p) { return wellField(p, "New password"); }, Then::escapeCloses},
+      {"delete account password", [](Program& p) { return accountPageButton(p, "Delete account…"); },
+       [](Program& p) { return wellField(p, "Password"); }, Then::clear},
+      {"delete account confirmation", none, [](Program& p) { return wellField(p, "Type DELETE to confirm"); },
+       Then::escapeCloses},
+  };
+  for (const Form& form : forms) typeInto(p, form);
+}
+
+// Words mode of a song: each detail, section and arrangement name saved with Tab, which goes on
+// to the next; then the words themselves.
+TEST(OperatorRoad, SongFormsKeepEveryTypedKeyThroughTab) {
+  SKIP_OUTSIDE_SCREEN();
+  const auto songField = [](int index) { return [index](Program& p) { return songPanelField(p, index); }; };
+  const auto openSongField = [](int index) {
+    return [index](Program& p) { return openSongWords(p) && test::waitUntil([&] { return songPanelField(p, index) != nullptr; }); };
+  };
+  const std::vector<Form> forms{
+      {"song artist", openSongField(0), songField(0), Then::tab, hasCommitted},
+      {"song author", none, songField(1), Then::tab, hasCommitted, true},
+      {"song publisher", none, songField(2), Then::tab, hasCommitted, true},
+      {"song year", none, songField(3), Then::tab, hasCommitted, true},
+      {"song ccli number", none, songField(4), Then::tab, hasCommitted, true},
+      {"song notes", none, songField(5), Then::tab, hasCommitted, true},
+      {"song section 1", none, songField(6), Then::tab, hasCommitted, true},
+      {"song section 2", none, songField(7), Then::tab, hasCommitted, true},
+      {"song section 3", none, songField(8), Then::tab, hasCommitted, true},
+      {"song arrangement name",
+       [](Program& p) {
+         return songPanelField(p, 9) || tapButton(p, QStringLiteral("New arrangement"), [&] { return songPanelField(p, 9) != nullptr; });
+       },
+       songField(9), Then::tab, hasCommitted},
+      {"song words", none, [](Program& p) -> QWidget* {
+         return p.find<QPlainTextEdit>([](QPlainTextEdit* e) { return e->objectName() == u"za4-song-words-field"; });
+       },
+       Then::clear},
+  };
+  for (const Form& form : forms) typeInto(p, form);
+}
+
+// Types into every field inside `area`, top to bottom: a number field is left with Escape,
+// any other emptied.
+void sweep(Program& p, const char* where, QWidget* area) {
+  SCOPED_TRACE(where);
+  ASSERT_TRUE(area);
+  const QList<QWidget*> fields = fieldsIn(area);
+  EXPECT_FALSE(fields.isEmpty()) << "no fields";
+  for (int i = 0; i < fields.size(); ++i) {
+    const QPointer<QWidget> field = fields[i];
+    const std::string name = std::string(where) + " field " + std::to_string(i + 1) + " " + field->objectName().toStdString() +
+                             " " + (field->parentWidget() ? field->parentWidget()->objectName().toStdString() : "");
+    typeInto(p, {name.c_str(), none, [field](Program&) -> QWidget* { return field.data(); },
+                 isNumberEditor(field) ? Then::escapeReverts : Then::clear});
+  }
+}
+
+// Every field of the slide editor's inspector (the slide's, then a text box's), and the show's
+// Edit view of a deck.
+TEST(OperatorRoad, SlideEditorFormsKeepEveryTypedKey) {
+  SKIP_OUTSIDE_SCREEN();
+  ASSERT_TRUE(openSongInTheSlideEditor(p));
+  SlideEditorWindowScreen* editor = slideEditor(p);
+  ASSERT_TRUE(editor);
+  Za4SegmentedControl* words = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return !editor->state().isLoading && (words = wordsSwitch(p)) != nullptr; }));
+  ASSERT_TRUE(tap(p, words->segments().value(0), [&] { return !inWordsMode(p); }));
+  QWidget* inspector = p.find<QWidget>([](QWidget* w) { return w->inherits("tivro::Za4SlideInspector"); });
+  sweep(p, "slide", inspector);
+  const auto elements = [&] { return editor->state().slide ? editor->state().slide->elements.size() : -1; };
+  const qsizetype start = elements();
+  ASSERT_TRUE(tap(p, p.find<QWidget>([](QWidget* w) { return w->inherits("tivro::SlideEditorStage"); }),
+                  [] { return !takesTyping(QApplication::focusWidget()); }))
+      << "a click on the slide left a field holding the keys";
+  p.input.key(QStringLiteral("t"));
+  ASSERT_TRUE(test::waitUntil([&] { return elements() == start + 1 && !editor->state().selectedIds.isEmpty(); }))
+      << "T added no text box";
+  sweep(p, "text box", inspector);
+  // The words of a text box, typed on the slide itself; Escape ends the edit.
+  QWidget* stage = p.find<QWidget>([](QWidget* w) { return w->inherits("tivro::SlideEditorStage"); });
+  const auto inlineField = [](Program&) -> QWidget* {
+    QWidget* focus = QApplication::focusWidget();
+    return focus && focus->inherits("tivro::SlideInlineTextField") ? focus : nullptr;
+  };
+  typeInto(p, {"text on the slide",
+               [&](Program& p) {
+                 p.input.doubleClick(settledCentre(stage));
+                 return test::waitUntil([&] { return inlineField(p) != nullptr; });
+               },
+               inlineField, Then::clear});
+  p.input.key(QStringLiteral("Escape"));
+  ASSERT_TRUE(test::waitUntil([] { return !takesTyping(QApplication::focusWidget()); })) << "Escape left the text on the slide open";
+  p.input.key(QStringLiteral("ctrl+Return"));
+  ASSERT_TRUE(test::waitUntil([&] { return !slideEditor(p); }));
+
+  // The show's Edit view of a deck: each slide's name and text.
+  const auto editRow = [](const char* key) {
+    return [key](Program& p) -> QWidget* {
+      const QString name = QString::fromLatin1(key);
+      return p.find<QWidget>([&](QWidget* w) { return w->objectName() == name && takesTyping(w); });
+    };
+  };
+  typeInto(p, {"edit view slide name",
+               [&](Program& p) {
+                 Za4SegmentedControl* modes = nullptr;
+                 return newDeck(p, QStringLiteral("One\n\nTwo"), 2) && test::waitUntil([&] {
+                          return (modes = p.find<Za4SegmentedControl>([](QWidget* w) { return w->objectName() == u"za4-show-view-mode"; }));
+                        }) &&
+                        tap(p, modes->segments().value(1), [&] { return editRow("za4-edit-row-name")(p) != nullptr; });
+               },
+               editRow("za4-edit-row-name"), Then::clear});
+  typeInto(p, {"edit view slide text", none, editRow("za4-edit-row-text"), Then::clear});
+
+}
+
+// Every field of the stage editor's inspector, for an object on the layout and two added to it.
+TEST(OperatorRoad, StageEditorFormsKeepEveryTypedKey) {
+  SKIP_OUTSIDE_SCREEN();
+  auto& actions = *p.container().read(tivroShellActionsProvider);
+  test::await(actions.openStageEditor(p.container().read(stageOutputSceneProvider)));
+  Za4StageEditor* editor = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (editor = p.find<Za4StageEditor>([](auto*) { return true; })) != nullptr; }));
+  // An object on the layout, then two added to it (each comes in selected).
+  const auto inspecting = [&](const char* object) {
+    return [&, object] {
+      return p.find<Za4TextView>([&](Za4TextView* t) {
+        return editor->inspectorPanel()->isAncestorOf(t) && t->text().startsWith(QLatin1String(object));
+      }) != nullptr;
+    };
+  };
+  ASSERT_TRUE(tap(p, p.find<QWidget>([](QWidget* w) { return w->accessibleName() == u"Clock"; }),
+                  [&] { return inspecting("Clock")() && !fieldsIn(editor->inspectorPanel()).isEmpty(); }));
+  sweep(p, "Clock", editor->inspectorPanel());
+  typeInto(p, {"stage object name",
+               [&](Program& p) {
+                 return tapButton(p, QStringLiteral("More object actions"), menuOpened(p)) &&
+                        (p.input.key(QStringLiteral("Down")), p.input.key(QStringLiteral("Return")),
+                         test::waitUntil([&] { return editor->inspectorPanel()->nameField() != nullptr; }));
+               },
+               [&](Program&) -> QWidget* {
+                 Za4StageNameField* name = editor->inspectorPanel()->nameField();
+                 return name ? name->findChild<QLineEdit*>() : nullptr;
+               },
+               Then::enter, [&](Program&, QWidget*) {
+                 return !editor->inspectorPanel()->nameField() && p.find<Za4TextView>([&](Za4TextView* t) {
+                   return editor->inspectorPanel()->isAncestorOf(t) && t->text() == kTyped;
+                 });
+               }});
+  const auto shown = [&] {
+    QStringList texts;
+    for (Za4TextView* t : editor->inspectorPanel()->findChildren<Za4TextView*>())
+      if (t->isVisible()) texts << t->text();
+    return texts;
+  };
+  for (const char* object : {"Notes", "Text box"}) {
+    const QString add = QStringLiteral("Add %1 to stage").arg(QLatin1String(object));
+    const QStringList before = shown();
+    ASSERT_TRUE(tapButton(p, add, [&] { return shown() != before; })) << object;
+    sweep(p, object, editor->inspectorPanel());
+  }
+  p.input.key(QStringLiteral("ctrl+Return"));
+  ASSERT_TRUE(test::waitUntil([&] { return !p.find<Za4StageEditor>([](auto*) { return true; }); }));
+}
+
 
 // Inside either editor every letter and the clearing keys are the editor's or nobody's: none
 // reaches the show's live commands.
@@ -808,7 +1266,9 @@ TEST(OperatorInput, Roads) {
                            "TextFieldsTakeClicksOnTheFirstStartAndAfterAFileDialog",
                            "StageEditorKeysAfterAnInspectorFieldAndAfterDone", "LeavingFullScreenKeepsTheWindowMaximised",
                            "DoubleClickOnTheSlideEditorsDone", "SlideEditorKeysAfterAPictureFromTheFileDialog",
-                           "SearchKeyFromTheScriptureRailsFilter", "OverlaysAndFormsKeepEveryTypedKey",
+                           "SearchKeyFromTheScriptureRailsFilter", "OverlaysAndFormsKeepEveryTypedKey", "AccountFormsKeepEveryTypedKey",
+                           "SongFormsKeepEveryTypedKeyThroughTab", "SlideEditorFormsKeepEveryTypedKey",
+                           "StageEditorFormsKeepEveryTypedKey",
                            "EditorsKeepTheLettersAndClearKeysFromTheShow"}) {
     QTemporaryDir data;
     SCOPED_TRACE(road);

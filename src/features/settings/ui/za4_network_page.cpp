@@ -239,11 +239,14 @@ void Za4NetworkPage::rebuildRemote() {
   const bool on = !state.isLoading && state.settings.enabled;
   const QString label = state.isLoading ? QString() : state.settings.hostLabel;
   QList<Za4RemoteInfoRow> rows = za4RemoteControlInfoRows(state);
-  // The card is made again only when what it shows changed, so a phone polling every second
-  // leaves the name field alone.
-  if (remoteShown_ == rows && remoteHead_ == std::pair(on, label)) return;
+  // The card is made again only when its rows changed, so a phone polling every second or a
+  // saved name leaves the name field, and the focus in it, alone.
+  if (remoteShown_ == rows && remoteOn_ == on && remoteName_) {
+    remoteName_->setValue(label);
+    return;
+  }
   remoteShown_ = rows;
-  remoteHead_ = std::pair(on, label);
+  remoteOn_ = on;
   ProviderContainer* c = &container_;
   QList<QWidget*> cardRows;
   cardRows << new Za4FormToggle(
@@ -254,6 +257,7 @@ void Za4NetworkPage::rebuildRemote() {
       },
       QStringLiteral("Run the show from a phone or tablet on the same network."));
   auto* name = new Za4CommitField(label);
+  remoteName_ = name;
   name->setFieldKey(QStringLiteral("za4-remote-name"));
   name->setPlaceholder(za4RemoteNamePlaceholder(QHostInfo::localHostName()));
   name->setOnCommit([this, c](const QString& text) {
@@ -284,14 +288,19 @@ void Za4NetworkPage::rebuildRemote() {
 void Za4NetworkPage::rebuildNdi() {
   const NdiOutputSettings settings = container_.read(generalSettingsProvider).ndiOutput;
   const NdiAudienceOutputState sender = container_.read(ndiAudienceOutputControllerProvider);
-  // A running sender counts every frame: only its line changes then, the card stays.
+  // A running sender counts every frame and a saved name renames it: only their lines change
+  // then, the card and the focus in its name field stay.
   NdiAudienceOutputState shape = sender;
   shape.publishedFrameCount = 0;
-  if (ndiShown_ && ndiShown_->first == settings && ndiShown_->second == shape && ndiSender_) {
+  shape.senderName.clear();
+  NdiOutputSettings shapeSettings = settings;
+  shapeSettings.senderName.clear();
+  if (ndiShown_ && ndiShown_->first == shapeSettings && ndiShown_->second == shape && ndiSender_ && ndiName_) {
     ndiSender_->setText(za4NdiSenderLine(sender));
+    ndiName_->setValue(settings.senderName);
     return;
   }
-  ndiShown_ = std::pair(settings, shape);
+  ndiShown_ = std::pair(shapeSettings, shape);
   ProviderContainer* c = &container_;
   QList<QWidget*> rows;
   rows << new Za4FormToggle(
@@ -302,6 +311,7 @@ void Za4NetworkPage::rebuildNdi() {
       },
       QStringLiteral("Send the Audience screen to OBS and other NDI apps on the network."));
   auto* name = new Za4CommitField(settings.senderName);
+  ndiName_ = name;
   name->setFieldKey(QStringLiteral("za4-ndi-sender-name"));
   name->setPlaceholder(QStringLiteral("Tivro - Audience"));
   name->setOnCommit([this, c](const QString& text) {

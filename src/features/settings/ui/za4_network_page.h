@@ -19,6 +19,7 @@
 namespace tivro {
 
 class SetupSlot;
+class Za4CommitField;
 class Za4TextView;
 
 // One row of the remote control card below its switch and name.
@@ -65,9 +66,11 @@ class Za4NetworkPage : public Za4Widget {
   SetupSlot* remote_ = nullptr;
   SetupSlot* ndi_ = nullptr;
   std::optional<QList<Za4RemoteInfoRow>> remoteShown_;
-  std::optional<std::pair<bool, QString>> remoteHead_;
+  bool remoteOn_ = false;
+  QPointer<Za4CommitField> remoteName_;
   std::optional<std::pair<NdiOutputSettings, NdiAudienceOutputState>> ndiShown_;
   QPointer<Za4TextView> ndiSender_;
+  QPointer<Za4CommitField> ndiName_;
   std::vector<ProviderSubscription> watches_;
 };
 

@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace tivro {
@@ -141,6 +142,17 @@ void SongSectionsSection::setCopyright(bool on) { copyright_->setValue(on); }
 void SongSectionsSection::setPresets(std::vector<SongSectionPreset> presets) {
   if (presets == presets_) return;
   presets_ = std::move(presets);
+  // A renamed or recoloured preset keeps its row, so the focus stays in the field just saved.
+  const bool sameRows = presetRows_.size() == presets_.size() &&
+                        std::all_of(presetRows_.begin(), presetRows_.end(), [](const PresetRow& r) { return r.name && r.well && r.remove; });
+  if (sameRows) {
+    for (size_t i = 0; i < presets_.size(); ++i) {
+      presetRows_[i].name->setValue(presets_[i].name);
+      presetRows_[i].well->setColor(presets_[i].color);
+      presetRows_[i].remove->setLabel(QStringLiteral("Remove ") + presets_[i].name);
+    }
+    return;
+  }
   rows_->setContent(buildPresetRows());
   updateGeometry();
 }
@@ -150,6 +162,7 @@ QWidget* SongSectionsSection::buildPresetRows() {
   auto* column = new QVBoxLayout(holder);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
+  presetRows_.clear();
   for (size_t i = 0; i < presets_.size(); ++i) {
     const SongSectionPreset preset = presets_[i];
     auto* name = new Za4CommitField(preset.name);
@@ -177,6 +190,7 @@ QWidget* SongSectionsSection::buildPresetRows() {
         if (i < list.size()) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
       });
     });
+    presetRows_.push_back({name, well, remove});
     auto* row = new Za4FormRow(i == 0 ? QStringLiteral("Sections") : QString(), line({name, well, remove}, 0));
     row->setObjectName(QStringLiteral("za4-section-preset-") + QString::number(i));
     column->addWidget(row);

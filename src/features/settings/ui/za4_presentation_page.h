@@ -7,6 +7,7 @@
 #include "shared/settings/presentation_settings.h"
 #include "ui/za4/za4_widget.h"
 
+#include <QPointer>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -17,7 +18,10 @@ namespace tivro {
 
 class SetupSlot;
 class Za4Button;
+class Za4ColorWell;
+class Za4CommitField;
 class Za4FormToggle;
+class Za4IconButton;
 class Za4Slider;
 class Za4TextView;
 
@@ -75,6 +79,13 @@ class SongSectionsSection : public Za4Widget {
   QWidget* section_;
   Za4FormToggle* copyright_;
   SetupSlot* rows_;
+  // The controls of each preset row: a list of the same length is shown in them, in place.
+  struct PresetRow {
+    QPointer<Za4CommitField> name;
+    QPointer<Za4ColorWell> well;
+    QPointer<Za4IconButton> remove;
+  };
+  std::vector<PresetRow> presetRows_;
   Za4Button* recolour_;
   Za4TextView* statusView_;
 };

@@ -220,8 +220,47 @@ void Za4SongPanel::scheduleRebuild() {
 
 void Za4SongPanel::rebuildNow() { rebuild(); }
 
+Za4SongPanel::Shape Za4SongPanel::shapeOf(const Song& song) const {
+  Shape shape;
+  for (const SongSection& section : song.sections) shape.sections.push_back({section.id, section.color});
+  for (const SongArrangement& arrangement : song.arrangements) shape.arrangements.push_back(arrangement.id);
+  shape.defaultArrangement = song.defaultArrangementId;
+  shape.shown = shownArrangementId();
+  if (const SongArrangement* current = song.arrangementById(shape.shown)) shape.order = current->sectionIds;
+  return shape;
+}
+
+bool Za4SongPanel::renameInPlace(const Song& song) {
+  if (!built_ || *built_ != shapeOf(song) || sectionNames_.size() != song.sections.size() ||
+      arrangementRows_.size() != song.arrangements.size())
+    return false;
+  for (qsizetype i = 0; i < song.sections.size(); ++i)
+    if (sectionNames_[i]) sectionNames_[i]->setValue(song.sections[i].name);
+  for (qsizetype i = 0; i < song.arrangements.size(); ++i)
+    if (arrangementRows_[i]) arrangementRows_[i]->setLabel(song.arrangements[i].name);
+  if (const SongArrangement* current = song.arrangementById(built_->shown)) {
+    if (arrangementName_) arrangementName_->setValue(current->name);
+    for (qsizetype position = 0; position < orderLabels_.size() && position < current->sectionIds.size(); ++position) {
+      const SongSection* section = nullptr;
+      for (const SongSection& s : song.sections)
+        if (s.id == current->sectionIds[position]) section = &s;
+      if (orderLabels_[position]) orderLabels_[position]->setText(section ? section->name : QStringLiteral("Missing section"));
+    }
+  }
+  return true;
+}
+
 void Za4SongPanel::rebuild() {
   rebuildPending_ = false;
+  const Song song = controller().state().song;
+  for (const auto& [field, box] : detailFields_) box->setValue(song.details.*field);
+  // A renamed section or arrangement keeps its row, so Tab from one name to the next goes on.
+  if (renameInPlace(song)) return;
+  built_ = shapeOf(song);
+  sectionNames_.clear();
+  arrangementRows_.clear();
+  arrangementName_ = nullptr;
+  orderLabels_.clear();
   // The details stay: a focused field keeps its focus and its typing while the song changes.
   while (QLayoutItem* item = rows_->count() > persistentRows_ ? rows_->takeAt(persistentRows_) : nullptr) {
     if (QWidget* w = item->widget()) {
@@ -237,9 +276,6 @@ void Za4SongPanel::rebuild() {
   const auto songController = [container, presentationId]() -> SongEditorController& {
     return controllerOf(*container, presentationId);
   };
-  const Song song = controller().state().song;
-
-  for (const auto& [field, box] : detailFields_) box->setValue(song.details.*field);
 
   rows_->addSpacing(8);
   rows_->addWidget(sectionTitle(QStringLiteral("Sections"), content_));
@@ -262,6 +298,7 @@ void Za4SongPanel::rebuild() {
     line->addWidget(well);
     auto* name = new Za4CommitField(section.name, row);
     name->setOnCommit([songController, id](const QString& text) { runDetached(songController().renameSection(id, text)); });
+    sectionNames_.push_back(name);
     line->addWidget(name, 1);
     rows_->addWidget(row);
   }
@@ -280,6 +317,7 @@ void Za4SongPanel::rebuild() {
       selected_ = id;
       scheduleRebuild();
     });
+    arrangementRows_.push_back(row);
     rows_->addWidget(row);
   }
   auto* add = grayButton(QStringLiteral("New arrangement"), QStringLiteral("za4-song-arrangement-new"), content_);
@@ -303,11 +341,13 @@ void Za4SongPanel::rebuild() {
   const SongArrangement* current = song.arrangementById(shown);
   if (current) {
     const QString id = current->id;
-    rows_->addWidget(labelledField(QStringLiteral("Name"), current->name, QStringLiteral("za4-song-arrangement-name-") + id,
-                                   [songController, id](const QString& text) {
-                                     runDetached(songController().renameArrangement(id, text));
-                                   },
-                                   content_));
+    QWidget* nameBox = labelledField(QStringLiteral("Name"), current->name, QStringLiteral("za4-song-arrangement-name-") + id,
+                                     [songController, id](const QString& text) {
+                                       runDetached(songController().renameArrangement(id, text));
+                                     },
+                                     content_);
+    arrangementName_ = nameBox->findChild<Za4CommitField*>();
+    rows_->addWidget(nameBox);
     const QList<QString> order = current->sectionIds;
     for (qsizetype position = 0; position < order.size(); ++position) {
       const SongSection* section = nullptr;
@@ -325,6 +365,7 @@ void Za4SongPanel::rebuild() {
       line->addWidget(new OrderBar(section ? std::optional(QColor::fromRgba(quint32(section->color))) : std::nullopt, row));
       auto* label = new Za4TextView(section ? section->name : QStringLiteral("Missing section"), Za4Type::body,
                                     &Za4Colors::text, row);
+      orderLabels_.push_back(label);
       line->addWidget(label, 1);
       auto* up = new Za4IconButton(TivroIcons::chevronUp, QStringLiteral("Move up"), Za4ControlSize::small, row);
       up->setObjectName(QStringLiteral("za4-song-order-up-%1").arg(position));
@@ -352,11 +393,12 @@ void Za4SongPanel::rebuild() {
     auto* addSection = grayButton(QStringLiteral("Add section"), QStringLiteral("za4-song-order-add"), buttons);
     addSection->setIcon(TivroIcons::plus);
     QPointer<Za4Button> anchor(addSection);
-    std::vector<TivroContextMenuEntry<QString>> entries;
-    for (const SongSection& s : song.sections)
-      entries.push_back(TivroContextMenuAction<QString>{.value = s.id, .label = s.name});
-    if (song.hasSections()) addSection->setOnTap([anchor, songController, id, order, entries] {
+    if (song.hasSections()) addSection->setOnTap([anchor, songController, id, order] {
       if (!anchor) return;
+      // The names as they are now: a section renamed since the rows were built keeps its row.
+      std::vector<TivroContextMenuEntry<QString>> entries;
+      for (const SongSection& s : songController().state().song.sections)
+        entries.push_back(TivroContextMenuAction<QString>{.value = s.id, .label = s.name});
       const QPoint at = anchor->mapToGlobal(anchor->rect().bottomLeft());
       [](QPointer<Za4Button> anchor, SongEditorController* controller, QString id, QList<QString> order,
          std::vector<TivroContextMenuEntry<QString>> entries, QPoint at) -> QCoro::Task<> {

@@ -57,6 +57,8 @@ class Za4SongPanel : public Za4Widget {
   void scheduleRebuild();
   void buildDetails();
   void rebuild();
+  // Shows the names of a song whose rows are those built: the fields stay, with their focus.
+  bool renameInPlace(const Song& song);
   SongEditorController& controller() const;
 
   ProviderContainer& container_;
@@ -67,6 +69,21 @@ class Za4SongPanel : public Za4Widget {
   // The detail fields, made once and updated in place; the rows after them are rebuilt.
   std::vector<std::pair<QString SongDetails::*, Za4CommitField*>> detailFields_;
   int persistentRows_ = 0;
+  // What the built rows stand for, names aside, and the widgets that show the names.
+  struct Shape {
+    QList<std::pair<QString, qint64>> sections;
+    QList<QString> arrangements;
+    std::optional<QString> defaultArrangement;
+    std::optional<QString> shown;
+    QList<QString> order;
+    bool operator==(const Shape&) const = default;
+  };
+  Shape shapeOf(const Song& song) const;
+  std::optional<Shape> built_;
+  QList<QPointer<Za4CommitField>> sectionNames_;
+  QList<QPointer<Za4Button>> arrangementRows_;
+  QPointer<Za4CommitField> arrangementName_;
+  QList<QPointer<Za4TextView>> orderLabels_;
   bool rebuildPending_ = false;
   std::vector<ProviderSubscription> watches_;
 };
