@@ -1,6 +1,7 @@
 #include "app/boot/bootstrap.h"
 
 #include "features/backup/state/account_restore_offers.h"
+#include "features/media_library/ui/media_file_dialog.h"
 #include "features/scripture/services/bible_translation_importer.h"
 #include "platform/async/errors.h"
 #include "platform/log/log.h"
@@ -109,6 +110,8 @@ QCoro::Task<BootResult> bootstrap(WindowController window, BootProgress* progres
       bootNoticeProvider.overrideWithValue(notices),
       // The account sheet offers the backup's restore through an interface of its own.
       accountRestoreOffersFromBackup(),
+      // Media imports pick their files with the system dialog.
+      mediaFileDialogOverride(),
   };
   overrides.insert(overrides.end(), with.extraOverrides.begin(), with.extraOverrides.end());
   auto container = std::make_shared<ProviderContainer>(std::move(overrides));

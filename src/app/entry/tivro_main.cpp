@@ -9,7 +9,6 @@
 #include "platform/media/video_playback.h"
 #include "features/output_windows/services/native_audience_host.h"
 #include "features/media/services/video_thumbnail_service.h"
-#include "features/media_library/ui/media_file_dialog.h"
 #include "features/output_management/state/display_settings_controller.h"
 #include "features/songs/ui/za4_song_words.h"
 #include "features/settings/services/gpu_preference_service.h"
@@ -261,7 +260,6 @@ void runMainWindow(EngineInstance& engine, TivroMainOptions options) {
   // The outputs close inside the shell's close sequence; no main window lifecycle is installed.
   options.boot.extraOverrides.push_back(shellOutputWindowsOverride());
   options.boot.extraOverrides.push_back(songWordsModeOverride());
-  options.boot.extraOverrides.push_back(mediaFileDialogOverride());
   options.boot.extraOverrides.push_back(slideEditorLibraryPickersOverride());
   if (wiring->window) {
     options.boot.extraOverrides.push_back(
