@@ -22,7 +22,7 @@
 #include "../support/stall_probe.h"
 #include "features/content/data/sql_content_repository.h"
 #include "features/document_import/services/text_document_import_service.h"
-#include "features/left_sidebar/import_dialogs.h"
+#include "features/left_sidebar/ui/import_dialogs.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/service_transport/state/live_on_select_controller.h"
 #include "features/service_workflow/state/service_workflow_controller.h"

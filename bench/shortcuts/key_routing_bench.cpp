@@ -1,14 +1,15 @@
-// From a key press reaching the main window's shortcut listener to the command's handler being
-// called, with 100 override entries in force and 50 macros with triggers in the library: the
+// From a key press reaching the main window's show keys (Qt's shortcut map, then the command's
+// action) to the command's handler being called, with 100 override entries in force and 50 macros with triggers in the library: the
 // work done on every key-down before the transport moves. Reported as p50 and p99 of single
 // presses, to compare with one display frame (16.7 ms).
-#include "features/commands/command_shortcut_listener.h"
+#include "features/commands/ui/command_actions.h"
 #include "features/commands/macro_controller.h"
 #include "shared/database/app_database_provider.h"
 #include "../support/percentile.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QtTest/qtestkeyboard.h>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -79,15 +80,22 @@ void BM_KeyDownToHandler(benchmark::State& state) {
           std::make_shared<const MacroTriggerService>(fiftyMacros(), ShortcutPlatform::windows)),
   });
   QWidget window;
-  auto* listener = new CommandShortcutListener(container, new QWidget, &window);
-  listener->resize(400, 300);
+  auto* host = new ShowKeysHost(container, new QWidget, &window);
+  window.resize(400, 300);
+  host->resize(400, 300);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  host->setFocus();
+  QCoreApplication::processEvents();
 
   std::vector<double> samples;
   handlerCalls = 0;
   for (auto _ : state) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : host;
     const Clock::time_point start = Clock::now();
-    listener->handleKeyPress(press);
+    // Qt's own first step for a key press: the shortcut map takes it as it would a key from the
+    // window system.
+    qt_sendShortcutOverrideEvent(target, 0, Qt::Key_Right, Qt::NoModifier, QString(), false, 1);
     const double us = std::chrono::duration<double, std::micro>(handlerReached - start).count();
     samples.push_back(us);
     state.SetIterationTime(us / 1e6);

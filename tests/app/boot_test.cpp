@@ -2,6 +2,7 @@
 #include "app/entry/tivro_main.h"
 #include "app_test_support.h"
 #include "features/account/state/restore_offers.h"
+#include "features/media_library/state/media_activity_state.h"
 #include "platform/engine/engine_instance.h"
 #include "ui/za4/motion/za4_reduce_motion.h"
 #include "ui/za4/za4_colors.h"
@@ -224,4 +225,11 @@ TEST(Boot, TheAccountSheetsRestoreOfferComesFromTheBackup) {
   const BootResult result = bootOn(std::make_shared<InMemorySettingsStore>(), data.path());
   // Unbound, the sheet would never offer a restore after a sign-in.
   EXPECT_TRUE(result.container->read(accountRestoreOffersProvider));
+}
+
+TEST(Boot, MediaImportsPickWithTheSystemDialog) {
+  QTemporaryDir data;
+  const BootResult result = bootOn(std::make_shared<InMemorySettingsStore>(), data.path());
+  // Unbound, "Import media" and "Import audio" would pick nothing.
+  EXPECT_TRUE(result.container->read(mediaFilePickerProvider));
 }

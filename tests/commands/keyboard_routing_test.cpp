@@ -1,5 +1,5 @@
-#include "features/commands/command_actions.h"
-#include "features/commands/live_key_hint.h"
+#include "features/commands/ui/command_actions.h"
+#include "features/commands/ui/live_key_hint.h"
 #include "features/commands/macro_controller.h"
 #include "shared/services/focus/live_key_guard.h"
 #include "shared/services/focus/pressed_keys.h"

@@ -4,7 +4,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "features/left_sidebar/import_dialogs.h"
+#include "features/left_sidebar/ui/import_dialogs.h"
 #include "support/test_support.h"
 #include "ui/za4/za4_dialog.h"
 #include "ui/za4/za4_theme.h"

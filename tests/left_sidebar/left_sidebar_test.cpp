@@ -5,8 +5,8 @@
 #include <deque>
 
 #include "../shell_actions/shell_actions_fixture.h"
-#include "features/left_sidebar/document_import_file_picker.h"
-#include "features/left_sidebar/tivro_left_sidebar.h"
+#include "features/left_sidebar/ui/document_import_file_picker.h"
+#include "features/left_sidebar/ui/tivro_left_sidebar.h"
 #include "features/library_sidebar/ui/library_sidebar.h"
 #include "ui/za4/za4_dialog.h"
 #include "ui/za4/za4_theme.h"

@@ -1,5 +1,6 @@
 // The sidebar's pure rules: statuses, "up next", matching, folder order, icons and counts.
 #include "features/library_sidebar/model/library_sidebar_model.h"
+#include "ui/za4/tivro_icons.h"
 
 #include <gtest/gtest.h>
 

@@ -20,6 +20,7 @@
 #include "ui/za4/za4_click_guard.h"
 #include "ui/za4/za4_menu.h"
 #include "ui/za4/za4_route.h"
+#include "ui/za4/za4_rows.h"
 #include "ui/za4/za4_theme.h"
 #include "ui/za4/za4_views.h"
 

@@ -17,6 +17,7 @@
 #include "ui/za4/za4_empty_state.h"
 #include "ui/za4/za4_menu.h"
 #include "ui/za4/za4_route.h"
+#include "ui/za4/za4_rows.h"
 #include "ui/za4/za4_slider.h"
 #include "ui/za4/za4_theme.h"
 

@@ -26,7 +26,7 @@
 #include "app/entry/tivro_app.h"
 #include "app/entry/tivro_main.h"
 #include "features/account/state/account_controller.h"
-#include "features/commands/live_key_hint.h"
+#include "features/commands/ui/live_key_hint.h"
 #include "shared/services/focus/live_key_guard.h"
 #include "ui/za4/za4_route.h"
 #include "ui/za4/za4_theme.h"

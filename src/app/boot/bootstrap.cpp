@@ -3,6 +3,7 @@
 #include "features/backup/state/account_restore_offers.h"
 #include "features/commands/keyboard_shortcuts_controller.h"
 #include "features/commands/macro_controller.h"
+#include "features/media_library/ui/media_file_dialog.h"
 #include "features/output_management/state/display_settings_controller.h"
 #include "features/output_management/state/stage_display_settings_controller.h"
 #include "features/remote_control/state/remote_control_host.h"
@@ -147,6 +148,8 @@ QCoro::Task<BootResult> bootstrap(WindowController window, BootProgress* progres
       bootNoticeProvider.overrideWith([told](Ref&) { return *told; }),
       // The account sheet offers the backup's restore through an interface of its own.
       accountRestoreOffersFromBackup(),
+      // Media imports pick their files with the system dialog.
+      mediaFileDialogOverride(),
   };
   overrides.insert(overrides.end(), with.extraOverrides.begin(), with.extraOverrides.end());
   auto container = std::make_shared<ProviderContainer>(std::move(overrides));

@@ -1,7 +1,7 @@
 #include "app/entry/tivro_app.h"
 
 #include "app/entry/shell_entry.h"
-#include "features/commands/command_actions.h"
+#include "features/commands/ui/command_actions.h"
 #include "platform/os/desktop_preferences.h"
 #include "platform/state/provider_scope.h"
 #include "state/settings/app_appearance.h"

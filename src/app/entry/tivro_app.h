@@ -3,7 +3,7 @@
 // the appearance changes), its locale and its only page, the shell entry inside the command
 // shortcut listener, with every tooltip below it shown or hidden as the general settings say.
 #include "app/boot/bootstrap.h"
-#include "shared/theme/tivro_theme.h"
+#include "shared/theme/ui/tivro_theme.h"
 #include "shared/widgets/single_child_host.h"
 
 #include <QWidget>

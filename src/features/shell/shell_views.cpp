@@ -1,6 +1,6 @@
 #include "features/shell/shell_views.h"
 
-#include "features/left_sidebar/tivro_left_sidebar.h"
+#include "features/left_sidebar/ui/tivro_left_sidebar.h"
 #include "features/outputs_panel/ui/output_panel_view.h"
 #include "features/scripture/ui/tivro_scripture_sidebar.h"
 #include "features/scripture/ui/tivro_scripture_workspace_shell.h"

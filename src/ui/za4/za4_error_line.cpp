@@ -74,12 +74,6 @@ void Za4ErrorLine::paintEvent(QPaintEvent*) {
   Za4TextBlock{message_, style(), maxLines_}.paint(p, t, QPointF(textX(), 0), width() - textX(), danger);
 }
 
-QString za4CountLabel(qint64 count) {
-  QString digits = QString::number(std::max<qint64>(0, count));
-  for (int i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, QLatin1Char(','));
-  return digits;
-}
-
 }  // namespace tivro
 
 #include "moc_za4_error_line.cpp"

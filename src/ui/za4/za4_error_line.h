@@ -3,6 +3,7 @@
 // of a count.
 #include <optional>
 
+#include "platform/look/count_label.h"
 #include "ui/za4/za4_metrics.h"
 #include "ui/za4/za4_widget.h"
 
@@ -36,8 +37,5 @@ class Za4ErrorLine : public Za4Widget {
   std::optional<int> maxLines_;
   bool live_ = false;
 };
-
-// "1,234,567" for 1234567; counts below zero are shown as 0.
-QString za4CountLabel(qint64 count);
 
 }  // namespace tivro

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/look/tally_state.h"
 #include "ui/za4/motion/za4_state_box.h"
 #include "ui/za4/tivro_icons.h"
 #include "ui/za4/za4_double_tap_gate.h"
@@ -19,8 +20,6 @@ namespace tivro {
 class Za4GlyphView;
 class Za4TextView;
 class Za4PaintLayer;
-
-enum class Za4TreeItemStatus { none, current, live, next };
 
 struct Za4Sidebar {
   static constexpr double rowRadius = 4;

@@ -29,24 +29,6 @@ void paintSolidBorder(QPainter& p, const QRectF& rect, double width, double radi
 }
 }  // namespace
 
-QString za4TallyWord(Za4Tally tally) {
-  switch (tally) {
-    case Za4Tally::live: return QStringLiteral("LIVE");
-    case Za4Tally::preview: return QStringLiteral("PREVIEW");
-    case Za4Tally::armed: return QStringLiteral("NEXT");
-    case Za4Tally::standby: return QStringLiteral("STANDBY");
-    case Za4Tally::noSignal: return QStringLiteral("NO SIGNAL");
-    case Za4Tally::off: return QStringLiteral("OFF");
-    case Za4Tally::stage: return QStringLiteral("STAGE");
-    case Za4Tally::warning: return QStringLiteral("WARNING");
-  }
-  return {};
-}
-
-bool za4TallyIsHot(Za4Tally t) {
-  return t == Za4Tally::live || t == Za4Tally::preview || t == Za4Tally::armed;
-}
-
 Za4TallyChipStyle za4TallyChipStyle(const Za4Colors& c, Za4Tally tally) {
   using B = Za4TallyChipStyle::Border;
   switch (tally) {

@@ -3,18 +3,12 @@
 // picture, a word chip over it, and the full-width on-air band.
 #include <optional>
 
+#include "platform/look/tally_state.h"
 #include "ui/za4/za4_dashed_border.h"
 #include "ui/za4/za4_overlay.h"
 #include "ui/za4/za4_widget.h"
 
 namespace tivro {
-
-enum class Za4Tally { live, preview, armed, standby, noSignal, off, stage, warning };
-
-// The chip word: "LIVE", "PREVIEW", "NEXT", "STANDBY", "NO SIGNAL", "OFF", "STAGE", "WARNING".
-QString za4TallyWord(Za4Tally tally);
-// Live, preview and armed: on air, staged, up next.
-bool za4TallyIsHot(Za4Tally tally);
 
 struct Za4TallyChipStyle {
   std::optional<QColor> fill;

@@ -13,7 +13,7 @@
 #include "features/content/models/content_models.h"
 #include "features/media/models/media_item_record.h"
 #include "shared/services/shortcuts/shortcuts_service.h"
-#include "ui/za4/tivro_icons.h"
+#include "platform/look/glyph_ids.h"
 
 namespace tivro {
 

@@ -14,9 +14,9 @@
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/shell_state/sidebar/sidebar_collection_data.h"
 #include "platform/state/state.h"
-#include "ui/za4/tivro_icons.h"
-#include "ui/za4/za4_colors.h"
-#include "ui/za4/za4_rows.h"
+#include "platform/look/glyph_ids.h"
+#include "platform/look/palette.h"
+#include "platform/look/tally_state.h"
 
 namespace tivro {
 

@@ -82,7 +82,8 @@ inline QCoro::Task<QList<MediaItemRecord>> readPickableMedia(std::shared_ptr<Pro
 
 extern const FutureProvider<QList<MediaItemRecord>> za4PickableMediaProvider;
 
-// The system picker; tests put their own here.
+// The file picker of media imports: none (nothing picked) until the program binds the system
+// dialog; tests put their own here.
 extern const Provider<MediaFilePicker> mediaFilePickerProvider;
 // How videos and audio get their length and size: FFmpeg's reading of the file by default.
 extern const Provider<VideoMetadataProbe> videoMetadataProbeProvider;

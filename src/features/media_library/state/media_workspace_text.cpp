@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "features/media/models/media_duration.h"
-#include "ui/za4/za4_error_line.h"
+#include "platform/look/count_label.h"
 
 namespace tivro {
 

@@ -7,7 +7,7 @@
 
 #include "features/media/models/media_item_record.h"
 #include "features/media_library/state/media_activity_state.h"
-#include "ui/za4/tivro_icons.h"
+#include "platform/look/glyph_ids.h"
 
 namespace tivro {
 

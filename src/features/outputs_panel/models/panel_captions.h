@@ -2,7 +2,7 @@
 // The inspector's monitor tallies, key hints and transport captions.
 #include "shared/settings/presentation_transition.h"
 #include "shared/services/shortcuts/shortcuts_service.h"
-#include "ui/za4/za4_tally.h"
+#include "platform/look/tally_state.h"
 
 #include <QString>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "ui/za4/za4_colors.h"
+#include "platform/look/palette.h"
 
 namespace tivro {
 namespace {

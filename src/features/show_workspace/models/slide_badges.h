@@ -4,7 +4,7 @@
 #include "features/media/models/media_duration.h"
 #include "features/media/models/media_item_record.h"
 #include "features/slides/models/slide.h"
-#include "ui/za4/tivro_icons.h"
+#include "platform/look/glyph_ids.h"
 
 #include <QList>
 #include <QSet>

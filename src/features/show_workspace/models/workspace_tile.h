@@ -2,8 +2,8 @@
 // What one workspace card shows as a tile or an edit row, how wide tiles are at a thumbnail
 // zoom, and how group colours follow the theme.
 #include "features/shell_state/workspace/workspace_card_data.h"
-#include "ui/za4/za4_colors.h"
-#include "ui/za4/za4_tally.h"
+#include "platform/look/palette.h"
+#include "platform/look/tally_state.h"
 
 #include <QString>
 #include <optional>

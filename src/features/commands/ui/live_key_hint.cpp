@@ -1,4 +1,4 @@
-#include "features/commands/live_key_hint.h"
+#include "features/commands/ui/live_key_hint.h"
 
 #include <QAccessible>
 #include <QFontMetricsF>

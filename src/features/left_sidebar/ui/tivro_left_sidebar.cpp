@@ -1,4 +1,4 @@
-#include "features/left_sidebar/tivro_left_sidebar.h"
+#include "features/left_sidebar/ui/tivro_left_sidebar.h"
 
 #include <QTimer>
 #include <QVBoxLayout>

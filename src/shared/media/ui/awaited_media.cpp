@@ -1,4 +1,4 @@
-#include "shared/media/awaited_media.h"
+#include "shared/media/ui/awaited_media.h"
 
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>

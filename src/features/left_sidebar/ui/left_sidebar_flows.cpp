@@ -3,9 +3,9 @@
 #include <chrono>
 #include <qcoro/qcorotimer.h>
 
-#include "features/left_sidebar/document_import_file_picker.h"
-#include "features/left_sidebar/import_dialogs.h"
-#include "features/left_sidebar/tivro_left_sidebar.h"
+#include "features/left_sidebar/ui/document_import_file_picker.h"
+#include "features/left_sidebar/ui/import_dialogs.h"
+#include "features/left_sidebar/ui/tivro_left_sidebar.h"
 #include "features/library_sidebar/ui/name_dialogs.h"
 #include "platform/async/errors.h"
 #include "ui/za4/za4_dialog.h"

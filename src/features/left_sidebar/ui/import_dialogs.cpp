@@ -1,4 +1,4 @@
-#include "features/left_sidebar/import_dialogs.h"
+#include "features/left_sidebar/ui/import_dialogs.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

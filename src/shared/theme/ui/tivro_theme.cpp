@@ -1,4 +1,4 @@
-#include "shared/theme/tivro_theme.h"
+#include "shared/theme/ui/tivro_theme.h"
 
 #include "ui/foundation/tivro_tokens.h"
 

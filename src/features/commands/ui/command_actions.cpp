@@ -1,4 +1,4 @@
-#include "features/commands/command_actions.h"
+#include "features/commands/ui/command_actions.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "features/commands/commands_providers.h"
-#include "features/commands/live_key_hint.h"
+#include "features/commands/ui/live_key_hint.h"
 #include "features/commands/macro_controller.h"
 #include "features/commands/shortcuts_providers.h"
 #include "features/commands/ui_command.h"

@@ -1,4 +1,4 @@
-#include "features/left_sidebar/document_import_file_picker.h"
+#include "features/left_sidebar/ui/document_import_file_picker.h"
 
 #include "ui/foundation/open_file_dialog.h"
 
