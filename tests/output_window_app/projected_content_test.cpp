@@ -60,7 +60,7 @@ TEST(ProjectedContent, LeavesTheSceneAndItsLayersToAnActiveNativeEngine) {
   notice.background.colorValue = 0xFF0000FF;
   AudienceAnnouncementLayerContent announcement;
   announcement.presentationId = QStringLiteral("p");
-  announcement.frame.slide = notice.toJson();
+  announcement.frame.slide = shareSlide(notice);
   announcement.frame.activationToken = QStringLiteral("a1");
   inputs.content.messageLayer.reset();
   inputs.content.announcementLayer = announcement;
