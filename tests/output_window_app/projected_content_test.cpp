@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "features/output_window_app/projected_content.h"
+#include "features/output_window_app/ui/projected_content.h"
 #include "platform/async/fake_time.h"
 
 namespace tivro {
