@@ -30,7 +30,7 @@
 #include "features/live_inputs/live_inputs.h"
 #include "features/output_management/services/display_enumerator.h"
 #include "features/output_management/state/output_management_controller.h"
-#include "features/output_window_app/vovazovor_output_window_app.h"
+#include "features/output_window_app/ui/vovazovor_output_window_app.h"
 #include "features/output_windows/services/native_audience_host.h"
 #include "features/output_windows/services/output_window_coordinator.h"
 #include "features/output_windows/services/vovazovor_configure_payload.h"

@@ -3,8 +3,7 @@
 namespace tivro {
 
 bool AudienceScene::operator==(const AudienceScene& other) const {
-  const bool sameSlide = slide == other.slide || (slide && other.slide && *slide == *other.slide);
-  return sameSlide && media == other.media && props == other.props && message == other.message &&
+  return sameSlide(slide, other.slide) && media == other.media && props == other.props && message == other.message &&
          canvasWidth == other.canvasWidth && canvasHeight == other.canvasHeight && transition == other.transition &&
          activationToken == other.activationToken;
 }

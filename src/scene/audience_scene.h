@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "features/slides/models/slide.h"
+#include "features/slides/models/shared_slide.h"
 #include "scene/drawn_scene.h"
 
 namespace tivro {
@@ -21,7 +21,7 @@ struct AudienceSceneTransition {
 
 struct AudienceScene {
   std::optional<DrawnScene> media{};  // a picture beneath the slide, filling the output
-  std::shared_ptr<const Slide> slide{};  // none: nothing on the slide layer
+  SharedSlide slide{};  // none: nothing on the slide layer
   std::vector<DrawnLayer> props{};
   std::vector<DrawnLayer> message{};
   // The canvas the props and message lie on: the output's shape, 1920 wide.

@@ -4,7 +4,7 @@
 #include <QPainter>
 
 #include "features/output_window_app/output_window_native_projection.h"
-#include "features/output_window_app/za4_audience_diagnostics.h"
+#include "features/output_window_app/ui/za4_audience_diagnostics.h"
 #include "output_window_app/payload_support.h"
 #include "ui/za4/za4_colors.h"
 

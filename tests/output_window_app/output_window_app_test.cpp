@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "features/output_window_app/vovazovor_output_window_app.h"
+#include "features/output_window_app/ui/vovazovor_output_window_app.h"
 #include "output_window_app/fake_output_window_host.h"
 #include "output_window_app/payload_support.h"
 #include "platform/async/fake_time.h"

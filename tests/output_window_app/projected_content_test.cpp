@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "features/output_window_app/projected_content.h"
+#include "features/output_window_app/ui/projected_content.h"
 #include "platform/async/fake_time.h"
 
 namespace tivro {
@@ -60,7 +60,7 @@ TEST(ProjectedContent, LeavesTheSceneAndItsLayersToAnActiveNativeEngine) {
   notice.background.colorValue = 0xFF0000FF;
   AudienceAnnouncementLayerContent announcement;
   announcement.presentationId = QStringLiteral("p");
-  announcement.frame.slide = notice.toJson();
+  announcement.frame.slide = shareSlide(notice);
   announcement.frame.activationToken = QStringLiteral("a1");
   inputs.content.messageLayer.reset();
   inputs.content.announcementLayer = announcement;

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <chrono>
 
-#include "features/output_window_app/prepared_audience_transition_surface.h"
+#include "features/output_window_app/ui/prepared_audience_transition_surface.h"
 #include "platform/async/fake_time.h"
 
 namespace tivro {

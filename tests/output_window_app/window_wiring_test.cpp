@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "features/output_window_app/vovazovor_output_window_app.h"
+#include "features/output_window_app/ui/vovazovor_output_window_app.h"
 #include "platform/engine/window_manager.h"
 #include "support/task_wait.h"
 #include "support/test_support.h"

@@ -102,7 +102,7 @@ void CoordinatorTest::goLive(const char* slideId) {
   frame.title = QStringLiteral("Verse");
   frame.body = QStringLiteral("Amazing grace");
   frame.slideId = QString::fromLatin1(slideId);
-  frame.slide = {{"id", slideId}, {"name", "Verse"}, {"updatedAt", 1}, {"elements", nlohmann::ordered_json::array()}};
+  frame.slide = shareSlide(Slide{.id = QString::fromStdString(slideId), .name = QStringLiteral("Verse"), .updatedAt = 1});
   auto& runtime = container->read(presentationRuntimeProvider.controller());
   runtime.stagePreview(frame, frame.slideId);
   runtime.goLive({});

@@ -40,7 +40,7 @@ struct NativeHostTest : test::CoordinatorTest {
     frame.title = QStringLiteral("Verse");
     frame.body = QStringLiteral("Amazing grace");
     frame.slideId = QString::fromStdString(slide.value("id", std::string("s")));
-    frame.slide = std::move(slide);
+    frame.slide = shareSlide(Slide::fromJson(slide));
     auto& runtime = container->read(presentationRuntimeProvider.controller());
     runtime.stagePreview(frame, frame.slideId);
     runtime.goLive({.transition = transition.value_or(PresentationTransition{})});

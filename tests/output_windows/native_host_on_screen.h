@@ -38,7 +38,7 @@ inline constexpr quint32 kHostRed = 0xFFB01E2E;
 inline constexpr quint32 kHostBlack = 0xFF000000;
 
 inline PresentationFrame frameOf(const Slide& slide) {
-  return {.title = QStringLiteral("Welcome"), .body = QString(), .slideId = slide.id, .slide = slide.toJson()};
+  return {.title = QStringLiteral("Welcome"), .body = QString(), .slideId = slide.id, .slide = shareSlide(slide)};
 }
 
 inline Slide colourSlide(const char* id, quint32 colour) {

@@ -41,7 +41,7 @@ void takeLive(ProviderContainer& container, const char* id, quint32 color) {
   slide.id = QString::fromLatin1(id);
   slide.background.colorValue = color;
   PresentationFrame frame{.title = QStringLiteral("Welcome"), .body = QStringLiteral("New Slide"),
-                          .slideId = slide.id, .slide = slide.toJson()};
+                          .slideId = slide.id, .slide = shareSlide(slide)};
   auto& runtime = container.read(presentationRuntimeProvider.controller());
   runtime.stagePreview(frame, slide.id);
   runtime.goLive({});

@@ -120,6 +120,18 @@ TEST(AudienceLayerPayload, AnAnnouncementNeedsIdsAndSomethingToShow) {
   EXPECT_EQ(announcement->frame.activationToken, "a1");
   EXPECT_EQ(announcement->frame.preloadSlides.size(), 1u);
   EXPECT_EQ(announcement->positionLabel(), "3/4");
+  ASSERT_TRUE(announcement->slide());
+  EXPECT_EQ(announcement->slide()->name, "Notice");
+  EXPECT_EQ(announcement->frame.preloadSlides[0]->id, "s8");
+
+  // A slide map that is not a slide is read once, here: the announcement shows without it.
+  EncodableMap damaged = withSlide;
+  damaged.set("announcementLayerSlide", EncodableMap{{"id", "s9"}, {"elements", "not a list"}});
+  const auto unreadable = parseAudienceAnnouncementLayer(damaged);
+  ASSERT_TRUE(unreadable);
+  EXPECT_EQ(unreadable->frame.slideId, "s9");
+  EXPECT_FALSE(unreadable->frame.slide);
+  EXPECT_FALSE(unreadable->slide());
 
   withSlide.set("announcementLayerSlideCount", "four");
   EXPECT_THROW(parseAudienceAnnouncementLayer(withSlide), AudienceLayerPayloadError);

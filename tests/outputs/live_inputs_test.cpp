@@ -108,7 +108,7 @@ TEST_F(LiveInputsTest, ATakeReadsNoDeckAndSendsTheStoredEditOfThePreview) {
     return slide;
   };
   const auto textOf = [](const std::optional<PresentationFrame>& frame) {
-    return frame ? QString::fromStdString(frame->slide["elements"][0]["text"].get<std::string>()) : QString();
+    return frame ? frame->slide->elements[0].as<TextSlideElement>()->text : QString();
   };
   SlideDeck deck = SlideDeck::create(QStringLiteral("deck_song"), QStringLiteral("Song"));
   deck.slides = {lineSlide("one", 0, "First line"), lineSlide("two", 1, "Second line")};

@@ -107,7 +107,7 @@ TEST_F(TransportTest, StepsThroughTheArrangementAndStopsAtTheEnds) {
   EXPECT_EQ(runtime().previewSlotKey, QStringLiteral("s3"));
   // The preload follows the arrangement, repeats included.
   ASSERT_EQ(runtime().previewContent->preloadSlides.size(), 1u);
-  EXPECT_EQ(runtime().previewContent->preloadSlides[0]["id"], "s3");
+  EXPECT_EQ(runtime().previewContent->preloadSlides[0]->id, "s3");
 
   EXPECT_EQ(test::await(transport().activeSlots()).size(), 4);
 }
@@ -116,10 +116,10 @@ TEST_F(TransportTest, StepsThroughTheArrangementAndStopsAtTheEnds) {
 // deck of another presentation is not taken, and an edit the held deck brings is what goes live.
 TEST_F(TransportTest, StepsAndTakesTakeTheHeldOpenDeck) {
   const auto previewText = [&] {
-    return QString::fromStdString(runtime().previewContent->slide["elements"][0]["text"].get<std::string>());
+    return runtime().previewContent->slide->elements[0].as<TextSlideElement>()->text;
   };
   const auto liveText = [&] {
-    return QString::fromStdString(runtime().activeAudienceScene()->frame.slide["elements"][0]["text"].get<std::string>());
+    return runtime().activeAudienceScene()->frame.slide->elements[0].as<TextSlideElement>()->text;
   };
   SlideDeck held = decks->decks.value("deck1");
   held.slides[1] = textSlide("s2", 1, "Held line two");
@@ -157,19 +157,19 @@ TEST_F(TransportTest, OnlyTheLastSlotCarriesTheCopyrightLine) {
   const QList<SongSlot> cue = test::await(transport().activeSlots());
   run(transport().selectAndPreviewSlot(cue[2], false));
   const PresentationFrame chorus = *runtime().previewContent;
-  EXPECT_EQ(chorus.slide["elements"].size(), 1u);
+  EXPECT_EQ(chorus.slide->elements.size(), 1u);
 
   run(transport().selectAndPreviewSlot(cue[3], false));
   const PresentationFrame last = *runtime().previewContent;
-  ASSERT_EQ(last.slide["elements"].size(), 2u);
-  EXPECT_EQ(last.slide["elements"][1]["id"], "s3-copyright");
-  EXPECT_EQ(QString::fromStdString(last.slide["elements"][1]["text"].get<std::string>()),
+  ASSERT_EQ(last.slide->elements.size(), 2u);
+  EXPECT_EQ(last.slide->elements[1].id(), "s3-copyright");
+  EXPECT_EQ(last.slide->elements[1].as<TextSlideElement>()->text,
             QStringLiteral("\u00A9 2019 Hillside Music \u00B7 CCLI Song # 1234567"));
   EXPECT_NE(chorus, last.copyWith({.activationToken = chorus.activationToken}));
 
   set(test::songCopyrightState, false);
   run(transport().selectAndPreviewSlot(cue[3], false));
-  EXPECT_EQ(runtime().previewContent->slide["elements"].size(), 1u);
+  EXPECT_EQ(runtime().previewContent->slide->elements.size(), 1u);
 }
 
 TEST_F(TransportTest, AnUnchangedGoLiveKeepsItsActivation) {

@@ -7,7 +7,7 @@ namespace tivro {
 namespace {
 
 PresentationFrame frame(const char* presentationId, const char* title, const char* subtitle,
-                        nlohmann::ordered_json slide = nlohmann::ordered_json::object()) {
+                        SharedSlide slide = nullptr) {
   PresentationFrame f;
   if (*presentationId) f.presentationId = QString::fromUtf8(presentationId);
   f.title = title;
@@ -17,10 +17,10 @@ PresentationFrame frame(const char* presentationId, const char* title, const cha
   return f;
 }
 
-nlohmann::ordered_json videoSlideJson() {
+SharedSlide videoSlide() {
   Slide slide{.id = "s"};
   slide.background.videoPath = QStringLiteral("/v/loop.mp4");
-  return slide.toJson();
+  return shareSlide(slide);
 }
 
 std::optional<QString> slideLabel(const PresentationRuntimeState& runtime) {
@@ -37,9 +37,9 @@ TEST(InspectorLayers, SlideLabels) {
       {frame("p", "Verse 1", "Slide 2"), "Sunday" + dot + "Verse 1"},
       {frame("p", "Sunday", "Slide 2"), "Sunday"},
       {frame("other", "Verse 1", "Slide 3"), "Verse 1" + dot + "Slide 3"},
-      {frame("", "", "", videoSlideJson()), QStringLiteral("video slide")},
+      {frame("", "", "", videoSlide()), QStringLiteral("video slide")},
       {frame("", " ", " "), QStringLiteral("Live slide")},
-      {frame("", "Broken", "", nlohmann::ordered_json{{"elements", "not a list"}}), QStringLiteral("Broken")},
+      {frame("", "Slideless", ""), QStringLiteral("Slideless")},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(slideLabel({.liveContent = c.live}), c.label) << c.live.title.toStdString();

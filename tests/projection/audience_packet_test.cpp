@@ -32,7 +32,7 @@ TEST(AudienceSceneDescriptor, SceneKeyAndTextFollowTheInputs) {
   announcement.frame.body = QStringLiteral("Welcome");
   AudienceAnnouncementLayerContent tokened = announcement;
   tokened.frame.activationToken = QStringLiteral("ann:7");
-  tokened.frame.slide = slideWithText(QStringLiteral("x"), true).toJson();
+  tokened.frame.slide = shareSlide(slideWithText(QStringLiteral("x"), true));
   tokened.frame.body.clear();
 
   const std::vector<Case> cases = {

@@ -55,7 +55,7 @@ class Road : public Kjv {
     return *await(container->read(presentationsRepositoryProvider)->getPresentation(id));
   }
   QString verseText(const PresentationFrame& frame, int element = 1) {
-    return QString::fromStdString(frame.slide["elements"][element]["text"].get<std::string>());
+    return frame.slide->elements[element].as<TextSlideElement>()->text;
   }
 
   QString workspace;

@@ -186,14 +186,14 @@ TEST(OnAirStrip, AVideoSlideSaysHowLongItRuns) {
   PresentationFrame frame;
   frame.title = QStringLiteral("Intro");
   frame.slideId = slide.id;
-  frame.slide = slide.toJson();
+  frame.slide = shareSlide(slide);
   rig.container->read(presentationRuntimeProvider.controller()).setLiveFrame(frame, frame.slideId);
   ASSERT_TRUE(test::waitUntil([&] { return strip->labels().subtitle.contains(u':'); }));
   // Before the playback is known only the duration shows.
   EXPECT_EQ(strip->labels(), (OnAirLabels{"Intro", QString::fromUtf8("Video slide \u00B7 03:20")}));
 
-  // A slide JSON that is not a slide is no video and breaks nothing.
-  frame.slide = nlohmann::ordered_json{{"elements", "not a list"}};
+  // A frame without a slide is no video and breaks nothing.
+  frame.slide = nullptr;
   rig.container->read(presentationRuntimeProvider.controller()).setLiveFrame(frame, frame.slideId);
   drainEvents();
   EXPECT_EQ(strip->labels(), (OnAirLabels{"Intro", ""}));

@@ -264,7 +264,7 @@ TEST(EditorHost, DoneSendsAChangedLiveSlideAgainOnce) {
   PresentationFrame frame;
   frame.slideId = QStringLiteral("s1");
   frame.deckId = QStringLiteral("deck");
-  frame.slide = textSlide("s1", 0, "One").toJson();
+  frame.slide = shareSlide(textSlide("s1", 0, "One"));
   frame.activationToken = QStringLiteral("first");
   runtime.setLiveFrame(frame, QStringLiteral("s1"));
   drainEvents();
@@ -277,7 +277,8 @@ TEST(EditorHost, DoneSendsAChangedLiveSlideAgainOnce) {
   const std::optional<PresentationFrame> live = rig.container->read(presentationRuntimeProvider).liveContent;
   ASSERT_TRUE(live);
   EXPECT_NE(live->activationToken, QStringLiteral("first"));
-  EXPECT_EQ(HostRig::textOf(Slide::fromJson(live->slide)), QStringLiteral("Changed live"));
+  ASSERT_TRUE(live->slide);
+  EXPECT_EQ(HostRig::textOf(*live->slide), QStringLiteral("Changed live"));
 }
 
 TEST(EditorHost, LiveSlidesOfOtherDecksAndUnreadableFramesAreNotShown) {
@@ -287,18 +288,18 @@ TEST(EditorHost, LiveSlidesOfOtherDecksAndUnreadableFramesAreNotShown) {
   PresentationFrame frame;
   frame.slideId = QStringLiteral("x");
   frame.deckId = QStringLiteral("other");
-  frame.slide = textSlide("x", 0, "X").toJson();
+  frame.slide = shareSlide(textSlide("x", 0, "X"));
   runtime.setLiveFrame(frame, QStringLiteral("x"));
   drainEvents();
   EXPECT_FALSE(rig.screen->frame()->inputs().liveSlide);
   frame.deckId = QStringLiteral("deck");
   frame.slideId = QStringLiteral("s2");
-  frame.slide = textSlide("s2", 1, "Two").toJson();
+  frame.slide = shareSlide(textSlide("s2", 1, "Two"));
   runtime.setLiveFrame(frame, QStringLiteral("s2"));
   drainEvents();
   ASSERT_TRUE(rig.screen->frame()->inputs().liveSlide);  // another slide of this deck
   EXPECT_FALSE(rig.screen->frame()->isLive());
-  frame.slide = nlohmann::ordered_json::array({1, 2});
+  frame.slide = nullptr;
   runtime.setLiveFrame(frame, QStringLiteral("s2"));
   drainEvents();
   EXPECT_FALSE(rig.screen->frame()->inputs().liveSlide);

@@ -13,7 +13,7 @@ PresentationFrame frameFor(const QString& slideId, const QString& token = {}) {
   f.title = "Title " + slideId;
   f.subtitle = "Slide 1";
   f.slideId = slideId;
-  f.slide = nlohmann::ordered_json{{"id", slideId.toStdString()}};
+  f.slide = shareSlide(Slide{.id = slideId});
   f.activationToken = token;
   return f;
 }

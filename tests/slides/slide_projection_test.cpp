@@ -69,9 +69,10 @@ TEST(SlideProjection, FrameCarriesTheSlideAndItsPreloads) {
   EXPECT_EQ(frame.slideId, "s0");
   EXPECT_EQ(frame.deckId, "deck_1");
   EXPECT_EQ(frame.presentationId, "pres_1");
-  EXPECT_EQ(frame.slide, first.toJson());
+  ASSERT_TRUE(frame.slide);
+  EXPECT_EQ(*frame.slide, first);
   ASSERT_EQ(frame.preloadSlides.size(), 3u);
-  EXPECT_EQ(frame.preloadSlides[2], slides[3].toJson());
+  EXPECT_EQ(*frame.preloadSlides[2], slides[3]);
   EXPECT_TRUE(frame.activationToken.isEmpty());
 
   const PresentationFrame none =
@@ -85,7 +86,7 @@ TEST(SlideProjection, FrameCarriesTheSlideAndItsPreloads) {
   const PresentationFrame given = buildPresentationFrame(
       std::nullopt, slides, std::nullopt, slides[0], {.preloadSlides = QList{slides[4]}});
   ASSERT_EQ(given.preloadSlides.size(), 1u);
-  EXPECT_EQ(given.preloadSlides[0]["id"], "s4");
+  EXPECT_EQ(given.preloadSlides[0]->id, "s4");
 }
 
 TEST(SlideProjection, PositionText) {

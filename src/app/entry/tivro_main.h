@@ -6,7 +6,7 @@
 #include "app/entry/tivro_app.h"
 #include "app/launch/desktop_launch_window.h"
 #include "app/launch/launch_hand_over.h"
-#include "features/output_window_app/vovazovor_output_window_app.h"
+#include "features/output_window_app/ui/vovazovor_output_window_app.h"
 
 #include <QString>
 #include <functional>

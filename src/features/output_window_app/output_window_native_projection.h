@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "features/output_management/models/audience_layer_models.h"
-#include "features/output_window_app/za4_audience_diagnostics.h"
+#include "features/output_window_app/audience_diagnostics.h"
 #include "features/projection/models/audience_render_packet.h"
 #include "features/projection/models/audience_scene_descriptor.h"
 #include "features/projection/models/audience_video_render_decisions.h"

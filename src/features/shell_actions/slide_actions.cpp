@@ -43,7 +43,7 @@ BlackFrame makeBlackFrame(const PresentationRef& open, qint64 nowUs) {
   black.frame.slideId = black.slide.id;
   black.frame.presentationId = nonBlank(open.id);
   black.frame.deckId = nonBlank(open.deckId);
-  black.frame.slide = black.slide.toJson();
+  black.frame.slide = shareSlide(black.slide);
   black.frame.activationToken = QString::number(nowUs);
   return black;
 }

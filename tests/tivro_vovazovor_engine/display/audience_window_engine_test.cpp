@@ -87,7 +87,7 @@ TEST(EngineOnXvfb, TheAudienceWindowsEngineShowsAStoredSlide) {
   ASSERT_TRUE(target && targetId);
 
   const Slide live = welcomeSlide("slide_blue", kBlue, {});
-  PresentationFrame frame{.title = QStringLiteral("Welcome"), .slideId = live.id, .slide = live.toJson()};
+  PresentationFrame frame{.title = QStringLiteral("Welcome"), .slideId = live.id, .slide = shareSlide(live)};
   auto& runtime = container->read(presentationRuntimeProvider.controller());
   runtime.stagePreview(frame, live.id);
   runtime.goLive({});

@@ -119,12 +119,8 @@ AudienceMessageLayerContent AudienceMessageLayerContent::fromText(const QString&
 }
 
 std::optional<Slide> AudienceAnnouncementLayerContent::slide() const {
-  if (!frame.slide.is_object() || frame.slide.empty()) return std::nullopt;
-  try {
-    return Slide::fromJson(frame.slide);
-  } catch (...) {
-    return std::nullopt;
-  }
+  if (!frame.slide) return std::nullopt;
+  return *frame.slide;
 }
 
 QString AudienceAnnouncementLayerContent::positionLabel() const {

@@ -35,6 +35,15 @@ std::optional<QString> tokenOf(const EncodableMap& payload, QStringView key) {
   return token;
 }
 
+// A slide map from the payload; none when it does not read as a slide.
+SharedSlide readSharedSlide(const EncodableValue& value) {
+  try {
+    return shareSlide(Slide::fromJson(value.toJson()));
+  } catch (...) {
+    return nullptr;
+  }
+}
+
 bool trueUnlessFalse(const EncodableMap& payload, QStringView key) {
   const EncodableValue* value = fieldOf(payload, key);
   return !(value && value->asBool() == false);
@@ -130,11 +139,11 @@ std::optional<AudienceAnnouncementLayerContent> parseAudienceAnnouncementLayer(c
   const EncodableMap* slide = slideValue ? slideValue->asMap() : nullptr;
   const QString token = textOf(payload, u"announcementLayerActivationToken").trimmed();
 
-  std::vector<nlohmann::ordered_json> preloadSlides;
+  std::vector<SharedSlide> preloadSlides;
   const EncodableValue* preload = payload.find(u"announcementLayerPreloadSlides");
   if (const EncodableList* list = preload ? preload->asList() : nullptr) {
     for (const EncodableValue& item : *list) {
-      if (item.isMap()) preloadSlides.push_back(item.toJson());
+      if (SharedSlide read = item.isMap() ? readSharedSlide(item) : nullptr) preloadSlides.push_back(std::move(read));
     }
   }
   const bool hasContent = !title.trimmed().isEmpty() || !body.trimmed().isEmpty() || slide;
@@ -150,7 +159,7 @@ std::optional<AudienceAnnouncementLayerContent> parseAudienceAnnouncementLayer(c
   frame.subtitle = textOf(payload, u"announcementLayerSubtitle");
   if (slide) {
     frame.slideId = textOf(*slide, u"id");
-    frame.slide = EncodableValue(*slide).toJson();
+    frame.slide = readSharedSlide(EncodableValue(*slide));
   }
   frame.presentationId = presentationId;
   frame.deckId = deckId;

@@ -27,22 +27,18 @@ Slide effectiveAudienceSlide(const Slide& slide, bool mediaPresent) {
   return copy;
 }
 
-std::optional<nlohmann::ordered_json> effectiveAudienceSlideJson(const std::optional<nlohmann::ordered_json>& slide,
-                                                                 bool mediaPresent) {
+std::optional<nlohmann::ordered_json> effectiveAudienceSlideJson(const SharedSlide& slide, bool mediaPresent) {
   if (!slide) return std::nullopt;
-  try {
-    return effectiveAudienceSlide(Slide::fromJson(*slide), mediaPresent).toJson();
-  } catch (...) {
-    return slide;
-  }
+  return effectiveAudienceSlide(*slide, mediaPresent).toJson();
 }
 
-std::vector<nlohmann::ordered_json> effectiveAudiencePreloadSlides(
-    const std::vector<nlohmann::ordered_json>& slides, bool mediaPresent) {
-  if (!mediaPresent || slides.empty()) return slides;
+std::vector<nlohmann::ordered_json> effectiveAudiencePreloadSlides(const std::vector<SharedSlide>& slides,
+                                                                   bool mediaPresent) {
   std::vector<nlohmann::ordered_json> out;
   out.reserve(slides.size());
-  for (const auto& slide : slides) out.push_back(*effectiveAudienceSlideJson(slide, true));
+  for (const SharedSlide& slide : slides) {
+    if (slide) out.push_back(effectiveAudienceSlide(*slide, mediaPresent).toJson());
+  }
   return out;
 }
 
@@ -88,10 +84,7 @@ std::optional<ManagedOutputScene> deriveAudienceOutputScene(const PresentationRu
   std::optional<nlohmann::ordered_json> slideJson;
   std::vector<nlohmann::ordered_json> preload;
   if (frame) {
-    // A frame made without a slide carries an empty map.
-    if (frame->slide.is_object() && !frame->slide.empty()) {
-      slideJson = effectiveAudienceSlideJson(frame->slide, mediaPresent);
-    }
+    slideJson = effectiveAudienceSlideJson(frame->slide, mediaPresent);
     preload = effectiveAudiencePreloadSlides(frame->preloadSlides, mediaPresent);
   }
   const bool hasSlide =

@@ -21,11 +21,10 @@ std::optional<ManagedOutputScene> deriveAudienceOutputScene(const PresentationRu
 // other one is made transparent over a media layer, so the media shows through.
 bool slideKeepsOwnAudienceBackground(const SlideBackground& background);
 Slide effectiveAudienceSlide(const Slide& slide, bool mediaPresent);
-// Always read and written through the slide model; a map it cannot read is kept as it was.
-std::optional<nlohmann::ordered_json> effectiveAudienceSlideJson(const std::optional<nlohmann::ordered_json>& slide,
-                                                                 bool mediaPresent);
-std::vector<nlohmann::ordered_json> effectiveAudiencePreloadSlides(
-    const std::vector<nlohmann::ordered_json>& slides, bool mediaPresent);
+// The slides as the scene carries them to the output windows; none for no slide.
+std::optional<nlohmann::ordered_json> effectiveAudienceSlideJson(const SharedSlide& slide, bool mediaPresent);
+std::vector<nlohmann::ordered_json> effectiveAudiencePreloadSlides(const std::vector<SharedSlide>& slides,
+                                                                   bool mediaPresent);
 
 QString fallbackAudienceLayerTitle(const std::optional<AudienceMediaLayerContent>& media,
                                    const std::optional<AudienceMessageLayerContent>& message,

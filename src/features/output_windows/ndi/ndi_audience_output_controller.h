@@ -10,7 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "features/output_management/models/managed_output_scene.h"
-#include "features/output_management/ui/offscreen/toolkit_managed_output_frame_renderer.h"
+#include "features/output_management/services/managed_output_frame_renderer.h"
 #include "features/output_windows/ndi/ndi_sender_runtime.h"
 #include "platform/async/timer_source.h"
 #include "platform/state/state.h"

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "features/output_management/ui/offscreen/managed_output_frame.h"
+#include "features/output_management/models/managed_output_frame.h"
 
 namespace tivro {
 namespace {

@@ -1,6 +1,5 @@
 #include "features/outputs_panel/models/panel_layers.h"
 
-#include "features/shell_state/view_data/shell_slide_json.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -40,8 +39,7 @@ QString slideLabel(const PresentationFrame& frame, const std::optional<Presentat
 }  // namespace
 
 bool frameIsVideoSlide(const PresentationFrame& frame) {
-  if (!frame.slide.is_object() || frame.slide.empty()) return false;
-  const std::optional<Slide> slide = safeShellSlideFromJson(frame.slide);
+  const SharedSlide& slide = frame.slide;
   if (!slide) return false;
   if (slide->background.videoPath && !slide->background.videoPath->trimmed().isEmpty()) return true;
   return std::any_of(slide->elements.begin(), slide->elements.end(),

@@ -1,8 +1,9 @@
 #pragma once
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
+
+#include "features/slides/models/shared_slide.h"
 
 namespace tivro {
 
@@ -18,11 +19,12 @@ struct PresentationFrame {
   QString slideId{};
   std::optional<QString> presentationId{};
   std::optional<QString> deckId{};
-  nlohmann::ordered_json slide = nlohmann::ordered_json::object();  // as Slide::toJson wrote it
-  std::vector<nlohmann::ordered_json> preloadSlides{};              // the slides that follow
+  SharedSlide slide{};                     // none only for a frame that was never given one
+  std::vector<SharedSlide> preloadSlides{};  // the slides that follow
   QString activationToken{};  // new for each activation; empty while only staged
 
-  bool operator==(const PresentationFrame&) const = default;
+  // The slides by value, as the other fields.
+  bool operator==(const PresentationFrame& other) const;
 
   PresentationFrame copyWith(const PresentationFrameChanges& changes) const;
 };

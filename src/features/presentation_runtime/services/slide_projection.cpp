@@ -50,12 +50,12 @@ PresentationFrame buildPresentationFrame(const std::optional<QString>& deckId,
   frame.slideId = slide.id;
   frame.presentationId = presentationId;
   frame.deckId = deckId;
-  frame.slide = slide.toJson();
+  frame.slide = shareSlide(slide);
   const QList<Slide> preload = options.preloadSlides
                                    ? *options.preloadSlides
                                    : buildPreloadSlides(slide.id, slidesInCueOrder);
   frame.preloadSlides.reserve(static_cast<size_t>(preload.size()));
-  for (const Slide& next : preload) frame.preloadSlides.push_back(next.toJson());
+  for (const Slide& next : preload) frame.preloadSlides.push_back(shareSlide(next));
   frame.activationToken = options.activationToken;
   return frame;
 }

@@ -143,8 +143,9 @@ std::optional<ManagedOutputScene> remotePreviewSnapshotScene(const std::optional
   scene.slideId = frame->slideId;
   scene.presentationId = frame->presentationId;
   scene.deckId = frame->deckId;
-  scene.slide = frame->slide;
-  scene.preloadSlides = frame->preloadSlides;
+  scene.slide = frame->slide ? frame->slide->toJson() : nlohmann::ordered_json::object();
+  for (const SharedSlide& next : frame->preloadSlides)
+    if (next) scene.preloadSlides.push_back(next->toJson());
   scene.activationToken = frame->activationToken;
   return scene;
 }

@@ -1,17 +1,10 @@
 #pragma once
 #include <QString>
-#include <nlohmann/json.hpp>
-#include <optional>
-#include <vector>
 
 #include "features/presentation_runtime/models/presentation_frame.h"
 #include "platform/async/clock.h"
 
 namespace tivro {
-
-// The JSON text of a value; empty for none.
-QString jsonSignature(const std::optional<nlohmann::ordered_json>& value);
-QString jsonListSignature(const std::vector<nlohmann::ordered_json>& values);
 
 // Whether `candidate` shows what `current` shows: every field but the activation token.
 bool matchesLiveFrame(const PresentationFrame* current, const PresentationFrame& candidate);

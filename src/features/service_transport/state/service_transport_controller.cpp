@@ -117,7 +117,7 @@ void stagePreview(const Ref& ref, const Slide& slide, const SlideDeck& deck, con
   const StagedPreview staged = buildStagedPreview(ref, slide, deck, slotList, slotKey);
   runtimeOf(ref).stagePreview(staged.frame, slide.id, staged.slotKey);
   // Its text is fitted before the Take needs it, as an output builds it: from the staged frame.
-  fitSlideTextAhead(Slide::fromJson(staged.frame.slide));
+  fitSlideTextAhead(*staged.frame.slide);
 }
 
 void stagePreview(const Ref& ref, const Slide& slide, const SlideDeck& deck, const std::optional<QString>& slotKey) {

@@ -80,14 +80,6 @@ QString onAirOutputsLabel(const std::map<PresentationOutputChannel, ActiveOutput
   return names.isEmpty() ? QStringLiteral("Audience") : names.join(QStringLiteral(" · "));
 }
 
-std::optional<Slide> slideOf(const nlohmann::ordered_json& json) {
-  try {
-    return Slide::fromJson(json);
-  } catch (...) {
-    return std::nullopt;
-  }
-}
-
 Za4OnAirStrip::Za4OnAirStrip(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), container_(container), bar_(new Za4OnAirBar(this)) {
   setObjectName(QStringLiteral("za4-on-air-strip"));
@@ -146,7 +138,7 @@ void Za4OnAirStrip::rebuild() {
   std::optional<OnAirVideoInfo> video;
   if (frame) {
     const QList<MediaItemRecord> media = container_.read(tivroManagedMediaProvider).valueOr({});
-    const Za4SlideBadges badges = za4SlideBadgesFor(slideOf(frame->slide), media);
+    const Za4SlideBadges badges = za4SlideBadgesFor(frame->slide ? std::optional<Slide>(*frame->slide) : std::nullopt, media);
     if (badges.kindIcon) {
       video = OnAirVideoInfo{badges.durationMs, container_.read(za4OutputInspectorDataProvider).audienceVideoProgress};
     }

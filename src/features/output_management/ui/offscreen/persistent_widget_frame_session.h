@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "features/output_management/ui/audience_layer_media.h"
-#include "features/output_management/ui/offscreen/managed_output_frame.h"
+#include "features/output_management/models/managed_output_frame.h"
 
 class QPainter;
 

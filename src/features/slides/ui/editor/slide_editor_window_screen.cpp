@@ -197,7 +197,7 @@ SlideEditorWindowScreen::SlideEditorWindowScreen(ProviderContainer& container, S
       [self](const std::optional<PresentationFrame>& live) {
         if (!self) return;
         self->liveDeckId_ = live ? live->deckId : std::nullopt;
-        self->liveJson_ = live ? std::optional<nlohmann::ordered_json>(live->slide) : std::nullopt;
+        self->liveSlide_ = live ? live->slide : nullptr;
         self->rebuild();
       },
       {.fireImmediately = true}));
@@ -502,12 +502,8 @@ QCoro::Task<> SlideEditorWindowScreen::retriggerIfLiveChanged() {
 }
 
 std::optional<Slide> SlideEditorWindowScreen::liveSlide() const {
-  if (!liveJson_ || liveDeckId_ != args_.deckId) return std::nullopt;
-  try {
-    return Slide::fromJson(*liveJson_);
-  } catch (...) {
-    return std::nullopt;
-  }
+  if (!liveSlide_ || liveDeckId_ != args_.deckId) return std::nullopt;
+  return *liveSlide_;
 }
 
 Za4SlideEditorActions SlideEditorWindowScreen::actions() {

@@ -4,6 +4,7 @@
 // writes the pending edit: Done, Meta+Enter, a slide switch and words mode flush first; when
 // the view goes any other way its pending edit is handed to the editor writes and stored.
 #include "features/slides/data/slides_repository.h"
+#include "features/slides/models/shared_slide.h"
 #include "features/slides/ui/editor/slide_autosave_controller.h"
 #include "features/slides/ui/editor/slide_editor_history.h"
 #include "features/slides/ui/editor/slide_editor_pickers.h"
@@ -155,7 +156,7 @@ class SlideEditorWindowScreen : public Za4Widget {
   SlideEditorHistory history_;
   QSet<QString> changedSlideIds_;
   std::optional<SlideDeck> deck_;
-  std::optional<nlohmann::ordered_json> liveJson_;
+  SharedSlide liveSlide_;
   std::optional<QString> liveDeckId_;
   std::shared_ptr<SlideThumbnailCache> thumbnails_;
   Za4SlideEditor* frame_ = nullptr;

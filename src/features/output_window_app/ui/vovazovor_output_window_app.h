@@ -20,7 +20,7 @@
 #include "features/output_window_app/output_window_configure.h"
 #include "features/output_window_app/output_window_host.h"
 #include "features/output_window_app/output_window_native_projection.h"
-#include "features/output_window_app/projected_content.h"
+#include "features/output_window_app/ui/projected_content.h"
 #include "features/output_windows/services/native_audience_host.h"
 #include "features/projection/models/native_projection_performance.h"
 #include "features/projection/services/vovazovor_engine_controller.h"

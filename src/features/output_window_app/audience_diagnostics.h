@@ -1,9 +1,6 @@
 #pragma once
-// The audience output's diagnostics overlay: a dashed title-safe frame, a chip naming the output
-// and a card with the display, frame rate, dropped frames, the layers on screen and the renderer.
-// Laid out in a 1920-wide design space scaled to the output's width; it takes no input.
-#include <QColor>
-#include <QRectF>
+// What the audience output's diagnostics overlay says: the output, its display, frame rate,
+// dropped frames, the layers on screen and the renderer.
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -12,11 +9,7 @@
 
 #include "platform/channel/encodable_value.h"
 
-class QPainter;
-
 namespace tivro {
-
-struct Za4Colors;
 
 struct AudienceDiagnosticsData {
   QString diagnosticsShortcut{};
@@ -59,11 +52,5 @@ std::vector<AudienceDiagnosticsRow> audienceDiagnosticsRows(const AudienceDiagno
 // The layer chips in order, with whether each is on.
 std::vector<std::pair<QString, bool>> audienceDiagnosticsChips(const AudienceDiagnosticsData& data);
 QString audienceDiagnosticsFooter(const QString& shortcut);
-
-struct Za4AudienceDiagnostics {
-  // `colors`: the window's theme palette (the light one when the window has none).
-  static void paint(QPainter& painter, const QRectF& box, const AudienceDiagnosticsData& data,
-                    const Za4Colors& colors);
-};
 
 }  // namespace tivro

@@ -1,4 +1,4 @@
-#include "features/output_window_app/vovazovor_output_window_app.h"
+#include "features/output_window_app/ui/vovazovor_output_window_app.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "features/output_window_app/projected_content.h"
+#include "features/output_window_app/ui/projected_content.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "features/output_window_app/prepared_audience_transition_surface.h"
+#include "features/output_window_app/ui/prepared_audience_transition_surface.h"
 
 #include <QPainter>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "features/output_management/ui/offscreen/managed_output_frame.h"
+#include "features/output_management/models/managed_output_frame.h"
 
 #include <utility>
 

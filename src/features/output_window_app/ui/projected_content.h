@@ -13,8 +13,8 @@
 #include "features/output_management/models/managed_output_scene.h"
 #include "features/output_management/ui/audience_layer_media.h"
 #include "features/output_window_app/output_window_configure.h"
-#include "features/output_window_app/prepared_audience_transition_surface.h"
-#include "features/output_window_app/za4_audience_diagnostics.h"
+#include "features/output_window_app/ui/prepared_audience_transition_surface.h"
+#include "features/output_window_app/ui/za4_audience_diagnostics.h"
 
 class QPainter;
 
