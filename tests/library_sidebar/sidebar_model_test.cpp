@@ -72,11 +72,11 @@ TEST(SidebarModel, IconsTypesAndCounts) {
   EXPECT_EQ(za4LibraryIcons().first().name, "library");
   EXPECT_EQ(za4LibraryIcons().last().name, "rocket");
   EXPECT_EQ(libraryIconGlyph(QStringLiteral("palette")), 0xE07C);
-  EXPECT_EQ(libraryIconGlyph(QStringLiteral("unknown")), SidebarGlyph::library);
-  EXPECT_EQ(libraryIconGlyph(std::nullopt), SidebarGlyph::library);
+  EXPECT_EQ(libraryIconGlyph(QStringLiteral("unknown")), TivroIcons::library);
+  EXPECT_EQ(libraryIconGlyph(std::nullopt), TivroIcons::library);
 
-  EXPECT_EQ(presentationTypeIcon(PresentationType::lyrics), SidebarGlyph::song);
-  EXPECT_EQ(presentationTypeIcon(std::nullopt), SidebarGlyph::slideshow);
+  EXPECT_EQ(presentationTypeIcon(PresentationType::lyrics), TivroIcons::song);
+  EXPECT_EQ(presentationTypeIcon(std::nullopt), TivroIcons::slideshow);
   const Za4GroupColors& g = za4LightGroupColors;
   EXPECT_EQ(presentationTypeColor(PresentationType::scripture, g), g.purple);
   EXPECT_EQ(presentationTypeColor(PresentationType::countdown, g), g.gray);
@@ -97,12 +97,12 @@ TEST(SidebarModel, IconsTypesAndCounts) {
 
 // A glyph without a drawing shows the kit's placeholder square in the sidebar.
 TEST(SidebarModel, EveryGlyphTheSidebarShowsHasADrawing) {
-  namespace G = SidebarGlyph;
-  QList<TivroGlyph> glyphs{G::add,         G::media,   G::error,        G::sort,     G::chevron, G::book,
-                           G::bible,       G::clipboard, G::props,      G::addOrImport, G::dragHandle,
-                           G::folderAdd,   G::allItems, G::recent,      G::unsorted, G::library, G::goTo,
-                           G::announcement, G::stageLayouts, G::music,  G::song,     G::notes,   G::slideshow,
-                           G::playlist,    G::retry,    G::timer,       G::image};
+  namespace G = TivroIcons;
+  QList<TivroGlyph> glyphs{G::plus,         G::media,   G::error,      G::sort,    G::chevronRight, G::book,
+                           G::bible,        G::clipboard, G::props,    G::importItem, G::dragHandle,
+                           G::folderAdd,    G::grid,    G::history,    G::inbox,   G::library, G::goTo,
+                           G::announcement, G::stage,   G::audio,      G::song,    G::notes,   G::slideshow,
+                           G::playlist,     G::retry,   G::timer,      G::image};
   for (const Za4LibraryIcon& icon : za4LibraryIcons()) glyphs << icon.glyph;
   for (const SidebarCategoryRow& row : sidebarCategoryRows()) glyphs << row.glyph;
   for (const auto type : {PresentationType::song, PresentationType::presentation, PresentationType::announcement,

@@ -26,38 +26,38 @@ TivroGlyph libraryIconGlyph(const std::optional<QString>& iconName) {
   if (iconName)
     for (const Za4LibraryIcon& icon : za4LibraryIcons())
       if (icon.name == *iconName) return icon.glyph;
-  return SidebarGlyph::library;
+  return TivroIcons::library;
 }
 
 const QList<SidebarCategoryRow>& sidebarCategoryRows() {
   using G = SidebarCategoryGroup;
   static const QList<SidebarCategoryRow> rows = {
-      {LibraryCategory::all, SidebarGlyph::allItems, G::browse, QStringLiteral("All items")},
-      {LibraryCategory::recent, SidebarGlyph::recent, G::browse, QStringLiteral("Recent")},
-      {LibraryCategory::songs, SidebarGlyph::music, G::browse, QStringLiteral("Songs")},
-      {LibraryCategory::scripture, SidebarGlyph::bible, G::browse, QStringLiteral("Scripture")},
-      {LibraryCategory::announcements, SidebarGlyph::announcement, G::browse, QStringLiteral("Announcements")},
-      {LibraryCategory::presentations, SidebarGlyph::slideshow, G::browse, QStringLiteral("Presentations")},
-      {LibraryCategory::media, SidebarGlyph::media, G::goTo, QStringLiteral("Media")},
-      {LibraryCategory::props, SidebarGlyph::props, G::goTo, QStringLiteral("Props")},
-      {LibraryCategory::stageLayouts, SidebarGlyph::stageLayouts, G::goTo, QStringLiteral("Stage layouts")},
-      {LibraryCategory::audio, SidebarGlyph::music, G::goTo, QStringLiteral("Audio")},
+      {LibraryCategory::all, TivroIcons::grid, G::browse, QStringLiteral("All items")},
+      {LibraryCategory::recent, TivroIcons::history, G::browse, QStringLiteral("Recent")},
+      {LibraryCategory::songs, TivroIcons::audio, G::browse, QStringLiteral("Songs")},
+      {LibraryCategory::scripture, TivroIcons::bible, G::browse, QStringLiteral("Scripture")},
+      {LibraryCategory::announcements, TivroIcons::announcement, G::browse, QStringLiteral("Announcements")},
+      {LibraryCategory::presentations, TivroIcons::slideshow, G::browse, QStringLiteral("Presentations")},
+      {LibraryCategory::media, TivroIcons::media, G::goTo, QStringLiteral("Media")},
+      {LibraryCategory::props, TivroIcons::props, G::goTo, QStringLiteral("Props")},
+      {LibraryCategory::stageLayouts, TivroIcons::stage, G::goTo, QStringLiteral("Stage layouts")},
+      {LibraryCategory::audio, TivroIcons::audio, G::goTo, QStringLiteral("Audio")},
   };
   return rows;
 }
 
 TivroGlyph presentationTypeIcon(std::optional<PresentationType> type) {
-  if (!type) return SidebarGlyph::slideshow;
+  if (!type) return TivroIcons::slideshow;
   switch (*type) {
     case PresentationType::song:
-    case PresentationType::lyrics: return SidebarGlyph::song;
-    case PresentationType::scripture: return SidebarGlyph::book;
-    case PresentationType::announcement: return SidebarGlyph::announcement;
-    case PresentationType::countdown: return SidebarGlyph::timer;
-    case PresentationType::media: return SidebarGlyph::media;
+    case PresentationType::lyrics: return TivroIcons::song;
+    case PresentationType::scripture: return TivroIcons::book;
+    case PresentationType::announcement: return TivroIcons::announcement;
+    case PresentationType::countdown: return TivroIcons::timer;
+    case PresentationType::media: return TivroIcons::media;
     case PresentationType::presentation: break;
   }
-  return SidebarGlyph::slideshow;
+  return TivroIcons::slideshow;
 }
 
 quint32 presentationTypeColor(std::optional<PresentationType> type, const Za4GroupColors& colors) {

@@ -20,36 +20,6 @@
 
 namespace tivro {
 
-namespace SidebarGlyph {
-inline constexpr TivroGlyph add = 0xE000;
-inline constexpr TivroGlyph media = 0xE004;
-inline constexpr TivroGlyph error = 0xE006;
-inline constexpr TivroGlyph sort = 0xE00E;
-inline constexpr TivroGlyph chevron = 0xE015;
-inline constexpr TivroGlyph book = 0xE01C;
-inline constexpr TivroGlyph bible = 0xE01D;
-inline constexpr TivroGlyph clipboard = 0xE02C;
-inline constexpr TivroGlyph props = 0xE03E;
-inline constexpr TivroGlyph addOrImport = 0xE043;
-inline constexpr TivroGlyph dragHandle = 0xE044;
-inline constexpr TivroGlyph folderAdd = 0xE050;
-inline constexpr TivroGlyph allItems = 0xE053;
-inline constexpr TivroGlyph recent = 0xE054;
-inline constexpr TivroGlyph unsorted = 0xE05A;
-inline constexpr TivroGlyph library = 0xE065;
-inline constexpr TivroGlyph goTo = 0xE068;
-inline constexpr TivroGlyph announcement = 0xE06F;
-inline constexpr TivroGlyph stageLayouts = 0xE072;
-inline constexpr TivroGlyph music = 0xE077;
-inline constexpr TivroGlyph song = 0xE078;
-inline constexpr TivroGlyph notes = 0xE07B;
-inline constexpr TivroGlyph slideshow = 0xE086;
-inline constexpr TivroGlyph playlist = 0xE087;
-inline constexpr TivroGlyph retry = 0xE08A;
-inline constexpr TivroGlyph timer = 0xE0AB;
-inline constexpr TivroGlyph image = 0xE057;
-}  // namespace SidebarGlyph
-
 struct Za4LibraryIcon {
   QString name{};
   TivroGlyph glyph = 0;

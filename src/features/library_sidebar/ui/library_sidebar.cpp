@@ -44,11 +44,11 @@ Za4LibrarySidebar::Za4LibrarySidebar(ProviderContainer& container, Za4LibrarySid
   footer->setSpacing(6);
   auto* newPlaylist = new Za4Button(QStringLiteral("New playlist"), Za4ButtonKind::gray, Za4ControlSize::small, this);
   newPlaylist->setObjectName(QStringLiteral("za4-sidebar-new-playlist"));
-  newPlaylist->setIcon(SidebarGlyph::add);
+  newPlaylist->setIcon(TivroIcons::plus);
   newPlaylist->setOnTap([this] {
     if (actions_.onCreatePlaylist) actions_.onCreatePlaylist();
   });
-  addButton_ = new Za4IconButton(SidebarGlyph::addOrImport, QStringLiteral("Add or import item"), Za4ControlSize::small,
+  addButton_ = new Za4IconButton(TivroIcons::importItem, QStringLiteral("Add or import item"), Za4ControlSize::small,
                                  this);
   addButton_->setObjectName(QStringLiteral("za4-sidebar-add"));
   addButton_->setOnTap([this] {

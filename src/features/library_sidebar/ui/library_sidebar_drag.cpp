@@ -68,7 +68,7 @@ QPixmap dragGhost(const QWidget* source, TivroGlyph glyph, const QString& title)
   p.setBrush(t.color(&Za4Colors::surface));
   p.setPen(QPen(t.color(&Za4Colors::sep), 1));
   p.drawRoundedRect(card, 6, 6);
-  za4PaintGlyph(p, QRectF(card.left() + 6, card.top() + 7, 14, 14), SidebarGlyph::dragHandle, t.color(&Za4Colors::text3));
+  za4PaintGlyph(p, QRectF(card.left() + 6, card.top() + 7, 14, 14), TivroIcons::dragHandle, t.color(&Za4Colors::text3));
   za4PaintGlyph(p, QRectF(card.left() + 24, card.top() + 6, 16, 16), glyph, t.color(&Za4Colors::text2));
   p.setFont(t.font(Za4Type::body));
   p.setPen(t.color(&Za4Colors::text));

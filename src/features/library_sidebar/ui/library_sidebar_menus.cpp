@@ -54,13 +54,13 @@ std::vector<TivroContextMenuEntry<CollectionAction>> collectionMenuEntries(bool 
 
 std::vector<TivroContextMenuEntry<AddAction>> addMenuEntries(const Za4LibrarySidebarActions& actions) {
   using A = AddAction;
-  std::vector<TivroContextMenuEntry<A>> out{entry(A::newItem, QStringLiteral("New item"), SidebarGlyph::add)};
-  if (actions.onImportSlides) out.push_back(entry(A::importSlides, QStringLiteral("Import slides…"), SidebarGlyph::slideshow));
+  std::vector<TivroContextMenuEntry<A>> out{entry(A::newItem, QStringLiteral("New item"), TivroIcons::plus)};
+  if (actions.onImportSlides) out.push_back(entry(A::importSlides, QStringLiteral("Import slides…"), TivroIcons::slideshow));
   if (actions.onImportSlidesAsPictures)
-    out.push_back(entry(A::importSlidesAsPictures, QStringLiteral("Import slides as pictures…"), SidebarGlyph::image));
-  if (actions.onImportText) out.push_back(entry(A::importText, QStringLiteral("Import text…"), SidebarGlyph::notes));
+    out.push_back(entry(A::importSlidesAsPictures, QStringLiteral("Import slides as pictures…"), TivroIcons::image));
+  if (actions.onImportText) out.push_back(entry(A::importText, QStringLiteral("Import text…"), TivroIcons::notes));
   if (actions.onImportClipboard)
-    out.push_back(entry(A::importClipboard, QStringLiteral("Import from clipboard…"), SidebarGlyph::clipboard));
+    out.push_back(entry(A::importClipboard, QStringLiteral("Import from clipboard…"), TivroIcons::clipboard));
   return out;
 }
 

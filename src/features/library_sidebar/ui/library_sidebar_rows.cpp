@@ -110,7 +110,7 @@ void Za4LibrarySidebar::addCategories(const Inputs& in, SidebarCategoryGroup gro
       auto* rowWidget = new Za4TreeRow(entry.glyph, entry.label);
       rowWidget->setExpandable(false);
       rowWidget->setTrailingText(count ? std::optional(za4CountLabel(*count)) : std::nullopt);
-      rowWidget->setTrailingIcon(SidebarGlyph::goTo);
+      rowWidget->setTrailingIcon(TivroIcons::goTo);
       const QString key = QStringLiteral("category:") + category.id();
       rowWidget->setBoxKey(key);
       rowWidget->setOnTap([this, category] {
@@ -128,7 +128,7 @@ void Za4LibrarySidebar::addCategories(const Inputs& in, SidebarCategoryGroup gro
 }
 
 void Za4LibrarySidebar::addFolders(const Inputs& in) {
-  auto* addFolder = new Za4IconButton(SidebarGlyph::folderAdd, QStringLiteral("New folder"), Za4ControlSize::mini);
+  auto* addFolder = new Za4IconButton(TivroIcons::folderAdd, QStringLiteral("New folder"), Za4ControlSize::mini);
   addFolder->setObjectName(QStringLiteral("za4-sidebar-new-folder"));
   addFolder->setOnTap([this] { openNewFolderDialog(); });
   addSectionHeader(QStringLiteral("Folders"), addFolder);
@@ -140,7 +140,7 @@ void Za4LibrarySidebar::addFolders(const Inputs& in) {
     std::optional<qint64> count;
     if (in.folderCounts) count = in.folderCounts->value(library.id, 0);
     const QString title = isDefault ? QStringLiteral("Unsorted") : library.name;
-    auto* rowWidget = new Za4TreeRow(isDefault ? SidebarGlyph::unsorted : libraryIconGlyph(library.iconName), title);
+    auto* rowWidget = new Za4TreeRow(isDefault ? TivroIcons::inbox : libraryIconGlyph(library.iconName), title);
     if (!isDefault && library.colorValue) rowWidget->setIconColor(QColor::fromRgba(QRgb(*library.colorValue)));
     if (count) rowWidget->setTrailingText(za4CountLabel(*count));
     const WorkflowCollectionRef ref{.id = library.id, .name = library.name, .kind = WorkflowCollectionKind::library};
@@ -168,7 +168,7 @@ void Za4LibrarySidebar::addFolders(const Inputs& in) {
 }
 
 void Za4LibrarySidebar::addPlaylists(const Inputs& in) {
-  auto* add = new Za4IconButton(SidebarGlyph::add, QStringLiteral("New playlist"), Za4ControlSize::mini);
+  auto* add = new Za4IconButton(TivroIcons::plus, QStringLiteral("New playlist"), Za4ControlSize::mini);
   add->setObjectName(QStringLiteral("za4-sidebar-new-playlist-header"));
   add->setOnTap([this] {
     if (actions_.onCreatePlaylist) actions_.onCreatePlaylist();
@@ -177,7 +177,7 @@ void Za4LibrarySidebar::addPlaylists(const Inputs& in) {
   int shown = 0;
   for (const ContentPlaylist& playlist : in.playlists) {
     const QString key = QStringLiteral("playlist:") + playlist.id;
-    auto* rowWidget = new Za4TreeRow(SidebarGlyph::playlist, playlist.name);
+    auto* rowWidget = new Za4TreeRow(TivroIcons::playlist, playlist.name);
     rowWidget->setOnDoubleTap([this, key] { startRename(key); });
     rowWidget->setOnContextMenu([this, key](const QPoint& at) {
       if (state_.renamingKey != key) runCollectionMenu(this, key, false, at);
@@ -421,7 +421,7 @@ QWidget* Za4LibrarySidebar::makeFolderControls(const QString& folderId) {
   const bool az = mine && state_.sortByTitle;
   auto* sort = new Za4Button(az ? QStringLiteral("A–Z") : QStringLiteral("Latest"), Za4ButtonKind::plain,
                              Za4ControlSize::mini);
-  sort->setIcon(SidebarGlyph::sort);
+  sort->setIcon(TivroIcons::sort);
   sort->setObjectName(QStringLiteral("za4-folder-sort"));
   sort->setOnTap([this, folderId] { toggleFolderSort(folderId); });
   line->addWidget(kind);
@@ -437,7 +437,7 @@ QWidget* Za4LibrarySidebar::makeEmptyPanel(WorkflowCollectionKind kind, const st
     if (actions_.onImportSlides || actions_.onImportSlidesAsPictures || actions_.onImportText ||
         actions_.onImportClipboard) {
       import = new Za4Button(QStringLiteral("Import…"), Za4ButtonKind::gray, Za4ControlSize::small);
-      import->setIcon(SidebarGlyph::addOrImport);
+      import->setIcon(TivroIcons::importItem);
       import->setObjectName(QStringLiteral("za4-sidebar-import"));
       // The menu opens under the button that was pressed, not at the footer far below.
       import->setOnTap([this, button = QPointer<QWidget>(import)] { openAddMenu(button); });
@@ -458,14 +458,14 @@ QWidget* Za4LibrarySidebar::makeEmptyPanel(WorkflowCollectionKind kind, const st
 
 QWidget* Za4LibrarySidebar::makeErrorPanel(const QString& title, const AsyncError& error) {
   auto* retry = new Za4Button(QStringLiteral("Retry"), Za4ButtonKind::gray, Za4ControlSize::mini);
-  retry->setIcon(SidebarGlyph::retry);
+  retry->setIcon(TivroIcons::retry);
   retry->setObjectName(QStringLiteral("za4-sidebar-retry"));
   retry->setOnTap([this] {
     if (const auto active = container_.read(za4SidebarActiveCollectionProvider)) retryCollectionItems(container_, *active);
   });
   QWidget* panel = sidebarPanel(QStringLiteral("Couldn’t load ") + title,
                                 errorInWords(error.exception, QStringLiteral("Its items could not be read.")), retry,
-                                SidebarGlyph::error);
+                                TivroIcons::error);
   panel->setObjectName(QStringLiteral("za4-sidebar-error"));
   return panel;
 }
