@@ -75,11 +75,11 @@ TEST(SceneCanvas, ASceneWithNothingLiveIsBlackUnderItsProps) {
 }
 
 TEST(SceneCanvas, DesignSpaceFollowsTheAspectOfTheBox) {
-  EXPECT_EQ(ManagedOutputSceneCanvas::designSize({800, 600}), QSizeF(1920, 1440));
-  EXPECT_EQ(ManagedOutputSceneCanvas::designSize({1280, 720}), QSizeF(1920, 1080));
-  EXPECT_EQ(ManagedOutputSceneCanvas::designSize({0, 0}), QSizeF(1920, 1080));
-  EXPECT_EQ(ManagedOutputSceneCanvas::designSize({800, 0}), QSizeF(1920, 1080));
-  EXPECT_EQ(ManagedOutputSceneCanvas::designSize({1e-300, 1e300}), QSizeF(1920, 1080));
+  EXPECT_EQ(audienceDesignSize({800, 600}), QSizeF(1920, 1440));
+  EXPECT_EQ(audienceDesignSize({1280, 720}), QSizeF(1920, 1080));
+  EXPECT_EQ(audienceDesignSize({0, 0}), QSizeF(1920, 1080));
+  EXPECT_EQ(audienceDesignSize({800, 0}), QSizeF(1920, 1080));
+  EXPECT_EQ(audienceDesignSize({1e-300, 1e300}), QSizeF(1920, 1080));
 }
 
 TEST(SceneCanvas, StageScenesKeepSixteenByNineLetterboxedInBlack) {
@@ -111,7 +111,7 @@ TEST(PropsLayer, CardsAreBoundedByTheirPosition) {
                         Case{AudiencePropPositionPreset::topLeft, {28, 28, 320, 180}},
                         Case{AudiencePropPositionPreset::bottomLeft, {28, 872, 320, 180}},
                         Case{AudiencePropPositionPreset::bottomRight, {1572, 872, 320, 180}}}) {
-    EXPECT_EQ(AudiencePropsLayerView::cardBounds(box, c.position), c.bounds) << int(c.position);
+    EXPECT_EQ(AudiencePropsCard::cardBounds(box, c.position), c.bounds) << int(c.position);
   }
 }
 
@@ -119,14 +119,14 @@ TEST(MessageLayer, CardsKeepToTheirWidthAndStyle) {
   const QString longText = QString(QStringLiteral("Please silence your phones. ")).repeated(8);
   const auto bottom = AudienceMessageLayerContent::fromText(longText, AudienceMessagePositionPreset::bottomCenter,
                                                             AudienceMessageStylePreset::subtle);
-  const QRectF card = AudienceMessageLayerView::cardBox({0, 0, 1920, 1080}, bottom);
+  const QRectF card = AudienceMessageCard::cardBox({0, 0, 1920, 1080}, bottom);
   EXPECT_LE(card.width(), 760);
   EXPECT_GT(card.width(), 700);
   EXPECT_DOUBLE_EQ(card.bottom(), 1080 - 28);
   EXPECT_DOUBLE_EQ(card.center().x(), 960);
   auto centred = bottom;
   centred.position = AudienceMessagePositionPreset::center;
-  EXPECT_LE(AudienceMessageLayerView::cardBox({0, 0, 1920, 1080}, centred).width(), 620);
+  EXPECT_LE(AudienceMessageCard::cardBox({0, 0, 1920, 1080}, centred).width(), 620);
   EXPECT_EQ(AudienceMessageStyle::of(AudienceMessageStylePreset::subtle).text, QColor::fromRgba(0xFFF3F4F6));
   EXPECT_EQ(AudienceMessageStyle::of(AudienceMessageStylePreset::warning).fill, QColor::fromRgba(0xE66A281F));
 }

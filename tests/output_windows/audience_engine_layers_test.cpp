@@ -2,7 +2,7 @@
 // their cards lie where the toolkit's layer views put them.
 #include <gtest/gtest.h>
 
-#include "features/output_management/ui/audience_output_layers.h"
+#include "features/output_management/models/audience_card_layout.h"
 #include "features/output_windows/services/audience_engine_layers.h"
 
 namespace tivro {
@@ -70,7 +70,7 @@ TEST(AudienceEngineLayers, TheMessageCardLiesWhereTheToolkitDrawsItOnAnyOutput) 
     ASSERT_TRUE(over);
     const QSizeF design(1920, 1920 * output.height() / output.width());
     EXPECT_DOUBLE_EQ(over->canvasHeight, design.height());
-    const QRectF card = AudienceMessageLayerView::cardBox(QRectF(QPointF(0, 0), design), message);
+    const QRectF card = AudienceMessageCard::cardBox(QRectF(QPointF(0, 0), design), message);
     // The card's fill and outline: the outline centred on the card's edge inset by half a pixel.
     const DrawnLayer& face = over->layers.at(4);
     EXPECT_EQ(QRectF(face.x, face.y, face.w, face.h), card);
