@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "features/output_window_app/output_window_configure.h"
+#include "features/output_windows/services/vovazovor_configure_payload.h"
 #include "output_window_app/payload_support.h"
 
 namespace tivro {
@@ -100,6 +101,38 @@ TEST(ConfigureContent, StageSwitchesWithoutSettingsComeFromTheOlderKeys) {
   EXPECT_EQ(readOutputWindowContent(test::mapOf({{"stageLayoutPreset", EncodableValue(QStringLiteral(" currentNext "))}}))
                 .stageSettings.layoutPreset,
             StageLayoutPreset::currentNext);
+}
+
+TEST(ConfigureContent, TheScenesSlidesArriveAsTheMainWindowSentThem) {
+  Slide live;
+  live.id = QStringLiteral("slide_live");
+  live.name = QStringLiteral("Verse 2");
+  live.updatedAt = 42;
+  live.background = {.colorValue = 0xFF102030, .videoPath = QStringLiteral("/media/loop.mp4"), .videoLoop = false};
+  TextSlideElement words;
+  words.id = QStringLiteral("text_1");
+  words.text = QStringLiteral("Through many dangers, toils and snares");
+  words.fontSize = 64;
+  live.elements = {SlideElement(words)};
+  Slide next = live;
+  next.id = QStringLiteral("slide_next");
+  next.elements.clear();
+
+  ManagedOutputScene scene;
+  scene.slideId = live.id;
+  scene.slide = shareSlide(live);
+  scene.preloadSlides = {shareSlide(next), shareSlide(live)};
+  const OutputWindowContent content =
+      readOutputWindowContent(buildVovazovorConfigurePayload({.role = ManagedOutputRole::audience, .scene = scene}, {}));
+  EXPECT_EQ(content.slide, live);
+  ASSERT_EQ(content.preloadSlides.size(), 2);
+  EXPECT_EQ(content.preloadSlides[0], next);
+  EXPECT_EQ(content.preloadSlides[1], live);
+
+  scene.slide.reset();
+  EXPECT_FALSE(
+      readOutputWindowContent(buildVovazovorConfigurePayload({.role = ManagedOutputRole::audience, .scene = scene}, {}))
+          .slide);
 }
 
 TEST(ConfigureContent, SlidesThatCannotBeReadAreLeftOut) {

@@ -131,9 +131,9 @@ ManagedOutputScene deriveStageOutputScene(const StageSceneInputs& in) {
                               : QStringLiteral("Live slide unavailable");
   if (current) {
     scene.slideId = current->id;
-    scene.slide = current->toJson();
+    scene.slide = shareSlide(*current);
   }
-  if (next) scene.preloadSlides.push_back(next->toJson());
+  if (next) scene.preloadSlides.push_back(shareSlide(*next));
   scene.activationToken = audienceSceneToken(in.runtime);
   if (scene.activationToken.isEmpty() && !in.runtime.activeAudienceScene() && in.runtime.liveContent) {
     scene.activationToken = in.runtime.liveContent->activationToken;
