@@ -224,8 +224,8 @@ struct OutputRig {
   }
 
   QString liveToken() {
-    const ActiveOutputScene* live = container->read(presentationRuntimeProvider).activeAudienceScene();
-    return live ? live->frame.activationToken : QString();
+    const PresentationFrame* live = container->read(presentationRuntimeProvider).activeAudienceFrame();
+    return live ? live->activationToken : QString();
   }
 
   // Through the runtime, with a transition of the caller's choice.

@@ -6,7 +6,7 @@ namespace {
 bool notBlank(const std::optional<QString>& text) { return text && !text->trimmed().isEmpty(); }
 
 const PresentationFrame* audienceFrameOf(const PresentationRuntimeState& runtime) {
-  if (const ActiveOutputScene* scene = runtime.activeAudienceScene()) return &scene->frame;
+  if (const PresentationFrame* live = runtime.activeAudienceFrame()) return live;
   return runtime.liveContent ? &*runtime.liveContent : nullptr;
 }
 
