@@ -4,6 +4,7 @@
 
 #include "features/output_window_app/output_window_configure.h"
 #include "features/output_windows/services/vovazovor_configure_payload.h"
+#include "features/slides/models/slide_channel_value.h"
 #include "output_window_app/payload_support.h"
 
 namespace tivro {
@@ -138,7 +139,7 @@ TEST(ConfigureContent, TheScenesSlidesArriveAsTheMainWindowSentThem) {
 TEST(ConfigureContent, SlidesThatCannotBeReadAreLeftOut) {
   Slide good;
   good.id = QStringLiteral("slide_1");
-  EncodableList preload{EncodableValue::fromJson(good.toJson()), EncodableValue(QStringLiteral("nope")),
+  EncodableList preload{slideChannelValue(good), EncodableValue(QStringLiteral("nope")),
                         EncodableValue::fromJson(nlohmann::ordered_json{{"elements", 3}})};
   const OutputWindowContent content = readOutputWindowContent(test::mapOf({
       {"slide", EncodableValue::fromJson(nlohmann::ordered_json{{"elements", "x"}})},
@@ -147,7 +148,7 @@ TEST(ConfigureContent, SlidesThatCannotBeReadAreLeftOut) {
   EXPECT_FALSE(content.slide);
   ASSERT_EQ(content.preloadSlides.size(), 1);
   EXPECT_EQ(content.preloadSlides[0].id, QStringLiteral("slide_1"));
-  EXPECT_EQ(readOutputWindowContent(test::mapOf({{"slide", EncodableValue::fromJson(good.toJson())}})).slide, good);
+  EXPECT_EQ(readOutputWindowContent(test::mapOf({{"slide", slideChannelValue(good)}})).slide, good);
 }
 
 TEST(ConfigureContent, NumericFieldsOfAnotherKindFailTheRead) {
