@@ -98,6 +98,14 @@ TEST(OperatorRoad, SlideEditorFormsKeepEveryTypedKey) {
   ASSERT_TRUE(test::waitUntil([&] { return elements() == start + 1 && !editor->state().selectedIds.isEmpty(); }))
       << "T added no text box";
   sweep(p, "text box", inspector);
+  // The font picker's search, from the text box's font.
+  const auto fontSearch = [](Program& p) -> QWidget* { return p.findField(QStringLiteral("Search fonts")); };
+  typeInto(p, {"font search",
+               [&](Program& p) {
+                 return tap(p, p.find<QWidget>([](QWidget* w) { return w->objectName() == u"za4-text-font"; }),
+                            [&] { return fontSearch(p) != nullptr; });
+               },
+               fontSearch, Then::escapeEmpties});
   // The words of a text box, typed on the slide itself; Escape ends the edit.
   QWidget* stage = p.find<QWidget>([](QWidget* w) { return w->inherits("tivro::SlideEditorStage"); });
   const auto inlineField = [](Program&) -> QWidget* {
@@ -180,6 +188,22 @@ TEST(OperatorRoad, StageEditorFormsKeepEveryTypedKey) {
     ASSERT_TRUE(tapButton(p, add, [&] { return shown() != before; })) << object;
     sweep(p, object, editor->inspectorPanel());
   }
+  // A layout renamed from its row's menu.
+  const auto layoutName = [](Program& p) -> QWidget* {
+    QWidget* field = p.find<QWidget>([](QWidget* w) { return w->objectName() == u"za4-stage-layout-rename"; });
+    return field ? field->findChild<QLineEdit*>() : nullptr;
+  };
+  typeInto(p, {"stage layout name",
+               [&](Program& p) {
+                 QWidget* row = p.find<QWidget>([](QWidget* w) { return w->objectName().startsWith(u"za4-stage-layout-row-"); });
+                 return tap(p, row, menuOpened(p), Qt::RightButton) &&
+                        tapMenuItem(p, QStringLiteral("Rename"), [&] { return layoutName(p) != nullptr; });
+               },
+               layoutName, Then::enter, [](Program& p, QWidget*) {
+                 for (const StageDisplaySettings& layout : p.container().read(stageDisplaySettingsProvider).layouts().layouts)
+                   if (layout.displayName() == kTyped) return true;
+                 return false;
+               }});
   p.input.key(QStringLiteral("ctrl+Return"));
   ASSERT_TRUE(test::waitUntil([&] { return !p.find<Za4StageEditor>([](auto*) { return true; }); }));
 }
@@ -194,9 +218,11 @@ void typeEveryLetterAndTheClearKeys(Program& p) {
   for (int f = 1; f <= 6; ++f) keys << QStringLiteral("F%1").arg(f);
   for (const QString& key : keys) {
     p.key(key);
-    // A picker the key opened (I, M in the slide editor) is closed again.
-    if (test::waitUntil([] { return QApplication::activeModalWidget() != nullptr; }, 300ms)) {
-      test::waitUntil([] { return false; }, 300ms);
+    // A picker the key opened (I, M in the slide editor) is closed again. Nothing says that a
+    // key opened none, so this looks for one for a while.
+    if (test::waitUntil([] { return QApplication::activeModalWidget() != nullptr; }, 500ms)) {
+      // Escape reaches it once the window manager has given it the keys.
+      test::waitUntil([] { return QApplication::activeModalWidget() && QApplication::activeModalWidget()->isActiveWindow(); });
       p.key(QStringLiteral("Escape"));
       test::waitUntil([] { return QApplication::activeModalWidget() == nullptr; }, 5s);
     }
@@ -213,8 +239,11 @@ TEST(OperatorRoad, EditorsKeepTheLettersAndClearKeysFromTheShow) {
   ASSERT_TRUE(openFourSlides(p));
   p.input.doubleClick(Program::centre(tiles(p)[0]));
   SlideEditorWindowScreen* slides = nullptr;
-  ASSERT_TRUE(test::waitUntil([&] { return (slides = p.find<SlideEditorWindowScreen>([](auto*) { return true; })) != nullptr; }));
-  test::waitUntil([] { return false; }, 800ms);
+  ASSERT_TRUE(test::waitUntil([&] {
+    QWidget* focus = QApplication::focusWidget();
+    return (slides = p.find<SlideEditorWindowScreen>([](auto*) { return true; })) && !slides->state().isLoading && focus &&
+           slides->isAncestorOf(focus);
+  })) << "the slide editor did not take the keys";
   {
     SCOPED_TRACE("slide editor");
     typeEveryLetterAndTheClearKeys(p);
@@ -224,8 +253,11 @@ TEST(OperatorRoad, EditorsKeepTheLettersAndClearKeysFromTheShow) {
 
   auto& actions = *p.container().read(tivroShellActionsProvider);
   test::await(actions.openStageEditor(p.container().read(stageOutputSceneProvider)));
-  ASSERT_TRUE(test::waitUntil([&] { return p.find<Za4StageEditor>([](auto*) { return true; }) != nullptr; }));
-  test::waitUntil([] { return false; }, 800ms);
+  Za4StageEditor* stage = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] {
+    QWidget* focus = QApplication::focusWidget();
+    return (stage = p.find<Za4StageEditor>([](auto*) { return true; })) && focus && stage->isAncestorOf(focus);
+  })) << "the stage editor did not take the keys";
   {
     SCOPED_TRACE("stage editor");
     typeEveryLetterAndTheClearKeys(p);

@@ -50,6 +50,7 @@
 #include "support/account_fake/fake_account_service.h"
 #include "support/virtual_x_server.h"
 #include "ui/za4/za4_button.h"
+#include "ui/za4/za4_code_field.h"
 #include "ui/za4/za4_commit_field.h"
 #include "ui/za4/za4_rows.h"
 #include "ui/za4/za4_segmented.h"
@@ -115,6 +116,29 @@ const auto signedIn = [](Program& p) {
   return !test::await(account.signIn(kAccountEmail, kAccountPassword)).has_value();
 };
 const auto overlayField = [](Program& p) { return [&p] { return fieldInTopOverlay(p) != nullptr; }; };
+// The main window as the window manager maximises it: the bin's header then has room for its
+// filter.
+bool maximised(Program& p) {
+  if (!p.window()->isMaximized()) p.window()->showMaximized();
+  return test::waitUntil([&] { return p.window()->isMaximized(); });
+}
+// The show, with a presentation of two slides open and the media bin open on its media or its
+// templates.
+const auto showBin = [](int tab, const char* placeholder) {
+  return [tab, placeholder](Program& p) {
+    const QString hint = QString::fromUtf8(placeholder);
+    Za4SegmentedControl* tabs = nullptr;
+    if (!maximised(p) || !newDeck(p, QStringLiteral("One\n\nTwo"), 2) || !test::waitUntil([&] {
+          return (tabs = p.find<Za4SegmentedControl>([](QWidget* w) { return w->objectName() == u"za4-bin-tabs"; }));
+        }))
+      return false;
+    return p.findField(hint) || tap(p, tabs->segments().value(tab), [&] { return p.findField(hint) != nullptr; });
+  };
+};
+const auto importTitle = [](Program& p) -> QWidget* {
+  return p.find<QLineEdit>([](QLineEdit* e) { return e->objectName() == u"za4-import-title-field"; });
+};
+
 // A macro of one step, a wait, open in the macro editor.
 const auto macroWithAWait = [](Program& p) {
   if (!openSetupPage(p, QStringLiteral("Keyboard & Macros"), [&] { return p.findButton(QStringLiteral("New macro")) != nullptr; }))
@@ -149,6 +173,27 @@ TEST(OperatorRoad, OverlaysAndFormsKeepEveryTypedKey) {
        [](Program& p, QWidget*) {
          return !p.find<QLineEdit>([](QLineEdit* e) { return e->objectName() == u"za4-sidebar-rename"; }) &&
                 hasFolderNamed(p, kTyped);
+       }},
+      {"text import title",
+       [](Program& p) {
+         QGuiApplication::clipboard()->setText(QStringLiteral("One\n\nTwo"));
+         return tapButton(p, QStringLiteral("Add or import item"), menuOpened(p)) &&
+                tapMenuItem(p, QStringLiteral("Import from clipboard…"), [&] { return importTitle(p) != nullptr; });
+       },
+       importTitle, Then::enter,
+       [](Program& p, QWidget*) {
+         return noOverlay(p) && p.find<Za4TreeChildRow>([](Za4TreeChildRow* r) { return r->label() == kTyped; });
+       }},
+      {"media bin filter", showBin(0, "Filter media"), byPlaceholder("Filter media"), Then::clear},
+      {"template bin filter", showBin(1, "Filter templates"), byPlaceholder("Filter templates"), Then::clear},
+      {"template name",
+       [](Program& p) {
+         return tap(p, tiles(p).value(0), [&] { return p.runtime().selectedSlideId.has_value(); }) &&
+                button("Save this slide as a template")(p);
+       },
+       topOverlay, Then::enter,
+       [](Program& p, QWidget*) {
+         return noOverlay(p) && p.find<QWidget>([](QWidget* w) { return w->accessibleName().startsWith(kTyped + QStringLiteral(", slide template")); });
        }},
       {"quick open", chord("ctrl+k"), [](Program&) -> QWidget* { return focusedField(); }, Then::escapeCloses},
       {"command palette", chord("ctrl+shift+k"), [](Program&) -> QWidget* { return focusedField(); }, Then::escapeCloses},
@@ -230,7 +275,27 @@ TEST(OperatorRoad, AccountFormsKeepEveryTypedKey) {
                 tapButton(p, QStringLiteral("Sign in"), [&] { return p.findButton(QStringLiteral("Forgot password?")); }) &&
                 tap(p, inTopOverlay(p, QStringLiteral("Forgot password?")), [&] { return !wellField(p, "Password"); });
        },
-       [](Program& p) { return wellField(p, "Email"); }, Then::escapeCloses},
+       [](Program& p) { return wellField(p, "Email"); }, Then::enter,
+       [](Program& p, QWidget*) { return p.findButton(QStringLiteral("Enter code")) != nullptr; }},
+  };
+  for (const Form& form : forms) typeInto(p, form);
+
+  // The reset code's boxes take the sentence's digits and nothing else.
+  {
+    SCOPED_TRACE("reset code");
+    Za4CodeField* code = nullptr;
+    ASSERT_TRUE(tapButton(p, QStringLiteral("Enter code"),
+                          [&] { return (code = p.find<Za4CodeField>([](auto*) { return true; })) != nullptr; }));
+    QWidget* first = code->box(0);
+    ASSERT_TRUE(tap(p, first, [&] { return first->hasFocus(); }));
+    const Untouched before{p.runtime()};
+    p.input.type(kTyped);
+    EXPECT_TRUE(test::waitUntil([&] { return code->code() == u"12"; })) << code->code().toStdString();
+    EXPECT_TRUE(before.holds(p)) << "a typed key ran a show command";
+  }
+
+  const std::vector<Form> afterTheCode{
+      {"reset new password", none, [](Program& p) { return wellField(p, "New password"); }, Then::escapeCloses},
       {"current password",
        [](Program& p) { return signedIn(p) && accountPageButton(p, "Change password…"); },
        [](Program& p) { return wellField(p, "Current password"); }, Then::clear},
@@ -240,7 +305,7 @@ TEST(OperatorRoad, AccountFormsKeepEveryTypedKey) {
       {"delete account confirmation", none, [](Program& p) { return wellField(p, "Type DELETE to confirm"); },
        Then::escapeCloses},
   };
-  for (const Form& form : forms) typeInto(p, form);
+  for (const Form& form : afterTheCode) typeInto(p, form);
 }
 
 // Words mode of a song: each detail, section and arrangement name saved with Tab, which goes on

@@ -18,7 +18,7 @@ TEST(OperatorInput, Roads) {
                            "TextFieldsTakeClicksOnTheFirstStartAndAfterAFileDialog",
                            "StageEditorKeysAfterAnInspectorFieldAndAfterDone", "LeavingFullScreenKeepsTheWindowMaximised",
                            "DoubleClickOnTheSlideEditorsDone", "SlideEditorKeysAfterAPictureFromTheFileDialog",
-                           "SearchKeyFromTheScriptureRailsFilter", "OverlaysAndFormsKeepEveryTypedKey", "AccountFormsKeepEveryTypedKey",
+                           "SearchKeyFromTheScriptureRailsFilter", "TogglePanelAndFocusPanel", "OverlaysAndFormsKeepEveryTypedKey", "AccountFormsKeepEveryTypedKey",
                            "SongFormsKeepEveryTypedKeyThroughTab", "SlideEditorFormsKeepEveryTypedKey",
                            "StageEditorFormsKeepEveryTypedKey",
                            "EditorsKeepTheLettersAndClearKeysFromTheShow"}) {

@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QGraphicsEffect>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
@@ -19,6 +20,7 @@
 #include "shared/services/focus/live_key_guard.h"
 #include "state/app_layout/app_layout_controller.h"
 #include "ui/za4/za4_commit_field.h"
+#include "ui/za4/za4_menu.h"
 #include "ui/za4/za4_route.h"
 #include "ui/za4/za4_segmented.h"
 #include "ui/za4/za4_tiles.h"
@@ -55,6 +57,16 @@ bool Program::start() {
       },
       60s);
   return up && test::waitUntil([] { return revealed.load(); }, 60s);
+}
+
+bool Program::click(QWidget* w) {
+  if (!w) return false;
+  input.click(settledCentre(w));
+  return true;
+}
+
+bool Program::clickTab(int percent) {
+  return openTab(*this, percent, [] { return true; });
 }
 
 QString dataDirForChild() { return qEnvironmentVariable(kDataDir); }
@@ -209,10 +221,11 @@ QPoint settledCentre(const QWidget* w) {
 // Clicks the widget and waits for what the click brings. A page shown a moment ago may still
 // lay itself out again under the pointer (its controls moving when their data arrives): a click
 // that brought nothing is given again where the widget then is.
-bool tap(Program& p, QWidget* w, const std::function<bool()>& brought) {
+bool tap(Program& p, QWidget* w, const std::function<bool()>& brought, Qt::MouseButton button) {
   const QPointer<QWidget> target = w;
   for (int attempt = 0; attempt < 3 && target; ++attempt) {
-    p.input.click(settledCentre(target));
+    if (button == Qt::RightButton) p.input.rightClick(settledCentre(target));
+    else p.input.click(settledCentre(target));
     if (test::waitUntil(brought)) return true;
   }
   return false;
@@ -220,6 +233,24 @@ bool tap(Program& p, QWidget* w, const std::function<bool()>& brought) {
 bool tapButton(Program& p, const QString& label, const std::function<bool()>& brought) {
   QWidget* button = nullptr;
   return test::waitUntil([&] { return (button = p.findButton(label)) != nullptr; }) && tap(p, button, brought);
+}
+bool tapMenuItem(Program& p, const QString& label, const std::function<bool()>& brought) {
+  // The kit's own menus, or a context menu of the toolkit's in a popup window of its own.
+  Za4MenuItem* item = nullptr;
+  QPoint at;
+  const bool found = test::waitUntil([&] {
+    if ((item = p.find<Za4MenuItem>([&](Za4MenuItem* i) { return i->line().label == label; }))) return true;
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* action : menu->actions())
+        if (action->text() == label && !menu->actionGeometry(action).isEmpty())
+          return (at = menu->mapToGlobal(menu->actionGeometry(action).center())), true;
+    }
+    return false;
+  });
+  if (!found) return false;
+  if (item) return tap(p, item, brought);
+  p.input.click(at);
+  return test::waitUntil(brought);
 }
 // One of the toolbar's activity tabs (at this share of the strip's width, as clickTab).
 bool openTab(Program& p, int percent, const std::function<bool()>& shown) {

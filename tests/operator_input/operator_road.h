@@ -64,27 +64,12 @@ class Program {
   }
   static QPoint centre(const QWidget* w) { return w->mapToGlobal(w->rect().center()); }
 
-  // Clicks the widget once it is shown and waits a moment for what the click starts.
-  bool click(QWidget* w) {
-    if (!w) return false;
-    input.click(centre(w));
-    test::waitUntil([] { return false; }, 300ms);
-    return true;
-  }
-  void key(const QString& chord) {
-    input.key(chord);
-    test::waitUntil([] { return false; }, 200ms);
-  }
+  // Clicks the widget once it stays where it is shown; the caller waits for what the click starts.
+  bool click(QWidget* w);
+  void key(const QString& chord) { input.key(chord); }
   // The toolbar's activity tabs: Show, Scripture, Media, Setup, left to right (at these shares
   // of the tab strip's width).
-  bool clickTab(int percent) {
-    QWidget* tabs = find<QWidget>([](QWidget* w) { return w->inherits("tivro::Za4PageTabs"); });
-    if (!tabs) return false;
-    const QRect r(tabs->mapToGlobal(QPoint()), tabs->size());
-    input.click(QPoint(r.left() + r.width() * percent / 100, r.center().y()));
-    test::waitUntil([] { return false; }, 500ms);
-    return true;
-  }
+  bool clickTab(int percent);
   bool clickSetupTab() { return clickTab(88); }
   bool clickScriptureTab() { return clickTab(37); }
   bool clickButton(const QString& label) {
@@ -155,8 +140,10 @@ QList<QWidget*> fieldsIn(const QWidget* area);
 QPoint settledCentre(const QWidget* w);
 // Clicks the widget and waits for what the click brings (again, where the widget then is, when
 // a page still laying itself out moved it from under the pointer).
-bool tap(Program& p, QWidget* w, const std::function<bool()>& brought);
+bool tap(Program& p, QWidget* w, const std::function<bool()>& brought, Qt::MouseButton button = Qt::LeftButton);
 bool tapButton(Program& p, const QString& label, const std::function<bool()>& brought);
+// An entry of the menu that is open, by its label.
+bool tapMenuItem(Program& p, const QString& label, const std::function<bool()>& brought);
 // One of the toolbar's activity tabs (at this share of the strip's width, as clickTab).
 bool openTab(Program& p, int percent, const std::function<bool()>& shown);
 // Setup, on one of its pages.

@@ -81,8 +81,13 @@ TEST(OperatorRoad, ShowKeysAfterClickingATileOrTheGrid) {
   // A click on the grid between the tiles, then the cue keys.
   const QList<Za4ThumbnailTile*> all = tiles(p);
   const QRect last = QRect(all.last()->mapToGlobal(QPoint()), all.last()->size());
+  QWidget* grid = p.find<QWidget>([](QWidget* w) { return w->objectName() == u"za4-show-grid"; });
+  ASSERT_TRUE(grid);
   p.input.click(QPoint(last.center().x(), last.bottom() + 40));
-  test::waitUntil([] { return false; }, 300ms);
+  ASSERT_TRUE(test::waitUntil([&] {
+    QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == grid || grid->isAncestorOf(focus));
+  })) << "the grid took no keys from the click";
   p.key(QStringLiteral("shift+Down"));
   EXPECT_TRUE(test::waitUntil([&] { return selected() == 1; })) << "Shift+Down after a grid click";
   p.key(QStringLiteral("shift+Down"));
@@ -121,16 +126,23 @@ TEST(OperatorRoad, LongDeckScrollClickAndStepPastTheBuiltRows) {
   const auto preview = [&] { return indexOfSlide(p, p.runtime().previewSlideId); };
 
   p.input.wheel(view.center(), 100);
-  test::waitUntil([] { return false; }, 300ms);
-  // The tile in the middle of the view, far down the deck.
+  // The tile in the middle of the view, far down the deck once the wheel has scrolled it.
   Za4ThumbnailTile* far = nullptr;
-  for (Za4ThumbnailTile* tile : tiles(p)) {
-    if (tile->isVisible() && QRect(tile->mapToGlobal(QPoint()), tile->size()).contains(view.center())) far = tile;
-  }
-  ASSERT_TRUE(far) << "no tile under the middle of the view after the wheel";
-  const QString farId = far->objectName().mid(QStringLiteral("za4-show-tile-").size());
-  const int farIndex = indexOfSlide(p, farId);
-  ASSERT_GT(farIndex, 40) << "the wheel scrolled far down the deck";
+  QString farId;
+  int farIndex = -1;
+  // The grid has stopped scrolling when the same slide stays in the same place.
+  QPoint farAt;
+  ASSERT_TRUE(test::waitUntil([&] {
+    far = nullptr;
+    for (Za4ThumbnailTile* tile : tiles(p)) {
+      if (tile->isVisible() && QRect(tile->mapToGlobal(QPoint()), tile->size()).contains(view.center())) far = tile;
+    }
+    const QString id = far ? far->objectName().mid(QStringLiteral("za4-show-tile-").size()) : QString();
+    const QPoint at = far ? Program::centre(far) : QPoint();
+    const bool still = far && std::exchange(farId, id) == id && std::exchange(farAt, at) == at;
+    farIndex = far ? indexOfSlide(p, farId) : -1;
+    return still && farIndex > 40;
+  })) << "the wheel did not scroll far down the deck: the tile under the middle of the view is " << farIndex;
   ASSERT_TRUE(p.click(far));
   ASSERT_TRUE(test::waitUntil([&] { return preview() == farIndex; })) << "a click on a far tile previews it";
 
@@ -193,7 +205,14 @@ TEST(OperatorRoad, LeaveOnSetup) {
   SKIP_OUTSIDE_SCREEN();
   ASSERT_TRUE(p.clickSetupTab());
   ASSERT_TRUE(test::waitUntil([&] { return p.findField(QStringLiteral("Search settings")) != nullptr; }));
-  test::waitUntil([] { return false; }, 1500ms);  // the layout is saved
+  // The layout is saved with Setup as the activity to reopen.
+  const std::shared_ptr<AppSettingsStore> store = p.container().read(appSettingsStoreProvider);
+  EXPECT_TRUE(test::waitUntil(
+      [&] {
+        const StoredRead<AppLayoutSettings> read = test::await(getLayoutSettings(store));
+        return read.hasValue() && activityIdFromStorage(read.value().selectedActivity) == ActivityId::settings;
+      },
+      10s));
 }
 
 TEST(OperatorRoad, SearchSettingsOnAStartThatReopensOnSetup) {
@@ -215,23 +234,27 @@ TEST(OperatorRoad, StageEditorKeysAfterAnInspectorFieldAndAfterDone) {
   const bool opened = test::waitUntil([&] { return (editor = p.find<Za4StageEditor>([](auto*) { return true; })) != nullptr; });
   p.shot(QStringLiteral("stage-editor-open"));
   ASSERT_TRUE(opened);
-  test::waitUntil([] { return false; }, 800ms);
   // Select the clock on the objects panel, type its name in the inspector and press Enter.
-  ASSERT_TRUE(p.click(p.find<QWidget>([](QWidget* w) { return w->accessibleName() == u"Clock"; })));
-  QLineEdit* name = p.find<QLineEdit>([&](QLineEdit* e) { return editor->inspectorPanel()->isAncestorOf(e) && !e->isReadOnly(); });
-  ASSERT_TRUE(p.click(name));
+  QLineEdit* name = nullptr;
+  ASSERT_TRUE(tap(p, p.find<QWidget>([](QWidget* w) { return w->accessibleName() == u"Clock"; }), [&] {
+    return (name = p.find<QLineEdit>([&](QLineEdit* e) { return editor->inspectorPanel()->isAncestorOf(e) && !e->isReadOnly(); }));
+  }));
+  ASSERT_TRUE(tap(p, name, [&] { return name->hasFocus(); }));
   p.key(QStringLiteral("ctrl+a"));
+  const StageDisplaySettings was = p.container().read(stageDisplaySettingsProvider).working();
   p.input.type(QStringLiteral("300"));
   p.key(QStringLiteral("Return"));
   // The value is taken; the field keeps the focus until the operator clicks elsewhere in the
   // editor, and the keys then belong to the editor again.
-  test::waitUntil([] { return false; }, 500ms);
-  ASSERT_TRUE(p.click(p.find<QWidget>([](QWidget* w) { return w->accessibleName() == u"Clock"; })));
+  ASSERT_TRUE(test::waitUntil([&] { return p.container().read(stageDisplaySettingsProvider).working() != was; }))
+      << "Enter did not take the value";
+  EXPECT_TRUE(name->hasFocus()) << "Enter took the keys from the field";
   const auto typing = [] {
     QWidget* focus = QApplication::focusWidget();
     return focus && focus->inputMethodQuery(Qt::ImEnabled).toBool();
   };
-  EXPECT_FALSE(typing()) << "a click beside the fields left a field holding the keys";
+  ASSERT_TRUE(p.click(p.find<QWidget>([](QWidget* w) { return w->accessibleName() == u"Clock"; })));
+  EXPECT_TRUE(test::waitUntil([&] { return !typing(); })) << "a click beside the fields left a field holding the keys";
   const auto geometry = [&] {
     return p.container().read(stageDisplaySettingsProvider).working().withZa4Defaults().geometryFor(StageCanvasRegion::clock);
   };
@@ -253,16 +276,26 @@ TEST(OperatorRoad, StageEditorKeysAfterAnInspectorFieldAndAfterDone) {
   p.shot(QStringLiteral("quick-open-after-stage-done"));
 }
 
+// The window manager has laid the window out as its state says: full screen over the whole
+// screen, maximised over the screen's free area.
+bool laidOutAs(Program& p, Qt::WindowState state) {
+  return test::waitUntil([&] {
+    const QWidget* w = p.window();
+    const QScreen* screen = w->screen();
+    if (state == Qt::WindowFullScreen) return w->isFullScreen() && w->frameGeometry() == screen->geometry();
+    return w->isMaximized() && !w->isFullScreen() && w->frameGeometry() == screen->availableGeometry();
+  });
+}
+
 TEST(OperatorRoad, LeavingFullScreenKeepsTheWindowMaximised) {
   SKIP_OUTSIDE_SCREEN();
   p.window()->showMaximized();  // as the window manager's maximise gives it
-  ASSERT_TRUE(test::waitUntil([&] { return p.window()->isMaximized(); }));
-  test::waitUntil([] { return false; }, 500ms);
+  ASSERT_TRUE(laidOutAs(p, Qt::WindowMaximized));
   p.key(QStringLiteral("F11"));
-  ASSERT_TRUE(test::waitUntil([&] { return p.window()->isFullScreen(); }));
-  test::waitUntil([] { return false; }, 500ms);
+  ASSERT_TRUE(laidOutAs(p, Qt::WindowFullScreen));
   p.key(QStringLiteral("F11"));
-  EXPECT_TRUE(test::waitUntil([&] { return !p.window()->isFullScreen() && p.window()->isMaximized(); }));
+  EXPECT_TRUE(laidOutAs(p, Qt::WindowMaximized));
+  // Nothing marks that no later change comes: it is looked at again a while after.
   test::waitUntil([] { return false; }, 500ms);
   EXPECT_TRUE(p.window()->isMaximized());
   p.shot(QStringLiteral("after-full-screen"));
@@ -272,16 +305,15 @@ TEST(OperatorRoad, DoubleClickOnTheSlideEditorsDone) {
   SKIP_OUTSIDE_SCREEN();
   ASSERT_TRUE(openFourSlides(p));
   p.window()->showMaximized();
-  ASSERT_TRUE(test::waitUntil([&] { return p.window()->isMaximized(); }));
-  test::waitUntil([] { return false; }, 500ms);
-  p.input.doubleClick(Program::centre(tiles(p)[1]));
+  ASSERT_TRUE(laidOutAs(p, Qt::WindowMaximized));
+  p.input.doubleClick(settledCentre(tiles(p)[1]));
   ASSERT_TRUE(test::waitUntil([&] { return p.find<SlideEditorWindowScreen>([](auto*) { return true; }) != nullptr; }))
       << "a double click on a tile opens the editor";
-  test::waitUntil([] { return false; }, 800ms);
-  QWidget* done = p.findButton(QStringLiteral("Done"));
-  ASSERT_TRUE(done);
-  p.input.doubleClick(Program::centre(done));
+  QWidget* done = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (done = p.findButton(QStringLiteral("Done"))) != nullptr; }));
+  p.input.doubleClick(settledCentre(done));
   EXPECT_TRUE(test::waitUntil([&] { return !p.find<SlideEditorWindowScreen>([](auto*) { return true; }); }));
+  // Nothing marks that the window manager is done with the second click: looked at a while after.
   test::waitUntil([] { return false; }, 800ms);
   EXPECT_TRUE(p.window()->isMaximized()) << "the second click restored the window";
   p.shot(QStringLiteral("after-double-click-done"));
@@ -293,8 +325,11 @@ TEST(OperatorRoad, SlideEditorKeysAfterAPictureFromTheFileDialog) {
   p.input.doubleClick(Program::centre(tiles(p)[0]));
   SlideEditorWindowScreen* editor = nullptr;
   ASSERT_TRUE(test::waitUntil([&] { return (editor = p.find<SlideEditorWindowScreen>([](auto*) { return true; })) != nullptr; }));
-  ASSERT_TRUE(test::waitUntil([&] { return editor->state().slide.has_value(); }));
-  test::waitUntil([] { return false; }, 800ms);
+  // Loaded, and holding the keys.
+  ASSERT_TRUE(test::waitUntil([&] {
+    QWidget* focus = QApplication::focusWidget();
+    return editor->state().slide.has_value() && !editor->state().isLoading && focus && editor->isAncestorOf(focus);
+  }));
   const auto elements = [&] { return editor->state().slide ? editor->state().slide->elements.size() : -1; };
   const qsizetype start = elements();
 
@@ -343,6 +378,57 @@ TEST(OperatorRoad, SearchKeyFromTheScriptureRailsFilter) {
   p.shot(QStringLiteral("scripture-search-key"));
 }
 
+// Ctrl+J shows and hides the bottom panel from the show, and the layout is saved with it; in a
+// text field the chord is the field's and leaves the panel as it is. "Focus Panel", run from the
+// command palette, shows the panel and leaves the focus where the palette gives it back.
+TEST(OperatorRoad, TogglePanelAndFocusPanel) {
+  SKIP_OUTSIDE_SCREEN();
+  const auto shown = [&] { return p.container().read(appLayoutProvider).isPanelVisible; };
+  const auto saved = [&](bool visible) {
+    const std::shared_ptr<AppSettingsStore> store = p.container().read(appSettingsStoreProvider);
+    return test::waitUntil(
+        [&] {
+          const StoredRead<AppLayoutSettings> read = test::await(getLayoutSettings(store));
+          return read.hasValue() && read.value().isPanelVisible == visible;
+        },
+        10s);
+  };
+  ASSERT_TRUE(newDeck(p, QStringLiteral("One\n\nTwo\n\nThree"), 3));
+  ASSERT_TRUE(tap(p, tiles(p)[0], [&] { return indexOfSlide(p, p.runtime().previewSlideId) == 0; }));
+  ASSERT_FALSE(shown());
+  for (const bool visible : {true, false}) {
+    p.input.key(QStringLiteral("ctrl+j"));
+    EXPECT_TRUE(test::waitUntil([&] { return shown() == visible; })) << "Ctrl+J from the show";
+    EXPECT_TRUE(saved(visible)) << "the layout was not saved with the panel " << (visible ? "shown" : "hidden");
+  }
+
+  QLineEdit* filter = p.findField(QStringLiteral("Filter library and folders"));
+  ASSERT_TRUE(tap(p, filter, [&] { return filter->hasFocus(); }));
+  p.input.type(QStringLiteral("grace"));
+  p.input.key(QStringLiteral("ctrl+j"));
+  // Keys arrive in order: once the next letter is in, the chord has been dealt with.
+  p.input.type(QStringLiteral("s"));
+  EXPECT_TRUE(test::waitUntil([&] { return filter->text() == u"graces"; })) << filter->text().toStdString();
+  EXPECT_FALSE(shown()) << "Ctrl+J in a text field toggled the panel";
+  EXPECT_TRUE(filter->hasFocus());
+
+  // The palette opens from the show (its chord is a field's inside one), and closes back to it.
+  ASSERT_TRUE(tap(p, tiles(p)[1], [&] { return indexOfSlide(p, p.runtime().previewSlideId) == 1; }));
+  QWidget* showFocus = QApplication::focusWidget();
+  ASSERT_TRUE(showFocus);
+  p.input.key(QStringLiteral("ctrl+shift+k"));
+  ASSERT_TRUE(test::waitUntil([&] { return !noOverlay(p) && focusedField(); })) << "no palette";
+  p.input.type(QStringLiteral("Focus Panel"));
+  p.input.key(QStringLiteral("Return"));
+  EXPECT_TRUE(test::waitUntil([&] { return shown() && noOverlay(p); })) << "Focus Panel did not show the panel";
+  EXPECT_TRUE(saved(true));
+  EXPECT_TRUE(test::waitUntil([&] { return QApplication::focusWidget() == showFocus; })) << "Focus Panel moved the focus to "
+                                                                   << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+  EXPECT_EQ(filter->text(), u"graces");
+  p.shot(QStringLiteral("focus-panel"));
+}
+
+
 // ---- where the main window opens, and outputs on its display
 
 // The displays found, the primary one first.
@@ -365,8 +451,10 @@ TEST(OperatorRoad, AssignTheAudienceToTheSecondMonitor) {
   ASSERT_FALSE(other.displayId.isEmpty());
   test::await(p.container().read(displaySettingsProvider.controller()).assignDisplay(ManagedOutputRole::audience, other));
   p.window()->setWindowState(Qt::WindowNoState);
+  const std::optional<QString> placed = p.container().read(generalSettingsProvider).mainWindowPlacement;
   p.window()->move(QPoint(int(other.x) + 100, int(other.y) + 100));
-  test::waitUntil([] { return false; }, 1500ms);  // the window's own place is saved after a move
+  // The window's own place is saved after a move.
+  EXPECT_TRUE(test::waitUntil([&] { return p.container().read(generalSettingsProvider).mainWindowPlacement != placed; }, 10s));
   test::await(p.container().read(generalSettingsProvider.controller()).setMainWindowPlacement(QString()));
 }
 

@@ -40,10 +40,14 @@ void XInput::moveTo(QPoint global) {
   flush();
 }
 
-void XInput::click(QPoint global) {
+void XInput::click(QPoint global) { press(global, 1); }
+
+void XInput::rightClick(QPoint global) { press(global, 3); }
+
+void XInput::press(QPoint global, unsigned button) {
   moveTo(global);
-  XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-  XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+  XTestFakeButtonEvent(display_, button, True, CurrentTime);
+  XTestFakeButtonEvent(display_, button, False, CurrentTime);
   flush();
 }
 

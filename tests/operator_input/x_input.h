@@ -19,6 +19,7 @@ class XInput {
   bool ready() const { return display_ != nullptr; }
   void moveTo(QPoint global);
   void click(QPoint global);
+  void rightClick(QPoint global);
   void doubleClick(QPoint global);
   // Wheel notches over the point, as a mouse wheel gives them: positive scrolls down.
   void wheel(QPoint global, int notches);
@@ -28,6 +29,7 @@ class XInput {
   void type(const QString& text);
 
  private:
+  void press(QPoint global, unsigned button);
   void keyCode(unsigned code, bool down);
   void flush();
   _XDisplay* display_ = nullptr;
