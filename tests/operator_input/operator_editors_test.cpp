@@ -66,8 +66,8 @@ namespace {
 void sweep(Program& p, const char* where, QWidget* area) {
   SCOPED_TRACE(where);
   ASSERT_TRUE(area);
-  const QList<QWidget*> fields = fieldsIn(area);
-  EXPECT_FALSE(fields.isEmpty()) << "no fields";
+  QList<QWidget*> fields;
+  EXPECT_TRUE(test::waitUntil([&] { return !(fields = fieldsIn(area)).isEmpty(); })) << "no fields";
   for (int i = 0; i < fields.size(); ++i) {
     const QPointer<QWidget> field = fields[i];
     const std::string name = std::string(where) + " field " + std::to_string(i + 1) + " " + field->objectName().toStdString() +

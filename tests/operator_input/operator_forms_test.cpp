@@ -127,12 +127,13 @@ bool maximised(Program& p) {
 const auto showBin = [](int tab, const char* placeholder) {
   return [tab, placeholder](Program& p) {
     const QString hint = QString::fromUtf8(placeholder);
-    Za4SegmentedControl* tabs = nullptr;
-    if (!maximised(p) || !newDeck(p, QStringLiteral("One\n\nTwo"), 2) || !test::waitUntil([&] {
-          return (tabs = p.find<Za4SegmentedControl>([](QWidget* w) { return w->objectName() == u"za4-bin-tabs"; }));
-        }))
+    // The bin's header is made again as its data comes: the tabs are looked up when clicked.
+    const auto tabs = [&p] {
+      return p.find<Za4SegmentedControl>([](QWidget* w) { return w->objectName() == u"za4-bin-tabs"; });
+    };
+    if (!maximised(p) || !newDeck(p, QStringLiteral("One\n\nTwo"), 2) || !test::waitUntil([&] { return tabs() != nullptr; }))
       return false;
-    return p.findField(hint) || tap(p, tabs->segments().value(tab), [&] { return p.findField(hint) != nullptr; });
+    return p.findField(hint) || tap(p, tabs()->segments().value(tab), [&] { return p.findField(hint) != nullptr; });
   };
 };
 const auto importTitle = [](Program& p) -> QWidget* {

@@ -207,8 +207,10 @@ QList<QWidget*> fieldsIn(const QWidget* area) {
 // Where the widget stays once what moves or covers it (a panel opening or closing, a bar laid
 // out again, a page fading in) is done: a click there reaches it.
 QPoint settledCentre(const QWidget* w) {
+  const QPointer<const QWidget> target = w;
   QPoint last;
   test::waitUntil([&] {
+    if (!target) return true;  // gone meanwhile: the click that follows brings nothing
     const bool still = std::exchange(last, Program::centre(w)) == last;
     QWidget* hit = QApplication::widgetAt(last);
     bool fading = false;
