@@ -3,7 +3,10 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#undef KeyRelease  // Xlib's event code, not QEvent's
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QStringList>
 #include <cstdlib>
 
@@ -11,8 +14,6 @@
 
 namespace tivro::test {
 namespace {
-
-constexpr int kEventGapMs = 40;
 
 KeySym keysymFor(const QString& name) {
   static const QHash<QString, QString> aliases{{"ctrl", "Control_L"}, {"shift", "Shift_L"}, {"alt", "Alt_L"},
@@ -23,50 +24,76 @@ KeySym keysymFor(const QString& name) {
 
 }  // namespace
 
-XInput::XInput() : display_(XOpenDisplay(nullptr)) {}
+// The key and button releases and the wheel turns the program's windows have been given. The
+// toolkit takes the events of its connection in order: once the last one sent is in, so is
+// everything before it.
+class XInput::Taken : public QObject {
+ public:
+  int releases = 0;
+  int wheels = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched->isWindowType()) {
+      if (e->type() == QEvent::KeyRelease || e->type() == QEvent::MouseButtonRelease) ++releases;
+      if (e->type() == QEvent::Wheel) ++wheels;
+    }
+    return false;
+  }
+};
+
+XInput::XInput() : display_(XOpenDisplay(nullptr)), taken_(std::make_unique<Taken>()) {
+  QCoreApplication::instance()->installEventFilter(taken_.get());
+}
 
 XInput::~XInput() {
   if (display_) XCloseDisplay(display_);
 }
 
-void XInput::flush() {
+void XInput::settle(const std::function<bool()>& taken) {
   XSync(display_, False);
-  // The toolkit reads its own connection: let it take the events in order.
-  waitUntil([] { return false; }, std::chrono::milliseconds(kEventGapMs));
+  // Events that reach no window of the program (the window manager's frame, another program's
+  // window) are waited for only a moment.
+  waitUntil(taken, std::chrono::seconds(2));
 }
 
 void XInput::moveTo(QPoint global) {
   XTestFakeMotionEvent(display_, -1, global.x(), global.y(), CurrentTime);
-  flush();
+  XSync(display_, False);
 }
 
-void XInput::click(QPoint global) {
+void XInput::click(QPoint global) { press(global, 1); }
+
+void XInput::rightClick(QPoint global) { press(global, 3); }
+
+void XInput::press(QPoint global, unsigned button) {
   moveTo(global);
-  XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-  XTestFakeButtonEvent(display_, 1, False, CurrentTime);
-  flush();
+  const int until = taken_->releases + 1;
+  XTestFakeButtonEvent(display_, button, True, CurrentTime);
+  XTestFakeButtonEvent(display_, button, False, CurrentTime);
+  settle([&] { return taken_->releases >= until; });
 }
 
 void XInput::doubleClick(QPoint global) {
   moveTo(global);
   for (int i = 0; i < 2; ++i) {
+    const int until = taken_->releases + 1;
     XTestFakeButtonEvent(display_, 1, True, CurrentTime);
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
-    XSync(display_, False);
-    waitUntil([] { return false; }, std::chrono::milliseconds(60));
+    settle([&] { return taken_->releases >= until; });
   }
-  flush();
 }
 
 void XInput::wheel(QPoint global, int notches) {
   moveTo(global);
   const unsigned button = notches > 0 ? 5 : 4;
+  const int until = taken_->wheels + std::abs(notches);
   for (int i = 0; i < std::abs(notches); ++i) {
     XTestFakeButtonEvent(display_, button, True, CurrentTime);
     XTestFakeButtonEvent(display_, button, False, CurrentTime);
     XSync(display_, False);
   }
-  flush();
+  settle([&] { return taken_->wheels >= until; });
 }
 
 void XInput::keyCode(unsigned code, bool down) { XTestFakeKeyEvent(display_, code, down ? True : False, CurrentTime); }
@@ -78,9 +105,10 @@ void XInput::key(const QString& chord) {
     const KeyCode code = XKeysymToKeycode(display_, sym);
     if (code) codes.push_back(code);
   }
+  const int until = taken_->releases + int(codes.size());
   for (unsigned code : codes) keyCode(code, true);
   for (auto it = codes.rbegin(); it != codes.rend(); ++it) keyCode(*it, false);
-  flush();
+  settle([&] { return taken_->releases >= until; });
 }
 
 void XInput::type(const QString& text) {

@@ -1,9 +1,12 @@
 #pragma once
 // Keys and clicks through the X server's XTest extension, as a keyboard and a mouse give them:
 // the window manager and the toolkit route them by pointer position and keyboard focus, as they
-// would for a person. Each call waits until the server has taken the events.
+// would for a person. Each call waits until the program has taken the events (the last release
+// of a click or a chord, each notch of a wheel, reached one of its windows).
 #include <QPoint>
 #include <QString>
+#include <functional>
+#include <memory>
 
 struct _XDisplay;
 
@@ -19,6 +22,7 @@ class XInput {
   bool ready() const { return display_ != nullptr; }
   void moveTo(QPoint global);
   void click(QPoint global);
+  void rightClick(QPoint global);
   void doubleClick(QPoint global);
   // Wheel notches over the point, as a mouse wheel gives them: positive scrolls down.
   void wheel(QPoint global, int notches);
@@ -28,9 +32,13 @@ class XInput {
   void type(const QString& text);
 
  private:
+  class Taken;
+  void press(QPoint global, unsigned button);
   void keyCode(unsigned code, bool down);
-  void flush();
+  // Waits until `taken`: what was sent has reached the program, and everything sent before it.
+  void settle(const std::function<bool()>& taken);
   _XDisplay* display_ = nullptr;
+  std::unique_ptr<Taken> taken_;
 };
 
 }  // namespace tivro::test

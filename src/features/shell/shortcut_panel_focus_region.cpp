@@ -92,10 +92,17 @@ OverlayHost::OverlayHost(QWidget* child, QWidget* parent) : QWidget(parent), chi
 
 void OverlayHost::setOverlay(QWidget* overlay) {
   if (overlay == overlay_) return;
-  if (overlay_) overlay_->deleteLater();
-  if (overlay_) overlay_->hide();
+  if (overlay_) {
+    const QWidget* focus = QApplication::focusWidget();
+    const bool heldKeys = focus && (focus == overlay_ || overlay_->isAncestorOf(focus));
+    overlay_->deleteLater();
+    overlay_->hide();
+    // Hiding hands the focus to the next widget in the chain, not to the one it came from.
+    if (heldKeys && focusBefore_ && focusBefore_->isVisible()) focusBefore_->setFocus(Qt::PopupFocusReason);
+  }
   overlay_ = overlay;
   if (overlay_) {
+    focusBefore_ = QApplication::focusWidget();
     overlay_->setParent(this);
     overlay_->setGeometry(rect());
     overlay_->show();

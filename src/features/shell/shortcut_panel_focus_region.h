@@ -49,7 +49,8 @@ class OverlayHost : public QWidget {
   Q_OBJECT
  public:
   explicit OverlayHost(QWidget* child, QWidget* parent = nullptr);
-  // Replaces the overlay; null removes it. The previous overlay is deleted.
+  // Replaces the overlay; null removes it. The previous overlay is deleted, and the keys it held
+  // go back to the widget that had them before it opened.
   void setOverlay(QWidget* overlay);
   QWidget* overlay() const { return overlay_; }
   QWidget* child() const { return child_; }
@@ -60,6 +61,7 @@ class OverlayHost : public QWidget {
  private:
   QPointer<QWidget> child_;
   QPointer<QWidget> overlay_;
+  QPointer<QWidget> focusBefore_;
 };
 
 }  // namespace tivro
