@@ -68,11 +68,12 @@ PptxDeck read(const TestDeck& deck) {
 PptxDeck read(const DeckOptions& options) { return read(makeDeck(options)); }
 PptxDeck readSlide(const QByteArray& slideBody) { return read(DeckOptions{.slideBodies = {slideBody}}); }
 
+// Shared, so the elements outlive a deck read in the same expression.
 template <class T>
-std::vector<const T*> all(const PptxSlide& slide) {
-  std::vector<const T*> out;
+std::vector<std::shared_ptr<const T>> all(const PptxSlide& slide) {
+  std::vector<std::shared_ptr<const T>> out;
   for (const PptxElementPtr& element : slide.elements)
-    if (const auto* e = dynamic_cast<const T*>(element.get())) out.push_back(e);
+    if (auto e = std::dynamic_pointer_cast<const T>(element)) out.push_back(std::move(e));
   return out;
 }
 
@@ -174,7 +175,7 @@ TEST(PptxSlideWalker, LayersHiddenShapesAndPlaceholders) {
                                                         "><p:cSld><p:spTree>" + red + layoutTitle +
                                                         "</p:spTree></p:cSld></p:sldLayout>");
     QList<quint32> fills;
-    for (const PptxShape* shape : all<PptxShape>(read(deck).slides[0])) fills << shape->fill.value_or(0);
+    for (const auto& shape : all<PptxShape>(read(deck).slides[0])) fills << shape->fill.value_or(0);
     return fills;
   };
   // Master, layout, slide; layout placeholders never show.
@@ -368,7 +369,7 @@ TEST(PptxPictures, OutlinesShapesAndPictureOrPatternFills) {
   EXPECT_EQ(framed[0]->strokeWidthPt, 3.0);
   // Round the picture: 3 points, 38,100 EMU, all of it outside.
   expectRect(framed[0]->rect, (914400 - 38100) / kW, (457200 - 38100) / kH, (1828800 + 76200) / kW, (914400 + 76200) / kH);
-  EXPECT_EQ(read1.slides[0].elements.back().get(), static_cast<const PptxElement*>(framed[0]));  // over the picture
+  EXPECT_EQ(read1.slides[0].elements.back().get(), static_cast<const PptxElement*>(framed[0].get()));  // over the picture
 
   const auto ellipses = all<PptxShape>(read1.slides[1]);
   ASSERT_EQ(ellipses.size(), 1u);
@@ -523,7 +524,7 @@ TEST(PptxShapeDrawings, ConnectorsPresetsFlipsAndFailures) {
   // flipH mirrors a drawn arrow: the tip moves from the right edge to the left.
   const auto tipX = [](const QByteArray& attrs) {
     const PptxDeck d = readSlide(sp(xfrm(0, 0, 914400, 457200, attrs) + "<a:prstGeom prst=\"rightArrow\"/>" + solid("FF0000")));
-    const PptxDrawing* arrow = all<PptxDrawing>(d.slides[0])[0];
+    const auto arrow = all<PptxDrawing>(d.slides[0])[0];
     double minX = 1e18;
     std::pair<double, double> tip{0, 0};
     for (const ResolvedPath& path : arrow->paths)
