@@ -150,8 +150,6 @@ bool NativeAudienceHost::overlayOn() const {
 
 // ---- sync
 
-namespace {
-
 AudienceSceneInputs audienceSceneInputsOf(const NativeAudienceScene& shown, QSizeF logical,
                                           const NativeAudienceTransition& transition) {
   const std::optional<ManagedOutputScene>& scene = shown.scene;
@@ -163,8 +161,6 @@ AudienceSceneInputs audienceSceneInputsOf(const NativeAudienceScene& shown, QSiz
           .transition = {.type = transition.key, .durationMs = transition.durationMs},
           .activationToken = scene ? scene->activationToken : QString()};
 }
-
-}  // namespace
 
 QCoro::Task<bool> NativeAudienceHost::sync(OutputDisplayInfo display, std::optional<ManagedOutputScene> sceneIn,
                                            std::optional<int> arrivalFadeMs) {
