@@ -169,6 +169,37 @@ Difference differenceOf(const QImage& a, const QImage& b) {
   return {sum / (double(x.width()) * x.height() * 3 * 255), worst};
 }
 
+// The largest difference of one colour between two pictures of one size over the pixels that lie
+// inside a flat patch (their 3 x 3 neighbourhood one colour) in both: what edges and glyph
+// outlines leave out, the layers' places, colours and words must match exactly there.
+struct FlatDifference {
+  int worst = 255;
+  qint64 pixels = 0;
+};
+FlatDifference flatDifferenceOf(const QImage& a, const QImage& b) {
+  if (a.size() != b.size() || a.isNull()) return {};
+  const auto flat = [](const QImage& image, int x, int y) {
+    const QRgb centre = image.pixel(x, y);
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        if (image.pixel(x + dx, y + dy) != centre) return false;
+      }
+    }
+    return true;
+  };
+  FlatDifference difference{0, 0};
+  for (int y = 1; y + 1 < a.height(); ++y) {
+    for (int x = 1; x + 1 < a.width(); ++x) {
+      if (!flat(a, x, y) || !flat(b, x, y)) continue;
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      difference.worst = std::max({difference.worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                   std::abs(qBlue(p) - qBlue(q))});
+      ++difference.pixels;
+    }
+  }
+  return difference;
+}
+
 struct AudienceCase {
   QString name;
   std::function<void(ProjectorRig&)> apply;
@@ -275,66 +306,44 @@ TEST(ProjectorOnXvfb, EveryAudienceStateLooksAsTheToolkitFrameOfIt) {
 
   for (const AudienceCase& audience : audienceCases()) {
     audience.apply(rig);
-    // Both settle: the engine once its transition has played, the toolkit once its pictures are
-    // decoded. The pictures must then agree twice in a row.
+    // All settle: the engine once its transition has played, the toolkit once its pictures are
+    // decoded. The pictures must then agree twice in a row. NDI's frame, the projector's scene
+    // drawn, agrees more closely still.
     test::waitUntil([] { return false; }, 800ms);
-    Difference difference, onMonitor;
-    QImage projector, toolkit, monitor;
+    Difference difference, onMonitor, onNdi;
+    QImage projector, toolkit, monitor, ndi;
     int agreeing = 0;
     const auto agree = [](const Difference& d) { return d.mean < 0.01 && d.worstTile < 0.1; };
+    const auto agreeClosely = [](const Difference& d) { return d.mean < 0.001 && d.worstTile < 0.005; };
     test::waitUntil([&] {
       projector = rig.host.shot();
       toolkit = rig.toolkitFrame();
       monitor = rig.monitorFrame(kMonitorSize);
+      ndi = rig.sentFrame(false, ManagedOutputFrameFormat::bgra8888);
+      if (ndi.isNull()) ndi = rig.toolkitFrame();  // no scene: black, as NDI sends then
       difference = differenceOf(projector, toolkit);
       onMonitor = differenceOf(shrunk(projector, kMonitorSize), monitor);
-      agreeing = agree(difference) && agree(onMonitor) ? agreeing + 1 : 0;
+      onNdi = differenceOf(projector, ndi);
+      agreeing = agree(difference) && agree(onMonitor) && agreeClosely(onNdi) ? agreeing + 1 : 0;
       return agreeing >= 2;
     }, 10s);
     EXPECT_LT(difference.mean, 0.01) << audience.name.toStdString();
     EXPECT_LT(difference.worstTile, 0.1) << audience.name.toStdString() << ": a part looks different";
+    EXPECT_LT(onNdi.mean, 0.001) << audience.name.toStdString() << " over NDI";
+    EXPECT_LT(onNdi.worstTile, 0.005) << audience.name.toStdString() << ": a part looks different over NDI";
+    EXPECT_LE(flatDifferenceOf(projector, ndi).worst, 2) << audience.name.toStdString() << " over NDI";
     EXPECT_LT(onMonitor.mean, 0.01) << audience.name.toStdString() << " on the monitor";
     EXPECT_LT(onMonitor.worstTile, 0.1) << audience.name.toStdString() << ": a part looks different on the monitor";
-    std::printf("%-34s mean difference %.3f %%, worst tile %.2f %%; monitor %.3f %%, %.2f %%\n",
+    std::printf("%-34s mean difference %.3f %%, worst tile %.2f %%; monitor %.3f %%, %.2f %%; NDI %.4f %%, %.3f %%\n",
                 qPrintable(audience.name), difference.mean * 100, difference.worstTile * 100, onMonitor.mean * 100,
-                onMonitor.worstTile * 100);
+                onMonitor.worstTile * 100, onNdi.mean * 100, onNdi.worstTile * 100);
     if (!test::screenshotFolder().isEmpty()) {
       projector.save(test::screenshotFolder() + QStringLiteral("/%1-projector.png").arg(audience.name));
       toolkit.save(test::screenshotFolder() + QStringLiteral("/%1-toolkit.png").arg(audience.name));
       monitor.save(test::screenshotFolder() + QStringLiteral("/%1-monitor.png").arg(audience.name));
+      ndi.save(test::screenshotFolder() + QStringLiteral("/%1-ndi.png").arg(audience.name));
     }
   }
-}
-
-// The largest difference of one colour between two pictures of one size over the pixels that lie
-// inside a flat patch (their 3 x 3 neighbourhood one colour) in both: what edges and glyph
-// outlines leave out, the layers' places, colours and words must match exactly there.
-struct FlatDifference {
-  int worst = 255;
-  qint64 pixels = 0;
-};
-FlatDifference flatDifferenceOf(const QImage& a, const QImage& b) {
-  if (a.size() != b.size() || a.isNull()) return {};
-  const auto flat = [](const QImage& image, int x, int y) {
-    const QRgb centre = image.pixel(x, y);
-    for (int dy = -1; dy <= 1; ++dy) {
-      for (int dx = -1; dx <= 1; ++dx) {
-        if (image.pixel(x + dx, y + dy) != centre) return false;
-      }
-    }
-    return true;
-  };
-  FlatDifference difference{0, 0};
-  for (int y = 1; y + 1 < a.height(); ++y) {
-    for (int x = 1; x + 1 < a.width(); ++x) {
-      if (!flat(a, x, y) || !flat(b, x, y)) continue;
-      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      difference.worst = std::max({difference.worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                   std::abs(qBlue(p) - qBlue(q))});
-      ++difference.pixels;
-    }
-  }
-  return difference;
 }
 
 // NDI's and the remote's frames of a lyric slide with a props card and a message come from the
