@@ -29,8 +29,8 @@ TEST(SceneSlideLayer, ComesFromTheSlideOrFallsBackToTheTexts) {
   scene.body = QStringLiteral("   ");
   EXPECT_FALSE(sceneSlideLayer(scene, false, false));
 
+  // An id whose slide did not come with the scene.
   scene.slideId.emplace(QStringLiteral("slide_x"));
-  scene.slide = nlohmann::ordered_json{{"elements", "not a list"}, {"aspectRatio", "wide"}};
   const auto fallback = sceneSlideLayer(scene, false, false);
   ASSERT_TRUE(fallback);
   EXPECT_FALSE(fallback->slide);
@@ -49,10 +49,9 @@ TEST(SceneSlideLayer, ComesFromTheSlideOrFallsBackToTheTexts) {
   EXPECT_TRUE(layer->nativeBackgroundVideo);
 }
 
-TEST(SceneCanvas, UnreadableSlideWithAnIdShowsTheWaitingLineUnderItsLayers) {
+TEST(SceneCanvas, SlideIdWithoutItsSlideShowsTheWaitingLineUnderItsLayers) {
   ManagedOutputScene scene;
   scene.slideId.emplace(QStringLiteral("slide_x"));
-  scene.slide = nlohmann::ordered_json{{"elements", 7}};
   scene.messageLayer = AudienceMessageLayerContent::fromText(QStringLiteral("Welcome"),
                                                              AudienceMessagePositionPreset::topCenter,
                                                              AudienceMessageStylePreset::standard);

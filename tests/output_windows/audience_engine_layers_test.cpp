@@ -21,10 +21,11 @@ QStringList layerIds(const std::optional<DrawnScene>& scene) {
 }
 
 TEST(AudienceEngineLayers, ThePictureMediaLayerGoesBeneathASlideAndTheCardsOverIt) {
-  Slide slide;
-  slide.id = QStringLiteral("s");
-  Slide videoSlide = slide;
-  videoSlide.background.videoPath = QStringLiteral("/media/v.mp4");
+  Slide plain;
+  plain.id = QStringLiteral("s");
+  const SharedSlide slide = shareSlide(plain);
+  plain.background.videoPath = QStringLiteral("/media/v.mp4");
+  const SharedSlide videoSlide = shareSlide(plain);
   const AudienceMessageLayerContent message = AudienceMessageLayerContent::fromText(
       QStringLiteral("Please silence your phones"), AudienceMessagePositionPreset::topCenter,
       AudienceMessageStylePreset::warning);
@@ -56,7 +57,7 @@ TEST(AudienceEngineLayers, ThePictureMediaLayerGoesBeneathASlideAndTheCardsOverI
     const AudienceScene scene = buildAudienceScene(c.inputs, VovazovorSceneBuilder());
     EXPECT_EQ(scene.media.has_value(), c.under) << c.what;
     EXPECT_EQ(layerIds(scene.overlay()), c.over) << c.what;
-    EXPECT_EQ(scene.slide != nullptr, c.inputs.slide.has_value()) << c.what;
+    EXPECT_EQ(scene.slide, c.inputs.slide) << c.what;  // the very slide given
   }
 }
 

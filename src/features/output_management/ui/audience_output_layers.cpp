@@ -51,15 +51,6 @@ void paintTextFallback(QPainter& painter, const QRectF& box, const AudienceSlide
 
 }  // namespace
 
-std::optional<Slide> safeSlideFromJson(const std::optional<nlohmann::ordered_json>& json) {
-  if (!json || !json->is_object()) return std::nullopt;
-  try {
-    return Slide::fromJson(*json);
-  } catch (...) {
-    return std::nullopt;
-  }
-}
-
 QString audienceWaitingText(const QString& waitingLabel) {
   if (waitingLabel.isEmpty()) return QStringLiteral("Waiting for projected content...");
   return QStringLiteral("Waiting for projected content on %1...").arg(waitingLabel);

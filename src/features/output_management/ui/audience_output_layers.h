@@ -21,9 +21,6 @@ namespace tivro {
 
 class SlideCanvasMedia;
 
-// None when there is no map or it cannot be read as a slide.
-std::optional<Slide> safeSlideFromJson(const std::optional<nlohmann::ordered_json>& json);
-
 struct AudienceSlideLayerInputs {
   std::optional<Slide> slide{};
   QString title{};

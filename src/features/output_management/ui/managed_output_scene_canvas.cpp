@@ -26,7 +26,7 @@ QRectF wideBoxIn(const QRectF& box) {
 
 std::optional<AudienceSlideLayerInputs> sceneSlideLayer(const ManagedOutputScene& scene, bool stillVideo,
                                                         bool nativeBackgroundVideo) {
-  std::optional<Slide> slide = safeSlideFromJson(scene.slide);
+  std::optional<Slide> slide = scene.slide ? std::optional<Slide>(*scene.slide) : std::nullopt;
   if (!slide && !scene.slideId && scene.body.trimmed().isEmpty()) return std::nullopt;
   return AudienceSlideLayerInputs{.slide = std::move(slide),
                                   .title = scene.title,

@@ -65,7 +65,7 @@ bool hasBackgroundVideo(const Slide& slide) {
 
 AudienceScene buildAudienceScene(const AudienceSceneInputs& inputs, const VovazovorSceneBuilder& builder) {
   AudienceScene scene;
-  if (inputs.slide) scene.slide = std::make_shared<const Slide>(*inputs.slide);
+  scene.slide = inputs.slide;
   scene.transition = inputs.transition;
   scene.activationToken = inputs.activationToken;
   const QSizeF design = audienceDesignSize(inputs.outputSize);

@@ -12,8 +12,8 @@ namespace {
 
 // The engine draws no text without a slide it can read; the toolkit's frame shows the scene's
 // words then.
-bool textsWithoutSlide(const ManagedOutputScene& scene, const NativeAudienceScene& shown) {
-  return !shown.slide && (scene.slideId || !scene.body.trimmed().isEmpty());
+bool textsWithoutSlide(const ManagedOutputScene& scene, const std::optional<ManagedOutputScene>& shown) {
+  return !(shown && shown->slide) && (scene.slideId || !scene.body.trimmed().isEmpty());
 }
 
 }  // namespace
@@ -24,7 +24,7 @@ AudienceSceneFrameRenderer::AudienceSceneFrameRenderer(std::shared_ptr<ToolkitMa
 QCoro::Task<std::optional<ManagedOutputFrame>> AudienceSceneFrameRenderer::renderSceneFrame(
     std::optional<ManagedOutputScene> scene, SceneFrameOptions options) {
   if (!scene) co_return std::nullopt;
-  const NativeAudienceScene shown = nativeAudienceSceneOf(scene);
+  const std::optional<ManagedOutputScene> shown = nativeAudienceSceneOf(scene);
   // Videos that play in the frame are the toolkit's players.
   const bool playsVideo = !options.preferNativeVideoPaths && audienceSceneHasVideoContent(scene);
   if (scene->kind == ManagedOutputSceneKind::stageConfidence || playsVideo || textsWithoutSlide(*scene, shown)) {
