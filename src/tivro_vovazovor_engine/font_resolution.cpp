@@ -3,60 +3,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QFont>
 #include <QFontDatabase>
 #include <QSet>
 #include <algorithm>
 
 namespace tivro_vovazovor_engine {
-
-namespace {
-
-const QString kTypeface = QStringLiteral("vuv ozor");
-
-QString face(const char* name) { return QString::fromLatin1(name); }
-
-}  // namespace
-
-QString ResolveFontFamily(const QString& family, int weight) {
-  const QString text = family.isEmpty() ? QStringLiteral("Inter") : family;
-  const QString word = text.toLower();
-  if (word == u"vuv ozor") {
-    if (weight <= 100) return face("VUV Ozor Thin");
-    if (weight <= 200) return face("VUV Ozor ExtraLight");
-    if (weight <= 300) return face("VUV Ozor Light");
-    if (weight == 500) return face("VUV Ozor Medium");
-    if (weight == 600) return face("VUV Ozor SemiBold");
-    if (weight == 800) return face("VUV Ozor ExtraBold");
-    if (weight >= 900) return face("VUV Ozor Black");
-    return face("VUV Ozor");
-  }
-  if (word == u"vuv ozor condensed") {
-    if (weight == 500) return face("VUV Ozor Medium Cn");
-    if (weight == 600) return face("VUV Ozor SemiBold Cn");
-    return face("VUV Ozor Cn");
-  }
-  if (word == u"vuv ozor caps") {
-    if (weight == 600) return face("VUV Ozor SemiBold CAPS");
-    if (weight >= 700) return face("VUV Ozor Bold CAPS");
-    return face("VUV Ozor Medium CAPS");
-  }
-  if (word == u"vuv ozor condensed caps") {
-    return weight >= 700 ? face("VUV Ozor Bold Cn CAPS") : face("VUV Ozor Medium Cn CAPS");
-  }
-  static const std::pair<const char*, const char*> kAnyWeight[] = {
-      {"vuv ozor backslant", "VUV Ozor Backslant"},   {"vuv ozor mono digits", "VUV Ozor MonoDigits"},
-      {"vuv ozor outline", "VUV Ozor Outline"},       {"vuv ozor rounded", "VUV Ozor Rounded"},
-      {"vuv ozor slab", "VUV Ozor Slab"},             {"vuv ozor wide", "VUV Ozor ExtraBold Wd"},
-      {"vuv ozor wide outline", "VUV Ozor ExtraBold Wd Outline"},
-  };
-  for (const auto& [words, result] : kAnyWeight) {
-    if (word == QLatin1String(words)) return face(result);
-  }
-  return text;
-}
-
-bool IsAssetFontFamily(const QString& family) { return family.toLower().startsWith(kTypeface); }
 
 bool IsFontFile(const QString& path) {
   const QString lower = path.toLower();
@@ -96,17 +47,6 @@ int LoadAssetFonts(const QStringList& folders) {
     if (QFontDatabase::addApplicationFont(file) >= 0) ++count;
   }
   return count;
-}
-
-QString AvailableFamily(const QString& resolved, const QString& requested) {
-  if (!IsAssetFontFamily(resolved) || QFontDatabase::hasFamily(resolved)) return resolved;
-  for (const QString& words : {requested, resolved}) {
-    if (words.isEmpty()) continue;
-    for (const QString& substitute : QFont::substitutes(words)) {
-      if (QFontDatabase::hasFamily(substitute)) return substitute;
-    }
-  }
-  return QStringLiteral("Inter");
 }
 
 }  // namespace tivro_vovazovor_engine

@@ -1,41 +1,21 @@
 #pragma once
-// Where a scene lies in the target and where each of its layers and pictures lands. Pure
-// functions in target units (pixels of the host window), single-precision like the drawing.
+// Where a scene lies in the target and where each of its layers and pictures lands: the scene
+// library's layout, which the toolkit's painter of the same scene follows too.
+#include "scene/drawn_layout.h"
 #include "tivro_vovazovor_engine/scene.h"
 
 namespace tivro_vovazovor_engine {
 
-struct RectF {
-  float left = 0, top = 0, right = 0, bottom = 0;
-  float width() const { return right - left; }
-  float height() const { return bottom - top; }
-  bool operator==(const RectF&) const = default;
-};
-
-// The canvas letterboxed or pillarboxed into a target of w × h.
-RectF CanvasRectInTarget(float w, float h, const Scene& scene);
-// Target units per canvas unit.
-float CanvasScale(const RectF& canvasRect, const Scene& scene);
-RectF LayerRect(const Scene& scene, const RectF& canvasRect, const SceneLayer& layer);
-// Content of cw × ch placed in `box`; Cover overflows the box on one axis and is not clipped.
-RectF FitRect(float contentWidth, float contentHeight, const RectF& box, FitMode mode);
-// The rectangle that receives the whole picture so that its uncropped part covers `rect`.
-RectF CropSourceRect(const RectF& rect, const CropInsets& crop);
-
-struct ShapeGeometryResult {
-  RectF rect;  // inset by half the stroke, so the outline ends on the layer's edges
-  float strokeWidth = 0;
-  float cornerRadius = 0;
-};
-ShapeGeometryResult ShapeGeometry(const RectF& rect, const SceneLayer& layer, float scale);
-
-// The background picture's box: the canvas moved in by the margin, or the whole canvas when that
-// leaves less than one unit.
-RectF BackgroundBox(const RectF& canvasRect, double margin);
-// The corner radius of an image layer's box at `scale`; 0 for none.
-float ImageCornerRadius(const RectF& box, double cornerRadius, float scale);
-
-// 0 for infinite, NaN or negative values; otherwise the value as a finite float.
-float ToSafeFloat(double value);
+using tivro::drawn::BackgroundBox;
+using tivro::drawn::CanvasRectInTarget;
+using tivro::drawn::CanvasScale;
+using tivro::drawn::CropSourceRect;
+using tivro::drawn::FitRect;
+using tivro::drawn::ImageCornerRadius;
+using tivro::drawn::LayerRect;
+using tivro::drawn::RectF;
+using tivro::drawn::ShapeGeometry;
+using tivro::drawn::ShapeGeometryResult;
+using tivro::drawn::ToSafeFloat;
 
 }  // namespace tivro_vovazovor_engine

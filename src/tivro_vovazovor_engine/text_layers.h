@@ -1,8 +1,8 @@
 #pragma once
 // Text layers: a shared format per font, weight, whole drawn size, line height and slant (the
-// bounded text format cache the statistics report), and the coverage picture of one laid-out
-// layer in its box, which the frame tints with the layer's colour, opacity and shadow.
-#include <QFont>
+// bounded text format cache the statistics report), and the coverage pictures of laid-out
+// layers, which the frame tints with the layer's colour, opacity and shadow. The layout itself
+// is the scene library's (scene/drawn_text.h), which the toolkit's painter of a scene uses too.
 #include <QImage>
 #include <QString>
 #include <list>
@@ -10,24 +10,25 @@
 #include <optional>
 #include <unordered_map>
 
+#include "scene/drawn_text.h"
 #include "tivro_vovazovor_engine/scene.h"
 
 namespace tivro_vovazovor_engine {
 
 inline constexpr qsizetype kTextFormatCapacity = 768;
 
-struct TextFormat {
-  QFont font;
-  float size = 0;      // drawn size in target pixels, exact size of the request that made it
-  float spacing = 0;   // distance between baselines
-  float baseline = 0;  // from the line's top to its baseline
-};
-
-// "family|weight|rounded size|line height|italic", then "|letter spacing" when there is any.
-QString TextFormatKey(const SceneLayer& layer, float scale);
-// The drawn size: scale × font size, at least 2.
-float DrawnTextSize(const SceneLayer& layer, float scale);
-TextFormat MakeTextFormat(const SceneLayer& layer, float drawnSize);
+using tivro::drawn::DrawnTextSize;
+using tivro::drawn::InkedCoverage;
+using tivro::drawn::MakeTextFormat;
+using tivro::drawn::ParseTextAlign;
+using tivro::drawn::ParseTextVAlign;
+using tivro::drawn::RenderLayerCoverage;
+using tivro::drawn::RenderTextCoverage;
+using tivro::drawn::TextAlign;
+using tivro::drawn::TextFormat;
+using tivro::drawn::TextFormatKey;
+using tivro::drawn::TextVAlign;
+using tivro::drawn::TrimToInk;
 
 // Thread affinity: the UI thread.
 class TextFormatCache {
@@ -54,28 +55,6 @@ class TextFormatCache {
   std::map<QString, Entry> entries_;
   quint64 hits_ = 0, misses_ = 0, evictions_ = 0;
 };
-
-enum class TextAlign { Leading, Center, Trailing };
-enum class TextVAlign { Near, Center, Far };
-TextAlign ParseTextAlign(const QString& align);
-TextVAlign ParseTextVAlign(const QString& valign);
-
-// The text laid out in a box of boxWidth × boxHeight pixels: wrapped at words (inside a word only
-// when it alone is wider than the box) unless `wrap` is off, lines `spacing` apart, cut at the box's edges. An 8-bit
-// coverage picture of the box's size, rounded up.
-QImage RenderTextCoverage(const TextFormat& format, const QString& text, TextAlign align, TextVAlign valign,
-                          bool underline, float boxWidth, float boxHeight, bool wrap = true);
-
-// A coverage picture cut down to its ink: the part of the box that has any, at `offset` from
-// the box's corner. Each frame then tints only those pixels. Null when nothing is inked.
-struct InkedCoverage {
-  QImage image;
-  QPoint offset;
-};
-InkedCoverage TrimToInk(const QImage& coverage);
-// The layer's text in a box of that size, trimmed to its ink. Safe on any thread that has a
-// copy of the format of its own.
-InkedCoverage RenderLayerCoverage(const TextFormat& format, const SceneLayer& layer, float boxWidth, float boxHeight);
 
 // Coverage pictures by everything that shapes them, trimmed to their ink, least recently used
 // first out once the bytes pass the budget. Not part of the reported text cache.

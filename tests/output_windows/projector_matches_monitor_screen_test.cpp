@@ -1,7 +1,8 @@
-// The projector shows what the operator's monitor and NDI show: on a virtual X server, each
-// audience state of a table goes to the engine's own window over the second display, and its
-// pixels are compared with the toolkit's own frame of the same scene (the frame NDI sends and
-// the monitors draw). The outer tests start the server; the inner one runs in a child on it.
+// The projector shows what the operator's monitor, NDI and the remote show: on a virtual X
+// server, each audience state of a table goes to the engine's own window over the second display,
+// and its pixels are compared with the toolkit's own frame of the same scene (the frame the
+// monitors draw), and with the frames NDI and the remote send. The outer tests start the server;
+// the inner one runs in a child on it.
 #include <gtest/gtest.h>
 
 #include <QPainter>
@@ -15,6 +16,7 @@
 #include "features/output_management/state/output_scene_providers.h"
 #include "features/output_management/ui/offscreen/toolkit_managed_output_frame_renderer.h"
 #include "features/output_management/widgets/managed_output_scene_canvas_widget.h"
+#include "features/output_windows/ui/audience_scene_frame_renderer.h"
 #include "features/slides/ui/canvas/slide_canvas_services_provider.h"
 #include "output_windows/native_host_on_screen.h"
 #include "support/task_wait.h"
@@ -75,8 +77,10 @@ Slide wordsSlide(const char* id, quint32 background) {
 struct ProjectorRig {
   Media media;
   std::shared_ptr<SettableAudienceLayers> layers = std::make_shared<SettableAudienceLayers>();
+  // The frame renderer as the program binds it.
   test::NativeHostOnScreen host{true, false,
-                                {audienceLayerProvider.overrideWith([this](Ref&) { return layers; })}};
+                                {audienceLayerProvider.overrideWith([this](Ref&) { return layers; }),
+                                 audienceSceneFrameRendererOverride()}};
   std::unique_ptr<ToolkitManagedOutputFrameRenderer> toolkit =
       std::make_unique<ToolkitManagedOutputFrameRenderer>(host.container->read(slideCanvasServicesProvider));
   // The outputs panel's monitor of the audience, as the panel sets it up.
@@ -99,6 +103,19 @@ struct ProjectorRig {
     const QImage bgra(reinterpret_cast<const uchar*>(frame->bytes.constData()), int(frame->width), int(frame->height),
                       QImage::Format_ARGB32);
     return bgra.convertToFormat(QImage::Format_RGB32);
+  }
+  // The frame NDI (`preferNativeVideoPaths` off) or the remote (on, as PNG) sends of the audience
+  // scene now, from the renderer the program binds; null without one.
+  QImage sentFrame(bool preferNativeVideoPaths, ManagedOutputFrameFormat format) {
+    const std::shared_ptr<ManagedOutputFrameRenderer> renderer = host.container->read(managedOutputFrameRendererProvider);
+    const std::optional<ManagedOutputFrame> frame = test::await(renderer->renderSceneFrame(
+        host.container->read(audienceOutputSceneProvider),
+        {.format = format, .logicalSize = QSizeF(1920, 1080), .preferNativeVideoPaths = preferNativeVideoPaths}));
+    if (!frame) return {};
+    if (format == ManagedOutputFrameFormat::png) return QImage::fromData(frame->bytes).convertToFormat(QImage::Format_RGB32);
+    return QImage(reinterpret_cast<const uchar*>(frame->bytes.constData()), int(frame->width), int(frame->height),
+                  QImage::Format_ARGB32)
+        .convertToFormat(QImage::Format_RGB32);
   }
   // The monitor's picture of the audience scene now, at `size`.
   QImage monitorFrame(QSize size) {
@@ -150,6 +167,37 @@ Difference differenceOf(const QImage& a, const QImage& b) {
   double worst = 0;
   for (std::size_t t = 0; t < tiles.size(); ++t) worst = std::max(worst, tiles[t] / (counts[t] * 3 * 255.0));
   return {sum / (double(x.width()) * x.height() * 3 * 255), worst};
+}
+
+// The largest difference of one colour between two pictures of one size over the pixels that lie
+// inside a flat patch (their 3 x 3 neighbourhood one colour) in both: what edges and glyph
+// outlines leave out, the layers' places, colours and words must match exactly there.
+struct FlatDifference {
+  int worst = 255;
+  qint64 pixels = 0;
+};
+FlatDifference flatDifferenceOf(const QImage& a, const QImage& b) {
+  if (a.size() != b.size() || a.isNull()) return {};
+  const auto flat = [](const QImage& image, int x, int y) {
+    const QRgb centre = image.pixel(x, y);
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        if (image.pixel(x + dx, y + dy) != centre) return false;
+      }
+    }
+    return true;
+  };
+  FlatDifference difference{0, 0};
+  for (int y = 1; y + 1 < a.height(); ++y) {
+    for (int x = 1; x + 1 < a.width(); ++x) {
+      if (!flat(a, x, y) || !flat(b, x, y)) continue;
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      difference.worst = std::max({difference.worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                   std::abs(qBlue(p) - qBlue(q))});
+      ++difference.pixels;
+    }
+  }
+  return difference;
 }
 
 struct AudienceCase {
@@ -258,33 +306,86 @@ TEST(ProjectorOnXvfb, EveryAudienceStateLooksAsTheToolkitFrameOfIt) {
 
   for (const AudienceCase& audience : audienceCases()) {
     audience.apply(rig);
-    // Both settle: the engine once its transition has played, the toolkit once its pictures are
-    // decoded. The pictures must then agree twice in a row.
+    // All settle: the engine once its transition has played, the toolkit once its pictures are
+    // decoded. The pictures must then agree twice in a row. NDI's frame, the projector's scene
+    // drawn, agrees more closely still.
     test::waitUntil([] { return false; }, 800ms);
-    Difference difference, onMonitor;
-    QImage projector, toolkit, monitor;
+    Difference difference, onMonitor, onNdi;
+    QImage projector, toolkit, monitor, ndi;
     int agreeing = 0;
     const auto agree = [](const Difference& d) { return d.mean < 0.01 && d.worstTile < 0.1; };
+    const auto agreeClosely = [](const Difference& d) { return d.mean < 0.001 && d.worstTile < 0.005; };
     test::waitUntil([&] {
       projector = rig.host.shot();
       toolkit = rig.toolkitFrame();
       monitor = rig.monitorFrame(kMonitorSize);
+      ndi = rig.sentFrame(false, ManagedOutputFrameFormat::bgra8888);
+      if (ndi.isNull()) ndi = rig.toolkitFrame();  // no scene: black, as NDI sends then
       difference = differenceOf(projector, toolkit);
       onMonitor = differenceOf(shrunk(projector, kMonitorSize), monitor);
-      agreeing = agree(difference) && agree(onMonitor) ? agreeing + 1 : 0;
+      onNdi = differenceOf(projector, ndi);
+      agreeing = agree(difference) && agree(onMonitor) && agreeClosely(onNdi) ? agreeing + 1 : 0;
       return agreeing >= 2;
     }, 10s);
     EXPECT_LT(difference.mean, 0.01) << audience.name.toStdString();
     EXPECT_LT(difference.worstTile, 0.1) << audience.name.toStdString() << ": a part looks different";
+    EXPECT_LT(onNdi.mean, 0.001) << audience.name.toStdString() << " over NDI";
+    EXPECT_LT(onNdi.worstTile, 0.005) << audience.name.toStdString() << ": a part looks different over NDI";
+    EXPECT_LE(flatDifferenceOf(projector, ndi).worst, 2) << audience.name.toStdString() << " over NDI";
     EXPECT_LT(onMonitor.mean, 0.01) << audience.name.toStdString() << " on the monitor";
     EXPECT_LT(onMonitor.worstTile, 0.1) << audience.name.toStdString() << ": a part looks different on the monitor";
-    std::printf("%-34s mean difference %.3f %%, worst tile %.2f %%; monitor %.3f %%, %.2f %%\n",
+    std::printf("%-34s mean difference %.3f %%, worst tile %.2f %%; monitor %.3f %%, %.2f %%; NDI %.4f %%, %.3f %%\n",
                 qPrintable(audience.name), difference.mean * 100, difference.worstTile * 100, onMonitor.mean * 100,
-                onMonitor.worstTile * 100);
+                onMonitor.worstTile * 100, onNdi.mean * 100, onNdi.worstTile * 100);
     if (!test::screenshotFolder().isEmpty()) {
       projector.save(test::screenshotFolder() + QStringLiteral("/%1-projector.png").arg(audience.name));
       toolkit.save(test::screenshotFolder() + QStringLiteral("/%1-toolkit.png").arg(audience.name));
       monitor.save(test::screenshotFolder() + QStringLiteral("/%1-monitor.png").arg(audience.name));
+      ndi.save(test::screenshotFolder() + QStringLiteral("/%1-ndi.png").arg(audience.name));
+    }
+  }
+}
+
+// NDI's and the remote's frames of a lyric slide with a props card and a message come from the
+// audience scene the projector draws: wherever both pictures are flat they are within 2/255 of
+// the projector's pixels, and on the edges between they differ by hardly a trace.
+TEST(ProjectorOnXvfb, NdiAndRemoteFramesMatchTheProjectorPixelForPixel) {
+  if (!test::insideVirtualScreen()) GTEST_SKIP() << "runs inside the virtual screen test";
+  ProjectorRig rig;
+  test::putLive(*rig.host.container, wordsSlide("words", 0xFF1E40B0));
+  ASSERT_TRUE(rig.host.openAudience());
+  rig.setLayers({.props = AudiencePropsLayerContent::textProp(QStringLiteral("Offering: scan the code at the door"),
+                                                              AudiencePropPositionPreset::topRight),
+                 .message = AudienceMessageLayerContent::fromText(QStringLiteral("Please silence your phones"),
+                                                                  AudienceMessagePositionPreset::bottomCenter,
+                                                                  AudienceMessageStylePreset::warning)});
+  const struct {
+    const char* name;
+    bool preferNativeVideoPaths;
+    ManagedOutputFrameFormat format;
+  } senders[] = {{"ndi", false, ManagedOutputFrameFormat::bgra8888}, {"remote", true, ManagedOutputFrameFormat::png}};
+  for (const auto& sender : senders) {
+    QImage projector, sent;
+    FlatDifference flat;
+    Difference difference;
+    test::waitUntil([&] {
+      projector = rig.host.shot();
+      sent = rig.sentFrame(sender.preferNativeVideoPaths, sender.format);
+      flat = flatDifferenceOf(projector, sent);
+      difference = differenceOf(projector, sent);
+      return flat.worst <= 2 && flat.pixels > 1500000 && difference.worstTile < 0.003;
+    }, 10s);
+    ASSERT_EQ(sent.size(), QSize(1920, 1080)) << sender.name;
+    EXPECT_LE(flat.worst, 2) << sender.name;
+    EXPECT_GT(flat.pixels, 1500000) << sender.name << ": the pictures are flat in too few places to compare";
+    // Glyph and card edges too: the toolkit's own frame of the output scene is ten times as far off.
+    EXPECT_LT(difference.mean, 0.0001) << sender.name;
+    EXPECT_LT(difference.worstTile, 0.003) << sender.name << ": a part looks different";
+    std::printf("%s frame: flat pixels %lld within %d, mean difference %.3f %%, worst tile %.2f %%\n", sender.name,
+                qint64(flat.pixels), flat.worst, difference.mean * 100, difference.worstTile * 100);
+    if (!test::screenshotFolder().isEmpty()) {
+      projector.save(test::screenshotFolder() + QStringLiteral("/sent-%1-projector.png").arg(sender.name));
+      sent.save(test::screenshotFolder() + QStringLiteral("/sent-%1-frame.png").arg(sender.name));
     }
   }
 }
@@ -401,7 +502,7 @@ TEST(ProjectorOnScreen, EveryDisplayLayout) {
     SCOPED_TRACE(display.name);
     if (display.glIntegration) qputenv("QT_XCB_GL_INTEGRATION", display.glIntegration);
     test::runOnVirtualScreen(display.layout, QStringLiteral("ProjectorOnXvfb.*"),
-                             QStringLiteral("projector-%1").arg(QString::fromLatin1(display.name)), 2);
+                             QStringLiteral("projector-%1").arg(QString::fromLatin1(display.name)), 3);
     if (display.glIntegration) qunsetenv("QT_XCB_GL_INTEGRATION");
   }
 }

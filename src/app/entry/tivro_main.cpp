@@ -8,6 +8,7 @@
 #include "platform/modules/media_runtime.h"
 #include "platform/media/video_playback.h"
 #include "features/output_windows/services/native_audience_host.h"
+#include "features/output_windows/ui/audience_scene_frame_renderer.h"
 #include "features/media/services/video_thumbnail_service.h"
 #include "features/output_management/state/display_settings_controller.h"
 #include "features/songs/ui/za4_song_words.h"
@@ -257,6 +258,8 @@ void runMainWindow(EngineInstance& engine, TivroMainOptions options) {
   // The audience is the projection engine's own window, drawn by the plug-ins of this window.
   options.boot.extraOverrides.push_back(
       nativeAudiencePlatformsProvider.overrideWithValue(defaultNativeAudiencePlatforms(engine.appMessenger())));
+  // NDI and the remote picture the audience scene the projector draws, from the same layout.
+  options.boot.extraOverrides.push_back(audienceSceneFrameRendererOverride());
   // The outputs close inside the shell's close sequence; no main window lifecycle is installed.
   options.boot.extraOverrides.push_back(shellOutputWindowsOverride());
   options.boot.extraOverrides.push_back(songWordsModeOverride());

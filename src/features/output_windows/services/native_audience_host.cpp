@@ -140,8 +140,6 @@ bool NativeAudienceHost::overlayOn() const {
 
 // ---- sync
 
-namespace {
-
 AudienceSceneInputs audienceSceneInputsOf(const std::optional<ManagedOutputScene>& scene, QSizeF logical,
                                           const NativeAudienceTransition& transition) {
   return {.media = scene ? scene->mediaLayer : std::nullopt,
@@ -152,8 +150,6 @@ AudienceSceneInputs audienceSceneInputsOf(const std::optional<ManagedOutputScene
           .transition = {.type = transition.key, .durationMs = transition.durationMs},
           .activationToken = scene ? scene->activationToken : QString()};
 }
-
-}  // namespace
 
 QCoro::Task<bool> NativeAudienceHost::sync(OutputDisplayInfo display, std::optional<ManagedOutputScene> sceneIn,
                                            std::optional<int> arrivalFadeMs) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "features/output_management/models/managed_output_scene.h"
+#include "features/output_windows/services/audience_engine_layers.h"
 #include "features/output_windows/models/output_window_sync_models.h"
 #include "features/projection/models/audience_scene_descriptor.h"
 #include "features/projection/models/vovazovor_audience_render_packet.h"
@@ -67,6 +68,10 @@ struct NativeAudienceTransition {
   int durationMs = 320;
 };
 NativeAudienceTransition nativeAudienceTransition(const std::optional<ManagedOutputScene>& scene);
+
+// What the audience scene is built from for an output of `logical` size.
+AudienceSceneInputs audienceSceneInputsOf(const std::optional<ManagedOutputScene>& scene, QSizeF logical,
+                                          const NativeAudienceTransition& transition);
 
 // The engine and the video players of the audience host, kept in step with one audience scene:
 // the engine's set-up and scene, the players beneath it, the re-sync when awaited media

@@ -1,12 +1,12 @@
-#include "tivro_vovazovor_engine/layout.h"
+#include "scene/drawn_layout.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace tivro_vovazovor_engine {
+namespace tivro::drawn {
 
-RectF CanvasRectInTarget(float w, float h, const Scene& scene) {
+RectF CanvasRectInTarget(float w, float h, const DrawnScene& scene) {
   const float W = std::max(w, 1.0f);
   const float H = std::max(h, 1.0f);
   const float aspect = float(std::max(scene.canvasWidth, 1.0)) / float(std::max(scene.canvasHeight, 1.0));
@@ -21,11 +21,11 @@ RectF CanvasRectInTarget(float w, float h, const Scene& scene) {
   return {0, top, W, top + height};
 }
 
-float CanvasScale(const RectF& canvasRect, const Scene& scene) {
+float CanvasScale(const RectF& canvasRect, const DrawnScene& scene) {
   return float(double(canvasRect.right - canvasRect.left) / std::max(scene.canvasWidth, 1.0));
 }
 
-RectF LayerRect(const Scene& scene, const RectF& rect, const SceneLayer& layer) {
+RectF LayerRect(const DrawnScene& scene, const RectF& rect, const DrawnLayer& layer) {
   const double cw = std::max(scene.canvasWidth, 1.0);
   const double ch = std::max(scene.canvasHeight, 1.0);
   const float width = rect.right - rect.left;
@@ -35,19 +35,19 @@ RectF LayerRect(const Scene& scene, const RectF& rect, const SceneLayer& layer) 
   return {left, top, left + float(layer.w / cw) * width, top + float(layer.h / ch) * height};
 }
 
-RectF FitRect(float contentWidth, float contentHeight, const RectF& box, FitMode mode) {
-  if (mode == FitMode::Stretch) return box;
+RectF FitRect(float contentWidth, float contentHeight, const RectF& box, DrawnFit mode) {
+  if (mode == DrawnFit::Stretch) return box;
   const float cw = std::max(contentWidth, 1.0f);
   const float ch = std::max(contentHeight, 1.0f);
   const float bw = std::max(box.width(), 1.0f);
   const float bh = std::max(box.height(), 1.0f);
-  const float s = mode == FitMode::Contain ? std::min(bw / cw, bh / ch) : std::max(bw / cw, bh / ch);
+  const float s = mode == DrawnFit::Contain ? std::min(bw / cw, bh / ch) : std::max(bw / cw, bh / ch);
   const float left = box.left + (bw - cw * s) / 2;
   const float top = box.top + (bh - ch * s) / 2;
   return {left, top, left + cw * s, top + ch * s};
 }
 
-RectF CropSourceRect(const RectF& rect, const CropInsets& crop) {
+RectF CropSourceRect(const RectF& rect, const DrawnCrop& crop) {
   auto edge = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 0.95f) : 0.0f; };
   const float left = edge(crop.left), top = edge(crop.top), right = edge(crop.right), bottom = edge(crop.bottom);
   const float fullWidth = rect.width() / std::max(1 - left - right, 0.05f);
@@ -57,7 +57,7 @@ RectF CropSourceRect(const RectF& rect, const CropInsets& crop) {
   return {x, y, x + fullWidth, y + fullHeight};
 }
 
-ShapeGeometryResult ShapeGeometry(const RectF& rect, const SceneLayer& layer, float scale) {
+ShapeGeometryResult ShapeGeometry(const RectF& rect, const DrawnLayer& layer, float scale) {
   ShapeGeometryResult result;
   if (layer.strokeWidth > 0 && layer.strokeColor.a > 0) result.strokeWidth = ToSafeFloat(double(scale) * layer.strokeWidth);
   const float half = result.strokeWidth / 2;
@@ -96,4 +96,4 @@ float ToSafeFloat(double value) {
   return std::isfinite(result) ? result : 0;
 }
 
-}  // namespace tivro_vovazovor_engine
+}  // namespace tivro::drawn

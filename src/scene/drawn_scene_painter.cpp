@@ -1,0 +1,178 @@
+#include "scene/drawn_scene_painter.h"
+
+#include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+#include "scene/drawn_layout.h"
+#include "scene/drawn_text.h"
+
+namespace tivro {
+
+namespace {
+
+using drawn::RectF;
+
+// As large as the engine's textures go.
+constexpr int kMaxPictureSide = 8192;
+
+QRectF toQt(const RectF& rect) { return QRectF(rect.left, rect.top, rect.width(), rect.height()); }
+
+QColor colorOf(const DrawnColor& color, double opacity) {
+  const auto unit = [](double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; };
+  return QColor::fromRgbF(float(unit(color.r)), float(unit(color.g)), float(unit(color.b)),
+                          float(unit(double(color.a) * opacity)));
+}
+
+bool anyCrop(const DrawnCrop& crop) { return crop.left > 0 || crop.top > 0 || crop.right > 0 || crop.bottom > 0; }
+
+QPainterPath roundedBox(const RectF& box, double radius, bool ellipse = false) {
+  QPainterPath path;
+  if (ellipse) {
+    path.addEllipse(toQt(box));
+  } else if (radius > 0) {
+    path.addRoundedRect(toQt(box), radius, radius);
+  } else {
+    path.addRect(toQt(box));
+  }
+  return path;
+}
+
+// The picture drawn into `dest`, only inside `box` (its corners rounded by `radius`).
+void drawPicture(QPainter& painter, const QImage& image, const QRectF& dest, const QRectF& source, const RectF& box,
+                 double radius, double opacity) {
+  painter.save();
+  painter.setClipPath(roundedBox(box, radius), Qt::IntersectClip);
+  painter.setOpacity(painter.opacity() * opacity);
+  painter.drawImage(dest, image, source);
+  painter.restore();
+}
+
+void paintBackground(QPainter& painter, const DrawnScene& scene, const RectF& canvasRect, DrawnPictureSource& pictures,
+                     double opacity) {
+  const DrawnBackground& background = scene.background;
+  // A video player beneath shows through.
+  if (scene.externalNativeBackgroundVideo) return;
+  painter.fillRect(toQt(canvasRect), colorOf(background.color, opacity));
+  // A background video is a player's; its picture shows where there is one.
+  if (background.imagePath.isEmpty()) return;
+  const QImage image = pictures.picture(background.imagePath);
+  if (image.isNull()) return;
+  const RectF box = drawn::BackgroundBox(canvasRect, background.margin);
+  const RectF dest = drawn::FitRect(float(image.width()), float(image.height()), box, background.fit);
+  drawPicture(painter, image, toQt(dest), QRectF(image.rect()), box, 0, opacity);
+}
+
+void paintImageLayer(QPainter& painter, const DrawnScene& scene, const RectF& canvasRect, const DrawnLayer& layer,
+                     double opacity, float scale, DrawnPictureSource& pictures) {
+  if (layer.path.isEmpty()) return;
+  const QImage image = pictures.picture(layer.path);
+  if (image.isNull()) return;
+  const RectF box = drawn::LayerRect(scene, canvasRect, layer);
+  const RectF placement = anyCrop(layer.crop) ? drawn::CropSourceRect(box, layer.crop) : box;
+  const RectF dest = drawn::FitRect(float(image.width()), float(image.height()), placement, layer.fit);
+  const double alpha = std::clamp(layer.opacity * opacity, 0.0, 1.0);
+  drawPicture(painter, image, toQt(dest), QRectF(image.rect()), box,
+              drawn::ImageCornerRadius(box, layer.cornerRadius, scale), alpha);
+}
+
+void paintShapeLayer(QPainter& painter, const DrawnScene& scene, const RectF& canvasRect, const DrawnLayer& layer,
+                     double opacity, float scale) {
+  const drawn::ShapeGeometryResult shape = drawn::ShapeGeometry(drawn::LayerRect(scene, canvasRect, layer), layer, scale);
+  if (!(shape.rect.width() > 0) || !(shape.rect.height() > 0)) return;
+  const double alpha = layer.opacity * opacity;
+  const QPainterPath path = roundedBox(shape.rect, shape.cornerRadius, layer.ellipse != 0);
+  painter.fillPath(path, colorOf(layer.fillColor, alpha));
+  // The outline runs along the inset edge, half of it each side, as the engine strokes it.
+  if (shape.strokeWidth > 0) painter.strokePath(path, QPen(colorOf(layer.strokeColor, alpha), shape.strokeWidth));
+}
+
+// The coverage tinted: the colour where the text has ink, in the coverage's own share.
+QImage tinted(const QImage& coverage, const QColor& color) {
+  QImage picture(coverage.size(), QImage::Format_ARGB32_Premultiplied);
+  picture.fill(color);
+  QPainter painter(&picture);
+  painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+  painter.drawImage(0, 0, coverage);
+  painter.end();
+  return picture;
+}
+
+void paintTextLayer(QPainter& painter, const DrawnScene& scene, const RectF& canvasRect, const DrawnLayer& layer,
+                    double opacity, float scale) {
+  const drawn::TextFormat format = drawn::MakeTextFormat(layer, drawn::DrawnTextSize(layer, scale));
+  const RectF box = drawn::LayerRect(scene, canvasRect, layer);
+  const drawn::InkedCoverage coverage = drawn::RenderLayerCoverage(format, layer, box.width(), box.height());
+  if (coverage.image.isNull()) return;
+  const double alpha = layer.opacity * opacity;
+  const auto finite = [](double v) { return std::isfinite(v) ? v : 0.0; };
+  const bool shadow = layer.shadowColor.a > 0.001f &&
+                      (std::abs(layer.shadowOffsetX) > 0.001 || std::abs(layer.shadowOffsetY) > 0.001 ||
+                       layer.shadowBlur > 0.001);
+  // Whole pixels keep the glyphs as sharp as they were laid out.
+  if (shadow) {
+    const double dx = finite(layer.shadowOffsetX * double(scale)), dy = finite(layer.shadowOffsetY * double(scale));
+    painter.drawImage(QPointF(std::round(box.left + dx) + coverage.offset.x(),
+                              std::round(box.top + dy) + coverage.offset.y()),
+                      tinted(coverage.image, colorOf(layer.shadowColor, alpha)));
+  }
+  painter.drawImage(QPointF(std::round(box.left) + coverage.offset.x(), std::round(box.top) + coverage.offset.y()),
+                    tinted(coverage.image, colorOf(layer.color, alpha)));
+}
+
+}  // namespace
+
+QImage DrawnPictureFiles::picture(const QString& path) {
+  for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+    if (it->first != path) continue;
+    kept_.splice(kept_.begin(), kept_, it);
+    return kept_.front().second;
+  }
+  QImageReader reader(path);
+  reader.setAutoTransform(false);
+  const QSize size = reader.size();
+  if (size.isValid() && (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)) {
+    reader.setScaledSize(size.scaled(kMaxPictureSide, kMaxPictureSide, Qt::KeepAspectRatio));
+  }
+  QImage image = reader.read();
+  if (image.isNull()) return {};
+  image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+  kept_.emplace_front(path, image);
+  while (int(kept_.size()) > std::max(1, keep_)) kept_.pop_back();
+  return image;
+}
+
+void paintDrawnScene(QPainter& painter, QSizeF size, const DrawnScene& scene, DrawnPictureSource& pictures,
+                     double opacity) {
+  opacity = std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) : 0.0;
+  if (opacity == 0 || !(size.width() > 0) || !(size.height() > 0)) return;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  const RectF canvasRect = drawn::CanvasRectInTarget(float(size.width()), float(size.height()), scene);
+  paintBackground(painter, scene, canvasRect, pictures, opacity);
+  const float scale = drawn::CanvasScale(canvasRect, scene);
+  for (const DrawnLayer& layer : scene.layers) {
+    if (!layer.visible || layer.kind == DrawnLayerKind::Video) continue;  // videos: a player's
+    painter.save();
+    if (std::isfinite(layer.rotation) && layer.rotation != 0) {
+      const RectF box = drawn::LayerRect(scene, canvasRect, layer);
+      const QPointF centre((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+      painter.translate(centre);
+      painter.rotate(layer.rotation);
+      painter.translate(-centre);
+    }
+    switch (layer.kind) {
+      case DrawnLayerKind::Text: paintTextLayer(painter, scene, canvasRect, layer, opacity, scale); break;
+      case DrawnLayerKind::Image: paintImageLayer(painter, scene, canvasRect, layer, opacity, scale, pictures); break;
+      case DrawnLayerKind::Shape: paintShapeLayer(painter, scene, canvasRect, layer, opacity, scale); break;
+      case DrawnLayerKind::Video: break;
+    }
+    painter.restore();
+  }
+  painter.restore();
+}
+
+}  // namespace tivro

@@ -1,0 +1,46 @@
+#pragma once
+// The toolkit's renderer of drawn scenes: a QPainter draws a scene as the projection engine
+// draws it, with the same layout and the same text coverage (scene/drawn_layout.h,
+// scene/drawn_text.h), so a frame made here looks as the engine's frame of the same scene.
+// Video layers and background videos are left to a player, as in the engine's window.
+//
+//   DrawnPictureFiles pictures;
+//   paintDrawnScene(painter, QSizeF(1920, 1080), scene, pictures);
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+#include <list>
+#include <utility>
+
+#include "scene/drawn_scene.h"
+
+class QPainter;
+
+namespace tivro {
+
+// The still pictures a scene names, decoded.
+class DrawnPictureSource {
+ public:
+  virtual ~DrawnPictureSource() = default;
+  // Null when the file cannot be read.
+  virtual QImage picture(const QString& path) = 0;
+};
+
+// Pictures read from their files as the engine reads them (no orientation applied), the most
+// recently used few kept.
+class DrawnPictureFiles final : public DrawnPictureSource {
+ public:
+  explicit DrawnPictureFiles(int keep = 8) : keep_(keep) {}
+  QImage picture(const QString& path) override;
+
+ private:
+  int keep_;
+  std::list<std::pair<QString, QImage>> kept_;  // most recent first
+};
+
+// Draws `scene` over what the painter holds, into a target of `size` (its canvas letterboxed
+// into it), at `opacity`.
+void paintDrawnScene(QPainter& painter, QSizeF size, const DrawnScene& scene, DrawnPictureSource& pictures,
+                     double opacity = 1.0);
+
+}  // namespace tivro
