@@ -118,7 +118,7 @@ void BM_OffscreenSceneFrameBgra(benchmark::State& state) {
   ManagedOutputScene scene;
   const Slide slide = lyricsSlide(true);
   scene.slideId = slide.id;
-  scene.slide = slide.toJson();
+  scene.slide = shareSlide(slide);
   scene.messageLayer = AudienceMessageLayerContent::fromText(QStringLiteral("Welcome! Please silence your phones."),
                                                              AudienceMessagePositionPreset::bottomCenter,
                                                              AudienceMessageStylePreset::standard);
@@ -180,7 +180,7 @@ void BM_NdiStillFrameResolveAndPush(benchmark::State& state) {
   for (auto _ : state) {
     ManagedOutputScene scene;
     scene.slideId = slide.id;
-    scene.slide = slide.toJson();
+    scene.slide = shareSlide(slide);
     scene.title = QString::number(n++);  // a new signature: rendered again
     const int before = sender->frames;
     controller.applyLiveScene(scene);

@@ -224,8 +224,8 @@ struct OutputRig {
   }
 
   QString liveToken() {
-    const ActiveOutputScene* live = container->read(presentationRuntimeProvider).activeAudienceScene();
-    return live ? live->frame.activationToken : QString();
+    const PresentationFrame* live = container->read(presentationRuntimeProvider).activeAudienceFrame();
+    return live ? live->activationToken : QString();
   }
 
   // Through the runtime, with a transition of the caller's choice.
@@ -236,7 +236,7 @@ struct OutputRig {
     frame.body = QStringLiteral("Amazing grace, how sweet the sound");
     frame.subtitle = QStringLiteral("Slide %1").arg(verse);
     frame.slideId = slide.id;
-    frame.slide = slide.toJson();
+    frame.slide = shareSlide(slide);
     auto& runtime = container->read(presentationRuntimeProvider.controller());
     runtime.stagePreview(frame, frame.slideId);
     runtime.goLive({.transition = transition, .source = QStringLiteral("bench")});
@@ -487,7 +487,7 @@ void BM_ConfigureToAudienceFramePainted(benchmark::State& state) {
     scene.title = slide.name;
     scene.body = QStringLiteral("Amazing grace, how sweet the sound");
     scene.slideId = slide.id;
-    scene.slide = slide.toJson();
+    scene.slide = shareSlide(slide);
     scene.activationToken = QStringLiteral("bench-%1").arg(verse);
     output.scene = scene;
     const EncodableMap payload = buildVovazovorConfigurePayload(output, {});
@@ -530,7 +530,7 @@ int takeScreenshots(const QString& folder) {
   black.slideId = QStringLiteral("black_1");
   Slide blackSlide;
   blackSlide.id = black.slideId;
-  black.slide = blackSlide.toJson();
+  black.slide = shareSlide(std::move(blackSlide));
   runtime.blackOut(PresentationOutputChannel::audience, black, black.slideId);
   wait(600ms);
   saveShot(folder, QStringLiteral("4-blackout"));

@@ -18,6 +18,11 @@ constexpr int kMaxCoverageSide = 16384;
 
 float lineHeightFactor(const SceneLayer& layer) { return std::max(float(layer.lineHeight), 0.5f); }
 
+// Canvas units between letters, kept in the range the slide text takes.
+double letterSpacingOf(const SceneLayer& layer) {
+  return std::isfinite(layer.letterSpacing) ? std::clamp(layer.letterSpacing, -128.0, 256.0) : 0.0;
+}
+
 }  // namespace
 
 float DrawnTextSize(const SceneLayer& layer, float scale) {
@@ -28,7 +33,8 @@ float DrawnTextSize(const SceneLayer& layer, float scale) {
 QString TextFormatKey(const SceneLayer& layer, float scale) {
   return layer.fontFamily + u'|' + QString::number(layer.fontWeight) + u'|' +
          QString::number(qint64(std::round(double(DrawnTextSize(layer, scale))))) + u'|' +
-         QString::asprintf("%f", double(lineHeightFactor(layer))) + u'|' + (layer.italic ? u'1' : u'0');
+         QString::asprintf("%f", double(lineHeightFactor(layer))) + u'|' + (layer.italic ? u'1' : u'0') +
+         (letterSpacingOf(layer) != 0 ? u'|' + QString::number(letterSpacingOf(layer), 'g', 9) : QString());
 }
 
 TextFormat MakeTextFormat(const SceneLayer& layer, float drawnSize) {
@@ -42,6 +48,12 @@ TextFormat MakeTextFormat(const SceneLayer& layer, float drawnSize) {
   format.font.setPointSizeF(double(drawnSize) * 72.0 / 96.0);
   format.font.setHintingPreference(QFont::PreferNoHinting);
   format.font.setStyleStrategy(QFont::PreferAntialias);
+  // The space between letters grows with the text, in target pixels as the slide text sets it.
+  const double spacing = letterSpacingOf(layer);
+  const double size = std::isfinite(layer.fontSize) ? layer.fontSize : 0.0;
+  if (spacing != 0 && size > 0) {
+    format.font.setLetterSpacing(QFont::AbsoluteSpacing, spacing * double(drawnSize) / size);
+  }
   const float factor = lineHeightFactor(layer);
   format.spacing = std::max(1.0f, factor * drawnSize);
   // As the slide canvas and the output layers set their lines.

@@ -23,7 +23,7 @@ struct TextFormat {
   float baseline = 0;  // from the line's top to its baseline
 };
 
-// "family|weight|rounded size|line height|italic".
+// "family|weight|rounded size|line height|italic", then "|letter spacing" when there is any.
 QString TextFormatKey(const SceneLayer& layer, float scale);
 // The drawn size: scale × font size, at least 2.
 float DrawnTextSize(const SceneLayer& layer, float scale);

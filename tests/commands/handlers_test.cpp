@@ -35,7 +35,7 @@ class CommandHandlers : public test::ShellActionsFixture {
   std::shared_ptr<test::FakeAudioEngine> audio_ = std::make_shared<test::FakeAudioEngine>();
   PresentationRuntimeController& runtimeController() { return container_.read(presentationRuntimeProvider.controller()); }
   PresentationRuntimeState runtime() { return container_.read(presentationRuntimeProvider); }
-  const ActiveOutputScene* scene(PresentationOutputChannel channel) {
+  const PresentationFrame* scene(PresentationOutputChannel channel) {
     const PresentationRuntimeState& state = container_.read(presentationRuntimeProvider);
     const auto it = state.activeOutputSceneByChannel.find(channel);
     return it == state.activeOutputSceneByChannel.end() ? nullptr : &it->second;
@@ -112,7 +112,7 @@ TEST_F(CommandHandlers, BlackSendsBringsBackAndClearsABlackFrame) {
   EXPECT_EQ(run("presentation.toggleBlack").message, "Brought back the slide.");
   EXPECT_FALSE(runtime().isBlackedOut(PresentationOutputChannel::audience));
   ASSERT_TRUE(scene(PresentationOutputChannel::audience));
-  EXPECT_EQ(scene(PresentationOutputChannel::audience)->frame.slideId, "s1");
+  EXPECT_EQ(scene(PresentationOutputChannel::audience)->slideId, "s1");
 
   // A black frame that is live without a blackout behind it is simply cleared.
   showLive(QStringLiteral("black_1"));

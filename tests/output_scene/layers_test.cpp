@@ -29,8 +29,8 @@ TEST(SceneSlideLayer, ComesFromTheSlideOrFallsBackToTheTexts) {
   scene.body = QStringLiteral("   ");
   EXPECT_FALSE(sceneSlideLayer(scene, false, false));
 
+  // An id whose slide did not come with the scene.
   scene.slideId.emplace(QStringLiteral("slide_x"));
-  scene.slide = nlohmann::ordered_json{{"elements", "not a list"}, {"aspectRatio", "wide"}};
   const auto fallback = sceneSlideLayer(scene, false, false);
   ASSERT_TRUE(fallback);
   EXPECT_FALSE(fallback->slide);
@@ -49,10 +49,9 @@ TEST(SceneSlideLayer, ComesFromTheSlideOrFallsBackToTheTexts) {
   EXPECT_TRUE(layer->nativeBackgroundVideo);
 }
 
-TEST(SceneCanvas, UnreadableSlideWithAnIdShowsTheWaitingLineUnderItsLayers) {
+TEST(SceneCanvas, SlideIdWithoutItsSlideShowsTheWaitingLineUnderItsLayers) {
   ManagedOutputScene scene;
   scene.slideId.emplace(QStringLiteral("slide_x"));
-  scene.slide = nlohmann::ordered_json{{"elements", 7}};
   scene.messageLayer = AudienceMessageLayerContent::fromText(QStringLiteral("Welcome"),
                                                              AudienceMessagePositionPreset::topCenter,
                                                              AudienceMessageStylePreset::standard);
@@ -75,11 +74,11 @@ TEST(SceneCanvas, ASceneWithNothingLiveIsBlackUnderItsProps) {
 }
 
 TEST(SceneCanvas, DesignSpaceFollowsTheAspectOfTheBox) {
-  EXPECT_EQ(ManagedOutputSceneCanvas::designSize({800, 600}), QSizeF(1920, 1440));
-  EXPECT_EQ(ManagedOutputSceneCanvas::designSize({1280, 720}), QSizeF(1920, 1080));
-  EXPECT_EQ(ManagedOutputSceneCanvas::designSize({0, 0}), QSizeF(1920, 1080));
-  EXPECT_EQ(ManagedOutputSceneCanvas::designSize({800, 0}), QSizeF(1920, 1080));
-  EXPECT_EQ(ManagedOutputSceneCanvas::designSize({1e-300, 1e300}), QSizeF(1920, 1080));
+  EXPECT_EQ(audienceDesignSize({800, 600}), QSizeF(1920, 1440));
+  EXPECT_EQ(audienceDesignSize({1280, 720}), QSizeF(1920, 1080));
+  EXPECT_EQ(audienceDesignSize({0, 0}), QSizeF(1920, 1080));
+  EXPECT_EQ(audienceDesignSize({800, 0}), QSizeF(1920, 1080));
+  EXPECT_EQ(audienceDesignSize({1e-300, 1e300}), QSizeF(1920, 1080));
 }
 
 TEST(SceneCanvas, StageScenesKeepSixteenByNineLetterboxedInBlack) {
@@ -111,7 +110,7 @@ TEST(PropsLayer, CardsAreBoundedByTheirPosition) {
                         Case{AudiencePropPositionPreset::topLeft, {28, 28, 320, 180}},
                         Case{AudiencePropPositionPreset::bottomLeft, {28, 872, 320, 180}},
                         Case{AudiencePropPositionPreset::bottomRight, {1572, 872, 320, 180}}}) {
-    EXPECT_EQ(AudiencePropsLayerView::cardBounds(box, c.position), c.bounds) << int(c.position);
+    EXPECT_EQ(AudiencePropsCard::cardBounds(box, c.position), c.bounds) << int(c.position);
   }
 }
 
@@ -119,14 +118,14 @@ TEST(MessageLayer, CardsKeepToTheirWidthAndStyle) {
   const QString longText = QString(QStringLiteral("Please silence your phones. ")).repeated(8);
   const auto bottom = AudienceMessageLayerContent::fromText(longText, AudienceMessagePositionPreset::bottomCenter,
                                                             AudienceMessageStylePreset::subtle);
-  const QRectF card = AudienceMessageLayerView::cardBox({0, 0, 1920, 1080}, bottom);
+  const QRectF card = AudienceMessageCard::cardBox({0, 0, 1920, 1080}, bottom);
   EXPECT_LE(card.width(), 760);
   EXPECT_GT(card.width(), 700);
   EXPECT_DOUBLE_EQ(card.bottom(), 1080 - 28);
   EXPECT_DOUBLE_EQ(card.center().x(), 960);
   auto centred = bottom;
   centred.position = AudienceMessagePositionPreset::center;
-  EXPECT_LE(AudienceMessageLayerView::cardBox({0, 0, 1920, 1080}, centred).width(), 620);
+  EXPECT_LE(AudienceMessageCard::cardBox({0, 0, 1920, 1080}, centred).width(), 620);
   EXPECT_EQ(AudienceMessageStyle::of(AudienceMessageStylePreset::subtle).text, QColor::fromRgba(0xFFF3F4F6));
   EXPECT_EQ(AudienceMessageStyle::of(AudienceMessageStylePreset::warning).fill, QColor::fromRgba(0xE66A281F));
 }

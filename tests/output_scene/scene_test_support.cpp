@@ -19,7 +19,7 @@ ManagedOutputScene colouredScene(qint64 argb) {
   slide.background.colorValue = argb;
   ManagedOutputScene scene;
   scene.slideId = slide.id;
-  scene.slide = slide.toJson();
+  scene.slide = shareSlide(std::move(slide));
   return scene;
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "features/output_window_app/output_window_configure.h"
+#include "features/output_windows/services/vovazovor_configure_payload.h"
+#include "features/slides/models/slide_channel_value.h"
 #include "output_window_app/payload_support.h"
 
 namespace tivro {
@@ -102,10 +104,42 @@ TEST(ConfigureContent, StageSwitchesWithoutSettingsComeFromTheOlderKeys) {
             StageLayoutPreset::currentNext);
 }
 
+TEST(ConfigureContent, TheScenesSlidesArriveAsTheMainWindowSentThem) {
+  Slide live;
+  live.id = QStringLiteral("slide_live");
+  live.name = QStringLiteral("Verse 2");
+  live.updatedAt = 42;
+  live.background = {.colorValue = 0xFF102030, .videoPath = QStringLiteral("/media/loop.mp4"), .videoLoop = false};
+  TextSlideElement words;
+  words.id = QStringLiteral("text_1");
+  words.text = QStringLiteral("Through many dangers, toils and snares");
+  words.fontSize = 64;
+  live.elements = {SlideElement(words)};
+  Slide next = live;
+  next.id = QStringLiteral("slide_next");
+  next.elements.clear();
+
+  ManagedOutputScene scene;
+  scene.slideId = live.id;
+  scene.slide = shareSlide(live);
+  scene.preloadSlides = {shareSlide(next), shareSlide(live)};
+  const OutputWindowContent content =
+      readOutputWindowContent(buildVovazovorConfigurePayload({.role = ManagedOutputRole::audience, .scene = scene}, {}));
+  EXPECT_EQ(content.slide, live);
+  ASSERT_EQ(content.preloadSlides.size(), 2);
+  EXPECT_EQ(content.preloadSlides[0], next);
+  EXPECT_EQ(content.preloadSlides[1], live);
+
+  scene.slide.reset();
+  EXPECT_FALSE(
+      readOutputWindowContent(buildVovazovorConfigurePayload({.role = ManagedOutputRole::audience, .scene = scene}, {}))
+          .slide);
+}
+
 TEST(ConfigureContent, SlidesThatCannotBeReadAreLeftOut) {
   Slide good;
   good.id = QStringLiteral("slide_1");
-  EncodableList preload{EncodableValue::fromJson(good.toJson()), EncodableValue(QStringLiteral("nope")),
+  EncodableList preload{slideChannelValue(good), EncodableValue(QStringLiteral("nope")),
                         EncodableValue::fromJson(nlohmann::ordered_json{{"elements", 3}})};
   const OutputWindowContent content = readOutputWindowContent(test::mapOf({
       {"slide", EncodableValue::fromJson(nlohmann::ordered_json{{"elements", "x"}})},
@@ -114,7 +148,7 @@ TEST(ConfigureContent, SlidesThatCannotBeReadAreLeftOut) {
   EXPECT_FALSE(content.slide);
   ASSERT_EQ(content.preloadSlides.size(), 1);
   EXPECT_EQ(content.preloadSlides[0].id, QStringLiteral("slide_1"));
-  EXPECT_EQ(readOutputWindowContent(test::mapOf({{"slide", EncodableValue::fromJson(good.toJson())}})).slide, good);
+  EXPECT_EQ(readOutputWindowContent(test::mapOf({{"slide", slideChannelValue(good)}})).slide, good);
 }
 
 TEST(ConfigureContent, NumericFieldsOfAnotherKindFailTheRead) {

@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "features/output_window_app/ui/vovazovor_output_window_app.h"
+#include "features/slides/models/slide_channel_value.h"
 #include "output_window_app/fake_output_window_host.h"
 #include "output_window_app/payload_support.h"
 #include "platform/async/fake_time.h"
@@ -62,7 +63,7 @@ struct NativeWindow {
   }
   MethodResult configure(const Slide& slide, test::Entries more = {}) {
     EncodableMap payload = test::mapOf(kDisplay);
-    payload.set(QStringLiteral("slide"), EncodableValue::fromJson(slide.toJson()));
+    payload.set(QStringLiteral("slide"), slideChannelValue(slide));
     payload.set(QStringLiteral("slidesLayerActive"), EncodableValue(true));
     payload.set(QStringLiteral("activationToken"), EncodableValue(slide.id));
     for (const auto& [key, value] : more) payload.set(QString::fromUtf8(key), value);
@@ -234,7 +235,7 @@ TEST(OutputWindowNativeSync, AnOlderSyncLeavesTheStateOfANewerConfigure) {
   w.engine.held.insert("transitionTo");
   std::optional<MethodResult> second;
   EncodableMap payload = test::mapOf(kDisplay);
-  payload.set(QStringLiteral("slide"), EncodableValue::fromJson(videoSlide("s2", QStringLiteral("/m/two.mp4")).toJson()));
+  payload.set(QStringLiteral("slide"), slideChannelValue(videoSlide("s2", QStringLiteral("/m/two.mp4"))));
   payload.set(QStringLiteral("slidesLayerActive"), EncodableValue(true));
   QCoro::connect(VovazovorOutputWindowApp::handleWindowMethodCall(
                      w.app.get(), {QStringLiteral("vovazovor.configure"), EncodableValue(std::move(payload))}),

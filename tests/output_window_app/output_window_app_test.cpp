@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "features/output_window_app/ui/vovazovor_output_window_app.h"
+#include "features/slides/models/slide_channel_value.h"
 #include "output_window_app/fake_output_window_host.h"
 #include "output_window_app/payload_support.h"
 #include "platform/async/fake_time.h"
@@ -155,7 +156,7 @@ TEST(OutputWindowApp, AudienceSyncsPickTheToolkitPathWithoutANativeEngine) {
     Slide slide;
     slide.id = QStringLiteral("slide_1");
     slide.background.videoPath = QStringLiteral("/nowhere/bg.mp4");
-    f.configure({{"slide", EncodableValue::fromJson(slide.toJson())},
+    f.configure({{"slide", slideChannelValue(slide)},
                  {"slidesLayerActive", EncodableValue(true)},
                  {"activationToken", EncodableValue(QStringLiteral("token-1"))}});
     const VovazovorOutputWindowAppState& state = f.app->state();

@@ -2,7 +2,7 @@
 // their cards lie where the toolkit's layer views put them.
 #include <gtest/gtest.h>
 
-#include "features/output_management/ui/audience_output_layers.h"
+#include "features/output_management/models/audience_card_layout.h"
 #include "features/output_windows/services/audience_engine_layers.h"
 
 namespace tivro {
@@ -21,10 +21,11 @@ QStringList layerIds(const std::optional<DrawnScene>& scene) {
 }
 
 TEST(AudienceEngineLayers, ThePictureMediaLayerGoesBeneathASlideAndTheCardsOverIt) {
-  Slide slide;
-  slide.id = QStringLiteral("s");
-  Slide videoSlide = slide;
-  videoSlide.background.videoPath = QStringLiteral("/media/v.mp4");
+  Slide plain;
+  plain.id = QStringLiteral("s");
+  const SharedSlide slide = shareSlide(plain);
+  plain.background.videoPath = QStringLiteral("/media/v.mp4");
+  const SharedSlide videoSlide = shareSlide(plain);
   const AudienceMessageLayerContent message = AudienceMessageLayerContent::fromText(
       QStringLiteral("Please silence your phones"), AudienceMessagePositionPreset::topCenter,
       AudienceMessageStylePreset::warning);
@@ -56,7 +57,7 @@ TEST(AudienceEngineLayers, ThePictureMediaLayerGoesBeneathASlideAndTheCardsOverI
     const AudienceScene scene = buildAudienceScene(c.inputs, VovazovorSceneBuilder());
     EXPECT_EQ(scene.media.has_value(), c.under) << c.what;
     EXPECT_EQ(layerIds(scene.overlay()), c.over) << c.what;
-    EXPECT_EQ(scene.slide != nullptr, c.inputs.slide.has_value()) << c.what;
+    EXPECT_EQ(scene.slide, c.inputs.slide) << c.what;  // the very slide given
   }
 }
 
@@ -70,7 +71,7 @@ TEST(AudienceEngineLayers, TheMessageCardLiesWhereTheToolkitDrawsItOnAnyOutput) 
     ASSERT_TRUE(over);
     const QSizeF design(1920, 1920 * output.height() / output.width());
     EXPECT_DOUBLE_EQ(over->canvasHeight, design.height());
-    const QRectF card = AudienceMessageLayerView::cardBox(QRectF(QPointF(0, 0), design), message);
+    const QRectF card = AudienceMessageCard::cardBox(QRectF(QPointF(0, 0), design), message);
     // The card's fill and outline: the outline centred on the card's edge inset by half a pixel.
     const DrawnLayer& face = over->layers.at(4);
     EXPECT_EQ(QRectF(face.x, face.y, face.w, face.h), card);

@@ -35,20 +35,23 @@ struct NativeHostTest : test::CoordinatorTest {
     extraOverrides.push_back(mediaPresenceProvider.overrideWithValue(media.presence));
   }
 
-  void show(nlohmann::ordered_json slide, std::optional<PresentationTransition> transition = std::nullopt) {
+  void show(const Slide& slide, std::optional<PresentationTransition> transition = std::nullopt) {
     PresentationFrame frame;
     frame.title = QStringLiteral("Verse");
     frame.body = QStringLiteral("Amazing grace");
-    frame.slideId = QString::fromStdString(slide.value("id", std::string("s")));
-    frame.slide = shareSlide(Slide::fromJson(slide));
+    frame.slideId = slide.id;
+    frame.slide = shareSlide(slide);
     auto& runtime = container->read(presentationRuntimeProvider.controller());
     runtime.stagePreview(frame, frame.slideId);
     runtime.goLive({.transition = transition.value_or(PresentationTransition{})});
   }
-  static nlohmann::ordered_json slide(const char* id, nlohmann::ordered_json background = nlohmann::ordered_json::object(),
-                                      nlohmann::ordered_json elements = nlohmann::ordered_json::array()) {
-    return {{"id", id}, {"name", "Verse"}, {"updatedAt", 1}, {"background", std::move(background)},
-            {"elements", std::move(elements)}};
+  static Slide slide(const char* id, const SlideBackground& background = {}) {
+    Slide slide;
+    slide.id = QString::fromLatin1(id);
+    slide.name = QStringLiteral("Verse");
+    slide.updatedAt = 1;
+    slide.background = background;
+    return slide;
   }
   void openAudience(const char* display = "b") {
     start();
@@ -185,7 +188,7 @@ TEST_F(NativeHostTest, LosingTheDisplayClosesTheHost) {
 
 TEST_F(NativeHostTest, VideoPlaysInPlayersOverTheHost) {
   openAudience();
-  show(slide("video", {{"videoPath", "/m/bg.mp4"}}));
+  show(slide("video", {.videoPath = "/m/bg.mp4"}));
   pump(100ms);
   EXPECT_EQ(video.argumentsOf("init").toDebugString(),
             R"({"windowId": int64(77), "detached": true, "screenX": int32(1920), "screenY": int32(0)})");
@@ -200,7 +203,7 @@ TEST_F(NativeHostTest, VideoPlaysInPlayersOverTheHost) {
   pump(400ms);
   EXPECT_EQ(video.methods().last(), "disposePlayer");
   const qsizetype videoCalls = video.calls.size();
-  show(slide("keyed", {{"videoMediaKey", "key-1"}}));
+  show(slide("keyed", {.videoMediaKey = "key-1"}));
   pump(100ms);
   EXPECT_EQ(video.calls.size(), videoCalls);
 }
@@ -224,7 +227,7 @@ TEST_F(NativeHostTest, TheMediaLayerWithNothingOverItIsTheEngineScene) {
   EXPECT_EQ(coordinator->videoController()->playerIds(), QStringList({"video:background"})) << "one player for it";
 
   // A live slide lies over the media layer.
-  show(slide("one", {{"colorValue", 0xFF1E40B0}}));
+  show(slide("one", {.colorValue = 0xFF1E40B0}));
   pump(400ms);
   EXPECT_EQ(coordinator->lastAudiencePacket()->currentScene->activationToken,
             container->read(audienceOutputSceneProvider)->activationToken);
@@ -234,7 +237,7 @@ TEST_F(NativeHostTest, TheMediaLayerWithNothingOverItIsTheEngineScene) {
 TEST_F(NativeHostTest, ArrivingMediaSyncsTheHostOnceMoreWithAFade) {
   openAudience();
   media.markDownloading(QStringLiteral("/m/late.mp4"));
-  show(slide("late", {{"videoPath", "/m/late.mp4"}}));
+  show(slide("late", {.videoPath = "/m/late.mp4"}));
   pump(100ms);
   EXPECT_EQ(video.count("setSource"), 0);
   EXPECT_TRUE(coordinator->isWatchingMediaArrival());

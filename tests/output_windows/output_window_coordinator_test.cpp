@@ -233,7 +233,7 @@ TEST_F(CoordinatorTest, OpeningTheAudienceTakesThePreviewLive) {
       .setState(OpenPresentation{.isOpen = true, .transition = {PresentationTransitionType::fade, 500}});
   PresentationFrame frame;
   frame.slideId = QStringLiteral("slide_9");
-  frame.slide = shareSlide(Slide::fromJson(test::slideJson("slide_9")));
+  frame.slide = test::verseSlide("slide_9");
   container->read(presentationRuntimeProvider.controller()).stagePreview(frame, frame.slideId);
   container->read(outputManagementProvider.controller()).assignDisplay(ManagedOutputRole::audience, QStringLiteral("a"));
 

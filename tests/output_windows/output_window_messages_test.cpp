@@ -70,7 +70,7 @@ TEST(ConfigurePayload, SceneValuesKeepTheirKinds) {
   ManagedOutputScene scene = liveScene("tok");
   scene.nextBody = QStringLiteral("Next");
   scene.transition = PresentationTransition{PresentationTransitionType::slideLeft, 5000};
-  scene.preloadSlides = {test::slideJson("slide_2")};
+  scene.preloadSlides = {test::verseSlide("slide_2")};
   scene.messageLayer = AudienceMessageLayerContent{.text = QStringLiteral("Parking"), .activationToken = QStringLiteral("m")};
   EncodableMap payload = payloadFor(scene);
   ASSERT_EQ(payload.size(), 72);
@@ -104,7 +104,7 @@ TEST(ConfigurePayload, SlidesLayerActive) {
   ManagedOutputScene withBody = scene;
   withBody.body = QStringLiteral("x");
   ManagedOutputScene withSlide = scene;
-  withSlide.slide = test::slideJson("s");
+  withSlide.slide = test::verseSlide("s");
   for (const auto& active : {withId, withBody, withSlide}) EXPECT_TRUE(sceneSlidesLayerActive(active));
 }
 

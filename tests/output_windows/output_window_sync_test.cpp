@@ -200,21 +200,32 @@ TEST_F(SyncServiceTest, DisposingCancelsTheWait) {
 }
 
 TEST(OutputSignatures, SlideChangesCountOnlyThroughTheirSummary) {
-  const auto signature = [](const std::function<void(nlohmann::ordered_json&)>& change) {
+  const auto signature = [](const std::function<void(Slide&)>& change) {
     ManagedOutputScene scene = liveScene("t");
-    change(*scene.slide);
+    Slide slide = *scene.slide;
+    change(slide);
+    scene.slide = shareSlide(std::move(slide));
     return managedOutputSceneContentSignature(scene);
   };
-  const QString base = signature([](auto&) {});
-  EXPECT_EQ(signature([](auto& s) { s["elements"][0] = {{"type", "text"}}; }), signature([](auto& s) {
-              s["elements"][0] = {{"type", "text"}, {"text", "other"}};
-            }));
-  EXPECT_NE(signature([](auto& s) { s["elements"][0] = {{"type", "text"}}; }), base);
-  EXPECT_NE(signature([](auto& s) { s["updatedAt"] = 2; }), base);
-  EXPECT_NE(signature([](auto& s) { s["background"]["imageFit"] = "stretch"; }), base);
-  EXPECT_EQ(signature([](auto& s) { s["background"]["videoLoop"] = false; }), base);
-  // No elements list and an empty one differ.
-  EXPECT_NE(signature([](auto& s) { s.erase("elements"); }), base);
+  const auto withText = [](const char* text) {
+    return [text](Slide& s) {
+      TextSlideElement box;
+      box.text = QString::fromLatin1(text);
+      s.elements = {SlideElement(box)};
+    };
+  };
+  const QString base = signature([](Slide&) {});
+  EXPECT_EQ(signature(withText("one")), signature(withText("other")));
+  EXPECT_NE(signature(withText("one")), base);
+  EXPECT_NE(signature([](Slide& s) { s.updatedAt = 2; }), base);
+  EXPECT_NE(signature([](Slide& s) { s.background.imageFit = SlideBackgroundImageFit::stretch; }), base);
+  EXPECT_EQ(signature([](Slide& s) { s.background.videoLoop = false; }), base);
+  ManagedOutputScene withoutSlide = liveScene("t");
+  withoutSlide.slide.reset();
+  EXPECT_NE(managedOutputSceneContentSignature(withoutSlide), base);
+  ManagedOutputScene preloading = liveScene("t");
+  preloading.preloadSlides = {test::verseSlide("next")};
+  EXPECT_NE(managedOutputSceneContentSignature(preloading), base);
   EXPECT_EQ(managedOutputSceneContentSignature(std::nullopt), QString());
 
   ManagedOutputScene withTransition = liveScene("t");
@@ -226,20 +237,32 @@ TEST(OutputSignatures, SlideChangesCountOnlyThroughTheirSummary) {
 }
 
 TEST(OutputSignatures, DynamicVideo) {
-  using Json = nlohmann::ordered_json;
+  const auto slideWith = [](const SlideBackground& background, const QList<VideoSlideElement>& videos = {}) {
+    Slide slide;
+    slide.background = background;
+    for (const VideoSlideElement& video : videos) slide.elements.append(SlideElement(video));
+    return shareSlide(std::move(slide));
+  };
+  const auto video = [](const char* file, bool autoplay = true) {
+    VideoSlideElement element;
+    element.filePath = QString::fromLatin1(file);
+    element.autoplay = autoplay;
+    return element;
+  };
   struct Case {
     const char* name;
-    Json slide;
+    SharedSlide slide;
     bool dynamic;
   };
   const std::vector<Case> cases = {
-      {"background video", {{"background", {{"videoPath", "/v.mp4"}}}}, true},
-      {"background video key only", {{"background", {{"videoMediaKey", "k"}}}}, true},
-      {"background video not autoplaying", {{"background", {{"videoPath", "/v.mp4"}, {"videoAutoplay", false}}}}, false},
-      {"spaced video element", {{"elements", {{{"type", " video "}, {"filePath", "/v.mp4"}}}}}, true},
-      {"video element without a file", {{"elements", {{{"type", "video"}, {"filePath", "  "}}}}}, false},
-      {"video element paused", {{"elements", {{{"type", "video"}, {"filePath", "/v.mp4"}, {"autoplay", false}}}}}, false},
-      {"picture", {{"background", {{"imagePath", "/p.png"}}}}, false},
+      {"background video", slideWith({.videoPath = "/v.mp4"}), true},
+      {"background video key only", slideWith({.videoMediaKey = "k"}), true},
+      {"background video not autoplaying", slideWith({.videoPath = "/v.mp4", .videoAutoplay = false}), false},
+      {"blank background video", slideWith({.videoPath = "  "}), false},
+      {"video element", slideWith({}, {video("/v.mp4")}), true},
+      {"video element without a file", slideWith({}, {video("  ")}), false},
+      {"video element paused", slideWith({}, {video("/v.mp4", false)}), false},
+      {"picture", slideWith({.imagePath = "/p.png"}), false},
   };
   for (const Case& c : cases) {
     ManagedOutputScene scene{};

@@ -1,7 +1,6 @@
 #pragma once
 // Scenes, displays and slides for the output window tests.
 #include <QString>
-#include <nlohmann/json.hpp>
 
 #include "features/output_management/models/managed_output_scene.h"
 #include "features/output_management/models/output_management_state.h"
@@ -13,12 +12,13 @@ inline OutputDisplayInfo outputDisplay(const QString& id, double x = 0, double w
           .x = x, .y = 0, .width = width, .height = height};
 }
 
-inline nlohmann::ordered_json slideJson(const char* id, qint64 updatedAt = 1) {
-  return {{"id", id},
-          {"name", "Verse"},
-          {"updatedAt", updatedAt},
-          {"background", {{"colorValue", 4278190335}, {"imagePath", nullptr}, {"imageFit", "fill"}}},
-          {"elements", nlohmann::ordered_json::array()}};
+inline SharedSlide verseSlide(const char* id, qint64 updatedAt = 1) {
+  Slide slide;
+  slide.id = QString::fromLatin1(id);
+  slide.name = QStringLiteral("Verse");
+  slide.updatedAt = updatedAt;
+  slide.background.colorValue = 4278190335;
+  return shareSlide(std::move(slide));
 }
 
 inline ManagedOutputScene liveScene(const char* token, const char* slideId = "slide_1") {
@@ -26,7 +26,7 @@ inline ManagedOutputScene liveScene(const char* token, const char* slideId = "sl
   scene.title = QStringLiteral("Amazing Grace");
   scene.body = QStringLiteral("Amazing grace, how sweet the sound");
   scene.slideId = QString::fromLatin1(slideId);
-  scene.slide = slideJson(slideId);
+  scene.slide = verseSlide(slideId);
   scene.activationToken = QString::fromLatin1(token);
   return scene;
 }

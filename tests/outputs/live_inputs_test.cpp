@@ -78,10 +78,10 @@ TEST_F(LiveInputsTest, OpeningInTheWorkflowAndGoingLiveShowsTheStoredSlide) {
   test::await(transport.next());
   test::await(transport.goLive());
   const PresentationRuntimeState runtime = container.read(presentationRuntimeProvider);
-  const ActiveOutputScene* live = runtime.activeAudienceScene();
+  const PresentationFrame* live = runtime.activeAudienceFrame();
   ASSERT_TRUE(live);
-  EXPECT_EQ(live->frame.slideId, slide.id);
-  EXPECT_EQ(live->frame.deckId, deck.id);
+  EXPECT_EQ(live->slideId, slide.id);
+  EXPECT_EQ(live->deckId, deck.id);
 
   container.read(serviceWorkflowProvider.controller()).closePresentation();
   EXPECT_FALSE(container.read(openPresentationProvider).isOpen);
@@ -130,8 +130,8 @@ TEST_F(LiveInputsTest, ATakeReadsNoDeckAndSendsTheStoredEditOfThePreview) {
   // Taken at once, before the deck's watch has brought the edit.
   test::await(slides->updateSlide(deck.id, lineSlide("two", 1, "Second line, corrected")));
   test::await(transport.goLive());
-  ASSERT_TRUE(runtime().activeAudienceScene());
-  EXPECT_EQ(textOf(runtime().activeAudienceScene()->frame), QStringLiteral("Second line, corrected"));
+  ASSERT_TRUE(runtime().activeAudienceFrame());
+  EXPECT_EQ(textOf(*runtime().activeAudienceFrame()), QStringLiteral("Second line, corrected"));
   EXPECT_EQ(*reads, 0) << "the held deck is taken, never read again";
 }
 

@@ -100,17 +100,72 @@ TEST(AudienceScene, PlainBlackBackgroundsGoTransparentOverMedia) {
 
   const auto scene = deriveAudienceOutputScene(liveOn(black, deck), {}, layers, {});
   ASSERT_TRUE(scene && scene->slide);
-  EXPECT_EQ((*scene->slide)["background"]["colorValue"], 0);
+  EXPECT_EQ(scene->slide->background.colorValue, 0);
   ASSERT_EQ(scene->preloadSlides.size(), 3u);
-  EXPECT_EQ(Slide::fromJson(scene->preloadSlides[0]).background.colorValue, 0xFF001040);
-  EXPECT_EQ(Slide::fromJson(scene->preloadSlides[1]).background.colorValue, 0xFF000000);  // has a picture
-  EXPECT_EQ(Slide::fromJson(scene->preloadSlides[2]).background.colorValue, 0);
+  EXPECT_EQ(scene->preloadSlides[0]->background.colorValue, 0xFF001040);
+  EXPECT_EQ(scene->preloadSlides[1]->background.colorValue, 0xFF000000);  // has a picture
+  EXPECT_EQ(scene->preloadSlides[2]->background.colorValue, 0);
   EXPECT_EQ(scene->activationToken, QStringLiteral("111"));
   EXPECT_EQ(scene->statusLabel, QStringLiteral("Slide 1"));
 
-  // Without media the slide keeps its black.
-  const auto plain = deriveAudienceOutputScene(liveOn(black, deck), {}, {}, {});
-  EXPECT_EQ(Slide::fromJson(*plain->slide).background.colorValue, 0xFF000000);
+  // Without media the slide keeps its black, and the scene holds the runtime's own slides.
+  const PresentationRuntimeState runtime = liveOn(black, deck);
+  const auto plain = deriveAudienceOutputScene(runtime, {}, {}, {});
+  EXPECT_EQ(plain->slide->background.colorValue, 0xFF000000);
+  EXPECT_EQ(plain->slide, runtime.liveContent->slide);
+  EXPECT_EQ(plain->preloadSlides, runtime.liveContent->preloadSlides);
+}
+
+TEST(ManagedOutputScene, EqualByValueAndEveryFieldCounts) {
+  ManagedOutputScene base;
+  base.slide = shareSlide(slideWithBackground("a", 0xFF000000));
+  base.preloadSlides = {shareSlide(slideWithBackground("b", 0xFF000000))};
+  ManagedOutputScene copied = base;
+  copied.slide = shareSlide(*base.slide);
+  copied.preloadSlides = {shareSlide(*base.preloadSlides[0])};
+  EXPECT_EQ(copied, base);  // equal slides held apart are the same scene
+
+  using Change = std::function<void(ManagedOutputScene&)>;
+  const std::vector<Change> changes = {
+      [](auto& s) { s.role = ManagedOutputRole::stage; },
+      [](auto& s) { s.kind = ManagedOutputSceneKind::stageConfidence; },
+      [](auto& s) { s.title = "t"; },
+      [](auto& s) { s.body = "b"; },
+      [](auto& s) { s.nextBody = "n"; },
+      [](auto& s) { s.statusLabel = "s"; },
+      [](auto& s) { s.slideId = "id"; },
+      [](auto& s) { s.presentationId = "p"; },
+      [](auto& s) { s.deckId = "d"; },
+      [](auto& s) { s.slide = shareSlide(slideWithBackground("a", 0xFF000001)); },
+      [](auto& s) { s.slide.reset(); },
+      [](auto& s) { s.preloadSlides.clear(); },
+      [](auto& s) { s.preloadSlides = {shareSlide(slideWithBackground("c", 0xFF000000))}; },
+      [](auto& s) { s.activationToken = "tok"; },
+      [](auto& s) { s.clockLabel = "10:00"; },
+      [](auto& s) { s.timerLabel = "01:00"; },
+      [](auto& s) { s.overlayMessage = "m"; },
+      [](auto& s) { s.overlayVariant = RuntimeMessageVariant::warning; },
+      [](auto& s) { s.overlayVisible = true; },
+      [](auto& s) { s.transition = PresentationTransition{}; },
+      [](auto& s) { s.mediaLayer = media(MediaItemType::image); },
+      [](auto& s) { s.propsLayer = AudiencePropsLayerContent::textProp("x", AudiencePropPositionPreset::bottomLeft); },
+      [](auto& s) { s.messageLayer = AudienceMessageLayerContent{.text = "x"}; },
+      [](auto& s) { s.announcementLayer = AudienceAnnouncementLayerContent{}; },
+      [](auto& s) { s.stageLayoutPreset = StageLayoutPreset::currentOnly; },
+      [](auto& s) { s.stageShowCurrentSlideText = false; },
+      [](auto& s) { s.stageShowNextSlideText = false; },
+      [](auto& s) { s.stageShowPresentationTitle = false; },
+      [](auto& s) { s.stageShowClock = false; },
+      [](auto& s) { s.stageShowTimer = false; },
+      [](auto& s) { s.stageShowLabels = false; },
+      [](auto& s) { s.stageSettings.showClock = false; },
+      [](auto& s) { s.stageLook.currentColor = 0xFF00FF00; },
+  };
+  for (size_t i = 0; i < changes.size(); ++i) {
+    ManagedOutputScene changed = base;
+    changes[i](changed);
+    EXPECT_NE(changed, base) << "change " << i;
+  }
 }
 
 class StageSceneTest : public ::testing::Test {

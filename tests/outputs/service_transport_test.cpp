@@ -84,7 +84,7 @@ class TransportTest : public ::testing::Test {
   PresentationRuntimeState runtime() { return container.read(presentationRuntimeProvider); }
   PresentationRuntimeController& runtime_() { return container.read(presentationRuntimeProvider.controller()); }
   void run(QCoro::Task<> task) { test::await(std::move(task)); }
-  QString liveToken() { return runtime().activeAudienceScene()->frame.activationToken; }
+  QString liveToken() { return runtime().activeAudienceFrame()->activationToken; }
 
   std::shared_ptr<FakeClock> time;
   std::shared_ptr<MemoryDeckReader> decks;
@@ -119,7 +119,7 @@ TEST_F(TransportTest, StepsAndTakesTakeTheHeldOpenDeck) {
     return runtime().previewContent->slide->elements[0].as<TextSlideElement>()->text;
   };
   const auto liveText = [&] {
-    return runtime().activeAudienceScene()->frame.slide->elements[0].as<TextSlideElement>()->text;
+    return runtime().activeAudienceFrame()->slide->elements[0].as<TextSlideElement>()->text;
   };
   SlideDeck held = decks->decks.value("deck1");
   held.slides[1] = textSlide("s2", 1, "Held line two");
@@ -263,7 +263,7 @@ TEST_F(TransportTest, LiveOnSelectTakesEachStepLiveOnTheSelectedChannel) {
   container.read(presentationRuntimeProvider.controller()).selectOutputChannel(PresentationOutputChannel::stage);
   run(transport().next());
   EXPECT_TRUE(runtime().activeOutputSceneByChannel.contains(PresentationOutputChannel::stage));
-  EXPECT_FALSE(runtime().activeAudienceScene());
+  EXPECT_FALSE(runtime().activeAudienceFrame());
   // A selection taken live always goes to the audience.
   run(transport().selectAndPreviewSlide(textSlide("s2", 1, "Line two"), true));
   EXPECT_EQ(runtime().liveSlideId, QStringLiteral("s2"));

@@ -245,7 +245,7 @@ TEST_F(ApiTest, TransportCommandsRunAndAnswerTheStatusAfterThem) {
   EXPECT_EQ(call("GET", "/api/snapshots/slides/s2.png").body, "PNG slide s2");
 
   status = statusOf(call("POST", "/api/commands/clear-all"));
-  EXPECT_EQ(runtime().activeAudienceScene(), nullptr);
+  EXPECT_EQ(runtime().activeAudienceFrame(), nullptr);
   EXPECT_EQ(status["live"]["title"], "No live output");
   EXPECT_TRUE(status["onAirElapsedMs"].is_null());
 }
@@ -272,9 +272,9 @@ TEST_F(ApiTest, ClearingTheSlideLayerClearsTheAudienceWhateverChannelIsSelected)
   container->read(presentationRuntimeProvider.controller()).selectOutputChannel(PresentationOutputChannel::stage);
   // The selected channel (stage) shows nothing: clearing it leaves the audience on.
   statusOf(call("POST", "/api/commands/clear-primary-surface"));
-  EXPECT_NE(runtime().activeAudienceScene(), nullptr);
+  EXPECT_NE(runtime().activeAudienceFrame(), nullptr);
   statusOf(call("POST", "/api/layers/slide/clear"));
-  EXPECT_EQ(runtime().activeAudienceScene(), nullptr);
+  EXPECT_EQ(runtime().activeAudienceFrame(), nullptr);
 }
 
 TEST_F(ApiTest, APlaylistEntryOpensOnlyFromAnOpenPlaylist) {

@@ -109,7 +109,7 @@ TEST_F(Road, PreviewStagesTheTransientDeckWithoutLeavingScripture) {
   EXPECT_EQ(runtime().previewSlideId, transient->slides[0].id);
   EXPECT_TRUE(verseText(*runtime().previewContent).startsWith(u"16. For God so loved"_s));
   EXPECT_EQ(runtime().liveContent, std::nullopt);
-  EXPECT_EQ(runtime().activeAudienceScene(), nullptr);
+  EXPECT_EQ(runtime().activeAudienceFrame(), nullptr);
 
   // Staged again: the same ids. Never a presentation, never counted in a library.
   await(controller().preview(passage("John 3:16-18")));
@@ -124,9 +124,9 @@ TEST_F(Road, GoLiveShowsTheVerseOnTheAudience) {
   await(controller().goLive(passage("John 3:16-18")));
   EXPECT_EQ(feedback().message, u"Scripture sent Live."_s);
   const PresentationRuntimeState shown = runtime();
-  const ActiveOutputScene* audience = shown.activeAudienceScene();
+  const PresentationFrame* audience = shown.activeAudienceFrame();
   ASSERT_TRUE(audience);
-  EXPECT_TRUE(verseText(audience->frame).startsWith(u"16. For God so loved the world"_s));
+  EXPECT_TRUE(verseText(*audience).startsWith(u"16. For God so loved the world"_s));
   EXPECT_EQ(runtime().liveSlideId, deck(kTransientScriptureDeckId)->slides[0].id);
 }
 
@@ -136,16 +136,16 @@ TEST_F(Road, AChosenSlideGoesToTheAudienceWhateverOutputIsSelected) {
   const QList<Slide> shown = scriptureSlideGenerator.buildSlides(john.verses, john.referenceLabel());
   await(actions().showSlide(john, true, shown[1], shown));
   const PresentationRuntimeState state = runtime();
-  const ActiveOutputScene* audience = state.activeAudienceScene();
+  const PresentationFrame* audience = state.activeAudienceFrame();
   ASSERT_TRUE(audience);
-  EXPECT_EQ(audience->frame.slideId, shown[1].id);
+  EXPECT_EQ(audience->slideId, shown[1].id);
   EXPECT_EQ(runtime().selectedSlideId, shown[1].id);
   EXPECT_EQ(recents().size(), 1);
 
   // Through the controller the selected output is used instead.
   await(controller().goLive(john));
   EXPECT_TRUE(runtime().activeOutputSceneByChannel.contains(PresentationOutputChannel::stage));
-  EXPECT_EQ(runtime().activeOutputSceneByChannel.at(PresentationOutputChannel::audience).frame.slideId, shown[1].id);
+  EXPECT_EQ(runtime().activeOutputSceneByChannel.at(PresentationOutputChannel::audience).slideId, shown[1].id);
 }
 
 TEST_F(Road, TheScriptureTransitionFollowsIntoTheOpenPassage) {

@@ -57,7 +57,7 @@ TEST(OnAirValues, LabelsElapsedOutputsAndClock) {
   EXPECT_EQ(formatOnAirElapsed(3725000), "01:02:05");
   EXPECT_EQ(formatOnAirElapsed(100LL * 3600 * 1000), "100:00:00");
 
-  std::map<PresentationOutputChannel, ActiveOutputScene> scenes;
+  std::map<PresentationOutputChannel, PresentationFrame> scenes;
   EXPECT_EQ(onAirOutputsLabel(scenes), "Audience");
   scenes[PresentationOutputChannel::stage] = {};
   EXPECT_EQ(onAirOutputsLabel(scenes), "Stage");

@@ -17,13 +17,13 @@ TEST_F(SlideActions, SelectingStagesAndLiveOnSelectTakesItToTheAudience) {
   const SlideDeck deck = openDeck(2);
   test::await(actions().selectSlide(deck.slides[0]));
   EXPECT_EQ(runtime().previewSlideId, QStringLiteral("s1"));
-  EXPECT_FALSE(runtime().activeAudienceScene());
+  EXPECT_FALSE(runtime().activeAudienceFrame());
 
   test::await(container_.read(liveOnSelectProvider.controller()).setEnabled(true));
   actions().selectOutput(ManagedOutputRole::stage);
   test::await(actions().selectSlide(deck.slides[1]));
-  ASSERT_TRUE(runtime().activeAudienceScene());
-  EXPECT_EQ(runtime().activeAudienceScene()->frame.slideId, QStringLiteral("s2"));
+  ASSERT_TRUE(runtime().activeAudienceFrame());
+  EXPECT_EQ(runtime().activeAudienceFrame()->slideId, QStringLiteral("s2"));
 }
 
 TEST_F(SlideActions, ClearAllEmptiesBothChannelsAndTheAudienceLayers) {
@@ -60,13 +60,13 @@ TEST_F(SlideActions, TheBlackFrameNamesTheOpenPresentationAndKeepsTheFirstStash)
   actions().sendBlackFrame();
   actions().sendBlackFrame();
   const PresentationRuntimeState state = runtime();
-  const ActiveOutputScene* black = state.activeAudienceScene();
+  const PresentationFrame* black = state.activeAudienceFrame();
   ASSERT_TRUE(black);
-  EXPECT_EQ(black->frame.title, QStringLiteral("Welcome"));
-  EXPECT_EQ(black->frame.deckId, deck.id);
+  EXPECT_EQ(black->title, QStringLiteral("Welcome"));
+  EXPECT_EQ(black->deckId, deck.id);
   const BlackoutStash stash = state.blackoutByChannel.at(PresentationOutputChannel::audience);
-  ASSERT_TRUE(stash.previousScene);
-  EXPECT_EQ(stash.previousScene->frame.slideId, QStringLiteral("s1"));
+  ASSERT_TRUE(stash.previousFrame);
+  EXPECT_EQ(stash.previousFrame->slideId, QStringLiteral("s1"));
 }
 
 TEST_F(SlideActions, EditorsReturnToTheActivityTheyWereOpenedFrom) {

@@ -11,7 +11,7 @@ const QString kToken = "scene:" + QString::number(kStartMs * 1000);
 
 ManagedOutputScene sceneOf(const Slide& slide) {
   ManagedOutputScene scene;
-  scene.slide = slide.toJson();
+  scene.slide = shareSlide(slide);
   scene.activationToken = kToken;
   return scene;
 }
@@ -64,7 +64,7 @@ TEST(MonitorScene, AspectRatio) {
   const OutputDisplayInfo wide{.width = 1920, .height = 1200};
   ManagedOutputScene confidence{};
   confidence.kind = ManagedOutputSceneKind::stageConfidence;
-  confidence.slide = Slide{.aspectRatio = 4.0 / 3.0}.toJson();
+  confidence.slide = shareSlide(Slide{.aspectRatio = 4.0 / 3.0});
   const struct {
     std::optional<ManagedOutputScene> scene;
     std::optional<OutputDisplayInfo> display;
@@ -93,7 +93,7 @@ TEST(RightPanel, OnlyTheSelectedOutputIsResolved) {
   const TivroRightPanelViewData onStage = buildRightPanelViewData(inputs, mediaByKey(managed), kStartMs + 2'000);
   EXPECT_EQ(onStage.selectedRole, ManagedOutputRole::stage);
   EXPECT_EQ(onStage.audienceScene, keyed);
-  EXPECT_EQ(SlideBackground::fromJson(onStage.stageScene->slide->at("background")).imagePath, "/m/p.png");
+  EXPECT_EQ(onStage.stageScene->slide->background.imagePath, "/m/p.png");
   EXPECT_FALSE(onStage.canShowLogo);
   EXPECT_DOUBLE_EQ(onStage.monitorAspectRatio, 16.0 / 9.0);
   EXPECT_TRUE(onStage.hasVideoScrub);
@@ -104,6 +104,7 @@ TEST(RightPanel, OnlyTheSelectedOutputIsResolved) {
   inputs.hasLive = true;
   const TivroRightPanelViewData onAudience = buildRightPanelViewData(inputs, {}, kStartMs);
   EXPECT_EQ(onAudience.audienceScene, keyed);  // nothing to resolve with
+  EXPECT_EQ(onAudience.audienceScene->slide, keyed.slide);  // the same slide, not a copy
   EXPECT_TRUE(onAudience.canShowLogo);
   EXPECT_TRUE(onAudience.canGoNext && onAudience.canGoPrevious && onAudience.canRetrigger);
   EXPECT_FALSE(onAudience.canGoLive || onAudience.hasVideoScrub);

@@ -73,10 +73,10 @@ TEST(SlideMedia, BackgroundPathsComeFromMediaKeysOfTheirOwnType) {
     Slide slide;
     slide.id = "s1";
     slide.background = std::move(background);
-    return slide.toJson();
+    return shareSlide(std::move(slide));
   };
-  const auto resolved = [&](const nlohmann::ordered_json& json) {
-    return SlideBackground::fromJson(resolvePreviewSlideJsonMediaPaths(json, byKey)->at("background"));
+  const auto resolved = [&](const SharedSlide& slide) {
+    return resolvePreviewSlideMediaPaths(slide, byKey)->background;
   };
 
   const SlideBackground picture = resolved(withBackground({.imageMediaKey = "pic"}));
@@ -85,17 +85,17 @@ TEST(SlideMedia, BackgroundPathsComeFromMediaKeysOfTheirOwnType) {
   EXPECT_EQ(both.imagePath, "/m/pic.png");
   EXPECT_EQ(both.videoPath, "/m/vid.mp4");
 
-  const nlohmann::ordered_json unchanged[] = {
+  // Nothing to fill: the very slide given, not a copy.
+  const SharedSlide unchanged[] = {
       withBackground({.imageMediaKey = "vid"}),
       withBackground({.imagePath = "/own.png", .imageMediaKey = "pic"}),
       withBackground({.imageMediaKey = "blank"}),
       withBackground({.videoMediaKey = "unknown"}),
-      nlohmann::ordered_json{{"elements", "not a list"}},
   };
-  for (const auto& json : unchanged) EXPECT_EQ(resolvePreviewSlideJsonMediaPaths(json, byKey), json);
-  const auto json = withBackground({.imageMediaKey = "pic"});
-  EXPECT_EQ(resolvePreviewSlideJsonMediaPaths(json, {}), json);
-  EXPECT_EQ(resolvePreviewSlideJsonMediaPaths(std::nullopt, byKey), std::nullopt);
+  for (const SharedSlide& slide : unchanged) EXPECT_EQ(resolvePreviewSlideMediaPaths(slide, byKey), slide);
+  const SharedSlide slide = withBackground({.imageMediaKey = "pic"});
+  EXPECT_EQ(resolvePreviewSlideMediaPaths(slide, {}), slide);
+  EXPECT_EQ(resolvePreviewSlideMediaPaths(nullptr, byKey), nullptr);
 }
 
 TEST(SlideMedia, VideoMayShow) {

@@ -124,14 +124,6 @@ TEST(PerfSignature, FieldsJoinWithTheControlCharacter) {
   EXPECT_EQ(composePerfSignature({std::nullopt}), "");
   EXPECT_EQ(composePerfSignature({true, 0.5, std::optional<QString>("x"), std::optional<int>()}),
             "true" + sep + "0.5" + sep + "x" + sep);
-
-  const nlohmann::ordered_json map = {{"id", "s1"}, {"order", 2}, {"none", nullptr}, {"rect", {{"x", 1}}}};
-  EXPECT_EQ(readSignatureField(&map, "id"), "s1");
-  EXPECT_EQ(readSignatureField(&map, "order"), "2");
-  EXPECT_EQ(readSignatureField(&map, "rect"), R"({"x":1})");
-  EXPECT_EQ(readSignatureField(&map, "none"), "");
-  EXPECT_EQ(readSignatureField(&map, "missing"), "");
-  EXPECT_EQ(readSignatureField(nullptr, "id"), "");
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ class PresentationRuntimeTest : public ::testing::Test {
   std::optional<PresentationFrame> sceneFrame(Channel channel) {
     const auto scenes = state().activeOutputSceneByChannel;
     const auto it = scenes.find(channel);
-    return it == scenes.end() ? std::nullopt : std::optional(it->second.frame);
+    return it == scenes.end() ? std::nullopt : std::optional(it->second);
   }
   QString nowToken() const { return QString::number(time->nowUs()); }
   void setContentGeneration(qint64 generation) {
@@ -56,7 +56,7 @@ class PresentationRuntimeTest : public ::testing::Test {
 TEST_F(PresentationRuntimeTest, StartsWithAudienceSelectedAndNothingShown) {
   EXPECT_EQ(state(), PresentationRuntimeState{});
   EXPECT_EQ(state().selectedOutputChannel, Channel::audience);
-  EXPECT_EQ(state().activeAudienceScene(), nullptr);
+  EXPECT_EQ(state().activeAudienceFrame(), nullptr);
 }
 
 TEST_F(PresentationRuntimeTest, GoLiveWithoutPreviewChangesNothing) {
@@ -77,8 +77,8 @@ TEST_F(PresentationRuntimeTest, GoLiveStampsATokenFromTheClockAndKeepsThePreview
 
   const PresentationFrame expected = frameFor("a", nowToken());
   EXPECT_EQ(state().liveContent, expected);
-  ASSERT_NE(state().activeAudienceScene(), nullptr);
-  EXPECT_EQ(state().activeAudienceScene()->frame, expected);
+  ASSERT_NE(state().activeAudienceFrame(), nullptr);
+  EXPECT_EQ(*state().activeAudienceFrame(), expected);
   EXPECT_EQ(state().liveSlideId, "a");
   EXPECT_EQ(state().liveSlotKey, "a~1");
   EXPECT_EQ(state().pendingTransition, kFade);
@@ -99,7 +99,7 @@ TEST_F(PresentationRuntimeTest, StageLiveChangesKeepTheAudienceLiveFields) {
   stageAndGoLive("a", "a");
   const PresentationRuntimeState audience = state();
   const auto audienceFieldsKept = [&] {
-    EXPECT_EQ(state().activeAudienceScene()->frame, audience.activeAudienceScene()->frame);
+    EXPECT_EQ(*state().activeAudienceFrame(), *audience.activeAudienceFrame());
     EXPECT_EQ(state().liveSlideId, audience.liveSlideId);
     EXPECT_EQ(state().liveSlotKey, audience.liveSlotKey);
     EXPECT_EQ(state().liveContent, audience.liveContent);
@@ -129,7 +129,7 @@ TEST_F(PresentationRuntimeTest, ClearLiveOfStageKeepsAudienceFieldsAndOfAudience
   EXPECT_TRUE(state().liveContent && state().pendingTransition);
 
   runtime().clearLive(Channel::audience);
-  EXPECT_EQ(state().activeAudienceScene(), nullptr);
+  EXPECT_EQ(state().activeAudienceFrame(), nullptr);
   EXPECT_FALSE(state().liveSlideId || state().liveSlotKey || state().liveContent ||
                state().pendingTransition);
   EXPECT_EQ(state().previewSlideId, "a");
@@ -141,7 +141,7 @@ TEST_F(PresentationRuntimeTest, SetLiveFrameKeepsAGivenTokenAndStampsAnEmptyOne)
   EXPECT_FALSE(state().pendingTransition);
   runtime().setLiveFrame(frameFor("b"), "b", std::nullopt, kFade);
   EXPECT_EQ(state().liveContent->activationToken, nowToken());
-  EXPECT_EQ(state().activeAudienceScene()->frame.activationToken, nowToken());
+  EXPECT_EQ(state().activeAudienceFrame()->activationToken, nowToken());
 }
 
 TEST_F(PresentationRuntimeTest, BlackoutOfAnEmptyChannelReleasesToEmpty) {
@@ -168,7 +168,7 @@ TEST_F(PresentationRuntimeTest, BlackoutTwiceThenReleaseRestoresWhatWasLiveBefor
   runtime().blackOut(Channel::audience, frameFor("black_2"), "black_2");
   EXPECT_EQ(sceneFrame(Channel::audience)->slideId, "black_2");
   const BlackoutStash& stash = state().blackoutByChannel.at(Channel::audience);
-  EXPECT_EQ(stash.previousScene, ActiveOutputScene{live});
+  EXPECT_EQ(stash.previousFrame, live);
   EXPECT_EQ(stash.liveSlotKey, "a~2");
 
   time->advance(std::chrono::milliseconds(10));
@@ -178,7 +178,7 @@ TEST_F(PresentationRuntimeTest, BlackoutTwiceThenReleaseRestoresWhatWasLiveBefor
   EXPECT_EQ(state().liveSlotKey, "a~2");
   EXPECT_EQ(state().pendingTransition, kRelease);
   EXPECT_EQ(state().liveContent, live.copyWith({.activationToken = nowToken()}));
-  EXPECT_EQ(state().activeAudienceScene()->frame, *state().liveContent);
+  EXPECT_EQ(*state().activeAudienceFrame(), *state().liveContent);
 }
 
 TEST_F(PresentationRuntimeTest, StageBlackoutStashesNoAudienceIds) {
@@ -186,7 +186,7 @@ TEST_F(PresentationRuntimeTest, StageBlackoutStashesNoAudienceIds) {
   runtime().setLiveFrame(frameFor("s", "t"), "s", std::nullopt, std::nullopt, Channel::stage);
   runtime().blackOut(Channel::stage, frameFor("black_s"), "black_s");
   const BlackoutStash& stash = state().blackoutByChannel.at(Channel::stage);
-  EXPECT_EQ(stash.previousScene->frame.slideId, "s");
+  EXPECT_EQ(stash.previousFrame->slideId, "s");
   EXPECT_FALSE(stash.liveSlideId || stash.liveSlotKey);
   EXPECT_FALSE(isBlackOn(state(), Channel::audience));
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "features/slides/models/slide.h"
+#include "features/slides/models/slide_channel_value.h"
 
 namespace tivro {
 namespace {
@@ -99,6 +100,17 @@ TEST(SlideRoundTrip, WritingAndReadingBackGivesAnEqualSlide) {
 
   Slide bare = Slide::create();
   EXPECT_EQ(Slide::fromJson(Json::parse(bare.toJson().dump())), bare);
+}
+
+TEST(SlideRoundTrip, ThroughTheChannelBetweenWindows) {
+  const Slide original = fullSlide();
+  const EncodableValue sent = slideChannelValue(original);
+  EXPECT_TRUE(sent.isMap());
+  EXPECT_EQ(readChannelSlide(sent), original);
+  // Anything that is not a slide map reads as none, never as a default slide.
+  for (const EncodableValue& bad : {EncodableValue(), EncodableValue(QStringLiteral("slide")),
+                                    EncodableValue(EncodableList{sent}), EncodableValue::fromJson(Json{{"elements", 7}})})
+    EXPECT_FALSE(readChannelSlide(bad)) << bad.toDebugString().toStdString();
 }
 
 TEST(SlideRoundTrip, NumbersKeepTheirKindThroughText) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "features/slides/models/slide_channel_value.h"
+
 namespace tivro {
 
 namespace {
@@ -40,15 +42,6 @@ qint64 strictInteger(const EncodableMap& payload, QStringView key, qint64 fallba
   const std::optional<double> number = strictNumber(payload, key);
   if (!number || !std::isfinite(*number)) return fallback;
   return qint64(*number);
-}
-
-std::optional<Slide> readSlide(const EncodableValue& value) {
-  if (!value.isMap()) return std::nullopt;
-  try {
-    return Slide::fromJson(value.toJson());
-  } catch (...) {
-    return std::nullopt;
-  }
 }
 
 StageLayoutPreset stageLayoutPresetFromString(const QString& text) {
@@ -138,10 +131,10 @@ bool sameBounds(const std::optional<QRectF>& previous, const QRectF& next) {
 
 OutputWindowContent readOutputWindowContent(const EncodableMap& payload, const Clock& clock) {
   OutputWindowContent content;
-  content.slide = readSlide(valueOf(payload, u"slide"));
+  content.slide = readChannelSlide(valueOf(payload, u"slide"));
   if (const EncodableList* preload = valueOf(payload, u"preloadSlides").asList()) {
     for (const EncodableValue& item : *preload) {
-      if (std::optional<Slide> slide = readSlide(item)) content.preloadSlides.append(std::move(*slide));
+      if (std::optional<Slide> slide = readChannelSlide(item)) content.preloadSlides.append(std::move(*slide));
     }
   }
   content.mediaLayer = parseAudienceMediaLayer(payload);

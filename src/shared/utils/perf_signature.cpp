@@ -27,10 +27,4 @@ QString composePerfSignature(const QList<PerfSignatureValue>& values) {
   return signature;
 }
 
-QString readSignatureField(const nlohmann::ordered_json* map, const char* key) {
-  if (!map || !map->is_object()) return {};
-  const auto found = map->find(key);
-  return found == map->end() ? QString() : jsonText(*found);
-}
-
 }  // namespace tivro

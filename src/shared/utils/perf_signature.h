@@ -41,8 +41,4 @@ QString composePerfSignature(const QList<PerfSignatureValue>& values);
 // Texts already made, joined the same way.
 inline QString joinPerfSignature(const QStringList& parts) { return parts.join(QChar(0x0001)); }
 
-// The text form of map[key]; empty when the map is absent or not an object, or the key is
-// missing or null. Strings are themselves, other values their JSON text.
-QString readSignatureField(const nlohmann::ordered_json* map, const char* key);
-
 }  // namespace tivro

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/look/font_families.h"
+
 namespace tivro {
 
 const Za4ControlSpec& za4ControlSpec(Za4ControlSize size) {
@@ -15,10 +17,7 @@ const Za4ControlSpec& za4ControlSpec(Za4ControlSize size) {
   return specs[static_cast<size_t>(size)];
 }
 
-QStringList za4UiFamilies() {
-  return {QStringLiteral("IBM Plex Sans"), QStringLiteral("Inter"), QStringLiteral("DejaVu Sans"),
-          QStringLiteral("sans-serif")};
-}
+QStringList za4UiFamilies() { return uiFontFamilies(); }
 
 QStringList za4MonoFamilies() {
   return {QStringLiteral("SF Mono"),        QStringLiteral("ui-monospace"),

@@ -174,6 +174,44 @@ TEST_F(EnginePixels, TextIsAlignedInItsBoxAndCutAtItsEdges) {
   EXPECT_EQ(inkIn(shot, {0, 302, 640, 58}), 0);      // and is cut at its bottom edge
 }
 
+// Letter spacing is in canvas units and scales with the text: on a half-size target, 60 units
+// between four letters spread their ink by three gaps of 30 pixels.
+TEST_F(EnginePixels, LetterSpacingSpreadsTheLettersByTheScaledSpacing) {
+  showParent({640, 360});
+  auto textLayer = [](double y, double spacing) {
+    return EncodableMap{{"type", "text"}, {"text", "IIII"}, {"x", 40.0}, {"y", y}, {"w", 1200.0}, {"h", 140.0},
+                        {"fontSize", 96.0}, {"fontWeight", std::int32_t(900)}, {"letterSpacing", spacing},
+                        {"color", "#FFFFFFFF"}};
+  };
+  const double spacings[] = {0, 60, -10};
+  EncodableList layers;
+  for (int i = 0; i < 3; ++i) layers.push_back(textLayer(40 + 220 * i, spacings[i]));
+  call("setScene", EncodableMap{{"scene", EncodableMap{{"canvas", EncodableMap{{"width", 1280.0}, {"height", 720.0}}},
+                                                       {"layers", layers}}}});
+  // The first and last inked columns in a band of rows.
+  auto inkColumns = [](const QImage& shot, int top, int height) {
+    int first = -1, last = -1;
+    for (int x = 0; x < shot.width(); ++x) {
+      for (int y = top; y < top + height; ++y) {
+        if (qGray(shot.pixel(x, y)) > 128) {
+          if (first < 0) first = x;
+          last = x;
+          break;
+        }
+      }
+    }
+    return std::pair{first, last};
+  };
+  const QImage shot = screenWhen([&](const QImage& s) { return inkColumns(s, 240, 70).first >= 0; });
+  const auto [plainLeft, plainRight] = inkColumns(shot, 20, 70);
+  const auto [wideLeft, wideRight] = inkColumns(shot, 130, 70);
+  const auto [tightLeft, tightRight] = inkColumns(shot, 240, 70);
+  ASSERT_GE(plainLeft, 0);
+  EXPECT_NEAR(wideLeft, plainLeft, 1);  // the first letter stays where it was
+  EXPECT_NEAR((wideRight - wideLeft) - (plainRight - plainLeft), 90, 2);
+  EXPECT_NEAR((plainRight - plainLeft) - (tightRight - tightLeft), 15, 2);
+}
+
 TEST_F(EnginePixels, ALayeredChildShowsItsParentWhereTheSceneDrawsNothing) {
   showParent({640, 360});
   const EncodableMap square{{"type", "shape"}, {"x", 220.0}, {"y", 80.0}, {"w", 200.0}, {"h", 200.0},

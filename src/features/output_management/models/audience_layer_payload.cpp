@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "features/slides/models/slide_channel_value.h"
+
 namespace tivro {
 namespace {
 
@@ -37,11 +39,8 @@ std::optional<QString> tokenOf(const EncodableMap& payload, QStringView key) {
 
 // A slide map from the payload; none when it does not read as a slide.
 SharedSlide readSharedSlide(const EncodableValue& value) {
-  try {
-    return shareSlide(Slide::fromJson(value.toJson()));
-  } catch (...) {
-    return nullptr;
-  }
+  std::optional<Slide> slide = readChannelSlide(value);
+  return slide ? shareSlide(std::move(*slide)) : nullptr;
 }
 
 bool trueUnlessFalse(const EncodableMap& payload, QStringView key) {

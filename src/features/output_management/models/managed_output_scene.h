@@ -1,7 +1,6 @@
 #pragma once
 // Everything one output shows, derived for the audience and for the stage role.
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "shared/settings/stage_display_settings.h"
 #include "features/output_management/models/stage_look.h"
 #include "features/production_tools/models/production_runtime_state.h"
+#include "features/slides/models/shared_slide.h"
 #include "shared/settings/presentation_transition.h"
 
 namespace tivro {
@@ -26,8 +26,8 @@ struct ManagedOutputScene {
   std::optional<QString> slideId{};
   std::optional<QString> presentationId{};
   std::optional<QString> deckId{};
-  std::optional<nlohmann::ordered_json> slide{};
-  std::vector<nlohmann::ordered_json> preloadSlides{};
+  SharedSlide slide{};  // none: nothing on the slide layer
+  std::vector<SharedSlide> preloadSlides{};  // the slides that follow, for the players to ready
   QString activationToken{};
   QString clockLabel{};
   QString timerLabel{};
@@ -49,7 +49,8 @@ struct ManagedOutputScene {
   StageDisplaySettings stageSettings{};
   StageLook stageLook{};
 
-  bool operator==(const ManagedOutputScene&) const = default;
+  // The slides by value: two scenes sharing equal slides are equal.
+  bool operator==(const ManagedOutputScene& other) const;
 };
 
 // A stage scene's layout and the preset and show flags taken from it.

@@ -6,7 +6,7 @@ namespace {
 bool notBlank(const std::optional<QString>& text) { return text && !text->trimmed().isEmpty(); }
 
 const PresentationFrame* audienceFrameOf(const PresentationRuntimeState& runtime) {
-  if (const ActiveOutputScene* scene = runtime.activeAudienceScene()) return &scene->frame;
+  if (const PresentationFrame* live = runtime.activeAudienceFrame()) return live;
   return runtime.liveContent ? &*runtime.liveContent : nullptr;
 }
 
@@ -27,17 +27,16 @@ Slide effectiveAudienceSlide(const Slide& slide, bool mediaPresent) {
   return copy;
 }
 
-std::optional<nlohmann::ordered_json> effectiveAudienceSlideJson(const SharedSlide& slide, bool mediaPresent) {
-  if (!slide) return std::nullopt;
-  return effectiveAudienceSlide(*slide, mediaPresent).toJson();
+SharedSlide effectiveAudienceSharedSlide(const SharedSlide& slide, bool mediaPresent) {
+  if (!slide || !mediaPresent || slideKeepsOwnAudienceBackground(slide->background)) return slide;
+  return shareSlide(effectiveAudienceSlide(*slide, mediaPresent));
 }
 
-std::vector<nlohmann::ordered_json> effectiveAudiencePreloadSlides(const std::vector<SharedSlide>& slides,
-                                                                   bool mediaPresent) {
-  std::vector<nlohmann::ordered_json> out;
+std::vector<SharedSlide> effectiveAudiencePreloadSlides(const std::vector<SharedSlide>& slides, bool mediaPresent) {
+  std::vector<SharedSlide> out;
   out.reserve(slides.size());
   for (const SharedSlide& slide : slides) {
-    if (slide) out.push_back(effectiveAudienceSlide(*slide, mediaPresent).toJson());
+    if (slide) out.push_back(effectiveAudienceSharedSlide(slide, mediaPresent));
   }
   return out;
 }
@@ -81,18 +80,18 @@ std::optional<ManagedOutputScene> deriveAudienceOutputScene(const PresentationRu
   if (layers.message && layers.messageVisible && layers.message->hasRenderableContent()) message = layers.message;
 
   const bool mediaPresent = media.has_value();
-  std::optional<nlohmann::ordered_json> slideJson;
-  std::vector<nlohmann::ordered_json> preload;
+  SharedSlide slide;
+  std::vector<SharedSlide> preload;
   if (frame) {
-    slideJson = effectiveAudienceSlideJson(frame->slide, mediaPresent);
+    slide = effectiveAudienceSharedSlide(frame->slide, mediaPresent);
     preload = effectiveAudiencePreloadSlides(frame->preloadSlides, mediaPresent);
   }
   const bool hasSlide =
-      frame && (slideJson || !frame->title.trimmed().isEmpty() || !frame->body.trimmed().isEmpty());
+      frame && (slide || !frame->title.trimmed().isEmpty() || !frame->body.trimmed().isEmpty());
   if (!hasSlide && !media && !props && !message) return std::nullopt;
   if (!hasSlide) {
     frame = nullptr;
-    slideJson.reset();
+    slide.reset();
     preload.clear();
   }
 
@@ -108,7 +107,7 @@ std::optional<ManagedOutputScene> deriveAudienceOutputScene(const PresentationRu
     scene.presentationId = frame->presentationId;
     scene.deckId = frame->deckId;
   }
-  scene.slide = std::move(slideJson);
+  scene.slide = std::move(slide);
   scene.preloadSlides = std::move(preload);
   if (hasSlide && runtime.pendingTransition) scene.transition = runtime.pendingTransition->transition;
   if (frame) {

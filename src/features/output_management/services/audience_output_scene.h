@@ -1,7 +1,6 @@
 #pragma once
 // The audience scene: the live slide with the media, props and message layers.
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
 
@@ -21,10 +20,9 @@ std::optional<ManagedOutputScene> deriveAudienceOutputScene(const PresentationRu
 // other one is made transparent over a media layer, so the media shows through.
 bool slideKeepsOwnAudienceBackground(const SlideBackground& background);
 Slide effectiveAudienceSlide(const Slide& slide, bool mediaPresent);
-// The slides as the scene carries them to the output windows; none for no slide.
-std::optional<nlohmann::ordered_json> effectiveAudienceSlideJson(const SharedSlide& slide, bool mediaPresent);
-std::vector<nlohmann::ordered_json> effectiveAudiencePreloadSlides(const std::vector<SharedSlide>& slides,
-                                                                   bool mediaPresent);
+// The slides as the scene carries them; the same shared slide when nothing changes.
+SharedSlide effectiveAudienceSharedSlide(const SharedSlide& slide, bool mediaPresent);
+std::vector<SharedSlide> effectiveAudiencePreloadSlides(const std::vector<SharedSlide>& slides, bool mediaPresent);
 
 QString fallbackAudienceLayerTitle(const std::optional<AudienceMediaLayerContent>& media,
                                    const std::optional<AudienceMessageLayerContent>& message,

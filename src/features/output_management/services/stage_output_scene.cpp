@@ -21,8 +21,8 @@ SlotLabel labelOf(const SongSlot& slot) {
 }
 
 QString audienceSceneToken(const PresentationRuntimeState& runtime) {
-  const ActiveOutputScene* scene = runtime.activeAudienceScene();
-  return scene ? scene->frame.activationToken : QString();
+  const PresentationFrame* live = runtime.activeAudienceFrame();
+  return live ? live->activationToken : QString();
 }
 
 void applyStageFields(ManagedOutputScene& scene, const StageSceneInputs& in) {
@@ -131,11 +131,11 @@ ManagedOutputScene deriveStageOutputScene(const StageSceneInputs& in) {
                               : QStringLiteral("Live slide unavailable");
   if (current) {
     scene.slideId = current->id;
-    scene.slide = current->toJson();
+    scene.slide = shareSlide(*current);
   }
-  if (next) scene.preloadSlides.push_back(next->toJson());
+  if (next) scene.preloadSlides.push_back(shareSlide(*next));
   scene.activationToken = audienceSceneToken(in.runtime);
-  if (scene.activationToken.isEmpty() && !in.runtime.activeAudienceScene() && in.runtime.liveContent) {
+  if (scene.activationToken.isEmpty() && !in.runtime.activeAudienceFrame() && in.runtime.liveContent) {
     scene.activationToken = in.runtime.liveContent->activationToken;
   }
   scene.stageLook = stageLookForSlides(in.baseLook, slotList, key);

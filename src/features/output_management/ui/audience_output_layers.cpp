@@ -14,9 +14,6 @@ namespace tivro {
 
 namespace {
 
-constexpr double kLayerMargin = 28;
-constexpr double kCardRadius = 14;
-
 QColor fromArgb(quint32 value) { return QColor::fromRgba(value); }
 
 void paintCard(QPainter& painter, const QRectF& card, const QColor& fill, const QColor& border) {
@@ -33,41 +30,8 @@ void paintCard(QPainter& painter, const QRectF& card, const QColor& fill, const 
   painter.restore();
 }
 
-QRectF placed(const QRectF& box, QSizeF size, Qt::Alignment alignment) {
-  const QRectF inner = box.adjusted(kLayerMargin, kLayerMargin, -kLayerMargin, -kLayerMargin);
-  const double w = std::max(0.0, std::min(size.width(), inner.width()));
-  const double h = std::max(0.0, std::min(size.height(), inner.height()));
-  double x = inner.left();
-  double y = inner.top();
-  if (alignment & Qt::AlignHCenter) x = inner.center().x() - w / 2;
-  if (alignment & Qt::AlignRight) x = inner.right() - w;
-  if (alignment & Qt::AlignVCenter) y = inner.center().y() - h / 2;
-  if (alignment & Qt::AlignBottom) y = inner.bottom() - h;
-  return {x, y, w, h};
-}
-
-Qt::Alignment propAlignment(AudiencePropPositionPreset position) {
-  switch (position) {
-    case AudiencePropPositionPreset::topLeft:
-      return Qt::AlignLeft | Qt::AlignTop;
-    case AudiencePropPositionPreset::topRight:
-      return Qt::AlignRight | Qt::AlignTop;
-    case AudiencePropPositionPreset::bottomLeft:
-      return Qt::AlignLeft | Qt::AlignBottom;
-    case AudiencePropPositionPreset::bottomRight:
-      return Qt::AlignRight | Qt::AlignBottom;
-    case AudiencePropPositionPreset::center:
-      return Qt::AlignCenter;
-  }
-  return Qt::AlignCenter;
-}
-
-QSizeF propMaxSize(AudiencePropPositionPreset position) {
-  return position == AudiencePropPositionPreset::center ? QSizeF(520, 280) : QSizeF(320, 180);
-}
-
 void paintTextFallback(QPainter& painter, const QRectF& box, const AudienceSlideLayerInputs& inputs) {
-  const QRectF column = box.adjusted(kLayerMargin, kLayerMargin, -kLayerMargin, -kLayerMargin);
+  const QRectF column = box.adjusted(kAudienceLayerMargin, kAudienceLayerMargin, -kAudienceLayerMargin, -kAudienceLayerMargin);
   double top = column.top();
   const OutputTextStyle title{.size = 42, .weight = 700, .lineHeight = 1.15, .maxLines = 3};
   top += paintOutputText(painter, QRectF(column.left(), top, column.width(), column.bottom() - top), inputs.title,
@@ -86,15 +50,6 @@ void paintTextFallback(QPainter& painter, const QRectF& box, const AudienceSlide
 }
 
 }  // namespace
-
-std::optional<Slide> safeSlideFromJson(const std::optional<nlohmann::ordered_json>& json) {
-  if (!json || !json->is_object()) return std::nullopt;
-  try {
-    return Slide::fromJson(*json);
-  } catch (...) {
-    return std::nullopt;
-  }
-}
 
 QString audienceWaitingText(const QString& waitingLabel) {
   if (waitingLabel.isEmpty()) return QStringLiteral("Waiting for projected content...");
@@ -160,58 +115,11 @@ void AudienceMediaLayerView::paint(QPainter& painter, const QRectF& box, const A
   }
 }
 
-QRectF AudiencePropsLayerView::cardBounds(const QRectF& box, AudiencePropPositionPreset position) {
-  return placed(box, propMaxSize(position), propAlignment(position));
-}
-
-namespace {
-
-const OutputTextStyle& propTextStyle() {
-  static const OutputTextStyle style{.size = 24, .weight = 700, .lineHeight = 1.2};
-  return style;
-}
-constexpr double kPropPadX = 20;
-constexpr double kPropPadY = 14;
-
-}  // namespace
-
-std::vector<AudienceCardPart> audienceCardParts(const QRectF& card, const QColor& fill, const QColor& border) {
-  // A soft shadow: a few widening translucent outlines below the card.
-  std::vector<AudienceCardPart> parts;
-  for (int i = 4; i >= 1; --i) {
-    const double grow = i * 3;
-    parts.push_back({.rect = card.adjusted(-grow, -grow + 6, grow, grow + 6),
-                     .radius = kCardRadius + grow,
-                     .fill = QColor(0, 0, 0, 18),
-                     .outline = Qt::transparent});
-  }
-  parts.push_back({.rect = card, .radius = kCardRadius + 0.5, .fill = fill, .outline = border, .width = 1});
-  return parts;
-}
-
-QRectF AudiencePropsLayerView::textCardBox(const QRectF& box, const AudiencePropsLayerContent& content) {
-  const QRectF bounds = cardBounds(box, content.position);
-  const QString text = content.text.value_or(QString()).trimmed();
-  const OutputTextMeasure measure = measureOutputText(text, propTextStyle(), bounds.width() - 2 * kPropPadX);
-  const QSizeF size(std::min(bounds.width(), measure.width + 2 * kPropPadX + 1),
-                    std::min(bounds.height(), measure.height + 2 * kPropPadY));
-  // The card hugs its text in the corner (or the centre) its preset names.
-  return placed(box, size, propAlignment(content.position));
-}
-
-AudienceCardText AudiencePropsLayerView::cardText(const QRectF& card, const AudiencePropsLayerContent& content) {
-  return {card.adjusted(kPropPadX, kPropPadY, -kPropPadX, -kPropPadY), content.text.value_or(QString()).trimmed(),
-          propTextStyle()};
-}
-
-QColor AudiencePropsLayerView::textCardFill() { return fromArgb(0xCC06080D); }
-QColor AudiencePropsLayerView::textCardBorder() { return fromArgb(0x66FFFFFF); }
-
 void AudiencePropsLayerView::paint(QPainter& painter, const QRectF& box, const AudiencePropsLayerContent& content,
                                    SlideCanvasMedia& media) {
   if (!content.hasRenderableContent()) return;
   if (content.type == AudiencePropsLayerType::image) {
-    const QRectF bounds = cardBounds(box, content.position);
+    const QRectF bounds = AudiencePropsCard::cardBounds(box, content.position);
     const QString path = content.path.value_or(QString()).trimmed();
     const auto drawn = SlideCanvas::paintLayerPicture(painter, bounds, path, SlideElementFit::contain, media);
     if (drawn == SlideCanvas::LayerPicture::failed) {
@@ -219,63 +127,18 @@ void AudiencePropsLayerView::paint(QPainter& painter, const QRectF& box, const A
     }
     return;
   }
-  const QRectF card = textCardBox(box, content);
-  paintCard(painter, card, textCardFill(), textCardBorder());
-  const AudienceCardText text = cardText(card, content);
+  const QRectF card = AudiencePropsCard::textCardBox(box, content);
+  paintCard(painter, card, AudiencePropsCard::textCardFill(), AudiencePropsCard::textCardBorder());
+  const AudienceCardText text = AudiencePropsCard::cardText(card, content);
   paintOutputText(painter, text.box, text.text, text.style);
-}
-
-AudienceMessageStyle AudienceMessageStyle::of(AudienceMessageStylePreset preset) {
-  switch (preset) {
-    case AudienceMessageStylePreset::standard:
-      return {fromArgb(0xE61B2A40), fromArgb(0xFF5F93D7), Qt::white};
-    case AudienceMessageStylePreset::warning:
-      return {fromArgb(0xE66A281F), fromArgb(0xFFE39A57), Qt::white};
-    case AudienceMessageStylePreset::subtle:
-      return {fromArgb(0xE612151A), fromArgb(0xFF667385), fromArgb(0xFFF3F4F6)};
-  }
-  return {};
-}
-
-namespace {
-
-const OutputTextStyle& messageTextStyle() {
-  static const OutputTextStyle style{.size = 28, .weight = 800, .lineHeight = 1.15, .alignment = Qt::AlignHCenter};
-  return style;
-}
-constexpr double kMessagePadX = 32;
-constexpr double kMessagePadY = 20;
-
-}  // namespace
-
-QRectF AudienceMessageLayerView::cardBox(const QRectF& box, const AudienceMessageLayerContent& content) {
-  const double maxWidth = content.position == AudienceMessagePositionPreset::center ? 620 : 760;
-  const double room = std::min(maxWidth, box.width() - 2 * kLayerMargin);
-  const OutputTextMeasure measure = measureOutputText(content.text, messageTextStyle(), room - 2 * kMessagePadX);
-  const QSizeF size(std::min(room, measure.width + 2 * kMessagePadX + 1), measure.height + 2 * kMessagePadY);
-  switch (content.position) {
-    case AudienceMessagePositionPreset::topCenter:
-      return placed(box, size, Qt::AlignHCenter | Qt::AlignTop);
-    case AudienceMessagePositionPreset::center:
-      return placed(box, size, Qt::AlignCenter);
-    case AudienceMessagePositionPreset::bottomCenter:
-      return placed(box, size, Qt::AlignHCenter | Qt::AlignBottom);
-  }
-  return {};
-}
-
-AudienceCardText AudienceMessageLayerView::cardText(const QRectF& card, const AudienceMessageLayerContent& content) {
-  OutputTextStyle style = messageTextStyle();
-  style.color = AudienceMessageStyle::of(content.style).text;
-  return {card.adjusted(kMessagePadX, kMessagePadY, -kMessagePadX, -kMessagePadY), content.text, style};
 }
 
 void AudienceMessageLayerView::paint(QPainter& painter, const QRectF& box, const AudienceMessageLayerContent& content) {
   if (!content.hasRenderableContent()) return;
   const AudienceMessageStyle style = AudienceMessageStyle::of(content.style);
-  const QRectF card = cardBox(box, content);
+  const QRectF card = AudienceMessageCard::cardBox(box, content);
   paintCard(painter, card, style.fill, style.border);
-  const AudienceCardText text = cardText(card, content);
+  const AudienceCardText text = AudienceMessageCard::cardText(card, content);
   paintOutputText(painter, text.box, text.text, text.style);
 }
 

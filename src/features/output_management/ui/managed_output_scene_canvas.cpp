@@ -11,7 +11,6 @@ namespace tivro {
 
 namespace {
 
-constexpr double kDesignWidth = 1920;
 constexpr double kWideAspect = 16.0 / 9.0;
 
 bool usable(double value) { return std::isfinite(value) && value > 0; }
@@ -27,7 +26,7 @@ QRectF wideBoxIn(const QRectF& box) {
 
 std::optional<AudienceSlideLayerInputs> sceneSlideLayer(const ManagedOutputScene& scene, bool stillVideo,
                                                         bool nativeBackgroundVideo) {
-  std::optional<Slide> slide = safeSlideFromJson(scene.slide);
+  std::optional<Slide> slide = scene.slide ? std::optional<Slide>(*scene.slide) : std::nullopt;
   if (!slide && !scene.slideId && scene.body.trimmed().isEmpty()) return std::nullopt;
   return AudienceSlideLayerInputs{.slide = std::move(slide),
                                   .title = scene.title,
@@ -69,15 +68,6 @@ void paintFadeFrame(QPainter& painter, const QRectF& box, const QImage& from, co
   painter.restore();
 }
 
-QSizeF ManagedOutputSceneCanvas::designSize(QSizeF space) {
-  const double aspect =
-      usable(space.width()) && usable(space.height()) ? space.width() / space.height() : kWideAspect;
-  const double height = kDesignWidth / aspect;
-  // A sliver of a space would make the design space endless.
-  if (!usable(height) || height > kDesignWidth * 64) return {kDesignWidth, kDesignWidth / kWideAspect};
-  return {kDesignWidth, height};
-}
-
 void ManagedOutputSceneCanvas::paint(QPainter& painter, const QRectF& box,
                                      const ManagedOutputSceneCanvasInputs& inputs, AudienceLayerMedia& media) {
   painter.save();
@@ -89,7 +79,7 @@ void ManagedOutputSceneCanvas::paint(QPainter& painter, const QRectF& box,
     painter.scale(frame.width() / 1280, frame.height() / 720);
     StageConfidenceLayout::paint(painter, QRectF(0, 0, 1280, 720), *inputs.scene, StageConfidenceLayoutMode::preview);
   } else if (inputs.scene && usable(box.width()) && usable(box.height())) {
-    const QSizeF design = designSize(box.size());
+    const QSizeF design = audienceDesignSize(box.size());
     painter.translate(box.topLeft());
     painter.scale(box.width() / design.width(), box.height() / design.height());
     const bool still = inputs.stillVideo || inputs.role != ManagedOutputRole::audience;

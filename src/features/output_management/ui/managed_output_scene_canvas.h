@@ -47,8 +47,6 @@ struct ManagedOutputSceneCanvasInputs {
 };
 
 struct ManagedOutputSceneCanvas {
-  // 1920 wide and 1920 / aspect of `space` high (16:9 when the space has no usable size).
-  static QSizeF designSize(QSizeF space);
   static void paint(QPainter& painter, const QRectF& box, const ManagedOutputSceneCanvasInputs& inputs,
                     AudienceLayerMedia& media);
 };

@@ -34,7 +34,7 @@ AudienceScene audienceSceneOf(const OutputWindowContent& c, QSizeF logical, cons
   return buildAudienceScene({.media = c.mediaLayer,
                              .props = c.propsLayer,
                              .message = c.messageLayer,
-                             .slide = c.slide,
+                             .slide = c.slide ? shareSlide(*c.slide) : nullptr,
                              .outputSize = logical,
                              .transition = {.type = transition.nativeVovazovorKey(),
                                             .durationMs = int(transition.clampedDurationMs())},

@@ -4,8 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "features/output_management/ui/audience_output_layers.h"
-#include "features/output_management/ui/managed_output_scene_canvas.h"
+#include "features/output_management/models/audience_card_layout.h"
 #include "features/output_windows/services/native_audience_host.h"
 
 namespace tivro {
@@ -66,10 +65,10 @@ bool hasBackgroundVideo(const Slide& slide) {
 
 AudienceScene buildAudienceScene(const AudienceSceneInputs& inputs, const VovazovorSceneBuilder& builder) {
   AudienceScene scene;
-  if (inputs.slide) scene.slide = std::make_shared<const Slide>(*inputs.slide);
+  scene.slide = inputs.slide;
   scene.transition = inputs.transition;
   scene.activationToken = inputs.activationToken;
-  const QSizeF design = ManagedOutputSceneCanvas::designSize(inputs.outputSize);
+  const QSizeF design = audienceDesignSize(inputs.outputSize);
   scene.canvasWidth = design.width();
   scene.canvasHeight = design.height();
   const QRectF box(QPointF(0, 0), design);
@@ -89,25 +88,25 @@ AudienceScene buildAudienceScene(const AudienceSceneInputs& inputs, const Vovazo
     if (props.type == AudiencePropsLayerType::image) {
       // A picture still on its way is left out until it is here; the layers change then and go again.
       if (!builder.isAwaited(path)) {
-        DrawnLayer image = layerAt(QStringLiteral("props"), AudiencePropsLayerView::cardBounds(box, props.position));
+        DrawnLayer image = layerAt(QStringLiteral("props"), AudiencePropsCard::cardBounds(box, props.position));
         image.kind = DrawnLayerKind::Image;
         image.path = path;
         image.fit = DrawnFit::Contain;
         scene.props.push_back(std::move(image));
       }
     } else {
-      const QRectF card = AudiencePropsLayerView::textCardBox(box, props);
-      addCard(scene.props, QStringLiteral("props"), card, AudiencePropsLayerView::textCardFill(),
-              AudiencePropsLayerView::textCardBorder());
-      addText(scene.props, QStringLiteral("props:text"), AudiencePropsLayerView::cardText(card, props));
+      const QRectF card = AudiencePropsCard::textCardBox(box, props);
+      addCard(scene.props, QStringLiteral("props"), card, AudiencePropsCard::textCardFill(),
+              AudiencePropsCard::textCardBorder());
+      addText(scene.props, QStringLiteral("props:text"), AudiencePropsCard::cardText(card, props));
     }
   }
   if (inputs.message && inputs.message->hasRenderableContent()) {
     const AudienceMessageLayerContent& message = *inputs.message;
     const AudienceMessageStyle style = AudienceMessageStyle::of(message.style);
-    const QRectF card = AudienceMessageLayerView::cardBox(box, message);
+    const QRectF card = AudienceMessageCard::cardBox(box, message);
     addCard(scene.message, QStringLiteral("message"), card, style.fill, style.border);
-    addText(scene.message, QStringLiteral("message:text"), AudienceMessageLayerView::cardText(card, message));
+    addText(scene.message, QStringLiteral("message:text"), AudienceMessageCard::cardText(card, message));
   }
   return scene;
 }

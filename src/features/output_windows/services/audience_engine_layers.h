@@ -10,7 +10,7 @@
 
 #include "features/output_management/models/audience_layer_models.h"
 #include "features/projection/services/vovazovor_scene_builder.h"
-#include "features/slides/models/slide.h"
+#include "features/slides/models/shared_slide.h"
 #include "scene/audience_scene.h"
 
 namespace tivro {
@@ -21,7 +21,7 @@ struct AudienceSceneInputs {
   std::optional<AudienceMessageLayerContent> message{};
   // The live slide; the media layer goes beneath it. Without one the media layer is the scene
   // itself (nothing beneath).
-  std::optional<Slide> slide{};
+  SharedSlide slide{};
   QSizeF outputSize{};  // logical size of the output; 16:9 when not usable
   AudienceSceneTransition transition{};
   QString activationToken{};

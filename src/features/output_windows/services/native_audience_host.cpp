@@ -20,39 +20,30 @@ NativeAudiencePlatforms defaultNativeAudiencePlatforms(BinaryMessenger& messenge
           .video = std::make_shared<DefaultVovazovorVideoPlatform>(messenger)};
 }
 
-std::optional<Slide> slideFromSceneJson(const std::optional<nlohmann::ordered_json>& json) {
-  if (!json || !json->is_object()) return std::nullopt;
-  try {
-    return Slide::fromJson(*json);
-  } catch (...) {
-    return std::nullopt;
-  }
+namespace {
+
+// The copy the players and the diagnostics read.
+std::optional<Slide> sceneSlide(const std::optional<ManagedOutputScene>& scene) {
+  return scene && scene->slide ? std::optional<Slide>(*scene->slide) : std::nullopt;
 }
 
-QList<Slide> slidesFromSceneJson(const std::vector<nlohmann::ordered_json>& json) {
-  QList<Slide> slides;
-  for (const nlohmann::ordered_json& item : json) {
-    if (std::optional<Slide> slide = slideFromSceneJson(item)) slides.append(std::move(*slide));
-  }
-  return slides;
-}
+}  // namespace
 
 bool audienceSceneHasVideoContent(const std::optional<ManagedOutputScene>& scene) {
-  return scene && audienceProjectionHasVideoContent(scene->mediaLayer, slideFromSceneJson(scene->slide), true);
+  return scene && audienceProjectionHasVideoContent(scene->mediaLayer, sceneSlide(scene), true);
 }
 
 bool audienceSceneHasExternalVideoContent(const std::optional<ManagedOutputScene>& scene) {
-  return scene && audienceProjectionHasVideoContent(scene->mediaLayer, slideFromSceneJson(scene->slide), false);
+  return scene && audienceProjectionHasVideoContent(scene->mediaLayer, sceneSlide(scene), false);
 }
 
 NativeAudienceRenderPacket buildNativeAudienceRenderPacket(bool hasBackgroundVideo, bool engineReady,
                                                            const std::optional<AudiencePreparedSceneDescriptor>& last,
-                                                           const std::optional<ManagedOutputScene>& scene,
-                                                           const std::optional<Slide>& slide) {
+                                                           const std::optional<ManagedOutputScene>& scene) {
   NativeAudienceRenderPacket out;
   out.descriptor = prepareAudienceSceneDescriptor({
       .activationToken = scene ? scene->activationToken : QString(),
-      .slide = slide,
+      .slide = sceneSlide(scene),
       .slidesLayerActive = sceneSlidesLayerActive(scene),
       .title = scene ? scene->title : QString(),
       .subtitle = scene ? scene->nextBody : QString(),
@@ -87,17 +78,16 @@ std::optional<Slide> mediaLayerSlide(const AudienceMediaLayerContent& media) {
   return slide;
 }
 
-NativeAudienceScene nativeAudienceSceneOf(const std::optional<ManagedOutputScene>& scene) {
-  NativeAudienceScene shown{.scene = scene, .slide = slideFromSceneJson(scene ? scene->slide : std::nullopt)};
-  if (!scene || !scene->mediaLayer || sceneSlidesLayerActive(scene)) return shown;
+std::optional<ManagedOutputScene> nativeAudienceSceneOf(const std::optional<ManagedOutputScene>& scene) {
+  if (!scene || !scene->mediaLayer || sceneSlidesLayerActive(scene)) return scene;
   std::optional<Slide> media = mediaLayerSlide(*scene->mediaLayer);
-  if (!media) return shown;
-  shown.scene->slide = media->toJson();
-  shown.scene->slideId = media->id;
-  shown.scene->activationToken = scene->mediaLayer->activationToken;
+  if (!media) return scene;
+  std::optional<ManagedOutputScene> shown = scene;
+  shown->slideId = media->id;
+  shown->slide = shareSlide(std::move(*media));
+  shown->activationToken = scene->mediaLayer->activationToken;
   // Its video plays as the slide's background: no player of its own.
-  shown.scene->mediaLayer.reset();
-  shown.slide = std::move(media);
+  shown->mediaLayer.reset();
   return shown;
 }
 
@@ -152,13 +142,12 @@ bool NativeAudienceHost::overlayOn() const {
 
 namespace {
 
-AudienceSceneInputs audienceSceneInputsOf(const NativeAudienceScene& shown, QSizeF logical,
+AudienceSceneInputs audienceSceneInputsOf(const std::optional<ManagedOutputScene>& scene, QSizeF logical,
                                           const NativeAudienceTransition& transition) {
-  const std::optional<ManagedOutputScene>& scene = shown.scene;
   return {.media = scene ? scene->mediaLayer : std::nullopt,
           .props = scene ? scene->propsLayer : std::nullopt,
           .message = scene ? scene->messageLayer : std::nullopt,
-          .slide = shown.slide,
+          .slide = scene ? scene->slide : nullptr,
           .outputSize = logical,
           .transition = {.type = transition.key, .durationMs = transition.durationMs},
           .activationToken = scene ? scene->activationToken : QString()};
@@ -172,10 +161,13 @@ QCoro::Task<bool> NativeAudienceHost::sync(OutputDisplayInfo display, std::optio
   try {
     const double scale = displayScale(display);
     const QRect physical = physicalRect(display, scale);
-    const NativeAudienceScene shown = nativeAudienceSceneOf(sceneIn);
-    const std::optional<ManagedOutputScene>& scene = shown.scene;
-    const std::optional<Slide>& slide = shown.slide;
-    const QList<Slide> upcoming = scene ? slidesFromSceneJson(scene->preloadSlides) : QList<Slide>();
+    const std::optional<ManagedOutputScene> scene = nativeAudienceSceneOf(sceneIn);
+    const std::optional<Slide> slide = sceneSlide(scene);
+    QList<Slide> upcoming;
+    if (scene) {
+      for (const SharedSlide& next : scene->preloadSlides)
+        if (next) upcoming.append(*next);
+    }
     const QSizeF logical(display.width, display.height);
     const PerformanceProfile profile = container_->read(generalSettingsProvider).performanceProfile;
     const bool overlay = overlayOn();
@@ -200,16 +192,16 @@ QCoro::Task<bool> NativeAudienceHost::sync(OutputDisplayInfo display, std::optio
     if (closed_) co_return false;
 
     NativeAudienceRenderPacket built =
-        buildNativeAudienceRenderPacket(backgroundVideo, engine_->isReady(), lastDescriptor_, scene, slide);
+        buildNativeAudienceRenderPacket(backgroundVideo, engine_->isReady(), lastDescriptor_, scene);
     NativeAudienceTransition transition = nativeAudienceTransition(scene);
     if (arrivalFadeMs) {
       transition = {.key = QStringLiteral("crossfade"), .durationMs = *arrivalFadeMs};
       built.packet.transitionType = PresentationTransitionType::fade;
       built.packet.transitionDurationMs = transition.durationMs;
     }
-    const QStringList lines = diagnosticsOverlayLines(built.packet, display, overlay, physical.height(), scene, scale,
-                                                      slide, physical.width());
-    const AudienceSceneInputs layerInputs = audienceSceneInputsOf(shown, logical, transition);
+    const QStringList lines =
+        diagnosticsOverlayLines(built.packet, display, overlay, physical.height(), scene, scale, physical.width());
+    const AudienceSceneInputs layerInputs = audienceSceneInputsOf(scene, logical, transition);
     VovazovorEngineSyncRequest request{
         .packet = built.packet,
         .overlayLines = lines,
@@ -255,7 +247,7 @@ QCoro::Task<bool> NativeAudienceHost::sync(OutputDisplayInfo display, std::optio
       co_await std::move(clearing);
       if (closed_) co_return false;
     }
-    watchArrivals(slide,
+    watchArrivals(scene ? scene->slide : nullptr,
                   built.packet.realizationPath == AudienceRenderRealizationPath::nativeEngine,
                   awaitedAudienceLayerPaths(layerInputs, engine_->sceneBuilder()));
     ensureDiagnosticsTimer();
@@ -266,7 +258,7 @@ QCoro::Task<bool> NativeAudienceHost::sync(OutputDisplayInfo display, std::optio
   co_return false;
 }
 
-void NativeAudienceHost::watchArrivals(const std::optional<Slide>& slide, bool engineScene,
+void NativeAudienceHost::watchArrivals(const SharedSlide& slide, bool engineScene,
                                        const QStringList& awaitedLayerPaths) {
   arrivalWatch_.reset();
   QStringList paths = video_->awaitedVideoPaths().values();
@@ -313,7 +305,7 @@ QStringList NativeAudienceHost::diagnosticsOverlayLines(const AudienceRenderPack
                                                         const OutputDisplayInfo& display, bool overlayOn,
                                                         int pixelHeight,
                                                         const std::optional<ManagedOutputScene>& scene, double scale,
-                                                        const std::optional<Slide>& slide, int pixelWidth) const {
+                                                        int pixelWidth) const {
   if (!overlayOn) return {};
   const VovazovorVideoSyncSnapshot video = video_->lastSyncSnapshot();
   const VovazovorEngineSyncSnapshot engine = engine_->lastSyncSnapshot();
@@ -326,7 +318,7 @@ QStringList NativeAudienceHost::diagnosticsOverlayLines(const AudienceRenderPack
       .pixelHeight = pixelHeight,
       .engineReady = engine_->isReady(),
       .engineStats = engine_->lastStats(),
-      .slide = slide,
+      .slide = sceneSlide(scene),
       .mediaLayerPath = scene && scene->mediaLayer ? scene->mediaLayer->path : QString(),
       .activePlayers = video.activePlayerCount,
       .prewarmedPlayers = video.prewarmedPlayerCount,
@@ -367,14 +359,13 @@ QCoro::Task<> NativeAudienceHost::refreshDiagnosticsOverlay() {
       const OutputDisplayInfo display = *state.display;
       const double scale = displayScale(display);
       const QRect physical = physicalRect(display, scale);
-      const NativeAudienceScene shown = nativeAudienceSceneOf(state.scene);
-      const std::optional<Slide>& slide = shown.slide;
+      const std::optional<ManagedOutputScene> shown = nativeAudienceSceneOf(state.scene);
       const NativeAudienceTransition transition = nativeAudienceTransition(state.scene);
       const AudienceRenderPacket packet = *lastPacket_;
       const QSizeF logical(display.width, display.height);
       VovazovorEngineSyncRequest request{
           .packet = packet,
-          .overlayLines = diagnosticsOverlayLines(packet, display, true, physical.height(), shown.scene, scale, slide,
+          .overlayLines = diagnosticsOverlayLines(packet, display, true, physical.height(), shown, scale,
                                                   physical.width()),
           .scene = buildAudienceScene(audienceSceneInputsOf(shown, logical, transition), engine_->sceneBuilder()),
           .devicePixelRatio = scale,

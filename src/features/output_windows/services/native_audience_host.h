@@ -40,11 +40,6 @@ extern const Provider<std::optional<NativeAudiencePlatforms>> nativeAudiencePlat
 // Both over the channels of `messenger`.
 NativeAudiencePlatforms defaultNativeAudiencePlatforms(BinaryMessenger& messenger);
 
-// None when absent or unreadable.
-std::optional<Slide> slideFromSceneJson(const std::optional<nlohmann::ordered_json>& json);
-// The readable ones, in order.
-QList<Slide> slidesFromSceneJson(const std::vector<nlohmann::ordered_json>& json);
-
 // Video anywhere: a video media layer, a background video (path or media key), a visible video
 // element with a path.
 bool audienceSceneHasVideoContent(const std::optional<ManagedOutputScene>& scene);
@@ -58,16 +53,11 @@ struct NativeAudienceRenderPacket {
 
 NativeAudienceRenderPacket buildNativeAudienceRenderPacket(bool hasBackgroundVideo, bool engineReady,
                                                            const std::optional<AudiencePreparedSceneDescriptor>& last,
-                                                           const std::optional<ManagedOutputScene>& scene,
-                                                           const std::optional<Slide>& slide);
+                                                           const std::optional<ManagedOutputScene>& scene);
 
-// What the engine shows: the scene's slide, or with no slide over it the media layer as a
+// What the engine shows: the scene with its slide, or with no slide over it the media layer as a
 // slide whose background is the medium (the engine draws only slides).
-struct NativeAudienceScene {
-  std::optional<ManagedOutputScene> scene{};
-  std::optional<Slide> slide{};
-};
-NativeAudienceScene nativeAudienceSceneOf(const std::optional<ManagedOutputScene>& scene);
+std::optional<ManagedOutputScene> nativeAudienceSceneOf(const std::optional<ManagedOutputScene>& scene);
 // None for a media layer without a path.
 std::optional<Slide> mediaLayerSlide(const AudienceMediaLayerContent& media);
 
@@ -114,7 +104,7 @@ class NativeAudienceHost : public std::enable_shared_from_this<NativeAudienceHos
   // The diagnostics lines of the host; none while the overlay is off.
   QStringList diagnosticsOverlayLines(const AudienceRenderPacket& packet, const OutputDisplayInfo& display,
                                       bool overlayOn, int pixelHeight, const std::optional<ManagedOutputScene>& scene,
-                                      double scale, const std::optional<Slide>& slide, int pixelWidth) const;
+                                      double scale, int pixelWidth) const;
   void ensureDiagnosticsTimer();
   void stopDiagnosticsTimer();
   QCoro::Task<> refreshDiagnosticsOverlay();
@@ -125,7 +115,7 @@ class NativeAudienceHost : public std::enable_shared_from_this<NativeAudienceHos
 
  private:
   bool overlayOn() const;
-  void watchArrivals(const std::optional<Slide>& slide, bool engineScene, const QStringList& awaitedLayerPaths);
+  void watchArrivals(const SharedSlide& slide, bool engineScene, const QStringList& awaitedLayerPaths);
 
   std::shared_ptr<ProviderContainer> container_;
   Owner owner_;

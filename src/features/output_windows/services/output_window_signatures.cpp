@@ -1,27 +1,18 @@
 #include "features/output_windows/services/output_window_signatures.h"
 
+#include <algorithm>
+
 #include "features/media/models/media_item_record.h"
 #include "features/slides/models/slide_enums.h"
 
 namespace tivro {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 QString flagText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
 QString optionalText(const std::optional<QString>& text) { return text.value_or(QString()); }
 
-// The trimmed text of a string member; empty for anything else.
-QString trimmedString(const Json& map, const char* key) {
-  const auto it = map.find(key);
-  return it != map.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()).trimmed() : QString();
-}
-
-bool notFalse(const Json& map, const char* key) {
-  const auto it = map.find(key);
-  return it == map.end() || !it->is_boolean() || it->get<bool>();
-}
+bool notBlank(const std::optional<QString>& text) { return text && !text->trimmed().isEmpty(); }
 
 void appendMediaLayer(QStringList& parts, const std::optional<AudienceMediaLayerContent>& media) {
   if (!media) {
@@ -74,12 +65,7 @@ QString outputDisplaySignature(const std::optional<OutputDisplayInfo>& display) 
 
 QString managedOutputSceneContentSignature(const std::optional<ManagedOutputScene>& scene) {
   if (!scene) return {};
-  const Json* slide = scene->slide && scene->slide->is_object() ? &*scene->slide : nullptr;
-  const Json* background = nullptr;
-  if (slide) {
-    const auto it = slide->find("background");
-    if (it != slide->end() && it->is_object()) background = &*it;
-  }
+  const Slide* slide = scene->slide.get();
   QStringList parts;
   parts.reserve(66);
   parts << managedOutputRoleName(scene->role) << managedOutputSceneKindName(scene->kind) << scene->title
@@ -96,52 +82,40 @@ QString managedOutputSceneContentSignature(const std::optional<ManagedOutputScen
         << flagText(scene->stageShowClock) << flagText(scene->stageShowTimer) << flagText(scene->stageShowLabels)
         << QString::fromStdString(scene->stageLook.toJson().dump())
         << QString::fromStdString(scene->stageSettings.toJson().dump());
-  parts << readSignatureField(slide, "id") << readSignatureField(slide, "updatedAt")
-        << readSignatureField(slide, "name");
-  parts << readSignatureField(background, "colorValue") << readSignatureField(background, "imagePath")
-        << readSignatureField(background, "imageFit");
+  if (slide) {
+    parts << slide->id << QString::number(slide->updatedAt) << slide->name;
+    parts << QString::number(slide->background.colorValue) << optionalText(slide->background.imagePath)
+          << slideBackgroundImageFitName(slide->background.imageFit);
+  } else {
+    for (int i = 0; i < 6; ++i) parts << QString();
+  }
   appendMediaLayer(parts, scene->mediaLayer);
   appendPropsLayer(parts, scene->propsLayer);
   appendMessageLayer(parts, scene->messageLayer);
   for (int i = 0; i < 10; ++i) parts << QString();
-  QString elementCount;
-  if (slide) {
-    const auto it = slide->find("elements");
-    if (it != slide->end() && it->is_array()) elementCount = QString::number(it->size());
-  }
-  parts << elementCount << QString::number(scene->preloadSlides.size());
+  parts << (slide ? QString::number(slide->elements.size()) : QString())
+        << QString::number(scene->preloadSlides.size());
   QStringList preloadIds;
-  for (const Json& preload : scene->preloadSlides) preloadIds << readSignatureField(&preload, "id");
+  for (const SharedSlide& preload : scene->preloadSlides) preloadIds << (preload ? preload->id : QString());
   parts << preloadIds.join(QLatin1Char('|'));
   return joinPerfSignature(parts);
 }
 
-bool slideJsonPlaysVideo(const Json& slide) {
-  if (!slide.is_object()) return false;
-  if (const auto it = slide.find("background"); it != slide.end() && it->is_object()) {
-    const bool hasVideo = !trimmedString(*it, "videoPath").isEmpty() || !trimmedString(*it, "videoMediaKey").isEmpty();
-    if (hasVideo && notFalse(*it, "videoAutoplay")) return true;
-  }
-  if (const auto it = slide.find("elements"); it != slide.end() && it->is_array()) {
-    for (const Json& element : *it) {
-      if (!element.is_object()) continue;
-      if (trimmedString(element, "type") == u"video" && !trimmedString(element, "filePath").isEmpty() &&
-          notFalse(element, "autoplay")) {
-        return true;
-      }
-    }
-  }
-  return false;
+bool slidePlaysVideo(const Slide& slide) {
+  const SlideBackground& background = slide.background;
+  if ((notBlank(background.videoPath) || notBlank(background.videoMediaKey)) && background.videoAutoplay) return true;
+  return std::any_of(slide.elements.begin(), slide.elements.end(), [](const SlideElement& element) {
+    const VideoSlideElement* video = element.as<VideoSlideElement>();
+    return video && video->autoplay && !video->filePath.trimmed().isEmpty();
+  });
 }
 
 bool managedOutputSceneHasDynamicVideo(const std::optional<ManagedOutputScene>& scene) {
   if (!scene) return false;
   if (scene->mediaLayer && scene->mediaLayer->type == MediaItemType::video && scene->mediaLayer->autoplay) return true;
-  if (scene->slide && slideJsonPlaysVideo(*scene->slide)) return true;
-  for (const Json& preload : scene->preloadSlides) {
-    if (slideJsonPlaysVideo(preload)) return true;
-  }
-  return false;
+  if (scene->slide && slidePlaysVideo(*scene->slide)) return true;
+  return std::any_of(scene->preloadSlides.begin(), scene->preloadSlides.end(),
+                     [](const SharedSlide& preload) { return preload && slidePlaysVideo(*preload); });
 }
 
 }  // namespace tivro

@@ -4,7 +4,6 @@
 // background keys and element count stand for the whole slide.
 #include <QString>
 #include <QStringList>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "features/output_management/models/managed_output_scene.h"
@@ -23,6 +22,6 @@ QString managedOutputSceneContentSignature(const std::optional<ManagedOutputScen
 // A playing video media layer, or a slide (current or preloaded) with a background video or a
 // video element that plays.
 bool managedOutputSceneHasDynamicVideo(const std::optional<ManagedOutputScene>& scene);
-bool slideJsonPlaysVideo(const nlohmann::ordered_json& slide);
+bool slidePlaysVideo(const Slide& slide);
 
 }  // namespace tivro

@@ -1,6 +1,7 @@
 #include "features/output_windows/services/vovazovor_configure_payload.h"
 
 #include "features/media/models/media_item_record.h"
+#include "features/slides/models/slide_channel_value.h"
 #include "features/slides/models/slide_enums.h"
 
 namespace tivro {
@@ -8,15 +9,11 @@ namespace {
 
 EncodableValue text(const std::optional<QString>& value) { return value.value_or(QString()); }
 
-EncodableValue jsonMapOrNull(const std::optional<nlohmann::ordered_json>& json) {
-  if (!json || !json->is_object()) return {};
-  return EncodableValue::fromJson(*json);
-}
 
 }  // namespace
 
 bool sceneSlidesLayerActive(const std::optional<ManagedOutputScene>& scene) {
-  return scene && ((scene->slide && scene->slide->is_object()) || scene->slideId || !scene->body.trimmed().isEmpty());
+  return scene && (scene->slide || scene->slideId || !scene->body.trimmed().isEmpty());
 }
 
 EncodableMap buildVovazovorConfigurePayload(const ManagedOutputWindowState& state,
@@ -34,8 +31,8 @@ EncodableMap buildVovazovorConfigurePayload(const ManagedOutputWindowState& stat
 
   EncodableList preloadSlides;
   if (scene) {
-    for (const auto& slide : scene->preloadSlides) {
-      if (slide.is_object()) preloadSlides.push_back(EncodableValue::fromJson(slide));
+    for (const SharedSlide& slide : scene->preloadSlides) {
+      if (slide) preloadSlides.push_back(slideChannelValue(*slide));
     }
   }
 
@@ -110,7 +107,7 @@ EncodableMap buildVovazovorConfigurePayload(const ManagedOutputWindowState& stat
   }
   put("announcementLayerSlide", EncodableValue());
   put("announcementLayerPreloadSlides", EncodableList());
-  put("slide", scene ? jsonMapOrNull(scene->slide) : EncodableValue());
+  put("slide", scene && scene->slide ? slideChannelValue(*scene->slide) : EncodableValue());
   put("preloadSlides", std::move(preloadSlides));
   put("performanceProfile", performanceProfileName(inputs.performanceProfile));
   put("vovazovorDiagnosticsOverlayEnabled", inputs.diagnosticsOverlayEnabled);

@@ -25,7 +25,7 @@ struct VovazovorConfigureInputs {
 EncodableMap buildVovazovorConfigurePayload(const ManagedOutputWindowState& state,
                                             const VovazovorConfigureInputs& inputs);
 
-// The scene has a slide map, a slide id, or a body that is not blank.
+// The scene has a slide, a slide id, or a body that is not blank.
 bool sceneSlidesLayerActive(const std::optional<ManagedOutputScene>& scene);
 
 }  // namespace tivro

@@ -55,9 +55,8 @@ QList<InspectorLayer> inspectorLayers(const AudienceLayerState& layers, const Pr
   InspectorLayer props{.kind = InspectorLayerKind::props};
   if (layers.props) props.label = firstOf({layers.props->text, layers.props->displayName}, QStringLiteral("Prop"));
   InspectorLayer slide{.kind = InspectorLayerKind::slide};
-  const ActiveOutputScene* scene = runtime.activeAudienceScene();
-  if (scene) {
-    slide.label = slideLabel(scene->frame, presentation);
+  if (const PresentationFrame* live = runtime.activeAudienceFrame()) {
+    slide.label = slideLabel(*live, presentation);
   } else if (runtime.liveContent) {
     slide.label = slideLabel(*runtime.liveContent, presentation);
   }

@@ -33,7 +33,7 @@ PresentationRuntimeState PresentationRuntimeState::copyWith(
   return s;
 }
 
-const ActiveOutputScene* PresentationRuntimeState::activeAudienceScene() const {
+const PresentationFrame* PresentationRuntimeState::activeAudienceFrame() const {
   const auto it = activeOutputSceneByChannel.find(PresentationOutputChannel::audience);
   return it == activeOutputSceneByChannel.end() ? nullptr : &it->second;
 }
@@ -42,7 +42,7 @@ bool isBlackOn(const PresentationRuntimeState& state, PresentationOutputChannel 
   if (state.isBlackedOut(channel)) return true;
   const auto it = state.activeOutputSceneByChannel.find(channel);
   return it != state.activeOutputSceneByChannel.end() &&
-         it->second.frame.slideId.startsWith(QLatin1String("black_"));
+         it->second.slideId.startsWith(QLatin1String("black_"));
 }
 
 }  // namespace tivro

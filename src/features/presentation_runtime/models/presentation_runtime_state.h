@@ -10,16 +10,9 @@ namespace tivro {
 
 enum class PresentationOutputChannel { audience, stage };
 
-// What one channel shows.
-struct ActiveOutputScene {
-  PresentationFrame frame{};
-
-  bool operator==(const ActiveOutputScene&) const = default;
-};
-
 // What a channel showed before its first blackout; the live ids only for the audience.
 struct BlackoutStash {
-  std::optional<ActiveOutputScene> previousScene{};
+  std::optional<PresentationFrame> previousFrame{};
   std::optional<QString> liveSlideId{};
   std::optional<QString> liveSlotKey{};
 
@@ -53,8 +46,7 @@ struct PresentationRuntimeStateChanges {
   std::optional<PresentationFrame> liveContent{};
   std::optional<PendingTransitionMetadata> pendingTransition{};
   std::optional<PresentationOutputChannel> selectedOutputChannel{};
-  std::optional<std::map<PresentationOutputChannel, ActiveOutputScene>>
-      activeOutputSceneByChannel{};
+  std::optional<std::map<PresentationOutputChannel, PresentationFrame>> activeOutputSceneByChannel{};
   std::optional<std::map<PresentationOutputChannel, BlackoutStash>> blackoutByChannel{};
   bool clearSelectedSlideId = false;
   bool clearPreviewSlideId = false;
@@ -80,15 +72,15 @@ struct PresentationRuntimeState {
   std::optional<PresentationFrame> liveContent{};
   std::optional<PendingTransitionMetadata> pendingTransition{};
   PresentationOutputChannel selectedOutputChannel = PresentationOutputChannel::audience;
-  std::map<PresentationOutputChannel, ActiveOutputScene>
-      activeOutputSceneByChannel{};  // no entry: shows nothing
+  // What each channel shows; no entry: nothing.
+  std::map<PresentationOutputChannel, PresentationFrame> activeOutputSceneByChannel{};
   std::map<PresentationOutputChannel, BlackoutStash> blackoutByChannel{};
 
   bool operator==(const PresentationRuntimeState&) const = default;
 
   PresentationRuntimeState copyWith(PresentationRuntimeStateChanges changes) const;
 
-  const ActiveOutputScene* activeAudienceScene() const;
+  const PresentationFrame* activeAudienceFrame() const;
   bool isBlackedOut(PresentationOutputChannel channel) const {
     return blackoutByChannel.contains(channel);
   }

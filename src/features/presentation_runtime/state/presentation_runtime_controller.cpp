@@ -40,7 +40,7 @@ void PresentationRuntimeController::goLive(const PendingTransitionMetadata& tran
   const PresentationFrame live =
       state().previewContent->copyWith({.activationToken = freshToken()});
   auto scenes = state().activeOutputSceneByChannel;
-  scenes[channel] = ActiveOutputScene{live};
+  scenes[channel] = live;
   PresentationRuntimeStateChanges changes{.activeOutputSceneByChannel = std::move(scenes),
                                           .blackoutByChannel = withoutBlackout(channel)};
   if (channel == PresentationOutputChannel::audience) {
@@ -64,7 +64,7 @@ void PresentationRuntimeController::applyLiveFrame(
   const PresentationFrame live =
       frame.activationToken.isEmpty() ? frame.copyWith({.activationToken = freshToken()}) : frame;
   auto scenes = state().activeOutputSceneByChannel;
-  scenes[channel] = ActiveOutputScene{live};
+  scenes[channel] = live;
   PresentationRuntimeStateChanges changes{.activeOutputSceneByChannel = std::move(scenes),
                                           .blackoutByChannel = std::move(blackouts)};
   if (channel == PresentationOutputChannel::audience) {
@@ -130,7 +130,7 @@ void PresentationRuntimeController::blackOut(PresentationOutputChannel channel,
   if (!blackouts.contains(channel)) {
     BlackoutStash stash;
     const auto scene = state().activeOutputSceneByChannel.find(channel);
-    if (scene != state().activeOutputSceneByChannel.end()) stash.previousScene = scene->second;
+    if (scene != state().activeOutputSceneByChannel.end()) stash.previousFrame = scene->second;
     if (channel == PresentationOutputChannel::audience) {
       stash.liveSlideId = state().liveSlideId;
       stash.liveSlotKey = state().liveSlotKey;
@@ -146,11 +146,11 @@ void PresentationRuntimeController::releaseBlack(PresentationOutputChannel chann
   const auto it = state().blackoutByChannel.find(channel);
   if (it == state().blackoutByChannel.end()) return;
   const BlackoutStash stash = it->second;
-  if (!stash.previousScene) {
+  if (!stash.previousFrame) {
     clearLive(channel);
     return;
   }
-  setLiveFrame(stash.previousScene->frame.copyWith({.activationToken = freshToken()}),
+  setLiveFrame(stash.previousFrame->copyWith({.activationToken = freshToken()}),
                stash.liveSlideId, stash.liveSlotKey, transition, channel);
 }
 

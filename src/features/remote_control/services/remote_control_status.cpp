@@ -143,9 +143,9 @@ std::optional<ManagedOutputScene> remotePreviewSnapshotScene(const std::optional
   scene.slideId = frame->slideId;
   scene.presentationId = frame->presentationId;
   scene.deckId = frame->deckId;
-  scene.slide = frame->slide ? frame->slide->toJson() : nlohmann::ordered_json::object();
+  scene.slide = frame->slide;
   for (const SharedSlide& next : frame->preloadSlides)
-    if (next) scene.preloadSlides.push_back(next->toJson());
+    if (next) scene.preloadSlides.push_back(next);
   scene.activationToken = frame->activationToken;
   return scene;
 }

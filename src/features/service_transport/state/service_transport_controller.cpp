@@ -175,7 +175,7 @@ QCoro::Task<> goLiveStep(Ref ref, std::optional<Channel> requested) {
   const PresentationRuntimeState runtime = ref.read(presentationRuntimeProvider);
   if (!runtime.previewContent) co_return;
   const auto scene = runtime.activeOutputSceneByChannel.find(channel);
-  const PresentationFrame* current = scene == runtime.activeOutputSceneByChannel.end() ? nullptr : &scene->second.frame;
+  const PresentationFrame* current = scene == runtime.activeOutputSceneByChannel.end() ? nullptr : &scene->second;
   if (matchesLiveFrame(current, *runtime.previewContent)) {
     if (channel == Channel::audience && runtime.previewSlotKey != runtime.liveSlotKey) {
       runtimeOf(ref).markLiveSlot(runtime.previewSlotKey);

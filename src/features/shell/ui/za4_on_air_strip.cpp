@@ -73,7 +73,7 @@ QString formatOnAirElapsed(qint64 elapsedMs) {
   return pad2(seconds / 3600) + QLatin1Char(':') + pad2(seconds / 60 % 60) + QLatin1Char(':') + pad2(seconds % 60);
 }
 
-QString onAirOutputsLabel(const std::map<PresentationOutputChannel, ActiveOutputScene>& activeScenes) {
+QString onAirOutputsLabel(const std::map<PresentationOutputChannel, PresentationFrame>& activeScenes) {
   QStringList names;
   if (activeScenes.contains(PresentationOutputChannel::audience)) names << QStringLiteral("Audience");
   if (activeScenes.contains(PresentationOutputChannel::stage)) names << QStringLiteral("Stage");

@@ -37,7 +37,7 @@ OnAirLabels onAirLabels(qsizetype slotCount, const std::optional<PresentationFra
                         const QString& presentationTitle, const std::optional<OnAirVideoInfo>& video);
 // "hh:mm:ss", the hours growing past two digits.
 QString formatOnAirElapsed(qint64 elapsedMs);
-QString onAirOutputsLabel(const std::map<PresentationOutputChannel, ActiveOutputScene>& activeScenes);
+QString onAirOutputsLabel(const std::map<PresentationOutputChannel, PresentationFrame>& activeScenes);
 // None when the JSON is not a slide.
 std::optional<Slide> slideOf(const nlohmann::ordered_json& json);
 

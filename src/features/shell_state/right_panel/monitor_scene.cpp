@@ -1,7 +1,6 @@
 #include "features/shell_state/right_panel/monitor_scene.h"
 
 #include "features/shell_state/right_panel/playback_progress.h"
-#include "features/shell_state/view_data/shell_slide_json.h"
 
 #include <cmath>
 
@@ -9,10 +8,6 @@ namespace tivro {
 namespace {
 
 constexpr double kWideAspectRatio = 16.0 / 9.0;
-
-std::optional<Slide> sceneSlide(const ManagedOutputScene& scene) {
-  return scene.slide ? safeShellSlideFromJson(*scene.slide) : std::nullopt;
-}
 
 std::optional<qint64> durationOfKey(const MediaByKey& media, const QString& key) {
   if (key.trimmed().isEmpty()) return std::nullopt;
@@ -29,18 +24,17 @@ bool isVideoLayer(const std::optional<AudienceMediaLayerContent>& layer) {
 bool sceneMayShowVideoScrubber(const std::optional<ManagedOutputScene>& scene) {
   if (!scene) return false;
   if (isVideoLayer(scene->mediaLayer)) return true;
-  const std::optional<Slide> slide = sceneSlide(*scene);
-  return slide && slideMayShowVideo(*slide);
+  return scene->slide && slideMayShowVideo(*scene->slide);
 }
 
 std::optional<ManagedOutputScene> resolveRightPanelPreviewSceneMediaPaths(
     const std::optional<ManagedOutputScene>& scene, const MediaByKey& media) {
   if (!scene || media.isEmpty()) return scene;
-  std::optional<nlohmann::ordered_json> slide = resolvePreviewSlideJsonMediaPaths(scene->slide, media);
-  std::vector<nlohmann::ordered_json> preload;
+  SharedSlide slide = resolvePreviewSlideMediaPaths(scene->slide, media);
+  std::vector<SharedSlide> preload;
   preload.reserve(scene->preloadSlides.size());
-  for (const auto& json : scene->preloadSlides) preload.push_back(*resolvePreviewSlideJsonMediaPaths(json, media));
-  if (slide == scene->slide && sameJsonList(preload, scene->preloadSlides)) return scene;
+  for (const SharedSlide& next : scene->preloadSlides) preload.push_back(resolvePreviewSlideMediaPaths(next, media));
+  if (slide == scene->slide && preload == scene->preloadSlides) return scene;
   ManagedOutputScene resolved = *scene;
   resolved.slide = std::move(slide);
   resolved.preloadSlides = std::move(preload);
@@ -55,7 +49,7 @@ std::optional<double> monitorVideoScrubForScene(const std::optional<ManagedOutpu
     return computePlaybackProgress(layer.activationToken, layer.autoplay, durationOfKey(media, layer.key), layer.loop,
                                    nowMs);
   }
-  const std::optional<Slide> slide = sceneSlide(*scene);
+  const SharedSlide& slide = scene->slide;
   if (!slide) return std::nullopt;
   const SlideBackground& background = slide->background;
   // A background video known only by its path has no duration to measure against.
@@ -77,7 +71,7 @@ double monitorAspectRatioForScene(const std::optional<ManagedOutputScene>& scene
                                   const std::optional<OutputDisplayInfo>& display) {
   if (scene && scene->kind == ManagedOutputSceneKind::stageConfidence) return kWideAspectRatio;
   if (scene) {
-    const std::optional<Slide> slide = sceneSlide(*scene);
+    const SharedSlide& slide = scene->slide;
     if (slide && std::isfinite(slide->aspectRatio) && slide->aspectRatio > 0) return slide->aspectRatio;
   }
   if (display && display->width > 0 && display->height > 0) return display->width / display->height;

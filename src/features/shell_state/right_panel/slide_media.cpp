@@ -1,7 +1,5 @@
 #include "features/shell_state/right_panel/slide_media.h"
 
-#include "features/shell_state/view_data/shell_slide_json.h"
-
 namespace tivro {
 namespace {
 
@@ -43,31 +41,18 @@ MediaByKey mediaByKey(const QList<MediaItemRecord>& items) {
   return byKey;
 }
 
-std::optional<nlohmann::ordered_json> resolvePreviewSlideJsonMediaPaths(
-    const std::optional<nlohmann::ordered_json>& slideJson, const MediaByKey& media) {
-  if (!slideJson || media.isEmpty()) return slideJson;
-  std::optional<Slide> slide = safeShellSlideFromJson(*slideJson);
-  if (!slide) return slideJson;
-  SlideBackground& background = slide->background;
-  bool filled = false;
-  if (isBlank(background.imagePath)) {
-    if (auto file = fileOfKey(media, background.imageMediaKey, MediaItemType::image)) {
-      background.imagePath = file;
-      filled = true;
-    }
-  }
-  if (isBlank(background.videoPath)) {
-    if (auto file = fileOfKey(media, background.videoMediaKey, MediaItemType::video)) {
-      background.videoPath = file;
-      filled = true;
-    }
-  }
-  if (!filled) return slideJson;
-  return slide->toJson();
-}
-
-bool sameJsonList(const std::vector<nlohmann::ordered_json>& a, const std::vector<nlohmann::ordered_json>& b) {
-  return a == b;
+SharedSlide resolvePreviewSlideMediaPaths(const SharedSlide& shared, const MediaByKey& media) {
+  if (!shared || media.isEmpty()) return shared;
+  const SlideBackground& given = shared->background;
+  const std::optional<QString> image =
+      isBlank(given.imagePath) ? fileOfKey(media, given.imageMediaKey, MediaItemType::image) : std::nullopt;
+  const std::optional<QString> video =
+      isBlank(given.videoPath) ? fileOfKey(media, given.videoMediaKey, MediaItemType::video) : std::nullopt;
+  if (!image && !video) return shared;
+  Slide slide = *shared;
+  if (image) slide.background.imagePath = image;
+  if (video) slide.background.videoPath = video;
+  return shareSlide(std::move(slide));
 }
 
 bool slideMayShowVideo(const Slide& slide) {

@@ -2,11 +2,10 @@
 // The media a monitored slide refers to: paths filled in from media keys, and whether it may
 // play a video.
 #include "features/media/models/media_item_record.h"
-#include "features/slides/models/slide.h"
+#include "features/slides/models/shared_slide.h"
 
 #include <QHash>
 #include <QList>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
 
@@ -31,13 +30,10 @@ class MediaByKey {
 // In list order: a later item with the same key replaces an earlier one.
 MediaByKey mediaByKey(const QList<MediaItemRecord>& items);
 
-// The slide JSON with the background's blank picture and video paths filled from their media
-// keys (a picture key only from a picture item, a video key only from a video item). Anything
-// it cannot read or fill comes back as it was given.
-std::optional<nlohmann::ordered_json> resolvePreviewSlideJsonMediaPaths(
-    const std::optional<nlohmann::ordered_json>& slideJson, const MediaByKey& media);
-
-bool sameJsonList(const std::vector<nlohmann::ordered_json>& a, const std::vector<nlohmann::ordered_json>& b);
+// The slide with the background's blank picture and video paths filled from their media keys (a
+// picture key only from a picture item, a video key only from a video item); the same shared
+// slide when there is nothing to fill.
+SharedSlide resolvePreviewSlideMediaPaths(const SharedSlide& slide, const MediaByKey& media);
 
 // A background video (by key or path), or a visible video element with a file.
 bool slideMayShowVideo(const Slide& slide);
