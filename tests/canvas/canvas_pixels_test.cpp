@@ -116,6 +116,21 @@ TEST_F(CanvasPixels, AMissingPictureShowsTheMarkerInTheEditorAndBlackElsewhere) 
   EXPECT_TRUE(closeTo(at(arrived, 0.6, 0.5), kStripes[2], 2));
 }
 
+// A slide whose stored parts could not be read is marked in the editor and on thumbnails, so it
+// is not taken for a blank one; outputs show only what it has.
+TEST_F(CanvasPixels, AnUnreadableSlideIsMarkedExceptOnOutputs) {
+  Slide slide = test::slideWith({}, 0xFF2040A0);
+  slide.unreadable = UnreadableSlideParts{.elementsText = QStringLiteral("[{"), .problem = QStringLiteral("Damaged.")};
+  const auto white = [](QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; };
+  for (SlideCanvasMode mode : {SlideCanvasMode::editor, SlideCanvasMode::thumbnail})
+    EXPECT_TRUE(test::anyPixel(renderCanvas({.slide = slide, .mode = mode}), QRect(0, 54, 320, 72), white)) << int(mode);
+  const QImage output = renderCanvas({.slide = slide, .mode = SlideCanvasMode::preview});
+  EXPECT_FALSE(test::anyPixel(output, output.rect(), [](QColor c) { return !closeTo(c, QColor(0x20, 0x40, 0xA0), 2); }));
+  slide.unreadable.reset();
+  const QImage thumbnail = renderCanvas({.slide = slide, .mode = SlideCanvasMode::thumbnail});
+  EXPECT_FALSE(test::anyPixel(thumbnail, thumbnail.rect(), white));
+}
+
 TEST_F(CanvasPixels, BackgroundsOffAreTransparent) {
   ShapeSlideElement square;
   square.id = "square";

@@ -344,6 +344,37 @@ TEST_F(WorkspaceTransferTest, FailedExportsLeaveNothingBesideTheDestination) {
   EXPECT_EQ(QDir(out_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"kept.tivroexport"_s});
 }
 
+// A slide whose stored text cannot be read fails the shows export with the slide named, rather
+// than travelling as a blank slide; the earlier export stays.
+TEST_F(WorkspaceTransferTest, AShowWithADamagedSlideIsNotExportedAsABlankOne) {
+  seed();
+  const QString earlier = out_.filePath(u"kept.tivroexport"_s);
+  writeFile(earlier, "an earlier export");
+  const struct {
+    const char* column;
+    const char* stored;
+    QString named;
+  } cases[] = {
+      {"elements_json", R"([{"type":"text","id":"box","text":"Gra)", u"contents of slide “Slide”"_s},
+      {"elements_json", R"({"type":"text"})", u"contents of slide “Slide”"_s},
+      {"background_image", R"({"path":"/sun.png","fit":)", u"background of slide “Slide”"_s},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    const SqlResult before = await(db_->select(u"SELECT elements_json, background_image FROM slides WHERE id = 's2'"_s));
+    await(db_->execute(u"UPDATE slides SET %1 = ?1 WHERE id = 's2'"_s.arg(QString::fromLatin1(c.column)),
+                       {QString::fromUtf8(c.stored)}));
+    const QString failure = failureOf(service(kSource)->exportData(earlier, {.shows = true}));
+    EXPECT_TRUE(failure.contains(c.named) && failure.contains(u"couldn’t be read"_s)) << failure.toStdString();
+    QFile kept(earlier);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "an earlier export");
+    await(db_->execute(u"UPDATE slides SET elements_json = ?1, background_image = ?2 WHERE id = 's2'"_s,
+                       {before.value(0, 0), before.value(0, 1)}));
+  }
+  EXPECT_EQ(failureOf(service(kSource)->exportData(earlier, {.shows = true})), u"no failure"_s);
+}
+
 TEST_F(WorkspaceTransferTest, AnImportFailingInTheShowsStepLeavesNoRowsAndNoStagingFolder) {
   seed();
   const QString file = exportTo(u"all"_s, {.shows = true});

@@ -33,6 +33,22 @@ TEST_F(DatabaseTest, ANewFileHasTheDefaultLibraryTheSampleBibleAndTheSearchObjec
   EXPECT_EQ(scalar("PRAGMA foreign_keys"), 1);
 }
 
+// The open rewrites the sample's record when it is out of date, and leaves one it cannot read as
+// it was found.
+TEST_F(DatabaseTest, AnOpenLeavesASampleRecordItCannotReadAsFound) {
+  const QString key = QStringLiteral("bible.translation.tivro sample");
+  const auto reopened = [&](const QString& stored) {
+    await(db().setRawAppSetting(key, stored));
+    db_.reset();
+    return await(db().getRawAppSetting(key));
+  };
+  for (const char* damaged : {R"({"version": "Tivro Sam)", R"({"version": "Tivro Sample", "row_count": "3"})", "[3]"})
+    EXPECT_EQ(reopened(QString::fromUtf8(damaged)), QString::fromUtf8(damaged));
+  const std::optional<QString> repaired = reopened(QStringLiteral(R"({"version": "Tivro Sample", "row_count": 1})"));
+  ASSERT_TRUE(repaired);
+  EXPECT_TRUE(repaired->contains(QStringLiteral(R"("row_count":3)"))) << repaired->toStdString();
+}
+
 TEST_F(DatabaseTest, OpeningGivesListedDecksPresentationsAndPresentationsLibraries) {
   const qint64 updated = 1234;
   for (const char* deck : {"deck_a", "slide_template_x", "scripture_template_y", "transient_scripture_deck"})

@@ -2,6 +2,8 @@
 // at all, in canonical order.
 #include "scripture_fixture.h"
 
+#include <QFile>
+
 using namespace tivro;
 using namespace tivro::test;
 using namespace Qt::StringLiterals;
@@ -50,7 +52,9 @@ TEST(BibleSeedBundle, ReadsLenientTextAndStrictNumbers) {
   EXPECT_TRUE(BibleSeedBundle::fromText("{}").translations.empty());
   EXPECT_TRUE(BibleSeedBundle::fromText(R"({"translations": {}})").translations.empty());
   const QString notObject = u"Bible seed bundle must be a JSON object."_s;
-  for (const char* text : {"[]", "\"text\"", "{nope", ""}) EXPECT_EQ(decodingError(text), notObject) << text;
+  for (const char* text : {"[]", "\"text\""}) EXPECT_EQ(decodingError(text), notObject) << text;
+  for (const char* text : {"{nope", ""})
+    EXPECT_TRUE(decodingError(text).startsWith(u"Bible seed bundle is not valid JSON ("_s)) << text;
   // Numbers of another type, not finite or beyond 32 bits fail rather than being cut.
   for (const char* number : {"\"3\"", "true", "[3]", "4294967296", "2147483648", "-2147483649", "1e300", "-1e19"}) {
     const std::string text = R"({"translations":[{"version":"V","rows":[{"book":"Ps","chapter":)" +
@@ -70,6 +74,30 @@ class BibleImport : public BibleDatabaseTest {
     return scalar(u"SELECT COUNT(*) FROM bible_verses_fts WHERE bible_verses_fts MATCH ?"_s, {QString::fromLatin1(word)}) == 1;
   }
 };
+
+// A damaged Bible file fails with its path named, and the start's install writes nothing.
+TEST_F(BibleImport, ADamagedBibleFileIsNamedAndInstallsNothing) {
+  const QString path = dir.filePath(u"bibles.json"_s);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"({"translations": [{"version": "KJV", "rows": [{"book": "Gen)");
+  file.close();
+  QString error;
+  try {
+    await(BibleTranslationImporter::loadAssetBundle(path));
+  } catch (const BibleFormatError& e) {
+    error = e.message();
+  }
+  EXPECT_TRUE(error.startsWith(u"The Bible file "_s + path + u" couldn’t be read: Bible seed bundle is not valid JSON"_s))
+      << error.toStdString();
+
+  const qint64 verses = scalar(u"SELECT COUNT(*) FROM bible_verses"_s);
+  const qint64 settings = scalar(u"SELECT COUNT(*) FROM app_settings"_s);
+  BibleTranslationImporter importer(db(), ScriptureBookCatalog::instance(), std::make_shared<FixedClock>());
+  await(importer.ensureBundledPublicDomainTranslationsInstalled(path));
+  EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM bible_verses"_s), verses);
+  EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM app_settings"_s), settings);
+}
 
 TEST_F(BibleImport, MapsSpellingsAndWritesCanonicalOrder) {
   auto clock = std::make_shared<FixedClock>();

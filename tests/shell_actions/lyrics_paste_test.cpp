@@ -1,5 +1,6 @@
 // Lyrics pasted from the clipboard into the open presentation, over a real database.
 #include "features/show_workspace/ui/show_workspace_view.h"
+#include "platform/async/errors.h"
 #include "shell_actions_fixture.h"
 #include "state/messages/shell_messages.h"
 
@@ -50,6 +51,24 @@ TEST_F(LyricsPaste, HeadersTurnThePresentationIntoLyricsWithSections) {
   EXPECT_TRUE(p.song->sections[0].id.startsWith("sec_"));
   const auto loaded = test::await(container_.read(slidesRepositoryProvider)->getDeck(deck.id));
   EXPECT_EQ(p.song->sections[1].slideIds, QList<QString>{loaded->slides.last().id});
+}
+
+// Onto a presentation whose stored song cannot be read nothing is pasted: neither the slides nor
+// the song are written.
+TEST_F(LyricsPaste, NothingIsPastedOntoASongThatCannotBeRead) {
+  const SlideDeck deck = openDeck(1);
+  const QString damaged = QStringLiteral(R"({"sections": [{"id": "v")");
+  storeSongText(workflow().activePresentation.id, damaged);
+  clipboard->text = QStringLiteral("[Verse 1]\nAmazing grace");
+  QString error;
+  try {
+    test::await(actions().pasteLyricsIntoActivePresentation());
+  } catch (const StateError& e) {
+    error = QString::fromUtf8(e.what());
+  }
+  EXPECT_TRUE(error.contains(QStringLiteral("couldn’t be read"))) << error.toStdString();
+  EXPECT_EQ(deckSize(deck), 1);
+  EXPECT_EQ(storedSongText(workflow().activePresentation.id), damaged);
 }
 
 // A clipboard that cannot be read.

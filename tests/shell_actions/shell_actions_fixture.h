@@ -52,6 +52,18 @@ class ShellActionsFixture : public ::testing::Test {
     return await(content()->createPresentation({.title = title, .libraryId = libraryId, .type = type}));
   }
 
+  // The presentation's song text as its row holds it.
+  std::optional<QString> storedSongText(const QString& presentationId) {
+    const SqlResult rows = await(db_->select(QStringLiteral("SELECT song_json FROM presentations WHERE id = ?1"), {presentationId}));
+    if (rows.isEmpty() || rows.value(0, 0).isNull()) return std::nullopt;
+    return rows.value(0, 0).toString();
+  }
+  // Replaces the presentation's song text in its row, as a damaged file would hold it.
+  void storeSongText(const QString& presentationId, const std::optional<QString>& text) {
+    await(db_->execute(QStringLiteral("UPDATE presentations SET song_json = ?1 WHERE id = ?2"),
+                       {text ? SqlValue(*text) : SqlValue(), presentationId}));
+  }
+
   // A deck of `count` one-text slides, stored, and a presentation showing it opened.
   SlideDeck openDeck(int count) {
     const ContentPresentation presentation = createPresentation(QStringLiteral("Welcome"));

@@ -4,6 +4,7 @@
 #include "features/songs/models/lyrics_text.h"
 #include "features/songs/state/section_recolour_service.h"
 #include "features/songs/state/song_editor_controller.h"
+#include "platform/async/errors.h"
 #include "shell_actions_fixture.h"
 
 namespace tivro::test {
@@ -165,6 +166,84 @@ TEST_F(SongEditorTest, ATemplatedDeckGetsNewSlidesInTheTemplatesLook) {
   ASSERT_EQ(after.slides.size(), 4);
   EXPECT_EQ(after.slides[3].templateId, "slide_template_look");
   EXPECT_EQ(after.slides[3].background.colorValue, 0xFF102030);
+}
+
+template <class Error>
+QString errorOf(QCoro::Task<> task) {
+  try {
+    await(std::move(task));
+  } catch (const Error& e) {
+    return QString::fromUtf8(e.what());
+  }
+  return QStringLiteral("no error");
+}
+
+// Every kind of stored song text: read as what it is, and a damaged one is never written over,
+// neither by a change that leaves the song alone nor by one that brings a song in its place.
+TEST_F(SongEditorTest, AStoredSongIsReadAsFoundAndADamagedOneIsNeverWrittenOver) {
+  struct Case {
+    const char* name;
+    std::optional<QString> stored;
+    bool readable;
+  };
+  Song valid;
+  valid.details.artist = QStringLiteral("Newton");
+  const Case cases[] = {
+      {"absent", std::nullopt, true},
+      {"valid", valid.encode(), true},
+      {"invalid JSON", QStringLiteral(R"({"sections": [{"id": "v", "name": "Ver)"), false},
+      {"wrong kind", QStringLiteral(R"(["Amazing grace"])"), false},
+  };
+  createSong();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    storeSongText(presentation_.id, c.stored);
+    const ContentPresentation read = *await(content()->getPresentation(presentation_.id));
+    EXPECT_EQ(read.song.has_value(), c.readable && c.stored.has_value());
+    if (c.readable) {
+      EXPECT_TRUE(read.songProblem.isEmpty()) << read.songProblem.toStdString();
+    } else {
+      EXPECT_TRUE(read.songProblem.contains(QStringLiteral("couldn’t be read"))) << read.songProblem.toStdString();
+      EXPECT_TRUE(read.songProblem.contains(QStringLiteral("Grace")));
+    }
+
+    // A change of something else keeps the stored song text byte for byte.
+    await(content()->updatePresentation(read.copyWith({.title = QStringLiteral("Grace (8 am)")})));
+    EXPECT_EQ(await(content()->getPresentation(presentation_.id))->title, "Grace (8 am)");
+    EXPECT_EQ(storedSongText(presentation_.id), c.stored);
+    if (c.readable) continue;
+
+    // Writing a song over it, or none, is refused and leaves the row as it was.
+    EXPECT_TRUE(errorOf<StoredReadError>(content()->updatePresentation(read.copyWith({.song = Song{}})))
+                    .contains(QStringLiteral("couldn’t be read")));
+    EXPECT_TRUE(errorOf<StoredReadError>(content()->updatePresentation(read.copyWith({.clearSong = true})))
+                    .contains(QStringLiteral("couldn’t be read")));
+    EXPECT_EQ(storedSongText(presentation_.id), c.stored);
+  }
+}
+
+// A song whose stored words are damaged opens in words mode as unreadable, not as an empty song
+// that an edit then stores over it: typing is not taken, and every change is refused.
+TEST_F(SongEditorTest, ASongThatCannotBeReadOpensAsUnreadableAndNothingIsSavedOverIt) {
+  createSong();
+  const QString damaged = QStringLiteral(R"({"sections": [{"id": "v", "slideIds": ["s1")");
+  storeSongText(presentation_.id, damaged);
+  const SlideDeck deck = storedDeck();
+
+  await(editor().load(presentation_.deckId));
+  EXPECT_TRUE(state().problem.contains(QStringLiteral("couldn’t be read"))) << state().problem.toStdString();
+  EXPECT_TRUE(state().text.isEmpty());
+
+  editor().editText(QStringLiteral("[Verse 1]\nNew words over the damage"));
+  await(editor().flush());
+  EXPECT_TRUE(state().text.isEmpty()) << "typing is not taken";
+  EXPECT_TRUE(errorOf<StateError>(editor().applyText()).contains(QStringLiteral("couldn’t be read")));
+  EXPECT_TRUE(errorOf<StateError>(editor().updateDetails({.artist = QStringLiteral("Newton")}))
+                  .contains(QStringLiteral("couldn’t be read")));
+  EXPECT_TRUE(errorOf<StateError>(editor().recolorSection(QStringLiteral("v"), 0xFF00FF00))
+                  .contains(QStringLiteral("couldn’t be read")));
+  EXPECT_EQ(storedSongText(presentation_.id), damaged);
+  EXPECT_EQ(storedDeck(), deck);
 }
 
 TEST_F(SongEditorTest, TheSongPresentationOfADeck) {

@@ -104,6 +104,23 @@ TEST_F(SongWordsWidgetTest, TheBlankHintFollowsTheState) {
   EXPECT_TRUE(editor.blankHint()->isHidden());
 }
 
+// Words that cannot be read open as such: the problem is shown, the field takes no typing, and
+// the editor going away stores nothing over them.
+TEST_F(SongWordsWidgetTest, DamagedWordsAreShownAsUnreadableAndTypingStoresNothing) {
+  createSong(verseAndChorus());
+  const QString damaged = QStringLiteral(R"({"sections": [{"id": "v", "name": "Ver)");
+  storeSongText(presentation_.id, damaged);
+  auto editor = std::make_unique<Za4SongWordsEditor>(container_, presentation_.id, presentation_.deckId);
+  ASSERT_TRUE(waitUntil([&] { return !editor->problemNote()->isHidden(); }));
+  EXPECT_TRUE(editor->problemNote()->text().contains(QStringLiteral("couldn’t be read"))) << editor->problemNote()->text().toStdString();
+  EXPECT_TRUE(editor->field()->isReadOnly());
+  QTest::keyClicks(editor->field(), QStringLiteral("New words"));
+  EXPECT_TRUE(editor->field()->toPlainText().isEmpty());
+  editor.reset();
+  await(container_.read(songEditorControllerProvider(presentation_.id).controller()).flush());
+  EXPECT_EQ(storedSongText(presentation_.id), damaged);
+}
+
 TEST_F(SongWordsWidgetTest, APanelWithoutSectionsOrArrangementsOffersOnlyANewArrangement) {
   createSong(Song{});
   await(container_.read(songEditorControllerProvider(presentation_.id).controller()).load(presentation_.deckId));

@@ -161,13 +161,89 @@ TEST(BackgroundColumn, EveryStoredFormReadsBackWhole) {
                         Case{R"({"path":"/c.png","imagePath":"/d.png","fit":"fitToScreen","margin":0.1})", "/c.png",
                              SlideBackgroundImageFit::fitToScreen, 0.1},
                         Case{"media/old.png", "media/old.png", SlideBackgroundImageFit::fill, 0},
-                        Case{R"({"path":"/e.png","margin":"wide"})", R"({"path":"/e.png","margin":"wide"})",
-                             SlideBackgroundImageFit::fill, 0},
+                        Case{R"({"path":"/e.png","margin":"wide"})", std::nullopt, SlideBackgroundImageFit::fill, 0},
                         Case{"  ", std::nullopt, SlideBackgroundImageFit::fill, 0}}) {
     const StoredBackgroundImage read = decodeBackgroundMedia(QString::fromUtf8(c.column));
     EXPECT_EQ(read.imagePath, c.path) << c.column;
     EXPECT_EQ(read.imageFit, c.fit) << c.column;
     EXPECT_EQ(read.margin, c.margin) << c.column;
+  }
+}
+
+// Every kind of stored elements and background text, read as what it is. A slide whose stored
+// parts cannot be read carries them as found and says so; storing its deck again keeps them
+// byte for byte, and a write that brings elements or a background in their place is refused.
+TEST_F(SlidesRepoTest, DamagedSlidePartsAreShownAsUnreadableAndNeverWrittenOver) {
+  struct Case {
+    const char* name;
+    const char* column;  // "elements_json" or "background_image"
+    std::optional<QString> stored;
+    bool readable;
+  };
+  const Case cases[] = {
+      {"no elements", "elements_json", QStringLiteral("  "), true},
+      {"valid elements", "elements_json", QStringLiteral(R"([{"type":"text","id":"t1","text":"Welcome"}])"), true},
+      {"elements not JSON", "elements_json", QStringLiteral(R"([{"type":"text","id":"t1","text":"Welc)"), false},
+      {"elements not a list", "elements_json", QStringLiteral(R"({"type":"text","id":"t1"})"), false},
+      {"element of the wrong type", "elements_json", QStringLiteral(R"([{"type":"text","id":"t1","fontSize":"big"}])"), false},
+      {"number beyond any double", "elements_json", QStringLiteral(R"([{"type":"text","id":"t1","fontSize":1e400}])"), false},
+      {"no background", "background_image", std::nullopt, true},
+      {"valid background", "background_image", QStringLiteral(R"({"path":"/a.png","fit":"stretch"})"), true},
+      {"bare path", "background_image", QStringLiteral("media/old.png"), true},
+      {"background not JSON", "background_image", QStringLiteral(R"({"path":"/a.png","fi)"), false},
+      {"background not an object", "background_image", QStringLiteral(R"(["/a.png"])"), false},
+  };
+  const SqlSlidesRepository r = repo();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString deckId = QStringLiteral("deck ") + QString::fromUtf8(c.name);
+    Slide first = named("a " + deckId, 0);
+    first.name = QStringLiteral("Welcome");
+    await(r.upsertDeck({deckId, "Deck", {first, named("b " + deckId, 1)}, 1, std::nullopt}));
+    const QString update = QStringLiteral("UPDATE slides SET %1 = ?1 WHERE id = ?2").arg(QString::fromUtf8(c.column));
+    await(db()->execute(update, {c.stored ? SqlValue(*c.stored) : SqlValue(), first.id}));
+    const auto stored = [&] {
+      const SqlResult row = await(db()->select(
+          QStringLiteral("SELECT %1 FROM slides WHERE id = ?1").arg(QString::fromUtf8(c.column)), {first.id}));
+      return row.value(0, 0).isNull() ? std::optional<QString>() : std::optional<QString>(row.value(0, 0).toString());
+    };
+
+    const SlideDeck deck = *await(r.getDeck(deckId));
+    const Slide& read = deck.slides[0];
+    EXPECT_EQ(read.unreadable.has_value(), !c.readable);
+    EXPECT_FALSE(deck.slides[1].unreadable.has_value());
+    const bool elements = c.column == std::string_view("elements_json");
+    if (!c.readable) {
+      EXPECT_EQ(read.elements.isEmpty(), elements);
+      EXPECT_EQ(read.background.imagePath, std::nullopt) << "damage is not read as a path";
+      EXPECT_TRUE(read.unreadable->problem.contains(QStringLiteral("couldn’t be read")));
+      EXPECT_TRUE(read.unreadable->problem.contains(QStringLiteral("“Welcome”")));
+    }
+
+    // The deck stored again as read, and the slide written again as read, keep the text.
+    await(r.upsertDeck(deck.copyWith({.name = QStringLiteral("Renamed")})));
+    await(r.updateSlide(deckId, read.copyWith({.name = QStringLiteral("Welcome")})));
+    if (!c.readable || c.stored == std::nullopt) {
+      EXPECT_EQ(stored(), c.stored);
+    }
+    if (c.readable) continue;
+
+    TextSlideElement box;
+    box.id = QStringLiteral("new");
+    box.text = QStringLiteral("Typed over the damage");
+    Slide replacing = read.addElement(SlideElement(box));
+    if (!elements) {
+      replacing = read;
+      replacing.background.imagePath = QStringLiteral("/b.png");
+    }
+    {
+      EXPECT_TRUE(stateError(r.updateSlide(deckId, replacing)).contains(QStringLiteral("couldn’t be read")));
+      SlideDeck withReplacing = deck;
+      withReplacing.slides[0] = replacing;
+      EXPECT_TRUE(stateError(r.upsertDeck(withReplacing)).contains(QStringLiteral("couldn’t be read")));
+      EXPECT_EQ(stored(), c.stored);
+    }
+    EXPECT_EQ(await(r.getDeck(deckId))->slides.size(), 2) << "a refused deck write leaves every slide";
   }
 }
 

@@ -8,6 +8,7 @@
 #include "features/slides/state/slides_providers.h"
 #include "features/songs/models/lyrics_paste.h"
 #include "features/songs/models/section_presets.h"
+#include "platform/async/errors.h"
 
 namespace tivro {
 
@@ -38,6 +39,9 @@ QCoro::Task<std::optional<int>> TivroShellActions::pasteLyricsIntoActivePresenta
     QCoro::Task<std::optional<ContentPresentation>> finding = presentations->getPresentation(open.id);
     stored = co_await std::move(finding);
   }
+  // Lyrics are not added to a song whose stored sections could not be read: the slides would be
+  // stored and the song refused.
+  if (stored && !stored->songProblem.isEmpty()) throw StateError(stored->songProblem);
   PresentationSettingsController& settings = ref_.read(presentationSettingsProvider.controller());
   QCoro::Task<> settingsLoaded = settings.loaded();
   co_await std::move(settingsLoaded);

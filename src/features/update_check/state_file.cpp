@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "platform/fs/atomic_file.h"
+#include "platform/state/stored_read.h"
 
 namespace tivro {
 
@@ -14,9 +15,14 @@ std::optional<StateJson> readStateFile(const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) return std::nullopt;
-  StateJson object = StateJson::parse(bytes.begin(), bytes.end(), nullptr, false);
-  if (object.is_discarded() || !object.is_object()) return std::nullopt;
-  return object;
+  // The state is a cache of the last check: a damaged file is no state (the defaults apply and
+  // the next write replaces it), logged once so that the loss is seen.
+  StoredRead<StoredJson> read = parseStoredJson(path, QString::fromUtf8(bytes));
+  if (read.hasValue() && !read.value().is_object())
+    read = StoredRead<StoredJson>::unreadable(path, QString::fromUtf8(bytes), QStringLiteral("not a JSON object"));
+  logIfUnreadable(u"stateFile.unreadable", read);
+  if (!read.hasValue()) return std::nullopt;
+  return std::move(read).value();
 }
 
 void writeStateFile(const QString& path, const StateJson& object) {

@@ -1,6 +1,7 @@
 #pragma once
 // The small JSON state files the background checks keep in the data folder. Reading never
-// fails: a missing, unreadable, half-written or wrongly typed file is simply no state.
+// fails: a missing, unreadable, half-written or wrongly typed file is simply no state (a damaged
+// one is logged once).
 #include <QString>
 #include <memory>
 #include <optional>

@@ -6,7 +6,7 @@ StoredRead<StoredJson> parseStoredJson(const QString& key, const std::optional<Q
   if (!text) return StoredRead<StoredJson>::absent(key);
   try {
     return StoredRead<StoredJson>::of(key, StoredJson::parse(text->toStdString()));
-  } catch (const StoredJson::parse_error& e) {
+  } catch (const StoredJson::exception& e) {  // parse_error, and out_of_range for a number too large
     return StoredRead<StoredJson>::unreadable(key, *text, QString::fromUtf8(e.what()));
   }
 }

@@ -129,6 +129,14 @@ StoredRead<StoredJson> parseStoredJson(const QString& key, const std::optional<Q
 std::optional<StoredJson> requireStoredJson(const QString& key, const std::optional<QString>& text,
                                             StoredJson::value_t kind);
 
+// For a reader whose fallback is intended (a cache, a decorative value): logs `event` with the
+// key and the reason, once per key in a run. The stored text itself is never logged.
+void logUnreadableOnce(QStringView event, const QString& key, const QString& reason);
+template <class T>
+void logIfUnreadable(QStringView event, const StoredRead<T>& read) {
+  if (read.isUnreadable()) logUnreadableOnce(event, read.key(), read.reason());
+}
+
 namespace detail {
 template <class T>
 std::optional<T> decodeStoredValue(const StoredJson& json) {

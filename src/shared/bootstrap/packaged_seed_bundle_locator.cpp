@@ -1,5 +1,7 @@
 #include "shared/bootstrap/packaged_seed_bundle_locator.h"
 
+#include "platform/state/stored_read.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -25,15 +27,15 @@ QCoro::Task<PackagedSeedBundleDiscoveryResult> PackagedSeedBundleLocator::locate
       result.parseError = file.errorString();
       continue;
     }
-    const auto json = nlohmann::ordered_json::parse(file.readAll().toStdString(), nullptr, false);
-    if (json.is_discarded()) {
-      result.parseError = QStringLiteral("manifest.json is not valid JSON");
+    const StoredRead<StoredJson> json = parseStoredJson(manifestPath, QString::fromUtf8(file.readAll()));
+    if (!json.hasValue()) {
+      result.parseError = QStringLiteral("%1 is not valid JSON (%2)").arg(manifestPath, json.reason());
       continue;
     }
     QString error;
-    auto manifest = SeedBundleManifest::fromJson(json, &error);
+    auto manifest = SeedBundleManifest::fromJson(json.value(), &error);
     if (!manifest) {
-      result.parseError = error;
+      result.parseError = QStringLiteral("%1: %2").arg(manifestPath, error);
       continue;
     }
     result.rootPath = root;

@@ -1,6 +1,8 @@
 // The records of the installed Bible translations and their verse counts.
 #include "shared/database/tivro_database.h"
 
+#include "platform/state/stored_read.h"
+
 #include <algorithm>
 
 namespace tivro {
@@ -19,13 +21,22 @@ QCoro::Task<> TivroDatabase::upsertBibleTranslationInstall(const SqlExecutor& on
   co_await on.upsert(appSettings(), row);
 }
 
+std::optional<BibleTranslationInstall> readBibleTranslationInstall(const QString& key, const QString& text) {
+  const StoredRead<StoredJson> read = parseStoredJson(key, text);
+  std::optional<BibleTranslationInstall> install;
+  if (read.hasValue()) install = BibleTranslationInstall::fromJson(read.value());
+  if (!install)
+    logUnreadableOnce(u"bible.installUnreadable", key, read.isUnreadable() ? read.reason() : u"not a translation record"_s);
+  return install;
+}
+
 QCoro::Task<std::vector<BibleTranslationInstall>> TivroDatabase::getBibleTranslationInstalls() {
   const SqlQuery query{.where = {u"\"key\" LIKE ?"_s, {QString::fromLatin1(kBibleInstallKeyPrefix) + '%'}}};
   const std::vector<AppSettingRow> rows = co_await selectRows(appSettings(), query);
   std::vector<BibleTranslationInstall> installs;
   for (const AppSettingRow& row : rows) {
-    const auto json = nlohmann::ordered_json::parse(row.value.toStdString(), nullptr, false);
-    if (std::optional<BibleTranslationInstall> install = BibleTranslationInstall::fromJson(json))
+    // A damaged record is left out, never hiding the other translations.
+    if (std::optional<BibleTranslationInstall> install = readBibleTranslationInstall(row.key, row.value))
       installs.push_back(std::move(*install));
   }
   std::sort(installs.begin(), installs.end(), [](const BibleTranslationInstall& a, const BibleTranslationInstall& b) {

@@ -28,4 +28,7 @@ struct BibleTranslationInstall {
   QString settingsKey() const { return QString::fromLatin1(kBibleInstallKeyPrefix) + version.toLower(); }
 };
 
+// The record stored under `key`; none, logged once, for text that is not a record.
+std::optional<BibleTranslationInstall> readBibleTranslationInstall(const QString& key, const QString& text);
+
 }  // namespace tivro

@@ -141,11 +141,11 @@ QCoro::Task<> TivroDatabase::ensureSampleBibleDataInitialized(const SqlExecutor&
   // Written only when it changes: an open of a sound library writes nothing into the file.
   const std::optional<QString> stored = co_await getRawAppSetting(on, install.settingsKey());
   if (stored) {
-    const auto json = nlohmann::ordered_json::parse(stored->toStdString(), nullptr, false);
-    if (std::optional<BibleTranslationInstall> recorded = BibleTranslationInstall::fromJson(json)) {
-      recorded->importedAt = install.importedAt;
-      if (*recorded == install) co_return;
-    }
+    // A record that cannot be read is kept as found (the open never writes over it).
+    std::optional<BibleTranslationInstall> recorded = readBibleTranslationInstall(install.settingsKey(), *stored);
+    if (!recorded) co_return;
+    recorded->importedAt = install.importedAt;
+    if (*recorded == install) co_return;
   }
   co_await upsertBibleTranslationInstall(on, std::move(install));
 }

@@ -79,9 +79,9 @@ QCoro::Task<MediaUsageByKey> TivroDatabase::summarizeMediaUsage(QStringList medi
   for (const QString& key : wanted) usage.push_back({key, {}});
   const std::optional<QString> w = normalizeWorkspaceId(workspaceId);
   SqlParams params;
-  QString sql = u"SELECT background_image FROM slides WHERE background_image IS NOT NULL"_s;
+  QString sql = u"SELECT background_image, id FROM slides WHERE background_image IS NOT NULL"_s;
   if (w) {
-    sql = u"SELECT s.background_image FROM slides s JOIN slide_decks d ON d.id = s.deck_id "
+    sql = u"SELECT s.background_image, s.id FROM slides s JOIN slide_decks d ON d.id = s.deck_id "
                          "WHERE d.workspace_id = ? AND s.background_image IS NOT NULL"_s;
     params.push_back(*w);
   }
@@ -89,8 +89,12 @@ QCoro::Task<MediaUsageByKey> TivroDatabase::summarizeMediaUsage(QStringList medi
   for (int i = 0; i < backgrounds.rowCount(); ++i) {
     const QString text = backgrounds.value(i, 0).toString().trimmed();
     if (text.isEmpty()) continue;
-    const Json background = Json::parse(text.toStdString(), nullptr, false);
-    if (!background.is_object()) continue;
+    // A bare path (the older form) names no media key; a damaged background counts nothing and
+    // never fails the count.
+    const StoredRead<StoredJson> read = parseStoredJson(u"background of slide "_s + backgrounds.value(i, 1).toString(), text);
+    if (text.startsWith(u'{')) logIfUnreadable(u"media.usageBackgroundUnreadable", read);
+    if (!read.hasValue() || !read.value().is_object()) continue;
+    const StoredJson& background = read.value();
     for (const char* entry : kBackgroundMediaEntries) {
       const std::optional<QString> key = mediaKeyOf(background, entry);
       if (!key) continue;

@@ -137,6 +137,8 @@ QCoro::Task<QString> SqlContentRepository::fallbackLibraryId(QString deletedLibr
 
 ContentLibrary contentLibraryFromRow(const LibraryRow& row) { return {row.id, row.name, row.colorValue, row.iconName}; }
 
+QString storedSongKey(const QString& title) { return QStringLiteral("song of “%1”").arg(title); }
+
 ContentPresentation contentPresentationFromRow(const PresentationRow& row) {
   ContentPresentation p;
   p.id = row.id;
@@ -148,7 +150,9 @@ ContentPresentation contentPresentationFromRow(const PresentationRow& row) {
   p.updatedAt = row.updatedAt;
   p.libraryId = row.libraryId;
   p.notes = row.notes;
-  p.song = Song::decode(row.songJson);
+  const StoredRead<Song> song = Song::read(storedSongKey(row.title), row.songJson);
+  if (song.hasValue()) p.song = song.value();
+  p.songProblem = song.problemText();
   p.externalId = row.externalId;
   return p;
 }

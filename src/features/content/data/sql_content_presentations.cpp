@@ -68,11 +68,21 @@ QCoro::Task<ContentPresentation> insertPresentation(ContentScope scope, NewPrese
   co_return *created;
 }
 
+QCoro::Task<std::optional<QString>> selectSongJson(ContentScope scope, QString presentationId);
+
 QCoro::Task<> writePresentation(ContentScope scope, ContentPresentation p) {
   const qint64 now = scope.now();
   const PresentationsTable& presentations = scope.db->presentations();
   const SlideDecksTable& decks = scope.db->slideDecks();
-  const PresentationsCompanion changes{.deckId = p.deckId,
+  // A stored song that cannot be read is never written over: a caller that read it so and left
+  // it alone writes no song at all, and one that brings a song (or none) in its place is refused.
+  const bool keepStoredSong = !p.song && !p.songProblem.isEmpty();
+  if (!keepStoredSong) {
+    const std::optional<QString> storedSong = co_await selectSongJson(scope, p.id);
+    const StoredRead<Song> stored = Song::read(storedSongKey(p.title), storedSong);
+    if (stored.isUnreadable()) throw StoredReadError(stored.key(), stored.reason());
+  }
+  PresentationsCompanion changes{.deckId = p.deckId,
                                        .libraryId = p.libraryId,
                                        .title = p.title,
                                        .type = presentationTypeToString(p.type),
@@ -82,6 +92,7 @@ QCoro::Task<> writePresentation(ContentScope scope, ContentPresentation p) {
                                        .transitionType = p.transition.storageKey(),
                                        .transitionDurationMs = storedDuration(p.transition),
                                        .updatedAt = now};
+  if (keepStoredSong) changes.songJson = ColumnValue<QString>::absent();
   const SqlWhere row = presentations.id().equals(p.id) && scope.in(presentations.workspaceId());
   const SqlWhere deck = decks.id().equals(p.deckId) && scope.in(decks.workspaceId());
   const SlideDecksCompanion rename{.name = p.title, .updatedAt = now};

@@ -94,6 +94,8 @@ class SqlContentRepository final : public LibrariesRepository,
 // Row mapping shared by the repository's files.
 ContentLibrary contentLibraryFromRow(const LibraryRow& row);
 ContentPresentation contentPresentationFromRow(const PresentationRow& row);
+// The name a presentation's stored song goes by in what the operator is told.
+QString storedSongKey(const QString& title);
 ContentPlaylistEntry contentPlaylistEntryFromRow(const PlaylistEntryRow& row);
 
 // The list filter: the transient scripture deck and scripture template decks stay out.

@@ -1,4 +1,5 @@
 #include "features/content/models/content_models.h"
+#include "platform/state/stored_read.h"
 
 #include <array>
 #include <nlohmann/json.hpp>
@@ -65,13 +66,22 @@ ContentPresentation ContentPresentation::copyWith(const ContentPresentationChang
   } else if (c.song) {
     copy.song = c.song;
   }
+  if (c.clearSong || c.song) copy.songProblem.clear();
   return copy;
 }
 
 std::optional<qint64> ContentPlaylistEntry::headerColorValue() const {
-  if (entryType != PlaylistEntryType::header) return std::nullopt;
-  const auto json = nlohmann::json::parse(snapshotJson.value_or(QString()).toStdString(), nullptr, false);
-  if (json.is_discarded() || !json.is_object()) return std::nullopt;
+  if (entryType != PlaylistEntryType::header || !snapshotJson) return std::nullopt;
+  // The colour is decoration: a header whose stored colour cannot be read shows without one.
+  const QString key = QStringLiteral("header colour of playlist entry ") + id;
+  const StoredRead<StoredJson> read = parseStoredJson(key, snapshotJson);
+  logIfUnreadable(u"playlist.headerColorUnreadable", read);
+  if (!read.hasValue()) return std::nullopt;
+  const StoredJson& json = read.value();
+  if (!json.is_object()) {
+    logUnreadableOnce(u"playlist.headerColorUnreadable", key, QStringLiteral("not a JSON object"));
+    return std::nullopt;
+  }
   const auto it = json.find("headerColor");
   if (it == json.end() || !it->is_number_integer()) return std::nullopt;
   return it->get<qint64>();

@@ -58,6 +58,9 @@ struct ContentPresentation {
   std::optional<QString> libraryId{};
   std::optional<QString> notes{};
   std::optional<Song> song{};
+  // Why the stored song could not be read (then `song` is none); empty when it could. A write
+  // that would replace such a song is refused, and one that leaves `song` alone keeps it as found.
+  QString songProblem{};
   std::optional<QString> externalId{};
 
   bool operator==(const ContentPresentation&) const = default;

@@ -9,6 +9,7 @@
 #include "features/backup/data/backup_files.h"
 #include "features/backup/data/media_hash_cache.h"
 #include "features/slides/data/stored_background_image.h"
+#include "features/slides/models/slide_elements_text.h"
 #include "platform/async/worker_task.h"
 
 namespace tivro {
@@ -33,14 +34,11 @@ void addUnique(QStringList& list, const std::optional<QString>& text) {
   if (!value.isEmpty() && !list.contains(value)) list << value;
 }
 
-QList<SlideElement> decodeStoredElements(const QString& text) {
-  const ExportJson json = ExportJson::parse(text.toStdString(), nullptr, false);
-  if (json.is_discarded() || (!json.is_null() && !json.is_array()))
-    throw TivroDataExportException(u"Export data is malformed."_s);
-  QList<SlideElement> out;
-  if (json.is_null()) return out;
-  for (const ExportJson& item : json) out << SlideElement::fromJson(item);
-  return out;
+// What the slides repository reads; stored text it cannot read fails the export, naming it.
+template <class T>
+T readableOrFail(const StoredRead<T>& read) {
+  if (!read.isReadable()) throw TivroDataExportException(read.problemText());
+  return read.hasValue() ? read.value() : T{};
 }
 
 QString jsonArrayText(const QStringList& values) {
@@ -227,8 +225,9 @@ QCoro::Task<std::optional<ExportedSlideDeck>> TivroDataExportService::loadDeck(Q
     slide.name = row.name;
     slide.aspectRatio = row.aspectRatio;
     // Read as the slides repository reads it, so a picture kept by path keeps its fit and margin.
-    slide.background = decodeBackgroundMedia(row.backgroundImage).toBackground(row.backgroundColor);
-    slide.elements = decodeStoredElements(row.elementsJson);
+    slide.background = readableOrFail(readStoredBackground(storedSlideBackgroundKey(row.name), row.backgroundImage))
+                           .toBackground(row.backgroundColor);
+    slide.elements = readableOrFail(readStoredSlideElements(storedSlideElementsKey(row.name), row.elementsJson));
     slide.updatedAt = row.updatedAt;
     slide.notes = row.notes;
     deck.slides << slide;

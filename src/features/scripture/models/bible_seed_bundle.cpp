@@ -90,8 +90,13 @@ BibleSeedBundle BibleSeedBundle::fromJson(const Json& json) {
 }
 
 BibleSeedBundle BibleSeedBundle::fromText(const QByteArray& utf8) {
-  const Json json = Json::parse(utf8.begin(), utf8.end(), nullptr, false);
-  return fromJson(json);  // a parse failure is "discarded", which is no object
+  Json json;
+  try {
+    json = Json::parse(utf8.begin(), utf8.end());
+  } catch (const Json::parse_error& e) {
+    throw BibleFormatError(u"Bible seed bundle is not valid JSON (%1)."_s.arg(QString::fromUtf8(e.what())));
+  }
+  return fromJson(json);
 }
 
 }  // namespace tivro

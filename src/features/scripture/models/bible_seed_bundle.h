@@ -50,7 +50,8 @@ struct BibleSeedBundle {
 
   bool operator==(const BibleSeedBundle&) const = default;
   static BibleSeedBundle fromJson(const nlohmann::ordered_json& json);
-  // Parses the text first; a document that is not a JSON object fails.
+  // Parses the text first; text that is not JSON, or not a JSON object, fails with the
+  // parser's words.
   static BibleSeedBundle fromText(const QByteArray& utf8);
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/async/worker_task.h"
 #include "platform/log/log.h"
+#include "platform/state/stored_read.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -86,8 +87,12 @@ struct BundleNote {
     const nlohmann::ordered_json json{{"sizeBytes", sizeBytes}, {"modifiedMs", modifiedMs}, {"rows", counts}};
     return QString::fromStdString(json.dump());
   }
-  static std::optional<BundleNote> fromText(const QString& text) {
-    const auto json = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
+  // A note that cannot be read only costs a parse of the file (and is then written afresh).
+  static std::optional<BundleNote> fromText(const QString& key, const QString& text) {
+    const StoredRead<StoredJson> read = parseStoredJson(key, text);
+    logIfUnreadable(u"bible.bundleNoteUnreadable", read);
+    if (!read.hasValue()) return std::nullopt;
+    const StoredJson& json = read.value();
     if (!json.is_object()) return std::nullopt;
     const auto size = json.find("sizeBytes");
     const auto modified = json.find("modifiedMs");
@@ -152,7 +157,11 @@ QCoro::Task<BibleSeedBundle> BibleTranslationImporter::loadAssetBundle(QString a
     QFile file(assetPath);
     if (!file.open(QIODevice::ReadOnly))
       throw BibleFormatError(u"Cannot read the Bible file %1: %2"_s.arg(assetPath, file.errorString()));
-    return BibleSeedBundle::fromText(file.readAll());
+    try {
+      return BibleSeedBundle::fromText(file.readAll());
+    } catch (const BibleFormatError& e) {
+      throw BibleFormatError(u"The Bible file %1 couldn’t be read: %2"_s.arg(assetPath, e.message()));
+    }
   };
   co_return co_await onWorker(read);
 }
@@ -185,7 +194,7 @@ QCoro::Task<> BibleTranslationImporter::ensureBundledPublicDomainTranslationsIns
     const QString noteKey = QString::fromLatin1(kBundledBibleNoteKey);
     if (file.isFile()) {
       const std::optional<QString> stored = co_await database_->getRawAppSetting(noteKey);
-      const std::optional<BundleNote> note = stored ? BundleNote::fromText(*stored) : std::nullopt;
+      const std::optional<BundleNote> note = stored ? BundleNote::fromText(noteKey, *stored) : std::nullopt;
       if (note && note->describes(file) && !someTranslationShort(note->rows, co_await installedVerseCounts(database_.get())))
         co_return;
     }

@@ -53,14 +53,35 @@ SqlWhere slideInWorkspace(const ContentScope& scope) {
   return where;
 }
 
-SlidesCompanion slideCompanion(const QString& deckId, const Slide& slide) {
+void refuseReplacingUnreadable(const Slide& slide) {
+  if (!slide.unreadable) return;
+  const bool newElements = slide.unreadable->elementsText && !slide.elements.isEmpty();
+  const bool newBackground = slide.unreadable->backgroundText && encodeBackgroundColumn(slide.background);
+  if (newElements || newBackground) throw StateError(slide.unreadable->problem);
+}
+
+namespace {
+
+QString storedElementsText(const Slide& slide) {
+  if (slide.unreadable && slide.unreadable->elementsText) return *slide.unreadable->elementsText;
   nlohmann::ordered_json elements = nlohmann::ordered_json::array();
   for (const SlideElement& e : slide.elements) elements.push_back(e.toJson());
+  return QString::fromStdString(elements.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+}
+
+std::optional<QString> storedBackgroundText(const Slide& slide) {
+  if (slide.unreadable && slide.unreadable->backgroundText) return slide.unreadable->backgroundText;
+  return encodeBackgroundColumn(slide.background);
+}
+
+}  // namespace
+
+SlidesCompanion slideCompanion(const QString& deckId, const Slide& slide) {
+  refuseReplacingUnreadable(slide);
   return SlidesCompanion::insert(
-      slide.id, deckId, slide.order, slide.name, slide.aspectRatio, slide.background.colorValue,
-      QString::fromStdString(elements.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)),
+      slide.id, deckId, slide.order, slide.name, slide.aspectRatio, slide.background.colorValue, storedElementsText(slide),
       slide.updatedAt,
-      {.backgroundImage = encodeBackgroundColumn(slide.background), .templateId = slide.templateId, .notes = slide.notes});
+      {.backgroundImage = storedBackgroundText(slide), .templateId = slide.templateId, .notes = slide.notes});
 }
 
 QCoro::Task<bool> deckIsOwn(ContentScope scope, QString deckId, bool claimTransient) {
@@ -105,18 +126,37 @@ struct DecodedSlides {
   QList<StoredBackgroundImage> backgrounds;
 };
 
+QString unreadablePartText(const QString& key, const QString& reason) {
+  return QString::fromUtf8(StoredReadError(key, reason).what());
+}
+
 void decodeSlideRange(const std::vector<SlideRow>& rows, Slide* slides, StoredBackgroundImage* backgrounds,
                       std::size_t begin, std::size_t end) {
   for (std::size_t i = begin; i < end; ++i) {
     const SlideRow& row = rows[i];
-    backgrounds[i] = decodeBackgroundMedia(row.backgroundImage);
     Slide& slide = slides[i];
+    QStringList problems;
+    // Read without a name: the slide's name goes into the words only for what could not be read.
+    const StoredRead<StoredBackgroundImage> background = readStoredBackground({}, row.backgroundImage);
+    if (background.hasValue()) backgrounds[i] = background.value();
+    if (background.isUnreadable()) {
+      slide.unreadable.emplace().backgroundText = row.backgroundImage;
+      problems << unreadablePartText(storedSlideBackgroundKey(row.name), background.reason());
+    }
     slide.id = row.id;
     slide.order = row.sortOrder;
     slide.name = row.name;
     slide.aspectRatio = row.aspectRatio;
     slide.background.colorValue = row.backgroundColor;
-    slide.elements = readSlideElementsText(row.elementsJson);
+    StoredRead<QList<SlideElement>> elements = readStoredSlideElements({}, row.elementsJson);
+    if (elements.hasValue()) {
+      slide.elements = std::move(elements).value();
+    } else {
+      if (!slide.unreadable) slide.unreadable.emplace();
+      slide.unreadable->elementsText = row.elementsJson;
+      problems << unreadablePartText(storedSlideElementsKey(row.name), elements.reason());
+    }
+    if (slide.unreadable) slide.unreadable->problem = problems.join(u' ');
     slide.updatedAt = row.updatedAt;
     slide.templateId = row.templateId;
     slide.notes = row.notes;

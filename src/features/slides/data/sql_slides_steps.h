@@ -7,7 +7,10 @@ namespace tivro::slides_steps {
 
 // A slide row is in the workspace when its deck is.
 SqlWhere slideInWorkspace(const ContentScope& scope);
+// A slide whose stored elements could not be read keeps that text; one that brings elements in
+// its place fails with the slide's problem (StateError), before anything is written.
 SlidesCompanion slideCompanion(const QString& deckId, const Slide& slide);
+void refuseReplacingUnreadable(const Slide& slide);
 
 // True for a deck of this workspace, false for a missing one; a deck of another workspace fails
 // with "Deck <id> belongs to another library." (the transient scripture deck may be claimed).

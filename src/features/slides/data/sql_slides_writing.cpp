@@ -16,6 +16,7 @@ using namespace slides_steps;
 
 QCoro::Task<> writeWholeDeck(SqlExecutor tx, ContentScope outer, SlideDeck deck) {
   const ContentScope scope = outer.inTransaction(tx);
+  for (const Slide& slide : deck.slides) refuseReplacingUnreadable(slide);
   co_await deckIsOwn(scope, deck.id, true);
   const SlideDecksCompanion row = SlideDecksCompanion::insert(
       deck.id, deck.name, deck.updatedAt, {.workspaceId = scope.workspaceValue(), .templateId = deck.templateId});

@@ -91,29 +91,44 @@ std::optional<QString> encodeBackgroundColumn(const SlideBackground& background)
   return QString::fromStdString(json.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
-StoredBackgroundImage decodeBackgroundMedia(const std::optional<QString>& column) {
+StoredRead<StoredBackgroundImage> readStoredBackground(const QString& key, const std::optional<QString>& column) {
+  using Read = StoredRead<StoredBackgroundImage>;
   const QString text = column.value_or(QString()).trimmed();
-  if (text.isEmpty()) return {};
-  const Json json = Json::parse(text.toStdString(), nullptr, false);
+  if (text.isEmpty()) return Read::absent(key);
   StoredBackgroundImage bare;
   bare.imagePath = text;
-  if (json.is_discarded() || !json.is_object()) return bare;
+  // Only text written as an object or a list is JSON of this column; anything else is a path.
+  const bool json = text.startsWith(u'{') || text.startsWith(u'[');
+  if (!json) return Read::of(key, bare);
+  const StoredRead<StoredJson> read = parseStoredJson(key, text);
+  if (!read.hasValue()) return read.map([](const StoredJson&) { return StoredBackgroundImage{}; });
+  const Json& object = read.value();
+  if (!object.is_object()) return Read::unreadable(key, text, QStringLiteral("not a JSON object"));
   try {
     StoredBackgroundImage s;
-    s.imagePath = textOf(firstPresent(json, {"path", "imagePath"}));
-    s.imageMediaKey = textOf(firstPresent(json, {"imageMediaKey"}));
-    s.imageFit = slideBackgroundImageFitFromString(fitName(firstPresent(json, {"fit", "imageFit"})));
-    s.margin = std::clamp(numberOf(firstPresent(json, {"margin", "imageMargin"}), 0), 0.0, 0.45);
-    s.videoPath = textOf(firstPresent(json, {"videoPath"}));
-    s.videoMediaKey = textOf(firstPresent(json, {"videoMediaKey"}));
-    s.videoLoop = notFalse(json, "videoLoop");
-    s.videoVolume = std::clamp(numberOf(firstPresent(json, {"videoVolume"}), 1), 0.0, 1.0);
-    s.videoFit = slideBackgroundImageFitFromString(fitName(firstPresent(json, {"videoFit"})));
-    s.videoAutoplay = notFalse(json, "videoAutoplay");
-    return s;
-  } catch (const std::exception&) {
-    return bare;
+    s.imagePath = textOf(firstPresent(object, {"path", "imagePath"}));
+    s.imageMediaKey = textOf(firstPresent(object, {"imageMediaKey"}));
+    s.imageFit = slideBackgroundImageFitFromString(fitName(firstPresent(object, {"fit", "imageFit"})));
+    s.margin = std::clamp(numberOf(firstPresent(object, {"margin", "imageMargin"}), 0), 0.0, 0.45);
+    s.videoPath = textOf(firstPresent(object, {"videoPath"}));
+    s.videoMediaKey = textOf(firstPresent(object, {"videoMediaKey"}));
+    s.videoLoop = notFalse(object, "videoLoop");
+    s.videoVolume = std::clamp(numberOf(firstPresent(object, {"videoVolume"}), 1), 0.0, 1.0);
+    s.videoFit = slideBackgroundImageFitFromString(fitName(firstPresent(object, {"videoFit"})));
+    s.videoAutoplay = notFalse(object, "videoAutoplay");
+    return Read::of(key, s);
+  } catch (const std::exception& e) {
+    return Read::unreadable(key, text, QString::fromUtf8(e.what()));
   }
+}
+
+QString storedSlideBackgroundKey(const QString& slideName) {
+  return QStringLiteral("background of slide “%1”").arg(slideName);
+}
+
+StoredBackgroundImage decodeBackgroundMedia(const std::optional<QString>& column) {
+  const StoredRead<StoredBackgroundImage> read = readStoredBackground(QStringLiteral("slide background"), column);
+  return read.hasValue() ? read.value() : StoredBackgroundImage{};
 }
 
 }  // namespace tivro

@@ -36,6 +36,18 @@ struct SlideChanges {
   bool clearTemplate = false;         // wins over `templateId`
 };
 
+// What of a stored slide could not be read: the texts as found (the slide then has no elements,
+// or no background image or video, in their place) and what the operator is told. Such a slide
+// is stored with those texts as they were; a write that brings elements or a background in their
+// place is refused.
+struct UnreadableSlideParts {
+  std::optional<QString> elementsText{};
+  std::optional<QString> backgroundText{};
+  QString problem{};
+
+  bool operator==(const UnreadableSlideParts&) const = default;
+};
+
 struct Slide {
   QString id{};
   qint64 order = 0;  // 0-based position in its deck
@@ -47,6 +59,8 @@ struct Slide {
   qint64 updatedAt = 0;
   std::optional<QString> templateId{};
   std::optional<QString> notes{};
+  // Stored parts that could not be read; none for a slide read whole.
+  std::optional<UnreadableSlideParts> unreadable{};
 
   bool operator==(const Slide&) const = default;
 

@@ -465,23 +465,44 @@ std::optional<QList<SlideElement>> readPlainTextBoxes(QStringView text) {
   return out;
 }
 
-QList<SlideElement> parseSlideElementsText(QStringView text) {
-  const QByteArray utf8 = text.toUtf8();
-  const nlohmann::ordered_json json = nlohmann::ordered_json::parse(utf8.cbegin(), utf8.cend(), nullptr, false);
-  QList<SlideElement> out;
-  if (json.is_discarded() || !json.is_array()) return out;
+namespace {
+
+using Elements = QList<SlideElement>;
+
+StoredRead<Elements> parseStoredElements(const QString& key, QStringView text) {
+  const QString stored = text.toString();
+  if (stored.trimmed().isEmpty()) return StoredRead<Elements>::of(key, {});
+  const StoredRead<StoredJson> json = parseStoredJson(key, stored);
+  if (!json.hasValue()) return json.map([](const StoredJson&) { return Elements{}; });
+  if (json.value().is_null()) return StoredRead<Elements>::of(key, {});
+  if (!json.value().is_array()) return StoredRead<Elements>::unreadable(key, stored, QStringLiteral("not a list"));
+  Elements out;
   try {
-    for (const auto& item : json)
+    for (const auto& item : json.value())
       if (item.is_object()) out << SlideElement::fromJson(item);
-  } catch (const std::exception&) {
-    return {};
+  } catch (const std::exception& e) {
+    return StoredRead<Elements>::unreadable(key, stored, QString::fromUtf8(e.what()));
   }
-  return out;
+  return StoredRead<Elements>::of(key, std::move(out));
+}
+
+Elements elementsOrNone(const StoredRead<Elements>& read) { return read.hasValue() ? read.value() : Elements{}; }
+
+}  // namespace
+
+StoredRead<QList<SlideElement>> readStoredSlideElements(const QString& key, QStringView text) {
+  if (std::optional<Elements> plain = readPlainTextBoxes(text)) return StoredRead<Elements>::of(key, std::move(*plain));
+  return parseStoredElements(key, text);
+}
+
+QString storedSlideElementsKey(const QString& slideName) { return QStringLiteral("contents of slide “%1”").arg(slideName); }
+
+QList<SlideElement> parseSlideElementsText(QStringView text) {
+  return elementsOrNone(parseStoredElements(QStringLiteral("slide elements"), text));
 }
 
 QList<SlideElement> readSlideElementsText(QStringView text) {
-  if (std::optional<QList<SlideElement>> plain = readPlainTextBoxes(text)) return std::move(*plain);
-  return parseSlideElementsText(text);
+  return elementsOrNone(readStoredSlideElements(QStringLiteral("slide elements"), text));
 }
 
 }  // namespace tivro

@@ -5,11 +5,19 @@
 #include <optional>
 
 #include "features/slides/models/slide_element.h"
+#include "platform/state/stored_read.h"
 
 namespace tivro {
 
-// Every object of the array as an element; anything that is not a JSON array, or an element
-// with a value of the wrong type, gives no elements. Text boxes written the way this program
+// The stored elements of a slide, named `key` in what the operator is told: unreadable for text
+// that is not JSON, JSON of another kind than a list, or an element with a value of the wrong
+// type; blank text and JSON null are no elements. Items that are not objects are skipped.
+StoredRead<QList<SlideElement>> readStoredSlideElements(const QString& key, QStringView text);
+// The name a slide's stored elements go by in what the operator is told.
+QString storedSlideElementsKey(const QString& slideName);
+
+// Every object of the array as an element; what `readStoredSlideElements` finds unreadable gives
+// no elements. Text boxes written the way this program
 // writes them are read straight from the text; the rest through the JSON reader, with the same
 // result.
 QList<SlideElement> readSlideElementsText(QStringView text);

@@ -74,6 +74,7 @@ QString slideThumbnailRenderKey(const Slide& slide) {
   nlohmann::ordered_json elements = nlohmann::ordered_json::array();
   for (const SlideElement& element : slide.elements) elements.push_back(element.toJson());
   drawn["elements"] = std::move(elements);
+  if (slide.unreadable) drawn["unreadable"] = true;
   return slide.id + u':' + QString::number(slide.updatedAt) + u':' + QString::fromStdString(drawn.dump());
 }
 

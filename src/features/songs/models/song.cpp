@@ -149,9 +149,17 @@ QString Song::encode() const {
 }
 
 std::optional<Song> Song::decode(const std::optional<QString>& text) {
-  if (!text || text->trimmed().isEmpty()) return std::nullopt;
-  const Json json = Json::parse(text->toStdString(), nullptr, false);
-  if (json.is_discarded() || !json.is_object()) return std::nullopt;
+  StoredRead<Song> song = read(QStringLiteral("song"), text);
+  if (!song.hasValue()) return std::nullopt;
+  return std::move(song).value();
+}
+
+StoredRead<Song> Song::read(const QString& key, const std::optional<QString>& text) {
+  if (!text || text->trimmed().isEmpty()) return StoredRead<Song>::absent(key);
+  const StoredRead<StoredJson> stored = parseStoredJson(key, text);
+  if (!stored.hasValue()) return stored.map([](const StoredJson&) { return Song{}; });
+  const Json& json = stored.value();
+  if (!json.is_object()) return StoredRead<Song>::unreadable(key, *text, QStringLiteral("not a JSON object"));
   Song song;
   const auto details = json.find("details");
   if (details != json.end() && details->is_object()) song.details = SongDetails::fromJson(*details);
@@ -171,7 +179,7 @@ std::optional<Song> Song::decode(const std::optional<QString>& text) {
   if (defaultId != json.end() && defaultId->is_string()) {
     song.defaultArrangementId = QString::fromStdString(defaultId->get<std::string>());
   }
-  return song;
+  return StoredRead<Song>::of(key, std::move(song));
 }
 
 }  // namespace tivro

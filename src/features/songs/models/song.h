@@ -1,6 +1,8 @@
 #pragma once
 // The song data kept beside a song presentation's deck: credits, sections (named, coloured
 // groups of slide ids) and arrangements (orders of sections). Stored as one JSON text.
+#include "platform/state/stored_read.h"
+
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -71,7 +73,10 @@ struct Song {
 
   // Compact JSON text, keys in their fixed order.
   QString encode() const;
-  // None for an absent, blank, non-JSON or non-object text; unreadable parts give defaults.
+  // Absent for no text or blank text; unreadable (named `key`) for text that is not JSON or not
+  // an object. Parts of a readable song that have the wrong kind give defaults.
+  static StoredRead<Song> read(const QString& key, const std::optional<QString>& text);
+  // The song, or none for absent or unreadable text.
   static std::optional<Song> decode(const std::optional<QString>& text);
 };
 

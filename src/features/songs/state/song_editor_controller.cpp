@@ -9,6 +9,7 @@
 #include "features/songs/models/lyrics_paste.h"
 #include "features/songs/models/lyrics_text.h"
 #include "features/songs/models/section_presets.h"
+#include "platform/async/errors.h"
 
 namespace tivro {
 
@@ -37,8 +38,13 @@ QCoro::Task<> SongEditorController::loadInTurn(QString deckId) {
   QCoro::Task<std::optional<SlideDeck>> readingDeck = decks->getDeck(deckId);
   const std::optional<SlideDeck> deck = co_await std::move(readingDeck);
   if (!alive) co_return;
-  const Song song = presentation && presentation->song ? *presentation->song : Song{};
   slides_ = deck ? buildOrderedSlides(*deck) : QList<Slide>{};
+  if (presentation && !presentation->songProblem.isEmpty()) {
+    edited_ = false;
+    setState({.problem = presentation->songProblem});
+    co_return;
+  }
+  const Song song = presentation && presentation->song ? *presentation->song : Song{};
   QSet<QString> ids;
   for (const Slide& slide : slides_) ids.insert(slide.id);
   const Song pruned = song.pruned(ids);
@@ -46,6 +52,7 @@ QCoro::Task<> SongEditorController::loadInTurn(QString deckId) {
 }
 
 void SongEditorController::editText(QString text) {
+  if (!state().problem.isEmpty()) return;
   edited_ = true;
   SongEditorState next = state();
   next.text = std::move(text);
@@ -66,9 +73,14 @@ QCoro::Task<> SongEditorController::applyText() {
   co_await std::move(applying);
 }
 
+void SongEditorController::refuseUnreadable() const {
+  if (!state().problem.isEmpty()) throw StateError(state().problem);
+}
+
 QCoro::Task<> SongEditorController::applyInTurn() {
   auto alive = guard();
   if (!deckId_) co_return;
+  refuseUnreadable();
   std::shared_ptr<SlidesRepository> decks = ref_.read(slidesRepositoryProvider);
   QCoro::Task<std::optional<SlideDeck>> reading = decks->getDeck(*deckId_);
   const std::optional<SlideDeck> deck = co_await std::move(reading);
@@ -115,6 +127,7 @@ QCoro::Task<> SongEditorController::applyInTurn() {
 }
 
 QCoro::Task<> SongEditorController::saveSong(Song song) {
+  refuseUnreadable();
   auto alive = guard();
   if (alive) {
     SongEditorState next = state();

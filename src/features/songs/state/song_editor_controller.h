@@ -19,6 +19,9 @@ struct SongEditorState {
   Song song{};
   QString text{};
   bool showBlankHint = false;  // the last apply found no lyric line
+  // What the operator is told when the stored song could not be read; then nothing is edited or
+  // saved over it.
+  QString problem{};
 
   bool operator==(const SongEditorState&) const = default;
 };
@@ -56,6 +59,8 @@ class SongEditorController : public StateController<SongEditorState> {
   QCoro::Task<> changeSong(std::function<std::optional<Song>(const Song&)> change);
   QCoro::Task<> changeInTurn(std::function<std::optional<Song>(const Song&)> change);
   QCoro::Task<> saveSong(Song song);
+  // StateError with the problem while the stored song could not be read.
+  void refuseUnreadable() const;
 
   Ref ref_;
   QString presentationId_;

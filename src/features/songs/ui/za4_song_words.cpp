@@ -105,25 +105,35 @@ Za4SongWordsEditor::Za4SongWordsEditor(ProviderContainer& container, QString pre
                            &Za4Colors::text2, this);
   blank_->setObjectName(QStringLiteral("za4-song-words-blank"));
   column->addWidget(blank_);
+  problem_ = new Za4TextView(QString(), Za4Type::callout, &Za4Colors::danger, this);
+  problem_->setObjectName(QStringLiteral("za4-song-words-problem"));
+  problem_->setWrap(true);
+  column->addWidget(problem_);
 
   SongEditorController& controller = controllerOf(container_, presentationId_);
-  showText(controller.state().text);
-  blank_->setVisible(controller.state().showBlankHint);
+  showState(controller.state());
   connect(field_, &QPlainTextEdit::textChanged, this, [this] {
     if (!replacing_) controllerOf(container_, presentationId_).editText(field_->toPlainText());
   });
-  // Follows the text (the loaded one, a header rewritten by a rename) and the blank hint.
+  // Follows the text (the loaded one, a header rewritten by a rename), the blank hint and a song
+  // that could not be read.
   watches_.push_back(container_.listen(songEditorControllerProvider(presentationId_),
-                                       [this](const SongEditorState& state) {
-                                         showText(state.text);
-                                         blank_->setVisible(state.showBlankHint);
-                                       }));
+                                       [this](const SongEditorState& state) { showState(state); }));
   runDetached(controller.load(std::move(deckId)));
 }
 
 Za4SongWordsEditor::~Za4SongWordsEditor() {
   watches_.clear();
   runDetached(controllerOf(container_, presentationId_).flush());
+}
+
+void Za4SongWordsEditor::showState(const SongEditorState& state) {
+  showText(state.text);
+  blank_->setVisible(state.showBlankHint);
+  // Nothing typed over a song whose stored words could not be read.
+  field_->setReadOnly(!state.problem.isEmpty());
+  problem_->setText(state.problem);
+  problem_->setVisible(!state.problem.isEmpty());
 }
 
 void Za4SongWordsEditor::showText(const QString& text) {

@@ -19,6 +19,7 @@ class QVBoxLayout;
 namespace tivro {
 
 class SongEditorController;
+struct SongEditorState;
 class Za4CommitField;
 class Za4Button;
 class Za4TextView;
@@ -30,14 +31,17 @@ class Za4SongWordsEditor : public Za4Widget {
   ~Za4SongWordsEditor() override;
   QPlainTextEdit* field() const { return field_; }
   Za4TextView* blankHint() const { return blank_; }
+  Za4TextView* problemNote() const { return problem_; }
 
  private:
+  void showState(const SongEditorState& state);
   void showText(const QString& text);
 
   ProviderContainer& container_;
   QString presentationId_;
   QPlainTextEdit* field_;
   Za4TextView* blank_;
+  Za4TextView* problem_;
   bool replacing_ = false;
   std::vector<ProviderSubscription> watches_;
 };

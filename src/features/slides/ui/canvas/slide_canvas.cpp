@@ -1,6 +1,7 @@
 #include "features/slides/ui/canvas/slide_canvas.h"
 
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 #include "features/slides/ui/canvas/slide_canvas_parts.h"
@@ -101,6 +102,22 @@ void paintElement(Frame& frame, const SlideElement& element, const QRectF& box) 
   }
 }
 
+// Over a slide whose stored parts could not be read, in the editor and on thumbnails (never on
+// an output): the slide is not mistaken for a blank one. The editor gives the whole words.
+void paintUnreadableNote(QPainter& painter, QSizeF space, const Slide& slide, bool editor) {
+  const QString text = editor ? slide.unreadable->problem : QStringLiteral("This slide couldn’t be read.");
+  const QRectF band(0, space.height() * 0.3, space.width(), space.height() * 0.4);
+  painter.save();
+  painter.fillRect(band, QColor(0, 0, 0, 200));
+  QFont font = painter.font();
+  font.setPixelSize(std::max(1, int(space.height() * (editor ? 0.04 : 0.08))));
+  painter.setFont(font);
+  painter.setPen(Qt::white);
+  painter.drawText(band.adjusted(space.width() * 0.05, 0, -space.width() * 0.05, 0),
+                   Qt::AlignCenter | Qt::TextWordWrap, text);
+  painter.restore();
+}
+
 }  // namespace
 
 SlideCanvasBackgroundPlan resolveSlideCanvasBackgroundPlan(SlideCanvasMode mode,
@@ -165,6 +182,8 @@ void SlideCanvas::paint(QPainter& painter, const QRectF& box, const SlideCanvasI
     }
     painter.restore();
   }
+  if (inputs.slide.unreadable && inputs.mode != SlideCanvasMode::preview)
+    paintUnreadableNote(painter, layout.space, inputs.slide, editor);
   painter.restore();
   media.endFrame();
 }
