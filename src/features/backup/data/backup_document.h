@@ -2,7 +2,7 @@
 // The backup's small JSON documents in device-wide settings rows (the download queue, the
 // not-in-backup lists, the pending Bible installs, where a library came from). Reading is
 // tolerant, as the backup needs it to go on: text that is not JSON of the document's kind reads as
-// nothing and is logged. The write that then replaces it keeps that text aside first, so it is
+// nothing and is logged once. The write that then replaces it keeps that text aside first, so it is
 // never lost; an empty document deletes the row.
 #include "platform/state/stored_read.h"
 
