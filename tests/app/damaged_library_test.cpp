@@ -4,8 +4,13 @@
 // afterwards. Settings rows whose text cannot be read are reported at start and left as stored.
 #include "app/boot/bootstrap.h"
 #include "app_test_support.h"
+#include "features/backup/state/restore_controller.h"
+#include "features/backup/data/download_queue_records.h"
+#include "features/library_scope/data/library_registry_store.h"
+#include "features/service_workflow/state/recent_presentations_controller.h"
 #include "shared/database/app_database_provider.h"
 #include "shared/database/tivro_database.h"
+#include "shared/utils/error_words.h"
 #include "state/boot/startup_providers.h"
 
 #include <QCryptographicHash>
@@ -125,6 +130,39 @@ qint64 sqliteValue(const QString& path, const char* sql) {
   sqlite3_finalize(statement);
   sqlite3_close(db);
   return value;
+}
+
+// Sets (or, for none, deletes) one settings row with SQLite itself, outside the program.
+void sqliteSetRow(const QString& path, const QString& key, const std::optional<QByteArray>& value) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  sqlite3_stmt* statement = nullptr;
+  const char* sql = value ? "INSERT OR REPLACE INTO app_settings (key, value, updated_at) VALUES (?1, ?2, 1)"
+                          : "DELETE FROM app_settings WHERE key = ?1";
+  ASSERT_EQ(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), SQLITE_OK);
+  const QByteArray k = key.toUtf8();
+  sqlite3_bind_text(statement, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+  if (value) sqlite3_bind_text(statement, 2, value->constData(), int(value->size()), SQLITE_TRANSIENT);
+  EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE);
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+}
+
+// The settings rows whose key starts with `prefix`, as SQLite itself reads them.
+QMap<QString, QByteArray> sqliteRows(const QString& path, const QString& prefix) {
+  QMap<QString, QByteArray> out;
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(db, "SELECT key, value FROM app_settings WHERE substr(key, 1, length(?1)) = ?1", -1, &statement, nullptr);
+  const QByteArray p = prefix.toUtf8();
+  sqlite3_bind_text(statement, 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
+  while (sqlite3_step(statement) == SQLITE_ROW)
+    out.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))),
+               QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(statement, 1)), sqlite3_column_bytes(statement, 1)));
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return out;
 }
 
 // Overwrites the first page of `table` with other bytes.
@@ -300,4 +338,130 @@ TEST(DamagedLibrary, AFailedBibleInstallAtTheFirstStartIsTold) {
   EXPECT_EQ(notices.front().title, QStringLiteral("Bibles not installed"));
   EXPECT_TRUE(notices.front().text.contains(QStringLiteral("database or disk is full"))) << notices.front().text.toStdString();
   start.end();
+}
+
+namespace {
+
+// One stored list and its reader: what is stored in each case, how many items the program reads
+// from it, and the program's write that replaces it.
+struct StoredList {
+  const char* key;
+  const char* valid;      // one item (the registry: the computer library and one more)
+  const char* wrongKind;  // JSON, of the other kind
+  std::function<int(Start&)> count;
+  std::function<void(Start&)> write;
+};
+
+const std::vector<StoredList>& storedLists() {
+  static const std::vector<StoredList> all{
+      {"libraries.registry", R"([{"workspaceId":"org.default","label":"This computer"},{"workspaceId":"church.a","label":"A"}])",
+       R"({"workspaceId":"church.a","label":"A"})",
+       [](Start& s) { return int(awaitTask(LibraryRegistryStore(s.db()).storedRecords()).size()); },
+       [](Start& s) {
+         awaitTask(LibraryRegistryStore(s.db()).upsert({"church.b", LibraryKind::church, QStringLiteral("b"), "B", 1}));
+       }},
+      {"backup.download_queue",
+       R"([{"ws":"church.a","key":"k","kind":"media","sha":"aa","size":3,"path":"/m/a.png"}])", R"({"ws":"church.a"})",
+       [](Start& s) { return int(awaitTask(DownloadQueueStore(s.db()).read()).size()); },
+       [](Start& s) {
+         awaitTask(DownloadQueueStore(s.db()).write(
+             {DownloadEntry{"church.b", "k2", DownloadKind::media, "bb", 4, "/m/b.png", 0, std::nullopt}}));
+       }},
+      {"backup.not_in_backup", R"({"church.a":["/m/a.png"]})", R"(["/m/a.png"])",
+       [](Start& s) { return int(awaitTask(NotInBackupStore(s.db()).read()).size()); },
+       [](Start& s) { awaitTask(NotInBackupStore(s.db()).write({{QStringLiteral("church.b"), {QStringLiteral("/m/b.png")}}})); }},
+      {"backup.pending_translations", R"([{"org":"a","ws":"church.a","version":"KJV","sha256":"aa","rowCount":3}])",
+       R"({"org":"a"})", [](Start& s) { return int(awaitTask(PendingTranslationStore(s.db()).read()).size()); },
+       [](Start& s) {
+         PendingTranslation due{"b", "church.b", SnapshotTranslation::fromJson(nlohmann::ordered_json::parse(
+                                                     R"({"version":"WEB","sha256":"bb","rowCount":4})"))};
+         awaitTask(PendingTranslationStore(s.db()).write({due}));
+       }},
+      {"workspace.org.default.library.recentPresentations", R"(["p1"])", R"({"p1":true})",
+       [](Start& s) { return int(s.result->container->read(recentPresentationIdsProvider).size()); },
+       [](Start& s) {
+         s.result->container->read(recentPresentationIdsProvider.controller()).record(QStringLiteral("p9"));
+         // Read through the program: a second connection reading meanwhile would hold its write off.
+         std::shared_ptr<TivroDatabase> db = s.db();
+         waitUntil([&] {
+           return awaitTask(db->getRawAppSetting(QStringLiteral("workspace.org.default.library.recentPresentations"))) ==
+                  QStringLiteral("[\"p9\"]");
+         });
+       }},
+  };
+  return all;
+}
+
+}  // namespace
+
+// The lists the library registry, the cloud backup and the recent presentations keep, as their
+// readers meet them in a real library file: nothing stored, one item, text that isn't JSON and
+// JSON of the other kind. Loading leaves every row as stored; the
+// write that replaces text that couldn't be read first keeps that text, byte for byte, in a row
+// of its own, and a readable row is replaced without one.
+TEST(DamagedLibrary, StoredListsAreReadAsFoundAndWhatCouldntBeReadIsKeptAsideWhenReplaced) {
+  QTemporaryDir data;
+  makeLibrary(data.path(), 20);
+  const QString path = libraryPath(data.path());
+  enum class Stored { absent, valid, notJson, wrongKind };
+  for (const Stored stored : {Stored::absent, Stored::valid, Stored::notJson, Stored::wrongKind}) {
+    SCOPED_TRACE(int(stored));
+    const auto textOf = [stored](const StoredList& list) -> std::optional<QByteArray> {
+      switch (stored) {
+        case Stored::absent: return std::nullopt;
+        case Stored::valid: return QByteArray(list.valid);
+        case Stored::notJson: return QByteArray("[{\"cut\": off here");
+        case Stored::wrongKind: return QByteArray(list.wrongKind);
+      }
+      return std::nullopt;
+    };
+    for (const StoredList& list : storedLists()) {
+      for (const QString& key : sqliteRows(path, QString::fromLatin1(list.key)).keys()) sqliteSetRow(path, key, std::nullopt);
+      sqliteSetRow(path, QString::fromLatin1(list.key), textOf(list));
+    }
+    const bool unreadable = stored == Stored::notJson || stored == Stored::wrongKind;
+
+    Start start = startIn(data.path());
+    ASSERT_TRUE(start.result) << start.error.toStdString();
+    drainEvents();
+    for (const StoredList& list : storedLists()) {
+      SCOPED_TRACE(list.key);
+      const QMap<QString, QByteArray> rows = sqliteRows(path, QString::fromLatin1(list.key));
+      // The first start of an empty registry stores the computer library in it.
+      const bool registry = list.key == std::string_view("libraries.registry");
+      const bool filledAtStart = stored == Stored::absent && registry;
+      EXPECT_EQ(rows.size(), stored == Stored::absent && !filledAtStart ? 0 : 1) << "loading wrote a row";
+      if (!filledAtStart) {
+        EXPECT_EQ(rows.value(QString::fromLatin1(list.key)), textOf(list).value_or(QByteArray())) << "loading changed the row";
+      }
+      EXPECT_EQ(list.count(start), stored == Stored::valid ? (registry ? 2 : 1) : filledAtStart ? 1 : 0);
+    }
+    // The recent list shows that it couldn't be read, naming the row, where its items would be.
+    ProviderContainer& container = *start.result->container;
+    ProviderSubscription shown = container.listen(recentPresentationsProvider, [](const auto&) {});
+    ASSERT_TRUE(waitUntil([&] { return !container.read(recentPresentationsProvider).isLoading(); }, std::chrono::seconds(5)));
+    const AsyncValue<QList<ContentPresentation>> recent = container.read(recentPresentationsProvider);
+    if (unreadable) {
+      ASSERT_TRUE(recent.error());
+      EXPECT_TRUE(errorInWords(recent.error()->exception, {}).contains(QStringLiteral("library.recentPresentations")));
+    } else {
+      EXPECT_FALSE(recent.error());
+    }
+
+    for (const StoredList& list : storedLists()) {
+      SCOPED_TRACE(list.key);
+      list.write(start);
+      const QMap<QString, QByteArray> rows = sqliteRows(path, QString::fromLatin1(list.key));
+      EXPECT_NE(rows.value(QString::fromLatin1(list.key)), textOf(list).value_or(QByteArray())) << "not written";
+      QList<QByteArray> copies;
+      for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+        if (it.key().startsWith(QString::fromLatin1(list.key) + QStringLiteral(".unreadable."))) copies << it.value();
+      EXPECT_EQ(copies, unreadable ? QList<QByteArray>{*textOf(list)} : QList<QByteArray>{});
+    }
+    // Saved over, the recent list reads again.
+    drainEvents();
+    EXPECT_FALSE(container.read(recentPresentationsProvider).error());
+    shown = {};
+    start.end();
+  }
 }

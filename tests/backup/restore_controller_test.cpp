@@ -2,6 +2,8 @@
 // the media queue works off what the text left to download.
 #include "restore_fixture.h"
 
+#include <sqlite3.h>
+
 namespace tivro::test {
 namespace {
 
@@ -364,6 +366,38 @@ TEST_F(RestoreTest, QueuedMediaWaitWhileAnotherChurchIsSignedIn) {
   ASSERT_TRUE(mediaSettled());
   for (const DownloadEntry& e : entries) EXPECT_EQ(sha256Of(readFile(e.path)), e.sha) << e.key.toStdString();
   EXPECT_TRUE(waitUntil([&] { return !await(b->db->getRawAppSetting(QString::fromLatin1(kDownloadQueueKey))); }));
+}
+
+
+// A restore never acts on lists it couldn't read: when another program held the library file
+// while the controller read its download queue and lists, the restore is refused before it
+// changes anything, and the lists stay as stored.
+TEST_F(RestoreTest, ARestoreIsRefusedWhenItsStoredListsCouldNotBeRead) {
+  seedA();
+  backUpA();
+  b.emplace(account, u"new-laptop"_s);
+  b->signIn();
+  b->sql(u"INSERT INTO app_settings (key, value, updated_at) VALUES ('backup.not_in_backup', ?1, 1)"_s,
+         {u"{\"church.other\":[\"/m/x.png\"]}"_s});
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(b->db->path()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  b->restorer().start();
+  await(b->restorer().queueLoaded());
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  b->engine().start();
+  advance(0ms);
+  service().clearLog();
+  const QStringList before = everything(*b->db);
+
+  EXPECT_EQ(await(b->restorer().restoreLatest()), RestoreOutcome::failed);
+  const std::optional<RestoreError> error = b->restorer().state().lastError;
+  ASSERT_TRUE(error);
+  EXPECT_TRUE(error->detail.value_or(QString()).startsWith(u"this computer’s restore lists cannot be read: "_s))
+      << error->toString().toStdString();
+  EXPECT_EQ(everything(*b->db), before);
+  EXPECT_EQ(b->one(u"SELECT value FROM app_settings WHERE key = 'backup.not_in_backup'"_s), u"{\"church.other\":[\"/m/x.png\"]}"_s);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "features/library_sidebar/ui/library_sidebar_parts.h"
 #include "features/library_sidebar/ui/name_dialogs.h"
 #include "features/library_sidebar/ui/store_failure_banner.h"
+#include "features/service_workflow/state/recent_presentations_controller.h"
 #include "sidebar_fixture.h"
 #include "ui/za4/motion/za4_clock.h"
 #include "ui/za4/motion/za4_reveal.h"
@@ -484,4 +485,30 @@ TEST_F(SidebarViewTest, ADoubleClickOnARowRebuiltDuringItsFirstClickOpensIt) {
   QTest::mousePress(window, Qt::LeftButton, {}, at);
   QTest::mouseRelease(window, Qt::LeftButton, {}, at);
   EXPECT_EQ(calls_.log, QStringList{QStringLiteral("open Grace")});
+}
+
+// A recent list whose stored row can't be read shows that where its items would be, naming the
+// row, instead of an empty list; opening a presentation saves a new list over it.
+TEST_F(SidebarViewTest, AnUnreadableRecentListIsShownAsUnreadableUntilTheNextOpenReplacesIt) {
+  for (const QString& key : {QStringLiteral("library.recentPresentations"),
+                             QStringLiteral("workspace.org.default.library.recentPresentations")})
+    await(store_->setRawAppSetting(key, QStringLiteral("[\"p1\", 7")));
+  const ContentPresentation grace = await(repo()->createPresentation({.title = QStringLiteral("Grace")}));
+  focus(Kind::category, LibraryCategory(LibraryCategory::recent).id());
+  show();
+  const auto panelText = [&] {
+    settle();
+    QStringList words;
+    for (QWidget* panel : sidebar_->findChildren<QWidget*>(QStringLiteral("za4-sidebar-error")))
+      for (Za4TextView* text : panel->findChildren<Za4TextView*>()) words << text->text();
+    return words.join(u'\n');
+  };
+  ASSERT_TRUE(waitUntil([&] { return panelText().contains(QStringLiteral("library.recentPresentations")); }))
+      << panelText().toStdString();
+  EXPECT_TRUE(panelText().contains(QStringLiteral("couldn’t be read"))) << panelText().toStdString();
+  EXPECT_TRUE(sidebar_->findChildren<QWidget*>(QStringLiteral("za4-sidebar-empty")).isEmpty());
+
+  container_->read(recentPresentationIdsProvider.controller()).record(grace.id);
+  ASSERT_TRUE(waitUntil([&] { settle(); return has("item:" + grace.id); }));
+  EXPECT_TRUE(panelText().isEmpty());
 }

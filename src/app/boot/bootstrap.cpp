@@ -101,6 +101,7 @@ QCoro::Task<BootResult> bootstrap(WindowController window, BootProgress* progres
   OpenedLibrary library = co_await with.openLibrary(prepared.paths.databasePath, markUpdating(updating));
   if (with.registerExitHook) with.registerExitHook(closeLibraryAction(flushPlacement, library.database, library.close));
   GeneralSettings general;
+  std::optional<StoredRead<GeneralSettings>> generalRead;  // handed to the settings controller
   std::optional<LibraryRegistryState> registry;
   std::vector<BootNotice> notices;
   try {
@@ -109,6 +110,7 @@ QCoro::Task<BootResult> bootstrap(WindowController window, BootProgress* progres
     const StoredRead<GeneralSettings> read = co_await getGeneralSettings(library.settings);
     if (read.isFailed()) std::rethrow_exception(read.error());
     if (read.hasValue()) general = read.value();
+    generalRead = read;
     if (updating) updating->set(false);
 
     progress->advance(BootStep::loadingLibraries);
@@ -145,6 +147,7 @@ QCoro::Task<BootResult> bootstrap(WindowController window, BootProgress* progres
       appDatabaseProvider.overrideWithValue(library.database),
       usageCheckinLibraryExistedProvider.overrideWithValue(prepared.libraryExisted),
       libraryRegistryInitialStateProvider.overrideWithValue(registry),
+      generalSettingsHandOverProvider.overrideWithValue(std::make_shared<GeneralSettingsHandOver>(GeneralSettingsHandOver{generalRead, generalRead})),
       bootNoticeProvider.overrideWith([told](Ref&) { return *told; }),
       // The account sheet offers the backup's restore through an interface of its own.
       accountRestoreOffersFromBackup(),

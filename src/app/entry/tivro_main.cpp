@@ -24,6 +24,7 @@
 #include "platform/os/main_window_manager.h"
 #include "platform/os/window_frame.h"
 #include "platform/state/state.h"
+#include "platform/state/stored_read.h"
 #include "state/settings/one_shot_signal.h"
 #include "ui/za4/motion/za4_reduce_motion.h"
 #include "ui/za4/za4_click_guard.h"
@@ -315,9 +316,13 @@ void runMainWindow(EngineInstance& engine, TivroMainOptions options) {
 nlohmann::ordered_json parseWindowArgs(const QString& text) {
   const QString trimmed = text.trimmed();
   if (trimmed.isEmpty()) return nlohmann::ordered_json::object();
-  auto json = nlohmann::ordered_json::parse(trimmed.toStdString(), nullptr, false);
-  if (json.is_discarded() || !json.is_object()) return nlohmann::ordered_json::object();
-  return json;
+  // Arguments that can't be read start the main window; the log says why, with the text given.
+  StoredRead<StoredJson> json = parseStoredJson(QStringLiteral("window arguments"), trimmed);
+  if (json.hasValue() && json.value().is_object()) return std::move(json).value();
+  logWarning(u"window.argumentsUnreadable",
+             {{QStringLiteral("reason"), json.hasValue() ? QStringLiteral("not a JSON object") : json.reason()},
+              {QStringLiteral("text"), trimmed.left(200)}});
+  return nlohmann::ordered_json::object();
 }
 
 WindowDispatch dispatchWindow(const nlohmann::ordered_json& arguments) {

@@ -55,7 +55,7 @@ QCoro::Task<> AppLayoutController::load() {
   const std::shared_ptr<LoadOutcome> outcome = load_;
   try {
     if (auto store = ref_.read(appSettingsStoreProvider)) {
-      const auto fetched = co_await getGeneralSettings(store);
+      const auto fetched = co_await takeGeneralSettings(ref_, store, &GeneralSettingsHandOver::forLayout);
       const auto fetched2 = co_await getLayoutSettings(store);
       if (alive) noteStoredRead(ref_, fetched2);
       const GeneralSettings general = fetched.require();

@@ -1,5 +1,9 @@
 #include "state/settings/app_settings_store.h"
 
+#include "platform/log/log.h"
+
+#include <QDateTime>
+
 namespace tivro {
 
 QCoro::Task<StoredRead<QString>> readSettingText(AppSettingsStore& store, QString key) {
@@ -19,6 +23,28 @@ QCoro::Task<StoredRead<bool>> readSettingSwitch(AppSettingsStore& store, QString
     co_return StoredRead<bool>::of(text.key(), word == QLatin1String("true"));
   co_return StoredRead<bool>::unreadable(text.key(), text.value(), QStringLiteral("neither true nor false"));
 }
+
+QCoro::Task<> replaceSetting(AppSettingsStore& store, QString key, std::optional<QString> value,
+                             bool (*readable)(const QString&)) {
+  const std::optional<QString> found = co_await store.getRawAppSetting(key);
+  if (found && !found->trimmed().isEmpty() && !readable(*found)) {
+    const QString aside = key + QStringLiteral(".unreadable.") + QString::number(QDateTime::currentMSecsSinceEpoch());
+    co_await store.setRawAppSetting(aside, *found);
+    logWarning(u"settings.unreadableKept", {{QStringLiteral("key"), key}, {QStringLiteral("copy"), aside}});
+  }
+  if (value)
+    co_await store.setRawAppSetting(key, *value);
+  else
+    co_await store.deleteAppSetting(key);
+}
+
+bool isStoredJsonOf(const QString& text, StoredJson::value_t kind) {
+  const StoredRead<StoredJson> json = parseStoredJson(QString(), text);
+  return json.hasValue() && json.value().type() == kind;
+}
+
+bool isStoredJsonArray(const QString& text) { return isStoredJsonOf(text, StoredJson::value_t::array); }
+bool isStoredJsonObject(const QString& text) { return isStoredJsonOf(text, StoredJson::value_t::object); }
 
 QCoro::Task<std::optional<QString>> InMemorySettingsStore::getRawAppSetting(QString key) {
   co_return value(key);

@@ -47,6 +47,18 @@ QCoro::Task<StoredRead<T>> readSetting(AppSettingsStore& store, QString key) {
 // A row holding the word "true" or "false" (any case, blanks around); any other text is unreadable.
 QCoro::Task<StoredRead<bool>> readSettingSwitch(AppSettingsStore& store, QString key);
 
+// Stores `value` under `key`, or deletes the row for none. Text already there that `readable`
+// refuses is first copied to "<key>.unreadable.<epoch ms>", so a write that replaces a row that
+// couldn't be read never loses what it held. `store` must outlive the write.
+// (`readable` is a plain function: a converted lambda made in a co_await's arguments is destroyed
+// twice by GCC 12.)
+QCoro::Task<> replaceSetting(AppSettingsStore& store, QString key, std::optional<QString> value,
+                             bool (*readable)(const QString&));
+// Whether `text` is JSON of `kind` (an object or an array).
+bool isStoredJsonOf(const QString& text, StoredJson::value_t kind);
+bool isStoredJsonArray(const QString& text);
+bool isStoredJsonObject(const QString& text);
+
 // The open library's settings; none before start-up has opened it (a controller then keeps its
 // defaults and never saves).
 extern const Provider<std::shared_ptr<AppSettingsStore>> appSettingsStoreProvider;

@@ -64,6 +64,13 @@ QCoro::Task<StoredRead<GeneralSettings>> getGeneralSettings(std::shared_ptr<AppS
   co_return co_await readSetting<GeneralSettings>(*store, QString::fromLatin1(kGeneralSettingsKey));
 }
 
+QCoro::Task<StoredRead<GeneralSettings>> takeGeneralSettings(Ref ref, std::shared_ptr<AppSettingsStore> store,
+                                                             std::optional<StoredRead<GeneralSettings>> GeneralSettingsHandOver::*which) {
+  std::optional<StoredRead<GeneralSettings>> handed = std::exchange((*ref.read(generalSettingsHandOverProvider)).*which, std::nullopt);
+  if (handed) co_return std::move(*handed);
+  co_return co_await getGeneralSettings(store);
+}
+
 QCoro::Task<> setGeneralSettings(std::shared_ptr<AppSettingsStore> store, GeneralSettings settings) {
   co_await store->setRawAppSetting(QString::fromLatin1(kGeneralSettingsKey),
                                    QString::fromStdString(settings.toJson().dump()));
@@ -78,7 +85,8 @@ QCoro::Task<> GeneralSettingsController::load() {
   std::shared_ptr<LoadOutcome> outcome = load_;
   try {
     if (auto store = ref_.read(appSettingsStoreProvider)) {
-      const auto fetched = co_await getGeneralSettings(store);
+      const StoredRead<GeneralSettings> fetched =
+          co_await takeGeneralSettings(ref_, store, &GeneralSettingsHandOver::forSettings);
       if (alive) noteStoredRead(ref_, fetched);
       GeneralSettings loaded = fetched.require();
       if (alive) setState(std::move(loaded));

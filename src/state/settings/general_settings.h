@@ -77,6 +77,18 @@ class GeneralSettingsController : public StateController<GeneralSettings> {
   std::shared_ptr<LoadOutcome> load_ = std::make_shared<LoadOutcome>();
 };
 
+// The read of the general settings the start made, handed on so that the row is read once: the
+// settings controller and the layout controller each take it once; one made later reads the store.
+struct GeneralSettingsHandOver {
+  std::optional<StoredRead<GeneralSettings>> forSettings;
+  std::optional<StoredRead<GeneralSettings>> forLayout;
+};
+// The start's read for one of them, or the row read afresh.
+QCoro::Task<StoredRead<GeneralSettings>> takeGeneralSettings(Ref ref, std::shared_ptr<AppSettingsStore> store,
+                                                             std::optional<StoredRead<GeneralSettings>> GeneralSettingsHandOver::*which);
+inline const auto generalSettingsHandOverProvider = Provider<std::shared_ptr<GeneralSettingsHandOver>>(
+    [](Ref&) { return std::make_shared<GeneralSettingsHandOver>(); }, {.name = "generalSettingsHandOver"});
+
 inline const auto generalSettingsProvider = ControllerProvider<GeneralSettingsController>(
     [](Ref& ref) { return std::make_shared<GeneralSettingsController>(ref); }, {.name = "generalSettings"});
 

@@ -42,6 +42,7 @@ class LoadOutcome {
  public:
   bool isDone() const { return done_.isDone(); }
   bool failed() const { return error_ != nullptr; }
+  const std::exception_ptr& error() const { return error_; }
   void complete() { done_.complete(); }
   void fail(std::exception_ptr error) {
     if (done_.isDone()) return;

@@ -1,14 +1,23 @@
 #include "features/account/services/account_session_store.h"
 
+#include "platform/log/log.h"
+#include "platform/state/stored_read.h"
+
 namespace tivro {
 
 QCoro::Task<std::optional<AccountSession>> AccountSessionStore::load() {
   try {
     const std::optional<QString> text = co_await secrets_->read(QString::fromLatin1(kKey));
     if (!text || text->isEmpty()) co_return std::nullopt;
-    const auto json = nlohmann::ordered_json::parse(text->toStdString(), nullptr, false);
-    if (!json.is_object()) co_return std::nullopt;
-    co_return AccountSession::fromJson(json);
+    // A session that can't be read signs nobody in; the entry stays for the next sign-in to replace.
+    // The parser's words quote the text, so only the kind of fault is logged: it holds tokens.
+    const StoredRead<StoredJson> json = parseStoredJson(QString::fromLatin1(kKey), text);
+    if (!json.hasValue() || !json.value().is_object()) {
+      logWarning(u"account.sessionUnreadable",
+                 {{QStringLiteral("reason"), json.hasValue() ? QStringLiteral("not a JSON object") : QStringLiteral("not JSON")}});
+      co_return std::nullopt;
+    }
+    co_return AccountSession::fromJson(json.value());
   } catch (...) {
     co_return std::nullopt;
   }

@@ -2,11 +2,18 @@
 
 #include <cmath>
 
+#include "features/backup/data/backup_document.h"
 #include "shared/database/tivro_database.h"
 
 namespace tivro {
 namespace {
 using Json = nlohmann::ordered_json;
+
+Json queueJson(const std::vector<DownloadEntry>& entries) {
+  Json list = Json::array();
+  for (const DownloadEntry& e : entries) list.push_back(e.toJson());
+  return list;
+}
 
 qint64 truncatedNumber(const Json& value) {
   if (value.is_number_integer()) return value.get<qint64>();
@@ -73,20 +80,15 @@ std::optional<DownloadEntry> DownloadEntry::tryFromJson(const Json& json) {
 }
 
 std::vector<DownloadEntry> decodeDownloadQueue(const std::optional<QString>& text) {
-  if (!text || text->isEmpty()) return {};
-  const Json parsed = Json::parse(text->toStdString(), nullptr, false);
-  if (!parsed.is_array()) return {};
+  const std::optional<StoredJson> parsed = readBackupDocument(QString::fromLatin1(kDownloadQueueKey), text, Json::value_t::array);
+  if (!parsed) return {};
   std::vector<DownloadEntry> out;
-  for (const Json& item : parsed)
+  for (const Json& item : *parsed)
     if (auto entry = DownloadEntry::tryFromJson(item)) out.push_back(std::move(*entry));
   return out;
 }
 
-QString encodeDownloadQueue(const std::vector<DownloadEntry>& entries) {
-  Json list = Json::array();
-  for (const DownloadEntry& e : entries) list.push_back(e.toJson());
-  return QString::fromStdString(list.dump());
-}
+QString encodeDownloadQueue(const std::vector<DownloadEntry>& entries) { return QString::fromStdString(queueJson(entries).dump()); }
 
 QCoro::Task<std::vector<DownloadEntry>> DownloadQueueStore::read() {
   const std::optional<QString> raw = co_await db_->getRawAppSetting(QString::fromLatin1(kDownloadQueueKey));
@@ -94,12 +96,7 @@ QCoro::Task<std::vector<DownloadEntry>> DownloadQueueStore::read() {
 }
 
 QCoro::Task<> DownloadQueueStore::write(std::vector<DownloadEntry> entries) {
-  const QString key = QString::fromLatin1(kDownloadQueueKey);
-  if (entries.empty()) {
-    co_await db_->deleteAppSetting(key);
-  } else {
-    co_await db_->setRawAppSetting(key, encodeDownloadQueue(entries));
-  }
+  co_await writeBackupDocument(*db_, QString::fromLatin1(kDownloadQueueKey), queueJson(entries), Json::value_t::array);
 }
 
 std::function<void()> BackupCancel::listen(Listener listener) {

@@ -40,7 +40,8 @@ struct DownloadEntry {
   static std::optional<DownloadEntry> tryFromJson(const nlohmann::ordered_json& json);
 };
 
-// Tolerant: no text, bad JSON or another shape read as empty; wrong entries are skipped.
+// Tolerant: no text, bad JSON or another shape read as empty (and logged); wrong entries are
+// skipped. The store's next write keeps text that couldn't be read aside before replacing it.
 std::vector<DownloadEntry> decodeDownloadQueue(const std::optional<QString>& text);
 QString encodeDownloadQueue(const std::vector<DownloadEntry>& entries);
 

@@ -10,6 +10,7 @@
 #include "platform/async/errors.h"
 #include "platform/async/worker_task.h"
 #include "platform/log/log.h"
+#include "platform/state/stored_read.h"
 #include "shared/database/tivro_database.h"
 #include "state/settings/workspace_setting_key.h"
 
@@ -211,8 +212,10 @@ Json rewritePaths(const Json& value, const QHash<QString, QString>& paths) {
   if (const auto it = paths.constFind(text); it != paths.constEnd()) return it->toStdString();
   const QString lead = QString(text).remove(QRegularExpression(u"^\\s+"_s));
   if (!lead.startsWith(u'{') && !lead.startsWith(u'[')) return value;
-  Json parsed = Json::parse(value.get<std::string>(), nullptr, false);
-  if (parsed.is_discarded()) return value;
+  // Text that only looks like JSON is a plain string: it is kept as it is.
+  StoredRead<StoredJson> json = parseStoredJson(QString(), text);
+  if (!json.hasValue()) return value;
+  Json parsed = std::move(json).value();
   if (!rewriteWalk(parsed, paths)) return value;
   return parsed.dump();
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/async/worker_task.h"
+#include "platform/state/stored_read.h"
 
 namespace tivro {
 namespace {
@@ -44,8 +45,9 @@ class References {
     note(text, time);
     const QString lead = text.trimmed();
     if (!lead.startsWith(u'{') && !lead.startsWith(u'[')) return;
-    const Json decoded = Json::parse(value->get<std::string>(), nullptr, false);
-    if (!decoded.is_discarded()) walk(decoded, time);
+    // Text that only looks like JSON names nothing more than itself, noted above.
+    const StoredRead<StoredJson> decoded = parseStoredJson(QString(), text);
+    if (decoded.hasValue()) walk(decoded.value(), time);
   }
   std::optional<qint64> find(const Json* value) const {
     if (!value || !value->is_string()) return std::nullopt;

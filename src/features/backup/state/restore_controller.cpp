@@ -128,29 +128,35 @@ void RestoreController::start() {
     // keeps its time.
     if (!retryTimer_.isActive()) kick();
   });
-  queueLoaded_ = BackupLatch();
-  const auto load = [](RestoreController* self, std::shared_ptr<bool> alive, BackupLatch done) -> QCoro::Task<> {
+  queueLoaded_ = std::make_shared<LoadOutcome>();
+  const auto load = [](RestoreController* self, std::shared_ptr<bool> alive, std::shared_ptr<LoadOutcome> done) -> QCoro::Task<> {
     std::exception_ptr failure;
     try {
       co_await self->loadQueue();
     } catch (...) {
       failure = std::current_exception();
     }
-    done.complete();
-    if (failure) std::rethrow_exception(failure);
+    if (failure) {
+      done->fail(failure);
+      std::rethrow_exception(failure);
+    }
+    done->complete();
     if (*alive) self->kick();
   };
   track(load(this, alive_, queueLoaded_));
-  dueLoaded_ = BackupLatch();
-  const auto loadDue = [](RestoreController* self, BackupLatch done) -> QCoro::Task<> {
+  dueLoaded_ = std::make_shared<LoadOutcome>();
+  const auto loadDue = [](RestoreController* self, std::shared_ptr<LoadOutcome> done) -> QCoro::Task<> {
     std::exception_ptr failure;
     try {
       co_await self->loadTranslationsDue();
     } catch (...) {
       failure = std::current_exception();
     }
-    done.complete();
-    if (failure) std::rethrow_exception(failure);
+    if (failure) {
+      done->fail(failure);
+      std::rethrow_exception(failure);
+    }
+    done->complete();
   };
   track(loadDue(this, dueLoaded_));
   track(loadUpdatedFrom());
@@ -517,7 +523,7 @@ QCoro::Task<> RestoreController::forgetLibrary(QString workspaceId) {
   if (!ref_) co_return;
   const std::shared_ptr<bool> alive = alive_;
   try {
-    co_await dueLoaded_.wait();
+    co_await ended(dueLoaded_);
   } catch (...) {
   }
   if (!*alive) co_return;
@@ -532,7 +538,7 @@ QCoro::Task<> RestoreController::forgetLibrary(QString workspaceId) {
     if (std::erase_if(stored, [&](const PendingTranslation& p) { return p.ws == workspaceId; }) > 0) co_await store.write(stored);
   }
   if (!*alive || !mounted()) co_return;
-  co_await queueLoaded_.wait();
+  co_await ended(queueLoaded_);
   const auto before = queue_.size();
   std::erase_if(queue_, [&](const DownloadEntry& e) { return e.ws == workspaceId; });
   if (notInBackup_.remove(workspaceId)) {

@@ -27,6 +27,7 @@
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "platform/state/state.h"
+#include "state/settings/one_shot_signal.h"
 
 namespace tivro {
 
@@ -199,7 +200,7 @@ class RestoreController {
   // The media still to download, in queue order.
   const std::vector<DownloadEntry>& queue() const { return queue_; }
   // Completes when the queue has been read from storage at start.
-  QCoro::Task<> queueLoaded() const { return queueLoaded_.wait(); }
+  QCoro::Task<> queueLoaded() const { return ended(queueLoaded_); }
   // Wakes the download pump; returns at once.
   void kick();
   bool pumping() const { return pumping_; }
@@ -317,6 +318,11 @@ class RestoreController {
 
   // The download queue.
   QCoro::Task<> loadQueue();
+  static std::shared_ptr<LoadOutcome> loadedAlready();
+  // Waits for a first read however it ended; the outcome is held while waiting.
+  static QCoro::Task<> ended(std::shared_ptr<LoadOutcome> load) { co_await load->completed(); }
+  // Throws, before a restore changes anything, when the stored lists it replaces weren't read.
+  void requireListsRead() const;
   QCoro::Task<> pump();
   QCoro::Task<QSet<QString>> heldLibraries();
   std::optional<DownloadEntry> next(const QSet<QString>& held) const;
@@ -378,7 +384,9 @@ class RestoreController {
   std::optional<ResumeRecord> resume_;
 
   std::vector<DownloadEntry> queue_;
-  BackupLatch queueLoaded_ = BackupLatch::completed();
+  // The first reads of the stored queue and lists, and of the translations due. After a read that
+  // failed nothing is written over them and no restore runs: it would replace what wasn't read.
+  std::shared_ptr<LoadOutcome> queueLoaded_ = loadedAlready();
   bool pumping_ = false;
   std::optional<DownloadEntry> fetching_;
   std::shared_ptr<BackupCancel> fetchCancel_;
@@ -395,7 +403,7 @@ class RestoreController {
   QSet<QString> focusStrings_;
 
   std::vector<PendingTranslation> due_;  // in the order they became due
-  BackupLatch dueLoaded_ = BackupLatch::completed();
+  std::shared_ptr<LoadOutcome> dueLoaded_ = loadedAlready();
   BackupLatch installRun_ = BackupLatch::completed();
   bool installing_ = false;
   TimerHandle translationRetryTimer_;

@@ -9,7 +9,9 @@
 #include <algorithm>
 
 #include "features/account/state/account_controller.h"
+
 #include "features/account/state/current_workspace_scope.h"
+#include "features/backup/data/backup_document.h"
 #include "features/backup/data/backup_files.h"
 #include "features/backup/data/media_hash_cache.h"
 #include "features/backup/state/media_availability.h"
@@ -56,10 +58,9 @@ bool copyHashed(const QString& from, const QString& to, const QString& sha) {
 QCoro::Task<QHash<QString, QSet<QString>>> NotInBackupStore::read() {
   const std::optional<QString> text = co_await db_->getRawAppSetting(kNotInBackupKey);
   QHash<QString, QSet<QString>> out;
-  if (!text || text->isEmpty()) co_return out;
-  const Json json = Json::parse(text->toStdString(), nullptr, false);
-  if (!json.is_object()) co_return out;
-  for (auto it = json.begin(); it != json.end(); ++it) {
+  const std::optional<StoredJson> json = readBackupDocument(kNotInBackupKey, text, Json::value_t::object);
+  if (!json) co_return out;
+  for (auto it = json->begin(); it != json->end(); ++it) {
     if (!it->is_array()) continue;
     QSet<QString> paths;
     for (const Json& path : *it)
@@ -82,14 +83,22 @@ QCoro::Task<> NotInBackupStore::write(QHash<QString, QSet<QString>> lists) {
     for (const QString& p : paths) list.push_back(p.toStdString());
     json[ws.toStdString()] = std::move(list);
   }
-  if (json.empty()) {
-    co_await db_->deleteAppSetting(kNotInBackupKey);
-  } else {
-    co_await db_->setRawAppSetting(kNotInBackupKey, QString::fromStdString(json.dump()));
-  }
+  co_await writeBackupDocument(*db_, kNotInBackupKey, std::move(json), Json::value_t::object);
 }
 
 // --- the download queue ---
+
+std::shared_ptr<LoadOutcome> RestoreController::loadedAlready() {
+  auto outcome = std::make_shared<LoadOutcome>();
+  outcome->complete();
+  return outcome;
+}
+
+void RestoreController::requireListsRead() const {
+  for (const std::shared_ptr<LoadOutcome>& load : {queueLoaded_, dueLoaded_})
+    if (load->failed())
+      throw RestoreFailedNow{std::nullopt, u"this computer’s restore lists cannot be read: "_s + exceptionText(load->error())};
+}
 
 QCoro::Task<> RestoreController::loadQueue() {
   if (!database_) co_return;
@@ -134,10 +143,10 @@ void RestoreController::kick() {
 
 QCoro::Task<> RestoreController::pump() {
   const std::shared_ptr<bool> alive = alive_;
-  co_await queueLoaded_.wait();
+  co_await ended(queueLoaded_);
   // Translations that were due come before the media.
   try {
-    co_await dueLoaded_.wait();
+    co_await ended(dueLoaded_);
     const BackupLatch run = installRun_;
     co_await run.wait();
   } catch (...) {
@@ -406,6 +415,10 @@ void RestoreController::rollBackQueue(const QString& workspaceId, const std::vec
 
 QCoro::Task<> RestoreController::writeQueue() {
   if (!database_) co_return;
+  if (queueLoaded_->failed()) {
+    logWarning(u"restore.queueNotWritten", {{u"reason"_s, u"the stored queue could not be read"_s}});
+    co_return;
+  }
   writeTimer_.cancel();
   lastQueueWriteMs_ = clock().now();
   const BackupLatch previous = queueWrites_;
@@ -446,6 +459,10 @@ void RestoreController::updateNotInBackup() {
 
 QCoro::Task<> RestoreController::saveNotInBackup() {
   if (!database_) co_return;
+  if (queueLoaded_->failed()) {
+    logWarning(u"restore.notInBackupNotWritten", {{u"reason"_s, u"the stored lists could not be read"_s}});
+    co_return;
+  }
   NotInBackupStore store(database_);
   co_await store.write(notInBackup_);
 }
@@ -458,8 +475,10 @@ void collectRestoreStrings(const SqlValue& value, QSet<QString>& into) {
   if (text.isEmpty()) return;
   into.insert(text);
   if (!text.startsWith(u'{') && !text.startsWith(u'[')) return;
-  const Json json = Json::parse(text.toStdString(), nullptr, false);
-  if (json.is_discarded()) return;
+  // Text that only looks like JSON is a plain string, already taken above.
+  const StoredRead<StoredJson> parsed = parseStoredJson(QString(), text);
+  if (!parsed.hasValue()) return;
+  const Json& json = parsed.value();
   std::vector<const Json*> open{&json};
   while (!open.empty()) {
     const Json* node = open.back();
@@ -503,7 +522,7 @@ QCoro::Task<> RestoreController::refreshFocus(RestoreFocus focus) {
 QCoro::Task<> RestoreController::bumpForSlide(QString slideId) {
   if (!database_) co_return;
   const std::shared_ptr<bool> alive = alive_;
-  co_await queueLoaded_.wait();
+  co_await ended(queueLoaded_);
   if (!*alive || !database_) co_return;
   const SqlParams params{slideId};
   const SqlResult rows = co_await database_->select(u"SELECT background_image, elements_json FROM slides WHERE id = ?1"_s, params);

@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "features/account/state/account_controller.h"
+
 #include "features/account/state/current_workspace_scope.h"
+#include "features/backup/data/backup_document.h"
 #include "features/backup/data/library_snapshot_exporter.h"
 #include "features/backup/data/media_hash_cache.h"
 #include "features/backup/state/restore_controller.h"
@@ -501,8 +503,9 @@ QCoro::Task<> RestoreController::loadUpdatedFrom() {
   const std::shared_ptr<bool> alive = alive_;
   const std::optional<QString> text = co_await database_->getRawAppSetting(kUpdatedFromKey);
   if (!*alive || !text || !mounted() || updatedFromStored_) co_return;
-  const NoteJson json = NoteJson::parse(text->toStdString(), nullptr, false);
-  if (!json.is_object()) co_return;
+  const std::optional<StoredJson> note = readBackupDocument(kUpdatedFromKey, text, NoteJson::value_t::object);
+  if (!note) co_return;
+  const NoteJson& json = *note;
   const auto ws = json.find("ws"), device = json.find("device"), at = json.find("at");
   if (ws == json.end() || !ws->is_string() || device == json.end() || !device->is_string() || at == json.end() || !at->is_number())
     co_return;
@@ -530,15 +533,14 @@ QCoro::Task<> RestoreController::storeUpdatedFrom(std::optional<UpdatedFrom> not
   updatedFromWrites_ = done;
   co_await previous.wait();
   try {
+    std::optional<StoredJson> json;
     if (note) {
-      NoteJson json = NoteJson::object();
-      json["ws"] = note->ws.toStdString();
-      json["device"] = note->device.toStdString();
-      json["at"] = note->at;
-      co_await db->setRawAppSetting(kUpdatedFromKey, QString::fromStdString(json.dump()));
-    } else {
-      co_await db->deleteAppSetting(kUpdatedFromKey);
+      json = NoteJson::object();
+      (*json)["ws"] = note->ws.toStdString();
+      (*json)["device"] = note->device.toStdString();
+      (*json)["at"] = note->at;
     }
+    co_await writeBackupDocument(*db, kUpdatedFromKey, std::move(json), NoteJson::value_t::object);
   } catch (...) {
     logError(u"restore.updatedFromWriteFailed", std::current_exception());
   }

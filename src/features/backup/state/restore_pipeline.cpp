@@ -79,6 +79,11 @@ QCoro::Task<> RestoreController::restoreHeld(Into into) {
   const std::shared_ptr<TivroDatabase> db = database_;
   const std::shared_ptr<MediaHashCache> hashes = ref_->read(mediaHashCacheProvider);
   if (!db || !hashes) throw RestoreFailedNow{std::nullopt, u"the library database is not open"_s};
+  // The queue, the lists and the translations due that the restore replaces must have been read.
+  co_await ended(queueLoaded_);
+  co_await ended(dueLoaded_);
+  stopIfGone();
+  requireListsRead();
   const std::shared_ptr<MediaStorageService> storage = ref_->read(mediaStorageServiceProvider);
   const MediaPathPlanner planner = co_await MediaPathPlanner::forStorage(storage);
   stopIfGone();
@@ -103,7 +108,7 @@ QCoro::Task<> RestoreController::restoreHeld(Into into) {
   stopIfGone();
   const Plan planned = co_await plan(snapshot, workspaceId, planner, detail);
   stopIfGone();
-  co_await queueLoaded_.wait();
+  co_await ended(queueLoaded_);
   stopIfGone();
 
   bool queueReplaced = false;

@@ -5,7 +5,9 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "features/backup/data/backup_document.h"
 #include "features/backup/data/backup_files.h"
+
 #include "features/backup/data/library_restorer.h"
 #include "features/backup/state/restore_controller.h"
 #include "platform/async/worker_task.h"
@@ -61,22 +63,17 @@ std::optional<PendingTranslation> PendingTranslation::fromJson(const DueJson& js
 QCoro::Task<std::vector<PendingTranslation>> PendingTranslationStore::read() {
   const std::optional<QString> text = co_await db_->getRawAppSetting(kPendingTranslationsKey);
   std::vector<PendingTranslation> out;
-  if (!text || text->isEmpty()) co_return out;
-  const DueJson json = DueJson::parse(text->toStdString(), nullptr, false);
-  if (!json.is_array()) co_return out;
-  for (const DueJson& element : json)
+  const std::optional<StoredJson> json = readBackupDocument(kPendingTranslationsKey, text, DueJson::value_t::array);
+  if (!json) co_return out;
+  for (const DueJson& element : *json)
     if (std::optional<PendingTranslation> value = PendingTranslation::fromJson(element)) out.push_back(*value);
   co_return out;
 }
 
 QCoro::Task<> PendingTranslationStore::write(std::vector<PendingTranslation> list) {
-  if (list.empty()) {
-    co_await db_->deleteAppSetting(kPendingTranslationsKey);
-    co_return;
-  }
   DueJson json = DueJson::array();
   for (const PendingTranslation& p : list) json.push_back(p.toJson());
-  co_await db_->setRawAppSetting(kPendingTranslationsKey, QString::fromStdString(json.dump()));
+  co_await writeBackupDocument(*db_, kPendingTranslationsKey, std::move(json), DueJson::value_t::array);
 }
 
 PendingTranslations& RestoreController::pendingTranslations() const {
@@ -293,6 +290,10 @@ void RestoreController::translationsArrived(const QStringList& versions) {
 
 QCoro::Task<> RestoreController::saveTranslationsDue() {
   if (!database_) co_return;
+  if (dueLoaded_->failed()) {
+    logWarning(u"restore.pendingTranslationsNotWritten", {{u"reason"_s, u"the stored list could not be read"_s}});
+    co_return;
+  }
   const std::shared_ptr<TivroDatabase> db = database_;
   const std::vector<PendingTranslation> copy = due_;
   const BackupLatch previous = dueWrites_;

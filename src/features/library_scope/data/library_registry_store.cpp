@@ -1,5 +1,7 @@
 #include "features/library_scope/data/library_registry_store.h"
 
+#include "platform/log/log.h"
+
 namespace tivro {
 namespace {
 
@@ -21,13 +23,15 @@ QCoro::Task<LibraryRegistryStore::ReadRecords> LibraryRegistryStore::read() cons
   const std::optional<QString> stored = co_await settings_->getRawAppSetting(kLibrariesRegistryKey);
   ReadRecords result;
   if (!stored || stored->isEmpty()) co_return result;
-  const Json json = Json::parse(stored->toStdString(), nullptr, false);
-  if (json.is_discarded() || !json.is_array()) {
+  const StoredRead<StoredJson> json = parseStoredJson(kLibrariesRegistryKey, stored);
+  if (!json.hasValue() || !json.value().is_array()) {
+    logWarning(u"libraries.registryUnreadable",
+               {{QStringLiteral("reason"), json.hasValue() ? QStringLiteral("not a list") : json.reason()}});
     result.writable = false;
     co_return result;
   }
   QSet<QString> seen;
-  for (const Json& item : json) {
+  for (const Json& item : json.value()) {
     auto record = LibraryRecord::tryFromJson(item);
     if (!record || seen.contains(record->workspaceId)) continue;
     seen.insert(record->workspaceId);
@@ -40,7 +44,8 @@ QCoro::Task<> LibraryRegistryStore::write(QList<LibraryRecord> records) const {
   Json array = Json::array();
   for (const LibraryRecord& r : records) array.push_back(r.toJson());
   const QString text = QString::fromStdString(array.dump(-1, ' ', false, Json::error_handler_t::replace));
-  co_await settings_->setRawAppSetting(kLibrariesRegistryKey, text);
+  // A registry that couldn't be read is kept aside: the libraries it names are still on disk.
+  co_await replaceSetting(*settings_, kLibrariesRegistryKey, text, isStoredJsonArray);
 }
 
 QCoro::Task<QList<LibraryRecord>> LibraryRegistryStore::list() const {
@@ -109,18 +114,18 @@ QCoro::Task<> LibraryRegistryStore::remove(QString workspaceId) const {
 QCoro::Task<std::optional<LibrarySwitch>> LibraryRegistryStore::pendingSwitch() const {
   const std::optional<QString> stored = co_await settings_->getRawAppSetting(kLibrariesPendingKey);
   if (!stored || stored->isEmpty()) co_return std::nullopt;
-  const Json json = Json::parse(stored->toStdString(), nullptr, false);
-  if (json.is_discarded()) co_return std::nullopt;
-  co_return LibrarySwitch::tryFromJson(json);
+  const StoredRead<StoredJson> json = parseStoredJson(kLibrariesPendingKey, stored);
+  if (!json.hasValue()) {
+    logWarning(u"libraries.pendingUnreadable", {{QStringLiteral("reason"), json.reason()}});
+    co_return std::nullopt;
+  }
+  co_return LibrarySwitch::tryFromJson(json.value());
 }
 
 QCoro::Task<> LibraryRegistryStore::setPendingSwitch(std::optional<LibrarySwitch> request) const {
-  if (!request) {
-    co_await settings_->deleteAppSetting(kLibrariesPendingKey);
-    co_return;
-  }
-  const QString text = QString::fromStdString(request->toJson().dump());
-  co_await settings_->setRawAppSetting(kLibrariesPendingKey, text);
+  std::optional<QString> text;
+  if (request) text = QString::fromStdString(request->toJson().dump());
+  co_await replaceSetting(*settings_, kLibrariesPendingKey, text, isStoredJsonObject);
 }
 
 QCoro::Task<> LibraryRegistryStore::applyPendingSwitch() const {

@@ -29,6 +29,8 @@ class LibraryRegistryStore {
   // The stored active id when it names a record, else "org.default".
   QCoro::Task<QString> activeWorkspaceId() const;
   QCoro::Task<> setActive(QString workspaceId) const;
+  // upsert and remove write the list they hold; a stored registry that couldn't be read is first
+  // copied to "libraries.registry.unreadable.<epoch ms>".
   QCoro::Task<> upsert(LibraryRecord record) const;
   QCoro::Task<> remove(QString workspaceId) const;
 

@@ -25,6 +25,8 @@ StoredRead<QStringList> storedIds(const StoredRead<QString>& text) {
   return StoredRead<QStringList>::of(text.key(), ids);
 }
 
+bool storedIdsReadable(const QString& text) { return storedIds(StoredRead<QString>::of(QString(), text)).hasValue(); }
+
 bool opensFromRecent(const ServiceWorkflowState& workflow) {
   return workflow.activeCollection && workflow.activeCollection->kind == WorkflowCollectionKind::category &&
          workflow.activeCollection->id == u"recent";
@@ -53,6 +55,7 @@ QCoro::Task<> RecentPresentationsController::load(std::shared_ptr<RecentPresenta
       const StoredRead<QString> text = co_await readSettingText(*self->store_, key);
       const StoredRead<QStringList> stored = storedIds(text);
       if (self->mounted()) noteStoredRead(self->ref_, stored);
+      self->unreadable_ = stored.isUnreadable();
       const QStringList ids = stored.require();
       if (self->mounted()) {
         QStringList merged = self->state();
@@ -87,13 +90,19 @@ QCoro::Task<> RecentPresentationsController::persist(std::shared_ptr<RecentPrese
   if (!self) co_return;
   std::shared_ptr<LoadOutcome> loaded = self->loaded_;
   co_await loaded->completed();
-  if (loaded->failed() || !self->mounted() || !self->store_) co_return;
+  // After a read that failed the list the store holds stays; text that couldn't be read is
+  // replaced by the operator's next open, with a copy kept.
+  if ((loaded->failed() && !self->unreadable_) || !self->mounted() || !self->store_) co_return;
   Json array = Json::array();
   for (const QString& id : self->state()) array.push_back(id.toStdString());
   const QString key = workspaceSettingKey(kRecentPresentationsKey, self->workspaceId_);
   const QString text = QString::fromStdString(array.dump());
   try {
-    co_await self->store_->setRawAppSetting(key, text);
+    co_await replaceSetting(*self->store_, key, text, storedIdsReadable);
+    if (self->unreadable_ && self->mounted()) {
+      self->unreadable_ = false;
+      noteStoredRead(self->ref_, StoredRead<QStringList>::of(key, self->state()));
+    }
   } catch (...) {
     logError(u"recentPresentations.saveFailed", std::current_exception());
   }
@@ -120,6 +129,14 @@ AsyncValue<QList<ContentPresentation>> recentPresentationsOf(Ref& ref) {
   using Result = AsyncValue<QList<ContentPresentation>>;
   const AsyncValue<bool> ready = ref.watch(recentReadyProvider);
   if (ready.isLoading()) return Result::loading();
+  const QString key = workspaceSettingKey(kRecentPresentationsKey,
+                                          ref.watch(currentWorkspaceScopeProvider.select(settingsWorkspaceIdFor)));
+  const QString problem =
+      ref.watch(storedReadProblemsProvider.select([key](const QMap<QString, QString>& problems) { return problems.value(key); }));
+  if (!problem.isEmpty())
+    return Result::error(std::make_exception_ptr(std::runtime_error(
+        (problem + QStringLiteral("\nThe next presentation you open starts the list again; the stored one is kept aside."))
+            .toStdString())));
   const QStringList ids = ref.watch(recentPresentationIdsProvider);
   const AsyncValue<QList<ContentPresentation>> listed = ref.watch(presentationsOfTypesProvider(allPresentationTypes()));
   if (const AsyncError* error = listed.error()) return Result::error(error->exception);

@@ -19,7 +19,8 @@ QStringList withRecentFirst(const QStringList& ids, const QString& id);
 
 // The ten presentations opened last in one workspace, most recent first, kept in its settings.
 // Read and write failures are logged; the list in memory stays. After a failed read nothing is
-// written, so that a list the store still holds is not replaced by a shorter one.
+// written, so that a list the store still holds is not replaced by a shorter one; stored text
+// that isn't a list of ids is shown as unreadable and copied aside by the next save.
 // Thread affinity: the UI thread.
 class RecentPresentationsController : public StateController<QStringList>,
                                       public std::enable_shared_from_this<RecentPresentationsController> {
@@ -40,6 +41,7 @@ class RecentPresentationsController : public StateController<QStringList>,
   std::optional<QString> workspaceId_;
   std::shared_ptr<AppSettingsStore> store_;
   std::shared_ptr<LoadOutcome> loaded_ = std::make_shared<LoadOutcome>();
+  bool unreadable_ = false;  // the stored text isn't a list of ids: the next save keeps it aside
 };
 
 std::shared_ptr<RecentPresentationsController> makeRecentPresentationsController(Ref& ref);

@@ -167,6 +167,9 @@ void retryCollectionItems(ProviderContainer& container, const WorkflowCollection
       container.invalidate(tivroPlaylistEntriesProvider(collection.id));
       return;
     case WorkflowCollectionKind::category:
+      // The recent list reads its stored row again.
+      if (LibraryCategory::fromId(collection.id) == LibraryCategory(LibraryCategory::recent))
+        container.invalidate(recentPresentationIdsProvider);
       if (const auto types = sidebarCategoryTypes(collection)) container.invalidate(presentationsOfTypesProvider(*types));
       return;
     case WorkflowCollectionKind::service:
