@@ -1,10 +1,14 @@
 #include "scene/drawn_scene_painter.h"
 
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <set>
 
 #include "scene/drawn_layout.h"
 #include "scene/drawn_text.h"
@@ -124,21 +128,71 @@ void paintTextLayer(QPainter& painter, const DrawnScene& scene, const RectF& can
 
 }  // namespace
 
-QImage DrawnPictureFiles::picture(const QString& path) {
-  for (auto it = kept_.begin(); it != kept_.end(); ++it) {
-    if (it->first != path) continue;
-    kept_.splice(kept_.begin(), kept_, it);
-    return kept_.front().second;
-  }
+QImage readDrawnPicture(const QString& path) {
   QImageReader reader(path);
   reader.setAutoTransform(false);
   const QSize size = reader.size();
   if (size.isValid() && (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)) {
     reader.setScaledSize(size.scaled(kMaxPictureSide, kMaxPictureSide, Qt::KeepAspectRatio));
   }
-  QImage image = reader.read();
+  const QImage image = reader.read();
   if (image.isNull()) return {};
-  image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+  return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+}
+
+struct DrawnPicturesDecodedAside::Core {
+  std::function<void()> arrived;
+  int keep = 8;
+  std::mutex mutex;
+  bool alive = true;  // read and cleared on the application's thread only
+  std::list<std::pair<QString, QImage>> kept;  // most recent first; null: cannot be read
+  std::set<QString> decoding;
+};
+
+DrawnPicturesDecodedAside::DrawnPicturesDecodedAside(std::function<void()> arrived, int keep)
+    : core_(std::make_shared<Core>()) {
+  core_->arrived = std::move(arrived);
+  core_->keep = std::max(1, keep);
+}
+
+DrawnPicturesDecodedAside::~DrawnPicturesDecodedAside() { core_->alive = false; }
+
+QImage DrawnPicturesDecodedAside::picture(const QString& path) {
+  std::lock_guard lock(core_->mutex);
+  for (auto it = core_->kept.begin(); it != core_->kept.end(); ++it) {
+    if (it->first != path) continue;
+    core_->kept.splice(core_->kept.begin(), core_->kept, it);
+    return core_->kept.front().second;
+  }
+  if (!core_->decoding.insert(path).second) return {};
+  QThreadPool::globalInstance()->start([core = core_, path] {
+    const QImage image = readDrawnPicture(path);
+    {
+      std::lock_guard lock(core->mutex);
+      core->decoding.erase(path);
+      core->kept.emplace_front(path, image);
+      while (int(core->kept.size()) > core->keep) core->kept.pop_back();
+    }
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application) return;
+    QMetaObject::invokeMethod(
+        application,
+        [core] {
+          if (core->alive && core->arrived) core->arrived();
+        },
+        Qt::QueuedConnection);
+  });
+  return {};
+}
+
+QImage DrawnPictureFiles::picture(const QString& path) {
+  for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+    if (it->first != path) continue;
+    kept_.splice(kept_.begin(), kept_, it);
+    return kept_.front().second;
+  }
+  QImage image = readDrawnPicture(path);
+  if (image.isNull()) return {};
   kept_.emplace_front(path, image);
   while (int(kept_.size()) > std::max(1, keep_)) kept_.pop_back();
   return image;

@@ -9,7 +9,9 @@
 #include <QImage>
 #include <QSizeF>
 #include <QString>
+#include <functional>
 #include <list>
+#include <memory>
 #include <utility>
 
 #include "scene/drawn_scene.h"
@@ -36,6 +38,27 @@ class DrawnPictureFiles final : public DrawnPictureSource {
  private:
   int keep_;
   std::list<std::pair<QString, QImage>> kept_;  // most recent first
+};
+
+// A picture file read as the engine reads it (no orientation applied, at most the engine's largest
+// texture); null when it cannot be read. Any thread.
+QImage readDrawnPicture(const QString& path);
+
+// Pictures decoded on the thread pool, for a painter on the UI thread (made and used there): a
+// picture not decoded yet is null until it has arrived, when `arrived` runs on the UI thread. A
+// file that cannot be read stays null. The most recently used few are kept.
+class DrawnPicturesDecodedAside final : public DrawnPictureSource {
+ public:
+  explicit DrawnPicturesDecodedAside(std::function<void()> arrived, int keep = 8);
+  ~DrawnPicturesDecodedAside() override;
+  DrawnPicturesDecodedAside(const DrawnPicturesDecodedAside&) = delete;
+  DrawnPicturesDecodedAside& operator=(const DrawnPicturesDecodedAside&) = delete;
+
+  QImage picture(const QString& path) override;
+
+ private:
+  struct Core;
+  std::shared_ptr<Core> core_;
 };
 
 // Draws `scene` over what the painter holds, into a target of `size` (its canvas letterboxed

@@ -1,8 +1,8 @@
 // The projector shows what the operator's monitor, NDI and the remote show: on a virtual X
 // server, each audience state of a table goes to the engine's own window over the second display,
-// and its pixels are compared with the toolkit's own frame of the same scene (the frame the
-// monitors draw), and with the frames NDI and the remote send. The outer tests start the server;
-// the inner one runs in a child on it.
+// and its pixels are compared with the toolkit's own frame of the same scene, with the outputs
+// panel's monitor of it, and with the frames NDI and the remote send. The outer tests start the
+// server; the inner one runs in a child on it.
 #include <gtest/gtest.h>
 
 #include <QPainter>
@@ -80,12 +80,12 @@ struct ProjectorRig {
   // The frame renderer as the program binds it.
   test::NativeHostOnScreen host{true, false,
                                 {audienceLayerProvider.overrideWith([this](Ref&) { return layers; }),
-                                 audienceSceneFrameRendererOverride()}};
+                                 audienceSceneFrameRendererOverride(), audienceSceneMonitorPainterOverride()}};
   std::unique_ptr<ToolkitManagedOutputFrameRenderer> toolkit =
       std::make_unique<ToolkitManagedOutputFrameRenderer>(host.container->read(slideCanvasServicesProvider));
   // The outputs panel's monitor of the audience, as the panel sets it up.
-  std::unique_ptr<ManagedOutputSceneCanvasWidget> monitor =
-      std::make_unique<ManagedOutputSceneCanvasWidget>(host.container->read(slideCanvasServicesProvider));
+  std::unique_ptr<ManagedOutputSceneCanvasWidget> monitor = std::make_unique<ManagedOutputSceneCanvasWidget>(
+      host.container->read(slideCanvasServicesProvider), nullptr, host.container->read(audienceMonitorPainterProvider));
 
   PresentationRuntimeController& runtime() { return host.container->read(presentationRuntimeProvider.controller()); }
   void setLayers(AudienceLayerState state) { layers->setState(std::move(state)); }
@@ -203,6 +203,8 @@ FlatDifference flatDifferenceOf(const QImage& a, const QImage& b) {
 struct AudienceCase {
   QString name;
   std::function<void(ProjectorRig&)> apply;
+  // The monitor shows the scene's video as a still, drawn with the toolkit's views.
+  bool monitorShowsStill = false;
 };
 
 std::vector<AudienceCase> audienceCases() {
@@ -266,7 +268,8 @@ std::vector<AudienceCase> audienceCases() {
                      Slide video = wordsSlide("video", 0xFF1E40B0);
                      video.background.videoPath = rig.media.clip;
                      live(video)(rig);
-                   }});
+                   },
+                   true});
   cases.push_back({QStringLiteral("rotated-shape-and-picture"), [live](ProjectorRig& rig) {
                      Slide slide = test::colourSlide("rotated", 0xFF203040);
                      ShapeSlideElement shape;
@@ -306,9 +309,9 @@ TEST(ProjectorOnXvfb, EveryAudienceStateLooksAsTheToolkitFrameOfIt) {
 
   for (const AudienceCase& audience : audienceCases()) {
     audience.apply(rig);
-    // All settle: the engine once its transition has played, the toolkit once its pictures are
-    // decoded. The pictures must then agree twice in a row. NDI's frame, the projector's scene
-    // drawn, agrees more closely still.
+    // All settle: the engine once its transition has played, the toolkit and the monitor once
+    // their pictures are decoded. The pictures must then agree twice in a row. NDI's frame and the
+    // monitor's, the projector's scene drawn, agree more closely still.
     test::waitUntil([] { return false; }, 800ms);
     Difference difference, onMonitor, onNdi;
     QImage projector, toolkit, monitor, ndi;
@@ -324,7 +327,8 @@ TEST(ProjectorOnXvfb, EveryAudienceStateLooksAsTheToolkitFrameOfIt) {
       difference = differenceOf(projector, toolkit);
       onMonitor = differenceOf(shrunk(projector, kMonitorSize), monitor);
       onNdi = differenceOf(projector, ndi);
-      agreeing = agree(difference) && agree(onMonitor) && agreeClosely(onNdi) ? agreeing + 1 : 0;
+      const bool monitorAgrees = audience.monitorShowsStill ? agree(onMonitor) : agreeClosely(onMonitor);
+      agreeing = agree(difference) && monitorAgrees && agreeClosely(onNdi) ? agreeing + 1 : 0;
       return agreeing >= 2;
     }, 10s);
     EXPECT_LT(difference.mean, 0.01) << audience.name.toStdString();
@@ -332,9 +336,11 @@ TEST(ProjectorOnXvfb, EveryAudienceStateLooksAsTheToolkitFrameOfIt) {
     EXPECT_LT(onNdi.mean, 0.001) << audience.name.toStdString() << " over NDI";
     EXPECT_LT(onNdi.worstTile, 0.005) << audience.name.toStdString() << ": a part looks different over NDI";
     EXPECT_LE(flatDifferenceOf(projector, ndi).worst, 2) << audience.name.toStdString() << " over NDI";
-    EXPECT_LT(onMonitor.mean, 0.01) << audience.name.toStdString() << " on the monitor";
-    EXPECT_LT(onMonitor.worstTile, 0.1) << audience.name.toStdString() << ": a part looks different on the monitor";
-    std::printf("%-34s mean difference %.3f %%, worst tile %.2f %%; monitor %.3f %%, %.2f %%; NDI %.4f %%, %.3f %%\n",
+    EXPECT_LT(onMonitor.mean, audience.monitorShowsStill ? 0.01 : 0.001)
+        << audience.name.toStdString() << " on the monitor";
+    EXPECT_LT(onMonitor.worstTile, audience.monitorShowsStill ? 0.1 : 0.005)
+        << audience.name.toStdString() << ": a part looks different on the monitor";
+    std::printf("%-34s mean difference %.3f %%, worst tile %.2f %%; monitor %.4f %%, %.3f %%; NDI %.4f %%, %.3f %%\n",
                 qPrintable(audience.name), difference.mean * 100, difference.worstTile * 100, onMonitor.mean * 100,
                 onMonitor.worstTile * 100, onNdi.mean * 100, onNdi.worstTile * 100);
     if (!test::screenshotFolder().isEmpty()) {
@@ -421,11 +427,11 @@ TEST(ProjectorOnXvfb, ACrossFadeKeepsWhatBothSlidesShowAndTheMonitorFadesAlike) 
     return shot;
   };
   const QImage fromShot = settled(kFrom);
-  const QImage fromMonitor = rig.toolkitFrame();
+  const QImage fromMonitor = rig.monitorFrame(QSize(1920, 1080));
   // The still pictures of both ends, and which pixels they share.
   test::putLive(*rig.host.container, to);
   const QImage toShot = settled(kTo);
-  const QImage toMonitor = rig.toolkitFrame();
+  const QImage toMonitor = rig.monitorFrame(QSize(1920, 1080));
   std::vector<QPoint> shared;
   for (int y = 0; y < 1080; y += 3) {
     for (int x = 0; x < 1920; x += 3) {
@@ -465,8 +471,8 @@ TEST(ProjectorOnXvfb, ACrossFadeKeepsWhatBothSlidesShowAndTheMonitorFadesAlike) 
         paintFadeFrame(painter, QRectF(0, 0, 1920, 1080), fromMonitor, toMonitor, p);
         painter.end();
         const Difference difference = differenceOf(shot, monitor);
-        EXPECT_LT(difference.mean, 0.01) << "at " << p;
-        EXPECT_LT(difference.worstTile, 0.1) << "at " << p;
+        EXPECT_LT(difference.mean, 0.001) << "at " << p;
+        EXPECT_LT(difference.worstTile, 0.005) << "at " << p;
         std::printf("cross-fade at %.2f: shared pixels within %d, monitor mean difference %.3f %%, worst tile %.2f %%\n",
                     p, worst, difference.mean * 100, difference.worstTile * 100);
         if (!test::screenshotFolder().isEmpty()) {

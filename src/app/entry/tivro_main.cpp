@@ -261,6 +261,8 @@ void runMainWindow(EngineInstance& engine, TivroMainOptions options) {
       nativeAudiencePlatformsProvider.overrideWithValue(defaultNativeAudiencePlatforms(engine.appMessenger())));
   // NDI and the remote picture the audience scene the projector draws, from the same layout.
   options.boot.extraOverrides.push_back(audienceSceneFrameRendererOverride());
+  // So do the outputs panel's monitors of the audience.
+  options.boot.extraOverrides.push_back(audienceSceneMonitorPainterOverride());
   // The outputs close inside the shell's close sequence; no main window lifecycle is installed.
   options.boot.extraOverrides.push_back(shellOutputWindowsOverride());
   options.boot.extraOverrides.push_back(songWordsModeOverride());

@@ -4,9 +4,16 @@
 
 namespace tivro {
 
-ManagedOutputSceneCanvasWidget::ManagedOutputSceneCanvasWidget(const SlideCanvasServices& services, QWidget* parent)
+ManagedOutputSceneCanvasWidget::ManagedOutputSceneCanvasWidget(const SlideCanvasServices& services, QWidget* parent,
+                                                               const AudienceMonitorPainterFactory& painter)
     : QWidget(parent), media_(services) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  if (painter) {
+    painter_ = painter([this] {
+      drawn_.reset();
+      update();
+    });
+  }
   connect(&media_, &AudienceLayerMedia::changed, this, qOverload<>(&QWidget::update));
   fadeFrames_.setInterval(16);
   connect(&fadeFrames_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
@@ -22,10 +29,27 @@ void ManagedOutputSceneCanvasWidget::setInputs(ManagedOutputSceneCanvasInputs in
     fadeFrames_.start();
   }
   inputs_ = std::move(inputs);
+  drawn_.reset();
   update();
 }
 
+void ManagedOutputSceneCanvasWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  drawn_.reset();
+}
+
+const std::optional<QImage>& ManagedOutputSceneCanvasWidget::drawnPicture() {
+  const qreal ratio = devicePixelRatioF();
+  if (drawn_ && *drawn_ && (*drawn_)->devicePixelRatio() != ratio) drawn_.reset();
+  if (!drawn_) {
+    drawn_.emplace();
+    if (painter_ && inputs_.scene && !rect().isEmpty()) *drawn_ = painter_->picture(*inputs_.scene, size(), ratio);
+  }
+  return *drawn_;
+}
+
 QImage ManagedOutputSceneCanvasWidget::picture() {
+  if (const std::optional<QImage>& drawn = drawnPicture()) return *drawn;
   const qreal ratio = devicePixelRatioF();
   QImage image((QSizeF(size()) * ratio).toSize(), QImage::Format_RGB32);
   image.setDevicePixelRatio(ratio);
@@ -44,6 +68,10 @@ void ManagedOutputSceneCanvasWidget::paintEvent(QPaintEvent*) {
     }
     fadeFrames_.stop();
     fadeFrom_ = {};
+  }
+  if (const std::optional<QImage>& drawn = drawnPicture()) {
+    painter.drawImage(QRectF(rect()), *drawn);
+    return;
   }
   ManagedOutputSceneCanvas::paint(painter, QRectF(rect()), inputs_, media_);
 }

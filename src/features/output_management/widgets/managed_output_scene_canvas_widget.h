@@ -1,11 +1,13 @@
 #pragma once
 // ManagedOutputSceneCanvas on screen: paints its scene into its whole rectangle and repaints
-// when media arrive or videos advance. A new activation that fades in on the projector fades in
-// here too, from the picture shown before.
+// when media arrive or videos advance. Given a monitor painter, the audience scenes it can draw
+// are its pictures, the projector's own, and the canvas draws only the rest. A new activation
+// that fades in on the projector fades in here too, from the picture shown before.
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
+#include "features/output_management/services/audience_monitor_painter.h"
 #include "features/output_management/ui/audience_layer_media.h"
 #include "features/output_management/ui/managed_output_scene_canvas.h"
 
@@ -15,20 +17,27 @@ class ManagedOutputSceneCanvasWidget : public QWidget {
   Q_OBJECT
 
  public:
-  explicit ManagedOutputSceneCanvasWidget(const SlideCanvasServices& services, QWidget* parent = nullptr);
+  explicit ManagedOutputSceneCanvasWidget(const SlideCanvasServices& services, QWidget* parent = nullptr,
+                                          const AudienceMonitorPainterFactory& painter = {});
 
   void setInputs(ManagedOutputSceneCanvasInputs inputs);
   const ManagedOutputSceneCanvasInputs& inputs() const { return inputs_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // The scene now, finished, at the widget's size.
   QImage picture();
+  // The monitor painter's picture of the scene now, none where the canvas draws it.
+  const std::optional<QImage>& drawnPicture();
 
   ManagedOutputSceneCanvasInputs inputs_;
   AudienceLayerMedia media_;
+  std::unique_ptr<AudienceMonitorPainter> painter_;
+  // The painter's last answer, until the scene, the size or its pictures change.
+  std::optional<std::optional<QImage>> drawn_;
   // While a fade plays: the picture it starts from, its clock and length.
   QImage fadeFrom_;
   QElapsedTimer fadeClock_;

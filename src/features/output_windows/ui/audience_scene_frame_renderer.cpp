@@ -21,31 +21,45 @@ bool textsWithoutSlide(const ManagedOutputScene& scene, const std::optional<Mana
 AudienceSceneFrameRenderer::AudienceSceneFrameRenderer(std::shared_ptr<ToolkitManagedOutputFrameRenderer> toolkit)
     : toolkit_(std::move(toolkit)) {}
 
+std::optional<std::vector<DrawnScene>> projectorLayersOf(const ManagedOutputScene& scene, bool playsVideo,
+                                                         QSizeF size, VovazovorSceneBuilder& builder) {
+  const std::optional<ManagedOutputScene> shown = nativeAudienceSceneOf(scene);
+  if (scene.kind == ManagedOutputSceneKind::stageConfidence || playsVideo || textsWithoutSlide(scene, shown)) {
+    return std::nullopt;
+  }
+  const AudienceScene audience = buildAudienceScene(audienceSceneInputsOf(shown, size, {}), builder);
+  // Bottom first, as the projector stacks them.
+  std::vector<DrawnScene> layers;
+  if (audience.media) layers.push_back(*audience.media);
+  layers.push_back(audience.slide ? builder.buildScene(*audience.slide) : VovazovorSceneBuilder::buildEmptyScene());
+  if (std::optional<DrawnScene> overlay = audience.overlay()) layers.push_back(std::move(*overlay));
+  return layers;
+}
+
+void paintProjectorLayers(QPainter& painter, QSizeF size, const std::vector<DrawnScene>& layers,
+                          DrawnPictureSource& pictures) {
+  painter.fillRect(QRectF(QPointF(), size), Qt::black);
+  for (const DrawnScene& drawn : layers) paintDrawnScene(painter, size, drawn, pictures);
+}
+
 QCoro::Task<std::optional<ManagedOutputFrame>> AudienceSceneFrameRenderer::renderSceneFrame(
     std::optional<ManagedOutputScene> scene, SceneFrameOptions options) {
   if (!scene) co_return std::nullopt;
-  const std::optional<ManagedOutputScene> shown = nativeAudienceSceneOf(scene);
+  const QSizeF size = options.logicalSize.value_or(kDefaultOutputFrameSize);
   // Videos that play in the frame are the toolkit's players.
   const bool playsVideo = !options.preferNativeVideoPaths && audienceSceneHasVideoContent(scene);
-  if (scene->kind == ManagedOutputSceneKind::stageConfidence || playsVideo || textsWithoutSlide(*scene, shown)) {
+  std::optional<std::vector<DrawnScene>> layers = projectorLayersOf(*scene, playsVideo, size, builder_);
+  if (!layers) {
     QCoro::Task<std::optional<ManagedOutputFrame>> toolkit = toolkit_->renderSceneFrame(std::move(scene), options);
     std::optional<ManagedOutputFrame> frame = co_await std::move(toolkit);
     co_return frame;
   }
-  const QSizeF size = options.logicalSize.value_or(kDefaultOutputFrameSize);
-  const AudienceScene audience = buildAudienceScene(audienceSceneInputsOf(shown, size, {}), builder_);
-  // Bottom first, as the projector stacks them: the media layer, the slide, the cards.
-  std::vector<DrawnScene> scenes;
-  if (audience.media) scenes.push_back(*audience.media);
-  scenes.push_back(audience.slide ? builder_.buildScene(*audience.slide) : VovazovorSceneBuilder::buildEmptyScene());
-  if (std::optional<DrawnScene> overlay = audience.overlay()) scenes.push_back(std::move(*overlay));
   const std::shared_ptr<DrawnPictureFiles> pictures = pictures_;
-  const FrameContent content = [scenes = std::move(scenes), pictures](QPainter& painter, const QRectF& box,
-                                                                      SlideCanvasMedia&) {
-    painter.fillRect(box, Qt::black);
+  const FrameContent content = [layers = std::move(*layers), pictures](QPainter& painter, const QRectF& box,
+                                                                       SlideCanvasMedia&) {
     painter.save();
     painter.translate(box.topLeft());
-    for (const DrawnScene& drawn : scenes) paintDrawnScene(painter, box.size(), drawn, *pictures);
+    paintProjectorLayers(painter, box.size(), layers, *pictures);
     painter.restore();
   };
   QCoro::Task<std::optional<ManagedOutputFrame>> rendering =
@@ -60,10 +74,39 @@ QCoro::Task<std::optional<ManagedOutputFrame>> AudienceSceneFrameRenderer::rende
   co_return frame;
 }
 
+AudienceSceneMonitorPainter::AudienceSceneMonitorPainter(std::function<void()> arrived)
+    : pictures_(std::move(arrived)) {}
+
+std::optional<QImage> AudienceSceneMonitorPainter::picture(const ManagedOutputScene& scene, QSize size, qreal ratio) {
+  if (size.isEmpty() || !(ratio > 0)) return std::nullopt;
+  // The scene as an output of the monitor's shape would show it, at the frames' size.
+  const QSizeF logical = QSizeF(size).scaled(kDefaultOutputFrameSize, Qt::KeepAspectRatio);
+  const std::optional<std::vector<DrawnScene>> layers =
+      projectorLayersOf(scene, audienceSceneHasVideoContent(scene), logical, builder_);
+  if (!layers) return std::nullopt;
+  // Drawn as large as the projector's frame and shrunk, as a picture of the projector would be:
+  // glyphs drawn straight at a monitor's few pixels cover them otherwise.
+  QImage frame(logical.toSize(), QImage::Format_RGB32);
+  QPainter painter(&frame);
+  paintProjectorLayers(painter, logical, *layers, pictures_);
+  painter.end();
+  QImage image = frame.scaled((QSizeF(size) * ratio).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  image.setDevicePixelRatio(ratio);
+  return image;
+}
+
 Override audienceSceneFrameRendererOverride() {
   return managedOutputFrameRendererProvider.overrideWith([](Ref& ref) -> std::shared_ptr<ManagedOutputFrameRenderer> {
     return std::make_shared<AudienceSceneFrameRenderer>(
         std::make_shared<ToolkitManagedOutputFrameRenderer>(ref.read(slideCanvasServicesProvider)));
+  });
+}
+
+Override audienceSceneMonitorPainterOverride() {
+  return audienceMonitorPainterProvider.overrideWith([](Ref&) -> AudienceMonitorPainterFactory {
+    return [](std::function<void()> arrived) -> std::unique_ptr<AudienceMonitorPainter> {
+      return std::make_unique<AudienceSceneMonitorPainter>(std::move(arrived));
+    };
   });
 }
 

@@ -76,8 +76,9 @@ OffAirContent offAirContent(const QString& roleLabel, const std::optional<Output
   return {OffAirContent::Kind::noDisplay, QStringLiteral("No display assigned"), QStringLiteral("Assign display")};
 }
 
-OutputMonitorPicture::OutputMonitorPicture(const SlideCanvasServices& services, ManagedOutputRole role, QWidget* parent)
-    : Za4Widget(parent), role_(role), canvas_(new ManagedOutputSceneCanvasWidget(services, this)),
+OutputMonitorPicture::OutputMonitorPicture(const SlideCanvasServices& services, ManagedOutputRole role,
+                                           const AudienceMonitorPainterFactory& painter, QWidget* parent)
+    : Za4Widget(parent), role_(role), canvas_(new ManagedOutputSceneCanvasWidget(services, this, painter)),
       bar_(new MonitorProgressBar(this)) {
   canvas_->hide();
   bar_->hide();

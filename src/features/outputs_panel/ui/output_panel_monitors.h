@@ -3,6 +3,7 @@
 // it is off air, and the picture area that draws a scene or a message over black.
 #include "features/output_management/models/managed_output_scene.h"
 #include "features/output_management/models/output_management_state.h"
+#include "features/output_management/services/audience_monitor_painter.h"
 #include "features/outputs_panel/models/outputs_panel_data.h"
 #include "ui/za4/za4_widget.h"
 
@@ -41,7 +42,9 @@ OffAirContent offAirContent(const QString& roleLabel, const std::optional<Output
 class OutputMonitorPicture : public Za4Widget {
   Q_OBJECT
  public:
-  OutputMonitorPicture(const SlideCanvasServices& services, ManagedOutputRole role, QWidget* parent = nullptr);
+  // `painter` draws the audience scenes it can stand for, as the projector does.
+  OutputMonitorPicture(const SlideCanvasServices& services, ManagedOutputRole role,
+                       const AudienceMonitorPainterFactory& painter = {}, QWidget* parent = nullptr);
   // `progress` draws a thin bar along the bottom (0..1).
   void showScene(const std::optional<ManagedOutputScene>& scene, std::optional<double> progress = std::nullopt);
   // The message is set up by `configure` after it has been reset; the same `key` as the message

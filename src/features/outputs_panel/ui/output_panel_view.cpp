@@ -2,6 +2,7 @@
 
 #include "features/media_library/ui/za4_audio_section.h"
 
+#include "features/output_management/services/audience_monitor_painter.h"
 #include "features/output_management/state/audience_layer_controller.h"
 #include "features/outputs_panel/ui/output_panel_black.h"
 #include "features/outputs_panel/ui/output_panel_monitors.h"
@@ -146,8 +147,9 @@ Za4OutputInspector::Za4OutputInspector(ProviderContainer& container, InspectorCo
   column->addWidget(header);
 
   // 2-4. Monitors
-  audiencePicture_ = new OutputMonitorPicture(services, ManagedOutputRole::audience);
-  previewPicture_ = new OutputMonitorPicture(services, ManagedOutputRole::audience);
+  const AudienceMonitorPainterFactory audiencePainter = container.read(audienceMonitorPainterProvider);
+  audiencePicture_ = new OutputMonitorPicture(services, ManagedOutputRole::audience, audiencePainter);
+  previewPicture_ = new OutputMonitorPicture(services, ManagedOutputRole::audience, audiencePainter);
   stagePicture_ = new OutputMonitorPicture(services, ManagedOutputRole::stage);
   audience_ = makeMonitor(QStringLiteral("Audience"), audiencePicture_, content_);
   preview_ = makeMonitor(QStringLiteral("Preview"), previewPicture_, content_);
