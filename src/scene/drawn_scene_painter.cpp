@@ -1,7 +1,6 @@
 #include "scene/drawn_scene_painter.h"
 
 #include <QCoreApplication>
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QThreadPool>
@@ -11,6 +10,7 @@
 #include <set>
 
 #include "scene/drawn_layout.h"
+#include "scene/drawn_pictures.h"
 #include "scene/drawn_text.h"
 
 namespace tivro {
@@ -128,17 +128,7 @@ void paintTextLayer(QPainter& painter, const DrawnScene& scene, const RectF& can
 
 }  // namespace
 
-QImage readDrawnPicture(const QString& path) {
-  QImageReader reader(path);
-  reader.setAutoTransform(false);
-  const QSize size = reader.size();
-  if (size.isValid() && (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)) {
-    reader.setScaledSize(size.scaled(kMaxPictureSide, kMaxPictureSide, Qt::KeepAspectRatio));
-  }
-  const QImage image = reader.read();
-  if (image.isNull()) return {};
-  return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-}
+QImage readDrawnPicture(const QString& path) { return drawn::DecodeImageFile(path, kMaxPictureSide); }
 
 struct DrawnPicturesDecodedAside::Core {
   std::function<void()> arrived;

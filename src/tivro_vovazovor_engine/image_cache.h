@@ -9,20 +9,16 @@
 #include <optional>
 #include <set>
 
+#include "scene/drawn_pictures.h"
+
 namespace tivro_vovazovor_engine {
 
 inline constexpr quint64 kQualityImageBudget = 536870912;  // 512 MiB
 inline constexpr quint64 kBalancedImageBudget = 268435456;
 inline constexpr quint64 kLowSpecImageBudget = 134217728;
 
-// Decodes the first frame of a local file, as stored (no orientation), premultiplied; a picture
-// larger than `maxSide` on either axis is scaled down to fit, and with a `cover` size it comes
-// out as ScaledToCover would give it, read at that size where the format can (a photo's
-// decoder then skips most of its pixels). Null when it cannot be read.
-QImage DecodeImageFile(const QString& path, int maxSide, QSize cover = {});
-// Scaled down, keeping its shape, to the smallest size that still covers `target` (unchanged
-// when it is no larger or `target` is empty): a picture is never drawn larger than its target.
-QImage ScaledToCover(QImage image, QSize target);
+using tivro::drawn::DecodeImageFile;
+using tivro::drawn::ScaledToCover;
 
 struct ImageCacheEntry {
   QImage image;

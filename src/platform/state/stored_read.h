@@ -130,7 +130,7 @@ std::optional<StoredJson> requireStoredJson(const QString& key, const std::optio
                                             StoredJson::value_t kind);
 
 // For a reader whose fallback is intended (a cache, a decorative value): logs `event` with the
-// key and the reason, once per key in a run. The stored text itself is never logged.
+// key and the reason, once per key and fault in a run. The stored text itself is never logged.
 void logUnreadableOnce(QStringView event, const QString& key, const QString& reason);
 template <class T>
 void logIfUnreadable(QStringView event, const StoredRead<T>& read) {

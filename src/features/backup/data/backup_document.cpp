@@ -1,10 +1,6 @@
 #include "features/backup/data/backup_document.h"
 
-#include "platform/log/log.h"
 #include "state/settings/app_settings_store.h"
-
-#include <QSet>
-#include <mutex>
 
 namespace tivro {
 
@@ -12,18 +8,8 @@ std::optional<StoredJson> readBackupDocument(const QString& key, const std::opti
   if (!text || text->trimmed().isEmpty()) return std::nullopt;
   const StoredRead<StoredJson> json = parseStoredJson(key, text);
   if (json.hasValue() && json.value().type() == kind) return json.value();
-  // Said once per row and text: the backup reads some of these on every pass.
-  static std::mutex guard;
-  static QSet<size_t> told;
-  const size_t seen = qHash(key + u'\n' + *text);
-  {
-    const std::lock_guard<std::mutex> lock(guard);
-    if (told.contains(seen)) return std::nullopt;
-    told.insert(seen);
-  }
-  logWarning(u"backup.documentUnreadable",
-             {{QStringLiteral("key"), key},
-              {QStringLiteral("reason"), json.hasValue() ? QStringLiteral("another kind of JSON") : json.reason()}});
+  logUnreadableOnce(u"backup.documentUnreadable", key,
+                    json.hasValue() ? QStringLiteral("another kind of JSON") : json.reason());
   return std::nullopt;
 }
 
