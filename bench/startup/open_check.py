@@ -4,17 +4,18 @@
 data folder is made by one start of tivro and filled as startup.py fills it; the check then runs
 on the same SQLite the program links, with the file in the page cache (as at a start right after
 the last) and after the cache was dropped when the bench may do so (as at the first start of the
-day). Median of N runs each. Run under a display, e.g.
+day); then tivro itself starts with the cache dropped, to the window revealed and the shell
+painted. Median of N runs each. Run under a display, e.g.
   xvfb-run -a -s '-screen 0 1920x1080x24' bench/startup/open_check.py build/bench-o2/bin/tivro 15
-Target: a few tens of milliseconds with the file in the cache; above that the first write would
-have to wait for the check instead of the window.
-Measured (O3, SQLite 3.40.1, 10.6 MiB file, load ~21 on 16 cores): 12 ms in the page cache, 110 ms
-after it was dropped; startup.py with the check: revealed 91 ms = 2.60 x bare, shell painted
-120 ms = 3.43 x bare (without it, one run: 74 ms and 97 ms)."""
+The check runs on a connection of its own beside the start's reads, and only the first write
+waits for it, so neither figure of the check should show in the start's.
+Measured (O2, SQLite 3.40.1, 15 cores, load ~1, 7 runs, the build before against this one):
+quick_check 35 ms in the page cache; with the cache dropped, revealed 300 -> 178 ms and shell
+painted 357 -> 314 ms; in the cache (startup.py) shell painted 211 -> 196 ms."""
 import os, shutil, sqlite3, statistics, sys, tempfile, time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from startup import songs_library  # noqa: E402
+from startup import one_run, songs_library  # noqa: E402
 
 
 def check_ms(path):
@@ -55,6 +56,11 @@ def main():
             if not drop_page_cache(path):
                 break
             cold.append(check_ms(path))
+        starts = []
+        for _ in range(runs if cold else 0):
+            drop_page_cache(path)
+            shown, painted, _ = one_run([tivro], os.path.dirname(path))
+            starts.append((shown, painted))
     finally:
         shutil.rmtree(root)
     print(f"library file {size_mib:.1f} MiB (KJV + 1,000 songs), SQLite {sqlite3.sqlite_version}")
@@ -63,6 +69,9 @@ def main():
     if cold:
         print(f"quick_check, page cache dropped:      median {statistics.median(cold):6.1f} ms  "
               f"runs {[round(x, 1) for x in cold]}")
+    if starts:
+        print(f"tivro, page cache dropped:            revealed {statistics.median(s[0] for s in starts):6.0f} ms  "
+              f"shell painted {statistics.median(s[1] for s in starts):6.0f} ms")
     print(f"load: {os.getloadavg()[0]:.2f} {os.getloadavg()[1]:.2f} {os.getloadavg()[2]:.2f}")
 
 

@@ -9,6 +9,7 @@
 #include "features/library_scope/data/library_registry_store.h"
 #include "features/service_workflow/state/recent_presentations_controller.h"
 #include "shared/database/app_database_provider.h"
+#include "shared/database/library_damage.h"
 #include "shared/database/tivro_database.h"
 #include "shared/utils/error_words.h"
 #include "state/boot/startup_providers.h"
@@ -199,6 +200,8 @@ QByteArray journalOfAnUnfinishedChange(const QString& path) {
 struct Damage {
   const char* name;
   std::function<void(const QString& folder)> apply;
+  // False where the start reads none of the damage: only the check at open finds it.
+  bool metByTheStart = true;
 };
 
 const std::vector<Damage>& damages() {
@@ -206,6 +209,14 @@ const std::vector<Damage>& damages() {
       {"a page of slides", [](const QString& f) { corruptRootPage(libraryPath(f), "slides"); }},
       {"a page of playlists", [](const QString& f) { corruptRootPage(libraryPath(f), "playlists"); }},
       {"a page of app_settings", [](const QString& f) { corruptRootPage(libraryPath(f), "app_settings"); }},
+      {"a page of themes, which the start does not read",
+       [](const QString& f) {
+         // A start first, which files the decks added by hand under a presentation: the start
+         // after the damage then has nothing to write.
+         startIn(f).end();
+         corruptRootPage(libraryPath(f), "themes");
+       },
+       false},
       {"an empty file beside the library's other files", [](const QString& f) { writeBytes(libraryPath(f), {}); }},
       {"a file truncated to half",
        [](const QString& f) { writeBytes(libraryPath(f), bytesOf(libraryPath(f)).left(bytesOf(libraryPath(f)).size() / 2)); }},
@@ -237,6 +248,23 @@ const std::vector<Damage>& damages() {
   return all;
 }
 
+// What the operator is told of the damage at a start: the error card when the start's own reads
+// met it, else the notice the shell shows once the check of the file at open has its verdict.
+// Either way nothing can be written to the file afterwards.
+QString damageTold(Start& start) {
+  if (!start.result) return start.error;
+  std::shared_ptr<TivroDatabase> db = start.db();
+  std::optional<SqlDamage> heard;
+  db->onDamage([&heard](const SqlDamage& damage) { heard = damage; });
+  if (!waitUntil([&] { return heard || db->damage(); }, std::chrono::seconds(20))) return {};
+  const SqlDamage damage = heard.value_or(*db->damage());
+  EXPECT_THROW(run(*db, QStringLiteral("INSERT INTO playlists (id, name, workspace_id, created_at, updated_at) "
+                                       "VALUES ('after', 'After', 'org.default', 1, 1)")),
+               SqlError);
+  start.end();
+  return libraryDamageText(damage);
+}
+
 // The copy the error card names ("… is kept at <copy>.").
 QString keptCopyIn(const QString& text) {
   const qsizetype at = text.indexOf(QStringLiteral(" is kept at "));
@@ -262,13 +290,16 @@ TEST(DamagedLibrary, IsReportedAtStartKeptAsFoundAndNeverWrittenTo) {
     }
 
     Start start = startIn(data.path());
-    ASSERT_FALSE(start.result) << "the start went on over a damaged file";
-    EXPECT_TRUE(start.error.startsWith(QStringLiteral("The library file ") + QFileInfo(path).absoluteFilePath() +
-                                       QStringLiteral(" is damaged (")))
-        << start.error.toStdString();
-    EXPECT_TRUE(start.error.contains(QStringLiteral("move the file out of its folder"))) << start.error.toStdString();
-    const QString copy = keptCopyIn(start.error);
-    ASSERT_FALSE(copy.isEmpty()) << start.error.toStdString();
+    if (!damage.metByTheStart) {
+      EXPECT_TRUE(start.result) << "the start met damage it does not read: " << start.error.toStdString();
+    }
+    const QString told = damageTold(start);
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The library file ") + QFileInfo(path).absoluteFilePath() +
+                                QStringLiteral(" is damaged (")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("move the file out of its folder"))) << told.toStdString();
+    const QString copy = keptCopyIn(told);
+    ASSERT_FALSE(copy.isEmpty()) << told.toStdString();
     EXPECT_EQ(sha256Of(copy), fileAsFound) << "the copy is not the file as found";
     if (journalFound) {
       EXPECT_EQ(sha256Of(copy + QStringLiteral("-journal")), journalAsFound) << "the journal as found is not kept";
@@ -278,8 +309,8 @@ TEST(DamagedLibrary, IsReportedAtStartKeptAsFoundAndNeverWrittenTo) {
     // A second start finds it again and still writes nothing.
     const QByteArray afterFirst = sha256Of(path);
     Start again = startIn(data.path());
-    EXPECT_FALSE(again.result);
-    EXPECT_TRUE(again.error.contains(QFileInfo(path).absoluteFilePath())) << again.error.toStdString();
+    const QString toldAgain = damageTold(again);
+    EXPECT_TRUE(toldAgain.contains(QFileInfo(path).absoluteFilePath())) << toldAgain.toStdString();
     EXPECT_EQ(sha256Of(path), afterFirst) << "written to after the damage was found";
   }
 }

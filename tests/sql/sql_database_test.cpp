@@ -2,8 +2,10 @@
 #include "sql/test_tables.h"
 #include "support/test_support.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -360,4 +362,92 @@ TEST(SqlDatabase, TextsOfAResultReadBackAndStayTheirOwn) {
   last += QString(3000, u'z');
   EXPECT_EQ(last, expected[12] + QString(3000, u'z'));
   await(db.close());
+}
+
+namespace {
+QByteArray sha256Of(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256) : QByteArray();
+}
+
+// A file at version 1 with a table of one row that stays sound and one of many pages; with
+// `damaged`, the first page of the second is overwritten with other bytes.
+void writeCheckedFile(const QString& path, bool damaged) {
+  {
+    SqlDatabase db({path, 1, {}, {}});
+    await(db.execute(QStringLiteral("CREATE TABLE kept (x INTEGER)")));
+    await(db.execute(QStringLiteral("INSERT INTO kept VALUES (1)")));
+    await(db.execute(QStringLiteral("CREATE TABLE bulk (x TEXT)")));
+    for (int i = 0; i < 200; ++i)
+      await(db.execute(QStringLiteral("INSERT INTO bulk VALUES (?)"), {QStringLiteral("row %1 ").arg(i).repeated(20)}));
+    await(db.execute(QStringLiteral("PRAGMA user_version = 1")));
+    await(db.close());
+  }
+  if (!damaged) return;
+  SqlDatabase reader({path, 1, {}, {}});
+  const qint64 root = await(reader.select(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'bulk'"))).value(0, 0).integer();
+  const qint64 pageSize = await(reader.select(QStringLiteral("PRAGMA page_size"))).value(0, 0).integer();
+  await(reader.close());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.seek((root - 1) * pageSize));
+  ASSERT_EQ(file.write(QByteArray(pageSize, char(0xA5))), pageSize);
+}
+}  // namespace
+
+// The check of a file at open runs beside the statements: reads go on meanwhile, the first write
+// waits for its verdict, and damage no statement meets is still found and told, with the file as
+// found kept and nothing written to it.
+TEST(SqlDatabase, TheCheckAtOpenHoldsTheFirstWriteAndTellsDamageNoStatementMeets) {
+  for (const bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged ? "damaged" : "sound");
+    TempDatabasePath file;
+    writeCheckedFile(file.path(), damaged);
+    const QByteArray asFound = sha256Of(file.path());
+    SqlDatabase db({file.path(), 1, {}, {}, true});
+    std::optional<SqlDamage> heard;
+    db.onDamage([&heard](const SqlDamage& damage) { heard = damage; });
+
+    EXPECT_EQ(await(db.select(QStringLiteral("SELECT count(*) FROM kept"))).value(0, 0).integer(), 1);
+    if (!damaged) {
+      await(db.execute(QStringLiteral("INSERT INTO kept VALUES (2)")));
+      EXPECT_EQ(await(db.select(QStringLiteral("SELECT count(*) FROM kept"))).value(0, 0).integer(), 2);
+      EXPECT_FALSE(heard);
+      await(db.close());
+      continue;
+    }
+    ASSERT_TRUE(waitUntil([&] { return heard.has_value(); }, std::chrono::seconds(20))) << "the damage was not told";
+    EXPECT_EQ(heard->path, QFileInfo(file.path()).absoluteFilePath());
+    EXPECT_FALSE(heard->message.isEmpty());
+    EXPECT_EQ(sha256Of(heard->keptCopy), asFound) << "the copy is not the file as found";
+    try {
+      await(db.execute(QStringLiteral("INSERT INTO kept VALUES (2)")));
+      ADD_FAILURE() << "a write went through on a damaged file";
+    } catch (const SqlError& e) {
+      EXPECT_TRUE(e.isDamage()) << e.message().toStdString();
+    }
+    await(db.close());
+    EXPECT_EQ(sha256Of(file.path()), asFound) << "the damaged file was written to";
+  }
+}
+
+// A database that goes while its check at open still runs waits for nothing and tells nothing:
+// what was queued fails as closed, or ran before the stop.
+TEST(SqlDatabase, ADatabaseDestroyedWhileItsFileIsCheckedGoesQuietly) {
+  TempDatabasePath file;
+  writeCheckedFile(file.path(), true);
+  bool heard = false;
+  auto db = std::make_unique<SqlDatabase>(SqlDatabaseOptions{file.path(), 1, {}, {}, true});
+  db->onDamage([&heard](const SqlDamage&) { heard = true; });
+  auto read = db->select(QStringLiteral("SELECT count(*) FROM kept"));
+  auto write = db->execute(QStringLiteral("INSERT INTO kept VALUES (2)"));
+  db.reset();
+  try {
+    await(std::move(read));
+  } catch (const SqlError& e) {
+    EXPECT_EQ(e.kind(), SqlErrorKind::closed);
+  }
+  EXPECT_THROW(await(std::move(write)), SqlError);
+  drainEvents();
+  EXPECT_FALSE(heard);
 }

@@ -40,7 +40,15 @@ SqlWork<SqlDone> closeConnection() {
 }  // namespace
 
 SqlCore::SqlCore(SqlDatabaseOptions options)
-    : options_(std::move(options)), replyContext_(std::make_unique<QObject>()) {}
+    : options_(std::move(options)), replyContext_(std::make_unique<QObject>()) {
+  checkRelay_->settle = [this] {
+    const SqlWork<SqlDone> settle = [](SqliteConnection& c) {
+      c.settleCheck();
+      return SqlDone{};
+    };
+    worker_.post(makeSqlJob<SqlDone>(std::make_shared<SqlReply<SqlDone>>(), replyContext_.get(), settle, damage_));
+  };
+}
 
 SqlCore::~SqlCore() { shutdown(); }
 
@@ -104,8 +112,9 @@ QCoro::Task<void> SqlCore::runOpen(std::shared_ptr<OpenAttempt> attempt) {
   try {
     const QString path = options_.path;
     const bool checkFirst = options_.checkFirst;
-    const SqlWork<int> open = [path, checkFirst](SqliteConnection& c) {
-      c.open(path, checkFirst);
+    const std::shared_ptr<CheckRelay> relay = checkRelay_;
+    const SqlWork<int> open = [path, checkFirst, relay](SqliteConnection& c) {
+      c.open(path, checkFirst, [relay] { relay->fire(); });
       return c.userVersion();
     };
     const int stored = co_await submit<int>(open);
@@ -167,12 +176,14 @@ QCoro::Task<void> SqlCore::close() {
     state_ = State::closed;
     watches_.closeAll();
   }
+  checkRelay_->cut();
   worker_.stop();
 }
 
 void SqlCore::shutdown() {
   state_ = State::closed;
   watches_.closeAll();
+  checkRelay_->cut();
   worker_.stop();
 }
 

@@ -11,6 +11,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <mutex>
 #include <unordered_map>
 
 namespace tivro {
@@ -88,6 +89,21 @@ class SqlCore : public std::enable_shared_from_this<SqlCore> {
     std::size_t operator()(const ShapeKey& k) const;
   };
 
+  // Hands the verdict of the file's check at open, from the check's own thread, to the worker,
+  // so that damage it found is told even when nothing is written. Cut before the worker stops.
+  struct CheckRelay {
+    std::mutex mutex;
+    std::function<void()> settle;
+    void fire() {
+      std::lock_guard lock(mutex);
+      if (settle) settle();
+    }
+    void cut() {
+      std::lock_guard lock(mutex);
+      settle = nullptr;
+    }
+  };
+
   void startOpening();
   QCoro::Task<void> runOpen(std::shared_ptr<OpenAttempt> attempt);
 
@@ -100,6 +116,7 @@ class SqlCore : public std::enable_shared_from_this<SqlCore> {
   std::unique_ptr<QObject> replyContext_;
   std::shared_ptr<SqlDamageRelay> damage_ = std::make_shared<SqlDamageRelay>();
   std::shared_ptr<std::atomic<quint64>> stops_ = std::make_shared<std::atomic<quint64>>(0);
+  std::shared_ptr<CheckRelay> checkRelay_ = std::make_shared<CheckRelay>();
   SqlWorker worker_;
 };
 

@@ -68,7 +68,7 @@ QString SqliteConnection::keepCopy(const QString& tag) const {
   return copy;
 }
 
-void SqliteConnection::open(const QString& path, bool checkFirst) {
+void SqliteConnection::open(const QString& path, bool checkFirst, std::function<void()> checked) {
   if (db_) return;
   const QFileInfo file(path);
   if (file.isDir())
@@ -81,11 +81,16 @@ void SqliteConnection::open(const QString& path, bool checkFirst) {
   // Before the first statement: SQLite rolls a journal beside the file back into it at the first
   // read, and a journal that was not the file's own would ruin it, so both are kept as found.
   QString emptyBesideLibrary;
+  // A file with nothing beside it is checked while the reads go on; what SQLite would change on
+  // the first read (a journal rolled back, a log taken in) is checked before anything runs.
+  bool aside = false;
   if (checkFirst && !damage_ && file.exists()) {
     if (file.size() == 0 && folderHoldsOtherFiles(file))
       emptyBesideLibrary = QStringLiteral("the file is empty, but its folder holds a library's other files");
     else if (QFileInfo::exists(path + QStringLiteral("-journal")))
       asFound_ = keepCopy(QStringLiteral("as-found"));
+    else
+      aside = file.size() > 0 && !QFileInfo::exists(path + QStringLiteral("-wal"));
   }
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
@@ -100,7 +105,56 @@ void SqliteConnection::open(const QString& path, bool checkFirst) {
   sqlite3_extended_result_codes(db, 1);
   db_ = db;
   if (damage_) stopWriting();
-  if (checkFirst && !damage_) checkBeforeWriting(emptyBesideLibrary);
+  if (!checkFirst || damage_) return;
+  if (!aside) {
+    checkBeforeWriting(emptyBesideLibrary);
+    return;
+  }
+  std::promise<CheckVerdict> verdict;
+  check_ = verdict.get_future();
+  checkThread_ = std::thread([path = path_, verdict = std::move(verdict), checked = std::move(checked)]() mutable {
+    verdict.set_value(checkAside(path));
+    if (checked) checked();
+  });
+}
+
+SqliteConnection::CheckVerdict SqliteConnection::checkAside(const QString& path) {
+  CheckVerdict verdict;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
+    sqlite3_close(db);
+    return verdict;
+  }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_stmt* statement = nullptr;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &statement, nullptr);
+  if (rc == SQLITE_OK) {
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+      verdict.problems << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+  }
+  if (rc == SQLITE_DONE) {
+    verdict.ran = true;
+  } else if (SqlError(SqlErrorKind::sqlite, {}, sqlite3_extended_errcode(db)).isDamage()) {
+    // A file it cannot read at all is damaged in SQLite's own words.
+    verdict.ran = true;
+    verdict.problems = QStringList{QString::fromUtf8(sqlite3_errmsg(db))};
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return verdict;
+}
+
+void SqliteConnection::settleCheck() {
+  if (!check_.valid()) return;
+  const CheckVerdict verdict = check_.get();
+  if (damage_ || !db_) return;
+  if (!verdict.ran) {
+    // Busy or out of memory there: this connection looks for itself.
+    checkBeforeWriting({});
+    return;
+  }
+  judgeCheck(verdict.problems);
 }
 
 QString SqliteConnection::storageWords(int code, const QString& message) const {
@@ -139,6 +193,10 @@ void SqliteConnection::checkBeforeWriting(const QString& emptyBesideLibrary) {
   const SqlResult found = query(QStringLiteral("PRAGMA quick_check"));
   QStringList problems;
   for (int row = 0; row < found.rowCount(); ++row) problems << found.value(row, 0).text();
+  judgeCheck(problems);
+}
+
+void SqliteConnection::judgeCheck(const QStringList& problems) {
   if (problems != QStringList{QStringLiteral("ok")}) {
     const QString message = problems.mid(0, 3).join(QStringLiteral("; "));
     noticeDamage(SQLITE_CORRUPT, message);
@@ -166,8 +224,10 @@ void SqliteConnection::noticeDamage(int code, const QString& message) {
   if (db_) stopWriting();
 }
 
-void SqliteConnection::refuseWritesIfDamaged(sqlite3_stmt* statement) const {
-  if (!damage_ || sqlite3_stmt_readonly(statement)) return;
+void SqliteConnection::refuseWritesIfDamaged(sqlite3_stmt* statement) {
+  if (sqlite3_stmt_readonly(statement)) return;
+  settleCheck();
+  if (!damage_) return;
   throw SqlError(SqlErrorKind::sqlite, QStringLiteral("The library file is damaged; nothing more is written to it."),
                  SQLITE_CORRUPT);
 }
@@ -184,6 +244,9 @@ void SqliteConnection::close() {
     sqlite3_close_v2(db_);
     db_ = nullptr;
   }
+  // A verdict not taken yet is dropped: the next open checks again.
+  if (checkThread_.joinable()) checkThread_.join();
+  check_ = {};
 }
 
 int SqliteConnection::userVersion() {

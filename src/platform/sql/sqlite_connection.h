@@ -4,8 +4,12 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
+#include <future>
 #include <optional>
+#include <thread>
 #include <utility>
 
 struct sqlite3;
@@ -41,8 +45,15 @@ class SqliteConnection {
   // is copied aside with it before the first statement, an empty file in a folder that holds
   // other files is damaged, and `PRAGMA quick_check` must pass. Damage found so throws a
   // damage error, and the copy kept is of the file as found.
-  void open(const QString& path, bool checkFirst = false);
+  // A library of its own (no journal beside it) is checked on a thread of its own while reads
+  // go on: the first statement that writes waits for the verdict, so the check never delays
+  // what only reads. `checked` is called on that thread once the verdict is in; settleCheck()
+  // then takes it on this connection's thread.
+  void open(const QString& path, bool checkFirst = false, std::function<void()> checked = {});
   void close();
+  // Takes the verdict of the check at open, waiting for it if need be; damage it found is
+  // noticed as a statement's would be and thrown. Nothing when no check is under way.
+  void settleCheck();
 
   int userVersion();
   bool inTransaction() const;
@@ -84,17 +95,27 @@ class SqliteConnection {
   [[noreturn]] void fail(int rc);
   void noticeDamage(int code, const QString& message);
   void checkBeforeWriting(const QString& emptyBesideLibrary);
+  // What quick_check answered: "ok" alone for a sound file.
+  void judgeCheck(const QStringList& problems);
   // SQLite's words for a refused write with the folder (or the file) named.
   QString storageWords(int code, const QString& message) const;
   // A copy of the file (and its journal or log) beside it, named with `tag` and the time; empty
   // when it could not be made.
   QString keepCopy(const QString& tag) const;
-  void refuseWritesIfDamaged(sqlite3_stmt* statement) const;
+  void refuseWritesIfDamaged(sqlite3_stmt* statement);
   void stopWriting();
 
   sqlite3* db_ = nullptr;
   QString path_;
   QString asFound_;  // the copy taken at open, until the check passed
+  // The check at open run beside the connection, until its verdict is taken.
+  struct CheckVerdict {
+    bool ran = false;  // false: it could not look, and the check runs here before the first write
+    QStringList problems;
+  };
+  std::future<CheckVerdict> check_;
+  std::thread checkThread_;
+  static CheckVerdict checkAside(const QString& path);
   std::optional<SqlDamage> damage_;
   bool damageFound_ = false;
   QHash<QString, Statement> statements_;

@@ -90,7 +90,9 @@ QCoro::Task<> TivroDatabase::prepareOnOpen(SqlExecutor on) {
   co_await on.execute(u"PRAGMA foreign_keys = ON"_s);
   // A deck's slides are read by deck whenever a presentation opens, and a deleted deck takes its
   // slides with it: without this index each of those reads the whole table.
-  co_await on.execute(u"CREATE INDEX IF NOT EXISTS slides_by_deck ON slides(deck_id)"_s);
+  // Looked for first: a statement that may write waits for the check of the file at open.
+  const SqlResult index = co_await on.select(u"SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'slides_by_deck'"_s);
+  if (index.isEmpty()) co_await on.execute(u"CREATE INDEX IF NOT EXISTS slides_by_deck ON slides(deck_id)"_s);
   co_await createFullTextObjects(on);
   co_await ensureContentDomainInitialized(on);
   co_await ensureSampleBibleDataInitialized(on);

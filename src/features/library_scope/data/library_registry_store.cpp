@@ -129,6 +129,9 @@ QCoro::Task<> LibraryRegistryStore::setPendingSwitch(std::optional<LibrarySwitch
 }
 
 QCoro::Task<> LibraryRegistryStore::applyPendingSwitch() const {
+  // With no row there is nothing to clear, and a start writes nothing here.
+  const std::optional<QString> stored = co_await settings_->getRawAppSetting(kLibrariesPendingKey);
+  if (!stored) co_return;
   const std::optional<LibrarySwitch> pending = co_await pendingSwitch();
   if (pending) {
     std::exception_ptr failure;
