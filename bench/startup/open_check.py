@@ -9,9 +9,11 @@ painted. Median of N runs each. Run under a display, e.g.
   xvfb-run -a -s '-screen 0 1920x1080x24' bench/startup/open_check.py build/bench-o2/bin/tivro 15
 The check runs on a connection of its own beside the start's reads, and only the first write
 waits for it, so neither figure of the check should show in the start's.
-Measured (O2, SQLite 3.40.1, 15 cores, load ~1, 7 runs, the build before against this one):
-quick_check 35 ms in the page cache; with the cache dropped, revealed 300 -> 178 ms and shell
-painted 357 -> 314 ms; in the cache (startup.py) shell painted 211 -> 196 ms."""
+Measured (O2, SQLite 3.40.1, 10.6 MiB file, 15 cores, load ~1, 9 runs): quick_check 34 ms in the
+page cache and 168 ms after it was dropped; tivro with the cache dropped revealed in 203 ms and
+painted the shell in 352 ms. Beside the build that ran the check before its first statement (7
+runs each in turn): revealed 300 -> 178 ms with the cache dropped; shell painted 211 -> 196 ms in
+the cache."""
 import os, shutil, sqlite3, statistics, sys, tempfile, time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))

@@ -17,6 +17,9 @@ Between two runs the bench waits SETTLE_S: a program that has just been ended st
 display server busy freeing its window for some tens of milliseconds, and whichever start came
 next paid for that (measured: 25 ms more from exec to the application object in the run right
 after the bare window, none after a 0.3 s pause).
+Two builds timed against each other need one copy of the assets (copy one build's bin/data over
+the other's, keeping the files' times): a library notes the size and time of the Bible file it
+was filled from, and a start that finds another file reads its 6 MB again.
 Targets: tivro under 0.25 s and under 3.5 times the bare window."""
 import os, re, shutil, statistics, subprocess, sys, tempfile, time
 
