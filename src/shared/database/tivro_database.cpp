@@ -1,6 +1,7 @@
 #include "shared/database/tivro_database.h"
 
 #include "shared/database/full_text_search.h"
+#include "shared/database/text_search_index.h"
 
 namespace tivro {
 
@@ -91,8 +92,8 @@ QCoro::Task<> TivroDatabase::prepareOnOpen(SqlExecutor on) {
   // A deck's slides are read by deck whenever a presentation opens, and a deleted deck takes its
   // slides with it: without this index each of those reads the whole table.
   // Looked for first: a statement that may write waits for the check of the file at open.
-  const SqlResult index = co_await on.select(u"SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'slides_by_deck'"_s);
-  if (index.isEmpty()) co_await on.execute(u"CREATE INDEX IF NOT EXISTS slides_by_deck ON slides(deck_id)"_s);
+  const QSet<QString> present = co_await schemaObjectNames(on);
+  if (!present.contains(u"slides_by_deck"_s)) co_await on.execute(u"CREATE INDEX IF NOT EXISTS slides_by_deck ON slides(deck_id)"_s);
   co_await createFullTextObjects(on);
   co_await ensureContentDomainInitialized(on);
   co_await ensureSampleBibleDataInitialized(on);

@@ -111,15 +111,22 @@ QCoro::Task<> LibraryRegistryStore::remove(QString workspaceId) const {
     co_await settings_->setRawAppSetting(kLibrariesActiveKey, kComputerWorkspaceId);
 }
 
-QCoro::Task<std::optional<LibrarySwitch>> LibraryRegistryStore::pendingSwitch() const {
-  const std::optional<QString> stored = co_await settings_->getRawAppSetting(kLibrariesPendingKey);
-  if (!stored || stored->isEmpty()) co_return std::nullopt;
+namespace {
+// The switch the stored text asks for, if any.
+std::optional<LibrarySwitch> pendingSwitchIn(const std::optional<QString>& stored) {
+  if (!stored || stored->isEmpty()) return std::nullopt;
   const StoredRead<StoredJson> json = parseStoredJson(kLibrariesPendingKey, stored);
   if (!json.hasValue()) {
     logWarning(u"libraries.pendingUnreadable", {{QStringLiteral("reason"), json.reason()}});
-    co_return std::nullopt;
+    return std::nullopt;
   }
-  co_return LibrarySwitch::tryFromJson(json.value());
+  return LibrarySwitch::tryFromJson(json.value());
+}
+}  // namespace
+
+QCoro::Task<std::optional<LibrarySwitch>> LibraryRegistryStore::pendingSwitch() const {
+  const std::optional<QString> stored = co_await settings_->getRawAppSetting(kLibrariesPendingKey);
+  co_return pendingSwitchIn(stored);
 }
 
 QCoro::Task<> LibraryRegistryStore::setPendingSwitch(std::optional<LibrarySwitch> request) const {
@@ -132,7 +139,7 @@ QCoro::Task<> LibraryRegistryStore::applyPendingSwitch() const {
   // With no row there is nothing to clear, and a start writes nothing here.
   const std::optional<QString> stored = co_await settings_->getRawAppSetting(kLibrariesPendingKey);
   if (!stored) co_return;
-  const std::optional<LibrarySwitch> pending = co_await pendingSwitch();
+  const std::optional<LibrarySwitch> pending = pendingSwitchIn(stored);
   if (pending) {
     std::exception_ptr failure;
     try {
