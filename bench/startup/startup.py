@@ -9,10 +9,12 @@ tree, from /proc/<pid>/smaps_rollup) 5 s after the window shows. Run under a dis
 Cases: an empty library (its data folder made by one start before: the bundled KJV is installed
 in every library), the KJV and 1,000 songs (made with SQL as cold_start.py does), and, for
 reference, a fresh data folder each run (that start installs the KJV).
-The window is revealed under the boot screen, and the shell is built and painted in it when the
-library's one-time data claim has answered: tivro also logs "[startup.shellPainted] epochMs=...",
-and each case gives both, the reveal and the shell painted (a shell that was ready before the
-reveal counts from the reveal, when it is first seen).
+The shell is built behind the boot card once the library's one-time data claim has answered, and
+the window is revealed when it has been placed: tivro also logs "[startup.shellPainted]
+epochMs=..." at the shell's first paint, and each case gives both. The card is opaque, so the
+shell is first painted in the frame that shows it, as the bare window logs its first paint; the
+reveal is logged once the hand-over has ended, after that frame (and, with a compositor, after
+the fade-in), so a shell built before the reveal is painted before the reveal is logged.
 Between two runs the bench waits SETTLE_S: a program that has just been ended still has the
 display server busy freeing its window for some tens of milliseconds, and whichever start came
 next paid for that (measured: 25 ms more from exec to the application object in the run right
@@ -74,8 +76,6 @@ def one_run(command, data_dir=None, hold_s=0.0):
             if m and painted is None:
                 painted = int(m.group(1)) - started
             if shown is not None and painted is not None:
-                # A shell built before the reveal is first seen with it.
-                painted = max(painted, shown)
                 if not hold_s:
                     return shown, painted, None
                 # Keep reading so that the program never blocks on a full pipe.

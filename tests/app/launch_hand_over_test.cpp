@@ -233,7 +233,9 @@ class PaintedSizes final : public QWidget {
 
 }  // namespace
 
-// The real window: sized twice while held, its content is painted once, at the last size.
+// The real window: sized twice while held, its content is painted once, at the last size. A view
+// that asked to be drawn just before the hold (its frame comes due while held and is dropped)
+// does not keep the window from drawing once it is let go.
 TEST(LaunchHandOver, AHeldWindowPaintsOnceAtTheSizeItEndsAt) {
   PaintedSizes window;
   auto* content = new PaintedSizes(&window);
@@ -241,8 +243,10 @@ TEST(LaunchHandOver, AHeldWindowPaintsOnceAtTheSizeItEndsAt) {
   window.show();
   ASSERT_TRUE(test::waitUntil([&] { return !content->sizes.isEmpty(); }));
   QtDesktopLaunchWindow launch(&window, nullptr);
+  content->update();
   launch.holdContent(true);
   content->sizes.clear();
+  test::drainEvents();
   window.resize(960, 640);
   test::drainEvents();
   window.resize(1280, 800);

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+#include <array>
 #include <cmath>
 
 namespace tivro {
@@ -14,6 +15,8 @@ namespace {
 
 constexpr QSizeF kCardSize(560, 340);
 constexpr double kCardPadding = 32;
+const QString kTitle = QStringLiteral("Tivro");
+const QString kVersionLine = QStringLiteral("Version 1.0.4");
 
 QColor bootColor(quint32 argb) { return QColor::fromRgba(argb); }
 
@@ -230,9 +233,11 @@ QRectF BootScreen::cardRect() const {
   return QRectF(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
 }
 
-QFont BootScreen::font(double px, int weight) const {
+QFont BootScreen::font(double px, int weight) const { return font(px, weight, cardScale()); }
+
+QFont BootScreen::font(double px, int weight, double scale) const {
   QFont f = QWidget::font();
-  f.setPixelSize(std::max(1, int(std::lround(px * cardScale()))));
+  f.setPixelSize(std::max(1, int(std::lround(px * scale))));
   f.setWeight(QFont::Weight(weight));
   // Made as the kit makes its type: the shell then finds these faces ready.
   f.setHintingPreference(QFont::PreferVerticalHinting);
@@ -246,6 +251,23 @@ QFont BootScreen::monospaceFont() const {
   f.setStyleHint(QFont::Monospace);
   f.setPixelSize(11);
   return f;
+}
+
+void BootScreen::prepareType() const {
+  // Each line of the card at its full size, off screen: the first text of the process loads its
+  // faces and draws its glyphs, and the card's first frame then finds them ready.
+  QImage scratch(QSize(int(kCardSize.width()), 32), QImage::Format_ARGB32_Premultiplied);
+  scratch.fill(Qt::transparent);
+  QPainter p(&scratch);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(bootColor(colors_->text));
+  const std::array<std::pair<QFont, QString>, 3> lines{{{font(22, QFont::DemiBold, 1), kTitle},
+                                                        {font(12, QFont::Normal, 1), kVersionLine},
+                                                        {font(13, QFont::Medium, 1), statusLine()}}};
+  for (const auto& [face, text] : lines) {
+    p.setFont(face);
+    p.drawText(QPointF(0, 24), text);
+  }
 }
 
 void BootScreen::resizeEvent(QResizeEvent*) { relayout(); }
@@ -326,10 +348,10 @@ void BootScreen::paintEvent(QPaintEvent*) {
   const double textLeft = card.left() + pad + 48 + 14 * s;
   p.setPen(bootColor(colors_->text));
   p.setFont(font(22, QFont::DemiBold));
-  p.drawText(QPointF(textLeft, card.top() + pad + 22 * s), QStringLiteral("Tivro"));
+  p.drawText(QPointF(textLeft, card.top() + pad + 22 * s), kTitle);
   p.setPen(bootColor(colors_->text2));
   p.setFont(font(12, QFont::Normal));
-  p.drawText(QPointF(textLeft, card.top() + pad + 42 * s), QStringLiteral("Version 1.0.4"));
+  p.drawText(QPointF(textLeft, card.top() + pad + 42 * s), kVersionLine);
 
   const double inner = card.width() - 2 * pad;
   if (error_) {

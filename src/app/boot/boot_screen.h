@@ -90,6 +90,8 @@ class BootScreen : public QWidget {
   bool cardFilled() const;
   BootProgressBar* progressBar() const { return bar_; }
   BootQuitButton* quitButton() const { return quit_; }
+  // Makes the card's type ready ahead of its first frame (see the start's wait for the desktop).
+  void prepareType() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -99,6 +101,7 @@ class BootScreen : public QWidget {
   void relayout();
   void applyColors();
   QFont font(double px, int weight) const;
+  QFont font(double px, int weight, double scale) const;
   QFont monospaceFont() const;
   double cardScale() const;
   void paintShadow(QPainter& p, const QRectF& card, double scale);

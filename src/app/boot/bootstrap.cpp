@@ -1,6 +1,7 @@
 #include "app/boot/bootstrap.h"
 
 #include "features/backup/state/account_restore_offers.h"
+#include "features/backup/state/backup_engine.h"
 #include "features/commands/keyboard_shortcuts_controller.h"
 #include "features/commands/macro_controller.h"
 #include "features/media_library/ui/media_file_dialog.h"
@@ -156,6 +157,9 @@ QCoro::Task<BootResult> bootstrap(WindowController window, BootProgress* progres
   };
   overrides.insert(overrides.end(), with.extraOverrides.begin(), with.extraOverrides.end());
   auto container = std::make_shared<ProviderContainer>(std::move(overrides));
+  // The library's one-time claim of older rows runs beside the reads below: the shell waits
+  // for it, and is then built as soon as the start ends.
+  container->read(workspaceDataMigrationProvider);
   co_await container->read(appLayoutProvider.controller()).loaded();
   if (library.database) {
     co_await readEverySettingsRow(*container);

@@ -129,7 +129,7 @@ void ensureFontsLoaded() {
 // the start up (the window follows its answer when it comes).
 constexpr auto kDesktopLookWait = 150ms;
 
-QCoro::Task<> whenWindowReady(QPointer<QWidget> view, MainWiring* wiring, bool asksDesktop) {
+QCoro::Task<> whenWindowReady(QPointer<QWidget> view, QPointer<BootGate> boot, MainWiring* wiring, bool asksDesktop) {
   std::exception_ptr failure;
   try {
     if (view) view->window()->setWindowTitle(QStringLiteral("Tivro"));
@@ -138,7 +138,14 @@ QCoro::Task<> whenWindowReady(QPointer<QWidget> view, MainWiring* wiring, bool a
   } catch (...) {
     failure = std::current_exception();
   }
-  if (asksDesktop) co_await DesktopPreferences::instance().answer(kDesktopLookWait);
+  if (asksDesktop) {
+    QCoro::Task<> answered = DesktopPreferences::instance().answer(kDesktopLookWait);
+    // While the desktop is asked: the boot card's first frame then draws at once.
+    if (boot) boot->bootScreen()->prepareType();
+    co_await std::move(answered);
+  } else if (boot) {
+    boot->bootScreen()->prepareType();
+  }
   if (view) {
     if (WindowFrame* frame = WindowFrame::of(view)) {
       frame->showWindow();
@@ -310,7 +317,8 @@ void runMainWindow(EngineInstance& engine, TivroMainOptions options) {
   }
 
   QPointer<QWidget> view = root;
-  deferCall(root, [view, wiring, asksDesktop] { whenWindowReady(view, wiring, asksDesktop); });
+  QPointer<BootGate> card = gate;
+  deferCall(root, [view, card, wiring, asksDesktop] { whenWindowReady(view, card, wiring, asksDesktop); });
 }
 
 }  // namespace

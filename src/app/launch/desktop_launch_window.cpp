@@ -3,6 +3,8 @@
 #include "platform/os/compositor.h"
 #include "platform/os/window_frame.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QScreen>
 #include <stdexcept>
 
@@ -37,8 +39,13 @@ QCoro::Task<> QtDesktopLaunchWindow::maximize() {
 bool QtDesktopLaunchWindow::opacityShows() const { return windowOpacityShows(); }
 
 void QtDesktopLaunchWindow::holdContent(bool held) {
+  if (!window_ || window_->updatesEnabled() != held) return;
   // Enabling updates again repaints the whole window.
-  if (window_ && window_->updatesEnabled() == held) window_->setUpdatesEnabled(!held);
+  window_->setUpdatesEnabled(!held);
+  // A frame that came due while updates were held was dropped, and the window asks for no other
+  // while it still counts one as due: without a frame asked for here, it would show nothing new
+  // until something uncovers it.
+  if (!held) QCoreApplication::postEvent(window_, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
 }
 
 QCoro::Task<> QtDesktopLaunchWindow::resizeAndCentre() {

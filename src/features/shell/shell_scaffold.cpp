@@ -97,6 +97,9 @@ QCoro::Task<> runCloseSequence(CloseSequence s) {
 ShellScaffold::ShellScaffold(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), container_(container), manager_(container.read(mainWindowManagerProvider)) {
   setObjectName(QStringLiteral("tivro-shell-scaffold"));
+  // Paints every pixel of its rectangle: the window and the layers beneath it are not painted
+  // where it stands.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   // The host exists from now on and serves as its settings say.
   container.read(remoteControlHostProvider);
   if (manager_) {

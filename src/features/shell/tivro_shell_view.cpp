@@ -176,6 +176,8 @@ void CenterWorkspaceContent::resizeEvent(QResizeEvent* e) {
 
 TivroShellView::TivroShellView(ProviderContainer& container, QWidget* parent) : Za4Widget(parent), container_(container) {
   setObjectName(ShellKeys::root);
+  // Paints every pixel of its rectangle (see paintEvent): what lies beneath is not painted.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   const ShellViews views = container.read(shellViewsProvider);
   onAir_ = views.onAirStrip ? views.onAirStrip(container, this) : new QWidget(this);
   toolbar_ = views.toolbar ? views.toolbar(container, this) : new QWidget(this);
@@ -303,6 +305,8 @@ bool TivroShellView::event(QEvent* e) {
 
 void TivroShellView::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  // Set, not blended: nothing beneath was painted.
+  p.setCompositionMode(QPainter::CompositionMode_Source);
   p.fillRect(rect(), theme().color(&Za4Colors::canvas));
 }
 

@@ -122,16 +122,24 @@ QCoro::Task<> TivroDatabase::claimLegacyWorkspaceData() {
 QCoro::Task<> TivroDatabase::claimLegacyIn(SqlExecutor on) {
   // Each step waits for the worker and then for the UI thread, which at start-up is busy showing
   // the window: the rows move in one batch and the settings are read in one statement.
-  const SqlParams computer{kComputer};
-  const std::function<void(SqlBatch&)> moveRows = [computer](SqlBatch& batch) {
-    for (const QString& table : kClaimOrder)
-      batch.execute(u"UPDATE %1 SET workspace_id = ? WHERE workspace_id IS NULL"_s.arg(table), computer);
-    batch.execute(kClaimMediaSql, computer);
-  };
-  co_await on.batch(moveRows);
-  const SqlResult kept = co_await on.select(u"SELECT COUNT(*) FROM media_items WHERE workspace_id IS NULL"_s);
-  if (const qint64 count = kept.value(0, 0).integer(); count > 0)
-    logWarning(u"database.legacyMediaKept", {{"rows", count}, {"reason", "media key already in the computer library"}});
+  // Looked for first: a library with nothing left to claim is only read, and its start never
+  // waits for the check of the file, which holds the first write back.
+  QStringList unclaimed;
+  for (const QString& table : kClaimOrder + QStringList{u"media_items"_s})
+    unclaimed << u"EXISTS (SELECT 1 FROM %1 WHERE workspace_id IS NULL)"_s.arg(table);
+  const SqlResult legacy = co_await on.select(u"SELECT "_s + unclaimed.join(u" OR "_s));
+  if (legacy.value(0, 0).integer() != 0) {
+    const SqlParams computer{kComputer};
+    const std::function<void(SqlBatch&)> moveRows = [computer](SqlBatch& batch) {
+      for (const QString& table : kClaimOrder)
+        batch.execute(u"UPDATE %1 SET workspace_id = ? WHERE workspace_id IS NULL"_s.arg(table), computer);
+      batch.execute(kClaimMediaSql, computer);
+    };
+    co_await on.batch(moveRows);
+    const SqlResult kept = co_await on.select(u"SELECT COUNT(*) FROM media_items WHERE workspace_id IS NULL"_s);
+    if (const qint64 count = kept.value(0, 0).integer(); count > 0)
+      logWarning(u"database.legacyMediaKept", {{"rows", count}, {"reason", "media key already in the computer library"}});
+  }
 
   QStringList keys{kStageSettingsKey, kStageVideoDeviceKey, workspaceSettingKey(kStageSettingsKey, kComputer)};
   for (const QString& key : kLegacySettings) keys << key << workspaceSettingKey(key, kComputer);
@@ -221,7 +229,9 @@ QCoro::Task<> TivroDatabase::deleteWorkspace(const SqlExecutor& onRef, std::opti
 }
 
 QCoro::Task<> TivroDatabase::deleteLegacyAuthSessionFallback() {
-  co_await deleteAppSetting(u"auth.session_fallback"_s);
+  // Asked at every start: looked for first, so a library without it is only read.
+  const QString key = u"auth.session_fallback"_s;
+  if (co_await getRawAppSetting(key)) co_await deleteAppSetting(key);
 }
 
 }  // namespace tivro

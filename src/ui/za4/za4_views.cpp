@@ -138,7 +138,7 @@ QColor Za4TextView::resolvedColor() const {
 double Za4TextView::lineHeight() const { return themeForLayout().px(style_.lineHeight); }
 
 QString Za4TextView::shownText() const {
-  if (wrap_) return text_;
+  if (wrap_ || naturalWidth() <= width() + 0.5) return text_;
   return QFontMetricsF(resolvedFont()).elidedText(text_, Qt::ElideRight, width() + 0.5);
 }
 
@@ -187,7 +187,9 @@ void Za4TextView::paintEvent(QPaintEvent*) {
   const double lh = theme().px(style_.lineHeight);
   const Qt::Alignment h = alignment_ & Qt::AlignHorizontal_Mask;
   if (!wrap_) {
-    const QString shown = QFontMetricsF(font).elidedText(text_, Qt::ElideRight, width() + 0.5);
+    // A line that fits is drawn as it is: cutting it to the room would lay it out once more.
+    const bool fits = font == resolvedFont() && naturalWidth() <= width() + 0.5;
+    const QString shown = fits ? text_ : QFontMetricsF(font).elidedText(text_, Qt::ElideRight, width() + 0.5);
     p.drawText(QRectF(rect()), static_cast<int>(h | Qt::AlignVCenter | Qt::TextSingleLine), shown);
     return;
   }
