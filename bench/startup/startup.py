@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Start-up of tivro beside a bare Qt Widgets window of 1920 x 1080, in the same run: from exec
-to the main window visible (tivro logs "[startup.revealed] epochMs=...", the bare window
-"[bare.shown] epochMs=..." once its first frame is drawn), median of N runs each, the runs of
+to the main window visible (tivro logs "[startup.revealed] epochMs=..." when it has been shown,
+the bare window "[bare.shown] epochMs=..." at its first paint), median of N runs each, the runs of
 the cases taken in turn so that both see the same load; then the memory (PSS of the process
 tree, from /proc/<pid>/smaps_rollup) 5 s after the window shows. Run under a display, e.g.
   xvfb-run -a -s '-screen 0 1920x1080x24' bench/startup/startup.py \\
@@ -21,7 +21,10 @@ next paid for that (measured: 25 ms more from exec to the application object in 
 after the bare window, none after a 0.3 s pause).
 Two builds timed against each other need one copy of the assets (copy one build's bin/data over
 the other's, keeping the files' times): a library notes the size and time of the Bible file it
-was filled from, and a start that finds another file reads its 6 MB again.
+was filled from, and a start that finds another file reads its 6 MB again. A copy of a build
+to time against needs its own lib/ beside its bin/ (libapp.so and the plug-ins): the program
+looks in ../lib before the build folder, and the bin/tivro of a build alone runs that build's
+library whatever its own code.
 Targets: tivro under 0.25 s and under 3.5 times the bare window."""
 import os, re, shutil, statistics, subprocess, sys, tempfile, time
 
