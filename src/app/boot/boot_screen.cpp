@@ -17,6 +17,14 @@ constexpr QSizeF kCardSize(560, 340);
 constexpr double kCardPadding = 32;
 const QString kTitle = QStringLiteral("Tivro");
 const QString kVersionLine = QStringLiteral("Version 1.0.4");
+// The card's type, at full size: its name, the version and detail lines, and the status line.
+struct CardType {
+  double px;
+  int weight;
+};
+constexpr CardType kTitleType{22, QFont::DemiBold};
+constexpr CardType kSmallType{12, QFont::Normal};
+constexpr CardType kStatusType{13, QFont::Medium};
 
 QColor bootColor(quint32 argb) { return QColor::fromRgba(argb); }
 
@@ -261,11 +269,10 @@ void BootScreen::prepareType() const {
   QPainter p(&scratch);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(bootColor(colors_->text));
-  const std::array<std::pair<QFont, QString>, 3> lines{{{font(22, QFont::DemiBold, 1), kTitle},
-                                                        {font(12, QFont::Normal, 1), kVersionLine},
-                                                        {font(13, QFont::Medium, 1), statusLine()}}};
-  for (const auto& [face, text] : lines) {
-    p.setFont(face);
+  const std::array<std::pair<CardType, QString>, 3> lines{
+      {{kTitleType, kTitle}, {kSmallType, kVersionLine}, {kStatusType, statusLine()}}};
+  for (const auto& [type, text] : lines) {
+    p.setFont(font(type.px, type.weight, 1));
     p.drawText(QPointF(0, 24), text);
   }
 }
@@ -347,10 +354,10 @@ void BootScreen::paintEvent(QPaintEvent*) {
 
   const double textLeft = card.left() + pad + 48 + 14 * s;
   p.setPen(bootColor(colors_->text));
-  p.setFont(font(22, QFont::DemiBold));
+  p.setFont(font(kTitleType.px, kTitleType.weight));
   p.drawText(QPointF(textLeft, card.top() + pad + 22 * s), kTitle);
   p.setPen(bootColor(colors_->text2));
-  p.setFont(font(12, QFont::Normal));
+  p.setFont(font(kSmallType.px, kSmallType.weight));
   p.drawText(QPointF(textLeft, card.top() + pad + 42 * s), kVersionLine);
 
   const double inner = card.width() - 2 * pad;
@@ -379,12 +386,12 @@ void BootScreen::paintEvent(QPaintEvent*) {
   double y = card.bottom() - pad - 4 - 14 * s;
   if (updating_) {
     p.setPen(bootColor(colors_->text2));
-    p.setFont(font(12, QFont::Normal));
+    p.setFont(font(kSmallType.px, kSmallType.weight));
     p.drawText(QPointF(card.left() + pad, y), detailLine());
     y -= 20 * s;
   }
   p.setPen(bootColor(colors_->text));
-  p.setFont(font(13, QFont::Medium));
+  p.setFont(font(kStatusType.px, kStatusType.weight));
   p.drawText(QPointF(card.left() + pad, y), statusLine());
 }
 

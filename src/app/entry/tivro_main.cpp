@@ -37,6 +37,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <utility>
 
 namespace tivro {
@@ -138,14 +139,11 @@ QCoro::Task<> whenWindowReady(QPointer<QWidget> view, QPointer<BootGate> boot, M
   } catch (...) {
     failure = std::current_exception();
   }
-  if (asksDesktop) {
-    QCoro::Task<> answered = DesktopPreferences::instance().answer(kDesktopLookWait);
-    // While the desktop is asked: the boot card's first frame then draws at once.
-    if (boot) boot->bootScreen()->prepareType();
-    co_await std::move(answered);
-  } else if (boot) {
-    boot->bootScreen()->prepareType();
-  }
+  std::optional<QCoro::Task<>> answered;
+  if (asksDesktop) answered.emplace(DesktopPreferences::instance().answer(kDesktopLookWait));
+  // While the desktop is asked: the boot card's first frame then draws at once.
+  if (boot) boot->bootScreen()->prepareType();
+  if (answered) co_await std::move(*answered);
   if (view) {
     if (WindowFrame* frame = WindowFrame::of(view)) {
       frame->showWindow();

@@ -80,7 +80,7 @@ void Za4TextView::updateCutTip() {
   // A line cut with an ellipsis is read in full from its tooltip; a tooltip the owner set stays.
   if (!toolTip().isEmpty() && toolTip() != cutTip_) return;
   // Elided exactly when the text is wider than the room (a single character is never cut).
-  cutTip_ = !wrap_ && text_.size() > 1 && naturalWidth() > width() + 0.5 ? text_ : QString();
+  cutTip_ = !wrap_ && text_.size() > 1 && !fitsOneLine() ? text_ : QString();
   if (toolTip() != cutTip_) setToolTip(cutTip_);
 }
 
@@ -137,9 +137,12 @@ QColor Za4TextView::resolvedColor() const {
 
 double Za4TextView::lineHeight() const { return themeForLayout().px(style_.lineHeight); }
 
-QString Za4TextView::shownText() const {
-  if (wrap_ || naturalWidth() <= width() + 0.5) return text_;
-  return QFontMetricsF(resolvedFont()).elidedText(text_, Qt::ElideRight, width() + 0.5);
+QString Za4TextView::shownText() const { return wrap_ ? text_ : lineIn(resolvedFont()); }
+
+QString Za4TextView::lineIn(const QFont& font) const {
+  // A line that fits is taken as it is: cutting it to the room would lay it out once more.
+  if (font == resolvedFont() && fitsOneLine()) return text_;
+  return QFontMetricsF(font).elidedText(text_, Qt::ElideRight, width() + 0.5);
 }
 
 double Za4TextView::naturalWidth() const {
@@ -187,10 +190,7 @@ void Za4TextView::paintEvent(QPaintEvent*) {
   const double lh = theme().px(style_.lineHeight);
   const Qt::Alignment h = alignment_ & Qt::AlignHorizontal_Mask;
   if (!wrap_) {
-    // A line that fits is drawn as it is: cutting it to the room would lay it out once more.
-    const bool fits = font == resolvedFont() && naturalWidth() <= width() + 0.5;
-    const QString shown = fits ? text_ : QFontMetricsF(font).elidedText(text_, Qt::ElideRight, width() + 0.5);
-    p.drawText(QRectF(rect()), static_cast<int>(h | Qt::AlignVCenter | Qt::TextSingleLine), shown);
+    p.drawText(QRectF(rect()), static_cast<int>(h | Qt::AlignVCenter | Qt::TextSingleLine), lineIn(font));
     return;
   }
   const auto lines = breakLines(text_, font, width());

@@ -55,6 +55,10 @@ class Za4TextView : public Za4Widget {
   // The width of the text on one line in the font in force, measured once per text and font:
   // the cut test on every resize and the size hint only compare with it.
   double naturalWidth() const;
+  // The text fits on one line in the current width, in the font in force.
+  bool fitsOneLine() const { return naturalWidth() <= width() + 0.5; }
+  // The one line drawn in `font`: the text itself when it fits, else cut with an ellipsis.
+  QString lineIn(const QFont& font) const;
   QString text_;
   QString cutTip_;
   mutable std::optional<double> naturalWidth_;
