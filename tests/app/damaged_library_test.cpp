@@ -4,6 +4,7 @@
 // afterwards. Settings rows whose text cannot be read are reported at start and left as stored.
 #include "app/boot/bootstrap.h"
 #include "app_test_support.h"
+#include "start_in_folder.h"
 #include "features/backup/state/restore_controller.h"
 #include "features/backup/data/download_queue_records.h"
 #include "features/library_scope/data/library_registry_store.h"
@@ -39,43 +40,6 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
   ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-// What one start through the boot steps ended with.
-struct Start {
-  std::optional<BootResult> result;
-  QString error;  // the error card's text
-  std::function<QCoro::Task<>()> close;
-
-  std::shared_ptr<TivroDatabase> db() const { return result->container->read(appDatabaseProvider); }
-  void end() {
-    if (close) awaitTask(close());
-    result.reset();
-    drainEvents();
-  }
-};
-
-// The boot as the main window runs it, on the data folder `folder`; only the Bible step is left
-// out (installing the KJV takes seconds, and it runs after the library was opened).
-Start startIn(const QString& folder, DatabaseStep bibles = {}) {
-  qputenv("TIVRO_DATA_DIR", folder.toUtf8());
-  BootProgress progress;
-  LibraryUpdating updating;
-  Start start;
-  BootCollaborators with;
-  with.registerExitHook = [&start](std::function<QCoro::Task<>()> c) { start.close = std::move(c); };
-  with.ensureBundledPublicDomainTranslationsInstalled =
-      bibles ? std::move(bibles) : [](std::shared_ptr<TivroDatabase>) -> QCoro::Task<> { co_return; };
-  try {
-    start.result = awaitTask(bootstrap({}, &progress, &updating, nullptr, std::move(with)), std::chrono::seconds(30));
-  } catch (const std::exception& e) {
-    start.error = QString::fromUtf8(e.what());
-    if (start.close) awaitTask(start.close());
-    start.close = {};
-  }
-  qunsetenv("TIVRO_DATA_DIR");
-  drainEvents();
-  return start;
 }
 
 void run(TivroDatabase& db, const QString& sql, SqlParams params = {}) { awaitTask(db.execute(sql, std::move(params))); }

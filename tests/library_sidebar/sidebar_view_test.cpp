@@ -179,6 +179,43 @@ TEST_F(SidebarViewTest, RowsAreMadeAgainOnlyWhenWhatTheyShowHasChanged) {
   ASSERT_TRUE(waitUntil([&] { return sidebar_->row("item:" + grace.id) != row; }));
 }
 
+// New callbacks leave the rows as they are and reach them at once; only callbacks that add or
+// take away importing make an empty folder's rows again, to show or drop its Import button.
+TEST_F(SidebarViewTest, NewCallbacksReachTheRowsWithoutMakingThemAgain) {
+  const ContentLibrary hymns = await(repo()->createLibrary(QStringLiteral("Hymns")));
+  const ContentLibrary empty = await(repo()->createLibrary(QStringLiteral("Empty")));
+  const ContentPresentation grace = await(repo()->createPresentation({.title = QStringLiteral("Grace"), .libraryId = hymns.id}));
+  focus(Kind::library, hymns.id);
+  dataOf(tivroSidebarUpcomingItemsProvider);
+  show();
+  const QString key = "item:" + grace.id;
+  ASSERT_TRUE(waitUntil([&] { settle(); return has(key); }));
+  QWidget* const row = sidebar_->row(key);
+
+  Calls later;
+  sidebar_->setActions(recordingActions(later));
+  drainEvents();
+  EXPECT_EQ(sidebar_->row(key), row);
+  QTest::mouseClick(row, Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { drainEvents(); return !later.log.isEmpty(); }));
+  EXPECT_EQ(later.log, QStringList{QStringLiteral("open Grace")});
+  EXPECT_TRUE(calls_.log.isEmpty()) << calls_.log.join(';').toStdString();
+
+  const auto importShown = [&] {
+    QWidget* import = sidebar_->findChild<QWidget*>(QStringLiteral("za4-sidebar-import"));
+    return import && import->isVisible();
+  };
+  focus(Kind::library, empty.id);
+  ASSERT_TRUE(waitUntil([&] { drainEvents(); return sidebar_->row(key) == nullptr; }));
+  EXPECT_FALSE(importShown());
+  Za4LibrarySidebarActions importing = recordingActions(later);
+  importing.onImportText = [&later] { later.log << QStringLiteral("importText"); };
+  sidebar_->setActions(importing);
+  EXPECT_TRUE(waitUntil([&] { drainEvents(); return importShown(); }));
+  sidebar_->setActions(recordingActions(later));
+  EXPECT_TRUE(waitUntil([&] { drainEvents(); return !importShown(); }));
+}
+
 TEST_F(SidebarViewTest, RenamingCommitsTrimmedNewTitlesOnly) {
   const ContentLibrary first = await(repo()->createLibrary(QStringLiteral("First")));
   const ContentLibrary hymns = await(repo()->createLibrary(QStringLiteral("Hymns")));

@@ -4,6 +4,7 @@
 #include "features/backup/state/backup_engine.h"
 #include "features/commands/keyboard_shortcuts_controller.h"
 #include "features/commands/macro_controller.h"
+#include "features/library_sidebar/ui/library_sidebar.h"
 #include "features/media_library/ui/media_file_dialog.h"
 #include "features/output_management/state/display_settings_controller.h"
 #include "features/output_management/state/stage_display_settings_controller.h"
@@ -73,6 +74,22 @@ std::optional<BootNotice> unreadableRowsNotice(ProviderContainer& container, con
                     QStringLiteral("These settings in the library file %1 couldn’t be read: %2. They are kept as they "
                                    "are, and changes to them aren’t saved.")
                         .arg(libraryPath, problems.keys().join(QStringLiteral(", ")))};
+}
+
+// Once the library's one-time claim of older rows has answered, the sidebar's lists are read
+// beside the start's last reads: the shell's first build then shows them, rather than being
+// built empty and again as each comes in. The reads stay in the container.
+std::shared_ptr<ProviderSubscription> readSidebarAfterClaim(const std::shared_ptr<ProviderContainer>& container) {
+  auto started = std::make_shared<bool>(false);
+  std::weak_ptr<ProviderContainer> weak = container;
+  return std::make_shared<ProviderSubscription>(container->listen(
+      workspaceDataMigrationProvider,
+      [weak, started](const AsyncValue<bool>& claim) {
+        if (claim.isLoading() || *started) return;
+        *started = true;
+        if (const std::shared_ptr<ProviderContainer> live = weak.lock()) Za4LibrarySidebar::startReading(*live);
+      },
+      {.fireImmediately = true}));
 }
 
 }  // namespace
@@ -159,14 +176,19 @@ QCoro::Task<BootResult> bootstrap(WindowController window, BootProgress* progres
   auto container = std::make_shared<ProviderContainer>(std::move(overrides));
   // The library's one-time claim of older rows runs beside the reads below: the shell waits
   // for it, and is then built as soon as the start ends.
-  container->read(workspaceDataMigrationProvider);
+  std::shared_ptr<ProviderSubscription> shellReads;
+  if (library.database) {
+    shellReads = readSidebarAfterClaim(container);
+  } else {
+    container->read(workspaceDataMigrationProvider);
+  }
   co_await container->read(appLayoutProvider.controller()).loaded();
   if (library.database) {
     co_await readEverySettingsRow(*container);
     if (std::optional<BootNotice> unreadable = unreadableRowsNotice(*container, library.database->path()))
       told->insert(told->begin(), *unreadable);
   }
-  co_return BootResult{container, general};
+  co_return BootResult{container, general, std::move(shellReads)};
 }
 
 }  // namespace tivro

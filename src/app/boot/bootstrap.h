@@ -19,6 +19,9 @@ namespace tivro {
 struct BootResult {
   std::shared_ptr<ProviderContainer> container;
   GeneralSettings generalSettings;
+  // Starts the reads the shell's first build shows once the claim of older rows has answered;
+  // it ends with the result.
+  std::shared_ptr<ProviderSubscription> shellReads;
 };
 
 using StoreStep = std::function<QCoro::Task<>(std::shared_ptr<AppSettingsStore>)>;

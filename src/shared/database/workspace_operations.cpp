@@ -131,9 +131,10 @@ QCoro::Task<> TivroDatabase::claimLegacyIn(SqlExecutor on) {
   if (legacy.value(0, 0).integer() != 0) {
     const SqlParams computer{kComputer};
     const std::function<void(SqlBatch&)> moveRows = [computer](SqlBatch& batch) {
+      // Named, so that whatever already watches these tables reads them again.
       for (const QString& table : kClaimOrder)
-        batch.execute(u"UPDATE %1 SET workspace_id = ? WHERE workspace_id IS NULL"_s.arg(table), computer);
-      batch.execute(kClaimMediaSql, computer);
+        batch.execute(u"UPDATE %1 SET workspace_id = ? WHERE workspace_id IS NULL"_s.arg(table), computer, {table});
+      batch.execute(kClaimMediaSql, computer, {u"media_items"_s});
     };
     co_await on.batch(moveRows);
     const SqlResult kept = co_await on.select(u"SELECT COUNT(*) FROM media_items WHERE workspace_id IS NULL"_s);

@@ -65,9 +65,17 @@ Za4LibrarySidebar::Za4LibrarySidebar(ProviderContainer& container, Za4LibrarySid
 }
 
 void Za4LibrarySidebar::setActions(Za4LibrarySidebarActions actions) {
+  const bool offeredImport = offersImport();
   actions_ = std::move(actions);
   addButton_->setEnabled(bool(actions_.onNewItem));
-  scheduleRebuild();
+  // The rows call the actions when they are used; only the empty folder's Import button
+  // depends on which are given.
+  if (offersImport() != offeredImport) scheduleRebuild();
+}
+
+bool Za4LibrarySidebar::offersImport() const {
+  return actions_.onImportSlides || actions_.onImportSlidesAsPictures || actions_.onImportText ||
+         actions_.onImportClipboard;
 }
 
 Za4LibrarySidebar::~Za4LibrarySidebar() {

@@ -51,8 +51,11 @@ class Za4LibrarySidebar : public Za4Widget {
 
   const Za4LibrarySidebarState& state() const { return state_; }
   const Za4LibrarySidebarActions& actions() const { return actions_; }
-  // New callbacks, e.g. when the offered actions change; the rows follow on the next rebuild.
+  // New callbacks, e.g. when the offered actions change: the rows call them from then on.
   void setActions(Za4LibrarySidebarActions actions);
+  // Starts the reads behind what the sidebar shows. They stay in the container, so a sidebar
+  // built later finds what has come in rather than building once empty and again.
+  static void startReading(ProviderContainer& container);
   void setQuery(const QString& query);
   // Puts the rename field into the row with this key ("item:…", "library:…", "playlist:…").
   void startRename(const QString& rowKey);
@@ -105,6 +108,8 @@ class Za4LibrarySidebar : public Za4Widget {
   QWidget* makeItemRow(const Inputs& in, const SidebarItem& item, Za4TreeItemStatus status, bool isFolder);
   QWidget* makeFolderControls(const QString& folderId);
   QWidget* makeEmptyPanel(WorkflowCollectionKind kind, const std::optional<LibraryCategory>& category);
+  // Whether an empty folder offers to import into it.
+  bool offersImport() const;
   QWidget* makeErrorPanel(const QString& title, const AsyncError& error);
   QWidget* makeRenameField(const QString& key, const QString& current);
   void finishRename(const QString& key, const std::optional<QString>& name);

@@ -68,6 +68,8 @@ Za4LibrarySidebar::Inputs readSidebarInputs(ProviderContainer& c, const std::opt
   return in;
 }
 
+void Za4LibrarySidebar::startReading(ProviderContainer& container) { (void)readSidebarInputs(container, std::nullopt); }
+
 void Za4LibrarySidebar::addMatches(const Inputs& in) {
   const QString text = searchText();
   QList<ContentPresentation> matches;
@@ -434,8 +436,7 @@ QWidget* Za4LibrarySidebar::makeEmptyPanel(WorkflowCollectionKind kind, const st
   QWidget* panel = nullptr;
   if (kind == WorkflowCollectionKind::library) {
     Za4Button* import = nullptr;
-    if (actions_.onImportSlides || actions_.onImportSlidesAsPictures || actions_.onImportText ||
-        actions_.onImportClipboard) {
+    if (offersImport()) {
       import = new Za4Button(QStringLiteral("Import…"), Za4ButtonKind::gray, Za4ControlSize::small);
       import->setIcon(TivroIcons::importItem);
       import->setObjectName(QStringLiteral("za4-sidebar-import"));
