@@ -78,15 +78,14 @@ std::optional<BootNotice> unreadableRowsNotice(ProviderContainer& container, con
 
 // Once the library's one-time claim of older rows has answered, the sidebar's lists are read
 // beside the start's last reads: the shell's first build then shows them, rather than being
-// built empty and again as each comes in. The reads stay in the container.
+// built empty and again as each comes in. The reads stay in the container, so a later answer
+// of the claim only finds them read.
 std::shared_ptr<ProviderSubscription> readSidebarAfterClaim(const std::shared_ptr<ProviderContainer>& container) {
-  auto started = std::make_shared<bool>(false);
   std::weak_ptr<ProviderContainer> weak = container;
   return std::make_shared<ProviderSubscription>(container->listen(
       workspaceDataMigrationProvider,
-      [weak, started](const AsyncValue<bool>& claim) {
-        if (claim.isLoading() || *started) return;
-        *started = true;
+      [weak](const AsyncValue<bool>& claim) {
+        if (claim.isLoading()) return;
         if (const std::shared_ptr<ProviderContainer> live = weak.lock()) Za4LibrarySidebar::startReading(*live);
       },
       {.fireImmediately = true}));
