@@ -1,3 +1,4 @@
+#include "features/commands/commands_providers.h"
 #include "platform/async/fake_time.h"
 #include "shared/services/focus/live_key_guard.h"
 
@@ -17,10 +18,13 @@ class LiveKeyGuardTest : public ::testing::Test {
  protected:
   LiveKeyGuardTest() : guard_(time_, [this](const LiveKey& key) { return down_.contains(key.code); }) {}
 
+  // The command as the program registers it, with its key rule.
   std::optional<LiveKeyPress> press(const char* command, const LiveKey& key) {
     down_.insert(key.code);
-    return guard_.press(QString::fromLatin1(command), key, [this, command] { ran_ << QString::fromLatin1(command); },
-                        key.keyId.toUpper());
+    const CommandDefinition* definition = commands_.find(QString::fromLatin1(command));
+    EXPECT_TRUE(definition) << command;
+    if (!definition) return std::nullopt;
+    return guard_.press(*definition, key, [this, command] { ran_ << QString::fromLatin1(command); }, key.keyId.toUpper());
   }
   LiveKeyRelease release(const LiveKey& key) {
     down_.remove(key.code);
@@ -28,6 +32,7 @@ class LiveKeyGuardTest : public ::testing::Test {
   }
 
   std::shared_ptr<FakeClock> time_ = std::make_shared<FakeClock>();
+  CommandsService commands_{makeDefaultModuleRegistry()->commands()};
   QSet<int> down_;
   QStringList ran_;
   LiveKeyGuard guard_;
@@ -114,9 +119,6 @@ TEST(LiveKeyWords, ActionNames) {
   EXPECT_EQ(liveActionName("presentation.toggleBlack", "Toggle Black", true), "bring the slide back");
   EXPECT_EQ(liveActionName("presentation.toggleBlack", "Toggle Black", false), "go to black");
   EXPECT_EQ(liveActionName("presentation.clearMessages", "Clear Messages"), "clear messages");
-  EXPECT_EQ(liveKeyRuleFor("presentation.clearMedia"), LiveKeyRule::holdOrSecondPress);
-  EXPECT_EQ(liveKeyRuleFor("presentation.toggleLogo"), LiveKeyRule::holdOnly);
-  EXPECT_FALSE(liveKeyRuleFor("presentation.goLive"));
 }
 
 }  // namespace

@@ -129,6 +129,25 @@ TEST(CommandRegistry, HoldsTheBuiltInCommandsThenTheAudioOnes) {
   EXPECT_EQ(ids.size(), qsizetype(commands.size()));
 }
 
+// Exactly nine keys are guarded; every guarded or live command, and the slide steps (Live on
+// select takes the slide live), change what the audience sees.
+TEST(CommandRegistry, DefinitionsCarryTheirKeyRuleAndAudienceReach) {
+  using R = LiveKeyRule;
+  const QHash<QString, R> rules{
+      {"presentation.clearAll", R::holdOrSecondPress},         {"presentation.clearLive", R::holdOrSecondPress},
+      {"presentation.clearMessages", R::holdOrSecondPress},    {"presentation.clearProps", R::holdOrSecondPress},
+      {"presentation.clearAnnouncements", R::holdOrSecondPress}, {"presentation.clearSlide", R::holdOrSecondPress},
+      {"presentation.clearMedia", R::holdOrSecondPress},       {"presentation.toggleBlack", R::holdOnly},
+      {"presentation.toggleLogo", R::holdOnly},
+  };
+  const QSet<QString> safeButAudience{"presentation.nextSlide", "presentation.previousSlide"};
+  for (const CommandDefinition& c : makeDefaultModuleRegistry()->commands()) {
+    SCOPED_TRACE(c.id.toStdString());
+    EXPECT_EQ(c.liveKeyRule, rules.contains(c.id) ? std::optional(rules.value(c.id)) : std::nullopt);
+    EXPECT_EQ(c.changesAudience, c.safetyLevel != CommandSafetyLevel::safe || safeButAudience.contains(c.id));
+  }
+}
+
 TEST(CommandRegistry, ListsAreCopies) {
   ModuleRegistry registry;
   registry.add({.id = QStringLiteral("a.one")});

@@ -52,7 +52,22 @@ CommandDefinition command(const char* id, const char* title, const char* descrip
           .defaultBindings = std::move(bindings),
           .macroEligible = macro,
           .safetyLevel = safety,
-          .handler = std::move(handler)};
+          .handler = std::move(handler),
+          // A guarded or live command changes the audience screen by definition.
+          .changesAudience = safety != L::safe};
+}
+
+// A key that must be held for a second (or, with holdOrSecondPress, pressed twice) to run.
+CommandDefinition heldKey(LiveKeyRule rule, CommandDefinition command) {
+  command.liveKeyRule = rule;
+  command.changesAudience = true;
+  return command;
+}
+
+// A safe command whose run can still reach the audience (a slide step with Live on select).
+CommandDefinition reachesAudience(CommandDefinition command) {
+  command.changesAudience = true;
+  return command;
 }
 
 const QStringList kNone;
@@ -125,37 +140,37 @@ void addShowAndPresentation(ModuleRegistry& r) {
                 showScopes, kShow, keys("shift+arrowdown", "shift+arrowdown"), L::safe, true, h::selectNextCue));
   r.add(command("show.previewSelectedCue", "Preview Selected Cue", "Send the selected cue to Preview.", "Show", showScopes,
                 kShow, keys("shift+space", "shift+space"), L::safe, true, h::previewSelectedCue));
-  r.add(command("presentation.previousSlide", "Previous Slide", "Preview the previous slide in the current presentation.",
+  r.add(reachesAudience(command("presentation.previousSlide", "Previous Slide", "Preview the previous slide in the current presentation.",
                 "Presentation", {S::global}, kNone, keys("arrowleft; pageup", "arrowleft; pageup"), L::safe, false,
-                h::previousSlide));
-  r.add(command("presentation.nextSlide", "Next Slide", "Preview the next slide in the current presentation.", "Presentation",
-                {S::global}, kNone, keys("arrowright; pagedown", "arrowright; pagedown"), L::safe, false, h::nextSlide));
+                h::previousSlide)));
+  r.add(reachesAudience(command("presentation.nextSlide", "Next Slide", "Preview the next slide in the current presentation.", "Presentation",
+                {S::global}, kNone, keys("arrowright; pagedown", "arrowright; pagedown"), L::safe, false, h::nextSlide)));
   r.add(command("presentation.goLive", "Go Live", "Promote the current preview to the selected live output channel.",
                 "Presentation", {S::global}, kNone, keys("ctrl+l", "meta+l"), L::liveImpact, true, h::goLive));
   r.add(command("presentation.retriggerLive", "Retrigger Live", "Re-send the current live cue.", "Presentation", {S::global},
                 kNone, {}, L::guarded, true, h::retriggerLive));
-  r.add(command("presentation.clearLive", "Clear Live", "Clear the currently selected live output channel.", "Presentation",
-                {S::global}, kNone, keys("ctrl+shift+backspace", "shift+meta+backspace"), L::guarded, true, h::clearLive));
-  r.add(command("presentation.clearAll", "Clear All Live Layers", "Clear live outputs and audience overlay layers.",
-                "Presentation", {S::global}, kNone, keys("f1", "f1"), L::guarded, true, h::clearAll));
-  r.add(command("presentation.clearMessages", "Clear Messages", "Clear the message on the audience screen.", "Presentation",
-                {S::global}, kNone, keys("f2", "f2"), L::guarded, true, h::clearMessages));
-  r.add(command("presentation.clearProps", "Clear Props", "Clear the props on the audience screen.", "Presentation",
-                {S::global}, kNone, keys("f3", "f3"), L::guarded, true, h::clearProps));
-  r.add(command("presentation.clearAnnouncements", "Clear Announcements", "Clear the announcement on the audience screen.",
-                "Presentation", {S::global}, kNone, keys("f4", "f4"), L::guarded, true, h::clearAnnouncements));
-  r.add(command("presentation.clearSlide", "Clear Slide", "Clear the slide on the audience screen.", "Presentation",
-                {S::global}, kNone, keys("f5", "f5"), L::guarded, true, h::clearSlide));
-  r.add(command("presentation.clearMedia", "Clear Media", "Clear the media layer on the audience screen.", "Presentation",
-                {S::global}, kNone, keys("f6", "f6"), L::guarded, true, h::clearMedia));
+  r.add(heldKey(LiveKeyRule::holdOrSecondPress, command("presentation.clearLive", "Clear Live", "Clear the currently selected live output channel.", "Presentation",
+                {S::global}, kNone, keys("ctrl+shift+backspace", "shift+meta+backspace"), L::guarded, true, h::clearLive)));
+  r.add(heldKey(LiveKeyRule::holdOrSecondPress, command("presentation.clearAll", "Clear All Live Layers", "Clear live outputs and audience overlay layers.",
+                "Presentation", {S::global}, kNone, keys("f1", "f1"), L::guarded, true, h::clearAll)));
+  r.add(heldKey(LiveKeyRule::holdOrSecondPress, command("presentation.clearMessages", "Clear Messages", "Clear the message on the audience screen.", "Presentation",
+                {S::global}, kNone, keys("f2", "f2"), L::guarded, true, h::clearMessages)));
+  r.add(heldKey(LiveKeyRule::holdOrSecondPress, command("presentation.clearProps", "Clear Props", "Clear the props on the audience screen.", "Presentation",
+                {S::global}, kNone, keys("f3", "f3"), L::guarded, true, h::clearProps)));
+  r.add(heldKey(LiveKeyRule::holdOrSecondPress, command("presentation.clearAnnouncements", "Clear Announcements", "Clear the announcement on the audience screen.",
+                "Presentation", {S::global}, kNone, keys("f4", "f4"), L::guarded, true, h::clearAnnouncements)));
+  r.add(heldKey(LiveKeyRule::holdOrSecondPress, command("presentation.clearSlide", "Clear Slide", "Clear the slide on the audience screen.", "Presentation",
+                {S::global}, kNone, keys("f5", "f5"), L::guarded, true, h::clearSlide)));
+  r.add(heldKey(LiveKeyRule::holdOrSecondPress, command("presentation.clearMedia", "Clear Media", "Clear the media layer on the audience screen.", "Presentation",
+                {S::global}, kNone, keys("f6", "f6"), L::guarded, true, h::clearMedia)));
   r.add(command("output.toggleDiagnostics", "Show Output Diagnostics",
                 "Show or hide the diagnostics overlay on the Audience output.", "Output", {S::global}, kNone,
                 keys("ctrl+shift+d", "shift+meta+d"), L::safe, true, h::toggleDiagnostics));
-  r.add(command("presentation.toggleBlack", "Toggle Black", "Send or clear a black frame on the selected live output channel.",
-                "Presentation", {S::global}, kNone, keys("b", "b"), L::liveImpact, true, h::toggleBlack));
-  r.add(command("presentation.toggleLogo", "Toggle Logo",
+  r.add(heldKey(LiveKeyRule::holdOnly, command("presentation.toggleBlack", "Toggle Black", "Send or clear a black frame on the selected live output channel.",
+                "Presentation", {S::global}, kNone, keys("b", "b"), L::liveImpact, true, h::toggleBlack)));
+  r.add(heldKey(LiveKeyRule::holdOnly, command("presentation.toggleLogo", "Toggle Logo",
                 "Show or clear the current logo hold on the audience output when available.", "Presentation", {S::global},
-                kNone, keys("l", "l"), L::liveImpact, false, h::toggleLogo));
+                kNone, keys("l", "l"), L::liveImpact, false, h::toggleLogo)));
 }
 
 void addScriptureMediaAndWindow(ModuleRegistry& r) {

@@ -1,6 +1,7 @@
 #include "features/command_palette/ui/za4_palette_view.h"
 
 #include "features/command_palette/model/palette_sources.h"
+#include "features/commands/commands_providers.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "shared/services/focus/live_key_guard.h"
 #include "shared/services/focus/modal_actions.h"
@@ -528,7 +529,8 @@ bool Za4PaletteView::runSelected() {
 
 void Za4PaletteView::activate(int index) {
   const PaletteRunnableRow& row = rows_[index];
-  if (row.commandId && liveKeyRuleFor(*row.commandId) && armed_ != row.commandId) {
+  const CommandDefinition* command = row.commandId ? container_.read(commandsServiceProvider)->find(*row.commandId) : nullptr;
+  if (command && command->liveKeyRule && armed_ != row.commandId) {
     armed_ = row.commandId;
     QPointer<Za4PaletteView> self = this;
     armTimer_ = timers_->singleShot(kArmTime, [self] {

@@ -165,11 +165,6 @@ QString actionKey(const KeyDecision& decision) {
 
 }  // namespace
 
-bool commandChangesAudience(const CommandDefinition& command) {
-  return command.safetyLevel != CommandSafetyLevel::safe || liveKeyRuleFor(command.id).has_value() ||
-         command.id == u"presentation.nextSlide" || command.id == u"presentation.previousSlide";
-}
-
 // An action that remembers which of its keys fired it.
 class CommandActions::KeyAction : public QAction {
  public:
@@ -278,7 +273,7 @@ KeySurface CommandActions::surfaceOf(const QWidget* focus) const {
 bool CommandActions::runsFrom(const CommandDefinition& command, KeySurface surface, bool overlayOpen) {
   switch (surface) {
     case KeySurface::show: return true;
-    case KeySurface::editor: return !commandChangesAudience(command);
+    case KeySurface::editor: return !command.changesAudience;
     case KeySurface::textInput: return reachesPastTextFields(command.id) && !overlayOpen;
     case KeySurface::elsewhere: return false;
   }
@@ -333,7 +328,7 @@ void CommandActions::onKey(const ShortcutKeystroke& keystroke, int qtKey) {
   const std::shared_ptr<const ShortcutsService> shortcuts = container_.read(shortcutsServiceProvider);
   PressedKeys::instance().noteDown(qtKey);
   const std::optional<LiveKeyPress> pressed =
-      guard.press(match.commandId, LiveKey{qtKey, keystroke.keyId}, run, keystroke.displayLabel(shortcuts->platform()));
+      guard.press(*command, LiveKey{qtKey, keystroke.keyId}, run, keystroke.displayLabel(shortcuts->platform()));
   if (!pressed) {
     run();
   } else if (*pressed == LiveKeyPress::started) {

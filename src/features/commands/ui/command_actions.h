@@ -29,9 +29,6 @@ namespace tivro {
 // Where the keyboard focus lies, as far as the show's keys care.
 enum class KeySurface { show, textInput, editor, elsewhere };
 
-// A key that changes what the audience sees: it runs only from the show's own surfaces.
-bool commandChangesAudience(const CommandDefinition& command);
-
 class CommandActions : public QObject {
   Q_OBJECT
  public:

@@ -204,7 +204,7 @@ QString rowSpokenLabel(const CommandShortcutState& state, ShortcutPlatform platf
   QStringList keys;
   for (const ShortcutBinding& binding : state.bindings) keys << binding.keystroke.displayLabel(platform);
   QString spoken = state.definition.title + QStringLiteral(", ") + (keys.isEmpty() ? QStringLiteral("not set") : keys.join(" or "));
-  if (const std::optional<LiveKeyRule> rule = liveKeyRuleFor(state.definition.id)) {
+  if (const std::optional<LiveKeyRule> rule = state.definition.liveKeyRule) {
     spoken += *rule == LiveKeyRule::holdOrSecondPress ? QStringLiteral(", hold 1 second or press twice")
                                                       : QStringLiteral(", hold 1 second");
   }
@@ -504,7 +504,7 @@ QWidget* Za4ShortcutsPage::buildRow(const CommandShortcutState& state) {
   line->addWidget(title, 1);
   auto* end = new QHBoxLayout;
   end->setSpacing(6);
-  if (const std::optional<LiveKeyRule> rule = liveKeyRuleFor(id)) {
+  if (const std::optional<LiveKeyRule> rule = state.definition.liveKeyRule) {
     const std::optional<QString> key =
         state.bindings.isEmpty() ? std::nullopt : std::optional(state.bindings.first().keystroke.displayLabel(platform_));
     auto* chip = new Za4HoldChip(za4HoldChipLabel(*rule, key), za4HoldChipSpoken(*rule, key));

@@ -3,7 +3,8 @@
 //
 // A command is a CommandDefinition with a stable dotted id ("presentation.goLive"), texts, a
 // safety level, the scopes and contexts its key bindings may use, its default bindings for both
-// platforms and an asynchronous handler. Modules append definitions to the ModuleRegistry once;
+// platforms, an asynchronous handler, the rule its key must meet and whether it changes what
+// the audience sees (the key guard and the show's actions read these two here). Modules append definitions to the ModuleRegistry once;
 // CommandsService looks them up by id and runs them:
 //
 //   const CommandInvocation invocation{.source = CommandSource::ui,
@@ -33,6 +34,11 @@ namespace tivro {
 // Risk of running the command during a live event, in rising order.
 enum class CommandSafetyLevel { safe, guarded, liveImpact };
 QString commandSafetyLevelName(CommandSafetyLevel level);
+
+// How a key of a command that changes the audience screen must be pressed before it runs: held
+// for a second, or (for the clears) also pressed again within a second. The live key guard
+// applies it; commands without one run at once.
+enum class LiveKeyRule { holdOrSecondPress, holdOnly };
 
 // Where a request came from: a key, the palette, a button or menu of the shell, the remote.
 enum class CommandSource { keyboard, commandPalette, ui, remoteControl };
@@ -87,6 +93,9 @@ struct CommandDefinition {
   bool macroEligible = false;
   CommandSafetyLevel safetyLevel = CommandSafetyLevel::safe;
   CommandHandler handler{};
+  std::optional<LiveKeyRule> liveKeyRule{};
+  // What the audience sees may change: its key runs only from the show's own surfaces.
+  bool changesAudience = false;
 };
 
 // Definitions in registration order.

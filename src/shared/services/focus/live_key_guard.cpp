@@ -4,29 +4,13 @@
 
 namespace tivro {
 
-std::optional<LiveKeyRule> liveKeyRuleFor(const QString& commandId) {
-  static const QHash<QString, LiveKeyRule> rules{
-      {QStringLiteral("presentation.clearAll"), LiveKeyRule::holdOrSecondPress},
-      {QStringLiteral("presentation.clearLive"), LiveKeyRule::holdOrSecondPress},
-      {QStringLiteral("presentation.clearMessages"), LiveKeyRule::holdOrSecondPress},
-      {QStringLiteral("presentation.clearProps"), LiveKeyRule::holdOrSecondPress},
-      {QStringLiteral("presentation.clearAnnouncements"), LiveKeyRule::holdOrSecondPress},
-      {QStringLiteral("presentation.clearSlide"), LiveKeyRule::holdOrSecondPress},
-      {QStringLiteral("presentation.clearMedia"), LiveKeyRule::holdOrSecondPress},
-      {QStringLiteral("presentation.toggleBlack"), LiveKeyRule::holdOnly},
-      {QStringLiteral("presentation.toggleLogo"), LiveKeyRule::holdOnly},
-  };
-  const auto it = rules.constFind(commandId);
-  if (it == rules.constEnd()) return std::nullopt;
-  return *it;
-}
-
 LiveKeyGuard::LiveKeyGuard(std::shared_ptr<TimerSource> timers, LiveKeyDownQuery isDown)
     : StateController(LiveKeyGuardState{}), timers_(std::move(timers)), isDown_(std::move(isDown)) {}
 
-std::optional<LiveKeyPress> LiveKeyGuard::press(const QString& commandId, const LiveKey& key, std::function<void()> run,
-                                                std::optional<QString> keyLabel) {
-  if (!liveKeyRuleFor(commandId)) return std::nullopt;
+std::optional<LiveKeyPress> LiveKeyGuard::press(const CommandDefinition& command, const LiveKey& key,
+                                                std::function<void()> run, std::optional<QString> keyLabel) {
+  if (!command.liveKeyRule) return std::nullopt;
+  const QString& commandId = command.id;
   const LiveKeyGuardState& s = state();
   // One hold at a time: a second press while holding could start a second run.
   if (s.phase == LiveKeyPhase::holding) return LiveKeyPress::ignored;
@@ -37,6 +21,7 @@ std::optional<LiveKeyPress> LiveKeyGuard::press(const QString& commandId, const 
   }
   timer_.cancel();
   heldKey_ = key;
+  heldRule_ = command.liveKeyRule;
   run_ = std::move(run);
   setState({commandId, LiveKeyPhase::holding, std::move(keyLabel)});
   timer_ = timers_->singleShot(kLiveKeyHoldTime, [this] {
@@ -52,8 +37,7 @@ LiveKeyRelease LiveKeyGuard::release(const LiveKey& key) {
   const LiveKeyGuardState s = state();
   if (s.phase != LiveKeyPhase::holding || !heldKey_ || !heldKey_->sameAs(key)) return LiveKeyRelease::none;
   timer_.cancel();
-  const std::optional<LiveKeyRule> rule = s.commandId ? liveKeyRuleFor(*s.commandId) : std::nullopt;
-  if (rule != LiveKeyRule::holdOrSecondPress) {
+  if (heldRule_ != LiveKeyRule::holdOrSecondPress) {
     reset();
     return LiveKeyRelease::tooShort;
   }
@@ -66,6 +50,7 @@ LiveKeyRelease LiveKeyGuard::release(const LiveKey& key) {
 void LiveKeyGuard::reset() {
   timer_.cancel();
   heldKey_.reset();
+  heldRule_.reset();
   run_ = nullptr;
   setState(LiveKeyGuardState{});
 }

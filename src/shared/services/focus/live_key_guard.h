@@ -12,11 +12,9 @@
 
 #include "platform/async/timer_source.h"
 #include "platform/state/providers.h"
+#include "shared/services/commands/command_model.h"
 
 namespace tivro {
-
-enum class LiveKeyRule { holdOrSecondPress, holdOnly };
-std::optional<LiveKeyRule> liveKeyRuleFor(const QString& commandId);
 
 enum class LiveKeyPhase { idle, holding, armed };
 
@@ -53,7 +51,7 @@ class LiveKeyGuard : public StateController<LiveKeyGuardState> {
   LiveKeyGuard(std::shared_ptr<TimerSource> timers, LiveKeyDownQuery isDown);
 
   // None when the command has no rule: the caller runs it at once.
-  std::optional<LiveKeyPress> press(const QString& commandId, const LiveKey& key, std::function<void()> run,
+  std::optional<LiveKeyPress> press(const CommandDefinition& command, const LiveKey& key, std::function<void()> run,
                                     std::optional<QString> keyLabel);
   LiveKeyRelease release(const LiveKey& key);
   void cancel() { reset(); }
@@ -67,6 +65,7 @@ class LiveKeyGuard : public StateController<LiveKeyGuardState> {
   std::shared_ptr<TimerSource> timers_;
   LiveKeyDownQuery isDown_;
   std::optional<LiveKey> heldKey_;
+  std::optional<LiveKeyRule> heldRule_;
   std::function<void()> run_;
   TimerHandle timer_;
 };
