@@ -182,6 +182,25 @@ class CommandActions::KeyAction : public QAction {
   }
 };
 
+// Offers the focused view, before Qt's shortcut map runs, a key of ours that does not run from
+// it (the action's own check at the key would otherwise swallow it).
+class CommandActions::FocusKeys : public QObject {
+ public:
+  explicit FocusKeys(CommandActions* actions) : QObject(actions), actions_(actions) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ShortcutOverride || watched != QApplication::focusWidget()) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (actions_->leavesToFocus(ShortcutKeystroke::fromKeyEvent(*key), actions_->surfaceOf(static_cast<QWidget*>(watched))))
+      key->accept();
+    return false;
+  }
+
+ private:
+  CommandActions* actions_;
+};
+
 CommandActions::CommandActions(ProviderContainer& container, QWidget* surface)
     : QObject(surface), container_(container), surface_(surface) {
   PressedKeys::instance();
@@ -189,15 +208,16 @@ CommandActions::CommandActions(ProviderContainer& container, QWidget* surface)
   watches_.push_back(container_.listen(shortcutsServiceProvider, reassign));
   watches_.push_back(container_.listen(macroTriggerServiceProvider, reassign));
   watches_.push_back(container_.listen(activeCommandContextProvider, reassign));
-  watches_.push_back(container_.listen(openOverlayControllerProvider, [this](const bool&) { applySurface(); }));
+  watches_.push_back(container_.listen(openOverlayControllerProvider, [this](const bool&) { applyContext(); }));
   watches_.push_back(container_.listen(liveKeyGuardProvider, [this](const LiveKeyGuardState& s) {
     if (s.phase != LiveKeyPhase::holding) endHoldWatch();
   }));
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget*) {
     // A hold whose key-up would now go to another view is dropped, as when the window is left.
     if (holdFocus_ && QApplication::focusWidget() != holdFocus_) container_.read(liveKeyGuardProvider.controller()).cancel();
-    applySurface();
   });
+  // Where the focus lies is asked when a key comes, not kept up to date on every focus change.
+  qApp->installEventFilter(new FocusKeys(this));
   assignKeys();
 }
 
@@ -257,7 +277,7 @@ void CommandActions::assignKeys() {
     action->chords = mine;
     action->setShortcuts(mine.keys());
   }
-  applySurface();
+  applyContext();
 }
 
 bool CommandActions::overlayOpen() const { return container_.read(openOverlayControllerProvider); }
@@ -280,18 +300,24 @@ bool CommandActions::runsFrom(const CommandDefinition& command, KeySurface surfa
   return false;
 }
 
-void CommandActions::applySurface() {
-  const KeySurface surface = surfaceOf(QApplication::focusWidget());
-  const bool overlay = overlayOpen();
-  const std::shared_ptr<const CommandsService> commands = container_.read(commandsServiceProvider);
-  for (auto it = actions_.begin(); it != actions_.end(); ++it) {
-    bool enabled = surface == KeySurface::show || surface == KeySurface::editor;
-    if (it.key().startsWith(u"command:")) {
-      const CommandDefinition* command = commands->find(it.key().mid(8));
-      enabled = command && runsFrom(*command, surface, overlay);
-    }
-    it.value()->setEnabled(enabled);
+bool CommandActions::leavesToFocus(const ShortcutKeystroke& keystroke, KeySurface surface) const {
+  if (surface == KeySurface::show || surface == KeySurface::elsewhere) return false;
+  const KeyDecision decision = decide(container_, keystroke, container_.read(activeCommandContextProvider));
+  switch (decision.kind) {
+    case KeyDecision::Kind::none: return false;  // not one of ours: other shortcuts keep it
+    case KeyDecision::Kind::command: break;
+    case KeyDecision::Kind::macro:
+    case KeyDecision::Kind::ambiguousCommand:
+    case KeyDecision::Kind::refusedMacro: return surface == KeySurface::textInput;
   }
+  const CommandDefinition* command = container_.read(commandsServiceProvider)->find(decision.command->commandId);
+  return !command || !runsFrom(*command, surface, overlayOpen());
+}
+
+void CommandActions::applyContext() {
+  // None of the show's keys reach past an overlay.
+  const bool enabled = !overlayOpen();
+  for (KeyAction* action : std::as_const(actions_)) action->setEnabled(enabled);
 }
 
 void CommandActions::showHint(const QString& message, int durationMs) {

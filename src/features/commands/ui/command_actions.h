@@ -7,9 +7,12 @@
 //   - an overlay (dialog, sheet, popover, menu) lies outside the surface: none of these keys
 //     reach past it;
 //   - a focused text field keeps its typing keys through ShortcutOverride; while a field has
-//     the focus only the workspace search key stays on, and only with no overlay open;
+//     the focus only the workspace search key runs, and only with no overlay open;
 //   - an editor inside the surface takes the keys it uses through ShortcutOverride, so the
 //     innermost wins; a key that changes what the audience sees never runs from it.
+// The actions are switched when the context changes (an overlay opens or closes, the workspace
+// or the keys change); where the focus lies is asked when a key comes, and a key of ours that
+// does not run from there is handed to the focused view in its ShortcutOverride.
 // A triggered key runs through CommandsService::execute and the live key guard; while the guard
 // holds a key, its release is watched on the focused view and the window only.
 #include <QAction>
@@ -47,8 +50,11 @@ class CommandActions : public QObject {
 
  private:
   class KeyAction;
+  class FocusKeys;
   void assignKeys();
-  void applySurface();
+  // Actions are on unless an overlay is open; where the focus lies is asked at the key.
+  void applyContext();
+  bool leavesToFocus(const ShortcutKeystroke& keystroke, KeySurface surface) const;
   void onKey(const ShortcutKeystroke& keystroke, int qtKey);
   void watchHold();
   void endHoldWatch();
