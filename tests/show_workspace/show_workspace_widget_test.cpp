@@ -1,6 +1,7 @@
 #include "support/live_input_states.h"
 #include "features/backup/state/media_availability.h"
 #include "features/backup/state/restore_state_provider.h"
+#include "features/commands/commands_providers.h"
 #include "features/commands/shortcuts_providers.h"
 #include "features/show_workspace/ui/show_workspace_view.h"
 #include "features/show_workspace/ui/za4_edit_rows.h"
@@ -72,10 +73,16 @@ inline const auto testRuntimeCards = Provider<TivroWorkspaceViewData>(
     },
     {.name = "testRuntimeCards"});
 
+QCoro::Task<CommandExecutionResult> ranNow() { co_return CommandExecutionResult::executed(); }
+
 class ShowWorkspaceWidget : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { build({}); }
+  void build(std::vector<Override> extra) {
+    workspace_.reset();
+    container_.reset();
     auto overrides = fakeTimeOverrides(time_);
+    for (Override& o : extra) overrides.push_back(std::move(o));
     for (Override& o : test::liveInputStateOverrides()) overrides.push_back(std::move(o));
     overrides.push_back(appSettingsStoreProvider.overrideWithValue(std::make_shared<InMemorySettingsStore>()));
     overrides.push_back(deckReaderProvider.overrideWithValue(std::make_shared<OneDeck>()));
@@ -128,20 +135,27 @@ TEST_F(ShowWorkspaceWidget, AClickStagesOrTakesLive) {
   EXPECT_EQ(w.tiles().size(), 4);
 }
 
-TEST_F(ShowWorkspaceWidget, KeysStepAndTilesShowBadges) {
-  int next = 0, previous = 0;
+TEST_F(ShowWorkspaceWidget, KeysStepThroughTheSlideCommandsAndTilesShowBadges) {
+  QStringList ran;
+  auto registry = std::make_shared<ModuleRegistry>();
+  for (const char* id : {"presentation.nextSlide", "presentation.previousSlide"}) {
+    registry->add({.id = id, .handler = [&ran, id](ProviderContainer&, CommandInvocation invocation) {
+                     ran << QString::fromLatin1(id) + (invocation.source == CommandSource::keyboard ? "" : " (not a key)");
+                     return ranNow();
+                   }});
+  }
+  std::vector<Override> commands;
+  commands.push_back(moduleRegistryProvider.overrideWithValue(std::shared_ptr<const ModuleRegistry>(registry)));
+  build(std::move(commands));
   QList<QString> selected;
   ShowWorkspaceActions actions;
-  actions.next = [&] { ++next; };
-  actions.previous = [&] { ++previous; };
   actions.selectSlot = [&](const SongSlot& slot) { selected << slot.key(); };
   Za4ShowWorkspace& w = open(actions);
   w.setFocus();
   QTest::keyClick(&w, Qt::Key_Right);
   QTest::keyClick(&w, Qt::Key_Down);
   QTest::keyClick(&w, Qt::Key_Left);
-  EXPECT_EQ(next, 2);
-  EXPECT_EQ(previous, 1);
+  EXPECT_EQ(ran, (QStringList{"presentation.nextSlide", "presentation.nextSlide", "presentation.previousSlide"}));
   // A focused tile takes Space as a click.
   w.tiles()[0]->setFocus();
   QTest::keyClick(w.tiles()[0], Qt::Key_Space);

@@ -165,6 +165,10 @@ QString actionKey(const KeyDecision& decision) {
 
 }  // namespace
 
+void runCommandFromKey(QWidget* view, ProviderContainer& container, const QString& commandId) {
+  runKeyboardCommand(view, &container, commandId, ShortcutBinding{}, container.read(activeCommandContextProvider));
+}
+
 // An action that remembers which of its keys fired it.
 class CommandActions::KeyAction : public QAction {
  public:

@@ -32,6 +32,11 @@ namespace tivro {
 // Where the keyboard focus lies, as far as the show's keys care.
 enum class KeySurface { show, textInput, editor, elsewhere };
 
+// Runs a command as its key would, from a view's own key beside the actions (the show grid's
+// arrows): a refused run is told in the key hint on the view's window. For a command without a
+// live key rule.
+void runCommandFromKey(QWidget* view, ProviderContainer& container, const QString& commandId);
+
 class CommandActions : public QObject {
   Q_OBJECT
  public:

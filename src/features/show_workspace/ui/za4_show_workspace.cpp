@@ -2,6 +2,7 @@
 
 #include "features/backup/state/media_availability.h"
 #include "features/backup/state/restore_state_provider.h"
+#include "features/commands/ui/command_actions.h"
 #include "features/commands/shortcuts_providers.h"
 #include "features/slides/ui/canvas/slide_canvas_services_provider.h"
 #include "features/outputs_panel/models/outputs_panel_data.h"
@@ -41,11 +42,6 @@
 
 namespace tivro {
 namespace {
-
-QCoro::Task<> runTransport(std::shared_ptr<ServiceTransportController> transport, int step) {
-  auto stepping = step > 0 ? transport->next() : transport->previous();
-  co_await std::move(stepping);
-}
 
 QCoro::Task<> selectSlideLive(std::shared_ptr<ServiceTransportController> transport, Slide slide, bool live) {
   auto selecting = transport->selectAndPreviewSlide(std::move(slide), live);
@@ -97,8 +93,6 @@ ShowWorkspaceActions serviceTransportWorkspaceActions(ProviderContainer& contain
   actions.selectSlot = [c](const SongSlot& slot) {
     selectSlotLive(c->read(serviceTransportControllerProvider), slot, c->read(liveOnSelectProvider));
   };
-  actions.next = [c] { runTransport(c->read(serviceTransportControllerProvider), 1); };
-  actions.previous = [c] { runTransport(c->read(serviceTransportControllerProvider), -1); };
   return actions;
 }
 
@@ -657,15 +651,17 @@ void Za4ShowWorkspace::doubleTapCard(const QString& key) {
 void Za4ShowWorkspace::keyPressEvent(QKeyEvent* e) {
   if (bodyName_ == QStringLiteral("grid")) {
     switch (e->key()) {
+      // The arrows the slide-stepping keys leave here (up and down, or any key unbound from
+      // them) step the same way.
       case Qt::Key_Right:
       case Qt::Key_Down:
       case Qt::Key_PageDown:
-        if (actions_.next) actions_.next();
+        runCommandFromKey(this, container_, QStringLiteral("presentation.nextSlide"));
         return;
       case Qt::Key_Left:
       case Qt::Key_Up:
       case Qt::Key_PageUp:
-        if (actions_.previous) actions_.previous();
+        runCommandFromKey(this, container_, QStringLiteral("presentation.previousSlide"));
         return;
       default: break;
     }

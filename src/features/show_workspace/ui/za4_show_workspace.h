@@ -31,14 +31,11 @@ struct ShowWorkspaceActions {
   std::function<void(const SongSlot&)> selectSlot;
   std::function<void(const Slide&, const QString& deckId)> openSlide;
   std::function<void(QWidget* context, const TivroWorkspaceCardData&, const QPoint& globalPos)> cardMenu;
-  std::function<void()> next;
-  std::function<void()> previous;
 };
 
-// Selecting, stepping through the service transport, which reads Live on select itself.
+// Selecting through the service transport, which reads Live on select itself.
 ShowWorkspaceActions serviceTransportWorkspaceActions(ProviderContainer& container);
-// As the shell runs them: selecting, editing and the card menu through the shell actions,
-// stepping through the service transport.
+// As the shell runs them: selecting, editing and the card menu through the shell actions.
 ShowWorkspaceActions shellWorkspaceActions(ProviderContainer& container);
 
 struct Za4ShowWorkspaceParams {
