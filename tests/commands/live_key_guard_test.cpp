@@ -1,4 +1,5 @@
 #include "features/commands/commands_providers.h"
+#include "features/shell/builtin_commands.h"
 #include "platform/async/fake_time.h"
 #include "shared/services/focus/live_key_guard.h"
 

@@ -1,4 +1,5 @@
 #include "features/commands/commands_providers.h"
+#include "features/shell/builtin_commands.h"
 #include "shared/services/macros/macro_trigger_service.h"
 #include "shared/services/macros/macro_validator.h"
 #include "shared/services/shortcuts/shortcuts_service.h"

@@ -3,6 +3,7 @@
 #include "features/command_palette/ui/palette_overlay.h"
 #include "features/command_palette/ui/za4_palette_view.h"
 #include "features/commands/commands_providers.h"
+#include "features/shell/builtin_commands.h"
 #include "features/media_library/state/media_activity_state.h"
 #include "features/production_tools/data/production_content_providers.h"
 #include "platform/async/fake_time.h"

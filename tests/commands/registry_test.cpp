@@ -1,5 +1,5 @@
-#include "features/commands/command_palette_module.h"
 #include "features/commands/commands_providers.h"
+#include "features/shell/builtin_commands.h"
 #include "support/task_wait.h"
 
 #include <QSet>

@@ -1,4 +1,5 @@
 #include "features/commands/commands_providers.h"
+#include "features/shell/builtin_commands.h"
 #include "shared/services/shortcuts/shortcut_recording.h"
 
 #include <gtest/gtest.h>

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 
 #include "features/account/state/current_workspace_scope.h"
+#include "features/commands/commands_providers.h"
+#include "features/media_library/state/media_commands.h"
 #include "features/media/services/video_thumbnail_service.h"
 #include "features/media_library/state/media_activity_actions.h"
 #include "shared/database/app_database_provider.h"
@@ -50,7 +52,10 @@ class MediaFixture : public ::testing::Test {
         appDatabaseProvider.overrideWithValue(db_), appSettingsStoreProvider.overrideWithValue(settings_),
         mediaStorageServiceProvider.overrideWithValue(storage_), videoThumbnailServiceProvider.overrideWithValue(thumbnails),
         mediaFilePickerProvider.overrideWithValue(picker),
-        audioEngineFactoryProvider.overrideWithValue([audio = audio_]() -> std::shared_ptr<AudioEngine> { return audio; })};
+        audioEngineFactoryProvider.overrideWithValue([audio = audio_]() -> std::shared_ptr<AudioEngine> { return audio; }),
+        // The media library's own commands, as it registers them.
+        commandContributionsProvider.overrideWithValue(std::make_shared<const CommandContributions>(CommandContributions{
+            .builtInParts = {std::make_shared<MediaCommandsModule>()}, .modules = {std::make_shared<AudioModule>()}}))};
     overrides.insert(overrides.end(), extraOverrides_.begin(), extraOverrides_.end());
     container_ = std::make_unique<ProviderContainer>(std::move(overrides));
     ASSERT_TRUE(waitUntil([&] { return container_->read(currentWorkspaceScopeProvider).isReady; }));

@@ -2,6 +2,7 @@
 // The Keyboard & Macros page's tests: its questions answered by a script, over a real
 // database file in the library "org.default".
 #include "features/settings/ui/za4_macro_dialogs.h"
+#include "features/shell/builtin_commands.h"
 #include "settings_fixture.h"
 #include "shared/database/app_database_provider.h"
 #include "state/messages/shell_messages.h"
@@ -89,6 +90,7 @@ class KeyboardPageTest : public SettingsDatabaseTest {
  protected:
   KeyboardPageTest()
       : container(std::vector<Override>{
+            builtInCommandsOverride(),
             appDatabaseProvider.overrideWithValue(db),
             appSettingsStoreProvider.overrideWithValue(std::shared_ptr<AppSettingsStore>(db)),
             currentWorkspaceScopeProvider.overrideWith([](Ref& ref) { return ref.watch(kKeyboardPageScope); }),

@@ -1,6 +1,7 @@
 #pragma once
 // A main window's container on fake time with an in-memory library, a fake window manager, and
 // a themed host to place views in.
+#include "features/shell/builtin_commands.h"
 #include "platform/async/fake_time.h"
 #include "platform/os/main_window_manager.h"
 #include "platform/state/provider_scope.h"
@@ -57,6 +58,7 @@ struct ShellRig {
     std::vector<Override> overrides = fakeTimeOverrides(time);
     overrides.push_back(appSettingsStoreProvider.overrideWithValue(settings));
     overrides.push_back(mainWindowManagerProvider.overrideWithValue(window));
+    overrides.push_back(builtInCommandsOverride());
     overrides.insert(overrides.end(), extra.begin(), extra.end());
     container = std::make_shared<ProviderContainer>(overrides);
     test::await(container->read(appLayoutProvider.controller()).loaded());

@@ -1,4 +1,5 @@
 #include "features/commands/commands_providers.h"
+#include "features/shell/builtin_commands.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/outputs_panel/ui/output_panel_view.h"
 #include "features/shell/shell_views.h"

@@ -5,6 +5,7 @@
 
 #include "features/content/state/content_providers.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
+#include "features/shell/builtin_commands.h"
 #include "features/shell_actions/tivro_shell_actions.h"
 #include "features/slides/state/slides_providers.h"
 #include "shared/database/app_database_provider.h"
@@ -40,6 +41,7 @@ class ShellActionsFixture : public ::testing::Test {
   ~ShellActionsFixture() override { await(db_->close()); }
 
   static std::vector<Override> overridesWith(const std::shared_ptr<TivroDatabase>& db, std::vector<Override> extra) {
+    extra.push_back(builtInCommandsOverride());
     extra.push_back(appDatabaseProvider.overrideWithValue(db));
     extra.push_back(appSettingsStoreProvider.overrideWithValue(std::shared_ptr<AppSettingsStore>(db)));
     return extra;

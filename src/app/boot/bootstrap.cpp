@@ -14,6 +14,7 @@
 #include "features/service_transport/state/live_on_select_controller.h"
 #include "features/service_workflow/state/recent_presentations_controller.h"
 #include "features/settings/state/presentation_settings_controller.h"
+#include "features/shell/builtin_commands.h"
 #include "platform/async/errors.h"
 #include "platform/log/log.h"
 #include "shared/database/app_database_provider.h"
@@ -170,6 +171,8 @@ QCoro::Task<BootResult> bootstrap(WindowController window, BootProgress* progres
       accountRestoreOffersFromBackup(),
       // Media imports pick their files with the system dialog.
       mediaFileDialogOverride(),
+      // Each feature's commands, registered from its own library.
+      builtInCommandsOverride(),
   };
   overrides.insert(overrides.end(), with.extraOverrides.begin(), with.extraOverrides.end());
   auto container = std::make_shared<ProviderContainer>(std::move(overrides));

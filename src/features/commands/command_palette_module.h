@@ -1,21 +1,22 @@
 #pragma once
-// The modules that fill the command registry: the built-in commands of the program, and the
-// audio channel's two commands.
+// The built-in commands, in their table's order: the registry's own (palette, modal, layout,
+// navigation, settings), then the parts the features contribute from their own libraries (the
+// show's, scripture's, the import's and the media workspace's), then window and view.
 #include "shared/services/commands/command_model.h"
+
+#include <memory>
+#include <vector>
 
 namespace tivro {
 
 class CommandPaletteModule final : public TivroModule {
  public:
+  explicit CommandPaletteModule(std::vector<std::shared_ptr<const TivroModule>> featureParts = {})
+      : featureParts_(std::move(featureParts)) {}
   void registerCommands(ModuleRegistry& registry) const override;
-};
 
-class AudioModule final : public TivroModule {
- public:
-  void registerCommands(ModuleRegistry& registry) const override;
+ private:
+  std::vector<std::shared_ptr<const TivroModule>> featureParts_;
 };
-
-// "ctrl+shift+k" as a keystroke; "backslash" names the backslash key.
-ShortcutKeystroke keystrokeFromChord(QStringView chord);
 
 }  // namespace tivro

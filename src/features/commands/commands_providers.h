@@ -1,8 +1,11 @@
 #pragma once
 // The command registry of the main window and the service that runs its commands.
 //
-//   moduleRegistryProvider        the registry, filled once by the default modules: the command
-//                                 palette module (the built-in commands), then the audio module
+//   commandContributionsProvider  what the features add, each from its own library; the program
+//                                 binds it (features/shell/builtin_commands.h). Unbound, the
+//                                 registry holds only its own commands
+//   moduleRegistryProvider        the registry, filled once: the command palette module (the
+//                                 built-in commands), then the further modules (audio)
 //   commandsServiceProvider       looks commands up by id and executes them (command_model.h)
 //   activeCommandContextProvider  the workspace, focused panel and open modal right now; every
 //                                 caller of execute passes the value read at the moment of the request
@@ -12,10 +15,18 @@
 #include "state/settings/settings_section.h"
 
 #include <memory>
+#include <vector>
 
 namespace tivro {
 
-std::shared_ptr<const ModuleRegistry> makeDefaultModuleRegistry();
+struct CommandContributions {
+  std::vector<std::shared_ptr<const TivroModule>> builtInParts{};  // in the built-in table's order
+  std::vector<std::shared_ptr<const TivroModule>> modules{};       // after the built-in commands
+};
+
+extern const Provider<std::shared_ptr<const CommandContributions>> commandContributionsProvider;
+
+std::shared_ptr<const ModuleRegistry> makeModuleRegistry(const CommandContributions& contributions);
 
 extern const Provider<std::shared_ptr<const ModuleRegistry>> moduleRegistryProvider;
 

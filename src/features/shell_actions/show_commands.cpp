@@ -1,4 +1,4 @@
-#include "features/commands/command_handlers.h"
+#include "features/shell_actions/show_commands.h"
 
 #include "features/live_inputs/active_song_providers.h"
 #include "features/output_management/state/audience_layer_controller.h"
@@ -11,9 +11,14 @@
 #include "features/shell_actions/tivro_shell_actions.h"
 #include "features/shell_state/sidebar/shell_media.h"
 #include "features/songs/models/song_slots.h"
+#include "shared/services/commands/command_builder.h"
 
-namespace tivro::builtin {
-namespace {
+namespace tivro {
+namespace show_commands {
+
+using S = ShortcutScope;
+using L = CommandSafetyLevel;
+using Handled = QCoro::Task<CommandExecutionResult>;
 
 bool isBlank(const std::optional<QString>& text) { return !text || text->trimmed().isEmpty(); }
 
@@ -36,6 +41,10 @@ Handled stepCue(ProviderContainer& c, int step) {
   co_return CommandExecutionResult::executed();
 }
 
+CommandHandler stepsCue(int step) {
+  return [step](ProviderContainer& c, CommandInvocation) { return stepCue(c, step); };
+}
+
 Handled stepSlide(ProviderContainer& c, bool forward) {
   if (isBlank(c.read(activeDeckIdProvider))) {
     co_return CommandExecutionResult::blocked(QStringLiteral("Open a presentation before stepping slides."));
@@ -46,11 +55,14 @@ Handled stepSlide(ProviderContainer& c, bool forward) {
   co_return CommandExecutionResult::executed();
 }
 
-}  // namespace
+CommandHandler stepsSlide(bool forward) {
+  return [forward](ProviderContainer& c, CommandInvocation) { return stepSlide(c, forward); };
+}
 
-Handled selectPreviousCue(ProviderContainer& c, CommandInvocation) { return stepCue(c, -1); }
-
-Handled selectNextCue(ProviderContainer& c, CommandInvocation) { return stepCue(c, 1); }
+// One audience layer cleared; nothing to check first.
+CommandHandler clearLayer(void (AudienceLayerController::*clear)()) {
+  return alwaysExecuted([clear](ProviderContainer& c) { (layers(c).*clear)(); });
+}
 
 Handled previewSelectedCue(ProviderContainer& c, CommandInvocation) {
   if (isBlank(runtime(c).selectedSlideId)) {
@@ -60,10 +72,6 @@ Handled previewSelectedCue(ProviderContainer& c, CommandInvocation) {
   co_await controller->previewSelected();
   co_return CommandExecutionResult::executed();
 }
-
-Handled previousSlide(ProviderContainer& c, CommandInvocation) { return stepSlide(c, false); }
-
-Handled nextSlide(ProviderContainer& c, CommandInvocation) { return stepSlide(c, true); }
 
 Handled goLive(ProviderContainer& c, CommandInvocation) {
   const PresentationRuntimeState state = runtime(c);
@@ -88,36 +96,6 @@ Handled clearLive(ProviderContainer& c, CommandInvocation) {
     co_return CommandExecutionResult::blocked(QStringLiteral("The selected output is already clear."));
   }
   transport(c)->clearLive(state.selectedOutputChannel);
-  co_return CommandExecutionResult::executed();
-}
-
-Handled clearAll(ProviderContainer& c, CommandInvocation) {
-  c.read(tivroShellActionsProvider)->clearAll();
-  co_return CommandExecutionResult::executed();
-}
-
-Handled clearMessages(ProviderContainer& c, CommandInvocation) {
-  layers(c).clearMessage();
-  co_return CommandExecutionResult::executed();
-}
-
-Handled clearProps(ProviderContainer& c, CommandInvocation) {
-  layers(c).clearProps();
-  co_return CommandExecutionResult::executed();
-}
-
-Handled clearAnnouncements(ProviderContainer& c, CommandInvocation) {
-  layers(c).clearAnnouncement();
-  co_return CommandExecutionResult::executed();
-}
-
-Handled clearSlide(ProviderContainer& c, CommandInvocation) {
-  transport(c)->clearLive(PresentationOutputChannel::audience);
-  co_return CommandExecutionResult::executed();
-}
-
-Handled clearMedia(ProviderContainer& c, CommandInvocation) {
-  layers(c).clearMedia();
   co_return CommandExecutionResult::executed();
 }
 
@@ -159,4 +137,68 @@ Handled toggleLogo(ProviderContainer& c, CommandInvocation) {
   co_return CommandExecutionResult::executed(QStringLiteral("Sent logo hold to audience output."));
 }
 
-}  // namespace tivro::builtin
+}  // namespace show_commands
+
+void ShowCommandsModule::registerCommands(ModuleRegistry& r) const {
+  using namespace show_commands;
+  const QList<ShortcutScope> showScopes = {S::global, S::activeWorkspace};
+  const QStringList show = {QStringLiteral("workspace.tivro")};
+  const QList<ShortcutScope> global = {S::global};
+  const auto clear = [&](CommandTexts texts, const char* chord, CommandHandler handler) {
+    r.add(heldKey(LiveKeyRule::holdOrSecondPress,
+                  defineCommand(texts, global, {}, globalKeys(chord, chord), L::guarded, true, std::move(handler))));
+  };
+  r.add(defineCommand({"show.selectPreviousCue", "Select Previous Cue",
+                       "Move cue selection to the previous slide without changing Preview.", "Show"},
+                      showScopes, show, globalKeys("shift+arrowup", "shift+arrowup"), L::safe, true, stepsCue(-1)));
+  r.add(defineCommand({"show.selectNextCue", "Select Next Cue",
+                       "Move cue selection to the next slide without changing Preview.", "Show"},
+                      showScopes, show, globalKeys("shift+arrowdown", "shift+arrowdown"), L::safe, true, stepsCue(1)));
+  r.add(defineCommand({"show.previewSelectedCue", "Preview Selected Cue", "Send the selected cue to Preview.", "Show"},
+                      showScopes, show, globalKeys("shift+space", "shift+space"), L::safe, true, previewSelectedCue));
+  r.add(reachesAudience(defineCommand({"presentation.previousSlide", "Previous Slide",
+                                       "Preview the previous slide in the current presentation.", "Presentation"},
+                                      global, {}, globalKeys("arrowleft; pageup", "arrowleft; pageup"), L::safe,
+                                      false, stepsSlide(false))));
+  r.add(reachesAudience(defineCommand({"presentation.nextSlide", "Next Slide",
+                                       "Preview the next slide in the current presentation.", "Presentation"},
+                                      global, {}, globalKeys("arrowright; pagedown", "arrowright; pagedown"),
+                                      L::safe, false, stepsSlide(true))));
+  r.add(defineCommand({"presentation.goLive", "Go Live", "Promote the current preview to the selected live output channel.",
+                       "Presentation"},
+                      global, {}, globalKeys("ctrl+l", "meta+l"), L::liveImpact, true, goLive));
+  r.add(defineCommand({"presentation.retriggerLive", "Retrigger Live", "Re-send the current live cue.", "Presentation"},
+                      global, {}, {}, L::guarded, true, retriggerLive));
+  r.add(heldKey(LiveKeyRule::holdOrSecondPress,
+                defineCommand({"presentation.clearLive", "Clear Live", "Clear the currently selected live output channel.",
+                               "Presentation"},
+                              global, {}, globalKeys("ctrl+shift+backspace", "shift+meta+backspace"), L::guarded,
+                              true, clearLive)));
+  clear({"presentation.clearAll", "Clear All Live Layers", "Clear live outputs and audience overlay layers.", "Presentation"},
+        "f1", alwaysExecuted([](ProviderContainer& c) { c.read(tivroShellActionsProvider)->clearAll(); }));
+  clear({"presentation.clearMessages", "Clear Messages", "Clear the message on the audience screen.", "Presentation"}, "f2",
+        clearLayer(&AudienceLayerController::clearMessage));
+  clear({"presentation.clearProps", "Clear Props", "Clear the props on the audience screen.", "Presentation"}, "f3",
+        clearLayer(&AudienceLayerController::clearProps));
+  clear({"presentation.clearAnnouncements", "Clear Announcements", "Clear the announcement on the audience screen.",
+         "Presentation"},
+        "f4", clearLayer(&AudienceLayerController::clearAnnouncement));
+  clear({"presentation.clearSlide", "Clear Slide", "Clear the slide on the audience screen.", "Presentation"}, "f5",
+        alwaysExecuted([](ProviderContainer& c) { transport(c)->clearLive(PresentationOutputChannel::audience); }));
+  clear({"presentation.clearMedia", "Clear Media", "Clear the media layer on the audience screen.", "Presentation"}, "f6",
+        clearLayer(&AudienceLayerController::clearMedia));
+  r.add(defineCommand({"output.toggleDiagnostics", "Show Output Diagnostics",
+                       "Show or hide the diagnostics overlay on the Audience output.", "Output"},
+                      global, {}, globalKeys("ctrl+shift+d", "shift+meta+d"), L::safe, true, toggleDiagnostics));
+  r.add(heldKey(LiveKeyRule::holdOnly,
+                defineCommand({"presentation.toggleBlack", "Toggle Black",
+                               "Send or clear a black frame on the selected live output channel.", "Presentation"},
+                              global, {}, globalKeys("b", "b"), L::liveImpact, true, toggleBlack)));
+  r.add(heldKey(LiveKeyRule::holdOnly,
+                defineCommand({"presentation.toggleLogo", "Toggle Logo",
+                               "Show or clear the current logo hold on the audience output when available.",
+                               "Presentation"},
+                              global, {}, globalKeys("l", "l"), L::liveImpact, false, toggleLogo)));
+}
+
+}  // namespace tivro
