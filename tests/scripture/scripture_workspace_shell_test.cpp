@@ -1,9 +1,11 @@
 // The scripture workspace bound to the state, on the KJV: typing and its pause, Enter, the field
 // following the lookup, the slide plan, showing a slide and saving the passage.
+#include "features/commands/commands_providers.h"
 #include "features/content/models/content_ids.h"
 #include "features/content/state/content_providers.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/scripture/actions/scripture_action_controller.h"
+#include "features/scripture/actions/scripture_commands.h"
 #include "features/scripture/state/scripture_lookup_providers.h"
 #include "features/scripture/ui/tivro_scripture_sidebar.h"
 #include "features/scripture/ui/tivro_scripture_workspace_shell.h"
@@ -40,6 +42,9 @@ class ScriptureShell : public Kjv {
     overrides.push_back(appDatabaseProvider.overrideWithValue(db_));
     overrides.push_back(appSettingsStoreProvider.overrideWithValue(store));
     overrides.push_back(currentWorkspaceScopeProvider.overrideWithValue(CurrentWorkspaceScope{workspace, {}, true}));
+    // Scripture's own commands, as it registers them.
+    overrides.push_back(commandContributionsProvider.overrideWithValue(
+        std::make_shared<const CommandContributions>(CommandContributions{.builtInParts = {std::make_shared<ScriptureCommandsModule>()}})));
     container = std::make_unique<ProviderContainer>(std::move(overrides));
     container->read(appLayoutProvider.controller()).selectActivity(ActivityId::scripture);
     lookup().setVersion(u"KJV"_s);
