@@ -65,9 +65,21 @@ bool sweptJudged(const QWidget* w) {
   return true;
 }
 
+// A line the layout gave no width at all: shown, but nothing of it can be read.
+bool sweptSqueezedOut(const QWidget* w) {
+  const auto* text = qobject_cast<const Za4TextView*>(w);
+  if (!text || !text->isVisible() || text->height() <= 0 || text->width() > 1 || text->text().trimmed().isEmpty()) return false;
+  for (const QWidget* a = w; a; a = a->parentWidget()) {
+    if (a->testAttribute(Qt::WA_TransparentForMouseEvents)) return false;
+    if (a->isWindow()) break;
+  }
+  return true;
+}
+
 QStringList sweptFaultsIn(const QWidget& window) {
   QStringList faults;
   for (QWidget* w : window.findChildren<QWidget*>()) {
+    if (sweptSqueezedOut(w)) faults << QStringLiteral("text without room: ") + sweptDescribe(w);
     if (!sweptJudged(w)) continue;
     bool scrollable = false;
     const QRect whole(w->mapTo(w->window(), QPoint()), w->size());
