@@ -35,7 +35,8 @@ UI_FOLDERS = {"ui", "widgets", "editor", "stage_editor", "gallery"}
 # Layers that put the views together; their code may include any `ui/` header.
 COMPOSING_LAYERS = {"shell", "app", "runner"}
 SOURCE_SUFFIXES = (".cpp", ".h", ".c", ".cc")
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+# Quoted and angle-bracket includes alike: `<ui/...>` names the same project header as `"ui/..."`.
+INCLUDE = re.compile(r'^\s*#\s*include\s+(?:"([^"]+)"|<([^>]+)>)', re.M)
 
 # Reasons written for new exception lines, by kind.
 REASONS = {
@@ -111,14 +112,16 @@ def read_lines(path):
         return f.read()
 
 
-def resolve(include, including, owner):
-    """The src/-relative header an include names: beside the including file first, as the
-    compiler looks, then from src/. None for headers no target owns (Qt's, generated ones)."""
-    beside = os.path.normpath(os.path.join(os.path.dirname(including), include))
-    if beside in owner:
-        return beside
-    if include in owner:
-        return include
+def resolve(include, including, owner, angled=False):
+    """The src/-relative header an include names: a quoted one beside the including file first,
+    as the compiler looks, then from src/. None for headers no target owns (Qt's, generated ones)."""
+    if not angled:
+        beside = os.path.normpath(os.path.join(os.path.dirname(including), include))
+        if beside in owner:
+            return beside
+    named = os.path.normpath(include)
+    if named in owner:
+        return named
     return None
 
 
@@ -154,8 +157,8 @@ def violations(src, graph):
                 text = read_lines(os.path.join(src, path))
             except OSError:
                 continue
-            for include in INCLUDE.findall(text):
-                header = resolve(include, path, owner)
+            for quoted, angled in INCLUDE.findall(text):
+                header = resolve(quoted or angled, path, owner, angled=not quoted)
                 if header is None:
                     continue
                 other = owner[header]

@@ -16,7 +16,7 @@ SCRIPT = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(
 # plug-in over platform. Each file's text; the targets as configure records them.
 CLEAN_FILES = {
     "platform/log/log.h": '#pragma once\n',
-    "platform/log/log.cpp": '#include "platform/log/log.h"\n',
+    "platform/log/log.cpp": '#include "platform/log/log.h"\n#include <QString>\n#include <vector>\n',
     "ui/za4/button.h": '#pragma once\n#include "platform/log/log.h"\n',
     "features/songs/models/song.h": '#pragma once\n#include "platform/log/log.h"\n',
     "features/songs/models/song.cpp": '#include "features/songs/models/song.h"\n#include "song.h"\n',
@@ -52,6 +52,10 @@ def add_include(files, path, include):
     files[path] = files[path] + f'#include "{include}"\n'
 
 
+def add_angled_include(files, path, include):
+    files[path] = files[path] + f'#include <{include}>\n'
+
+
 def add_dep(targets, name, dep):
     target(targets, name)["deps"].append(dep)
 
@@ -78,6 +82,13 @@ CASES = [
      lambda f, t: add_include(f, "features/songs/models/song.cpp", "ui/za4/button.h"),
      ["features/songs/models/song.cpp (tivro_songs) is not UI code but includes the UI header "
       "ui/za4/button.h of tivro_ui"]),
+    ("non-UI code including a ui header in angle brackets",
+     lambda f, t: add_angled_include(f, "features/songs/models/song.h", "ui/za4/button.h"),
+     ["features/songs/models/song.h (tivro_songs) is not UI code but includes the UI header "
+      "ui/za4/button.h of tivro_ui"]),
+    ("angle-bracket include across a missing dependency",
+     lambda f, t: add_angled_include(f, "platform/log/log.h", "features/shows/models/show.h"),
+     ["platform/log/log.h includes features/shows/models/show.h of tivro_shows"]),
     ("an over-long file",
      lambda f, t: f.update({"features/shows/models/show.cpp": "// line\n" * 1001}),
      ["features/shows/models/show.cpp has 1001 lines, over 1000"]),

@@ -7,7 +7,9 @@
 #include "features/media_library/state/audio_library.h"
 #include "features/output_management/state/audience_layer_controller.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
+#include "features/outputs_panel/models/outputs_panel_data.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
+#include "features/shell_state/sidebar/shell_media.h"
 #include "features/slides/state/slides_providers.h"
 #include "media_fixture.h"
 #include "platform/async/detail/completion.h"
@@ -141,6 +143,38 @@ TEST_F(MediaActivityTest, EveryWriteOfAMediaRowRefreshesTheListingsWhoeverWroteI
   EXPECT_TRUE(waitUntil([&] { return listed().size() == 1 && audio() == 1; }));
   await(db_->execute(QStringLiteral("DELETE FROM media_items"), {}, {QStringLiteral("media_items")}));
   EXPECT_TRUE(waitUntil([&] { return listed().isEmpty() && audio() == 0; }));
+}
+
+// Logo hold and the outputs panel read the shell's media lists, which an import must reach.
+TEST_F(MediaActivityTest, APictureJustImportedIsTheLogoWithoutARestart) {
+  subs_.push_back(container_->listen(za4OutputInspectorDataProvider, [](const auto&) {}));
+  subs_.push_back(container_->listen(tivroManagedMediaProvider, [](const auto&) {}));
+  const auto logo = [&] {
+    return await(container_->read(commandsServiceProvider)
+                     ->execute(QStringLiteral("presentation.toggleLogo"), *container_,
+                               CommandInvocation{.source = CommandSource::keyboard}));
+  };
+  ASSERT_TRUE(waitUntil([&] { return container_->read(tivroRecentMediaProvider).hasValue(); }));
+  EXPECT_FALSE(container_->read(za4OutputInspectorDataProvider).logoAvailable);
+  EXPECT_EQ(logo().message, "Import an image into Media before using logo hold.");
+
+  *picks_ = {picture("logo.png")};
+  const QList<MediaItemRecord> imported = await(actions().importMedia());
+  ASSERT_EQ(imported.size(), 1);
+  EXPECT_TRUE(waitUntil([&] { return container_->read(za4OutputInspectorDataProvider).logoAvailable; }));
+  EXPECT_TRUE(waitUntil([&] { return container_->read(tivroManagedMediaProvider).valueOr({}).size() == 1; }));
+  EXPECT_EQ(logo().message, "Sent logo hold to audience output.");
+  ASSERT_TRUE(container_->read(audienceLayerProvider).media.has_value());
+  EXPECT_EQ(container_->read(audienceLayerProvider).media->key, imported.first().mediaKey);
+
+  // A delete reaches them the same way.
+  EXPECT_EQ(logo().message, "Cleared logo hold.");
+  await(db_->execute(QStringLiteral("DELETE FROM media_items"), {}, {QStringLiteral("media_items")}));
+  EXPECT_TRUE(waitUntil([&] { return !container_->read(za4OutputInspectorDataProvider).logoAvailable; }));
+  EXPECT_TRUE(waitUntil([&] {
+    const AsyncValue<QList<MediaItemRecord>> managed = container_->read(tivroManagedMediaProvider);
+    return managed.hasValue() && managed.value()->isEmpty();
+  }));
 }
 
 TEST_F(MediaActivityTest, SelectionKeepsItsPrimaryAndFollowsTheListing) {

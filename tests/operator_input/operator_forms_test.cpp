@@ -73,6 +73,14 @@ QWidget* wellField(Program& p, const char* label) {
   return well ? well->editor() : nullptr;
 }
 
+// Whether the well field of this label has the keys.
+const auto focusOn = [](const char* label) {
+  return [label](Program& p, QWidget*) {
+    const QWidget* field = wellField(p, label);
+    return field && field->hasFocus();
+  };
+};
+
 const QString kAccountEmail = QStringLiteral("ruth@grace.example");
 const QString kAccountPassword = QStringLiteral("correct horse");
 
@@ -297,14 +305,15 @@ TEST(OperatorRoad, AccountFormsKeepEveryTypedKey) {
 
   const std::vector<Form> afterTheCode{
       {"reset new password", none, [](Program& p) { return wellField(p, "New password"); }, Then::escapeCloses},
+      // One Tab from a password goes on to the next field, past the password's eye.
       {"current password",
        [](Program& p) { return signedIn(p) && accountPageButton(p, "Change password…"); },
-       [](Program& p) { return wellField(p, "Current password"); }, Then::clear},
-      {"new password", none, [](Program& p) { return wellField(p, "New password"); }, Then::escapeCloses},
+       [](Program& p) { return wellField(p, "Current password"); }, Then::tab, focusOn("New password")},
+      {"new password", none, [](Program& p) { return wellField(p, "New password"); }, Then::escapeCloses, {}, true},
       {"delete account password", [](Program& p) { return accountPageButton(p, "Delete account…"); },
-       [](Program& p) { return wellField(p, "Password"); }, Then::clear},
+       [](Program& p) { return wellField(p, "Password"); }, Then::tab, focusOn("Type DELETE to confirm")},
       {"delete account confirmation", none, [](Program& p) { return wellField(p, "Type DELETE to confirm"); },
-       Then::escapeCloses},
+       Then::escapeCloses, {}, true},
   };
   for (const Form& form : afterTheCode) typeInto(p, form);
 }

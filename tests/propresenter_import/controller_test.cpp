@@ -300,6 +300,37 @@ TEST(PpPreviewDialog, TheAlreadyImportedRowMakesRoomAboveTheButtonsAndEscapeCanc
   EXPECT_TRUE(route->isClosing());
 }
 
+TEST(PpPreviewDialog, EnterImportsTheChosenPlanOnlyWhileImportIsOpen) {
+  QWidget window;
+  za4ApplyTheme(&window, Za4Theme::forAppearance(Za4Appearance::dark));
+  window.resize(1000, 800);
+  window.show();
+  auto* dialog = new PpImportPreviewDialog(ppTwoLibrariesOnePlaylist(), {ppRecord("w1", "Mine")}, QStringLiteral("w1"), {});
+  QPointer<Za4Route> route = za4OpenDialog(&window, dialog, {.barrierDismissible = false});
+  ASSERT_NE(route, nullptr);
+  std::optional<std::optional<std::any>> outcome;
+  auto waiting = [](Za4Route* route, std::optional<std::optional<std::any>>& outcome) -> QCoro::Task<> {
+    outcome = co_await route->result();
+  }(route, outcome);
+  drainEvents();
+  for (Za4FormToggle* toggle : dialog->libraryToggles() + dialog->playlistToggles()) ppClick(toggle);
+  ASSERT_FALSE(dialog->importButton()->hasOnTap());
+  QTest::keyClick(dialog, Qt::Key_Return);
+  drainEvents();
+  ASSERT_TRUE(route);
+  EXPECT_FALSE(route->isClosing()) << "Enter imported nothing chosen";
+
+  QTest::mouseClick(dialog->libraryToggles().last(), Qt::LeftButton, {}, QPoint(),
+                    QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+  ASSERT_TRUE(dialog->importButton()->hasOnTap());
+  QTest::keyClick(dialog, Qt::Key_Enter, Qt::KeypadModifier);
+  ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+  const std::optional<PpImportPlan> plan = za4RouteValue<PpImportPlan>(*outcome);
+  ASSERT_TRUE(plan.has_value());
+  EXPECT_EQ(plan->libraries, QSet<QString>{QStringLiteral("Hymns")});
+  EXPECT_TRUE(plan->playlists.isEmpty());
+}
+
 TEST(PpPreviewDialog, APlaylistOnlyScanHasNoLibrariesHeading) {
   PpScan scan = ppTwoLibrariesOnePlaylist();
   scan.presentations.clear();

@@ -52,6 +52,15 @@ TEST(PpReport, SentencesInTheirOrder) {
         "Scripture slides came from ProPresenter's Bible (1 presentation)", "Older ProPresenter files aren't supported yet",
         "1 presentation was in ProPresenter twice; one copy came in: Copy",
         "2 were on air or open, so they weren't updated: Grace, Sunday", "Copying media stopped: disk full"}},
+      {"playlist items left out are named with what they were, apart from the slide actions",
+       {ppW(K::unsupportedAction, "Spacer", "placeholder")}, {}, false, {"1 playlist item wasn't imported: Spacer (placeholder)"}},
+      {"several playlist items and a slide action",
+       {ppW(K::unsupportedAction, "Spacer", "placeholder"), ppW(K::unsupportedAction, "Walk-in", "media cue"),
+        ppW(K::unsupportedAction, "A", "macro"), ppW(K::unsupportedAction, "Plan", "Planning Center"),
+        ppW(K::unsupportedAction, "Break", "placeholder")},
+       {}, false,
+       {"Timers, props and macros aren't imported yet",
+        "4 playlist items weren't imported: Spacer (placeholder), Walk-in (media cue), Plan (Planning Center)\u2026"}},
       {"the controller's cancel flag alone still says so", {}, {}, true, {"Import cancelled. What was already imported stays"}},
   };
   for (const Case& c : cases) {

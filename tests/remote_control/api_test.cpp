@@ -385,6 +385,36 @@ TEST_F(ApiTest, BareLineFeedsAndABodySentWithoutWaitingAreAnswered) {
   EXPECT_EQ(runtime().previewSlotKey, std::nullopt);
 }
 
+// Where the body ends must not be a guess: a head that declares it two ways is refused whole.
+TEST_F(ApiTest, AnAmbiguousContentLengthIsRefusedBeforeAnythingRuns) {
+  struct Case {
+    QByteArray lengths;  // the Content-Length lines
+    int status;
+  };
+  const Case cases[] = {
+      {"Content-Length: 0\r\nContent-Length: 5\r\n", 400},
+      {"Content-Length: 5\r\ncontent-length: 0\r\n", 400},
+      {"Content-Length: 0, 5\r\n", 400},
+      {"Content-Length: +0\r\n", 400},
+      {"Content-Length: -0\r\n", 400},
+      {"Content-Length: 0x0\r\n", 400},
+      {"Content-Length:\r\n", 400},
+      {"Content-Length: 0\r\nContent-Length: 0\r\n", 200},
+      {"Content-Length: 0, 0\r\n", 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lengths.toStdString());
+    const QByteArray bytes = "POST /api/commands/next-slide HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Tivro-Token: " + token +
+                             "\r\n" + c.lengths + "Connection: close\r\n\r\nhello";
+    const PresentationRuntimeState before = runtime();
+    const test::RawAnswer answer = test::exchange(port, bytes);
+    EXPECT_EQ(answer.status, c.status);
+    if (c.status != 200) {
+      EXPECT_EQ(runtime(), before);
+    }
+  }
+}
+
 // Past a cap an idle connection makes room; with every connection busy the new one is refused.
 TEST(RemoteServerCaps, IdleConnectionsGiveWayAndBusyOnesStay) {
   RemoteHttpLimits limits;

@@ -30,11 +30,12 @@ QRect sweptShownPart(const QWidget* w, bool* scrollable, const QWidget** cutBy =
     if (const auto* area = qobject_cast<const QAbstractScrollArea*>(a->parentWidget());
         area && area->viewport() == a) {
       *scrollable = true;
-      if (area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
+      // A row that scrolls sideways without a bar (the media chips) still brings the rest in.
+      if (area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff || area->verticalScrollBar()->maximum() > 0) {
         clip.setTop(std::min(clip.top(), shown.top()));
         clip.setBottom(std::max(clip.bottom(), shown.bottom()));
       }
-      if (area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
+      if (area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff || area->horizontalScrollBar()->maximum() > 0) {
         clip.setLeft(std::min(clip.left(), shown.left()));
         clip.setRight(std::max(clip.right(), shown.right()));
       }
@@ -65,9 +66,21 @@ bool sweptJudged(const QWidget* w) {
   return true;
 }
 
+// A line the layout gave no width at all: shown, but nothing of it can be read.
+bool sweptSqueezedOut(const QWidget* w) {
+  const auto* text = qobject_cast<const Za4TextView*>(w);
+  if (!text || !text->isVisible() || text->height() <= 0 || text->width() > 1 || text->text().trimmed().isEmpty()) return false;
+  for (const QWidget* a = w; a; a = a->parentWidget()) {
+    if (a->testAttribute(Qt::WA_TransparentForMouseEvents)) return false;
+    if (a->isWindow()) break;
+  }
+  return true;
+}
+
 QStringList sweptFaultsIn(const QWidget& window) {
   QStringList faults;
   for (QWidget* w : window.findChildren<QWidget*>()) {
+    if (sweptSqueezedOut(w)) faults << QStringLiteral("text without room: ") + sweptDescribe(w);
     if (!sweptJudged(w)) continue;
     bool scrollable = false;
     const QRect whole(w->mapTo(w->window(), QPoint()), w->size());
@@ -85,7 +98,16 @@ QStringList sweptFaultsIn(const QWidget& window) {
       continue;
     }
     const bool control = qobject_cast<Za4Pressable*>(w) || qobject_cast<QLineEdit*>(w);
-    if (!control) continue;
+    if (!control) {
+      // A pane that runs past the window's edge hides whatever it holds there.
+      const bool pastTheWindow = cutBy && cutBy->isWindow() && !scrollable &&
+                                 (whole.width() - shown.width() > 1 || whole.height() - shown.height() > 1);
+      if (pastTheWindow)
+        faults << QStringLiteral("runs past the window: ") + sweptDescribe(w) + QStringLiteral(" shows ") +
+                      QString::number(shown.width()) + QStringLiteral("x") + QString::number(shown.height()) + QStringLiteral(" of ") +
+                      QString::number(whole.width()) + QStringLiteral("x") + QString::number(whole.height());
+      continue;
+    }
     // Controls side by side never lie over one another.
     for (QObject* o : w->parentWidget()->children()) {
       auto* other = qobject_cast<QWidget*>(o);
@@ -112,6 +134,10 @@ struct SweptPlace {
   std::optional<SettingsSection> section;
   const char* name;
   SweptEditor editor = SweptEditor::none;
+  // Media stands its details beside the grid from a workspace of 860 px: a narrow or hidden
+  // sidebar gives it that at both window sizes.
+  bool sideBarHidden = false;
+  std::optional<double> sideBarWidth = std::nullopt;
 };
 
 ManagedOutputScene sweptStageScene() {
@@ -127,6 +153,8 @@ const SweptPlace kSweptPlaces[] = {
     {ActivityId::tivro, std::nullopt, "Show"},
     {ActivityId::scripture, std::nullopt, "Scripture"},
     {ActivityId::media, std::nullopt, "Media"},
+    {ActivityId::media, std::nullopt, "Media with a narrow sidebar", SweptEditor::none, false, 200},
+    {ActivityId::media, std::nullopt, "Media without the sidebar", SweptEditor::none, true},
     {ActivityId::audio, std::nullopt, "Audio"},
     {ActivityId::settings, SettingsSection::general, "Setup General"},
     {ActivityId::settings, SettingsSection::appearance, "Setup Appearance"},
@@ -153,6 +181,8 @@ TEST(FitSweep, NoTextIsCutAndNoControlLiesOutsideItsWindow) {
           for (int i = 0; i < zoomSteps; ++i) rig.layout().zoomIn();
           rig.layout().selectActivity(place.activity);
           if (panel != rig.state().isPanelVisible) rig.layout().togglePanel();
+          if (place.sideBarHidden == rig.state().isSideBarVisible) rig.layout().toggleSideBar();
+          if (place.sideBarWidth) rig.layout().setSideBarWidth(*place.sideBarWidth);
           if (place.section) rig.container->read(settingsSectionProvider.controller()).setState(*place.section);
           TivroApp app(rig.container);
           auto& actions = *rig.container->read(tivroShellActionsProvider);

@@ -101,6 +101,26 @@ TEST(StatusBar, PerformanceMeterFollowsItsSamplerWhileShown) {
   EXPECT_EQ(meter->cpuText(), "4.2%");
   EXPECT_EQ(meter->gpuText(), "--");
   EXPECT_EQ(meter->memoryText(), "512 MB");
+  // The figures keep their places whatever they show: the zoom beside the meter never moves.
+  drainEvents();
+  const auto places = [&] {
+    QList<QRect> out{meter->rect()};
+    for (const QWidget* child : meter->findChildren<QWidget*>()) out << child->geometry();
+    return out;
+  };
+  const QList<QRect> first = places();
+  const QSize hint = meter->sizeHint();
+  const RuntimePerformanceSample samples[] = {
+      {.cpuPercent = 100, .gpuPercent = 0, .memoryBytes = 1'073'741'823},
+      {.cpuPercent = 12.4, .gpuPercent = 9.95, .memoryBytes = 13'421'772'800},
+      {.cpuPercent = std::nullopt, .gpuPercent = 55, .memoryBytes = 0},
+  };
+  for (const RuntimePerformanceSample& sample : samples) {
+    sampler->emitSample(sample);
+    drainEvents();
+    EXPECT_EQ(places(), first) << meter->cpuText().toStdString() << " " << meter->memoryText().toStdString();
+    EXPECT_EQ(meter->sizeHint(), hint);
+  }
   meter.reset();
   EXPECT_TRUE(sampler->listeners.empty());  // removed from the screen, its stream ends
 }

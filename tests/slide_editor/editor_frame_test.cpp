@@ -235,19 +235,36 @@ TEST(EditorFrame, EveryToolOfAShortRailCanBeReached) {
     QWidget* tool = rail->findChild<QWidget*>(key);
     return tool && rail->rect().contains(tool->geometry());
   };
+  // What the cut edges' cue adds to the rail's pixels: the band at the top and at the bottom.
+  QWidget* cuts = rail->findChild<QWidget*>("za4-tool-rail-cuts");
+  ASSERT_NE(cuts, nullptr);
+  const auto cueDrawn = [&](bool top) {
+    const int band = 20;
+    const QRect edge(0, top ? 0 : rail->height() - band, rail->width() - 1, band);
+    const QImage with = rail->grab(edge).toImage();
+    cuts->hide();
+    const QImage without = rail->grab(edge).toImage();
+    cuts->show();
+    return with != without;
+  };
   rail->setGeometry(0, 0, rail->sizeHint().width(), rail->fullHeight() - 30);
   rail->show();
   test::drainEvents();
   for (const QString& key : tools) EXPECT_TRUE(inside(key)) << key.toStdString() << " with the gaps closed";
+  EXPECT_FALSE(cueDrawn(true) || cueDrawn(false)) << "nothing is cut, nothing says so";
 
   rail->resize(rail->width(), 120);
   test::drainEvents();
   EXPECT_TRUE(inside("za4-tool-select"));
   EXPECT_FALSE(inside("za4-tool-hand"));
+  EXPECT_TRUE(cueDrawn(false)) << "the bottom edge cuts tools off without showing it";
+  EXPECT_FALSE(cueDrawn(true));
   for (int i = 0; i < 10 && !inside("za4-tool-hand"); ++i) {
     QWheelEvent wheel(QPointF(10, 60), rail->mapToGlobal(QPointF(10, 60)), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(rail, &wheel);
   }
   EXPECT_TRUE(inside("za4-tool-hand"));
+  EXPECT_TRUE(cueDrawn(true)) << "the top edge cuts tools off without showing it";
+  EXPECT_FALSE(cueDrawn(false));
 }

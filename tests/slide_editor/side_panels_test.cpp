@@ -332,6 +332,13 @@ TEST(SlideInspector, GeometryShapeAndCollapsedSections) {
   x = rig.find<Za4NumberField>("za4-geometry-x");
   EXPECT_EQ(x->text(), za4FormatNumber(x->value(), 0));
   EXPECT_LT(x->value(), 1920);
+  // Typed again at the edge: the field itself shows the kept value at once and says why.
+  const double keptX = x->value();
+  rig.type("za4-geometry-x", "9999");
+  x = rig.find<Za4NumberField>("za4-geometry-x");
+  EXPECT_EQ(x->text(), za4FormatNumber(keptX, 0));
+  EXPECT_EQ(x->toolTip(), "0 to " + QString::number(std::lround(keptX)) + " px: the box stays on the slide");
+  EXPECT_EQ(rig.find<Za4NumberField>("za4-geometry-w")->toolTip(), "77 to 1920 px: the box fits the slide");
   EXPECT_NE(rig.find("za4-shape-corners"), nullptr);
   rig.type("za4-shape-stroke-width", "80");
   EXPECT_EQ(rig.element("s").as<ShapeSlideElement>()->strokeWidth, 64);

@@ -458,9 +458,18 @@ void Za4HoldChip::setHolding(bool holding) {
   if (holding) progress_.animateTo(1);
 }
 
-QSize Za4HoldChip::sizeHint() const {
+void Za4HoldChip::setLabel(const QString& label) {
+  if (label == label_) return;
+  label_ = label;
+  updateGeometry();
+  update();
+}
+
+QSize Za4HoldChip::sizeHint() const { return sizeHintFor(label_); }
+
+QSize Za4HoldChip::sizeHintFor(const QString& label) const {
   const Za4Theme t = themeForLayout();
-  const double w = std::ceil(QFontMetricsF(t.font(Za4Type::labelStrong)).horizontalAdvance(label_));
+  const double w = std::ceil(QFontMetricsF(t.font(Za4Type::labelStrong)).horizontalAdvance(label));
   return {za4Ceil(w + 2 * t.px(8)), za4Ceil(t.px(20))};
 }
 

@@ -106,7 +106,11 @@ class Za4HoldChip : public Za4Widget {
   // Becoming true runs the progress from 0 to 1 in 1 s; false stops it at 0.
   void setHolding(bool holding);
   double progress() const { return progress_.value(); }
+  // A shorter label where the long one leaves its neighbours no room; the spoken one stays.
+  void setLabel(const QString& label);
+  QString label() const { return label_; }
   QSize sizeHint() const override;
+  QSize sizeHintFor(const QString& label) const;
 
  protected:
   void paintEvent(QPaintEvent* e) override;

@@ -41,6 +41,11 @@ class Za4NumberField : public Za4FieldBox {
   double value() const { return value_; }
   double shown() const { return shown_; }
   void setOnChanged(std::function<void(double)> onChanged) { onChanged_ = std::move(onChanged); }
+  // For a range that follows the owner's state (a position that keeps a box on the slide).
+  void setRange(std::optional<double> min, std::optional<double> max) {
+    params_.min = min;
+    params_.max = max;
+  }
   void setEnabled(bool enabled);
   // An icon in front of the label, owned by the field from now on.
   void setLeading(QWidget* leading);

@@ -28,12 +28,17 @@ Za4PressState Za4Pressable::pressState() const {
   return s;
 }
 
+void Za4Pressable::setInTabChain(bool inTabChain) {
+  inTabChain_ = inTabChain;
+  refreshInteractivity();
+}
+
 void Za4Pressable::refreshInteractivity() {
   const bool on = acceptsTaps();
   // Disabled for Qt too, so assistive technology reports it and no input reaches it.
   setEnabled(on || !disablesSubtree());
   za4SetAccessibleEnabled(this, on);
-  setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
+  setFocusPolicy(on && inTabChain_ ? Qt::TabFocus : Qt::NoFocus);
   setCursor(on ? Qt::PointingHandCursor : Qt::ArrowCursor);
   if (!on && hasFocus()) clearFocus();
   const Za4PressState now = pressState();

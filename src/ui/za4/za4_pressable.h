@@ -28,6 +28,9 @@ class Za4Pressable : public Za4Widget {
   bool hasOnTap() const { return static_cast<bool>(onTap_); }
   // Take focus when first shown.
   void setAutofocus(bool autofocus) { autofocus_ = autofocus; }
+  // Left out of the Tab chain: a helper beside a field (a password's eye) that Tab would
+  // otherwise stop on between two fields.
+  void setInTabChain(bool inTabChain);
 
   // Masked by `enabled`: a disabled control reports everything false.
   Za4PressState pressState() const;
@@ -68,6 +71,7 @@ class Za4Pressable : public Za4Widget {
   Za4PressState tracked_;
   Za4PressState lastReported_;
   bool autofocus_ = false;
+  bool inTabChain_ = true;
   bool autofocusDone_ = false;
 };
 

@@ -146,6 +146,8 @@ Za4WellField::Za4WellField(Za4WellFieldSpec params, QWidget* parent)
   if (spec_.obscure) {
     reveal_ = new Za4IconButton(TivroIcons::eye, QStringLiteral("Show password"), Za4ControlSize::small, this);
     reveal_->setSelected(false);
+    // Tab goes on to the next field; the eye is for the pointer.
+    reveal_->setInTabChain(false);
   }
   ring_ = new Za4Overlay(this, 2, [this](QPainter& p, const QRectF& box) {
     // A solid 2 px ring hugging the box.

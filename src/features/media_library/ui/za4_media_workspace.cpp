@@ -231,9 +231,13 @@ void Za4MediaDetails::rebuild() {
                                     QStringLiteral("Select an image or video to see its details and send it to the audience."),
                                     this);
     content_ = empty;
+    // Its dashed frame keeps the grid column's 20 px from the panel's edges, so it never runs
+    // along the window's edge.
+    layout_->setContentsMargins(20, 20, 20, 20);
     layout_->addWidget(content_);
     return;
   }
+  layout_->setContentsMargins(0, 0, 0, 0);
   const MediaItemRecord& item = *params_.item;
   auto* scroll = new QScrollArea(this);
   scroll->setFrameShape(QFrame::NoFrame);

@@ -42,6 +42,13 @@ QStringList ppSubjects(const QList<const PpWarning*>& warnings) {
   return out;
 }
 
+// What the playlist reader calls the items it cannot bring in (a slide action's detail is its
+// action name, never one of these).
+bool ppIsPlaylistItemKind(const QString& detail) {
+  return detail == QLatin1String("placeholder") || detail == QLatin1String("media cue") ||
+         detail == QLatin1String("Planning Center");
+}
+
 }  // namespace
 
 QString ppCounted(qint64 count, const QString& noun) {
@@ -97,8 +104,17 @@ PpImportReport buildPpImportReport(const PpTextImportResult& text, const std::op
   else if (ownTransition > 1)
     lines << QString::number(ownTransition) + QStringLiteral(" slides had their own transitions; Tivro uses one per presentation");
 
-  if (!ppOfKind(warnings, PpWarningKind::unsupportedAction).isEmpty())
-    lines << QStringLiteral("Timers, props and macros aren't imported yet");
+  // Playlist items left out are named with what they were; the slide actions keep one sentence.
+  QStringList leftOut;
+  bool actions = false;
+  for (const PpWarning* warning : ppOfKind(warnings, PpWarningKind::unsupportedAction)) {
+    if (ppIsPlaylistItemKind(warning->detail)) leftOut << warning->subject + QStringLiteral(" (") + warning->detail + QLatin1Char(')');
+    else actions = true;
+  }
+  if (actions) lines << QStringLiteral("Timers, props and macros aren't imported yet");
+  if (leftOut.size() == 1) lines << QStringLiteral("1 playlist item wasn't imported: ") + leftOut.first();
+  else if (leftOut.size() > 1)
+    lines << QString::number(leftOut.size()) + QStringLiteral(" playlist items weren't imported: ") + ppNames(leftOut);
   const qsizetype notDownloaded = ppOfKind(warnings, PpWarningKind::notDownloaded).size();
   if (notDownloaded == 1) lines << QStringLiteral("1 file isn't downloaded from iCloud");
   else if (notDownloaded > 1) lines << QString::number(notDownloaded) + QStringLiteral(" files aren't downloaded from iCloud");

@@ -154,9 +154,14 @@ PpImportPreviewDialog::PpImportPreviewDialog(PpScan scan, QList<LibraryRecord> l
   }
   build();
   cancel_->setOnTap([this] { ppCloseDialog(this, std::nullopt); });
-  // Escape cancels, as in every dialog; a click beside the card does not.
+  // Escape cancels and Enter imports, as in every import card; a click beside the card does not.
   auto* keys = new Za4KeyBindings(this);
   keys->bind(Qt::Key_Escape, [this] { ppCloseDialog(this, std::nullopt); });
+  const auto importNow = [this] {
+    if (canImport()) ppCloseDialog(this, std::any(plan()));
+  };
+  keys->bind(Qt::Key_Return, importNow);
+  keys->bind(Qt::Key_Enter, importNow);
   syncImport();
   askImportedBefore();
 }
@@ -284,9 +289,11 @@ void PpImportPreviewDialog::setImportedBefore(bool value) {
   if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("pp-dialog-scroll"))) ppFitScroll(scroll);
 }
 
+bool PpImportPreviewDialog::canImport() const { return !selectedLibraries_.isEmpty() || !selectedPlaylists_.isEmpty(); }
+
 void PpImportPreviewDialog::syncImport() {
   // A kit button is enabled exactly while it has a tap handler.
-  if (selectedLibraries_.isEmpty() && selectedPlaylists_.isEmpty()) import_->setOnTap({});
+  if (!canImport()) import_->setOnTap({});
   else import_->setOnTap([this] { ppCloseDialog(this, std::any(plan())); });
 }
 

@@ -71,6 +71,7 @@ class PpImportPreviewDialog : public Za4AlertDialog {
   void askImportedBefore();
   void setImportedBefore(bool value);
   void syncImport();
+  bool canImport() const;
 
   PpScan scan_;
   QList<LibraryRecord> targets_;

@@ -62,6 +62,24 @@ qsizetype headEndOf(const QByteArray& buffer, qsizetype* bodyStart) {
   return -1;
 }
 
+// The body length the head declares: 0 without one; none when a value is not plain digits or two
+// values differ, since then where the body ends is a guess (a repeated equal value is one length).
+std::optional<qsizetype> contentLengthOf(const QList<std::pair<QByteArray, QByteArray>>& headers) {
+  std::optional<qsizetype> length;
+  for (const auto& [key, value] : headers) {
+    if (key.compare("Content-Length", Qt::CaseInsensitive) != 0) continue;
+    for (const QByteArray& part : value.split(',')) {
+      const QByteArray digits = part.trimmed();
+      if (digits.isEmpty() || digits.size() > 18) return std::nullopt;
+      if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+      const qsizetype n = digits.toLongLong();
+      if (length && *length != n) return std::nullopt;
+      length = n;
+    }
+  }
+  return length.value_or(0);
+}
+
 RemoteHttpResponse plainError(int status) {
   return {status, {{"Content-Type", "text/plain; charset=utf-8"}, {"Cache-Control", "no-store"}},
           remoteHttpReason(status) + '.'};
@@ -215,16 +233,12 @@ class RemoteHttpServer::Wire::Connection final : public QObject {
       request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
     }
     if (request.header("Transfer-Encoding")) return finish(plainError(501));
-    qsizetype length = 0;
-    if (const auto text = request.header("Content-Length")) {
-      bool ok = false;
-      length = text->toLongLong(&ok);
-      if (!ok || length < 0) return finish(plainError(400));
-      if (length > limits.maxBodyBytes) return finish(plainError(413));
-    }
-    if (buffer_.size() < bodyStart + length) return;  // the body is still coming
-    request.body = buffer_.mid(bodyStart, length);
-    buffer_.remove(0, bodyStart + length);
+    const std::optional<qsizetype> length = contentLengthOf(request.headers);
+    if (!length) return finish(plainError(400));
+    if (*length > limits.maxBodyBytes) return finish(plainError(413));
+    if (buffer_.size() < bodyStart + *length) return;  // the body is still coming
+    request.body = buffer_.mid(bodyStart, *length);
+    buffer_.remove(0, bodyStart + *length);
     served_ = true;
     request.peer = socket_->peerAddress();
     const QByteArray connection = request.header("Connection").value_or(QByteArray()).toLower();

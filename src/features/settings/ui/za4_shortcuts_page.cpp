@@ -133,8 +133,31 @@ class ShortcutCommandRow final : public Za4Pressable {
     return {inner.width(), int(themeForLayout().px(32))};
   }
   QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+  // The command's name keeps its room: where the chip with the key would take it, the chip
+  // drops the key, which the keycaps beside it show anyway.
+  void fitChip(Za4TextView* title, QHBoxLayout* end, Za4HoldChip* chip, QString full, QString brief) {
+    title_ = title;
+    end_ = end;
+    chip_ = chip;
+    fullChip_ = std::move(full);
+    briefChip_ = std::move(brief);
+  }
 
  protected:
+  void resizeEvent(QResizeEvent* e) override {
+    Za4Pressable::resizeEvent(e);
+    if (!chip_ || !layout()) return;
+    const QMargins m = layout()->contentsMargins();
+    int need = m.left() + m.right() + title_->sizeHint().width() + layout()->spacing();
+    for (int i = 0; i < end_->count(); ++i) {
+      QLayoutItem* item = end_->itemAt(i);
+      if (item->widget() == chip_) need += chip_->sizeHintFor(fullChip_).width();
+      else if (item->widget()) need += item->widget()->isHidden() ? 0 : item->widget()->sizeHint().width();
+      else need += item->sizeHint().width();
+      if (i > 0 && item->widget()) need += end_->spacing();
+    }
+    chip_->setLabel(need <= width() ? fullChip_ : briefChip_);
+  }
   void contextMenuEvent(QContextMenuEvent* e) override { onMenu_(e->globalPos()); }
   void paintEvent(QPaintEvent*) override {
     const Za4PressState s = pressState();
@@ -149,6 +172,10 @@ class ShortcutCommandRow final : public Za4Pressable {
 
  private:
   std::function<void(QPoint)> onMenu_;
+  Za4TextView* title_ = nullptr;
+  QHBoxLayout* end_ = nullptr;
+  Za4HoldChip* chip_ = nullptr;
+  QString fullChip_, briefChip_;
 };
 
 // The row being recorded: its top line in the accent tint with the selected bar, and under it
@@ -508,6 +535,7 @@ QWidget* Za4ShortcutsPage::buildRow(const CommandShortcutState& state) {
     const std::optional<QString> key =
         state.bindings.isEmpty() ? std::nullopt : std::optional(state.bindings.first().keystroke.displayLabel(platform_));
     auto* chip = new Za4HoldChip(za4HoldChipLabel(*rule, key), za4HoldChipSpoken(*rule, key));
+    row->fitChip(title, end, chip, za4HoldChipLabel(*rule, key), za4HoldChipLabel(*rule, std::nullopt));
     chip->setDestructive(id == u"presentation.clearAll");
     chip->setHolding(container_.read(liveKeyGuardProvider).holding(id));
     chips_.push_back({id, chip});

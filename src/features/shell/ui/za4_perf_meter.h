@@ -25,9 +25,11 @@ class Za4PerfMeter : public Za4Widget {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  void ambientChanged() override;
 
  private:
   void showSample(const RuntimePerformanceSample& sample);
+  void holdWidths();
 
   ProviderContainer& container_;
   Za4TextView* cpu_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "shared/database/media_library_revision.h"
+
 namespace tivro {
 
 QCoro::Task<QList<MediaItemRecord>> readShellMedia(std::shared_ptr<ProductionContentRepository> repository, int limit) {
@@ -22,6 +24,7 @@ QList<MediaItemRecord> recentPicturesAndVideos(QList<MediaItemRecord> items) {
 
 const FutureProvider<QList<MediaItemRecord>> tivroRecentMediaProvider(
     [](Ref ref) -> QCoro::Task<QList<MediaItemRecord>> {
+      ref.watch(mediaLibraryRevisionProvider);  // an import is a logo at once
       auto reading = readShellMedia(ref.watch(productionContentRepositoryProvider), kRecentMediaLimit);
       QList<MediaItemRecord> items = co_await std::move(reading);
       co_return recentPicturesAndVideos(std::move(items));
@@ -30,6 +33,7 @@ const FutureProvider<QList<MediaItemRecord>> tivroRecentMediaProvider(
 
 const FutureProvider<QList<MediaItemRecord>> tivroManagedMediaProvider(
     [](Ref ref) -> QCoro::Task<QList<MediaItemRecord>> {
+      ref.watch(mediaLibraryRevisionProvider);
       auto reading = readShellMedia(ref.watch(productionContentRepositoryProvider), kManagedMediaLimit);
       QList<MediaItemRecord> items = co_await std::move(reading);
       co_return items;

@@ -21,7 +21,8 @@ QCoro::Task<QList<MediaItemRecord>> readShellMedia(std::shared_ptr<ProductionCon
 // Of the 12 most recently updated items only pictures and videos, newest import first.
 QList<MediaItemRecord> recentPicturesAndVideos(QList<MediaItemRecord> items);
 
-// Read once per repository (a change of library scope), not on every change of the media table.
+// Read again on a change of library scope and after every write to the media rows (an import, a
+// delete), so what was just imported is there without a restart.
 extern const FutureProvider<QList<MediaItemRecord>> tivroRecentMediaProvider;
 
 extern const FutureProvider<QList<MediaItemRecord>> tivroManagedMediaProvider;

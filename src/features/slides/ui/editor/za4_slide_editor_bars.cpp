@@ -2,7 +2,9 @@
 
 #include "features/output_management/services/stage_output_scene.h"
 #include "features/slides/ui/editor/za4_slide_editor_logic.h"
+#include "ui/za4/tivro_icons.h"
 #include "ui/za4/za4_button.h"
+#include "ui/za4/za4_overlay.h"
 #include "ui/za4/za4_buttons.h"
 #include "ui/za4/za4_preview_monitor.h"
 #include "ui/za4/za4_segmented.h"
@@ -11,6 +13,7 @@
 #include "ui/za4/za4_views.h"
 
 #include <QGridLayout>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QWheelEvent>
 #include <QPainterPath>
@@ -178,6 +181,26 @@ Za4SlideEditorToolRail::Za4SlideEditorToolRail(QWidget* parent)
       divider_(new QWidget(this)) {
   divider_->setObjectName(QStringLiteral("za4-tool-divider"));
   column_ = {select_, text_, shape_, image_, video_, crop_, divider_, hand_};
+  // A scrolled rail says so where it cuts: the tools fade out under a chevron pointing on.
+  cuts_ = new Za4PaintLayer(this, [this](QPainter& p, const QRectF& box) {
+    const Za4Theme t = theme();
+    const double fade = t.px(20), chevron = t.px(12);
+    const QColor panel = t.color(&Za4Colors::panel);
+    QColor clear = panel;
+    clear.setAlpha(0);
+    const auto edge = [&](bool top) {
+      const QRectF band(box.left(), top ? box.top() : box.bottom() - fade, box.width() - 1, fade);
+      QLinearGradient g(band.topLeft(), band.bottomLeft());
+      g.setColorAt(0, top ? panel : clear);
+      g.setColorAt(1, top ? clear : panel);
+      p.fillRect(band, g);
+      const QRectF mark(band.center().x() - chevron / 2, top ? band.top() : band.bottom() - chevron, chevron, chevron);
+      za4PaintGlyph(p, mark, top ? TivroIcons::chevronUp : TivroIcons::chevronDown, t.color(&Za4Colors::text3));
+    };
+    if (cutAtTop()) edge(true);
+    if (cutAtBottom()) edge(false);
+  });
+  cuts_->setObjectName(QStringLiteral("za4-tool-rail-cuts"));
   select_->setOnTap([this] { if (in_.onSelectTool) in_.onSelectTool(); });
   hand_->setOnTap([this] { if (in_.onToggleHand) in_.onToggleHand(); });
 }
@@ -230,7 +253,8 @@ void Za4SlideEditorToolRail::place() {
   const int edge = full ? qRound(t.px(8)) : std::clamp(room / (gaps + 2), 1, qRound(t.px(8)));
   const int gap = full ? qRound(t.px(4)) : std::clamp((room - 2 * edge) / std::max(1, gaps), 1, qRound(t.px(4)));
   const int needed = 2 * edge + tools + qRound(t.px(9)) + gap * (gaps - 1);
-  scroll_ = std::clamp(scroll_, 0, std::max(0, needed - height()));
+  maxScroll_ = std::max(0, needed - height());
+  scroll_ = std::clamp(scroll_, 0, maxScroll_);
   int y = edge - scroll_;
   for (QWidget* w : column_) {
     if (w == divider_) {
@@ -242,6 +266,9 @@ void Za4SlideEditorToolRail::place() {
     w->setGeometry((width() - s.width()) / 2, y, s.width(), s.height());
     y += s.height() + gap;
   }
+  cuts_->setGeometry(rect());
+  cuts_->raise();
+  cuts_->update();
   update();
 }
 

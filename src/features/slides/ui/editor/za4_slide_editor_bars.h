@@ -84,6 +84,9 @@ class Za4SlideEditorToolRail : public Za4Widget {
   QSize sizeHint() const override;
   // The height every tool needs with its usual gaps.
   int fullHeight() const;
+  // Whether tools lie past the top or the bottom edge; a fade and a chevron show each cut edge.
+  bool cutAtTop() const { return scroll_ > 0; }
+  bool cutAtBottom() const { return scroll_ < maxScroll_; }
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -95,6 +98,8 @@ class Za4SlideEditorToolRail : public Za4Widget {
   void place();
   Za4SlideEditorToolRailInputs in_;
   int scroll_ = 0;
+  int maxScroll_ = 0;
+  QWidget* cuts_;  // over the tools: the cut edges' fades
   QList<QWidget*> column_;
   Za4IconButton *select_, *text_, *shape_, *image_, *video_, *crop_, *hand_;
   QWidget* divider_;

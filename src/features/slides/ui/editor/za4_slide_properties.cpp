@@ -341,8 +341,19 @@ struct Za4InspectorBuilder {
       };
     };
     const auto field = [&](const QString& name, const QString& label, Za4GeometryField f) {
-      return number(QStringLiteral("za4-geometry-") + name, {.label = label, .unit = QStringLiteral("px")}, shown(f),
-                    apply(f));
+      Za4NumberField* n = number(QStringLiteral("za4-geometry-") + name, {.label = label, .unit = QStringLiteral("px")},
+                                 shown(f), apply(f));
+      // The field clamps as the box will, so a value past the edge shows as kept at once.
+      const auto range = [this, n, f] {
+        const SlideElement* e = element();
+        if (!e) return;
+        const Za4GeometryRange r = za4GeometryRange(ins->in_.slide, e->rect(), f);
+        n->setRange(r.min, r.max);
+        n->setToolTip(za4GeometryRangeTip(r, f));
+      };
+      range();
+      watch(n, range);
+      return n;
     };
     auto* rotation = number(
         QStringLiteral("za4-geometry-rotation"),

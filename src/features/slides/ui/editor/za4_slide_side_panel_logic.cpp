@@ -1,6 +1,7 @@
 #include "features/slides/ui/editor/za4_slide_side_panel_logic.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -85,6 +86,25 @@ SlideRect za4GeometryApplied(const Slide& slide, const SlideRect& r, bool lockRa
     }
   }
   return r;
+}
+
+Za4GeometryRange za4GeometryRange(const Slide& slide, const SlideRect& r, Za4GeometryField field) {
+  // The same bounds za4GeometryApplied keeps, so the field can show a clamped value at once.
+  const double designH = za4DesignHeight(slide);
+  switch (field) {
+    case Za4GeometryField::x: return {0, (1 - std::clamp(r.w, 0.0, 1.0)) * kDesignWidth};
+    case Za4GeometryField::y: return {0, (1 - std::clamp(r.h, 0.0, 1.0)) * designH};
+    case Za4GeometryField::w: return {0.04 * kDesignWidth, kDesignWidth};
+    case Za4GeometryField::h: return {0.04 * designH, designH};
+  }
+  return {};
+}
+
+QString za4GeometryRangeTip(const Za4GeometryRange& range, Za4GeometryField field) {
+  const QString span = QString::number(std::lround(range.min)) + QStringLiteral(" to ") +
+                       QString::number(std::lround(range.max)) + QStringLiteral(" px");
+  const bool position = field == Za4GeometryField::x || field == Za4GeometryField::y;
+  return span + (position ? QStringLiteral(": the box stays on the slide") : QStringLiteral(": the box fits the slide"));
 }
 
 SlideElement za4WithBase(const SlideElement& element, const Za4BaseChanges& c) {

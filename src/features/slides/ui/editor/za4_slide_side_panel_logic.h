@@ -31,6 +31,14 @@ double za4GeometryShown(const Slide& slide, const SlideRect& rect, Za4GeometryFi
 // The box after typing `value` into one geometry field.
 SlideRect za4GeometryApplied(const Slide& slide, const SlideRect& rect, bool lockRatio, Za4GeometryField field,
                              double value);
+// What a geometry field can take, in design pixels: a position keeps the box on the slide, a
+// side stays between the smallest box and the slide's own side.
+struct Za4GeometryRange {
+  double min = 0, max = 0;
+};
+Za4GeometryRange za4GeometryRange(const Slide& slide, const SlideRect& rect, Za4GeometryField field);
+// The field's tooltip: the range and why it is there.
+QString za4GeometryRangeTip(const Za4GeometryRange& range, Za4GeometryField field);
 
 // Element edits every kind shares, done with the kind's own copy.
 struct Za4BaseChanges {
