@@ -132,6 +132,7 @@ QCoro::Task<DocumentImportResult> ImportedPresentationCreator::createTextSlides(
   QCoro::Task<DocumentImportResult> creating = createSlides(0, std::move(request), std::move(built.slides));
   DocumentImportResult result = co_await std::move(creating);
   result.reportLines = built.report;
+  result.reportTitle = QStringLiteral("Imported text");
   co_return result;
 }
 
