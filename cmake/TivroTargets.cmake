@@ -399,6 +399,31 @@ function(tivro_add_bench name)
   _tivro_common(${name})
 endfunction()
 
+# tivro_add_fuzzer(NAME SOURCES ... DEPS ...)
+#   A libFuzzer entry point linked against the libraries it reads through, never a list of their
+#   sources, so a source added to a library cannot leave it unlinkable. The normal build compiles
+#   and links it with a driver that feeds it the files named on its command line (CI runs none);
+#   with TIVRO_FUZZ (clang, scripts/fuzz-*) it is linked with libFuzzer.
+option(TIVRO_FUZZ "Build the fuzz targets with libFuzzer (needs clang)" OFF)
+function(tivro_add_fuzzer name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  _tivro_reject_unparsed(tivro_add_fuzzer ${A_UNPARSED_ARGUMENTS})
+  if(NOT TIVRO_FUZZ AND NOT TIVRO_BUILD_TESTS)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  _tivro_static_deps(deps ${A_DEPS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${deps})
+  if(TIVRO_FUZZ)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/fuzz_driver.cpp)
+    _tivro_common(${name})
+  endif()
+endfunction()
+
 # Every folder below `dir` that has a CMakeLists.txt, in name order. Targets may refer to each
 # other in any order, so new subsystems need no edit of a central list.
 function(tivro_add_subdirectories dir)

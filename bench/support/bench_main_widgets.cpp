@@ -2,9 +2,11 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include "platform/os/memory_release.h"
 #include "scratch_temp.h"
 
 int main(int argc, char** argv) {
+  tivro::releaseLargeBlocksWhenFreed();  // as the program does
   const tivro::bench::ScratchTempFolder scratch;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);

@@ -4,12 +4,28 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "account/account_test_support.h"
 #include "features/backup/data/backup_api_client.h"
 #include "platform/state/provider_container.h"
 
 namespace tivro::test {
+
+// Text gzipped as it stands, for blobs no encoder of ours would write.
+inline QByteArray gzipRaw(const QByteArray& text) {
+  z_stream z{};
+  deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+  QByteArray out(qsizetype(deflateBound(&z, uLong(text.size()))) + 64, Qt::Uninitialized);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.constData()));
+  z.avail_in = uInt(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = uInt(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(qsizetype(z.total_out));
+  deflateEnd(&z);
+  return out;
+}
 
 inline QByteArray patternBytes(qint64 size, int seed = 1) {
   QByteArray out(size, Qt::Uninitialized);

@@ -241,7 +241,8 @@ TEST_F(RestoreTest, QueuedMediaGoMostRecentFirstAndASelectedSlideJumpsTheQueue) 
 // so the translation stays due for the church.
 class RestoreTranslationTest : public RestoreTest {
  protected:
-  void restoreWithoutTheTranslation() {
+  // A's library with its translation, backed up; B started, nothing restored yet.
+  void backUpTheTranslation() {
     seedA();
     BibleSeedBundle bundle;
     BibleTranslationSeed seed;
@@ -260,7 +261,9 @@ class RestoreTranslationTest : public RestoreTest {
     const ExportedSnapshot exported = await(exportWorkspace(a->db, kChurchWs, thumbnailHash, mediaHash));
     ASSERT_EQ(exported.snapshot.translations.size(), 1u);
     translationBlob = u"/backup/blobs/"_s + exported.snapshot.translations[0].sha256;
-
+  }
+  void restoreWithoutTheTranslation() {
+    backUpTheTranslation();
     service().replyOnce(translationBlob, FakeReply{503, "{}"});
     EXPECT_EQ(await(b->restorer().restoreLatest()), RestoreOutcome::done);
     EXPECT_EQ(b->one(u"SELECT title FROM presentations"_s), u"Easter Sunday"_s);
@@ -355,6 +358,46 @@ TEST_F(RestoreTranslationTest, APendingTranslationIsNotFetchedWhileAnotherChurch
   ASSERT_TRUE(waitUntil([&] { return webInstalled() && pending().isEmpty(); }, 10s));
   EXPECT_EQ(translationGets(), 1);
   EXPECT_TRUE(waitUntil([&] { return !stored(); }));
+}
+
+QStringList loggedLines;
+void keepLogLine(QtMsgType, const QMessageLogContext&, const QString& message) { loggedLines << message; }
+
+// A backup whose translation blob holds a number past any double (the JSON reader's out_of_range):
+// the restore of the library stands, the translation is refused with the reader's words and not
+// fetched again, and the program goes on.
+TEST_F(RestoreTranslationTest, AHostileTranslationBlobIsRefusedWithAClearMessage) {
+  backUpTheTranslation();
+  Json head = service().snapshotsOf(kEmail).last();
+  LibrarySnapshot snapshot = LibrarySnapshot::decode(service().blobBytes(QString::fromStdString(head["textBlobHash"].get<std::string>())));
+  ASSERT_EQ(snapshot.translations.size(), 1u);
+  snapshot.translations[0].sha256 = service().putBlob(
+      gzipRaw(R"({"translations":[{"id":"WEB","version":"WEB","rows":[{"book":"John","chapter":1e999,"verse":1,"verse_text":"x"}]}]})"),
+      u"bible"_s);
+  translationBlob = u"/backup/blobs/"_s + snapshot.translations[0].sha256;
+  const GzipBlob text = gzipAndHash(snapshot.toJson());
+  service().putBlob(text.bytes, u"text"_s);
+  head.erase("snapshotId");
+  head.erase("createdAtEpochMs");
+  head["textBlobHash"] = text.sha256.toStdString();
+  service().addSnapshot(kEmail, head);
+
+  loggedLines.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(keepLogLine);
+  EXPECT_EQ(await(b->restorer().restoreLatest()), RestoreOutcome::done);
+  await(b->restorer().translationsSettled());
+  drainEvents();
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(translationGets(), 1);
+  EXPECT_FALSE(webInstalled());
+  EXPECT_TRUE(pending().isEmpty());
+  const QStringList dropped = loggedLines.filter(u"backup.translationNotInstalled"_s);
+  ASSERT_EQ(dropped.size(), 1) << loggedLines.join(u'\n').toStdString();
+  EXPECT_TRUE(dropped[0].contains(u"Bible seed bundle is not valid JSON"_s)) << dropped[0].toStdString();
+  EXPECT_TRUE(dropped[0].contains(u"out_of_range"_s)) << dropped[0].toStdString();
+  retryRuns(900s);
+  EXPECT_EQ(translationGets(), 1);
+  EXPECT_EQ(b->one(u"SELECT title FROM presentations"_s), u"Easter Sunday"_s);
 }
 
 TEST_F(RestoreTest, WhereALibraryCameFromIsReadBackAtStart) {

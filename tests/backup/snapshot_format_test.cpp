@@ -1,7 +1,5 @@
 // The snapshot's text and bytes: canonical JSON, the pinned gzip bytes and blob id, and the
 // reader's checks and messages.
-#include <zlib.h>
-
 #include "backup_test_support.h"
 #include "features/backup/data/library_snapshot.h"
 
@@ -12,20 +10,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-QByteArray gzipRaw(const QByteArray& text) {
-  z_stream z{};
-  deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-  QByteArray out(qsizetype(deflateBound(&z, uLong(text.size()))) + 64, Qt::Uninitialized);
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.constData()));
-  z.avail_in = uInt(text.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = uInt(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(qsizetype(z.total_out));
-  deflateEnd(&z);
-  return out;
-}
 
 std::string decodeError(const QByteArray& bytes, qint64 limit = kSnapshotInflateLimit) {
   try {

@@ -143,7 +143,7 @@ TEST_F(PackageTest, BrokenOrHostilePackagesAreRefusedWithTheirMessages) {
       {escapingContent, u"Package content file is missing."_s},
       {package(good, PackageJson::array()), u"Package file is malformed."_s},
       {package(good, PackageJson{{"presentation", PackageJson::object()}}), u"other"_s},
-      {notJson, u"other"_s},
+      {notJson, u"Package file is malformed."_s},
       {package(manifestWith({asset("a", "../pkg1/media/p.png")}), content), u"Package media is missing: Photo"_s},
       {package(manifestWith({asset("a", outside.toUtf8().constData())}), content), u"Package media is missing: Photo"_s},
       {symlinked, u"Package media is missing: Photo"_s},

@@ -140,6 +140,7 @@ TEST_F(PptxImport, ADeckBecomesEditableSlidesWithSharedMediaImportedOnce) {
   EXPECT_EQ(result.slideCount, 3);
   EXPECT_EQ(result.pictureCount, 3);  // the two pictures and the drawn shape
   EXPECT_EQ(result.presentation.title, QStringLiteral("service"));
+  EXPECT_EQ(result.reportTitle, QStringLiteral("Imported from PowerPoint"));
   EXPECT_EQ(result.reportLines, (QStringList{"2 shapes came in as pictures (move and resize only)",
                                              "1 slide was hidden and was skipped"}));
 

@@ -73,6 +73,7 @@ TEST_F(ReadableTextImport, TooMuchTextBecomesSlidesDrawnAtAReadableSize) {
     ASSERT_GT(deck->slides.size(), 1);
     EXPECT_EQ(result.slideCount, deck->slides.size());
     ASSERT_FALSE(result.reportLines.isEmpty());
+    EXPECT_EQ(result.reportTitle, QStringLiteral("Imported text"));
     EXPECT_EQ(result.reportLines.first(),
               QStringLiteral("1 slide had more text than fits at a readable size and became %1 slides")
                   .arg(deck->slides.size()));

@@ -70,7 +70,7 @@ class FakeDocumentImport final : public DocumentSlideImportService {
   QCoro::Task<DocumentImportResult> importDocument(DocumentImportProgressCallback, DocumentImportRequest request) override {
     paths << request.filePath;
     QCoro::Task<ContentPresentation> create = repo->createPresentation({.title = "Deck", .libraryId = request.libraryId});
-    DocumentImportResult result{.slideCount = 12, .pictureCount = 1, .reportLines = reportLines};
+    DocumentImportResult result{.slideCount = 12, .pictureCount = 1, .reportLines = reportLines, .reportTitle = "Imported from PowerPoint"};
     result.presentation = co_await std::move(create);
     co_return result;
   }

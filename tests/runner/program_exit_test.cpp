@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -17,11 +18,13 @@
 
 #include <atomic>
 #include <csignal>
+#include <optional>
 
 #include "app/entry/tivro_app.h"
 #include "app/boot/library_opener.h"
 #include "app/entry/tivro_main.h"
 #include "features/document_import/state/document_import_providers.h"
+#include "features/left_sidebar/ui/import_dialogs.h"
 #include "features/output_windows/ndi/ndi_audience_output_controller.h"
 #include "platform/channel_test_support.h"
 #include "platform/engine/engine_instance.h"
@@ -104,6 +107,7 @@ void watchForReveal(QtMsgType type, const QMessageLogContext& context, const QSt
 
 QCoro::Task<> importAndSay(std::shared_ptr<TextDocumentImportService> service, QStringList texts) {
   try {
+    qInfo("slides.preparing");
     QCoro::Task<DocumentImportResult> importing =
         service->importParsedSlides({}, {.filePath = QStringLiteral("/texts/big15.txt")}, texts, QString());
     const DocumentImportResult result = co_await std::move(importing);
@@ -113,7 +117,11 @@ QCoro::Task<> importAndSay(std::shared_ptr<TextDocumentImportService> service, Q
   }
 }
 
-void startLargeImport(ProviderContainer& container, int slides) {
+// As the import card shows it, which stays up until the process ends.
+void startLargeImport(TivroApp* app, ProviderContainer& container, int slides) {
+  auto* progress = new ImportProgressValue(
+      {.stage = DocumentImportStage::preparing, .message = QStringLiteral("Preparing import…")}, app);
+  showZa4ImportProgress(app, progress);
   QStringList texts;
   texts.reserve(slides);
   for (int i = 0; i < slides; ++i)
@@ -140,7 +148,7 @@ TEST(ProgramExitChild, RunsUntilEnded) {
       state = ProviderScope::findShared(app);
       poll.stop();
       if (const int slides = qEnvironmentVariableIntValue(kImportSlides); slides > 0) {
-        startLargeImport(app->container(), slides);
+        startLargeImport(app, app->container(), slides);
       } else {
         app->container().read(ndiAudienceOutputControllerProvider);
       }
@@ -233,15 +241,62 @@ TEST(ProgramExit, AFailedCloseEndsWithOneAndSaysWhy) {
   EXPECT_TRUE(log.contains(u"the disk is full")) << log.right(4000).toStdString();
 }
 
-enum class WayOut { sigterm, sigint, sighup, windowClosed };
+enum class WayOut { sigterm, sigint, sighup, windowClosed, closeButton };
 
-// The window's close button as the operator reaches it: the window manager's Alt+F4.
+// What xdotool printed, when it ran to its end with success.
+std::optional<QString> xdotool(const QProcessEnvironment& environment, const QStringList& arguments) {
+  QProcess tool;
+  tool.setProcessEnvironment(environment);
+  tool.start(QStringLiteral("xdotool"), arguments);
+  if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit) return std::nullopt;
+  // search answers 1 when it finds nothing
+  if (tool.exitCode() != 0 && !(arguments.first() == u"search" && tool.exitCode() == 1)) return std::nullopt;
+  return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+QStringList visibleTivroWindows(const QProcessEnvironment& environment) {
+  const std::optional<QString> ids = xdotool(environment, {"search", "--onlyvisible", "--name", "^Tivro$"});
+  return ids ? ids->split(u'\n', Qt::SkipEmptyParts) : QStringList();
+}
+
+// The window's close button as the operator reaches it: the window manager's Alt+F4. The close
+// counts as taken once the main window is unmapped (the closing card that may follow is a window
+// of its own). openbox loads its key bindings at the first key press an X server sees, and a
+// chord pressed in that moment goes nowhere: a harmless key goes first, and a chord the window
+// manager did not act on is pressed again.
 bool closeWindowWithKeys(const QProcessEnvironment& environment) {
-  QProcess keys;
-  keys.setProcessEnvironment(environment);
-  keys.start(QStringLiteral("xdotool"), {"search", "--sync", "--onlyvisible", "--name", "^Tivro$", "windowactivate",
-                                         "--sync", "key", "--clearmodifiers", "alt+F4"});
-  return keys.waitForFinished(30000) && keys.exitCode() == 0;
+  const std::optional<QString> found = xdotool(environment, {"search", "--sync", "--onlyvisible", "--name", "^Tivro$"});
+  if (!found) return false;
+  const QString window = found->split(u'\n', Qt::SkipEmptyParts).value(0);
+  if (window.isEmpty() || !xdotool(environment, {"key", "--clearmodifiers", "shift"})) return false;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (!xdotool(environment, {"windowactivate", "--sync", window, "key", "--clearmodifiers", "alt+F4"})) {
+      // The window went between the search and the key: the close was taken.
+      if (!visibleTivroWindows(environment).contains(window)) return true;
+      continue;
+    }
+    if (waitFor([&] { return !visibleTivroWindows(environment).contains(window); }, 10000)) return true;
+  }
+  return false;
+}
+
+// The × of the window's own title bar, at its top right corner (46 x 44), clicked through XTest
+// while a card is up over the window; taken once the main window is unmapped.
+bool closeWithTheWindowsButton(const QProcessEnvironment& environment) {
+  const std::optional<QString> found = xdotool(environment, {"search", "--sync", "--onlyvisible", "--name", "^Tivro$"});
+  if (!found) return false;
+  const QString window = found->split(u'\n', Qt::SkipEmptyParts).value(0);
+  const std::optional<QString> shape = xdotool(environment, {"getwindowgeometry", "--shell", window});
+  if (window.isEmpty() || !shape) return false;
+  QHash<QString, int> g;
+  for (const QString& line : shape->split(u'\n', Qt::SkipEmptyParts)) g.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
+  const QString x = QString::number(g.value(QStringLiteral("X")) + g.value(QStringLiteral("WIDTH")) - 23);
+  const QString y = QString::number(g.value(QStringLiteral("Y")) + 22);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (!xdotool(environment, {"mousemove", "--sync", x, y, "click", "1"})) return false;
+    if (waitFor([&] { return !visibleTivroWindows(environment).contains(window); }, 10000)) return true;
+  }
+  return false;
 }
 
 // Quitting while a large import writes: the import is stopped and rolled back, the placement is
@@ -256,7 +311,12 @@ TEST(ProgramExit, QuittingDuringALargeImportLosesNothing) {
   const struct {
     const char* name;
     WayOut way;
-  } ways[] = {{"SIGTERM", WayOut::sigterm},
+    bool whilePreparing = false;  // while the slides are made on a worker, before any write
+  } ways[] = {{"SIGTERM while preparing", WayOut::sigterm, true},
+              {"window closed while preparing", WayOut::windowClosed, true},
+              {"close button while preparing", WayOut::closeButton, true},
+              {"close button", WayOut::closeButton},
+              {"SIGTERM", WayOut::sigterm},
               {"SIGINT", WayOut::sigint},
               {"SIGHUP", WayOut::sighup},
               {"window closed", WayOut::windowClosed}};
@@ -274,6 +334,7 @@ TEST(ProgramExit, QuittingDuringALargeImportLosesNothing) {
     const bool writing = waitFor(
         [&] {
           readInto(program, output);
+          if (w.whilePreparing) return output.contains("slides.preparing") || output.contains("import.");
           if (atReveal < 0 && output.contains("startup.revealed")) atReveal = QFileInfo(database).size();
           return (atReveal >= 0 && QFileInfo(database).size() > atReveal + 16 * 1024 * 1024) || output.contains("import.");
         },
@@ -284,11 +345,20 @@ TEST(ProgramExit, QuittingDuringALargeImportLosesNothing) {
 
     if (w.way == WayOut::windowClosed) {
       ASSERT_TRUE(closeWindowWithKeys(server.environment()));
+    } else if (w.way == WayOut::closeButton) {
+      ASSERT_TRUE(closeWithTheWindowsButton(server.environment()));
     } else {
       const int number = w.way == WayOut::sigterm ? SIGTERM : w.way == WayOut::sigint ? SIGINT : SIGHUP;
       ::kill(pid_t(program.processId()), number);
     }
-    ASSERT_TRUE(program.waitForFinished(120000)) << program.readAll().right(4000).toStdString();
+    // Work on the pool is stopped with the rest: the process does not wait out the slide making.
+    const bool endedSoon = w.whilePreparing && program.waitForFinished(3000);
+    if (w.whilePreparing) {
+      EXPECT_TRUE(endedSoon) << "still running 3 s after the close was taken";
+    }
+    if (!endedSoon) {
+      ASSERT_TRUE(program.waitForFinished(120000)) << program.readAll().right(4000).toStdString();
+    }
     const QString log = QString::fromUtf8(output + program.readAll());
     const std::string tail = log.right(4000).toStdString();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << tail;

@@ -53,7 +53,8 @@ TEST(BibleSeedBundle, ReadsLenientTextAndStrictNumbers) {
   EXPECT_TRUE(BibleSeedBundle::fromText(R"({"translations": {}})").translations.empty());
   const QString notObject = u"Bible seed bundle must be a JSON object."_s;
   for (const char* text : {"[]", "\"text\""}) EXPECT_EQ(decodingError(text), notObject) << text;
-  for (const char* text : {"{nope", ""})
+  // A number past any double is the parser's out_of_range, refused like any text that is not JSON.
+  for (const char* text : {"{nope", "", "1e999", R"({"translations":[{"rows":[{"chapter":-1e999}]}]})"})
     EXPECT_TRUE(decodingError(text).startsWith(u"Bible seed bundle is not valid JSON ("_s)) << text;
   // Numbers of another type, not finite or beyond 32 bits fail rather than being cut.
   for (const char* number : {"\"3\"", "true", "[3]", "4294967296", "2147483648", "-2147483649", "1e300", "-1e19"}) {

@@ -16,6 +16,7 @@
 #include "features/settings/state/presentation_settings_controller.h"
 #include "features/shell/builtin_commands.h"
 #include "platform/async/errors.h"
+#include "platform/async/worker_stop.h"
 #include "platform/log/log.h"
 #include "shared/database/app_database_provider.h"
 #include "shared/database/library_damage.h"
@@ -38,6 +39,8 @@ std::function<QCoro::Task<>()> closeLibraryAction(std::function<QCoro::Task<>()>
                                                   std::shared_ptr<TivroDatabase> database,
                                                   std::function<QCoro::Task<>()> close) {
   return [flushPlacement, database, close]() -> QCoro::Task<> {
+    // Work on the pool that nobody will wait for ends at its next item.
+    WorkerStop::stopAll();
     if (database) database->stopRunningWork();
     if (flushPlacement) co_await flushPlacement();
     if (database) database->stopRunningWork();

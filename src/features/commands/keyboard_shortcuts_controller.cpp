@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "platform/async/outside_read.h"
 #include "platform/log/log.h"
 #include "state/settings/stored_read_problems.h"
 #include "shared/services/shortcuts/shortcut_editor_service.h"
@@ -317,12 +318,8 @@ QCoro::Task<ShortcutPresetImportResult> KeyboardShortcutsController::importPrese
   co_await waitForLoad();
   if (!alive) co_return ShortcutPresetImportResult{};
 
-  Json file;
-  try {
-    file = Json::parse(text.toStdString());
-  } catch (const Json::parse_error& e) {
-    throw ShortcutPresetFormatError(e.what());
-  }
+  const Json file = readOutside<ShortcutPresetFormatError>([&] { return Json::parse(text.toStdString()); },
+                                                            [](const QString& why) { return ShortcutPresetFormatError(why.toStdString()); });
   if (!file.is_object()) throw ShortcutPresetFormatError("Shortcut preset file is not a JSON object.");
 
   ShortcutPresetImportResult result;

@@ -1,5 +1,7 @@
 #include "features/shell/tivro_window_controls.h"
 
+#include "ui/za4/za4_route.h"
+
 #include "state/app_layout/app_layout_controller.h"
 
 namespace tivro {
@@ -20,6 +22,7 @@ TivroWindowButton::TivroWindowButton(TivroGlyph icon, quint32 hover, std::functi
 TivroWindowControls::TivroWindowControls(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), container_(container) {
   setObjectName(QStringLiteral("tivro-window-controls"));
+  setProperty(kZa4AboveRoutes, true);
   buttons_[0] = new TivroWindowButton(TivroIcons::minus, kWindowButtonHover, [this] {
     if (auto m = manager()) m->minimize();
   }, this);

@@ -1,13 +1,17 @@
 #include "platform/state/stored_read.h"
 
+#include "platform/async/outside_read.h"
+
 namespace tivro {
 
 StoredRead<StoredJson> parseStoredJson(const QString& key, const std::optional<QString>& text) {
   if (!text) return StoredRead<StoredJson>::absent(key);
   try {
-    return StoredRead<StoredJson>::of(key, StoredJson::parse(text->toStdString()));
-  } catch (const StoredJson::exception& e) {  // parse_error, and out_of_range for a number too large
-    return StoredRead<StoredJson>::unreadable(key, *text, QString::fromUtf8(e.what()));
+    return StoredRead<StoredJson>::of(
+        key, readOutside<StoredReadError>([&] { return StoredJson::parse(text->toStdString()); },
+                                          [&](const QString& why) { return StoredReadError(key, why); }));
+  } catch (const StoredReadError& e) {
+    return StoredRead<StoredJson>::unreadable(key, *text, e.reason());
   }
 }
 

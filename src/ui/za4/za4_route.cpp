@@ -175,10 +175,24 @@ const QImage& Za4Route::frostedBackdrop() {
 }
 
 void Za4Route::relayout() {
+  uncoverAboveRoutes();
   if (!placement_ || !page_) return;
   const QRect g = placement_(size(), page_);
   if (g != page_->geometry()) page_->setGeometry(g);
   laidOut_ = true;
+}
+
+void Za4Route::uncoverAboveRoutes() {
+  QRegion open(rect());
+  for (QWidget* w : host_->findChildren<QWidget*>()) {
+    if (!w->property(kZa4AboveRoutes).toBool() || !w->isVisibleTo(host_) || isAncestorOf(w)) continue;
+    open -= QRect(mapFrom(host_, w->mapTo(host_, QPoint(0, 0))), w->size());
+  }
+  if (open == QRegion(rect())) {
+    clearMask();
+  } else {
+    setMask(open);
+  }
 }
 
 void Za4Route::applyEffect() {

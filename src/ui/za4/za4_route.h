@@ -76,6 +76,10 @@ struct Za4RouteOptions {
 // Where the page goes in an overlay of the given size (page geometry, shadow margins included).
 using Za4RoutePlacement = std::function<QRect(const QSize& overlay, QWidget* page)>;
 
+// A widget with this property true (the window's own caption buttons) stays reachable above
+// every route: a card that is up never swallows the window's close.
+inline constexpr const char* kZa4AboveRoutes = "za4AboveRoutes";
+
 class Za4Route : public QWidget {
   Q_OBJECT
  public:
@@ -128,6 +132,7 @@ class Za4Route : public QWidget {
   bool focusNextPrevChild(bool next) override;
 
  private:
+  void uncoverAboveRoutes();
   Za4Route(QWidget* host, QWidget* page, Za4RouteOptions options, Za4RoutePlacement placement,
            bool reduceMotion);
   void onProgress();

@@ -1,5 +1,7 @@
 #include "features/backup/data/library_snapshot.h"
 
+#include "platform/async/outside_read.h"
+
 namespace tivro {
 namespace {
 
@@ -141,28 +143,21 @@ LibrarySnapshot LibrarySnapshot::fromJson(const Json& json) {
 }
 
 LibrarySnapshot LibrarySnapshot::decode(const QByteArray& bytes, qint64 inflateLimit) {
-  Json parsed;
-  try {
-    const QByteArray text = gunzip(bytes, inflateLimit);
-    requireUtf8(text);
-    parsed = Json::parse(text.constData(), text.constData() + text.size());
-  } catch (const SnapshotFormatError&) {
-    throw;
-  } catch (const nlohmann::json::parse_error& e) {
-    throw SnapshotFormatError(std::string("Invalid JSON: ") + e.what());
-  } catch (const std::exception& e) {
-    throw SnapshotFormatError(std::string("Library snapshot is not gzip JSON: ") + e.what());
-  }
+  const QByteArray text = readOutside<SnapshotFormatError>(
+      [&] { return gunzip(bytes, inflateLimit); },
+      [](const QString& why) { return SnapshotFormatError("Library snapshot is not gzip JSON: " + why.toStdString()); });
+  requireUtf8(text);
+  const Json parsed = readOutside<SnapshotFormatError>(
+      [&] { return Json::parse(text.constData(), text.constData() + text.size()); },
+      [](const QString& why) { return SnapshotFormatError("Invalid JSON: " + why.toStdString()); });
   if (!parsed.is_object()) throw SnapshotFormatError("Library snapshot must be a JSON object");
   const auto version = parsed.find("formatVersion");
   const bool supported = version != parsed.end() && version->is_number_integer() &&
                          (version->get<qint64>() == 1 || version->get<qint64>() == 2);
   if (!supported) throw SnapshotFormatError("Unsupported library snapshot format " + (version == parsed.end() ? "null" : version->dump()));
-  try {
-    return fromJson(parsed);
-  } catch (const std::exception& e) {
-    throw SnapshotFormatError(std::string("Malformed library snapshot: ") + e.what());
-  }
+  return readOutside<SnapshotFormatError>(
+      [&] { return fromJson(parsed); },
+      [](const QString& why) { return SnapshotFormatError("Malformed library snapshot: " + why.toStdString()); });
 }
 
 }  // namespace tivro

@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include "platform/async/outside_read.h"
+
 namespace tivro::transfer_json {
 
 namespace {
@@ -47,15 +49,15 @@ Json parse(const QByteArray& bytes) {
     if (depth > kMaxJsonDepth) throw JsonTooDeepError();
     return true;
   };
-  return Json::parse(bytes.constBegin(), bytes.constEnd(), limit);
+  return readOutside<UnreadableJsonError>([&] { return Json::parse(bytes.constBegin(), bytes.constEnd(), limit); },
+                                          [](const QString& why) { return UnreadableJsonError(why.toStdString()); });
 }
 
 std::optional<Json> parseObject(const QByteArray& bytes) {
   try {
     Json json = parse(bytes);
     if (json.is_object()) return json;
-  } catch (const Json::parse_error&) {
-  } catch (const JsonTooDeepError&) {
+  } catch (const UnreadableJsonError&) {
   }
   return std::nullopt;
 }

@@ -17,9 +17,15 @@ using Json = nlohmann::ordered_json;
 // Deeper nesting than this is refused before anything is built from it.
 inline constexpr int kMaxJsonDepth = 512;
 
-class JsonTooDeepError : public std::runtime_error {
+// Text that is not JSON (with the parser's words), or a number no double holds.
+class UnreadableJsonError : public std::runtime_error {
  public:
-  JsonTooDeepError() : std::runtime_error("The JSON text is nested too deeply.") {}
+  using std::runtime_error::runtime_error;
+};
+
+class JsonTooDeepError : public UnreadableJsonError {
+ public:
+  JsonTooDeepError() : UnreadableJsonError("The JSON text is nested too deeply.") {}
 };
 
 class InvalidUtf8Error : public std::runtime_error {
@@ -40,7 +46,7 @@ std::vector<const Json*> objectsIn(const Json& object, const char* key);
 
 // Throws InvalidUtf8Error unless the bytes are valid UTF-8.
 void requireUtf8(const QByteArray& bytes);
-// Parses any JSON value; throws nlohmann's parse_error for text that is not JSON and
+// Parses any JSON value; throws UnreadableJsonError for text that is not JSON and
 // JsonTooDeepError past the nesting limit.
 Json parse(const QByteArray& bytes);
 // The object the bytes hold; none for text that is not JSON, too deep, or not an object.

@@ -9,6 +9,7 @@
 #include "features/data_transfer/models/transfer_json.h"
 #include "features/slides/data/presentation_writes.h"
 #include "features/slides/models/slide_templates.h"
+#include "platform/async/outside_read.h"
 
 namespace tivro {
 
@@ -22,7 +23,9 @@ PackageJson readPackageObject(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     throw std::runtime_error((u"Cannot read "_s + path + u": "_s + file.errorString()).toStdString());
-  PackageJson json = transfer_json::parse(file.readAll());
+  const QByteArray bytes = file.readAll();
+  PackageJson json = readOutside<PresentationPackageException>([&] { return transfer_json::parse(bytes); },
+                                                               [](const QString&) { return PresentationPackageException(u"Package file is malformed."_s); });
   if (!json.is_object()) failPackage(u"Package file is malformed."_s);
   return json;
 }

@@ -77,6 +77,7 @@ struct DocumentImportResult {
   int slideCount = 0;
   int pictureCount = 0;
   QStringList reportLines{};  // a report is shown only when there are some
+  QString reportTitle{};      // what was imported, as the report's title names it
   bool operator==(const DocumentImportResult&) const = default;
 };
 

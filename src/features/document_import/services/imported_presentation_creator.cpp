@@ -123,15 +123,24 @@ QCoro::Task<DocumentImportResult> ImportedPresentationCreator::createTextSlides(
     QList<Slide> slides;
     QStringList report;
   };
-  const auto build = [slideTexts] {
-    const ReadableSlideTexts readable = splitIntoReadableSlides(slideTexts);
-    return Built{buildImportedTextSlides(readable.texts), readableSplitReport(readable)};
+  // A close stops it between slides: nothing is written yet.
+  const auto build = [slideTexts, stop = WorkerStop()] {
+    const ReadableSlideTexts readable = splitIntoReadableSlides(slideTexts, stop);
+    Built built{{}, readableSplitReport(readable)};
+    built.slides.reserve(readable.texts.size());
+    constexpr qsizetype kBatch = 1000;
+    for (qsizetype at = 0; at < readable.texts.size(); at += kBatch) {
+      stop.throwIfStopped();
+      built.slides << buildImportedTextSlides(readable.texts.mid(at, kBatch), at);
+    }
+    return built;
   };
   QCoro::Task<Built> building = onWorker(build);
   Built built = co_await std::move(building);
   QCoro::Task<DocumentImportResult> creating = createSlides(0, std::move(request), std::move(built.slides));
   DocumentImportResult result = co_await std::move(creating);
   result.reportLines = built.report;
+  result.reportTitle = QStringLiteral("Imported text");
   co_return result;
 }
 

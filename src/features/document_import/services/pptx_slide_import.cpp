@@ -277,6 +277,7 @@ QCoro::Task<DocumentImportResult> DocumentSlideImporter::importPptx(Dependencies
       d.creator->createSlides(int(pictureRecords.size() + drawingRecords.size()), request, slides);
   DocumentImportResult result = co_await std::move(creating);
   result.reportLines = pptxReportLines(warnings, mapped.missingFonts);
+  result.reportTitle = QStringLiteral("Imported from PowerPoint");
   co_return result;
 }
 

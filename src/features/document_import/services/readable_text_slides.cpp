@@ -70,7 +70,7 @@ QStringList breakBetweenCharacters(const QString& line, ReadableProbe& probe) {
 
 }  // namespace
 
-ReadableSlideTexts splitIntoReadableSlides(const QStringList& texts) {
+ReadableSlideTexts splitIntoReadableSlides(const QStringList& texts, const WorkerStop& stop) {
   ReadableSlideTexts out;
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     out.texts = texts;
@@ -78,6 +78,7 @@ ReadableSlideTexts splitIntoReadableSlides(const QStringList& texts) {
   }
   ReadableProbe probe;
   for (const QString& text : texts) {
+    stop.throwIfStopped();
     const QString formatted = formatImportedSlideText(text);
     if (probe.fits(formatted)) {
       out.texts << text;

@@ -4,6 +4,8 @@
 // where it can and between characters within a line that alone is too long.
 #include <QStringList>
 
+#include "platform/async/worker_stop.h"
+
 namespace tivro {
 
 struct ReadableSlideTexts {
@@ -16,7 +18,8 @@ struct ReadableSlideTexts {
 // The slide texts with each one that does not fit an imported text slide at the readable size
 // cut into pieces that do. Texts that fit stay as they are. Lays text out: needs the GUI
 // application's fonts (without them the texts are returned as given); safe on any thread.
-ReadableSlideTexts splitIntoReadableSlides(const QStringList& texts);
+// OperationCancelled once `stop` is stopped.
+ReadableSlideTexts splitIntoReadableSlides(const QStringList& texts, const WorkerStop& stop = {});
 
 // The import report's lines on what splitting did; none when nothing was split.
 QStringList readableSplitReport(const ReadableSlideTexts& split);

@@ -405,7 +405,7 @@ QWidget* makeImportReportDialog(const DocumentImportResult& result) {
   auto* scroll = new ImportCappedScroll(list, 240);
   auto* done = dialogAction(QStringLiteral("Done"), Za4ButtonKind::prominent, QStringLiteral("Enter"));
   done->setObjectName(QStringLiteral("za4-import-report-done"));
-  auto* card = new Za4AlertDialog({.title = QStringLiteral("Imported from PowerPoint"),
+  auto* card = new Za4AlertDialog({.title = result.reportTitle,
                                    .message = importReportMessage(result),
                                    .icon = TivroIcons::info,
                                    .maxWidth = 420},

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include "platform/async/outside_read.h"
+
 #include <cmath>
 #include <limits>
 
@@ -90,13 +92,10 @@ BibleSeedBundle BibleSeedBundle::fromJson(const Json& json) {
 }
 
 BibleSeedBundle BibleSeedBundle::fromText(const QByteArray& utf8) {
-  Json json;
-  try {
-    json = Json::parse(utf8.begin(), utf8.end());
-  } catch (const Json::parse_error& e) {
-    throw BibleFormatError(u"Bible seed bundle is not valid JSON (%1)."_s.arg(QString::fromUtf8(e.what())));
-  }
-  return fromJson(json);
+  return readOutside<BibleFormatError>([&] { return fromJson(Json::parse(utf8.begin(), utf8.end())); },
+                                       [](const QString& why) {
+                                         return BibleFormatError(u"Bible seed bundle is not valid JSON (%1)."_s.arg(why));
+                                       });
 }
 
 }  // namespace tivro

@@ -1,0 +1,38 @@
+#pragma once
+// Long work on the thread pool stops when the program closes. The close calls
+// `WorkerStop::stopAll()`; a job takes a WorkerStop when it is made, on the thread that starts
+// it, and calls `throwIfStopped()` between its items: OperationCancelled once a close came after
+// it was made. The pool then empties at once, so the process ends without waiting out work whose
+// result nobody will read. Jobs made after a close run as usual.
+//
+//   const auto build = [texts, stop = WorkerStop()] { for (...) { stop.throwIfStopped(); ... } };
+#include <QtGlobal>
+
+#include <atomic>
+
+#include "platform/async/errors.h"
+
+namespace tivro {
+
+class WorkerStop {
+ public:
+  WorkerStop() : generation_(generation().load(std::memory_order_acquire)) {}
+
+  bool stopped() const { return generation().load(std::memory_order_acquire) != generation_; }
+  void throwIfStopped() const {
+    if (stopped()) throw OperationCancelled();
+  }
+
+  // Every WorkerStop made so far is stopped.
+  static void stopAll() { generation().fetch_add(1, std::memory_order_acq_rel); }
+
+ private:
+  static std::atomic<quint64>& generation() {
+    static std::atomic<quint64> value{0};
+    return value;
+  }
+
+  quint64 generation_;
+};
+
+}  // namespace tivro

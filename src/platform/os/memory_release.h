@@ -1,0 +1,13 @@
+#pragma once
+// Pictures (a decoded PDF page is 8 MB) are made and dropped on the thread pool's threads.
+// glibc raises its mmap threshold after each large block is freed; from then on such blocks come
+// from the threads' own arenas, which keep the pages once the block is freed, so the process grew
+// with every deck imported while its heap in use stayed flat. A fixed threshold keeps every block
+// of 1 MiB or more mapped on its own: freeing it gives the memory back to the system.
+#include <malloc.h>
+
+namespace tivro {
+
+inline void releaseLargeBlocksWhenFreed() { mallopt(M_MMAP_THRESHOLD, 1 << 20); }
+
+}  // namespace tivro
