@@ -316,8 +316,11 @@ QCoro::Task<ManagedOutputFrame> NdiAudienceOutputController::resolveSceneFrame()
   const int height = ndiResolutionHeight(preset);
   const QString signature = managedOutputSceneContentSignature(scene_);
   if (!video && sceneFrame_ && sceneFrame_->signature == signature && sceneFrame_->width == width &&
-      sceneFrame_->height == height)
-    co_return sceneFrame_->frame;
+      sceneFrame_->height == height) {
+    // A copy: GCC 12 moves from the operand of a co_return, which would empty the cache.
+    ManagedOutputFrame cached = sceneFrame_->frame;
+    co_return cached;
+  }
   SceneFrameOptions options;
   options.format = ManagedOutputFrameFormat::rgba8888;
   options.logicalSize = QSizeF(width, height);
