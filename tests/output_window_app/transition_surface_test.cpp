@@ -129,8 +129,6 @@ TEST(TransitionSurface, SlidesComeInFromTheSide) {
   painter.end();
   // Coming from the right: its left edge has not reached the left side yet.
   EXPECT_LT(image.pixelColor(1, 18).blue(), image.pixelColor(62, 18).blue());
-  EXPECT_DOUBLE_EQ(audienceTransitionProgress(200, 400), 1 - 0.125);
-  EXPECT_EQ(audienceTransitionProgress(5, 0), 1);
 }
 
 }  // namespace

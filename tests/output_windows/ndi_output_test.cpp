@@ -239,6 +239,21 @@ class SlowRenderer final : public ManagedOutputFrameRenderer {
   std::shared_ptr<FakeClock> time_;
 };
 
+// Renders a scene at once as one colour, its title's.
+class ColourRenderer final : public ManagedOutputFrameRenderer {
+ public:
+  QCoro::Task<std::optional<ManagedOutputFrame>> renderSceneFrame(std::optional<ManagedOutputScene> scene,
+                                                                  SceneFrameOptions options) override {
+    const QColor colour(scene ? scene->title : QStringLiteral("black"));
+    const QSizeF size = options.logicalSize.value_or(QSizeF(1920, 1080));
+    const char pixel[4] = {char(colour.red()), char(colour.green()), char(colour.blue()), '\xff'};
+    co_return ManagedOutputFrame{qint64(size.width()), qint64(size.height()),
+                                 pixels(qint64(size.width()), qint64(size.height()), QByteArray(pixel, 4)),
+                                 options.format};
+  }
+  QCoro::Task<std::optional<ManagedOutputFrame>> renderSlideFrame(std::optional<Slide>) override { co_return std::nullopt; }
+};
+
 class AvailableBridge final : public NdiNativeBridge {
  public:
   bool available = true;
@@ -261,12 +276,14 @@ struct ControllerRig {
   NdiAudienceOutputController* controller = nullptr;
   NdiOutputSettings settings{.audienceEnabled = true};
 
-  explicit ControllerRig(bool available = true) {
+  // `frames`: the renderer in place of the slow one.
+  explicit ControllerRig(bool available = true, std::shared_ptr<ManagedOutputFrameRenderer> frames = nullptr) {
     bridge->available = available;
     std::vector<Override> overrides = fakeTimeOverrides(time);
     overrides.push_back(ndiNativeBridgeProvider.overrideWithValue(bridge));
     overrides.push_back(ndiSenderRuntimeProvider.overrideWithValue(runtime));
-    overrides.push_back(managedOutputFrameRendererProvider.overrideWithValue(renderer));
+    overrides.push_back(managedOutputFrameRendererProvider.overrideWithValue(
+        frames ? std::move(frames) : std::shared_ptr<ManagedOutputFrameRenderer>(renderer)));
     container = std::make_unique<ProviderContainer>(std::move(overrides));
     controller = &container->read(ndiAudienceOutputControllerProvider.controller());
   }
@@ -383,6 +400,56 @@ TEST(NdiAudienceOutput, VideoRefreshFollowsTheProfile) {
     EXPECT_TRUE(rig.controller->frameLoopActive());
     EXPECT_FALSE(rig.state().lastError);
   }
+}
+
+// A new activation that comes in by a push is sent as the projector shows it: frames at the NDI
+// rate for the transition's length, the outgoing picture moving out to the left and the
+// incoming one in from the right; a cut goes at once.
+TEST(NdiAudienceOutput, ASlideComesInAcrossTheFramesItSends) {
+  ControllerRig rig(true, std::make_shared<ColourRenderer>());
+  rig.apply();
+  rig.started();
+  const auto scene = [](const char* colour, PresentationTransitionType type) {
+    ManagedOutputScene next = stillScene(QString::fromLatin1(colour));
+    next.activationToken = QString::fromLatin1(colour);
+    next.transition = PresentationTransition{type, 400};
+    return next;
+  };
+  const auto pixelAt = [&](int x) {
+    const NdiSenderFrame& frame = rig.runtime->frames.back();
+    const char* p = frame.bytes.constData() + (qsizetype(540) * frame.width + x) * 4;
+    return QColor(uchar(p[0]), uchar(p[1]), uchar(p[2]));
+  };
+  rig.show(scene("red", PresentationTransitionType::cut));
+  rig.advance(10ms);
+  EXPECT_EQ(pixelAt(1800), QColor(Qt::red));
+
+  rig.show(scene("blue", PresentationTransitionType::slideLeft));
+  rig.advance(100ms);
+  const std::size_t sent = rig.runtime->frames.size();
+  EXPECT_EQ(pixelAt(100), QColor(Qt::red)) << "a quarter of the way the outgoing picture still shows at the left";
+  EXPECT_EQ(pixelAt(1800), QColor(Qt::blue)) << "and the incoming one at the right";
+  EXPECT_EQ(pixelAt(960), QColor(Qt::red));
+  rig.advance(200ms);
+  EXPECT_GT(rig.runtime->frames.size(), sent + 4) << "frames at the NDI rate while it plays";
+  EXPECT_EQ(pixelAt(960), QColor(Qt::blue));
+  rig.advance(200ms);
+  EXPECT_EQ(pixelAt(100), QColor(Qt::blue));
+  const std::size_t ended = rig.runtime->frames.size();
+  rig.advance(500ms);
+  EXPECT_EQ(rig.runtime->frames.size(), ended) << "a still scene is sent once it has come in";
+
+  // The same scene again is sent again from the frame kept of it, whole.
+  rig.show(scene("blue", PresentationTransitionType::slideLeft));
+  rig.advance(10ms);
+  ASSERT_EQ(rig.runtime->frames.size(), ended + 1);
+  EXPECT_EQ(rig.runtime->frames.back().bytes.size(), 1920 * 1080 * 4);
+  EXPECT_EQ(pixelAt(100), QColor(Qt::blue));
+
+  rig.show(scene("lime", PresentationTransitionType::cut));
+  rig.advance(10ms);
+  EXPECT_EQ(pixelAt(100), QColor(Qt::green));
+  EXPECT_EQ(rig.runtime->frames.size(), ended + 2);
 }
 
 TEST(NdiAudienceOutput, MissingRuntimeAndSwitchingOff) {

@@ -18,6 +18,7 @@
 #include "features/output_management/widgets/managed_output_scene_canvas_widget.h"
 #include "features/output_windows/ui/audience_scene_frame_renderer.h"
 #include "features/slides/ui/canvas/slide_canvas_services_provider.h"
+#include "scene/drawn_transition.h"
 #include "output_windows/native_host_on_screen.h"
 #include "support/task_wait.h"
 
@@ -396,9 +397,10 @@ TEST(ProjectorOnXvfb, NdiAndRemoteFramesMatchTheProjectorPixelForPixel) {
   }
 }
 
-// Two lyric slides on one background with the same words; only a square in a corner differs.
-Slide lyricSlide(const char* id, quint32 square) {
-  Slide slide = wordsSlide(id, 0xFF1E40B0);
+// Two lyric slides with the same words; only a square in a corner differs, and the background
+// when it is given.
+Slide lyricSlide(const char* id, quint32 square, quint32 background = 0xFF1E40B0) {
+  Slide slide = wordsSlide(id, background);
   ShapeSlideElement mark;
   mark.id = QStringLiteral("%1-mark").arg(QString::fromLatin1(id));
   mark.rect = {0.8, 0.75, 0.1, 0.15};
@@ -407,83 +409,128 @@ Slide lyricSlide(const char* id, quint32 square) {
   return slide;
 }
 
-// A cross-fade between them seen at about a quarter, half and three quarters of the way: every
-// pixel both slides share stays what it was, and the monitor's frame of the same moment (the two
-// pictures mixed as far) looks as the projector's.
-TEST(ProjectorOnXvfb, ACrossFadeKeepsWhatBothSlidesShowAndTheMonitorFadesAlike) {
-  if (!test::insideVirtualScreen()) GTEST_SKIP() << "runs inside the virtual screen test";
-  ProjectorRig rig;
-  constexpr QRgb kFrom = qRgb(230, 40, 40), kTo = qRgb(40, 200, 40);
-  const Slide from = lyricSlide("from", 0xFF000000 | kFrom), to = lyricSlide("to", 0xFF000000 | kTo);
-  test::putLive(*rig.host.container, from);
-  ASSERT_TRUE(rig.host.openAudience());
-  const QPoint mark(int(0.85 * 1920), int(0.825 * 1080));
-  const auto settled = [&](QRgb colour) {
-    QImage shot;
-    test::waitUntil([&] {
-      shot = rig.host.shot();
-      return test::colourShare(shot.copy(QRect(mark - QPoint(20, 20), QSize(40, 40))), colour) > 0.9;
-    }, 10s);
-    return shot;
-  };
-  const QImage fromShot = settled(kFrom);
-  const QImage fromMonitor = rig.monitorFrame(QSize(1920, 1080));
-  // The still pictures of both ends, and which pixels they share.
-  test::putLive(*rig.host.container, to);
-  const QImage toShot = settled(kTo);
-  const QImage toMonitor = rig.monitorFrame(QSize(1920, 1080));
-  std::vector<QPoint> shared;
-  for (int y = 0; y < 1080; y += 3) {
-    for (int x = 0; x < 1920; x += 3) {
-      if (fromShot.pixel(x, y) == toShot.pixel(x, y)) shared.emplace_back(x, y);
-    }
-  }
-  ASSERT_GT(shared.size(), std::size_t(200000));
+bool near(QRgb a, QRgb b) {
+  return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2 && std::abs(qBlue(a) - qBlue(b)) <= 2;
+}
 
-  // How far the fade has come, read off the square: its red falls from one end's to the other's.
-  const auto progressOf = [&](const QImage& shot) {
-    return double(qRed(kFrom) - qRed(shot.pixel(mark))) / double(qRed(kFrom) - qRed(kTo));
-  };
-  const double targets[] = {0.25, 0.5, 0.75};
-  std::optional<double> seen[3];
-  // A slow machine may pass a mark between two shots: the fade is played again until each is seen.
-  for (int round = 0; round < 6 && !(seen[0] && seen[1] && seen[2]); ++round) {
+struct TransitionCase {
+  const char* name;
+  PresentationTransitionType type;
+  quint32 toBackground;  // the outgoing slide's is 0xFF1E40B0
+};
+
+// Each transition seen at about a quarter, half and three quarters of the way: the monitor's and
+// NDI's frames of the same moment (their two still pictures moved or mixed as far, by the one
+// transition painter) look as the projector's. A cross-fade also keeps every pixel both slides
+// share as it was.
+TEST(ProjectorOnXvfb, EachTransitionLooksOnTheMonitorAndOverNdiAsOnTheProjector) {
+  if (!test::insideVirtualScreen()) GTEST_SKIP() << "runs inside the virtual screen test";
+  constexpr QRgb kFrom = qRgb(230, 40, 40), kTo = qRgb(40, 200, 40);
+  constexpr QRgb kFromBackground = qRgb(0x1E, 0x40, 0xB0);
+  const TransitionCase cases[] = {{"fade", PresentationTransitionType::fade, 0xFF1E40B0},
+                                  {"slide-left", PresentationTransitionType::slideLeft, 0xFF702070},
+                                  {"slide-right", PresentationTransitionType::slideRight, 0xFF702070}};
+  ProjectorRig rig;
+  const QPoint mark(int(0.85 * 1920), int(0.825 * 1080));
+  bool opened = false;
+  for (const TransitionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool fade = c.type == PresentationTransitionType::fade;
+    const Slide from = lyricSlide("from", 0xFF000000 | kFrom), to = lyricSlide("to", 0xFF000000 | kTo, c.toBackground);
     test::putLive(*rig.host.container, from);
-    settled(kFrom);
-    auto& runtime = rig.runtime();
-    runtime.stagePreview(test::frameOf(to), to.id);
-    runtime.goLive({.transition = {.type = PresentationTransitionType::fade, .durationMs = 2000}});
-    test::waitUntil([&] {
-      const QImage shot = rig.host.shot();
-      const double p = progressOf(shot);
-      for (int i = 0; i < 3; ++i) {
-        if (seen[i] || std::abs(p - targets[i]) > 0.08) continue;
-        seen[i] = p;
-        int worst = 0;
-        for (const QPoint& at : shared) {
-          const QRgb a = shot.pixel(at), b = fromShot.pixel(at);
-          worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                            std::abs(qBlue(a) - qBlue(b))});
-        }
-        EXPECT_LE(worst, 2) << "a shared pixel moved by " << worst << " at " << p;
-        QImage monitor(1920, 1080, QImage::Format_RGB32);
-        QPainter painter(&monitor);
-        paintFadeFrame(painter, QRectF(0, 0, 1920, 1080), fromMonitor, toMonitor, p);
-        painter.end();
-        const Difference difference = differenceOf(shot, monitor);
-        EXPECT_LT(difference.mean, 0.001) << "at " << p;
-        EXPECT_LT(difference.worstTile, 0.005) << "at " << p;
-        std::printf("cross-fade at %.2f: shared pixels within %d, monitor mean difference %.3f %%, worst tile %.2f %%\n",
-                    p, worst, difference.mean * 100, difference.worstTile * 100);
-        if (!test::screenshotFolder().isEmpty()) {
-          shot.save(test::screenshotFolder() + QStringLiteral("/fade-%1-projector.png").arg(i));
-          monitor.save(test::screenshotFolder() + QStringLiteral("/fade-%1-monitor.png").arg(i));
-        }
+    if (!opened) {
+      ASSERT_TRUE(rig.host.openAudience());
+      opened = true;
+    }
+    const auto settled = [&](QRgb colour) {
+      QImage shot;
+      test::waitUntil([&] {
+        shot = rig.host.shot();
+        return test::colourShare(shot.copy(QRect(mark - QPoint(20, 20), QSize(40, 40))), colour) > 0.9;
+      }, 10s);
+      return shot;
+    };
+    const auto ndiFrame = [&] {
+      QImage ndi;
+      test::waitUntil([&] { return !(ndi = rig.sentFrame(false, ManagedOutputFrameFormat::bgra8888)).isNull(); }, 10s);
+      return ndi;
+    };
+    // The still pictures of both ends, and which pixels they share.
+    const QImage fromShot = settled(kFrom);
+    const QImage fromMonitor = rig.monitorFrame(QSize(1920, 1080)), fromNdi = ndiFrame();
+    test::putLive(*rig.host.container, to);
+    const QImage toShot = settled(kTo);
+    const QImage toMonitor = rig.monitorFrame(QSize(1920, 1080)), toNdi = ndiFrame();
+    std::vector<QPoint> shared;
+    for (int y = 0; y < 1080; y += 3) {
+      for (int x = 0; x < 1920; x += 3) {
+        if (fromShot.pixel(x, y) == toShot.pixel(x, y)) shared.emplace_back(x, y);
       }
-      return p > 0.97;
-    }, 10s);
+    }
+    if (fade) {
+      ASSERT_GT(shared.size(), std::size_t(200000));
+    }
+
+    // How far it has come: a fade's square falls from one end's red to the other's; a push moves
+    // the edge between the two backgrounds along a row above the words.
+    const drawn::TransitionStyle style = transitionStyleOf(c.type);
+    const auto progressOf = [&](const QImage& shot) {
+      if (fade) return double(qRed(kFrom) - qRed(shot.pixel(mark))) / double(qRed(kFrom) - qRed(kTo));
+      int outgoing = 0;
+      for (int x = 0; x < 1920; ++x) outgoing += near(shot.pixel(x, 40), kFromBackground) ? 1 : 0;
+      return 1 - outgoing / 1920.0;
+    };
+    const double targets[] = {0.25, 0.5, 0.75};
+    std::optional<double> seen[3];
+    // A slow machine may pass a mark between two shots: it is played again until each is seen.
+    for (int round = 0; round < 6 && !(seen[0] && seen[1] && seen[2]); ++round) {
+      test::putLive(*rig.host.container, from);
+      settled(kFrom);
+      auto& runtime = rig.runtime();
+      runtime.stagePreview(test::frameOf(to), to.id);
+      runtime.goLive({.transition = {.type = c.type, .durationMs = 2000}});
+      test::waitUntil([&] {
+        const QImage shot = rig.host.shot();
+        const double p = progressOf(shot);
+        for (int i = 0; i < 3; ++i) {
+          if (seen[i] || std::abs(p - targets[i]) > 0.08) continue;
+          seen[i] = p;
+          if (fade) {
+            int worst = 0;
+            for (const QPoint& at : shared) {
+              const QRgb a = shot.pixel(at), b = fromShot.pixel(at);
+              worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                std::abs(qBlue(a) - qBlue(b))});
+            }
+            EXPECT_LE(worst, 2) << "a shared pixel moved by " << worst << " at " << p;
+          }
+          const auto frameOf = [&](const QImage& start, const QImage& end) {
+            QImage frame(1920, 1080, QImage::Format_RGB32);
+            QPainter painter(&frame);
+            drawn::PaintTransitionFrame(painter, QRectF(0, 0, 1920, 1080), start, end, style, p);
+            painter.end();
+            return frame;
+          };
+          const QImage monitor = frameOf(fromMonitor, toMonitor), ndi = frameOf(fromNdi, toNdi);
+          const Difference onMonitor = differenceOf(shot, monitor), onNdi = differenceOf(shot, ndi);
+          EXPECT_LT(onMonitor.mean, 0.001) << "monitor at " << p;
+          EXPECT_LT(onMonitor.worstTile, 0.005) << "monitor at " << p;
+          EXPECT_LT(onNdi.mean, 0.001) << "NDI at " << p;
+          EXPECT_LT(onNdi.worstTile, 0.005) << "NDI at " << p;
+          std::printf("%s at %.2f: monitor mean difference %.3f %%, worst tile %.2f %%; NDI %.3f %%, %.2f %%\n", c.name,
+                      p, onMonitor.mean * 100, onMonitor.worstTile * 100, onNdi.mean * 100, onNdi.worstTile * 100);
+          if (!test::screenshotFolder().isEmpty()) {
+            const QString stem = test::screenshotFolder() + QStringLiteral("/%1-%2").arg(QLatin1String(c.name)).arg(i);
+            shot.save(stem + QStringLiteral("-projector.png"));
+            monitor.save(stem + QStringLiteral("-monitor.png"));
+            ndi.save(stem + QStringLiteral("-ndi.png"));
+          }
+        }
+        return p > 0.97;
+      }, 10s);
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(seen[i].has_value()) << "no frame near " << targets[i];
   }
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(seen[i].has_value()) << "no frame near " << targets[i];
 }
 
 // The displays the table runs on; the inner test takes whichever display is not the primary one.

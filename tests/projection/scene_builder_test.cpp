@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 
-#include "features/projection/services/vovazovor_scene_builder.h"
 #include "platform/channel/encodable_value.h"
-#include "scene/drawn_scene_codec.h"
 #include "projection/projection_test_support.h"
+#include "scene/builders/vovazovor_scene_builder.h"
+#include "scene/drawn_scene_codec.h"
 
 namespace tivro {
 namespace {

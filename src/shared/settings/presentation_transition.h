@@ -4,14 +4,9 @@
 #include <chrono>
 #include <optional>
 
+#include "scene/transition_kinds.h"
+
 namespace tivro {
-
-// The order is the index every mapping uses.
-enum class PresentationTransitionType { cut, fade, dissolve, slideLeft, slideRight };
-
-inline constexpr qint64 kDefaultTransitionDurationMs = 320;
-inline constexpr qint64 kMinTransitionDurationMs = 120;
-inline constexpr qint64 kMaxTransitionDurationMs = 2000;
 
 struct PresentationTransitionChanges {
   std::optional<PresentationTransitionType> type{};
@@ -30,6 +25,7 @@ struct PresentationTransition {
   qint64 clampedDurationMs() const;
   // Zero for a cut, else the clamped duration.
   std::chrono::milliseconds duration() const;
+  drawn::TransitionStyle style() const { return transitionStyleOf(type); }
 
   PresentationTransition copyWith(const PresentationTransitionChanges& changes) const;
 

@@ -18,4 +18,13 @@ bool ManagedOutputScene::operator==(const ManagedOutputScene& other) const {
          stageSettings == other.stageSettings && stageLook == other.stageLook;
 }
 
+std::optional<SceneTransitionPlay> sceneTransitionOf(const std::optional<ManagedOutputScene>& before,
+                                                     const std::optional<ManagedOutputScene>& after) {
+  if (!before || !after || !after->transition || before->activationToken == after->activationToken) {
+    return std::nullopt;
+  }
+  if (after->transition->type == PresentationTransitionType::cut) return std::nullopt;
+  return SceneTransitionPlay{.style = after->transition->style(), .length = after->transition->duration()};
+}
+
 }  // namespace tivro

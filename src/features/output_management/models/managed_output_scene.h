@@ -1,6 +1,7 @@
 #pragma once
 // Everything one output shows, derived for the audience and for the stage role.
 #include <QString>
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -64,5 +65,15 @@ inline void applyStageSettings(ManagedOutputScene& scene, const StageDisplaySett
   scene.stageShowLabels = settings.showLabels;
   scene.stageSettings = settings;
 }
+
+// How `after` comes in over `before` on an output, as the projector plays it: a new activation
+// whose transition is not a cut; none for a cut or the same activation. Its frames are
+// drawn::PaintTransitionFrame of the two finished pictures.
+struct SceneTransitionPlay {
+  drawn::TransitionStyle style = drawn::TransitionStyle::CrossFade;
+  std::chrono::milliseconds length{0};
+};
+std::optional<SceneTransitionPlay> sceneTransitionOf(const std::optional<ManagedOutputScene>& before,
+                                                     const std::optional<ManagedOutputScene>& after);
 
 }  // namespace tivro

@@ -48,26 +48,6 @@ void paintPresentationSceneLayers(QPainter& painter, const QRectF& box, const Ma
   if (scene.messageLayer) AudienceMessageLayerView::paint(painter, box, *scene.messageLayer);
 }
 
-std::optional<std::chrono::milliseconds> sceneFadeLength(const std::optional<ManagedOutputScene>& before,
-                                                         const std::optional<ManagedOutputScene>& after) {
-  if (!before || !after || !after->transition || before->activationToken == after->activationToken) {
-    return std::nullopt;
-  }
-  const PresentationTransitionType type = after->transition->type;
-  if (type != PresentationTransitionType::fade && type != PresentationTransitionType::dissolve) return std::nullopt;
-  return after->transition->duration();
-}
-
-void paintFadeFrame(QPainter& painter, const QRectF& box, const QImage& from, const QImage& to, double progress) {
-  const double p = std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 1.0;
-  painter.save();
-  // Source over an opaque picture at opacity p: p of the incoming one, 1 - p of the outgoing.
-  painter.drawImage(box, from);
-  painter.setOpacity(p);
-  painter.drawImage(box, to);
-  painter.restore();
-}
-
 void ManagedOutputSceneCanvas::paint(QPainter& painter, const QRectF& box,
                                      const ManagedOutputSceneCanvasInputs& inputs, AudienceLayerMedia& media) {
   painter.save();

@@ -30,14 +30,6 @@ std::optional<AudienceSlideLayerInputs> sceneSlideLayer(const ManagedOutputScene
 void paintPresentationSceneLayers(QPainter& painter, const QRectF& box, const ManagedOutputScene& scene,
                                   bool stillVideo, bool nativeVideo, AudienceLayerMedia& media);
 
-// How long `after` fades in over `before` on an output: a new activation whose transition fades
-// (fade and dissolve, as the projector plays them); none for a cut or the same activation.
-std::optional<std::chrono::milliseconds> sceneFadeLength(const std::optional<ManagedOutputScene>& before,
-                                                         const std::optional<ManagedOutputScene>& after);
-// A fade's frame over `box`: the two finished pictures mixed, `progress` (0..1) of the way from
-// `from` to `to`, so that what both show keeps its value, as on the projector.
-void paintFadeFrame(QPainter& painter, const QRectF& box, const QImage& from, const QImage& to, double progress);
-
 struct ManagedOutputSceneCanvasInputs {
   std::optional<ManagedOutputScene> scene{};
   ManagedOutputRole role = ManagedOutputRole::audience;

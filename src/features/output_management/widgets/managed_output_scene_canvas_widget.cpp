@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "scene/drawn_transition.h"
+
 namespace tivro {
 
 ManagedOutputSceneCanvasWidget::ManagedOutputSceneCanvasWidget(const SlideCanvasServices& services, QWidget* parent,
@@ -15,18 +17,18 @@ ManagedOutputSceneCanvasWidget::ManagedOutputSceneCanvasWidget(const SlideCanvas
     });
   }
   connect(&media_, &AudienceLayerMedia::changed, this, qOverload<>(&QWidget::update));
-  fadeFrames_.setInterval(16);
-  connect(&fadeFrames_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+  transitionFrames_.setInterval(16);
+  connect(&transitionFrames_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
 void ManagedOutputSceneCanvasWidget::setInputs(ManagedOutputSceneCanvasInputs inputs) {
   if (inputs == inputs_) return;
-  const std::optional<std::chrono::milliseconds> fade = sceneFadeLength(inputs_.scene, inputs.scene);
-  if (fade && isVisible() && !rect().isEmpty()) {
-    fadeFrom_ = picture();
-    fadeLength_ = *fade;
-    fadeClock_.start();
-    fadeFrames_.start();
+  const std::optional<SceneTransitionPlay> transition = sceneTransitionOf(inputs_.scene, inputs.scene);
+  if (transition && isVisible() && !rect().isEmpty()) {
+    transitionFrom_ = picture();
+    transition_ = *transition;
+    transitionClock_.start();
+    transitionFrames_.start();
   }
   inputs_ = std::move(inputs);
   drawn_.reset();
@@ -60,14 +62,15 @@ QImage ManagedOutputSceneCanvasWidget::picture() {
 
 void ManagedOutputSceneCanvasWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  if (fadeFrames_.isActive()) {
-    const double progress = double(fadeClock_.elapsed()) / double(std::max<qint64>(fadeLength_.count(), 1));
+  if (transitionFrames_.isActive()) {
+    const double progress =
+        double(transitionClock_.elapsed()) / double(std::max<qint64>(transition_.length.count(), 1));
     if (progress < 1) {
-      paintFadeFrame(painter, QRectF(rect()), fadeFrom_, picture(), progress);
+      drawn::PaintTransitionFrame(painter, QRectF(rect()), transitionFrom_, picture(), transition_.style, progress);
       return;
     }
-    fadeFrames_.stop();
-    fadeFrom_ = {};
+    transitionFrames_.stop();
+    transitionFrom_ = {};
   }
   if (const std::optional<QImage>& drawn = drawnPicture()) {
     painter.drawImage(QRectF(rect()), *drawn);

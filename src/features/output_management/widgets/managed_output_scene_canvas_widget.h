@@ -2,7 +2,8 @@
 // ManagedOutputSceneCanvas on screen: paints its scene into its whole rectangle and repaints
 // when media arrive or videos advance. Given a monitor painter, the audience scenes it can draw
 // are its pictures, the projector's own, and the canvas draws only the rest. A new activation
-// that fades in on the projector fades in here too, from the picture shown before.
+// that comes in on the projector by a fade or a push comes in here alike, from the picture shown
+// before.
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
@@ -38,11 +39,11 @@ class ManagedOutputSceneCanvasWidget : public QWidget {
   std::unique_ptr<AudienceMonitorPainter> painter_;
   // The painter's last answer, until the scene, the size or its pictures change.
   std::optional<std::optional<QImage>> drawn_;
-  // While a fade plays: the picture it starts from, its clock and length.
-  QImage fadeFrom_;
-  QElapsedTimer fadeClock_;
-  std::chrono::milliseconds fadeLength_{0};
-  QTimer fadeFrames_;
+  // While a transition plays: the picture it starts from, its clock, style and length.
+  QImage transitionFrom_;
+  QElapsedTimer transitionClock_;
+  SceneTransitionPlay transition_{};
+  QTimer transitionFrames_;
 };
 
 }  // namespace tivro

@@ -2,7 +2,8 @@
 
 #include <QPainter>
 #include <chrono>
-#include <cmath>
+
+#include "scene/drawn_transition.h"
 
 namespace tivro {
 
@@ -22,12 +23,6 @@ struct PreparedAudienceTransitionSurface::Shown {
   std::optional<PreparedAudienceScene> scene;
   std::unique_ptr<SlideCanvasMedia> media;
 };
-
-double audienceTransitionProgress(qint64 elapsedMs, qint64 durationMs) {
-  if (durationMs <= 0) return 1;
-  const double t = std::clamp(double(elapsedMs) / double(durationMs), 0.0, 1.0);
-  return 1 - std::pow(1 - t, 3);
-}
 
 PreparedAudienceTransitionSurface::PreparedAudienceTransitionSurface(SlideCanvasServices services,
                                                                      std::shared_ptr<Clock> clock,
@@ -130,30 +125,27 @@ void PreparedAudienceTransitionSurface::paintScene(QPainter& painter, const QRec
   AudienceSlideLayerView::paint(painter, box, shown.scene->view, *shown.media);
 }
 
+QImage PreparedAudienceTransitionSurface::picture(const QRectF& box, qreal ratio, Shown* shown) {
+  QImage image((box.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::black);
+  if (shown) {
+    QPainter painter(&image);
+    paintScene(painter, QRectF(QPointF(0, 0), box.size()), *shown);
+  }
+  return image;
+}
+
 void PreparedAudienceTransitionSurface::paint(QPainter& painter, const QRectF& box) {
   const bool animated = packet_.transitionType != PresentationTransitionType::cut && outgoing_;
   if (!animated) {
     if (current_) paintScene(painter, box, *current_);
     return;
   }
-  const double t = audienceTransitionProgress(clock_->nowMs() - startedAtMs_, transition_.duration().count());
-  painter.save();
-  painter.setClipRect(box, Qt::IntersectClip);
-  painter.save();
-  painter.setOpacity(painter.opacity() * (1 - t));
-  paintScene(painter, box, *outgoing_);
-  painter.restore();
-  if (current_) {
-    painter.save();
-    double offset = 0;
-    if (packet_.transitionType == PresentationTransitionType::slideLeft) offset = (1 - t) * box.width();
-    if (packet_.transitionType == PresentationTransitionType::slideRight) offset = -(1 - t) * box.width();
-    painter.translate(offset, 0);
-    painter.setOpacity(painter.opacity() * t);
-    paintScene(painter, box, *current_);
-    painter.restore();
-  }
-  painter.restore();
+  // The two finished pictures, moved or mixed as the projector draws them at this moment.
+  const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+  drawn::PaintTransitionFrame(painter, box, picture(box, ratio, outgoing_.get()), picture(box, ratio, current_.get()),
+                              transitionStyleOf(packet_.transitionType), progress());
 }
 
 }  // namespace tivro

@@ -1,8 +1,9 @@
 #pragma once
 // Plays the change from one audience scene to the next on the window's own animation clock: cut,
-// fade, dissolve, slide left and slide right. The scene coming in is drawn over the one going
-// out; a new scene during a transition restarts it from the scene that was coming in.
+// fade, dissolve, slide left and slide right, drawn from both finished pictures as the projector
+// draws them; a new scene during a transition restarts it from the scene that was coming in.
 // UI thread.
+#include <QImage>
 #include <QObject>
 #include <QRectF>
 #include <memory>
@@ -26,9 +27,6 @@ struct PreparedAudienceScene {
 
   bool operator==(const PreparedAudienceScene&) const = default;
 };
-
-// Ease-out cubic: where a transition started `elapsed` of `duration` ago stands (0..1).
-double audienceTransitionProgress(qint64 elapsedMs, qint64 durationMs);
 
 class PreparedAudienceTransitionSurface : public QObject {
   Q_OBJECT
@@ -60,6 +58,8 @@ class PreparedAudienceTransitionSurface : public QObject {
   void start();
   void finish();
   void paintScene(QPainter& painter, const QRectF& box, Shown& shown);
+  // The scene finished at `box`'s size; black without one.
+  QImage picture(const QRectF& box, qreal ratio, Shown* shown);
 
   SlideCanvasServices services_;
   std::shared_ptr<Clock> clock_;

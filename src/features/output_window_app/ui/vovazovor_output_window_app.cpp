@@ -5,11 +5,11 @@
 #include <chrono>
 #include <cmath>
 
-#include "features/output_windows/services/audience_engine_layers.h"
 #include "platform/engine/engine_instance.h"
 #include "platform/engine/window_manager.h"
 #include "platform/log/log.h"
 #include "platform/state/state.h"
+#include "scene/builders/audience_scene_builder.h"
 
 namespace tivro {
 

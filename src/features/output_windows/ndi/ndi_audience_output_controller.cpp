@@ -1,8 +1,11 @@
 #include "features/output_windows/ndi/ndi_audience_output_controller.h"
 
+#include <QPainter>
+
 #include "features/output_management/state/output_scene_providers.h"
 #include "features/output_windows/services/output_window_signatures.h"
 #include "platform/log/logged_task.h"
+#include "scene/drawn_transition.h"
 #include "state/settings/general_settings.h"
 
 namespace tivro {
@@ -38,12 +41,14 @@ QString ndiEffectiveSenderName(const NdiOutputSettings& settings) {
 NdiAudienceOutputController::NdiAudienceOutputController(std::shared_ptr<NdiNativeBridge> bridge,
                                                          std::shared_ptr<ManagedOutputFrameRenderer> renderer,
                                                          std::shared_ptr<NdiSenderRuntime> runtime,
-                                                         std::shared_ptr<TimerSource> timers)
+                                                         std::shared_ptr<TimerSource> timers,
+                                                         std::shared_ptr<Clock> clock)
     : StateController(NdiAudienceOutputState::initialState(bridge->availability())),
       bridge_(std::move(bridge)),
       renderer_(std::move(renderer)),
       runtime_(std::move(runtime)),
-      timers_(std::move(timers)) {}
+      timers_(std::move(timers)),
+      clock_(std::move(clock)) {}
 
 void NdiAudienceOutputController::publish(const std::function<void(NdiAudienceOutputState&)>& change) {
   NdiAudienceOutputState next = state();
@@ -54,6 +59,7 @@ void NdiAudienceOutputController::publish(const std::function<void(NdiAudienceOu
 void NdiAudienceOutputController::onDispose() {
   events_.cancel();
   frameLoop_.cancel();
+  transitionLoop_.cancel();
   runtime_->dispose();
 }
 
@@ -61,6 +67,7 @@ void NdiAudienceOutputController::closeForExit() {
   if (closedForExit_) return;
   closedForExit_ = true;
   frameLoop_.cancel();
+  stopTransition();
   running_.reset();
   runtime_->releaseResources();
 }
@@ -161,8 +168,10 @@ QCoro::Task<> NdiAudienceOutputController::ensureSender(QString name) {
 
 void NdiAudienceOutputController::stopSender(bool clearError) {
   frameLoop_.cancel();
+  stopTransition();
   black_.reset();
   sceneFrame_.reset();
+  lastFrame_.reset();
   running_.reset();
   if (mounted()) {
     publish([clearError](NdiAudienceOutputState& s) {
@@ -212,6 +221,7 @@ QCoro::Task<> NdiAudienceOutputController::pushResolvedFrameLoop() {
       QCoro::Task<ManagedOutputFrame> resolving = resolveCurrentFrame();
       ManagedOutputFrame frame = co_await std::move(resolving);
       if (!alive) co_return;
+      lastFrame_ = frame;
       NdiSenderFrame out;
       out.width = frame.width;
       out.height = frame.height;
@@ -249,6 +259,53 @@ ManagedOutputFrame NdiAudienceOutputController::blackFrame() {
 }
 
 QCoro::Task<ManagedOutputFrame> NdiAudienceOutputController::resolveCurrentFrame() {
+  auto alive = guard();
+  QCoro::Task<ManagedOutputFrame> resolving = resolveSceneFrame();
+  const ManagedOutputFrame frame = co_await std::move(resolving);
+  if (!alive) co_return frame;
+  co_return transitionFrame(frame);
+}
+
+void NdiAudienceOutputController::startTransition(const SceneTransitionPlay& play) {
+  transitionFrom_ = lastFrame_;
+  transition_ = play;
+  transitionStartMs_ = clock_->nowMs();
+  const qint64 intervalUs = ndiFrameIntervalUs(ndiFrameRateNumerator(settings_.frameRatePreset),
+                                               ndiFrameRateDenominator(settings_.frameRatePreset));
+  const qint64 intervalMs = std::max<qint64>(16, (intervalUs + 500) / 1000);
+  transitionLoop_ = timers_->periodic(std::chrono::milliseconds(intervalMs), [this] { scheduleFramePush(); });
+}
+
+void NdiAudienceOutputController::stopTransition() {
+  transitionLoop_.cancel();
+  transitionFrom_.reset();
+}
+
+ManagedOutputFrame NdiAudienceOutputController::transitionFrame(const ManagedOutputFrame& to) {
+  if (!transitionFrom_) return to;
+  const double progress =
+      double(clock_->nowMs() - transitionStartMs_) / double(std::max<qint64>(transition_.length.count(), 1));
+  const ManagedOutputFrame& from = *transitionFrom_;
+  const qsizetype bytes = qsizetype(to.width) * to.height * 4;
+  if (progress >= 1 || from.width != to.width || from.height != to.height || from.bytes.size() != bytes ||
+      to.bytes.size() != bytes) {
+    stopTransition();
+    return to;
+  }
+  const auto imageOf = [](const ManagedOutputFrame& frame) {
+    return QImage(reinterpret_cast<const uchar*>(frame.bytes.constData()), frame.width, frame.height,
+                  frame.format == ManagedOutputFrameFormat::rgba8888 ? QImage::Format_RGBA8888 : QImage::Format_ARGB32);
+  };
+  QImage frame(to.width, to.height, imageOf(to).format());
+  QPainter painter(&frame);
+  drawn::PaintTransitionFrame(painter, QRectF(0, 0, to.width, to.height), imageOf(from), imageOf(to), transition_.style,
+                              progress);
+  painter.end();
+  return {to.width, to.height, QByteArray(reinterpret_cast<const char*>(frame.constBits()), frame.sizeInBytes()),
+          to.format};
+}
+
+QCoro::Task<ManagedOutputFrame> NdiAudienceOutputController::resolveSceneFrame() {
   if (!mounted() || !scene_) co_return blackFrame();
   const bool video = sceneHasVideo();
   NdiResolutionPreset preset = settings_.resolutionPreset;
@@ -259,8 +316,11 @@ QCoro::Task<ManagedOutputFrame> NdiAudienceOutputController::resolveCurrentFrame
   const int height = ndiResolutionHeight(preset);
   const QString signature = managedOutputSceneContentSignature(scene_);
   if (!video && sceneFrame_ && sceneFrame_->signature == signature && sceneFrame_->width == width &&
-      sceneFrame_->height == height)
-    co_return sceneFrame_->frame;
+      sceneFrame_->height == height) {
+    // A copy: GCC 12 moves from the operand of a co_return, which would empty the cache.
+    ManagedOutputFrame cached = sceneFrame_->frame;
+    co_return cached;
+  }
   SceneFrameOptions options;
   options.format = ManagedOutputFrameFormat::rgba8888;
   options.logicalSize = QSizeF(width, height);
@@ -282,6 +342,13 @@ QCoro::Task<ManagedOutputFrame> NdiAudienceOutputController::resolveCurrentFrame
 
 void NdiAudienceOutputController::applyLiveScene(std::optional<ManagedOutputScene> scene) {
   if (!mounted()) return;
+  const bool newActivation = (scene ? scene->activationToken : QString()) != (scene_ ? scene_->activationToken : QString());
+  if (const std::optional<SceneTransitionPlay> play = sceneTransitionOf(scene_, scene);
+      play && lastFrame_ && settings_.audienceEnabled && state().senderRunning && !closedForExit_) {
+    startTransition(*play);
+  } else if (newActivation || !scene) {
+    stopTransition();
+  }
   scene_ = std::move(scene);
   syncDynamicFrameLoop();
   if (settings_.audienceEnabled && state().senderRunning) scheduleFramePush();
@@ -330,7 +397,7 @@ const ControllerProvider<NdiAudienceOutputController> ndiAudienceOutputControlle
     [](Ref& ref) -> std::shared_ptr<NdiAudienceOutputController> {
       auto controller = std::make_shared<NdiAudienceOutputController>(
           ref.watch(ndiNativeBridgeProvider), ref.watch(managedOutputFrameRendererProvider),
-          ref.watch(ndiSenderRuntimeProvider), ref.read(timerSourceProvider));
+          ref.watch(ndiSenderRuntimeProvider), ref.read(timerSourceProvider), ref.read(clockProvider));
       controller->bindRuntimeEvents();
       installNdiAudienceListeners(ref, controller);
       return controller;

@@ -3,7 +3,9 @@
 // profile and the audience scene, renders the scene into frames with the offscreen renderer and
 // hands them to the sender worker. A still scene is rendered once per change (the worker repeats
 // the frame at the NDI rate); a scene playing video is rendered again every 100 ms (250 ms under
-// the lowest performance profile, at most 960 x 540 there).
+// the lowest performance profile, at most 960 x 540 there). A new activation that comes in by a
+// transition on the projector comes in alike here: frames at the NDI rate for its length, drawn
+// from the frame sent before and the new one by the outputs' one transition painter.
 #include <QString>
 #include <memory>
 #include <optional>
@@ -12,6 +14,7 @@
 #include "features/output_management/models/managed_output_scene.h"
 #include "features/output_management/services/managed_output_frame_renderer.h"
 #include "features/output_windows/ndi/ndi_sender_runtime.h"
+#include "platform/async/clock.h"
 #include "platform/async/timer_source.h"
 #include "platform/state/state.h"
 #include "state/settings/ndi_output_settings.h"
@@ -40,7 +43,8 @@ class NdiAudienceOutputController : public StateController<NdiAudienceOutputStat
  public:
   NdiAudienceOutputController(std::shared_ptr<NdiNativeBridge> bridge,
                               std::shared_ptr<ManagedOutputFrameRenderer> renderer,
-                              std::shared_ptr<NdiSenderRuntime> runtime, std::shared_ptr<TimerSource> timers);
+                              std::shared_ptr<NdiSenderRuntime> runtime, std::shared_ptr<TimerSource> timers,
+                              std::shared_ptr<Clock> clock);
 
   void applySettings(const NdiOutputSettings& settings);
   void applyLiveScene(std::optional<ManagedOutputScene> scene);
@@ -64,6 +68,11 @@ class NdiAudienceOutputController : public StateController<NdiAudienceOutputStat
   void scheduleFramePush();
   QCoro::Task<> pushResolvedFrameLoop();
   QCoro::Task<ManagedOutputFrame> resolveCurrentFrame();
+  QCoro::Task<ManagedOutputFrame> resolveSceneFrame();
+  void startTransition(const SceneTransitionPlay& play);
+  void stopTransition();
+  // The running transition's frame `to` comes in on; `to` once it has played.
+  ManagedOutputFrame transitionFrame(const ManagedOutputFrame& to);
   ManagedOutputFrame blackFrame();
   bool sceneHasVideo() const;
   void publish(const std::function<void(NdiAudienceOutputState&)>& change);
@@ -72,6 +81,7 @@ class NdiAudienceOutputController : public StateController<NdiAudienceOutputStat
   std::shared_ptr<ManagedOutputFrameRenderer> renderer_;
   std::shared_ptr<NdiSenderRuntime> runtime_;
   std::shared_ptr<TimerSource> timers_;
+  std::shared_ptr<Clock> clock_;
   BroadcastSubscription events_;
   NdiOutputSettings settings_{};
   PerformanceProfile profile_ = PerformanceProfile::balanced;
@@ -88,6 +98,12 @@ class NdiAudienceOutputController : public StateController<NdiAudienceOutputStat
     ManagedOutputFrame frame;
   };
   std::optional<CachedFrame> sceneFrame_;
+  std::optional<ManagedOutputFrame> lastFrame_;  // the frame sent last
+  // While a transition plays: the frame it starts from, how it plays, since when, and its frames.
+  std::optional<ManagedOutputFrame> transitionFrom_;
+  SceneTransitionPlay transition_{};
+  qint64 transitionStartMs_ = 0;
+  TimerHandle transitionLoop_;
   std::optional<std::pair<QString, NdiFrameRatePreset>> running_;
   int renderedFrames_ = 0;
   bool closedForExit_ = false;

@@ -5,12 +5,12 @@
 #include <stdexcept>
 
 #include "features/output_management/state/display_settings_controller.h"
-#include "features/output_windows/services/audience_engine_layers.h"
 #include "features/output_windows/services/vovazovor_configure_payload.h"
 #include "features/projection/models/native_host_diagnostics.h"
 #include "features/projection/models/native_projection_performance.h"
 #include "platform/async/timer_source.h"
 #include "platform/log/log.h"
+#include "scene/builders/audience_scene_builder.h"
 #include "state/settings/general_settings.h"
 
 namespace tivro {
@@ -56,26 +56,6 @@ NativeAudienceRenderPacket buildNativeAudienceRenderPacket(bool hasBackgroundVid
   const PresentationTransition transition = scene && scene->transition ? *scene->transition : PresentationTransition{};
   out.packet = prepareAudienceRenderPacket(out.descriptor, last, path, transition);
   return out;
-}
-
-std::optional<Slide> mediaLayerSlide(const AudienceMediaLayerContent& media) {
-  const QString path = media.path.trimmed();
-  if (path.isEmpty()) return std::nullopt;
-  Slide slide;
-  slide.id = media.activationToken.isEmpty() ? QStringLiteral("audience_media:") + media.key : media.activationToken;
-  slide.updatedAt = 1;
-  slide.background.colorValue = 0xFF000000;
-  if (media.type == MediaItemType::video) {
-    slide.background.videoPath = path;
-    slide.background.videoFit = media.fit;
-    slide.background.videoLoop = media.loop;
-    slide.background.videoAutoplay = media.autoplay;
-    slide.background.videoVolume = media.effectiveVolume();
-  } else {
-    slide.background.imagePath = path;
-    slide.background.imageFit = media.fit;
-  }
-  return slide;
 }
 
 std::optional<ManagedOutputScene> nativeAudienceSceneOf(const std::optional<ManagedOutputScene>& scene) {

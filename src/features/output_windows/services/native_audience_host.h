@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "features/output_management/models/managed_output_scene.h"
-#include "features/output_windows/services/audience_engine_layers.h"
 #include "features/output_windows/models/output_window_sync_models.h"
 #include "features/projection/models/audience_scene_descriptor.h"
 #include "features/projection/models/vovazovor_audience_render_packet.h"
@@ -23,6 +22,7 @@
 #include "features/slides/models/slide.h"
 #include "platform/async/timer_source.h"
 #include "platform/state/state.h"
+#include "scene/builders/audience_scene_builder.h"
 #include "shared/media/media_presence.h"
 
 namespace tivro {
@@ -59,8 +59,6 @@ NativeAudienceRenderPacket buildNativeAudienceRenderPacket(bool hasBackgroundVid
 // What the engine shows: the scene with its slide, or with no slide over it the media layer as a
 // slide whose background is the medium (the engine draws only slides).
 std::optional<ManagedOutputScene> nativeAudienceSceneOf(const std::optional<ManagedOutputScene>& scene);
-// None for a media layer without a path.
-std::optional<Slide> mediaLayerSlide(const AudienceMediaLayerContent& media);
 
 // The engine key and the clamped length of the scene's transition; a 320 ms cut without one.
 struct NativeAudienceTransition {

@@ -3,8 +3,8 @@
 #include <QPainter>
 
 #include "features/output_management/ui/offscreen/toolkit_managed_output_frame_renderer.h"
-#include "features/output_windows/services/audience_engine_layers.h"
 #include "features/output_windows/services/native_audience_host.h"
+#include "scene/builders/audience_scene_builder.h"
 
 namespace tivro {
 

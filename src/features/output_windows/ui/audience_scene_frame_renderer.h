@@ -10,8 +10,8 @@
 
 #include "features/output_management/services/audience_monitor_painter.h"
 #include "features/output_management/services/managed_output_frame_renderer.h"
-#include "features/projection/services/vovazovor_scene_builder.h"
 #include "platform/state/providers.h"
+#include "scene/builders/vovazovor_scene_builder.h"
 #include "scene/drawn_scene_painter.h"
 
 namespace tivro {

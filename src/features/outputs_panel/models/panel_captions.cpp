@@ -11,17 +11,6 @@ const QRegularExpression& functionKeyPattern() {
   return pattern;
 }
 
-QString transitionName(PresentationTransitionType type) {
-  switch (type) {
-    case PresentationTransitionType::cut: return QStringLiteral("Cut");
-    case PresentationTransitionType::fade: return QStringLiteral("Fade");
-    case PresentationTransitionType::dissolve: return QStringLiteral("Dissolve");
-    case PresentationTransitionType::slideLeft: return QStringLiteral("Slide Left");
-    case PresentationTransitionType::slideRight: return QStringLiteral("Slide Right");
-  }
-  return QStringLiteral("Cut");
-}
-
 }  // namespace
 
 InspectorMonitorTally monitorTally(InspectorMonitorState state, bool hasCause, Za4Tally openChip) {
@@ -61,7 +50,7 @@ QString inspectorTransportCaption(const std::optional<QString>& blackKey,
   QString caption = QStringLiteral("Black: hold 1 s");
   if (blackKey) caption += QStringLiteral(" \u00B7 ") + *blackKey;
   if (!transition) return caption;
-  caption += QStringLiteral("   Transition: ") + transitionName(transition->type);
+  caption += QStringLiteral("   Transition: ") + presentationTransitionTypeLabel(transition->type);
   if (transition->type != PresentationTransitionType::cut) {
     caption += QLatin1Char(' ') + transitionSecondsLabel(std::clamp<qint64>(transition->durationMs, 120, 2000));
   }

@@ -14,15 +14,11 @@ namespace {
 using Entry = TivroContextMenuEntry<TransitionMenuChoice>;
 using Choice = TransitionMenuChoice;
 
-constexpr PresentationTransitionType kTransitionTypes[] = {
-    PresentationTransitionType::cut, PresentationTransitionType::fade, PresentationTransitionType::dissolve,
-    PresentationTransitionType::slideLeft, PresentationTransitionType::slideRight};
-
 void appendTypes(std::vector<Entry>& entries, const PresentationTransition& transition) {
-  for (const PresentationTransitionType type : kTransitionTypes) {
-    entries.push_back(TivroContextMenuAction<Choice>{.value = {.kind = Choice::Kind::type, .type = type},
-                                                     .label = presentationTransitionTypeLabel(type),
-                                                     .checked = type == transition.type});
+  for (const TransitionKind& kind : kTransitionKinds) {
+    entries.push_back(TivroContextMenuAction<Choice>{.value = {.kind = Choice::Kind::type, .type = kind.type},
+                                                     .label = QString::fromLatin1(kind.label),
+                                                     .checked = kind.type == transition.type});
   }
 }
 

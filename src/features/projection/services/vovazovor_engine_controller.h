@@ -22,9 +22,9 @@
 
 #include "features/projection/models/vovazovor_audience_render_packet.h"
 #include "features/projection/services/vovazovor_engine_platform.h"
-#include "features/projection/services/vovazovor_scene_builder.h"
 #include "features/slides/models/slide.h"
 #include "scene/audience_scene.h"
+#include "scene/builders/vovazovor_scene_builder.h"
 
 namespace tivro {
 

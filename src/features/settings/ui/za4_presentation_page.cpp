@@ -31,10 +31,6 @@ constexpr TivroGlyph kRemoveGlyph = TivroIcons::minus;
 const QString kSaveFailed = QStringLiteral("The presentation settings could not be saved.");
 const QString kReadFailedStatus = QStringLiteral("Couldn't read the library. Nothing was changed.");
 
-const PresentationTransitionType kTransitionTypes[] = {
-    PresentationTransitionType::cut, PresentationTransitionType::fade, PresentationTransitionType::dissolve,
-    PresentationTransitionType::slideLeft, PresentationTransitionType::slideRight};
-
 QString n(int value) { return QString::number(value); }
 
 // A form row whose content runs left to right.
@@ -344,7 +340,7 @@ void Za4PresentationPage::rebuildTransition(const PresentationTransition& transi
   if (shownType_ != transition.type) {
     shownType_ = transition.type;
     QVariantList values;
-    for (PresentationTransitionType type : kTransitionTypes) values << static_cast<int>(type);
+    for (const TransitionKind& kind : kTransitionKinds) values << static_cast<int>(kind.type);
     auto* picker = new Za4FormPicker(
         QStringLiteral("Transition"), QVariant(static_cast<int>(transition.type)), values,
         [](const QVariant& v) { return presentationTransitionTypeLabel(static_cast<PresentationTransitionType>(v.toInt())); },

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "features/output_management/models/audience_card_layout.h"
-#include "features/output_windows/services/audience_engine_layers.h"
+#include "scene/builders/audience_scene_builder.h"
 
 namespace tivro {
 namespace {

@@ -9,9 +9,9 @@
 #include <optional>
 
 #include "features/output_management/models/audience_layer_models.h"
-#include "features/projection/services/vovazovor_scene_builder.h"
 #include "features/slides/models/shared_slide.h"
 #include "scene/audience_scene.h"
+#include "scene/builders/vovazovor_scene_builder.h"
 
 namespace tivro {
 
@@ -26,6 +26,9 @@ struct AudienceSceneInputs {
   AudienceSceneTransition transition{};
   QString activationToken{};
 };
+
+// The media layer as a slide whose background is the medium; none for a media layer without a path.
+std::optional<Slide> mediaLayerSlide(const AudienceMediaLayerContent& media);
 
 AudienceScene buildAudienceScene(const AudienceSceneInputs& inputs, const VovazovorSceneBuilder& builder);
 

@@ -1,11 +1,10 @@
-#include "features/output_windows/services/audience_engine_layers.h"
+#include "scene/builders/audience_scene_builder.h"
 
 #include <QFontInfo>
 #include <algorithm>
 #include <cmath>
 
 #include "features/output_management/models/audience_card_layout.h"
-#include "features/output_windows/services/native_audience_host.h"
 
 namespace tivro {
 namespace {
@@ -62,6 +61,26 @@ bool hasBackgroundVideo(const Slide& slide) {
 }
 
 }  // namespace
+
+std::optional<Slide> mediaLayerSlide(const AudienceMediaLayerContent& media) {
+  const QString path = media.path.trimmed();
+  if (path.isEmpty()) return std::nullopt;
+  Slide slide;
+  slide.id = media.activationToken.isEmpty() ? QStringLiteral("audience_media:") + media.key : media.activationToken;
+  slide.updatedAt = 1;
+  slide.background.colorValue = 0xFF000000;
+  if (media.type == MediaItemType::video) {
+    slide.background.videoPath = path;
+    slide.background.videoFit = media.fit;
+    slide.background.videoLoop = media.loop;
+    slide.background.videoAutoplay = media.autoplay;
+    slide.background.videoVolume = media.effectiveVolume();
+  } else {
+    slide.background.imagePath = path;
+    slide.background.imageFit = media.fit;
+  }
+  return slide;
+}
 
 AudienceScene buildAudienceScene(const AudienceSceneInputs& inputs, const VovazovorSceneBuilder& builder) {
   AudienceScene scene;

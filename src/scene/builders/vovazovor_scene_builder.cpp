@@ -1,4 +1,4 @@
-#include "features/projection/services/vovazovor_scene_builder.h"
+#include "scene/builders/vovazovor_scene_builder.h"
 
 #include <QSet>
 #include <QSizeF>
