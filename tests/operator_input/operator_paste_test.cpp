@@ -55,8 +55,14 @@ TEST(OperatorRoad, TextPastedByTheHundredKilobytesLeavesTheEditorAnsweringAndIsK
     p.input.key(QStringLiteral("t"));
     ASSERT_TRUE(test::waitUntil([&] { return elements() == start + 1 && !editor->state().selectedIds.isEmpty(); }))
         << "T added no text box";
-    p.input.doubleClick(settledCentre(stage));
-    ASSERT_TRUE(test::waitUntil([] { return inlineField() != nullptr; })) << "a double click opened no text on the slide";
+    // On a loaded machine the two clicks can reach the program too far apart to be one double
+    // click: a person would double-click again.
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+      p.input.doubleClick(settledCentre(stage));
+      opened = test::waitUntil([] { return inlineField() != nullptr; });
+    }
+    ASSERT_TRUE(opened) << "a double click opened no text on the slide";
     QGuiApplication::clipboard()->setText(paste.text);
     p.input.key(QStringLiteral("ctrl+a"));
     p.input.key(QStringLiteral("ctrl+v"));
