@@ -1,17 +1,19 @@
 // Drawing a typical lyrics slide (a background picture, two text boxes with a soft shadow) at
 // 1920 x 1080, as an output repaints it, and offscreen BGRA frames of it and of its audience
 // scene, as the NDI output asks for them, the NDI output's whole step for a changed still scene,
-// and the stage display. Run pinned to one core and read
+// the stage display, and the fit and drawing of a six-line auto-fit lyric box. Run pinned to one core and read
 // the median rows:
 //   taskset -c 0 build/relwithdebinfo/bench/canvas/canvas_bench
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <cstring>
 #include <functional>
 
 #include "../support/background_photo.h"
+#include "../support/percentile.h"
 #include "features/slides/ui/canvas/slide_canvas.h"
 #include "features/slides/ui/canvas/slide_canvas_media.h"
 #include "features/output_management/ui/offscreen/toolkit_managed_output_frame_renderer.h"
@@ -211,6 +213,42 @@ void BM_StageDisplayPaint(benchmark::State& state) {
 }
 
 constexpr int kRepetitions = 9;
+// A six-line lyric box, auto-fitted at the edge of its box, fitted and drawn at 1920 x 1080 as
+// an output shows a new slide: each step a text not fitted before, so the fit is searched anew.
+void BM_FitAndDrawSixLineLyricBox(benchmark::State& state) {
+  SlideCanvasMedia media(services(), {.decode = PictureDecode::synchronous, .fadeIn = false});
+  QImage target(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+  static int step = 0;
+  for (auto _ : state) {
+    Slide slide;
+    slide.id = QStringLiteral("fit_bench");
+    TextSlideElement box = lyricBox(QStringLiteral("lyrics"),
+                                    QStringLiteral("Amazing grace how sweet the sound %1\nThat saved a wretch like me\n"
+                                                   "I once was lost but now am found\nWas blind but now I see\n"
+                                                   "Through many dangers toils and snares\nI have already come")
+                                        .arg(++step),
+                                    {0.06, 0.1, 0.88, 0.8}, 120, false);
+    box.autoFit = true;
+    slide.elements = {box};
+    const SlideCanvasInputs inputs{.slide = slide};
+    QElapsedTimer timer;
+    timer.start();
+    target.fill(Qt::black);
+    QPainter painter(&target);
+    SlideCanvas::paint(painter, QRectF(0, 0, 1920, 1080), inputs, media);
+    painter.end();
+    state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    benchmark::DoNotOptimize(target.constBits());
+  }
+}
+BENCHMARK(BM_FitAndDrawSixLineLyricBox)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(60)
+    ->ReportAggregatesOnly()
+    ->ComputeStatistics("p90", [](const std::vector<double>& v) { return bench::percentile(v, 0.9); });
+
 BENCHMARK(BM_LyricsSlide_Rgba8888)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LyricsSlide_Argb32)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LyricsSlideNoShadow_Rgba8888)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);

@@ -5,15 +5,18 @@
 // against one refresh (16.7 ms); the first read of the installed font families; and the inspector
 // made again for another selected element; one step of dragging an element of a 50-element slide
 // and one keystroke typed into a four-line auto-fit text box on the stage, each from the event
-// to the editor repainted (stage, inspector, layers), against one refresh. Run on the offscreen
+// to the editor repainted (stage, inspector, layers), against one refresh; and a 256 KiB line pasted
+// into a text box on the stage, to the repainted window and to a click answered. Run on the offscreen
 // platform:
 //   QT_QPA_PLATFORM=offscreen taskset -c 0 build/relwithdebinfo/bench/slide_editor/slide_editor_bench
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTextEdit>
 #include <QTemporaryDir>
 #include <QDirIterator>
 #include <QLayout>
@@ -214,30 +217,37 @@ void BM_DragStep(benchmark::State& state) {
 }
 BENCHMARK(BM_DragStep)->Apply(perStep);
 
+// The editor on a slide of one auto-fit text box of these words, opened on the stage by a
+// double click.
+OpenEditor* editorTypingIn(const QString& deckId, const QString& text, double fontSize) {
+  static Library* library = new Library;
+  Slide slide = Slide::create(deckId);
+  slide.elements.clear();
+  TextSlideElement words;
+  words.id = QStringLiteral("words");
+  words.rect = {0.1, 0.1, 0.8, 0.5};
+  words.text = text;
+  words.fontSize = fontSize;
+  words.autoFit = true;
+  slide.elements << words;
+  auto* e = new OpenEditor(*library, deckId, slide);
+  const QPointF at = e->onSlide(0.5, 0.35);
+  for (qint64 ms : {1000, 1100}) {
+    e->mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, ms);
+    e->mouse(QEvent::MouseButtonRelease, at, Qt::NoButton, ms);
+  }
+  waitFor([&] { return e->stage()->inlineField() && e->stage()->inlineField()->hasFocus(); });
+  return e;
+}
+
 // A double click opens the field over a four-line text box that fits its box; each iteration
 // types one key (a letter, then Backspace) until the window has repainted.
 void BM_InlineKeystroke(benchmark::State& state) {
-  static Library* library = new Library;
-  static OpenEditor* editor = [] {
-    Slide slide = Slide::create(QStringLiteral("Words"));
-    slide.elements.clear();
-    TextSlideElement words;
-    words.id = QStringLiteral("words");
-    words.rect = {0.1, 0.1, 0.8, 0.5};
-    words.text = QStringLiteral(
-        "Amazing grace how sweet the sound\nThat saved a wretch like me\nI once was lost but now am found\nWas blind but now I see");
-    words.fontSize = 96;
-    words.autoFit = true;
-    slide.elements << words;
-    auto* e = new OpenEditor(*library, QStringLiteral("words"), slide);
-    const QPointF at = e->onSlide(0.5, 0.35);
-    for (qint64 ms : {1000, 1100}) {
-      e->mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, ms);
-      e->mouse(QEvent::MouseButtonRelease, at, Qt::NoButton, ms);
-    }
-    waitFor([&] { return e->stage()->inlineField() && e->stage()->inlineField()->hasFocus(); });
-    return e;
-  }();
+  static OpenEditor* editor = editorTypingIn(
+      QStringLiteral("words"),
+      QStringLiteral(
+          "Amazing grace how sweet the sound\nThat saved a wretch like me\nI once was lost but now am found\nWas blind but now I see"),
+      96);
   static int i = 0;
   QWidget* field = editor->stage()->inlineField();
   for (auto _ : state) {
@@ -253,6 +263,58 @@ void BM_InlineKeystroke(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_InlineKeystroke)->Apply(perStep);
+
+// A 256 KiB line without a space pasted over the words of an auto-fit text box on the stage:
+// the time to the repainted window ("canvas_ms") and on to a click on the ribbon answered.
+void BM_PasteLongLine(benchmark::State& state) {
+  static OpenEditor* editor = editorTypingIn(QStringLiteral("paste"), QStringLiteral("Amazing grace"), 104);
+  static int step = 0;
+  static qint64 ms = 10'000;
+  QWidget* tab = editor->window.findChild<QWidget*>(QStringLiteral("za4-ribbon-tab-Insert"));
+  double canvasMs = 0;
+  for (auto _ : state) {
+    // The click on the ribbon before ended the edit: a double click opens the words again.
+    if (!editor->stage()->inlineField()) {
+      const QPointF at = editor->onSlide(0.5, 0.35);
+      for (int i = 0; i < 2; ++i, ms += 100) {
+        editor->mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, ms);
+        editor->mouse(QEvent::MouseButtonRelease, at, Qt::NoButton, ms);
+      }
+      ms += 1000;
+      waitFor([&] { return editor->stage()->inlineField() && editor->stage()->inlineField()->hasFocus(); });
+    }
+    auto* field = qobject_cast<QTextEdit*>(editor->stage()->inlineField());
+    QString line;
+    line.reserve(256 * 1024);
+    for (int i = step++; line.size() < 256 * 1024; ++i) line += QChar(u'a' + i % 26);
+    QGuiApplication::clipboard()->setText(line);
+    QElapsedTimer timer;
+    timer.start();
+    field->selectAll();
+    field->paste();
+    QApplication::processEvents();
+    paintNow(editor->window);
+    canvasMs += double(timer.nsecsElapsed()) / 1e6;
+    if (tab) {
+      const QPointF at = tab->rect().center();
+      QMouseEvent press(QEvent::MouseButtonPress, at, tab->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+      QMouseEvent release(QEvent::MouseButtonRelease, at, tab->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(tab, &press);
+      QApplication::sendEvent(tab, &release);
+      QApplication::processEvents();
+      paintNow(editor->window);
+    }
+    state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+  }
+  state.counters["canvas_ms"] = benchmark::Counter(canvasMs, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PasteLongLine)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly()
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 
 // One repaint per iteration, timed alone, so the repetitions give the median and the worst.
 void BM_StageRepaint(benchmark::State& state) {

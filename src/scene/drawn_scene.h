@@ -49,6 +49,9 @@ struct DrawnLayer {
   bool visible = true;
   double rotation = 0.0;  // degrees clockwise about the layer's centre
   QString text;
+  // Where the slide's fit broke `text`, each line as it is drawn (no renderer wraps them again);
+  // empty: the renderer wraps `text` in the box itself.
+  QStringList lines;
   QString fontFamily = QStringLiteral("Inter");
   double fontSize = 48.0;
   int fontWeight = 600;

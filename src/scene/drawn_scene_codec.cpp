@@ -75,6 +75,11 @@ bool decodeLayer(const EncodableMap& map, DrawnLayer& layer) {
   readString(map, "path", layer.path);
   if (const QString* fit = findString(map, "fit")) layer.fit = parseDrawnFit(*fit);
   readString(map, "text", layer.text);
+  if (const EncodableList* lines = findList(map, "lines")) {
+    for (const EncodableValue& line : *lines) {
+      if (const QString* text = line.asString()) layer.lines.append(*text);
+    }
+  }
   readString(map, "fontFamily", layer.fontFamily);
   readDoubleOnly(map, "fontSize", layer.fontSize);
   if (const EncodableValue* weight = findInt32(map, "fontWeight")) layer.fontWeight = *weight->asInt32();
@@ -175,6 +180,12 @@ EncodableMap encodeLayer(const DrawnLayer& layer) {
     case DrawnLayerKind::Text:
       map.set("type", "text");
       map.set("text", layer.text);
+      if (!layer.lines.isEmpty()) {
+        EncodableList lines;
+        lines.reserve(std::size_t(layer.lines.size()));
+        for (const QString& line : layer.lines) lines.emplace_back(line);
+        map.set("lines", std::move(lines));
+      }
       map.set("fontFamily", layer.fontFamily);
       map.set("fontSize", layer.fontSize);
       map.set("fontWeight", std::int32_t(layer.fontWeight));

@@ -202,9 +202,14 @@ InkedCoverage TrimToInk(const QImage& coverage) {
   return {coverage.copy(ink), ink.topLeft()};
 }
 
+QString LayerText(const DrawnLayer& layer) { return layer.lines.isEmpty() ? layer.text : layer.lines.join(u'\n'); }
+
 InkedCoverage RenderLayerCoverage(const TextFormat& format, const DrawnLayer& layer, float boxWidth, float boxHeight) {
-  return TrimToInk(RenderTextCoverage(format, layer.text, ParseTextAlign(layer.align), ParseTextVAlign(layer.valign),
-                                      layer.underline, boxWidth, boxHeight));
+  // Given lines are drawn as they were broken: wrapping them again at this size could break one
+  // more and push the text out of its box.
+  return TrimToInk(RenderTextCoverage(format, LayerText(layer), ParseTextAlign(layer.align),
+                                      ParseTextVAlign(layer.valign), layer.underline, boxWidth, boxHeight,
+                                      layer.lines.isEmpty()));
 }
 
 }  // namespace tivro::drawn

@@ -46,6 +46,8 @@ TextVAlign ParseTextVAlign(const QString& valign);
 // coverage picture of the box's size, rounded up.
 QImage RenderTextCoverage(const TextFormat& format, const QString& text, TextAlign align, TextVAlign valign,
                           bool underline, float boxWidth, float boxHeight, bool wrap = true);
+// The text a layer draws: its given lines one below the other, else its text.
+QString LayerText(const DrawnLayer& layer);
 
 // A coverage picture cut down to its ink: the part of the box that has any, at `offset` from
 // the box's corner. Each frame then tints only those pixels. Null when nothing is inked.

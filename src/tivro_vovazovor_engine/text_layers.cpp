@@ -41,7 +41,7 @@ QString TextCoverageCache::Key(const QString& formatKey, const TextFormat& forma
   return formatKey + u'\x1f' + QString::number(double(format.size), 'g', 9) + u'\x1f' + QString::number(int(align)) +
          QString::number(int(valign)) + (layer.underline ? u'u' : u'-') + u'\x1f' +
          QString::number(double(boxWidth), 'g', 9) + u'x' + QString::number(double(boxHeight), 'g', 9) + u'\x1f' +
-         layer.text;
+         (layer.lines.isEmpty() ? layer.text : u'\x1e' + tivro::drawn::LayerText(layer));
 }
 
 InkedCoverage TextCoverageCache::get(const QString& formatKey, const TextFormat& format, const SceneLayer& layer,

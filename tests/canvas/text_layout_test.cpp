@@ -119,6 +119,30 @@ TEST(TextAutofit, StaysWithinItsBoundsAndLayoutBudget) {
   }
 }
 
+// Pasted text of hundreds of kilobytes: that it cannot fit even at the readable floor is told
+// without laying it out, and what is drawn of it is laid out only as far as the box could show.
+TEST(TextAutofit, TextFarTooLongForItsBoxIsToldWithoutALayoutAndLaidOutOnlyAsFarAsItShows) {
+  const Slide slide;
+  QString line;
+  for (int i = 0; line.size() < 256 * 1024; ++i) line += QChar(u'a' + i % 26);
+  QString words;
+  while (words.size() < 64 * 1024) words += QStringLiteral("Amazing grace how sweet the sound ");
+  for (const QString& text : {line, words}) {
+    const TextSlideElement e = textBox("p", text, {0.06, 0.1, 0.76, 0.64}, 104);
+    const quint64 before = slideTextLayoutCount();
+    const double floor = readableTextFitScale(e);
+    EXPECT_EQ(fitTextElementScaleInDesignSpace(e, slide), floor);
+    EXPECT_FALSE(textElementFitsAtReadableSize(e, slide));
+    EXPECT_TRUE(textElementOverflowsInDesignSpace(e, slide));
+    EXPECT_EQ(slideTextLayoutCount(), before) << "laid out to be found too long";
+    const QSizeF box = elementDesignBox(e.rect, slide);
+    const SlideTextBlock drawn = layOutTextElement(e, box, floor);
+    const double held = box.height() / (e.lineHeight * e.fontSize * floor);
+    EXPECT_GT(drawn.size().height() * floor, box.height()) << "the box is not filled";
+    EXPECT_LT(drawn.lineCount(), 4 * held) << "laid out far past what the box shows";
+  }
+}
+
 // The fitted scale never grows as the box shrinks or the text grows, through every step where
 // wrapping moves a word to another line; and it never falls below the readable floor.
 TEST(TextAutofit, NeverGrowsAsTheBoxShrinksOrTheTextGrows) {

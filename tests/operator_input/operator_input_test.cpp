@@ -44,6 +44,12 @@ TEST(OperatorInput, MainWindowKeepsOffTheAudiencesMonitor) {
                            QStringLiteral("operator_input"));
 }
 
+TEST(OperatorInput, LongPastes) {
+  if (test::insideVirtualScreen()) GTEST_SKIP();
+  QTemporaryDir data;
+  runRoad("TextPastedByTheHundredKilobytesLeavesTheEditorAnsweringAndIsKeptWhole", data.path());
+}
+
 TEST(OperatorInput, SetupReopens) {
   if (test::insideVirtualScreen()) GTEST_SKIP();
   QTemporaryDir data;

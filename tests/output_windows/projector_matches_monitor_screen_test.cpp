@@ -17,6 +17,8 @@
 #include "features/output_management/ui/offscreen/toolkit_managed_output_frame_renderer.h"
 #include "features/output_management/widgets/managed_output_scene_canvas_widget.h"
 #include "features/output_windows/ui/audience_scene_frame_renderer.h"
+#include "features/slides/text/slide_design_space.h"
+#include "features/slides/text/slide_text_layout.h"
 #include "features/slides/ui/canvas/slide_canvas_services_provider.h"
 #include "scene/drawn_transition.h"
 #include "output_windows/native_host_on_screen.h"
@@ -534,6 +536,74 @@ TEST(ProjectorOnXvfb, EachTransitionLooksOnTheMonitorAndOverNdiAsOnTheProjector)
 }
 
 // The displays the table runs on; the inner test takes whichever display is not the primary one.
+// Lyrics auto-fitted at the edge of their box (one with 1.5 px to spare, one shrunk well below
+// full size): the projector shows every line the fit made, all inside the box.
+TEST(ProjectorOnXvfb, FittedLyricsShowEveryLineInsideTheirBox) {
+  if (!test::insideVirtualScreen()) GTEST_SKIP() << "runs inside the virtual screen test";
+  ProjectorRig rig;
+  test::putLive(*rig.host.container, test::colourSlide("start", 0xFF000000));
+  ASSERT_TRUE(rig.host.openAudience());
+  const struct {
+    const char* name;
+    const char* text;
+    double spare;  // design pixels beside the text's full-size height
+  } lyrics[] = {
+      {"grace-spare", "Amazing grace! How sweet the sound\nThat saved a wretch like me!\nI once was lost, but now am "
+                      "found;\nWas blind, but now I see.", 1.5},
+      {"stanza-shrunk", "Praise him all creatures here below today\nPraise him above ye heavenly host tonight\nSing "
+                        "to the Lord a new song of joy\nLet every heart prepare him room now", -120},
+  };
+  QImage before;  // the projector's picture of the slide before
+  for (const auto& lyric : lyrics) {
+    SCOPED_TRACE(lyric.name);
+    Slide slide = test::colourSlide(lyric.name, 0xFF000000);
+    TextSlideElement words;
+    words.id = QStringLiteral("words");
+    words.text = QString::fromUtf8(lyric.text);
+    words.fontSize = 104;
+    words.colorValue = 0xFFFFFFFF;
+    words.rect = {0.12, 0, 0.76, 0.5};
+    const QSizeF design = slideDesignSize(slide);
+    const double full = layOutTextElement(words, elementDesignBox(words.rect, slide), 1).size().height();
+    words.rect.h = (full + 2 * textElementPadding(words, 1) + lyric.spare) / design.height();
+    words.rect.y = (1 - words.rect.h) / 2;
+    slide.elements.push_back(words);
+    const double k = resolveTextElementRenderScaleInDesignSpace(words, SlideCanvasMode::preview, slide);
+    const int lines = layOutTextElement(words, elementDesignBox(words.rect, slide), k).lineCount();
+    test::putLive(*rig.host.container, slide);
+
+    // The ink of the text, once the projector's picture of this slide holds still.
+    QImage shot, previous;
+    QRect ink;
+    const auto inkOf = [](const QImage& image) {
+      QRect found;
+      for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+          if (qGray(image.pixel(x, y)) > 96) found |= QRect(x, y, 1, 1);
+        }
+      }
+      return found;
+    };
+    EXPECT_TRUE(test::waitUntil([&] {
+      previous = shot;
+      shot = rig.host.shot().convertToFormat(QImage::Format_RGB32);
+      return !previous.isNull() && shot == previous && shot != before && !(ink = inkOf(shot)).isNull();
+    }, 15s)) << "the projector showed no still text";
+    before = shot;
+    rig.host.shot(QStringLiteral("fit-edge-%1.png").arg(QString::fromLatin1(lyric.name)));
+    const double sx = shot.width() / design.width(), sy = shot.height() / design.height();
+    const QRectF box(words.rect.x * shot.width(), words.rect.y * shot.height(), words.rect.w * shot.width(),
+                     words.rect.h * shot.height());
+    const double lineBox = words.lineHeight * words.fontSize * k * sy;
+    EXPECT_GE(ink.top(), box.top()) << "the first line is cut";
+    EXPECT_LE(ink.bottom() + 1, box.bottom()) << "the last line is cut";
+    EXPECT_GE(ink.left(), box.left() - sx);
+    EXPECT_LE(ink.right() + 1, box.right() + sx);
+    EXPECT_GT(ink.height(), (lines - 1) * lineBox) << lines << " lines fitted";
+    EXPECT_LT(ink.height(), lines * lineBox + 0.06 * words.fontSize * k * sy) << lines << " lines fitted";
+  }
+}
+
 struct DisplayLayout {
   const char* name;
   test::ScreenLayout layout;
@@ -555,7 +625,7 @@ TEST(ProjectorOnScreen, EveryDisplayLayout) {
     SCOPED_TRACE(display.name);
     if (display.glIntegration) qputenv("QT_XCB_GL_INTEGRATION", display.glIntegration);
     test::runOnVirtualScreen(display.layout, QStringLiteral("ProjectorOnXvfb.*"),
-                             QStringLiteral("projector-%1").arg(QString::fromLatin1(display.name)), 3);
+                             QStringLiteral("projector-%1").arg(QString::fromLatin1(display.name)), 4);
     if (display.glIntegration) qunsetenv("QT_XCB_GL_INTEGRATION");
   }
 }

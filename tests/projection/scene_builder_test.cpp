@@ -101,7 +101,8 @@ TEST_F(SceneBuilderTest, SlideBecomesTheEngineMapInKeyOrderWithItsKinds) {
       R"("strokeColor": "#00000000", "strokeWidth": double(0), "cornerRadius": double(6)})";
   const QString text =
       R"({"id": "txt", "x": double(250), "y": double(675), "w": double(1420), "h": double(270), )"
-      R"("opacity": double(1), "visible": true, "type": "text", "text": "Hello", "fontFamily": "VUV Ozor", )"
+      R"("opacity": double(1), "visible": true, "type": "text", "text": "Hello", "lines": ["Hello"], )"
+      R"("fontFamily": "VUV Ozor", )"
       R"("fontSize": double(50), "fontWeight": int32(700), "italic": true, "underline": false, )"
       R"("color": "#FFFFFFFF", "align": "justify", "valign": "middle", "lineHeight": double(1.25), )"
       R"("letterSpacing": double(2), "maxLines": int32(0), "shadowColor": "#40000000", )"

@@ -70,6 +70,7 @@ Scene everyKindScene() {
   shape.cornerRadius = 4;
   SceneLayer text{.id = QStringLiteral("txt"), .kind = LayerKind::Text, .x = 250, .y = 675, .w = 1420, .h = 270};
   text.text = QStringLiteral("Amazing grace\nhow sweet");
+  text.lines = {QStringLiteral("Amazing"), QStringLiteral("grace"), QStringLiteral("how sweet")};
   text.fontFamily = QStringLiteral("VUV Ozor");
   text.fontSize = 50;
   text.fontWeight = 700;
@@ -101,6 +102,7 @@ TEST(DrawnSceneCodec, EveryKindGoesThroughUnchangedAndEncodesTheSameMapTwice) {
   EXPECT_EQ(text.find(u"fontWeight")->kind(), EncodableKind::int32);
   EXPECT_EQ(text.find(u"maxLines")->kind(), EncodableKind::int32);
   EXPECT_EQ(text.find(u"fontSize")->kind(), EncodableKind::float64);
+  EXPECT_EQ(text.find(u"lines")->kind(), EncodableKind::list);
   EXPECT_EQ(text.find(u"color")->toDebugString(), R"("#FFFFFF00")");
   EXPECT_EQ(encoded.find(u"background")->value(u"type").toDebugString(), R"("video")");
 }

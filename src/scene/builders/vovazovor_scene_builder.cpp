@@ -184,6 +184,8 @@ DrawnLayer textLayer(const TextSlideElement& text, const Slide& slide, const Can
   layer.w = std::max(text.rect.w * canvas.width - 2 * padding, 1.0);
   layer.kind = DrawnLayerKind::Text;
   layer.text = text.text;
+  // The lines the fit accepted, so the engine draws what the slide canvas draws.
+  layer.lines = layOutTextElement(text, elementDesignBox(text.rect, slide), fit).lines();
   layer.fontFamily = text.fontFamily;
   layer.fontSize = text.fontSize * scale;
   layer.fontWeight = int32Of(text.fontWeightValue);

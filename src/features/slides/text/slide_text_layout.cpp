@@ -11,7 +11,10 @@
 #include <QTextLine>
 #include <QTextOption>
 #include <QThreadPool>
+#include <QFontMetricsF>
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <cmath>
 #include <atomic>
 #include <mutex>
@@ -46,18 +49,82 @@ Qt::Alignment alignmentOf(SlideTextAlign align) {
   return Qt::AlignHCenter;
 }
 
-// The fit test: does the text at scale k fit its design box? The text is laid out at its design
-// size, wrapped at the room the box leaves at k measured in design pixels (aw / k), and the
-// result scaled by k. That room only grows as k falls and greedy wrapping never needs more
-// lines for more room, so a scale below one that fits fits too: the search below can bisect.
-bool textFitsAt(const TextSlideElement& e, QSizeF box, double k) {
-  const double pad = std::clamp(finiteOr(e.backgroundPadding, 0) * k, 0.0, 256.0);
+// The room across at scale k, and the lines of the text's line box that its height holds.
+struct TextRoom {
+  double wrap = 1;  // design pixels of the unscaled text
+  double lines = 0;
+};
+
+TextRoom textRoomAt(const TextSlideElement& e, QSizeF box, double k, const SlideTextStyle& style) {
+  const double pad = textElementPadding(e, k);
   const double aw = std::max(box.width() - 2 * pad, 1.0);
   const double ah = std::max(box.height() - 2 * pad, 1.0);
+  const double lineBox = std::max(finiteOr(style.lineHeight, 1.2), 0.0) * style.fontSize * k;
+  return {aw / k, lineBox > 0 ? (ah + 0.5) / lineBox : std::numeric_limits<double>::infinity()};
+}
+
+SlideTextStyle designStyle(const TextSlideElement& e) {
   SlideTextStyle style = slideTextElementStyle(e, 1);
   style.fontSize = std::clamp(e.fontSize > 0 ? e.fontSize : 1, 1.0, kMaxFontSize);
   style.letterSpacing = std::clamp(finiteOr(e.letterSpacing, 0), -128.0, 256.0);
-  const SlideTextBlock block(e.text, style, e.textAlign, aw / k);
+  return style;
+}
+
+// Whether the text needs more lines than its room holds, told from its characters without a
+// layout, and if so how much of it already needs more: its paragraphs take a line each, and its
+// lines add up to at least half its letters' advances (kerning and ligatures take off far less).
+// A text pasted by the hundred kilobytes is so found too long in one pass over it, and is laid
+// out only as far as the box could show.
+struct TextExcess {
+  bool overflows = false;
+  qsizetype enough = 0;  // characters whose lines overflow the room by more than one line
+};
+
+TextExcess textExcess(const QString& text, const SlideTextStyle& style, TextRoom room) {
+  if (!std::isfinite(room.lines) || text.size() < 64) return {};
+  const QFontMetricsF metrics(slideTextFont(style), referenceDevice());
+  std::array<double, 0x250> latin{};
+  latin.fill(-1);
+  QHash<char16_t, double> others;
+  auto measure = [&](QChar c) { return std::max(metrics.horizontalAdvance(c) + style.letterSpacing, 0.0); };
+  auto advance = [&](QChar c) {
+    if (c.unicode() < latin.size()) {
+      double& known = latin[c.unicode()];
+      if (known < 0) known = measure(c);
+      return known;
+    }
+    auto it = others.constFind(c.unicode());
+    if (it == others.constEnd()) it = others.insert(c.unicode(), measure(c));
+    return *it;
+  };
+  double paragraphs = 1, half = 0;
+  const double limit = std::floor(room.lines) + 1;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c == u'\n') {
+      ++paragraphs;
+    } else if (!c.isSpace() && !c.isSurrogate() && !c.isMark() && c.category() != QChar::Other_Format) {
+      half += advance(c) / 2;
+    }
+    if (std::max(paragraphs, std::ceil(half / room.wrap)) > limit) {
+      const qsizetype enough = i + 1 < text.size() && c.isHighSurrogate() ? i + 2 : i + 1;
+      return {true, enough};
+    }
+  }
+  return {};
+}
+
+// The fit test: does the text at scale k fit its design box? It is the layout that is drawn
+// (see layOutTextElement). The room across only grows as k falls and greedy wrapping never needs
+// more lines for more room, so a scale below one that fits fits too: the search below can bisect.
+bool textFitsAt(const TextSlideElement& e, QSizeF box, double k) {
+  const SlideTextStyle style = designStyle(e);
+  const TextRoom room = textRoomAt(e, box, k, style);
+  if (textExcess(e.text, style, room).overflows) return false;
+  const double pad = textElementPadding(e, k);
+  const double aw = std::max(box.width() - 2 * pad, 1.0);
+  const double ah = std::max(box.height() - 2 * pad, 1.0);
+  const SlideTextBlock block(e.text, style, e.textAlign, room.wrap);
   return block.size().height() * k <= ah + 0.5 && block.size().width() * k <= aw + 0.5;
 }
 
@@ -65,6 +132,8 @@ double searchFitScale(const TextSlideElement& e, QSizeF box) {
   const double floor = readableTextFitScale(e);
   double lo = floor;
   double hi = 1;
+  // Too much to read at any size (a paste of a whole file) is told first, without a layout.
+  if (textExcess(e.text, designStyle(e), textRoomAt(e, box, floor, designStyle(e))).overflows) return floor;
   if (textFitsAt(e, box, 1)) {
     double k = 1;
     while (k < kMaxTextFitScale && textFitsAt(e, box, k)) {
@@ -204,13 +273,21 @@ SlideTextStyle slideTextElementStyle(const TextSlideElement& e, double scale) {
   return style;
 }
 
+double textElementPadding(const TextSlideElement& element, double k) {
+  return std::clamp(finiteOr(element.backgroundPadding, 0), 0.0, 64.0) * k;
+}
+
+SlideTextBlock layOutTextElement(const TextSlideElement& e, QSizeF designBox, double k) {
+  k = std::clamp(finiteOr(k, 1), 1e-3, kMaxTextFitScale);
+  const SlideTextStyle style = designStyle(e);
+  const TextRoom room = textRoomAt(e, designBox, k, style);
+  // Text that overflows its box is cut where the box is full anyway: what follows is never seen.
+  const TextExcess excess = textExcess(e.text, style, room);
+  return SlideTextBlock(excess.overflows ? e.text.left(excess.enough) : e.text, style, e.textAlign, room.wrap);
+}
+
 bool textElementOverflowsInDesignSpace(const TextSlideElement& element, const Slide& slide) {
-  const QSizeF box = elementDesignBox(element.rect, slide);
-  const double pad = std::clamp(finiteOr(element.backgroundPadding, 0), 0.0, 64.0);
-  const double aw = std::max(box.width() - 2 * pad, 1.0);
-  const double ah = std::max(box.height() - 2 * pad, 1.0);
-  const SlideTextBlock block(element.text, slideTextElementStyle(element, 1), element.textAlign, aw);
-  return block.size().height() > ah + 0.5 || block.size().width() > aw + 0.5;
+  return !textFitsAt(element, elementDesignBox(element.rect, slide), 1);
 }
 
 QFont slideTextFont(const SlideTextStyle& style) {
@@ -260,6 +337,21 @@ SlideTextBlock::SlideTextBlock(const QString& text, const SlideTextStyle& style,
 SlideTextBlock::~SlideTextBlock() = default;
 
 quint64 slideTextLayoutCount() { return layoutCount.load(); }
+
+int SlideTextBlock::lineCount() const { return layout_->lineCount(); }
+
+QStringList SlideTextBlock::lines() const {
+  QStringList lines;
+  const QString& text = layout_->text();
+  lines.reserve(layout_->lineCount());
+  for (int i = 0; i < layout_->lineCount(); ++i) {
+    const QTextLine line = layout_->lineAt(i);
+    int end = line.textStart() + line.textLength();
+    while (end > line.textStart() && (text.at(end - 1).isSpace() || text.at(end - 1) == QChar::LineSeparator)) --end;
+    lines.append(text.mid(line.textStart(), end - line.textStart()));
+  }
+  return lines;
+}
 
 void SlideTextBlock::draw(QPainter& painter, QPointF topLeft, const QColor& color) const {
   if (color.alpha() == 0) return;

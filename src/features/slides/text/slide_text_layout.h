@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QTextLayout>
 #include <cmath>
 #include <memory>
@@ -65,6 +66,15 @@ bool textElementOverflowsInDesignSpace(const TextSlideElement& element, const Sl
 // The font of a style, sized for the reference device the layouts use.
 QFont slideTextFont(const SlideTextStyle& style);
 
+class SlideTextBlock;
+// The element's text as the fit tests it and every view draws it: laid out once at its design
+// size, wrapped at the room its design box leaves at scale k (the padding scaled by k, the width
+// over k), then drawn scaled by k. So the lines a fit accepted are the lines on every output, at
+// every pixel size.
+SlideTextBlock layOutTextElement(const TextSlideElement& element, QSizeF designBox, double k);
+// The element's padding at scale k, in design pixels.
+double textElementPadding(const TextSlideElement& element, double k);
+
 // Fits the autofit text of `slide` on a thread of the shared pool, so that the same fit asked
 // later (building the slide for an output) is a lookup: a thread's first layouts in a font cost
 // tens of milliseconds. Returns at once.
@@ -82,10 +92,15 @@ class SlideTextBlock {
   ~SlideTextBlock();
   SlideTextBlock(const SlideTextBlock&) = delete;
   SlideTextBlock& operator=(const SlideTextBlock&) = delete;
+  SlideTextBlock(SlideTextBlock&&) noexcept = default;
+  SlideTextBlock& operator=(SlideTextBlock&&) noexcept = default;
 
   // Width of the widest line, height of all lines.
   QSizeF size() const { return size_; }
   double wrapWidth() const { return wrapWidth_; }
+  int lineCount() const;
+  // Each line's text as it was broken, without the spaces that end it.
+  QStringList lines() const;
   // Lines start at `topLeft`; each is placed inside `wrapWidth` by its alignment.
   void draw(QPainter& painter, QPointF topLeft, const QColor& color) const;
 

@@ -5,6 +5,7 @@
 #include "features/slides/ui/canvas/picture_blur.h"
 #include "features/slides/ui/canvas/picture_fit.h"
 #include "features/slides/ui/canvas/slide_canvas_parts.h"
+#include "features/slides/text/slide_design_space.h"
 #include "features/slides/text/slide_text_layout.h"
 
 namespace tivro::canvas_detail {
@@ -167,38 +168,39 @@ void paintVideoElement(Frame& frame, const VideoSlideElement& e, const QRectF& b
 
 namespace {
 
-// The text block with its shadow or glow, in layout coordinates.
-void drawTextBlock(QPainter& painter, const TextSlideElement& e, const QRectF& box, double r, double s,
-                   const QColor& color) {
-  // Lines are laid out in design pixels and drawn scaled by s, so they wrap the same in a
-  // thumbnail as on an output.
-  const double pad = std::clamp(finiteOr(e.backgroundPadding, 0), 0.0, 64.0) * r * s;
-  const double wrap = std::max(box.width() - 2 * pad, 0.0) / s;
-  const SlideTextBlock block(e.text, slideTextElementStyle(e, r), e.textAlign, wrap);
-  const double blockHeight = block.size().height() * s + 2 * pad;
+// The text block with its shadow or glow, in layout coordinates. `box` is the element's box on
+// the canvas, `designBox` the same box in design pixels.
+void drawTextBlock(QPainter& painter, const TextSlideElement& e, const QRectF& box, QSizeF designBox, double r,
+                   double s, const QColor& color) {
+  // The fit's own layout, drawn scaled by r and the canvas scale: the lines the fit accepted
+  // are the lines drawn, in a thumbnail as on an output.
+  const SlideTextBlock block = layOutTextElement(e, designBox, r);
+  const double pad = textElementPadding(e, r) * s;
+  const double blockHeight = block.size().height() * r * s + 2 * pad;
   const QPointF origin(box.left() + pad, box.top() + (box.height() - blockHeight) / 2 + pad);
+  const double k = r * s;
 
   const double blur = std::clamp(finiteOr(e.blurSigma, 0), 0.0, 24.0) * r * s;
   const QPointF offset(finiteOr(e.shadowOffsetX, 0) * r * s, finiteOr(e.shadowOffsetY, 0) * r * s);
   const QColor shadow = argb(e.shadowColorValue);
   if (shadow.alpha() > 0 && (blur > 0 || !offset.isNull())) {
     if (blur > 0) {
-      paintBlurredText(painter, block, origin, s, shadow, offset, blur);
+      paintBlurredText(painter, block, origin, k, shadow, offset, blur);
     } else {
       painter.save();
       painter.translate(origin + offset);
-      painter.scale(s, s);
+      painter.scale(k, k);
       block.draw(painter, QPointF(0, 0), shadow);
       painter.restore();
     }
   } else if (blur > 0 && color.alpha() > 0) {
     QColor glow = color;
     glow.setAlphaF(glow.alphaF() * 0.85);
-    paintBlurredText(painter, block, origin, s, glow, QPointF(0, 0), blur);
+    paintBlurredText(painter, block, origin, k, glow, QPointF(0, 0), blur);
   }
   painter.save();
   painter.translate(origin);
-  painter.scale(s, s);
+  painter.scale(k, k);
   block.draw(painter, QPointF(0, 0), color);
   painter.restore();
 }
@@ -228,6 +230,7 @@ void paintTextElement(Frame& frame, const TextSlideElement& e, const QRectF& box
   const SlideCanvasInputs& in = frame.inputs;
   const double s = frame.canvasScale;
   const double r = resolveTextElementRenderScaleInDesignSpace(e, in.mode, in.slide);
+  const QSizeF designBox = elementDesignBox(e.rect, in.slide);
   const bool editing = in.inlineEditingElementId && *in.inlineEditingElementId == e.id;
   const QColor color = editing ? QColor(Qt::transparent) : argb(e.colorValue);
   const QString fillMedia = e.backgroundMediaPath.trimmed();
@@ -254,7 +257,7 @@ void paintTextElement(Frame& frame, const TextSlideElement& e, const QRectF& box
   const QSize size(int(std::ceil(box.width() * device.width())), int(std::ceil(box.height() * device.height())));
   if (size.isEmpty() || qint64(size.width()) * size.height() > 4096ll * 4096ll) {
     painter.setClipRect(box, Qt::IntersectClip);
-    drawTextBlock(painter, e, box, r, s, color);
+    drawTextBlock(painter, e, box, designBox, r, s, color);
     painter.restore();
     return;
   }
@@ -267,7 +270,7 @@ void paintTextElement(Frame& frame, const TextSlideElement& e, const QRectF& box
         into.setRenderHint(QPainter::Antialiasing);
         into.scale(device.width(), device.height());
         into.translate(-box.topLeft());
-        drawTextBlock(into, e, box, r, s, color);
+        drawTextBlock(into, e, box, designBox, r, s, color);
         return image;
       });
   drawDeviceImage(painter,

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QMimeData>
 #include <QTextDocument>
 #include <QWheelEvent>
 #include <cmath>
@@ -335,6 +336,28 @@ SlideInlineTextField::SlideInlineTextField(QWidget* parent) : QTextEdit(parent) 
   setViewportMargins(0, 0, 0, 0);
 }
 
+void SlideInlineTextField::wrapFor(const QString& text) {
+  // The toolkit wraps a word longer than a line in time that grows with the square of its
+  // length: a paste of a whole file without a space would hold the window for minutes. Such a
+  // word is broken anywhere by word wrapping too, so breaking lines anywhere shows it alike.
+  constexpr qsizetype kLongestWrappedWord = 512;
+  qsizetype run = 0, longest = 0;
+  for (const QChar c : text) {
+    run = c.isSpace() ? 0 : run + 1;
+    longest = std::max(longest, run);
+    if (longest > kLongestWrappedWord) break;
+  }
+  const QTextOption::WrapMode mode =
+      longest > kLongestWrappedWord ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+  if (wordWrapMode() != mode) setWordWrapMode(mode);
+}
+
+void SlideInlineTextField::insertFromMimeData(const QMimeData* source) {
+  // Wrapped as it will be before it is laid out, not after.
+  if (source && source->hasText()) wrapFor(toPlainText() + source->text());
+  QTextEdit::insertFromMimeData(source);
+}
+
 bool SlideInlineTextField::event(QEvent* e) {
   // Escape belongs to the field while it edits, ahead of any shortcut of the window.
   if (e->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
@@ -413,6 +436,7 @@ void SlideEditorStage::startInline(const TextSlideElement& text) {
   inlineStyleKey_.clear();
   {
     const QSignalBlocker quiet(inline_);
+    inline_->wrapFor(text.text);
     inline_->setPlainText(text.text);
     inline_->document()->clearUndoRedoStacks();
     // Keys typed before the focus arrives go after the text, not before it.
@@ -476,7 +500,8 @@ void SlideEditorStage::placeInlineField() {
   const double pad = s * std::clamp(std::isfinite(text->backgroundPadding) ? text->backgroundPadding : 0.0, 0.0, 64.0);
   const QRectF inner(r.left() + pad, r.top() + pad, std::max(1.0, r.width() - 2 * pad), std::max(1.0, r.height() - 2 * pad));
   QTextDocument* doc = inline_->document();
-  doc->setTextWidth(inner.width());
+  // Each new width lays the whole text out again: only a changed one is set.
+  if (doc->textWidth() != inner.width()) doc->setTextWidth(inner.width());
   const double h = std::clamp(doc->size().height(), 1.0, inner.height());
   const QRectF field(inner.left(), inner.top() + (inner.height() - h) / 2, inner.width(), h);
   inline_->setGeometry(field.toRect());
@@ -519,8 +544,10 @@ void SlideEditorStage::styleInlineField(const TextSlideElement& text, double sca
   doc->setUndoRedoEnabled(false);  // a restyle is no step of the field's own undo
   QTextCursor all(doc);
   all.select(QTextCursor::Document);
+  all.beginEditBlock();  // one layout for both formats
   all.mergeCharFormat(chars);
   all.mergeBlockFormat(block);
+  all.endEditBlock();
   doc->setUndoRedoEnabled(undo);
   inline_->mergeCurrentCharFormat(chars);
 }
@@ -530,6 +557,7 @@ void SlideEditorStage::inlineTextChanged() {
   const QString text = inline_->toPlainText();
   if (text == inlineText_) return;  // a restyle
   inlineText_ = text;
+  inline_->wrapFor(text);
   const QString id = *inlineEditingId_;
   inlineChanging_ = true;
   const Slide next = in_.slide.updateElement(id, [&](const SlideElement& e) -> SlideElement {

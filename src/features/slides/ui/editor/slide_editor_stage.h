@@ -73,10 +73,14 @@ class SlideInlineTextField : public QTextEdit {
   std::function<void()> onEscape{};
   std::function<void()> onFocusLost{};
 
+  // Wraps lines anywhere while the text holds a word far longer than any line, else at words.
+  void wrapFor(const QString& text);
+
  protected:
   bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
+  void insertFromMimeData(const QMimeData* source) override;
 };
 
 class SlideEditorStage : public Za4Widget {

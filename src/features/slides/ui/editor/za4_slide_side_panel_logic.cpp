@@ -218,8 +218,9 @@ QString za4LayerPreview(const SlideElement& element) {
   if (const auto* image = element.as<ImageSlideElement>()) return za4LastPathComponent(image->filePath);
   if (const auto* video = element.as<VideoSlideElement>()) return za4LastPathComponent(video->filePath);
   if (const auto* text = element.as<TextSlideElement>()) {
-    const QString trimmed = text->text.trimmed();
-    return trimmed.isEmpty() ? QStringLiteral("Empty") : trimmed.section(u'\n', 0, 0);
+    // A row shows a few dozen letters: a whole pasted file would only be measured to be cut.
+    const QString trimmed = text->text.left(4096).trimmed();
+    return trimmed.isEmpty() ? QStringLiteral("Empty") : trimmed.section(u'\n', 0, 0).left(256);
   }
   return {};
 }
