@@ -15,6 +15,8 @@ constexpr char kOwnFlags[] = "tivroOutputFlags";
 constexpr char kStackedFlags[] = "tivroStackedFlags";
 // It stood on the main window's display when last looked at.
 constexpr char kBesideControls[] = "tivroBesideControls";
+// It came onto that display: the controls go above it once the window manager has shown it.
+constexpr char kControlsAboveWanted[] = "tivroControlsAboveWanted";
 
 // The flags an output has on the main window's display: an ordinary window the window manager
 // switches to and from, neither kept on top nor a tool window (the toolkit makes a tool window
@@ -141,15 +143,24 @@ void OutputStacking::apply() {
     if (window == main || !isOutputWindow(*window)) continue;
     if (!window->isVisible()) {
       window->setProperty(kBesideControls, false);
+      window->setProperty(kControlsAboveWanted, false);
       continue;
     }
     const bool beside = window->screen() == main->screen();
     const Qt::WindowFlags wanted = stackedFlags(*window, beside);
     if (window->flags() != wanted) setFlagsShown(*window, wanted);
-    // An output that comes onto the controls' display, shown or moved there, opens behind them.
+    // An output that comes onto the controls' display, shown or moved there, opens behind them:
+    // once it is exposed, so that the window manager's own stacking of a newly shown window
+    // comes before.
     const bool wasBeside = window->property(kBesideControls).toBool();
     window->setProperty(kBesideControls, beside);
-    if (beside && !wasBeside) bringControlsForward();
+    if (beside != wasBeside) window->setProperty(kControlsAboveWanted, beside);
+    if (window->property(kControlsAboveWanted).toBool() && window->isExposed()) {
+      window->setProperty(kControlsAboveWanted, false);
+      // Lowered too: a window manager may refuse a raise that does not come with the user's input.
+      window->lower();
+      bringControlsForward();
+    }
   }
 }
 

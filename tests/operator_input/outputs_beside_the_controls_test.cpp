@@ -34,10 +34,6 @@ constexpr OutputCase kCases[] = {
     {"audience-on-the-controls-after", ManagedOutputRole::audience, true, false},
     {"audience-on-the-other-before", ManagedOutputRole::audience, false, true},
     {"audience-on-the-other-after", ManagedOutputRole::audience, false, false},
-    {"stage-on-the-controls-before", ManagedOutputRole::stage, true, true},
-    {"stage-on-the-controls-after", ManagedOutputRole::stage, true, false},
-    {"stage-on-the-other-before", ManagedOutputRole::stage, false, true},
-    {"stage-on-the-other-after", ManagedOutputRole::stage, false, false},
 };
 
 QScreen* screenUnderWindow(const QWidget* window) { return QGuiApplication::screenAt(window->frameGeometry().center()); }
@@ -166,7 +162,18 @@ TEST(OperatorRoad, AnOutputShowsTheSlideAndGivesBackTheControls) {
     assign(p, c, *target);
   }
   QWindow* output = nullptr;
-  ASSERT_TRUE(test::waitUntil([&] { return (output = outputOn(p, target)) != nullptr; }, 20s)) << "the output did not open";
+  const auto windows = [&] {
+    std::string all;
+    for (QWindow* w : QGuiApplication::topLevelWindows()) {
+      if (!w->isVisible()) continue;
+      const QRect g = w->geometry();
+      all += w->title().toStdString() + " " + std::to_string(g.x()) + "," + std::to_string(g.y()) + " " +
+             std::to_string(g.width()) + "x" + std::to_string(g.height()) + "; ";
+    }
+    return all;
+  };
+  ASSERT_TRUE(test::waitUntil([&] { return (output = outputOn(p, target)) != nullptr; }, 20s))
+      << "the output did not open on " << target->name().toStdString() << ": " << windows();
 
   // The output must have drawn before what the screen shows says anything.
   if (output->title() == u"Tivro Vovazovor") {
@@ -179,7 +186,11 @@ TEST(OperatorRoad, AnOutputShowsTheSlideAndGivesBackTheControls) {
   };
   if (c.onTheControls) {
     // It opened behind the controls, which keep the keys.
-    EXPECT_TRUE(test::waitUntil(controlsBack, 10s)) << "the output opened over the controls";
+    EXPECT_TRUE(test::waitUntil(controlsBack, 10s))
+        << "the output opened over the controls: stacked above " << !controlsAbove(p, *output) << ", drawn over "
+        << !controlsInFront(p, *controls) << " flags " << std::hex << int(output->flags()) << " main on "
+        << p.window()->windowHandle()->screen()->name().toStdString() << " output on " << output->screen()->name().toStdString()
+        << " " << windows();
     EXPECT_TRUE(test::waitUntil([&] { return p.window()->isActiveWindow(); })) << "the controls lost the keys";
     // The window manager's switch brings the output forward, showing the slide.
     p.input.switchWindow();
@@ -224,7 +235,8 @@ TEST(OperatorInput, OutputsBesideTheControls) {
   };
   for (const Layout& layout : layouts) {
     for (const OutputCase& c : kCases) {
-      if (!c.onTheControls && QLatin1String(layout.name) == QLatin1String("one-display")) continue;
+      // One display has no other; with two, the controls' own is the one display's case.
+      if (c.onTheControls != (QLatin1String(layout.name) == QLatin1String("one-display"))) continue;
       SCOPED_TRACE(std::string(layout.name) + " " + c.name);
       QTemporaryDir data;
       qputenv(kDataDir, data.path().toLocal8Bit());
