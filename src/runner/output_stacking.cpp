@@ -1,6 +1,7 @@
 #include "runner/output_stacking.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QWindow>
 
 #include "runner/main_window.h"
@@ -10,32 +11,79 @@ namespace {
 
 // An output window's own flags, kept while it stands on the main window's display.
 constexpr char kOwnFlags[] = "tivroOutputFlags";
+// The flags stacking last gave it: others are the window's own, set since by its owner.
+constexpr char kStackedFlags[] = "tivroStackedFlags";
+// It stood on the main window's display when last looked at.
+constexpr char kBesideControls[] = "tivroBesideControls";
+// It came onto that display: the controls go above it once the window manager has shown it.
+constexpr char kControlsAboveWanted[] = "tivroControlsAboveWanted";
 
 // The flags an output has on the main window's display: an ordinary window the window manager
 // switches to and from, neither kept on top nor a tool window (the toolkit makes a tool window
 // transient for the whole program, which a window manager keeps above its other windows). It
-// still takes no keyboard: the keys stay with the controls.
+// takes the focus and the keys the window manager's switch gives it, so that the next switch goes
+// back to the controls and a key it gets brings them forward (a window that lets input pass is
+// given no keys at all).
 Qt::WindowFlags besideTheControls(Qt::WindowFlags own) {
-  return (own & ~(Qt::WindowType_Mask | Qt::WindowStaysOnTopHint)) | Qt::Window;
+  const Qt::WindowFlags dropped =
+      Qt::WindowType_Mask | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput;
+  return (own & ~dropped) | Qt::Window;
 }
 
-// Shown again: the window manager reads a window's type and what it stands above when it is mapped.
-void setFlagsShown(QWindow& window, Qt::WindowFlags flags) {
+// A window the window manager maps without activating it: it stacks it below the focused window.
+constexpr char kShowWithoutActivating[] = "_q_showWithoutActivating";
+
+QWidget* widgetOf(const QWindow& window) {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (widget->windowHandle() != &window) continue;
-    widget->hide();
-    setWindowFlagsLive(widget, flags);
-    widget->show();
-    return;
+    if (widget->windowHandle() == &window) return widget;
   }
-  window.hide();
-  window.setFlags(flags);
-  window.show();
+  return nullptr;
+}
+
+void setFlags(QWindow& window, Qt::WindowFlags flags) {
+  if (QWidget* widget = widgetOf(window)) {
+    setWindowFlagsLive(widget, flags);
+  } else {
+    window.setFlags(flags);
+  }
+}
+
+// Shown again: the window manager reads a window's type and what it stands above when it is
+// mapped (the toolkit makes the window anew when it stops or starts staying on top; an engine
+// window draws its picture again once the new one is exposed).
+void setFlagsShown(QWindow& window, Qt::WindowFlags flags) {
+  QWidget* widget = widgetOf(window);
+  if (widget) {
+    widget->hide();
+  } else {
+    window.hide();
+  }
+  setFlags(window, flags);
+  window.setProperty(kShowWithoutActivating, true);
+  if (widget) {
+    widget->show();
+  } else {
+    window.show();
+  }
+}
+
+// The flags the window should have where it stands, recording the owner's own ones.
+Qt::WindowFlags stackedFlags(QWindow& window, bool besideControls) {
+  const QVariant stacked = window.property(kStackedFlags);
+  if (!stacked.isValid() || Qt::WindowFlags(stacked.toInt()) != window.flags()) {
+    window.setProperty(kOwnFlags, int(window.flags()));
+  }
+  const Qt::WindowFlags own(window.property(kOwnFlags).toInt());
+  const Qt::WindowFlags wanted = besideControls ? besideTheControls(own) : own;
+  window.setProperty(kStackedFlags, int(wanted));
+  return wanted;
 }
 
 }  // namespace
 
 OutputStacking::OutputStacking(QWidget* mainWindow) : QObject(mainWindow), mainWindow_(mainWindow) {}
+
+QKeySequence OutputStacking::controlsKey() { return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C); }
 
 void OutputStacking::bringControlsForward() {
   if (!mainWindow_ || !mainWindow_->isVisible()) return;
@@ -48,7 +96,14 @@ bool OutputStacking::passKeyToControls(QObject* receiver, QEvent* event) {
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
   auto* window = receiver->isWindowType() ? static_cast<QWindow*>(receiver) : nullptr;
   QWindow* main = mainWindow_ ? mainWindow_->windowHandle() : nullptr;
-  if (!window || !main || window == main || !isOutputWindow(*window)) return false;
+  if (!window || !main) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (QKeySequence(key->keyCombination()) == controlsKey()) {
+    // The controls may stand behind an output the operator switched to; the keys still reach them.
+    if (type == QEvent::KeyPress) bringControlsForward();
+    return true;
+  }
+  if (window == main || !isOutputWindow(*window)) return false;
   // An output never wants the keyboard: one the window manager gave it anyway brings the
   // controls forward and goes on to them.
   if (type == QEvent::KeyPress) bringControlsForward();
@@ -64,6 +119,15 @@ bool OutputStacking::isOutputWindow(const QWindow& window) {
          flags.testFlag(Qt::WindowStaysOnTopHint);
 }
 
+void OutputStacking::aboutToShow(QWindow& window) {
+  QWindow* main = mainWindow_ ? mainWindow_->windowHandle() : nullptr;
+  if (!main || &window == main || !main->isVisible() || !isOutputWindow(window)) return;
+  if (window.screen() != main->screen()) return;
+  const Qt::WindowFlags wanted = stackedFlags(window, true);
+  if (window.flags() != wanted) setFlags(window, wanted);
+  window.setProperty(kShowWithoutActivating, true);
+}
+
 void OutputStacking::schedule() {
   if (std::exchange(scheduled_, true)) return;
   QMetaObject::invokeMethod(this, [this] {
@@ -76,14 +140,27 @@ void OutputStacking::apply() {
   QWindow* main = mainWindow_ ? mainWindow_->windowHandle() : nullptr;
   if (!main || !main->isVisible()) return;
   for (QWindow* window : QGuiApplication::topLevelWindows()) {
-    if (window == main || !window->isVisible() || !isOutputWindow(*window)) continue;
-    if (!window->property(kOwnFlags).isValid()) window->setProperty(kOwnFlags, int(window->flags()));
-    const Qt::WindowFlags own(window->property(kOwnFlags).toInt());
-    const Qt::WindowFlags wanted = window->screen() == main->screen() ? besideTheControls(own) : own;
-    if (window->flags() == wanted) continue;
-    setFlagsShown(*window, wanted);
-    // An output that comes onto the controls' display opens behind them.
-    if (wanted != own) bringControlsForward();
+    if (window == main || !isOutputWindow(*window)) continue;
+    if (!window->isVisible()) {
+      window->setProperty(kBesideControls, false);
+      window->setProperty(kControlsAboveWanted, false);
+      continue;
+    }
+    const bool beside = window->screen() == main->screen();
+    const Qt::WindowFlags wanted = stackedFlags(*window, beside);
+    if (window->flags() != wanted) setFlagsShown(*window, wanted);
+    // An output that comes onto the controls' display, shown or moved there, opens behind them:
+    // once it is exposed, so that the window manager's own stacking of a newly shown window
+    // comes before.
+    const bool wasBeside = window->property(kBesideControls).toBool();
+    window->setProperty(kBesideControls, beside);
+    if (beside != wasBeside) window->setProperty(kControlsAboveWanted, beside);
+    if (window->property(kControlsAboveWanted).toBool() && window->isExposed()) {
+      window->setProperty(kControlsAboveWanted, false);
+      // Lowered too: a window manager may refuse a raise that does not come with the user's input.
+      window->lower();
+      bringControlsForward();
+    }
   }
 }
 

@@ -25,6 +25,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QTimer>
+#include <QWindow>
 
 #include <fontconfig/fontconfig.h>
 
@@ -131,6 +132,7 @@ bool Runner::eventFilter(QObject* watched, QEvent* event) {
   if (stacking_ && stacking_->passKeyToControls(watched, event)) return true;
   // A window shown or moved (the main window too) may now stand on the main window's display.
   const QEvent::Type type = event->type();
+  if (stacking_ && type == QEvent::Show && watched->isWindowType()) stacking_->aboutToShow(*static_cast<QWindow*>(watched));
   if (stacking_ && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Expose) && watched->isWindowType()) {
     stacking_->schedule();
   }

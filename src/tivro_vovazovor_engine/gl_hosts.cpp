@@ -697,11 +697,13 @@ class StandaloneHost final : public EngineHost {
     logical.setSize(logical.size().expandedTo(QSize(1, 1)));
     if (window_->geometry() != logical) window_->setGeometry(logical);
     if (!window_->isVisible()) window_->show();
-    window_->raise();
+    raise();
     return true;
   }
+  // Only while it is kept above others: beside the controls, on their display, the window
+  // manager and the operator decide which of the two is in front.
   void raise() override {
-    if (window_) window_->raise();
+    if (window_ && window_->flags().testFlag(Qt::WindowStaysOnTopHint)) window_->raise();
   }
   void setLayered(bool) override {}
   void requestRedraw() override {

@@ -6,6 +6,7 @@
 #include "features/content/models/content_ids.h"
 #include "features/media_library/state/audio_library.h"
 #include "features/output_management/state/audience_layer_controller.h"
+#include "features/output_management/state/output_management_controller.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/outputs_panel/models/outputs_panel_data.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
@@ -292,6 +293,36 @@ TEST_F(MediaActivityTest, LayersTakePicturesAndVideosAsTheyShould) {
   await(actions().sendToAudienceMediaLayer(clip));
   ASSERT_TRUE(container_->read(audienceLayerProvider).media.has_value());
   EXPECT_EQ(container_->read(audienceLayerProvider).media->key, clip.mediaKey);
+}
+
+// A send with the audience output closed opens it on its display, as Go Live does; without a
+// display for it the operator is told that nothing reaches a screen.
+TEST_F(MediaActivityTest, SendingToALayerOpensTheAudienceOrSaysItIsNotShown) {
+  const MediaItemRecord still = await(service().importFile(picture("p.png")));
+  auto& outputs = container_->read(outputManagementProvider.controller());
+  EXPECT_FALSE(container_->read(outputManagementProvider).audienceOutput().enabled);
+  await(actions().sendToAudienceMediaLayer(still));
+  EXPECT_FALSE(actions().audienceOnScreen());
+  actions().selectOnly(still);
+  ASSERT_TRUE(waitUntil([&] { return container_->read(selectedMediaItemProvider).has_value(); }));
+  const CommandExecutionResult said = await(container_->read(commandsServiceProvider)->execute(
+      QStringLiteral("media.sendSelectedToAudience"), *container_, CommandInvocation{.source = CommandSource::ui}));
+  EXPECT_TRUE(said.message && said.message->contains(MediaActivityActions::notOnAnyScreen()));
+
+  const OutputDisplayInfo display{.displayId = QStringLiteral("projector"), .screenName = QStringLiteral("Projector"),
+                                  .width = 1920, .height = 1080, .isPrimary = true};
+  outputs.setDiscoveredDisplays({display}, display.displayId);
+  for (const bool props : {false, true}) {
+    SCOPED_TRACE(props ? "props layer" : "media layer");
+    outputs.setOutputEnabled(ManagedOutputRole::audience, false);
+    if (props) {
+      EXPECT_TRUE(await(actions().sendToAudiencePropsLayer(still)));
+    } else {
+      await(actions().sendToAudienceMediaLayer(still));
+    }
+    EXPECT_TRUE(container_->read(outputManagementProvider).audienceOutput().enabled);
+    EXPECT_TRUE(actions().audienceOnScreen());
+  }
 }
 
 }  // namespace

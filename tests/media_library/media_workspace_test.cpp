@@ -691,7 +691,8 @@ TEST_F(MediaShellTest, SendsToTheMediaLayerAndRefusesAVideoOnTheProps) {
   actions().toggleSelection(video);
 
   shell->sendToLayer(video, AudienceLayerSendTarget::media);
-  ASSERT_TRUE(waitMessage("Sent clip.mp4 to Audience Media Layer."));
+  // No display is found here: the audience output cannot open, and the message says so.
+  ASSERT_TRUE(waitMessage("Sent clip.mp4 to Audience Media Layer. " + MediaActivityActions::notOnAnyScreen()));
   const AudienceLayerState layers = container_->read(audienceLayerProvider);
   ASSERT_TRUE(layers.media.has_value());
   EXPECT_EQ(layers.media->key, video.mediaKey);
@@ -708,7 +709,7 @@ TEST_F(MediaShellTest, SendsToTheMediaLayerAndRefusesAVideoOnTheProps) {
   EXPECT_EQ(container_->read(audienceLayerProvider), layers);
 
   shell->sendToLayer(still, AudienceLayerSendTarget::props);
-  ASSERT_TRUE(waitMessage("Sent still.png to Audience Props Layer."));
+  ASSERT_TRUE(waitMessage("Sent still.png to Audience Props Layer. " + MediaActivityActions::notOnAnyScreen()));
 
   // Take off air empties the media layer.
   drainEvents();

@@ -487,7 +487,7 @@ TEST(OperatorRoad, TheControlsOpenOffTheAudienceAndComeBackOverAnOutput) {
   const auto outputShown = [&] {
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
       if (window != p.window()->windowHandle() && window->isVisible() && window->screen() == controls &&
-          window->flags().testFlag(Qt::WindowTransparentForInput)) {
+          window->geometry() == controls->geometry()) {
         return true;
       }
     }

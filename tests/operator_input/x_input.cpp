@@ -111,6 +111,42 @@ void XInput::key(const QString& chord) {
   settle([&] { return taken_->releases >= until; });
 }
 
+namespace {
+
+// Top-level windows shown outside the window manager's care: its own pop-ups among them.
+int shownOverrideWindows(Display* display) {
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+  int shown = 0;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+        attributes.override_redirect) {
+      ++shown;
+    }
+  }
+  if (children) XFree(children);
+  return shown;
+}
+
+}  // namespace
+
+void XInput::switchWindow() {
+  const KeyCode alt = XKeysymToKeycode(display_, XK_Alt_L);
+  const KeyCode tab = XKeysymToKeycode(display_, XK_Tab);
+  const int before = shownOverrideWindows(display_);
+  keyCode(alt, true);
+  keyCode(tab, true);
+  keyCode(tab, false);
+  XSync(display_, False);
+  waitUntil([&] { return shownOverrideWindows(display_) > before; }, std::chrono::seconds(5));
+  keyCode(alt, false);
+  XSync(display_, False);
+  waitUntil([&] { return shownOverrideWindows(display_) <= before; }, std::chrono::seconds(5));
+}
+
 void XInput::type(const QString& text) {
   for (const QChar c : text) {
     QString name;

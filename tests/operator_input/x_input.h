@@ -28,6 +28,9 @@ class XInput {
   void wheel(QPoint global, int notches);
   // A chord in X keysym names, "+"-joined: "Right", "shift+space", "ctrl+Return", "F11".
   void key(const QString& chord);
+  // The window manager's window switch: Alt held, Tab, then Alt let go once the window manager
+  // shows its list (a release sent before it holds the keyboard leaves the list open).
+  void switchWindow();
   // Text typed key by key (letters, digits, space, "/", ".", "_", "-").
   void type(const QString& text);
 

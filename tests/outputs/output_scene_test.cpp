@@ -215,6 +215,31 @@ TEST_F(StageSceneTest, FollowsTheRepeatedChorus) {
   EXPECT_EQ(repeat.title, QStringLiteral("Amazing Grace"));
 }
 
+// The stage reads what the audience shows, also when it is a slide of another presentation
+// than the one open, or when no deck is open: never "Nothing live" while a slide is live.
+TEST_F(StageSceneTest, ShowsTheLiveSlideOfAnotherPresentation) {
+  Slide other = slideWithBackground("o1", 0xFF000000);
+  Slide after = slideWithBackground("o2", 0xFF000000);
+  other.order = 0;
+  after.order = 1;
+  PresentationRuntimeState runtime;
+  const PresentationFrame frame = buildPresentationFrame(QStringLiteral("other-deck"), {other, after}, QStringLiteral("q"),
+                                                         other, {.activationToken = QStringLiteral("222")});
+  runtime.liveSlideId = other.id;
+  runtime.liveContent = frame;
+  runtime.activeOutputSceneByChannel[PresentationOutputChannel::audience] = {frame};
+  for (const bool deckOpen : {true, false}) {
+    SCOPED_TRACE(deckOpen ? "another deck open" : "no deck open");
+    StageSceneInputs in = inputs(runtime);
+    if (!deckOpen) in.deck.reset();
+    const ManagedOutputScene stage = deriveStageOutputScene(in);
+    EXPECT_EQ(stage.body, QStringLiteral("Words of o1"));
+    EXPECT_EQ(stage.nextBody, QStringLiteral("Words of o2"));
+    EXPECT_EQ(stage.slideId, other.id);
+    EXPECT_EQ(stage.activationToken, QStringLiteral("222"));
+  }
+}
+
 TEST_F(StageSceneTest, WaitingAndUnavailableTexts) {
   StageSceneInputs idle = inputs({});
   idle.presentation.title = QStringLiteral("   ");

@@ -83,7 +83,15 @@ TEST(EditorFrame, PreviewShowsTheChoiceAndApplyWritesTheTargets) {
   EXPECT_TRUE(rig.frame->previewBanner()->isVisibleTo(rig.frame));
   EXPECT_TRUE(rig.frame->program()->showsStandby());
   EXPECT_EQ(rig.frame->program()->caption(), QStringLiteral("Audience"));  // nothing live to keep
+  // A slide of another presentation is live: the Program card shows it all the same.
+  Slide elsewhere = rig.deck[1];
+  elsewhere.id = QStringLiteral("another-presentations-slide");
+  rig.in.programSlide = elsewhere;
+  rig.frame->setInputs(rig.in);
+  EXPECT_FALSE(rig.frame->program()->showsStandby());
+  EXPECT_EQ(rig.frame->program()->caption(), QStringLiteral("Audience \u00b7 unchanged"));
   rig.in.liveSlide = rig.deck[1];
+  rig.in.programSlide = rig.deck[1];
   rig.frame->setInputs(rig.in);
   EXPECT_EQ(rig.frame->program()->caption(), QStringLiteral("Audience \u00b7 unchanged"));
   EXPECT_TRUE(rig.changed.isEmpty());  // nothing stored while previewing
@@ -163,6 +171,7 @@ TEST(EditorFrame, BarsShowTheSlideAndSaveState) {
   EXPECT_FALSE(undo->hasOnTap());
   rig.in.actions.onUndo = [] {};
   rig.in.liveSlide = rig.deck[2];
+  rig.in.programSlide = rig.deck[2];
   rig.in.isDirty = false;
   rig.frame->setInputs(rig.in);
   EXPECT_TRUE(undo->hasOnTap());

@@ -292,6 +292,10 @@ TEST(EditorHost, LiveSlidesOfOtherDecksAndUnreadableFramesAreNotShown) {
   runtime.setLiveFrame(frame, QStringLiteral("x"));
   drainEvents();
   EXPECT_FALSE(rig.screen->frame()->inputs().liveSlide);
+  // The Program card shows what the audience sees, from whichever presentation.
+  ASSERT_TRUE(rig.screen->frame()->inputs().programSlide);
+  EXPECT_EQ(rig.screen->frame()->inputs().programSlide->id, QStringLiteral("x"));
+  EXPECT_FALSE(rig.screen->frame()->program()->showsStandby());
   frame.deckId = QStringLiteral("deck");
   frame.slideId = QStringLiteral("s2");
   frame.slide = shareSlide(textSlide("s2", 1, "Two"));
@@ -303,6 +307,8 @@ TEST(EditorHost, LiveSlidesOfOtherDecksAndUnreadableFramesAreNotShown) {
   runtime.setLiveFrame(frame, QStringLiteral("s2"));
   drainEvents();
   EXPECT_FALSE(rig.screen->frame()->inputs().liveSlide);
+  EXPECT_FALSE(rig.screen->frame()->inputs().programSlide);
+  EXPECT_TRUE(rig.screen->frame()->program()->showsStandby());
 }
 
 TEST(EditorHost, OpensOnTheFirstElementOrShowsTheMissingSlide) {

@@ -21,6 +21,7 @@
 #include "features/shell/slide_editor_library_pickers.h"
 #include "platform/os/close_outcome.h"
 #include "platform/os/desktop_preferences.h"
+#include "platform/os/display_id.h"
 #include "platform/os/main_window_manager.h"
 #include "platform/os/window_frame.h"
 #include "platform/state/state.h"
@@ -34,6 +35,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -174,10 +176,16 @@ QCoro::Task<QStringList> assignedOutputDisplays(std::weak_ptr<ProviderContainer>
     co_return ids;
   }
   const DisplayAssignmentPreferences& saved = live->read(displaySettingsProvider).preferences;
-  if (!saved.restoreOnLaunch) co_return ids;
-  for (const auto& display : {saved.audienceDisplay, saved.stageDisplay}) {
-    if (display && !display->id.isEmpty()) ids.push_back(display->id);
+  if (saved.restoreOnLaunch) {
+    for (const auto& display : {saved.audienceDisplay, saved.stageDisplay}) {
+      if (display && !display->id.isEmpty()) ids.push_back(display->id);
+    }
   }
+  // Without a saved one the audience takes the primary display once displays are found: where
+  // there is another display, the controls keep off it too.
+  const bool audienceSaved = saved.restoreOnLaunch && saved.audienceDisplay && !saved.audienceDisplay->id.isEmpty();
+  QScreen* primary = QGuiApplication::primaryScreen();
+  if (primary && !audienceSaved && QGuiApplication::screens().size() > 1) ids.push_back(displayIdOf(*primary));
   co_return ids;
 }
 

@@ -5,6 +5,7 @@
 #include "features/content/models/content_ids.h"
 #include "features/media/services/video_thumbnail_service.h"
 #include "features/output_management/state/audience_layer_controller.h"
+#include "features/output_management/state/output_management_controller.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/production_tools/actions/production_actions.h"
 #include "features/service_transport/state/service_transport_controller.h"
@@ -244,11 +245,22 @@ QCoro::Task<int> MediaActivityActions::applyBackgroundToAllSlides(MediaItemRecor
 
 QCoro::Task<> MediaActivityActions::sendToAudienceMediaLayer(MediaItemRecord item) {
   ref_.read(audienceLayerProvider.controller()).sendMediaItem(item);
+  openAudienceOutput(ref_);
   co_return;
 }
 
 QCoro::Task<bool> MediaActivityActions::sendToAudiencePropsLayer(MediaItemRecord item) {
-  co_return ref_.read(audienceLayerProvider.controller()).sendPropsImageItem(item);
+  const bool sent = ref_.read(audienceLayerProvider.controller()).sendPropsImageItem(item);
+  if (sent) openAudienceOutput(ref_);
+  co_return sent;
+}
+
+QString MediaActivityActions::notOnAnyScreen() {
+  return QStringLiteral("The audience output is not on any screen yet: assign it a display in Setup › Outputs.");
+}
+
+bool MediaActivityActions::audienceOnScreen() {
+  return ref_.read(outputManagementProvider).audienceOutput().enabled;
 }
 
 const Provider<std::shared_ptr<MediaActivityActions>> mediaActivityActionsProvider(

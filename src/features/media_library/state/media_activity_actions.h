@@ -48,8 +48,13 @@ class MediaActivityActions {
   // The open deck's slides changed; 0 without an open deck.
   QCoro::Task<int> applyBackgroundToAllSlides(MediaItemRecord item);
 
+  // Both open the audience output, as Go Live does, once the layer holds the item.
   QCoro::Task<> sendToAudienceMediaLayer(MediaItemRecord item);
   QCoro::Task<bool> sendToAudiencePropsLayer(MediaItemRecord item);
+  // Whether the audience output is open, so that what its layers hold reaches a screen.
+  bool audienceOnScreen();
+  // Said after a send while that output stays closed.
+  static QString notOnAnyScreen();
 
  private:
   std::optional<QString> workspaceId() const;

@@ -256,7 +256,9 @@ QCoro::Task<> TivroMediaWorkspaceShell::runSend(QPointer<TivroMediaWorkspaceShel
   }
   const QString layer = target == AudienceLayerSendTarget::media ? QStringLiteral("Audience Media Layer")
                                                                  : QStringLiteral("Audience Props Layer");
-  showShellMessage(*c, sent ? QStringLiteral("Sent ") + item.displayName + QStringLiteral(" to ") + layer + u'.' : *refusal);
+  QString said = sent ? QStringLiteral("Sent ") + item.displayName + QStringLiteral(" to ") + layer + u'.' : *refusal;
+  if (sent && !actions->audienceOnScreen()) said += u' ' + MediaActivityActions::notOnAnyScreen();
+  showShellMessage(*c, said);
 }
 
 QCoro::Task<> TivroMediaWorkspaceShell::runBackground(QPointer<TivroMediaWorkspaceShell> self, MediaItemRecord item) {

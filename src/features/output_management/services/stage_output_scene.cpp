@@ -94,7 +94,28 @@ ManagedOutputScene deriveStageOutputScene(const StageSceneInputs& in) {
   scene.presentationId = in.presentation.id;
   scene.deckId = in.presentation.deckId;
 
-  if (!in.deck || !liveSlideId) {
+  // What the audience shows, when it is not a slide of the open deck (another presentation went
+  // live, or the deck is not read yet): the live frame carries the slide and those after it.
+  const std::optional<PresentationFrame>& liveFrame = in.runtime.liveContent;
+  const bool frameIsLive = liveSlideId && liveFrame && liveFrame->slide && liveFrame->slideId == *liveSlideId;
+  const bool deckHoldsLive = in.deck && (!frameIsLive || !liveFrame->deckId || *liveFrame->deckId == in.deck->id);
+  if (liveSlideId && !deckHoldsLive && frameIsLive) {
+    const Slide& current = *liveFrame->slide;
+    scene.body = slideBodySummary(current);
+    scene.nextBody = liveFrame->preloadSlides.empty() || !liveFrame->preloadSlides.front()
+                         ? QString()
+                         : slideBodySummary(*liveFrame->preloadSlides.front());
+    scene.statusLabel = !liveFrame->subtitle.trimmed().isEmpty() ? liveFrame->subtitle + QStringLiteral(" \u2022 ") + current.name
+                                                     : current.name;
+    scene.slideId = current.id;
+    scene.slide = liveFrame->slide;
+    scene.preloadSlides = liveFrame->preloadSlides;
+    scene.activationToken = audienceSceneToken(in.runtime);
+    if (scene.activationToken.isEmpty()) scene.activationToken = liveFrame->activationToken;
+    scene.stageLook = in.baseLook.copyWith({.clearCurrentColor = true, .clearNextColor = true});
+    return scene;
+  }
+  if (!deckHoldsLive || !liveSlideId) {
     scene.body = QStringLiteral("Nothing live");
     scene.statusLabel = QStringLiteral("Waiting for audience live output");
     scene.activationToken = audienceSceneToken(in.runtime);

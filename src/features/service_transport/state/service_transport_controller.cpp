@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "features/live_inputs/active_song_providers.h"
+#include "features/output_management/models/one_display_note.h"
 #include "features/output_management/state/output_management_controller.h"
 #include "features/presentation_runtime/services/slide_projection.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
@@ -11,6 +12,7 @@
 #include "features/service_transport/state/live_on_select_controller.h"
 #include "features/slides/text/slide_text_layout.h"
 #include "features/songs/models/song_copyright.h"
+#include "state/messages/shell_messages.h"
 
 namespace tivro {
 namespace {
@@ -139,10 +141,7 @@ void restagePreviewFrom(const Ref& ref, const SlideDeck& deck) {
 }
 
 void ensureAudienceOutputEnabled(const Ref& ref, Channel channel) {
-  if (channel != Channel::audience) return;
-  const OutputManagementState outputs = ref.read(outputManagementProvider);
-  if (outputs.audienceOutput().enabled || !outputs.assignedAudienceDisplay()) return;
-  ref.read(outputManagementProvider.controller()).setOutputEnabled(ManagedOutputRole::audience, true);
+  if (channel == Channel::audience) openAudienceOutput(ref);
 }
 
 QCoro::Task<> previewSelectedStep(Ref ref) {
@@ -293,5 +292,14 @@ const Provider<std::shared_ptr<ServiceTransportController>> serviceTransportCont
       return transport;
     },
     {.name = "serviceTransport"});
+
+bool openAudienceOutput(const Ref& ref) {
+  const OutputManagementState outputs = ref.read(outputManagementProvider);
+  if (outputs.audienceOutput().enabled) return true;
+  if (!outputs.assignedAudienceDisplay()) return false;
+  ref.read(outputManagementProvider.controller()).setOutputEnabled(ManagedOutputRole::audience, true);
+  if (const auto note = oneDisplayNote(outputs, ManagedOutputRole::audience)) showShellMessage(ref, *note);
+  return true;
+}
 
 }  // namespace tivro

@@ -49,4 +49,8 @@ class ServiceTransportController {
 // and keeps the staged preview as stored.
 extern const Provider<std::shared_ptr<ServiceTransportController>> serviceTransportControllerProvider;
 
+// Opens the audience output on its assigned display, as a Take does: whether it is open (or
+// opening) now. False when no display is assigned to it.
+bool openAudienceOutput(const Ref& ref);
+
 }  // namespace tivro

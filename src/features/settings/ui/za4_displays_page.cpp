@@ -9,12 +9,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "features/output_management/models/one_display_note.h"
 #include "features/output_management/services/display_enumerator.h"
 #include "features/output_management/state/display_settings_controller.h"
 #include "features/output_management/state/output_management_controller.h"
 #include "features/output_management/widgets/za4_stage_display_section.h"
 #include "features/settings/ui/setup_outcome.h"
 #include "features/settings/ui/setup_read_guard.h"
+#include "state/messages/shell_messages.h"
 #include "ui/components/tivro_context_menu.h"
 #include "ui/za4/tivro_icons.h"
 #include "ui/za4/za4_accessible.h"
@@ -234,6 +236,7 @@ QCoro::Task<> za4AssignDisplayRole(QPointer<QWidget> context, ProviderContainer*
   QCoro::Task<bool> ask = confirmed(context, question);
   if (!co_await std::move(ask)) co_return;
   co_await container->read(displaySettingsProvider.controller()).assignDisplay(role, display);
+  if (const auto note = oneDisplayNote(container->read(outputManagementProvider), role)) showShellMessage(*container, *note);
 }
 
 QCoro::Task<> za4ClearDisplayRole(QPointer<QWidget> context, ProviderContainer* container, ManagedOutputRole role,

@@ -590,6 +590,7 @@ void SlideEditorWindowScreen::rebuild() {
   in.isSaving = state_.isSaving || otherWritesRunning_ > 0;
   in.isDirty = state_.isDirty;
   in.liveSlide = liveSlide();
+  if (liveSlide_) in.programSlide = *liveSlide_;
   in.designerOpen = state_.designerOpen;
   in.inspectorWidth = layout.editorInspectorWidth;
   in.onInspectorWidthChanged = [layoutController](double w) { layoutController->setEditorInspectorWidth(w); };

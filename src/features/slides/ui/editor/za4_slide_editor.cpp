@@ -403,11 +403,11 @@ void Za4SlideEditor::rebuild() {
 void Za4SlideEditor::refreshProgram() {
   const bool previewing = state_.designerPreview.has_value();
   QImage picture;
-  if (in_.liveSlide) {
+  if (in_.programSlide) {
     const QSize size = QSize(400, 225) * devicePixelRatioF();
-    picture = thumbnails_->picture(*in_.liveSlide, size);
+    picture = thumbnails_->picture(*in_.programSlide, size);
   }
-  program_->setInputs(in_.liveSlide, picture, previewing);
+  program_->setInputs(in_.programSlide, picture, previewing);
 }
 
 QRectF Za4SlideEditor::mainArea() const {

@@ -42,6 +42,8 @@ struct Za4SlideEditorInputs {
   bool isSaving = false;
   bool isDirty = false;
   std::optional<Slide> liveSlide{};
+  // What the audience shows, from whichever presentation: the Program card.
+  std::optional<Slide> programSlide{};
   bool designerOpen = false;
   double inspectorWidth = 300;
   std::function<void(double)> onInspectorWidthChanged{};

@@ -1,0 +1,251 @@
+// Outputs and the controls on one display and on two: whatever display an output opens on, it
+// shows the live slide from its first frame, and the operator gets back to the controls with the
+// window manager's switch (Alt+Tab) and with the program's own key, and a click then lands.
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <cstdio>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include "features/output_management/services/display_enumerator.h"
+#include "features/output_management/state/display_settings_controller.h"
+#include "features/output_management/state/output_management_controller.h"
+#include "operator_road.h"
+#include "platform/os/display_id.h"
+#include "support/task_wait.h"
+#include "ui/za4/za4_tiles.h"
+
+namespace tivro::road {
+namespace {
+
+constexpr char kCaseVariable[] = "TIVRO_OUTPUT_CASE";
+
+struct OutputCase {
+  const char* name;
+  ManagedOutputRole role;
+  bool onTheControls;   // the output's display is the one the main window stands on
+  bool assignedBefore;  // assigned before Go Live, else moved there while live
+};
+
+constexpr OutputCase kCases[] = {
+    {"audience-on-the-controls-before", ManagedOutputRole::audience, true, true},
+    {"audience-on-the-controls-after", ManagedOutputRole::audience, true, false},
+    {"audience-on-the-other-before", ManagedOutputRole::audience, false, true},
+    {"audience-on-the-other-after", ManagedOutputRole::audience, false, false},
+};
+
+QScreen* screenUnderWindow(const QWidget* window) { return QGuiApplication::screenAt(window->frameGeometry().center()); }
+
+OutputDisplayInfo displayFor(Program& p, const QScreen& screen) {
+  test::await(p.container().read(displaySettingsProvider.controller()).refreshDisplays());
+  for (const OutputDisplayInfo& display : p.container().read(outputManagementProvider).discoveredDisplays) {
+    if (display.displayId == displayIdOf(screen)) return display;
+  }
+  ADD_FAILURE() << "no display found for " << screen.name().toStdString();
+  return {};
+}
+
+void assign(Program& p, const OutputCase& c, QScreen& screen) {
+  test::await(p.container().read(displaySettingsProvider.controller()).assignDisplay(c.role, displayFor(p, screen)));
+  if (c.role == ManagedOutputRole::stage) {
+    p.container().read(outputManagementProvider.controller()).setOutputEnabled(ManagedOutputRole::stage, true);
+  }
+}
+
+// The output window covering `screen` (the engine's own window for the audience, where it has one).
+QWindow* outputOn(const Program& p, const QScreen* screen) {
+  QWindow* found = nullptr;
+  for (QWindow* window : QGuiApplication::topLevelWindows()) {
+    if (window == p.window()->windowHandle() || !window->isVisible() || window->screen() != screen) continue;
+    // An output covers its display whole.
+    if (window->geometry() != screen->geometry()) continue;
+    if (!found || window->title() == u"Tivro Vovazovor") found = window;
+  }
+  return found;
+}
+
+// Whether the window manager stacks the controls above the output (its list runs bottom to top).
+bool controlsAbove(const Program& p, const QWindow& output) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom list = XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False);
+  int main = -1, out = -1;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), list, 0, 1024, False, XA_WINDOW, &type, &format, &count,
+                         &after, &data) == Success && data) {
+    const auto* windows = reinterpret_cast<const Window*>(data);
+    for (unsigned long i = 0; i < count; ++i) {
+      if (windows[i] == p.window()->winId()) main = int(i);
+      if (windows[i] == output.winId()) out = int(i);
+    }
+    XFree(data);
+  }
+  XCloseDisplay(display);
+  return main >= 0 && out >= 0 && main > out;
+}
+
+QImage onScreen(QScreen& screen, QRect global) {
+  global = global.intersected(screen.geometry());
+  const QRect g = screen.geometry();
+  return screen.grabWindow(0, global.x() - g.x(), global.y() - g.y(), global.width(), global.height()).toImage();
+}
+
+// The slide's words, white on black, fill the output's picture: not black alone, nor a stale
+// piece of the controls (whose greys are neither).
+bool showsTheSlide(const QImage& seen) {
+  if (seen.isNull()) return false;
+  qint64 dark = 0, light = 0, all = 0;
+  for (int y = 0; y < seen.height(); y += 3) {
+    for (int x = 0; x < seen.width(); x += 3) {
+      const QColor c = seen.pixelColor(x, y);
+      dark += c.lightness() < 24;
+      light += c.lightness() > 200;
+      ++all;
+    }
+  }
+  return all > 0 && double(light) / double(all) > 0.002 && double(dark + light) / double(all) > 0.85;
+}
+
+bool controlsInFront(const Program& p, QScreen& screen) {
+  const QRect area = p.window()->geometry().intersected(screen.geometry());
+  const QImage seen = onScreen(screen, area);
+  if (seen.isNull()) return false;
+  const QImage drawn = p.window()->grab().toImage().scaled(seen.size()).convertToFormat(seen.format());
+  qint64 alike = 0, all = 0;
+  for (int y = 0; y < seen.height(); y += 4) {
+    for (int x = 0; x < seen.width(); x += 4, ++all) alike += seen.pixel(x, y) == drawn.pixel(x, y);
+  }
+  return all > 0 && double(alike) / double(all) > 0.6;
+}
+
+// A click on Setup's tab reaches the controls, and one on Show's takes them back.
+bool aClickLands(Program& p) {
+  return openTab(p, 88, [&] { return p.findField(QStringLiteral("Search settings")) != nullptr; }) &&
+         openTab(p, 12, [&] { return p.findField(QStringLiteral("Search settings")) == nullptr; });
+}
+
+bool goLive(Program& p) {
+  if (!newDeck(p, QStringLiteral("WORDS ON THE SCREEN\n\nSECOND"), 2)) return false;
+  Za4ThumbnailTile* first = nullptr;
+  if (!test::waitUntil([&] { return !tiles(p).isEmpty() && (first = tiles(p)[0]); })) return false;
+  if (!tap(p, first, [&] { return p.runtime().previewSlideId.has_value(); })) return false;
+  return tapButton(p, QStringLiteral("Go Live"), [&] { return p.runtime().liveSlideId.has_value(); });
+}
+
+TEST(OperatorRoad, AnOutputShowsTheSlideAndGivesBackTheControls) {
+  SKIP_OUTSIDE_SCREEN();
+  const QString name = qEnvironmentVariable(kCaseVariable);
+  const OutputCase* found = nullptr;
+  for (const OutputCase& c : kCases) found = name == QLatin1String(c.name) ? &c : found;
+  ASSERT_TRUE(found) << name.toStdString();
+  const OutputCase& c = *found;
+  QScreen* controls = screenUnderWindow(p.window());
+  ASSERT_TRUE(controls);
+  QScreen* other = nullptr;
+  for (QScreen* screen : QGuiApplication::screens()) other = screen != controls ? screen : other;
+  if (!c.onTheControls && !other) GTEST_SKIP() << "one display";
+  QScreen* target = c.onTheControls ? controls : other;
+
+  if (c.assignedBefore) assign(p, c, *target);
+  ASSERT_TRUE(goLive(p)) << "the slide did not go live";
+  if (!c.assignedBefore) {
+    // Live elsewhere first (the first start's own choice, or the other display), then moved.
+    if (c.role == ManagedOutputRole::stage) assign(p, c, other ? *other : *controls);
+    if (c.role == ManagedOutputRole::stage || other) {
+      ASSERT_TRUE(test::waitUntil([&] { return outputOn(p, other ? other : controls) != nullptr; }, 20s));
+    }
+    assign(p, c, *target);
+  }
+  QWindow* output = nullptr;
+  const auto windows = [&] {
+    std::string all;
+    for (QWindow* w : QGuiApplication::topLevelWindows()) {
+      if (!w->isVisible()) continue;
+      const QRect g = w->geometry();
+      all += w->title().toStdString() + " " + std::to_string(g.x()) + "," + std::to_string(g.y()) + " " +
+             std::to_string(g.width()) + "x" + std::to_string(g.height()) + "; ";
+    }
+    return all;
+  };
+  ASSERT_TRUE(test::waitUntil([&] { return (output = outputOn(p, target)) != nullptr; }, 20s))
+      << "the output did not open on " << target->name().toStdString() << ": " << windows();
+
+  // The output must have drawn before what the screen shows says anything.
+  if (output->title() == u"Tivro Vovazovor") {
+    ASSERT_TRUE(test::waitUntil([&] { return output->property("tivroFramesPresented").toULongLong() > 0; }, 20s))
+        << "the engine presented no frame";
+  }
+  const auto outputShown = [&] { return showsTheSlide(onScreen(*target, output->geometry())); };
+  const auto controlsBack = [&] {
+    return (!c.onTheControls || controlsAbove(p, *output)) && controlsInFront(p, *controls);
+  };
+  if (c.onTheControls) {
+    // It opened behind the controls, which keep the keys.
+    EXPECT_TRUE(test::waitUntil(controlsBack, 10s))
+        << "the output opened over the controls: stacked above " << !controlsAbove(p, *output) << ", drawn over "
+        << !controlsInFront(p, *controls) << " flags " << std::hex << int(output->flags()) << " main on "
+        << p.window()->windowHandle()->screen()->name().toStdString() << " output on " << output->screen()->name().toStdString()
+        << " " << windows();
+    EXPECT_TRUE(test::waitUntil([&] { return p.window()->isActiveWindow(); })) << "the controls lost the keys";
+    // The window manager's switch brings the output forward, showing the slide.
+    p.input.switchWindow();
+  }
+  const bool shown = test::waitUntil(outputShown, 20s);
+  p.shot(QString::fromLatin1(c.name) + QStringLiteral("-output"));
+  EXPECT_TRUE(shown) << "the output does not show the live slide";
+
+  if (c.onTheControls) {
+    // And the same switch brings the controls back.
+    p.input.switchWindow();
+    EXPECT_TRUE(test::waitUntil(controlsBack, 10s)) << "Alt+Tab did not bring the controls back";
+  }
+  EXPECT_TRUE(aClickLands(p)) << "a click did not reach the controls";
+
+  if (c.onTheControls) {
+    p.input.switchWindow();
+    EXPECT_TRUE(test::waitUntil([&] { return !controlsAbove(p, *output) && outputShown(); }, 10s))
+        << "Alt+Tab did not bring the output forward again";
+  }
+  p.key(QStringLiteral("ctrl+alt+c"));
+  EXPECT_TRUE(test::waitUntil(controlsBack, 10s)) << "the key did not bring the controls back";
+  EXPECT_TRUE(aClickLands(p)) << "a click did not reach the controls after the key";
+  p.shot(QString::fromLatin1(c.name) + QStringLiteral("-controls"));
+}
+
+struct Layout {
+  const char* name;
+  test::ScreenLayout layout;
+};
+
+TEST(OperatorInput, OutputsBesideTheControls) {
+  if (test::insideVirtualScreen()) GTEST_SKIP();
+  const Layout layouts[] = {
+      {"one-display", {test::singleScreen(), {}, true}},
+      {"two-monitors",
+       {{"-screen", "0", "3840x1080x24", "+extension", "GLX", "+extension", "RANDR", "-noreset"},
+        {{"--setmonitor", "OPERATOR", "1920/508x1080/286+0+0", "screen"},
+         {"--setmonitor", "AUDIENCE", "1920/508x1080/286+1920+0", "none"},
+         {"--output", "screen", "--primary"}},
+        true}},
+  };
+  for (const Layout& layout : layouts) {
+    for (const OutputCase& c : kCases) {
+      // One display has no other; with two, the controls' own is the one display's case.
+      if (c.onTheControls != (QLatin1String(layout.name) == QLatin1String("one-display"))) continue;
+      SCOPED_TRACE(std::string(layout.name) + " " + c.name);
+      QTemporaryDir data;
+      qputenv(kDataDir, data.path().toLocal8Bit());
+      qputenv(kCaseVariable, c.name);
+      test::runOnVirtualScreen(layout.layout, QStringLiteral("OperatorRoad.AnOutputShowsTheSlideAndGivesBackTheControls"),
+                               QStringLiteral("outputs_beside_the_controls/") + QLatin1String(layout.name));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tivro::road
