@@ -36,7 +36,9 @@ Handled sendSelectedMediaToAudience(ProviderContainer& c, CommandInvocation) {
   if (!item) co_return CommandExecutionResult::blocked(kSelectMediaFirst);
   const std::shared_ptr<MediaActivityActions> actions = c.read(mediaActivityActionsProvider);
   co_await actions->sendToAudienceMediaLayer(*item);
-  co_return CommandExecutionResult::executed(QStringLiteral("Sent %1 to audience media.").arg(item->displayName));
+  QString said = QStringLiteral("Sent %1 to audience media.").arg(item->displayName);
+  if (!actions->audienceOnScreen()) said += u' ' + MediaActivityActions::notOnAnyScreen();
+  co_return CommandExecutionResult::executed(said);
 }
 
 using AudioStep = QCoro::Task<> (AudioPlaybackController::*)();
