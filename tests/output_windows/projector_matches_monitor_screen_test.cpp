@@ -330,7 +330,7 @@ TEST(ProjectorOnXvfb, EveryAudienceStateLooksAsTheToolkitFrameOfIt) {
       const bool monitorAgrees = audience.monitorShowsStill ? agree(onMonitor) : agreeClosely(onMonitor);
       agreeing = agree(difference) && monitorAgrees && agreeClosely(onNdi) ? agreeing + 1 : 0;
       return agreeing >= 2;
-    }, 10s);
+    });
     EXPECT_LT(difference.mean, 0.01) << audience.name.toStdString();
     EXPECT_LT(difference.worstTile, 0.1) << audience.name.toStdString() << ": a part looks different";
     EXPECT_LT(onNdi.mean, 0.001) << audience.name.toStdString() << " over NDI";
@@ -380,7 +380,7 @@ TEST(ProjectorOnXvfb, NdiAndRemoteFramesMatchTheProjectorPixelForPixel) {
       flat = flatDifferenceOf(projector, sent);
       difference = differenceOf(projector, sent);
       return flat.worst <= 2 && flat.pixels > 1500000 && difference.worstTile < 0.003;
-    }, 10s);
+    });
     ASSERT_EQ(sent.size(), QSize(1920, 1080)) << sender.name;
     EXPECT_LE(flat.worst, 2) << sender.name;
     EXPECT_GT(flat.pixels, 1500000) << sender.name << ": the pictures are flat in too few places to compare";
@@ -423,7 +423,7 @@ TEST(ProjectorOnXvfb, ACrossFadeKeepsWhatBothSlidesShowAndTheMonitorFadesAlike) 
     test::waitUntil([&] {
       shot = rig.host.shot();
       return test::colourShare(shot.copy(QRect(mark - QPoint(20, 20), QSize(40, 40))), colour) > 0.9;
-    }, 10s);
+    });
     return shot;
   };
   const QImage fromShot = settled(kFrom);
@@ -481,7 +481,7 @@ TEST(ProjectorOnXvfb, ACrossFadeKeepsWhatBothSlidesShowAndTheMonitorFadesAlike) 
         }
       }
       return p > 0.97;
-    }, 10s);
+    });
   }
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(seen[i].has_value()) << "no frame near " << targets[i];
 }
