@@ -81,6 +81,7 @@ void CodecWriter::writeArray(CodecType type, const std::vector<T>& items) {
   writeSize(items.size());
   writeAlignment(int(sizeof(T)));
   const qsizetype start = buffer_.size();
+  if (items.empty()) return;  // an empty vector's data() may be null, which the copy must not get
   buffer_.resize(start + qsizetype(items.size() * sizeof(T)));
   qToLittleEndian<T>(items.data(), qsizetype(items.size()), buffer_.data() + start);
 }
