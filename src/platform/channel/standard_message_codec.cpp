@@ -215,9 +215,10 @@ bool CodecReader::readArray(std::vector<T>& items) {
   if (count > std::size_t(buffer_.size() - position_) / sizeof(T)) {
     return fail(QStringLiteral("array size %1 exceeds the message").arg(count));
   }
+  items.resize(count);
+  if (count == 0) return true;  // nothing to copy, and no pointer to copy from or into
   const char* data = nullptr;
   readBytes(qsizetype(count * sizeof(T)), data);
-  items.resize(count);
   qFromLittleEndian<T>(data, qsizetype(count), items.data());
   return true;
 }
