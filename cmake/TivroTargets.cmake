@@ -353,9 +353,15 @@ endfunction()
 #   tivro_add_bench.
 #   NEEDS_DISPLAY: a QApplication on a real X display (xcb, with GL): each test process starts
 #   a virtual X server of its own (tests/support/test_main_display.cpp). Without Xvfb or GL
-#   these tests fail, never skip.
+#   these tests fail, never skip. Label "display"; they run alone.
+#   STARTS_SCREENS: some cases start virtual X servers of their own (tests/support/
+#   virtual_x_server.h), and maybe the program on them. Labels "screen" and "programs".
+#   STARTS_PROGRAMS: some cases run a heavy program of their own (the program itself, a browser,
+#   an office suite). Label "programs".
+#   Tests labelled "programs" take turns (one lock): two of them at once on a two-core machine
+#   starve each other's children, whose frames and answers the cases wait for.
 function(tivro_add_test name)
-  cmake_parse_arguments(A "NEEDS_GUI;NEEDS_DISPLAY" "" "SOURCES;GLOB;DEPS" ${ARGN})
+  cmake_parse_arguments(A "NEEDS_GUI;NEEDS_DISPLAY;STARTS_SCREENS;STARTS_PROGRAMS" "" "SOURCES;GLOB;DEPS" ${ARGN})
   _tivro_reject_unparsed(tivro_add_test ${A_UNPARSED_ARGUMENTS})
   set(sources ${A_SOURCES})
   foreach(dir IN LISTS A_GLOB)
@@ -385,6 +391,15 @@ function(tivro_add_test name)
     set_tests_properties(${name} PROPERTIES TIMEOUT 900 LABELS display RUN_SERIAL TRUE)
   else()
     set_tests_properties(${name} PROPERTIES TIMEOUT 900 ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+    set(labels)
+    if(A_STARTS_SCREENS)
+      list(APPEND labels screen programs)
+    elseif(A_STARTS_PROGRAMS)
+      list(APPEND labels programs)
+    endif()
+    if(labels)
+      set_tests_properties(${name} PROPERTIES LABELS "${labels}" RESOURCE_LOCK programs)
+    endif()
   endif()
 endfunction()
 

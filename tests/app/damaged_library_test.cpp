@@ -220,7 +220,7 @@ QString damageTold(Start& start) {
   std::shared_ptr<TivroDatabase> db = start.db();
   std::optional<SqlDamage> heard;
   db->onDamage([&heard](const SqlDamage& damage) { heard = damage; });
-  if (!waitUntil([&] { return heard || db->damage(); }, std::chrono::seconds(20))) return {};
+  if (!waitUntil([&] { return heard || db->damage(); })) return {};
   const SqlDamage damage = heard.value_or(*db->damage());
   EXPECT_THROW(run(*db, QStringLiteral("INSERT INTO playlists (id, name, workspace_id, created_at, updated_at) "
                                        "VALUES ('after', 'After', 'org.default', 1, 1)")),
@@ -434,7 +434,7 @@ TEST(DamagedLibrary, StoredListsAreReadAsFoundAndWhatCouldntBeReadIsKeptAsideWhe
     // The recent list shows that it couldn't be read, naming the row, where its items would be.
     ProviderContainer& container = *start.result->container;
     ProviderSubscription shown = container.listen(recentPresentationsProvider, [](const auto&) {});
-    ASSERT_TRUE(waitUntil([&] { return !container.read(recentPresentationsProvider).isLoading(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitUntil([&] { return !container.read(recentPresentationsProvider).isLoading(); }));
     const AsyncValue<QList<ContentPresentation>> recent = container.read(recentPresentationsProvider);
     if (unreadable) {
       ASSERT_TRUE(recent.error());

@@ -83,6 +83,13 @@ struct HandOverRun {
   bool heldAtReveal = false;
   test::Settled<bool> result;
 
+  // A placement left hanging past the deadline finishes at the end, so its suspended frame (which
+  // holds the window, which holds the clock that holds the frame) goes with the run.
+  ~HandOverRun() {
+    time->advance(std::chrono::hours(25));
+    test::drainEvents();
+  }
+
   void run(bool reduceMotion, GeneralSettings settings) {
     auto reveal = [this]() -> QCoro::Task<> {
       revealedAt = time->nowMs();

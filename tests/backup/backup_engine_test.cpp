@@ -61,7 +61,7 @@ class EngineTest : public ExportFixture {
     service().clearLog();
   }
   bool waitForPassEnd() {
-    return waitUntil([&] { return !engine().passRunning() && service().count(u"/backup/status"_s) > 0; }, 10s);
+    return waitUntil([&] { return !engine().passRunning() && service().count(u"/backup/status"_s) > 0; });
   }
   int commits() {
     int n = 0;
@@ -310,7 +310,7 @@ TEST_F(EngineTest, StorageFullLeavesEveryLaterFileOut) {
   advance(90s);
   // The commit names what went up; something went up while some did not fit, so the engine
   // tries again at once, and that pass takes the rest.
-  ASSERT_TRUE(waitUntil([&] { return service().snapshotsOf(kEmail).size() == 3 && state().status == BackupEngineStatus::idle; }, 10s));
+  ASSERT_TRUE(waitUntil([&] { return service().snapshotsOf(kEmail).size() == 3 && state().status == BackupEngineStatus::idle; }));
   EXPECT_EQ(uploads().mid(1), (QStringList{sha256Of(a), sha256Of(b), sha256Of(b), sha256Of(c)}));  // c not tried at first
   EXPECT_EQ(service().snapshotsOf(kEmail).at(1)["mediaHashes"], Json::array({sha256Of(a).toStdString()}));
   EXPECT_EQ(head()["mediaHashes"].size(), 3u);
@@ -394,7 +394,7 @@ TEST_F(EngineTest, GoingOnAirMidUploadPausesAndThePassResumesThirtySecondsAfterA
   startAttached();
   service().uploadFaultOnce(sha256Of(clip), BlobFault::slowReading, 4096, 50);
   advance(90s);
-  ASSERT_TRUE(waitUntil([&] { return uploads().contains(sha256Of(clip)); }, 10s));
+  ASSERT_TRUE(waitUntil([&] { return uploads().contains(sha256Of(clip)); }));
   setOnAir(true);
   ASSERT_TRUE(waitUntil([&] { return state().status == BackupEngineStatus::paused; }));
   EXPECT_EQ(state().pauseReason, BackupPauseReason::onAir);
@@ -405,7 +405,7 @@ TEST_F(EngineTest, GoingOnAirMidUploadPausesAndThePassResumesThirtySecondsAfterA
   advance(29s);
   EXPECT_EQ(service().count(u"/backup/status"_s), 0);
   advance(1s);
-  ASSERT_TRUE(waitUntil([&] { return state().status == BackupEngineStatus::idle && commits() >= 1; }, 10s))
+  ASSERT_TRUE(waitUntil([&] { return state().status == BackupEngineStatus::idle && commits() >= 1; }))
       << toString(state().status).toStdString() << " " << (state().pauseReason ? toString(*state().pauseReason).toStdString() : "")
       << " commits " << commits();
   EXPECT_EQ(head()["mediaHashes"].size(), 1u);
@@ -425,7 +425,7 @@ TEST_F(EngineTest, QuitWithAHangingUploadEndsWithinFiveSeconds) {
     done = true;
   };
   flush(engine(), flushed);
-  ASSERT_TRUE(waitUntil([&] { return uploads().contains(sha256Of(clip)); }, 10s));
+  ASSERT_TRUE(waitUntil([&] { return uploads().contains(sha256Of(clip)); }));
   advance(4900ms);
   EXPECT_FALSE(flushed);
   advance(100ms);
@@ -441,7 +441,7 @@ TEST_F(EngineTest, ForgettingALibraryDuringALongPassRemovesItsRecordForGood) {
   startAttached();
   service().uploadFaultOnce(sha256Of(clip), BlobFault::stopReading);
   advance(90s);
-  ASSERT_TRUE(waitUntil([&] { return uploads().contains(sha256Of(clip)); }, 10s));
+  ASSERT_TRUE(waitUntil([&] { return uploads().contains(sha256Of(clip)); }));
   ASSERT_TRUE(storedRecord());
   bool forgotten = false;
   const auto forget = [](BackupEngine& e, bool& done) -> QCoro::Task<> {
@@ -454,7 +454,7 @@ TEST_F(EngineTest, ForgettingALibraryDuringALongPassRemovesItsRecordForGood) {
   EXPECT_FALSE(storedRecord());
   EXPECT_FALSE(state().libraries.contains(kChurch));
   // The upload gives up (stall bound) and the pass ends without writing the record back.
-  ASSERT_TRUE(waitUntil([&] { return state().status != BackupEngineStatus::backingUp; }, 10s));
+  ASSERT_TRUE(waitUntil([&] { return state().status != BackupEngineStatus::backingUp; }));
   drainEvents();
   EXPECT_FALSE(storedRecord());
 }
@@ -465,7 +465,7 @@ TEST_F(EngineTest, TheContainerCanGoMidPass) {
   startAttached();
   service().uploadFaultOnce(sha256Of(clip), BlobFault::slowReading, 4096, 50);
   advance(90s);
-  ASSERT_TRUE(waitUntil([&] { return uploads().contains(sha256Of(clip)); }, 10s));
+  ASSERT_TRUE(waitUntil([&] { return uploads().contains(sha256Of(clip)); }));
   container.reset();
   drainEvents();
   waitUntil([] { return false; }, 300ms);

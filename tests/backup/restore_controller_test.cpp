@@ -101,7 +101,7 @@ TEST_F(RestoreTest, OnAirDefersTheRestoreWithoutTouchingAnything) {
   advance(29s);
   EXPECT_EQ(everything(*b->db), before);
   advance(1s);
-  ASSERT_TRUE(waitUntil([&] { return b->restorer().state().textDone; }, 10s));
+  ASSERT_TRUE(waitUntil([&] { return b->restorer().state().textDone; }));
   EXPECT_FALSE(b->restorer().state().waitingForOffAir);
   EXPECT_EQ(b->one(u"SELECT title FROM presentations"_s), u"Easter Sunday"_s);
 }
@@ -186,7 +186,7 @@ TEST_F(RestoreTest, AComputerLibraryBackedUpArrivesBesideAnotherComputersLibrary
              {library});
   office.engine().start();
   ASSERT_EQ(await(office.restorer().enableBackup()), EnableBackupResult::started);
-  ASSERT_TRUE(waitUntil([&] { return !service().snapshotsOf(kEmail).isEmpty() && !office.engine().passRunning(); }, 10s));
+  ASSERT_TRUE(waitUntil([&] { return !service().snapshotsOf(kEmail).isEmpty() && !office.engine().passRunning(); }));
 
   startB();
   await(b->db->claimLegacyWorkspaceData());
@@ -234,7 +234,7 @@ TEST_F(RestoreTest, QueuedMediaComeFromCopiesHereFirstAndOnlyWhileARowExpectsThe
   b->restorer().start();
   advance(0ms);
   await(b->restorer().queueLoaded());
-  ASSERT_TRUE(waitUntil([&] { return b->restorer().queue().empty() && !b->restorer().pumping(); }, 10s));
+  ASSERT_TRUE(waitUntil([&] { return b->restorer().queue().empty() && !b->restorer().pumping(); }));
   EXPECT_EQ(readFile(used), other);
   EXPECT_FALSE(QFileInfo::exists(used + u".part"_s));
   EXPECT_TRUE(waitUntil([&] { return !await(b->db->getRawAppSetting(QString::fromLatin1(kDownloadQueueKey))); }));
@@ -281,7 +281,7 @@ TEST_F(RestoreTest, AFileThatWouldReplaceOneOnScreenWaitsForTheAirToClear) {
   advance(0ms);
   await(b->restorer().queueLoaded());
   // On air the picture is parked and the queue goes on past it.
-  ASSERT_TRUE(waitUntil([&] { return b->restorer().queue().size() == 1u && !b->restorer().pumping(); }, 10s));
+  ASSERT_TRUE(waitUntil([&] { return b->restorer().queue().size() == 1u && !b->restorer().pumping(); }));
   EXPECT_EQ(readFile(sparePathB), other);
   EXPECT_EQ(readFile(picturePathB), showing);
   EXPECT_EQ(b->restorer().queue().front().key, u"k-picture"_s);
@@ -341,14 +341,14 @@ TEST_F(RestoreTest, QueuedMediaWaitWhileAnotherChurchIsSignedIn) {
   ASSERT_FALSE(await(account.signIn(hope, kPassword)).has_value());
   // Nothing is asked of that cloud, on any retry or at the next start, and nothing is dropped.
   const auto nothingAskedOrDropped = [&] {
-    ASSERT_TRUE(waitUntil([&] { return !b->restorer().pumping(); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return !b->restorer().pumping(); }));
     EXPECT_EQ(blobGets(service()).size(), 1);
     EXPECT_EQ(b->restorer().queue().size(), 2u);
     EXPECT_EQ(await(DownloadQueueStore(b->db).read()).size(), 2u);
     EXPECT_TRUE(b->restorer().state().notInBackup.isEmpty());
     EXPECT_EQ(b->one(u"SELECT count(*) FROM media_items WHERE hash IS NOT NULL"_s), u"2"_s);
   };
-  ASSERT_TRUE(waitUntil([&] { return !b->restorer().pumping(); }, 10s));
+  ASSERT_TRUE(waitUntil([&] { return !b->restorer().pumping(); }));
   advance(30s);
   advance(900s);
   nothingAskedOrDropped();

@@ -157,8 +157,8 @@ class RestoreTest : public ::testing::Test {
     advance(0ms);
     ASSERT_TRUE(waitUntil([&] { return a->engine().state().serverStatus.has_value(); }));
     advance(90s);
-    ASSERT_TRUE(waitUntil([&] { return !a->engine().passRunning() && !service().snapshotsOf(kEmail).isEmpty(); }, 10s));
-    ASSERT_TRUE(waitUntil([&] { return !a->engine().passRunning(); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return !a->engine().passRunning() && !service().snapshotsOf(kEmail).isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !a->engine().passRunning(); }));
   }
   void startB() {
     b.emplace(account, u"new-laptop"_s);
@@ -170,7 +170,7 @@ class RestoreTest : public ::testing::Test {
     service().clearLog();
   }
   bool mediaSettled() {
-    return waitUntil([&] { return b->restorer().queue().empty() && !b->restorer().pumping(); }, 10s);
+    return waitUntil([&] { return b->restorer().queue().empty() && !b->restorer().pumping(); });
   }
 
   AccountWorld account;

@@ -132,7 +132,7 @@ TEST(RestoreKill, EveryMomentLeavesAWholeLibrary) {
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=RestoreKill.Child"_s});
     ASSERT_TRUE(child.waitForStarted());
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(dir.filePath(u"started"_s)); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(dir.filePath(u"started"_s)); }));
     QThread::msleep(ulong(delayMs));
     ::kill(pid_t(child.processId()), SIGKILL);
     child.waitForFinished();
@@ -249,7 +249,7 @@ class RestoreKillTest : public RestoreTest {
     a->sql(u"UPDATE slides SET name = 'He is risen indeed', updated_at = 12"_s);
     const qsizetype before = service().snapshotsOf(kEmail).size();
     await(a->engine().requestRun());
-    ASSERT_TRUE(waitUntil([&] { return service().snapshotsOf(kEmail).size() > before && !a->engine().passRunning(); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return service().snapshotsOf(kEmail).size() > before && !a->engine().passRunning(); }));
   }
 };
 
@@ -281,7 +281,7 @@ TEST_F(RestoreKillTest, AKilledFollowLeavesTheOldLibraryOrTheNewOneWithItsMedia)
     child.start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=RestoreKill.FollowingChild"_s});
     EXPECT_TRUE(child.waitForStarted());
     // The fake answers the child from this event loop.
-    EXPECT_TRUE(waitUntil([&] { return QFile::exists(marks.filePath(u"started"_s)); }, 20s));
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(marks.filePath(u"started"_s)); }));
     QElapsedTimer running;
     running.start();
     if (delay) {
@@ -304,7 +304,7 @@ TEST_F(RestoreKillTest, AKilledFollowLeavesTheOldLibraryOrTheNewOneWithItsMedia)
     b->restorer().start();
     advance(0ms);
     await(b->restorer().queueLoaded());
-    EXPECT_TRUE(waitUntil([&] { return b->restorer().queue().empty() && !b->restorer().pumping(); }, 20s));
+    EXPECT_TRUE(waitUntil([&] { return b->restorer().queue().empty() && !b->restorer().pumping(); }));
     EXPECT_TRUE(waitUntil([&] { return !await(b->db->getRawAppSetting(QString::fromLatin1(kDownloadQueueKey))); }));
     EXPECT_EQ(workspaceDump(*b->db), found);
     const SqlResult rows = await(b->db->select(u"SELECT file_path, hash FROM media_items WHERE hash IS NOT NULL"_s));

@@ -24,7 +24,7 @@ class RestoreFollowTest : public RestoreTest {
            {id, u"d-"_s + id, title, kChurchWs});
     const int before = int(service().snapshotsOf(kEmail).size());
     await(a->engine().requestRun());
-    ASSERT_TRUE(waitUntil([&] { return int(service().snapshotsOf(kEmail).size()) > before && !a->engine().passRunning(); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return int(service().snapshotsOf(kEmail).size()) > before && !a->engine().passRunning(); }));
   }
   // B's own show, a change the backup engine is not told of.
   void bAddsOwnShow() {
@@ -58,7 +58,7 @@ TEST_F(RestoreFollowTest, ANewerCopyComesInByItselfUnlessThisComputerChangedToo)
   advance(899s);
   EXPECT_EQ(bTitles(), u"Easter Sunday"_s);
   advance(1s);
-  ASSERT_TRUE(waitUntil([&] { return bTitles() == u"Easter Sunday,Good Friday"_s && !b->restorer().state().running; }, 10s));
+  ASSERT_TRUE(waitUntil([&] { return bTitles() == u"Easter Sunday,Good Friday"_s && !b->restorer().state().running; }));
   ASSERT_TRUE(b->restorer().state().updatedFrom);
   EXPECT_EQ(b->restorer().state().updatedFrom->ws, u"org.default"_s);
   EXPECT_EQ(b->restorer().state().updatedFrom->device, u"booth-pc"_s);
@@ -70,7 +70,7 @@ TEST_F(RestoreFollowTest, ANewerCopyComesInByItselfUnlessThisComputerChangedToo)
   aAdds(u"p3"_s, u"Pentecost"_s);
   bAddsOwnShow();
   advance(900s);
-  ASSERT_TRUE(waitUntil([&] { return b->restorer().state().handover.has_value(); }, 10s));
+  ASSERT_TRUE(waitUntil([&] { return b->restorer().state().handover.has_value(); }));
   EXPECT_EQ(b->restorer().state().handover->snapshotId, head());
   EXPECT_EQ(b->restorer().state().handover->deviceName, u"booth-pc"_s);
   EXPECT_EQ(b->engine().state().status, BackupEngineStatus::handoverNeeded);
@@ -96,7 +96,7 @@ TEST_F(RestoreFollowTest, ANewerCopyComesInByItselfUnlessThisComputerChangedToo)
   air = {};
   b->setOnAir(false);
   advance(30s);
-  ASSERT_TRUE(waitUntil([&] { return !b->restorer().state().running && !b->restorer().state().waitingForOffAir; }, 10s));
+  ASSERT_TRUE(waitUntil([&] { return !b->restorer().state().running && !b->restorer().state().waitingForOffAir; }));
   EXPECT_EQ(bTitles(), u"Easter Sunday,Good Friday,Pentecost"_s);
   EXPECT_EQ(snapshotPosts(service()), 2);
   EXPECT_FALSE(b->restorer().state().handover);
@@ -112,7 +112,7 @@ TEST_F(RestoreFollowTest, KeepMineCommitsThisLibraryOverTheNewerCopy) {
   aAdds(u"p2"_s, u"Good Friday"_s);
   bAddsOwnShow();
   advance(900s);
-  ASSERT_TRUE(waitUntil([&] { return b->restorer().state().handover.has_value(); }, 10s));
+  ASSERT_TRUE(waitUntil([&] { return b->restorer().state().handover.has_value(); }));
   service().clearLog();
   EXPECT_EQ(await(b->restorer().resolveHandover(HandoverChoice::keepMine)), RestoreOutcome::done);
   EXPECT_EQ(snapshotPosts(service()), 1);
@@ -127,7 +127,7 @@ TEST_F(RestoreFollowTest, UnsavedEditsGetThreeSecondsThenTheOperationWaitsForThe
   aAdds(u"p2"_s, u"Good Friday"_s);
   bAddsOwnShow();
   advance(900s);
-  ASSERT_TRUE(waitUntil([&] { return b->restorer().state().handover.has_value(); }, 10s));
+  ASSERT_TRUE(waitUntil([&] { return b->restorer().state().handover.has_value(); }));
   service().clearLog();
   b->setDrafts(true);
   QCoro::Task<RestoreOutcome> run = b->restorer().resolveHandover(HandoverChoice::useNewer);
@@ -141,7 +141,7 @@ TEST_F(RestoreFollowTest, UnsavedEditsGetThreeSecondsThenTheOperationWaitsForThe
   advance(29s);
   EXPECT_EQ(snapshotPosts(service()), 0);
   advance(1s);
-  ASSERT_TRUE(waitUntil([&] { return bTitles() == u"Easter Sunday,Good Friday"_s && !b->restorer().state().running; }, 10s));
+  ASSERT_TRUE(waitUntil([&] { return bTitles() == u"Easter Sunday,Good Friday"_s && !b->restorer().state().running; }));
   EXPECT_EQ(snapshotPosts(service()), 2);
 }
 
@@ -151,7 +151,7 @@ TEST_F(RestoreFollowTest, TurningBackupOnForTheComputerLibrary) {
   bAddsOwnShow();
   EXPECT_EQ(await(b->restorer().enableBackup()), EnableBackupResult::started);
   EXPECT_EQ(b->container->read(libraryRegistryProvider).active()->organizationId, u"grace"_s);
-  ASSERT_TRUE(waitUntil([&] { return !service().snapshotsOf(kEmail).isEmpty(); }, 10s));
+  ASSERT_TRUE(waitUntil([&] { return !service().snapshotsOf(kEmail).isEmpty(); }));
   EXPECT_EQ(service().snapshotsOf(kEmail).last()["deviceName"], "new-laptop");
   EXPECT_EQ(await(b->restorer().enableBackup()), EnableBackupResult::alreadyOn);
 }
@@ -299,7 +299,7 @@ TEST_F(RestoreTranslationTest, ATranslationTheRestoreCouldNotFetchIsInstalledLat
   advance(29s);
   EXPECT_FALSE(webInstalled());
   advance(1s);
-  ASSERT_TRUE(waitUntil([&] { return pending().isEmpty(); }, 10s));
+  ASSERT_TRUE(waitUntil([&] { return pending().isEmpty(); }));
   EXPECT_TRUE(webInstalled());
   EXPECT_EQ(b->container->read(restoredTranslationsArrivedProvider), arrivals + 1);
   EXPECT_TRUE(waitUntil([&] { return !stored(); }));
@@ -322,7 +322,7 @@ TEST_F(RestoreTranslationTest, APendingTranslationWaitsOutAnOutageAndArrivesOnce
   EXPECT_EQ(translationGets(), 0);
   EXPECT_FALSE(webInstalled());
   advance(1s);
-  ASSERT_TRUE(waitUntil([&] { return pending().isEmpty(); }, 10s));
+  ASSERT_TRUE(waitUntil([&] { return pending().isEmpty(); }));
   EXPECT_TRUE(webInstalled());
   EXPECT_EQ(translationGets(), 1);
   EXPECT_TRUE(waitUntil([&] { return !stored(); }));
@@ -355,7 +355,7 @@ TEST_F(RestoreTranslationTest, APendingTranslationIsNotFetchedWhileAnotherChurch
   // The church it was restored for signs in again: it arrives.
   await(b->container->read(accountControllerProvider.controller()).signOut());
   b->signIn();
-  ASSERT_TRUE(waitUntil([&] { return webInstalled() && pending().isEmpty(); }, 10s));
+  ASSERT_TRUE(waitUntil([&] { return webInstalled() && pending().isEmpty(); }));
   EXPECT_EQ(translationGets(), 1);
   EXPECT_TRUE(waitUntil([&] { return !stored(); }));
 }
@@ -420,7 +420,7 @@ TEST_F(RestoreTest, WhereALibraryCameFromIsReadBackAtStart) {
     b->restart();
     b->restorer().start();
     if (c.loaded) {
-      EXPECT_TRUE(waitUntil([&] { return b->restorer().state().updatedFrom == c.loaded; }, 10s));
+      EXPECT_TRUE(waitUntil([&] { return b->restorer().state().updatedFrom == c.loaded; }));
     } else {
       // The restorer's read of the note is answered before this one.
       await(b->db->getRawAppSetting(u"backup.updated_from"_s));

@@ -85,8 +85,7 @@ TEST_F(VideoClip, PlaylistsNeverReachTheNetwork) {
     file.close();
     EXPECT_FALSE(grabFirstVideoFrame(path)) << c.name;
     VideoBackgroundPlayer player({.path = path, .volume = 0});
-    test::waitUntil([&] { return player.phase() != VideoBackgroundPlayer::Phase::loading; },
-                    std::chrono::seconds(10));
+    test::waitUntil([&] { return player.phase() != VideoBackgroundPlayer::Phase::loading; });
     EXPECT_NE(player.phase(), VideoBackgroundPlayer::Phase::ready) << c.name;
     test::drainEvents();
     EXPECT_FALSE(server.hasPendingConnections()) << c.name;
@@ -159,13 +158,13 @@ TEST_F(VideoClip, ThePlayerLoadsAndDrawsPicturesAndAnyChangeMakesANewOne) {
   EXPECT_EQ(player.phase(), VideoBackgroundPlayer::Phase::loading);
   const bool drawn = test::waitUntil([&] {
     return player.phase() == VideoBackgroundPlayer::Phase::ready && !player.player()->frame().isNull();
-  }, std::chrono::seconds(20));
+  });
   ASSERT_TRUE(drawn) << int(player.phase()) << " " << player.error().toStdString();
   EXPECT_EQ(player.player()->naturalSize(), QSize(320, 240));
   const QImage frame = player.player()->frame();
   EXPECT_TRUE(test::anyPixel(frame, frame.rect(), bright));
   // Playing, not stuck on the first picture: testsrc's counter and moving strip change it.
-  EXPECT_TRUE(test::waitUntil([&] { return player.player()->frame() != frame; }, std::chrono::seconds(20)));
+  EXPECT_TRUE(test::waitUntil([&] { return player.player()->frame() != frame; }));
 
   const quint64 generation = player.generation();
   const MpvVideoPlayer* before = player.player();
@@ -177,8 +176,7 @@ TEST_F(VideoClip, ThePlayerLoadsAndDrawsPicturesAndAnyChangeMakesANewOne) {
   EXPECT_EQ(player.generation(), generation + 1);
   EXPECT_EQ(player.phase(), VideoBackgroundPlayer::Phase::loading);
   EXPECT_NE(player.player(), before);
-  ASSERT_TRUE(test::waitUntil([&] { return player.phase() == VideoBackgroundPlayer::Phase::ready; },
-                              std::chrono::seconds(20)));
+  ASSERT_TRUE(test::waitUntil([&] { return player.phase() == VideoBackgroundPlayer::Phase::ready; }));
 
   VideoBackgroundInputs still = louder;
   still.still = true;
@@ -193,8 +191,7 @@ TEST_F(VideoClip, AFileThatIsNotAVideoFails) {
   notVideo.write(QByteArray(4096, 'x'));
   notVideo.close();
   VideoBackgroundPlayer player(playing(notVideo.fileName()));
-  ASSERT_TRUE(test::waitUntil([&] { return player.phase() == VideoBackgroundPlayer::Phase::failed; },
-                              std::chrono::seconds(20)));
+  ASSERT_TRUE(test::waitUntil([&] { return player.phase() == VideoBackgroundPlayer::Phase::failed; }));
   EXPECT_EQ(player.player(), nullptr);
 }
 
@@ -222,18 +219,18 @@ TEST_F(VideoClip, ABackgroundVideoPlaysInPreviewAndIsAStillInThumbnails) {
   ASSERT_TRUE(test::waitUntil([&] {
     image = paintOnce(preview, media);
     return test::anyPixel(image, image.rect(), bright);
-  }, std::chrono::seconds(20)));
+  }));
   EXPECT_FALSE(test::anyPixel(image, image.rect(), [&](QColor c) { return c == marker; }));
   // Later paints show later pictures of the clip, not the first one again.
   const QImage first = image;
-  EXPECT_TRUE(test::waitUntil([&] { return paintOnce(preview, media) != first; }, std::chrono::seconds(20)));
+  EXPECT_TRUE(test::waitUntil([&] { return paintOnce(preview, media) != first; }));
 
   SlideCanvasMedia thumbnails(services, {.decode = PictureDecode::synchronous, .fadeIn = false});
   const SlideCanvasInputs thumbnail{.slide = slide, .mode = SlideCanvasMode::thumbnail};
   ASSERT_TRUE(test::waitUntil([&] {
     image = paintOnce(thumbnail, thumbnails);
     return test::anyPixel(image, image.rect(), bright);
-  }, std::chrono::seconds(20)));
+  }));
 
   // Left to the native player: nothing of the video here.
   SlideCanvasMedia native(services, {.decode = PictureDecode::synchronous, .fadeIn = false});
@@ -258,7 +255,7 @@ TEST_F(VideoClip, VideoElementsShowTheirStillInThumbnailsAndAFallbackWhenBlank) 
   ASSERT_TRUE(test::waitUntil([&] {
     image = paintOnce(inputs, media);
     return test::anyPixel(image, QRect(100, 60, 120, 60), bright);
-  }, std::chrono::seconds(20)));
+  }));
 
   element.filePath = "  ";
   const QImage blank = test::renderCanvas({.slide = test::slideWith({element}), .mode = SlideCanvasMode::thumbnail});
@@ -283,8 +280,7 @@ TEST_F(VideoClip, DroppingACanvasWhileItsWorkIsPendingIsSafe) {
     media.reset();  // players loading, a still being generated
     test::drainEvents();
   }
-  ASSERT_TRUE(test::waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; },
-                              std::chrono::seconds(20)));
+  ASSERT_TRUE(test::waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
   test::drainEvents();
 }
 

@@ -35,10 +35,11 @@ class CommandHandlers : public test::ShellActionsFixture {
   std::shared_ptr<test::FakeAudioEngine> audio_ = std::make_shared<test::FakeAudioEngine>();
   PresentationRuntimeController& runtimeController() { return container_.read(presentationRuntimeProvider.controller()); }
   PresentationRuntimeState runtime() { return container_.read(presentationRuntimeProvider); }
-  const PresentationFrame* scene(PresentationOutputChannel channel) {
-    const PresentationRuntimeState& state = container_.read(presentationRuntimeProvider);
+  // A copy: the state read is a value that goes at the end of the call.
+  std::optional<PresentationFrame> scene(PresentationOutputChannel channel) {
+    const PresentationRuntimeState state = container_.read(presentationRuntimeProvider);
     const auto it = state.activeOutputSceneByChannel.find(channel);
-    return it == state.activeOutputSceneByChannel.end() ? nullptr : &it->second;
+    return it == state.activeOutputSceneByChannel.end() ? std::nullopt : std::optional(it->second);
   }
   void showLive(const QString& slideId) {
     PresentationFrame frame;

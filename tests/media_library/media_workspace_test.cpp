@@ -527,14 +527,14 @@ TEST_F(MediaPreviewClipTest, PlaysAClipAndFallsBackForAFileThatIsNoVideo) {
   ASSERT_TRUE(waitUntil([&] {
     drainEvents();
     return playback.controller() && playback.controller()->value().initialized;
-  }, std::chrono::seconds(20)));
+  }));
   EXPECT_NEAR(double(playback.controller()->value().durationMs), 1000, 150);
   // It does not loop: it stops at the end, and play starts it again from the beginning.
   ASSERT_TRUE(waitUntil([&] {
     drainEvents();
     const MediaPreviewPlayerValue v = playback.controller()->value();
     return !v.playing && v.positionMs >= v.durationMs;
-  }, std::chrono::seconds(20)));
+  }));
   EXPECT_NEAR(playback.controller()->value().aspectRatio, 16.0 / 9.0, 0.01);  // known once pictures came
   bool restarted = false;
   QObject::connect(playback.controller(), &MediaPreviewController::valueChanged, [&] {
@@ -545,14 +545,14 @@ TEST_F(MediaPreviewClipTest, PlaysAClipAndFallsBackForAFileThatIsNoVideo) {
   ASSERT_TRUE(waitUntil([&] {
     drainEvents();
     return restarted;
-  }, std::chrono::seconds(20)));
+  }));
 
   playback.sync(mediaItem("junk", MediaItemType::video, textFile("junk.mp4")));
   playback.toggle();
   ASSERT_TRUE(waitUntil([&] {
     drainEvents();
     return playback.controller() == nullptr;
-  }, std::chrono::seconds(20)));
+  }));
   drainEvents();
   EXPECT_EQ(playback.controller(), nullptr);
   EXPECT_TRUE(playback.isActivated());

@@ -224,7 +224,7 @@ void typeEveryLetterAndTheClearKeys(Program& p) {
       // Escape reaches it once the window manager has given it the keys.
       test::waitUntil([] { return QApplication::activeModalWidget() && QApplication::activeModalWidget()->isActiveWindow(); });
       p.key(QStringLiteral("Escape"));
-      test::waitUntil([] { return QApplication::activeModalWidget() == nullptr; }, 5s);
+      test::waitUntil([] { return QApplication::activeModalWidget() == nullptr; });
     }
     while (!Za4Route::openRoutes(p.window()).isEmpty()) Za4Route::openRoutes(p.window()).last()->pop();
     EXPECT_TRUE(before.holds(p)) << key.toStdString() << " ran a show command: runtime "

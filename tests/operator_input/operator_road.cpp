@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGraphicsEffect>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -71,20 +72,34 @@ bool Program::clickTab(int percent) {
 
 QString dataDirForChild() { return qEnvironmentVariable(kDataDir); }
 
+// A file dialog is shown (its window mapped), whether or not it has the keyboard yet.
+bool fileDialogShown() {
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  return std::any_of(windows.begin(), windows.end(), [](QWidget* w) { return qobject_cast<QFileDialog*>(w) && w->isVisible(); });
+}
+
 // A file dialog is open, has the X focus and holds the keys in its file name field.
 bool fileDialogTakesTyping() {
-  return test::waitUntil(
-      [] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        QWidget* focus = QApplication::focusWidget();
-        return dialog && dialog->isActiveWindow() && qobject_cast<QLineEdit*>(focus) && dialog->isAncestorOf(focus);
-      },
-      10s);
+  return test::waitUntil([] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    QWidget* focus = QApplication::focusWidget();
+    return dialog && dialog->isActiveWindow() && qobject_cast<QLineEdit*>(focus) && dialog->isAncestorOf(focus);
+  });
+}
+
+// Where the keyboard is while a file dialog should have it.
+QString fileDialogFocus() {
+  const QWidget* dialog = QApplication::activeModalWidget();
+  const QWidget* active = QApplication::activeWindow();
+  const QWidget* focus = QApplication::focusWidget();
+  const auto name = [](const QWidget* w) { return w ? QString::fromLatin1(w->metaObject()->className()) : QStringLiteral("none"); };
+  return QStringLiteral("the file dialog does not take typing: shown %1, modal window %2, active window %3, focus on %4")
+      .arg(fileDialogShown() ? QStringLiteral("yes") : QStringLiteral("no"), name(dialog), name(active), name(focus));
 }
 
 // The file dialog has gone and the main window has the X focus again.
 bool backFromFileDialog(const Program& p) {
-  return test::waitUntil([&] { return !QApplication::activeModalWidget() && p.window()->isActiveWindow(); }, 10s);
+  return test::waitUntil([&] { return !QApplication::activeModalWidget() && p.window()->isActiveWindow(); });
 }
 
 // A presentation of four slides, open in the show workspace: lyrics pasted into a new item.
@@ -92,7 +107,7 @@ bool openFourSlides(Program& p) {
   QGuiApplication::clipboard()->setText(QStringLiteral("One\n\nTwo\n\nThree\n\nFour"));
   if (!p.clickButton(QStringLiteral("New presentation"))) return false;
   if (!p.clickButton(QStringLiteral("Paste lyrics"))) return false;
-  return test::waitUntil([&] { return p.window()->findChildren<Za4ThumbnailTile*>().size() >= 4; }, 10s);
+  return test::waitUntil([&] { return p.window()->findChildren<Za4ThumbnailTile*>().size() >= 4; });
 }
 
 QList<Za4ThumbnailTile*> tiles(Program& p) {
@@ -205,7 +220,9 @@ QList<QWidget*> fieldsIn(const QWidget* area) {
 }
 
 // Where the widget stays once what moves or covers it (a panel opening or closing, a bar laid
-// out again, a page fading in) is done: a click there reaches it.
+// out again, a page fading in) is done: a click there reaches it. Some controls never pass the
+// test (a part drawn over the centre of a field), and are clicked where they are after a while:
+// tap() clicks again when the click brought nothing.
 QPoint settledCentre(const QWidget* w) {
   const QPointer<const QWidget> target = w;
   QPoint last;
@@ -217,7 +234,7 @@ QPoint settledCentre(const QWidget* w) {
     for (const QWidget* up = w; up; up = up->parentWidget())
       fading = fading || (up->graphicsEffect() && up->graphicsEffect()->isEnabled());
     return still && !fading && hit && (hit == w || w->isAncestorOf(hit));
-  });
+  }, 5s);
   return last;
 }
 // Clicks the widget and waits for what the click brings. A page shown a moment ago may still

@@ -74,7 +74,7 @@ class Program {
   bool clickScriptureTab() { return clickTab(37); }
   bool clickButton(const QString& label) {
     QWidget* button = nullptr;
-    test::waitUntil([&] { return (button = findButton(label)) != nullptr; }, 10s);
+    test::waitUntil([&] { return (button = findButton(label)) != nullptr; });
     return click(button);
   }
 
@@ -95,8 +95,12 @@ class Program {
 };
 
 QString dataDirForChild();
+// A file dialog is shown, whether or not it has the keyboard yet.
+bool fileDialogShown();
 // A file dialog is open, has the X focus and holds the keys in its file name field.
 bool fileDialogTakesTyping();
+// Where the keyboard is instead, for the failure's message.
+QString fileDialogFocus();
 // The file dialog has gone and the main window has the X focus again.
 bool backFromFileDialog(const Program& p);
 // A presentation of four slides, open in the show workspace: lyrics pasted into a new item.

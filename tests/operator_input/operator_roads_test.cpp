@@ -108,7 +108,7 @@ TEST(OperatorRoad, LongDeckScrollClickAndStepPastTheBuiltRows) {
   QGuiApplication::clipboard()->setText(stanzas.join(QStringLiteral("\n\n")));
   ASSERT_TRUE(p.clickButton(QStringLiteral("New presentation")));
   ASSERT_TRUE(p.clickButton(QStringLiteral("Paste lyrics")));
-  ASSERT_TRUE(test::waitUntil([&] { return p.container().read(tivroWorkspaceDataProvider).cards.size() == 400; }, 20s));
+  ASSERT_TRUE(test::waitUntil([&] { return p.container().read(tivroWorkspaceDataProvider).cards.size() == 400; }));
   QWidget* grid = nullptr;
   ASSERT_TRUE(test::waitUntil([&] {
     grid = p.find<QWidget>([](QWidget* w) { return w->objectName() == u"za4-show-grid"; });
@@ -187,10 +187,12 @@ TEST(OperatorRoad, TextFieldsTakeClicksOnTheFirstStartAndAfterAFileDialog) {
   ASSERT_TRUE(out.open(QIODevice::WriteOnly));
   out.write("{}");
   out.close();
-  ASSERT_TRUE(p.clickSetupTab());
-  ASSERT_TRUE(p.clickButton(QStringLiteral("Keyboard & Macros")));
-  ASSERT_TRUE(p.clickButton(QStringLiteral("Import\u2026")));
-  ASSERT_TRUE(fileDialogTakesTyping()) << "no file dialog";
+  // Each click is seen taken before the next: the page lays itself out again as its lists
+  // arrive, and a click given meanwhile can land beside the button.
+  ASSERT_TRUE(openSetupPage(p, QStringLiteral("Keyboard & Macros"),
+                            [&] { return p.findButton(QStringLiteral("Import\u2026")) != nullptr; }));
+  ASSERT_TRUE(tapButton(p, QStringLiteral("Import\u2026"), fileDialogShown)) << "Import\u2026 opened no file dialog";
+  ASSERT_TRUE(fileDialogTakesTyping()) << fileDialogFocus().toStdString();
   p.input.type(file);
   p.key(QStringLiteral("Return"));
   ASSERT_TRUE(backFromFileDialog(p));
@@ -211,8 +213,7 @@ TEST(OperatorRoad, LeaveOnSetup) {
       [&] {
         const StoredRead<AppLayoutSettings> read = test::await(getLayoutSettings(store));
         return read.hasValue() && activityIdFromStorage(read.value().selectedActivity) == ActivityId::settings;
-      },
-      10s));
+      }));
 }
 
 TEST(OperatorRoad, SearchSettingsOnAStartThatReopensOnSetup) {
@@ -339,10 +340,11 @@ TEST(OperatorRoad, SlideEditorKeysAfterAPictureFromTheFileDialog) {
   image.fill(Qt::darkBlue);
   ASSERT_TRUE(image.save(picture));
   p.key(QStringLiteral("i"));
-  ASSERT_TRUE(fileDialogTakesTyping()) << "I opens no file dialog";
+  ASSERT_TRUE(test::waitUntil(fileDialogShown)) << "I opens no file dialog";
+  ASSERT_TRUE(fileDialogTakesTyping()) << fileDialogFocus().toStdString();
   p.input.type(picture);
   p.key(QStringLiteral("Return"));
-  ASSERT_TRUE(test::waitUntil([&] { return elements() == start + 1; }, 10s)) << "the picture was not added";
+  ASSERT_TRUE(test::waitUntil([&] { return elements() == start + 1; })) << "the picture was not added";
   ASSERT_TRUE(backFromFileDialog(p));
 
   // The editor's keys, not the show's: T adds a text box (L would be the logo hold), Delete
@@ -390,8 +392,7 @@ TEST(OperatorRoad, TogglePanelAndFocusPanel) {
         [&] {
           const StoredRead<AppLayoutSettings> read = test::await(getLayoutSettings(store));
           return read.hasValue() && read.value().isPanelVisible == visible;
-        },
-        10s);
+        });
   };
   ASSERT_TRUE(newDeck(p, QStringLiteral("One\n\nTwo\n\nThree"), 3));
   ASSERT_TRUE(tap(p, tiles(p)[0], [&] { return indexOfSlide(p, p.runtime().previewSlideId) == 0; }));
@@ -454,7 +455,7 @@ TEST(OperatorRoad, AssignTheAudienceToTheSecondMonitor) {
   const std::optional<QString> placed = p.container().read(generalSettingsProvider).mainWindowPlacement;
   p.window()->move(QPoint(int(other.x) + 100, int(other.y) + 100));
   // The window's own place is saved after a move.
-  EXPECT_TRUE(test::waitUntil([&] { return p.container().read(generalSettingsProvider).mainWindowPlacement != placed; }, 10s));
+  EXPECT_TRUE(test::waitUntil([&] { return p.container().read(generalSettingsProvider).mainWindowPlacement != placed; }));
   test::await(p.container().read(generalSettingsProvider.controller()).setMainWindowPlacement(QString()));
 }
 
@@ -493,7 +494,7 @@ TEST(OperatorRoad, TheControlsOpenOffTheAudienceAndComeBackOverAnOutput) {
     }
     return false;
   };
-  ASSERT_TRUE(test::waitUntil(outputShown, 20s)) << "the output did not open";
+  ASSERT_TRUE(test::waitUntil(outputShown)) << "the output did not open";
   const QRect area = p.window()->frameGeometry().intersected(controls->geometry());
   const auto looksLikeTheControls = [&] {
     const QImage seen = controls->grabWindow(0, area.x() - controls->geometry().x(), area.y() - controls->geometry().y(),
@@ -505,7 +506,7 @@ TEST(OperatorRoad, TheControlsOpenOffTheAudienceAndComeBackOverAnOutput) {
     }
     return double(alike) / double((seen.height() / 4 + 1) * (seen.width() / 4 + 1)) > 0.6;
   };
-  EXPECT_TRUE(test::waitUntil(looksLikeTheControls, 10s)) << "the output opened over the controls";
+  EXPECT_TRUE(test::waitUntil(looksLikeTheControls)) << "the output opened over the controls";
   p.shot(QStringLiteral("output-behind-the-controls"));
 
   // The keys still go to the controls: Tab moves their focus.

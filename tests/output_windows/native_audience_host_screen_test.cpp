@@ -156,7 +156,7 @@ TEST(NativeHostOnXvfb, TheEngineWindowFollowsItsMonitorWhenItMoves) {
   auto& outputs = host.container->read(outputManagementProvider.controller());
   outputs.assignDisplay(ManagedOutputRole::audience, found->displayId);
   outputs.setOutputEnabled(ManagedOutputRole::audience, true);
-  ASSERT_TRUE(test::waitUntil([&] { return host.coordinator->isOutputActive(ManagedOutputRole::audience); }, 15s));
+  ASSERT_TRUE(test::waitUntil([&] { return host.coordinator->isOutputActive(ManagedOutputRole::audience); }));
   expectEngineWindowCovers(host, host.target, kHostBlue, QStringLiteral("moved.png"));
 
   // Refresh in the display settings: the same display keeps the audience, which stays on.

@@ -125,7 +125,7 @@ struct NativeHostOnScreen {
     auto& outputs = container->read(outputManagementProvider.controller());
     outputs.assignDisplay(ManagedOutputRole::audience, second.displayId);
     outputs.setOutputEnabled(ManagedOutputRole::audience, true);
-    return target && waitUntil([&] { return coordinator->isOutputActive(ManagedOutputRole::audience); }, 15s);
+    return target && waitUntil([&] { return coordinator->isOutputActive(ManagedOutputRole::audience); });
   }
   QImage shot(const QString& name = {}) const {
     const QImage image = target->grabWindow(0).toImage();
@@ -147,9 +147,9 @@ struct NativeHostOnScreen {
     video.background.videoPath = clip;
     putLive(*container, video);
     const auto share = [&](QColor colour) { return colourShare(shot(), colour.rgba()); };
-    EXPECT_TRUE(waitUntil([&] { return share(QColor(0, 200, 0)) > 0.5; }, 10s));
+    EXPECT_TRUE(waitUntil([&] { return share(QColor(0, 200, 0)) > 0.5; }));
     shot(shotPrefix + QStringLiteral("-video-green.png"));
-    EXPECT_TRUE(waitUntil([&] { return share(QColor(200, 0, 200)) > 0.5; }, 10s)) << "the video plays on";
+    EXPECT_TRUE(waitUntil([&] { return share(QColor(200, 0, 200)) > 0.5; })) << "the video plays on";
     shot(shotPrefix + QStringLiteral("-video-magenta.png"));
   }
   // The audience's output window, once it is open.

@@ -103,7 +103,7 @@ TEST(OutputWindowsOnXvfb, TheAudienceCoversItsDisplayAndShowsTheLiveSlide) {
   outputs.assignDisplay(ManagedOutputRole::audience, second.displayId);
   outputs.setOutputEnabled(ManagedOutputRole::audience, true);
 
-  ASSERT_TRUE(test::waitUntil([&] { return coordinator->isOutputActive(ManagedOutputRole::audience); }, 10s));
+  ASSERT_TRUE(test::waitUntil([&] { return coordinator->isOutputActive(ManagedOutputRole::audience); }));
   ASSERT_EQ(windows.windowIds().size(), 2);  // the main window and one output window
   QWidget* output = windows.engine(windows.windowIds().last())->window();
   // It covers its display with one pixel to spare on every side, and only that display.
@@ -117,7 +117,7 @@ TEST(OutputWindowsOnXvfb, TheAudienceCoversItsDisplayAndShowsTheLiveSlide) {
   EXPECT_TRUE(test::waitUntil([&] {
     before = grab(target, {}, {});
     return test::colourShare(before, kBlue) > 0.9;
-  }, 10s));
+  }));
   grab(target, shots, QStringLiteral("audience-before.png"));
 
   takeLive(*container, "slide_red", kRed);
@@ -125,7 +125,7 @@ TEST(OutputWindowsOnXvfb, TheAudienceCoversItsDisplayAndShowsTheLiveSlide) {
   EXPECT_TRUE(test::waitUntil([&] {
     after = grab(target, {}, {});
     return test::colourShare(after, kRed) > 0.9;
-  }, 10s));
+  }));
   grab(target, shots, QStringLiteral("audience-after.png"));
   EXPECT_NE(before, after);
   EXPECT_LT(test::colourShare(after, kBlue), 0.01);

@@ -333,7 +333,7 @@ TEST(ProjectorOnXvfb, EveryAudienceStateLooksAsTheToolkitFrameOfIt) {
       const bool monitorAgrees = audience.monitorShowsStill ? agree(onMonitor) : agreeClosely(onMonitor);
       agreeing = agree(difference) && monitorAgrees && agreeClosely(onNdi) ? agreeing + 1 : 0;
       return agreeing >= 2;
-    }, 10s);
+    });
     EXPECT_LT(difference.mean, 0.01) << audience.name.toStdString();
     EXPECT_LT(difference.worstTile, 0.1) << audience.name.toStdString() << ": a part looks different";
     EXPECT_LT(onNdi.mean, 0.001) << audience.name.toStdString() << " over NDI";
@@ -383,7 +383,7 @@ TEST(ProjectorOnXvfb, NdiAndRemoteFramesMatchTheProjectorPixelForPixel) {
       flat = flatDifferenceOf(projector, sent);
       difference = differenceOf(projector, sent);
       return flat.worst <= 2 && flat.pixels > 1500000 && difference.worstTile < 0.003;
-    }, 10s);
+    });
     ASSERT_EQ(sent.size(), QSize(1920, 1080)) << sender.name;
     EXPECT_LE(flat.worst, 2) << sender.name;
     EXPECT_GT(flat.pixels, 1500000) << sender.name << ": the pictures are flat in too few places to compare";
@@ -449,12 +449,12 @@ TEST(ProjectorOnXvfb, EachTransitionLooksOnTheMonitorAndOverNdiAsOnTheProjector)
       test::waitUntil([&] {
         shot = rig.host.shot();
         return test::colourShare(shot.copy(QRect(mark - QPoint(20, 20), QSize(40, 40))), colour) > 0.9;
-      }, 10s);
+      });
       return shot;
     };
     const auto ndiFrame = [&] {
       QImage ndi;
-      test::waitUntil([&] { return !(ndi = rig.sentFrame(false, ManagedOutputFrameFormat::bgra8888)).isNull(); }, 10s);
+      test::waitUntil([&] { return !(ndi = rig.sentFrame(false, ManagedOutputFrameFormat::bgra8888)).isNull(); });
       return ndi;
     };
     // The still pictures of both ends, and which pixels they share.
@@ -529,7 +529,7 @@ TEST(ProjectorOnXvfb, EachTransitionLooksOnTheMonitorAndOverNdiAsOnTheProjector)
           }
         }
         return p > 0.97;
-      }, 10s);
+      });
     }
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(seen[i].has_value()) << "no frame near " << targets[i];
   }

@@ -42,7 +42,7 @@ QByteArray awaitPng(QCoro::Task<QByteArray> task) {
     done = true;
   };
   auto running = runner();
-  EXPECT_TRUE(test::waitUntil([&] { return done; }, std::chrono::seconds(20)));
+  EXPECT_TRUE(test::waitUntil([&] { return done; }));
   if (error) std::rethrow_exception(error);
   return result;
 }

@@ -229,7 +229,8 @@ TEST(Pp7PresentationReader, RotationColourAndNonFiniteNumbers) {
   rv::data::Graphics::Element& e = addText(addCue(p, "c"), "x");
   e.mutable_bounds()->mutable_origin()->set_x(std::nan(""));
   e.set_opacity(std::nan(""));
-  const PpElementBase& base = ppElementBase(read(p).slides[0].elements[0]);
+  const auto slides = read(p);  // kept: the element below is a reference into it
+  const PpElementBase& base = ppElementBase(slides.slides[0].elements[0]);
   EXPECT_EQ(base.rect.x, 0);
   EXPECT_EQ(base.opacity, 1);
 }

@@ -42,8 +42,7 @@ inline bool chooseMenuEntry(QWidget* window, Za4Menu* menu, const QString& label
 inline Za4AlertDialog* waitForDialog(QWidget* window) {
   waitUntil([&] { return topRoute(window) && topRoute(window)->page() &&
                          (qobject_cast<Za4AlertDialog*>(topRoute(window)->page()) ||
-                          topRoute(window)->page()->findChild<Za4AlertDialog*>()); },
-            std::chrono::seconds(5));
+                          topRoute(window)->page()->findChild<Za4AlertDialog*>()); });
   Za4Route* top = topRoute(window);
   if (!top || !top->page()) return nullptr;
   if (auto* card = qobject_cast<Za4AlertDialog*>(top->page())) return card;

@@ -49,7 +49,7 @@ void focusEditor(HostRig& rig) {
   rig.window.show();
   rig.window.activateWindow();
   rig.screen->setFocus();
-  waitUntil([&] { return QApplication::focusWidget() == rig.screen; }, 5s);
+  waitUntil([&] { return QApplication::focusWidget() == rig.screen; });
 }
 
 }  // namespace
@@ -350,7 +350,7 @@ TEST(EditorCommands, KeysActAtTheEditorsFocusAndNotInATextField) {
   auto* field = new QLineEdit(rig.screen);
   field->show();
   field->setFocus();
-  waitUntil([&] { return QApplication::focusWidget() == field; }, 5s);
+  waitUntil([&] { return QApplication::focusWidget() == field; });
   const Slide typed = slideOf(rig);
   EXPECT_FALSE(key(rig, Qt::Key_Left));
   EXPECT_FALSE(key(rig, Qt::Key_Delete));

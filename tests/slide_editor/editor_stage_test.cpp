@@ -230,7 +230,7 @@ TEST(EditorStage, LaysOutTheSlideAboveTheReserveOrCentred) {
 
 TEST(EditorStage, ReportsEachNewScaleOnce) {
   StageRig rig;
-  ASSERT_TRUE(waitUntil([&] { return !rig.scales.isEmpty(); }, 5s));
+  ASSERT_TRUE(waitUntil([&] { return !rig.scales.isEmpty(); }));
   drainEvents();
   EXPECT_EQ(rig.scales, QList<double>{0.5});
   rig.refresh();
@@ -534,7 +534,7 @@ TEST(EditorStage, ZoomedStageScrollsByWheelTrackpadAndHand) {
   EXPECT_EQ(rig.stage->scrollOffset(), QPointF(96, 100));
   rig.wheel({}, Qt::NoModifier, Qt::ScrollEnd);
   EXPECT_TRUE(rig.stage->isFlinging());
-  ASSERT_TRUE(waitUntil([&] { return !rig.stage->isFlinging(); }, 10s));
+  ASSERT_TRUE(waitUntil([&] { return !rig.stage->isFlinging(); }));
   EXPECT_GT(rig.stage->scrollOffset().y(), 100);
   EXPECT_EQ(rig.stage->scrollOffset().x(), 96);
 

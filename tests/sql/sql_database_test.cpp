@@ -416,7 +416,7 @@ TEST(SqlDatabase, TheCheckAtOpenHoldsTheFirstWriteAndTellsDamageNoStatementMeets
       await(db.close());
       continue;
     }
-    ASSERT_TRUE(waitUntil([&] { return heard.has_value(); }, std::chrono::seconds(20))) << "the damage was not told";
+    ASSERT_TRUE(waitUntil([&] { return heard.has_value(); })) << "the damage was not told";
     EXPECT_EQ(heard->path, QFileInfo(file.path()).absoluteFilePath());
     EXPECT_FALSE(heard->message.isEmpty());
     EXPECT_EQ(sha256Of(heard->keptCopy), asFound) << "the copy is not the file as found";

@@ -43,13 +43,14 @@ class VirtualXServer {
 };
 
 // This test binary run again as a child with `environment`, on the tests `filter` selects. The
-// child keeps the display its environment names.
+// child keeps the display its environment names. The limit bounds a child that hangs; a road of
+// the whole program takes a minute or more on a loaded two-core machine.
 struct ChildRun {
   bool finished = false;
   int exitCode = -1;
   QByteArray log;
 };
-ChildRun runThisBinary(QProcessEnvironment environment, const QString& filter, int timeoutMs = 90000);
+ChildRun runThisBinary(QProcessEnvironment environment, const QString& filter, int timeoutMs = 300000);
 // Whether this process is such a child, whose display its parent chose.
 bool displayChosenByParent();
 // Records a failure unless the child finished, exited 0 and passed `tests` tests.

@@ -223,10 +223,11 @@ TEST(Za4NumberField, FormatClampAndParse) {
 }
 
 struct NumberFixture {
-  FieldWindow f;
-  Za4NumberField* n;
+  // Before the window: closing it commits the focused field, which still reports.
   QList<double> reports;
   bool adopt = true;
+  FieldWindow f;
+  Za4NumberField* n;
   explicit NumberFixture(double value = 50, int digits = 0) {
     n = f.add(new Za4NumberField({.label = "Opacity", .unit = "%", .fractionDigits = digits, .min = 0, .max = 100},
                                  value));

@@ -49,7 +49,7 @@ class ServiceClients : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(service.start()); }
   // Every connection the client opened is closed again, without waiting for the server.
   void expectAllClosed() {
-    EXPECT_TRUE(test::waitUntil([this] { return service.connectionsClosed == service.connectionsOpened; }, 5s))
+    EXPECT_TRUE(test::waitUntil([this] { return service.connectionsClosed == service.connectionsOpened; }))
         << service.connectionsOpened << " opened, " << service.connectionsClosed << " closed";
   }
   std::optional<UpdateInfo> fetch() {

@@ -33,6 +33,9 @@ ShortcutPanelFocusRegion::ShortcutPanelFocusRegion(ProviderContainer& container,
 }
 
 ShortcutPanelFocusRegion::~ShortcutPanelFocusRegion() {
+  // The child is deleted after this body and gives up the focus as it goes; that is no focus
+  // change of this region's any more.
+  disconnect(qApp, &QApplication::focusChanged, this, nullptr);
   // After the removal, so that a region built in its place in the same frame keeps its entry.
   auto* panels = panels_;
   auto panelsAlive = panelsAlive_;

@@ -81,6 +81,7 @@ void CodecWriter::writeArray(CodecType type, const std::vector<T>& items) {
   writeSize(items.size());
   writeAlignment(int(sizeof(T)));
   const qsizetype start = buffer_.size();
+  if (items.empty()) return;  // an empty vector's data() may be null, which the copy must not get
   buffer_.resize(start + qsizetype(items.size() * sizeof(T)));
   qToLittleEndian<T>(items.data(), qsizetype(items.size()), buffer_.data() + start);
 }
@@ -214,9 +215,10 @@ bool CodecReader::readArray(std::vector<T>& items) {
   if (count > std::size_t(buffer_.size() - position_) / sizeof(T)) {
     return fail(QStringLiteral("array size %1 exceeds the message").arg(count));
   }
+  items.resize(count);
+  if (count == 0) return true;  // nothing to copy, and no pointer to copy from or into
   const char* data = nullptr;
   readBytes(qsizetype(count * sizeof(T)), data);
-  items.resize(count);
   qFromLittleEndian<T>(data, qsizetype(count), items.data());
   return true;
 }

@@ -94,10 +94,10 @@ TEST(EngineOnXvfb, TheAudienceWindowsEngineShowsAStoredSlide) {
   auto& outputs = container->read(outputManagementProvider.controller());
   outputs.assignDisplay(ManagedOutputRole::audience, targetId);
   outputs.setOutputEnabled(ManagedOutputRole::audience, true);
-  ASSERT_TRUE(test::waitUntil([&] { return coordinator->isOutputActive(ManagedOutputRole::audience); }, 10s));
+  ASSERT_TRUE(test::waitUntil([&] { return coordinator->isOutputActive(ManagedOutputRole::audience); }));
   EngineInstance* output = windows.engine(windows.windowIds().last());
   ASSERT_TRUE(output);
-  ASSERT_TRUE(test::waitUntil([&] { return test::colourShare(target->grabWindow(0).toImage(), kBlue) > 0.9; }, 10s))
+  ASSERT_TRUE(test::waitUntil([&] { return test::colourShare(target->grabWindow(0).toImage(), kBlue) > 0.9; }))
       << "the window draws the live slide itself first";
 
   // The slide as stored, read back and made into the engine's scene.
@@ -111,7 +111,7 @@ TEST(EngineOnXvfb, TheAudienceWindowsEngineShowsAStoredSlide) {
   EXPECT_TRUE(test::waitUntil([&] {
     shot = target->grabWindow(0).toImage();
     return test::colourShare(shot, kGreen) > 0.8;
-  }, 10s)) << "green share " << test::colourShare(shot, kGreen);
+  })) << "green share " << test::colourShare(shot, kGreen);
   EXPECT_GT(test::colourShare(shot, 0xFFFFFFFF), 0.005) << "the slide's words are drawn";
   EXPECT_LT(test::colourShare(shot, kBlue), 0.01);
   if (!shots.isEmpty()) shot.save(shots + QStringLiteral("/audience-engine.png"));
@@ -132,7 +132,7 @@ TEST(EngineOnXvfb, TheAudienceWindowsEngineShowsAStoredSlide) {
   EXPECT_TRUE(test::waitUntil([&] {
     shot = target->grabWindow(0).toImage();
     return test::colourShare(shot, kBlue) > 0.8;
-  }, 10s)) << "blue share " << test::colourShare(shot, kBlue);
+  })) << "blue share " << test::colourShare(shot, kBlue);
   EXPECT_LT(test::colourShare(shot, kGreen), 0.01);
 
   // A slide with a video background: the engine plays it itself.
@@ -157,7 +157,7 @@ TEST(EngineOnXvfb, TheAudienceWindowsEngineShowsAStoredSlide) {
   EXPECT_TRUE(test::waitUntil([&] {
     shot = target->grabWindow(0).toImage();
     return nearOrange(shot) > 0.8;
-  }, 10s)) << "orange share " << nearOrange(shot);
+  })) << "orange share " << nearOrange(shot);
   EXPECT_GT(test::colourShare(shot, 0xFFFFFFFF), 0.005) << "the slide's words over the video";
   if (!shots.isEmpty()) shot.save(shots + QStringLiteral("/audience-video.png"));
 

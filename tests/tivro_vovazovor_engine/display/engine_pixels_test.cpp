@@ -77,7 +77,7 @@ struct EnginePixels : ::testing::Test {
     tivro::test::waitUntil([&] {
       shot = parent.screen()->grabWindow(0, 0, 0, parent.width(), parent.height()).toImage();
       return done(shot);
-    }, 5s);
+    });
     return shot;
   }
   QString picture(const char* name, QSize size, const std::function<void(QPainter&)>& paint) {
@@ -379,7 +379,7 @@ TEST_F(EnginePixels, TheStandaloneWindowPresentsOnAThreadOfItsOwnAndGoesWithFram
   const auto screenShows = [](QRgb colour) {
     return tivro::test::waitUntil([&] {
       return near(QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 640, 360).toImage().pixel(320, 180), colour);
-    }, 5s);
+    });
   };
   const QString presenter = QStringLiteral("engine-present");
   ASSERT_TRUE(standalone());
@@ -419,7 +419,7 @@ TEST_F(EnginePixels, TheStandaloneWindowDrawsIntoItsSurfaceMadeAgain) {
   const auto screenShows = [](QRgb colour) {
     return tivro::test::waitUntil([&] {
       return near(QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 640, 360).toImage().pixel(320, 180), colour);
-    }, 5s);
+    });
   };
   QWindow* window = tivro::WindowHandleRegistry::instance().window(engine->host()->handle());
   ASSERT_NE(window, nullptr);

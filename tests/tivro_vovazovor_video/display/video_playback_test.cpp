@@ -112,7 +112,7 @@ struct VideoPlayback : ::testing::Test {
     tivro::test::waitUntil([&] {
       shot = parent.screen()->grabWindow(0, 0, 0, parent.width(), parent.height()).toImage();
       return tivro_vovazovor_engine::test::showing(probes)(shot);
-    }, 8s);
+    });
     tivro_vovazovor_engine::test::expectPixels(shot, probes);
   }
 };

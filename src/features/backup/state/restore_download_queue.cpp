@@ -275,10 +275,14 @@ QCoro::Task<RestoreFetch> RestoreController::fetch(DownloadEntry entry, std::sha
   const std::shared_ptr<bool> alive = alive_;
   const std::shared_ptr<TivroDatabase> db = database_;
   const LibraryRegistryStore registry(db);
+  // The controller may go (its container disposed) at any await: no member is used after one
+  // until `alive` says it is still there.
   const QStringList stored = co_await registry.storedWorkspaceIds();
-  if (!stored.contains(entry.ws)) co_return RestoreFetch::dropped;
-  if (!(co_await stillExpected(entry))) co_return RestoreFetch::dropped;
   if (!*alive) co_return RestoreFetch::again;
+  if (!stored.contains(entry.ws)) co_return RestoreFetch::dropped;
+  const bool expected = co_await stillExpected(entry);
+  if (!*alive) co_return RestoreFetch::again;
+  if (!expected) co_return RestoreFetch::dropped;
 
   const QString target = entry.path;
   const QString incoming = target + u".incoming"_s;
@@ -288,12 +292,16 @@ QCoro::Task<RestoreFetch> RestoreController::fetch(DownloadEntry entry, std::sha
   try {
     if (isRegularFile(target)) {
       existed = true;
-      if ((co_await sha256OfFile(target)) == entry.sha) {
+      const bool whole = (co_await sha256OfFile(target)) == entry.sha;
+      if (!*alive) co_return RestoreFetch::again;
+      if (whole) {
         co_await stamp(entry);
         co_return RestoreFetch::arrived;
       }
       if (onAir()) co_return RestoreFetch::offAir;
-      if (isRegularFile(incoming) && (co_await sha256OfFile(incoming)) == entry.sha) {
+      const bool waiting = isRegularFile(incoming) && (co_await sha256OfFile(incoming)) == entry.sha;
+      if (!*alive) co_return RestoreFetch::again;
+      if (waiting) {
         replaceFile(incoming, target);
         co_await stamp(entry);
         co_return RestoreFetch::arrived;

@@ -354,7 +354,9 @@ Za4ShortcutsPage::Za4ShortcutsPage(ProviderContainer& container, QWidget* parent
   rebuild();
 }
 
-Za4ShortcutsPage::~Za4ShortcutsPage() = default;
+// Its rows are deleted after this body, and a row that held the focus moves it: the page must
+// not hear that as itself.
+Za4ShortcutsPage::~Za4ShortcutsPage() { disconnect(qApp, &QApplication::focusChanged, this, nullptr); }
 
 QString Za4ShortcutsPage::countText() const { return count_->text(); }
 
