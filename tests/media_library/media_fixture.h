@@ -16,6 +16,7 @@
 #include "features/media_library/state/media_commands.h"
 #include "features/media/services/video_thumbnail_service.h"
 #include "features/media_library/state/media_activity_actions.h"
+#include "features/shell_actions/show_commands.h"
 #include "shared/database/app_database_provider.h"
 #include "state/settings/app_settings_store.h"
 #include "support/fake_audio_engine.h"
@@ -53,9 +54,11 @@ class MediaFixture : public ::testing::Test {
         mediaStorageServiceProvider.overrideWithValue(storage_), videoThumbnailServiceProvider.overrideWithValue(thumbnails),
         mediaFilePickerProvider.overrideWithValue(picker),
         audioEngineFactoryProvider.overrideWithValue([audio = audio_]() -> std::shared_ptr<AudioEngine> { return audio; }),
-        // The media library's own commands, as it registers them.
+        // The media library's own commands, as it registers them, and the show's, whose logo hold
+        // takes its picture from the media the library imports.
         commandContributionsProvider.overrideWithValue(std::make_shared<const CommandContributions>(CommandContributions{
-            .builtInParts = {std::make_shared<MediaCommandsModule>()}, .modules = {std::make_shared<AudioModule>()}}))};
+            .builtInParts = {std::make_shared<ShowCommandsModule>(), std::make_shared<MediaCommandsModule>()},
+            .modules = {std::make_shared<AudioModule>()}}))};
     overrides.insert(overrides.end(), extraOverrides_.begin(), extraOverrides_.end());
     container_ = std::make_unique<ProviderContainer>(std::move(overrides));
     ASSERT_TRUE(waitUntil([&] { return container_->read(currentWorkspaceScopeProvider).isReady; }));
