@@ -281,5 +281,40 @@ TEST_F(PdfImport, AnImportWhoseImporterIsGoneStopsAtTheNextPage) {
   EXPECT_EQ(count("media_items"), 0);
 }
 
+// A Cancel (or a close) at any step stops the import, and nothing of it stays: no page picture,
+// no media row, no presentation, no working folder.
+TEST_F(PdfImport, AStoppedImportLeavesNothingAtEveryStep) {
+  const QString path = pdf("long.pdf", QList<QSizeF>(4, QSizeF(960, 540)));
+  const struct {
+    const char* at;
+    bool close;
+  } cases[] = {{"Rendering page 1 of 4…", false},
+               {"Rendering page 2 of 4…", true},
+               {"Importing page 2 of 4…", false},
+               {"Creating presentation…", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at);
+    progress.clear();
+    const DocumentImportRequest request{.filePath = path};
+    DocumentImportProgressCallback stopThere = [&](const DocumentImportProgress& p) {
+      progress << p;
+      if (p.message != QString::fromUtf8(c.at)) return;
+      if (c.close) {
+        WorkerStop::stopAll();
+      } else {
+        request.stop.stop();
+      }
+    };
+    const std::shared_ptr<DocumentSlideImporter> importer = importerWith(container_->read(pdfSlideRasterizerProvider));
+    const test::ImportFailure failure = test::importFailureOf(importer->importDocument(stopThere, request));
+    EXPECT_TRUE(failure.message.contains(QStringLiteral("cancelled"))) << failure.message.toStdString();
+    EXPECT_EQ(progress.last().message, QString::fromUtf8(c.at));
+    EXPECT_EQ(count("media_items"), 0);
+    EXPECT_TRUE(mediaFiles().isEmpty()) << mediaFiles().join(", ").toStdString();
+    EXPECT_TRUE(leftovers().isEmpty());
+    EXPECT_EQ(count("presentations WHERE title = 'long'"), 0);
+  }
+}
+
 }  // namespace
 }  // namespace tivro

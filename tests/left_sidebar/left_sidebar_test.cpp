@@ -234,7 +234,7 @@ TEST_F(LeftSidebarTest, APowerPointImportReportsItsLines) {
 TEST_F(LeftSidebarTest, TheProgressDialogClosesByItsOwnHandle) {
   // A notice opened over the progress dialog while the work runs stays open; the progress goes.
   bool noticeOpened = false;
-  const auto work = [&](DocumentImportProgressCallback) -> QCoro::Task<std::optional<DocumentImportResult>> {
+  const auto work = [&](DocumentImportProgressCallback, WorkerStop) -> QCoro::Task<std::optional<DocumentImportResult>> {
     za4OpenNotice(&window_, "Remote", "Opened from the remote.");
     noticeOpened = true;
     return []() -> QCoro::Task<std::optional<DocumentImportResult>> { co_return std::nullopt; }();

@@ -7,8 +7,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -25,6 +29,7 @@
 #include "app/entry/tivro_main.h"
 #include "features/document_import/state/document_import_providers.h"
 #include "features/left_sidebar/ui/import_dialogs.h"
+#include "features/left_sidebar/ui/tivro_left_sidebar.h"
 #include "features/output_windows/ndi/ndi_audience_output_controller.h"
 #include "platform/channel_test_support.h"
 #include "platform/engine/engine_instance.h"
@@ -32,6 +37,8 @@
 #include "runner/runner.h"
 #include "shared/database/tivro_database.h"
 #include "support/virtual_x_server.h"
+#include "ui/za4/za4_button.h"
+#include "ui/za4/za4_route.h"
 
 namespace tivro {
 namespace {
@@ -43,6 +50,11 @@ constexpr const char* kImportSlides = "TIVRO_PROGRAM_EXIT_IMPORT";
 // Set for the child: its library closes, and then the close fails, as a disk that fills up at
 // the last write would make it.
 constexpr const char* kFailingClose = "TIVRO_PROGRAM_EXIT_FAILING_CLOSE";
+// Set for the child with the import: it runs as the sidebar runs it, under the card with its
+// Cancel, and the child says where that Cancel is once the card is up.
+constexpr const char* kImportCancellable = "TIVRO_PROGRAM_EXIT_CANCELLABLE";
+// Set for the child: once up, it imports the PDF at this path as Import slides… does.
+constexpr const char* kImportPdf = "TIVRO_PROGRAM_EXIT_PDF";
 
 QCoro::Task<OpenedLibrary> openWithFailingClose(QString path, std::function<void()> onUpgradeStarted) {
   OpenedLibrary library = co_await openLibraryFile(path, std::move(onUpgradeStarted));
@@ -129,6 +141,54 @@ void startLargeImport(TivroApp* app, ProviderContainer& container, int slides) {
   importAndSay(container.read(textDocumentImportServiceProvider), std::move(texts));
 }
 
+// As the sidebar runs it, Cancel and all; says where the Cancel is and how the flow ended.
+void startCancellableImport(TivroApp* app, ProviderContainer& container, int slides) {
+  QStringList texts;
+  texts.reserve(slides);
+  for (int i = 0; i < slides; ++i) texts << QStringLiteral("Verse %1 of the long import").arg(i);
+  std::shared_ptr<TextDocumentImportService> service = container.read(textDocumentImportServiceProvider);
+  const ImportWork work = [service, texts](DocumentImportProgressCallback onProgress,
+                                           WorkerStop stop) -> QCoro::Task<std::optional<DocumentImportResult>> {
+    qInfo("slides.preparing");
+    co_return co_await service->importParsedSlides(
+        std::move(onProgress), {.filePath = QStringLiteral("/texts/big15.txt"), .stop = std::move(stop)}, texts, QString());
+  };
+  QPointer<TivroApp> window = app;
+  [](QPointer<TivroLeftSidebar> sidebar, ImportWork work, QPointer<TivroApp> window) -> QCoro::Task<> {
+    co_await TivroLeftSidebar::runImportTask(sidebar, work);
+    qInfo("import.flowEnded cards=%d", window ? int(Za4Route::openRoutes(window).size()) : -1);
+  }(app->findChild<TivroLeftSidebar*>(), work, window);
+  auto* poll = new QTimer(app);
+  QObject::connect(poll, &QTimer::timeout, app, [app, poll] {
+    // The card lies over the whole window, which holds the app.
+    auto* cancel = app->window()->findChild<Za4Button*>(QStringLiteral("za4-import-progress-cancel"));
+    Za4Route* route = cancel ? Za4Route::of(cancel) : nullptr;
+    if (!route || route->progress() < 0.999 || !cancel->isVisible()) return;
+    const QPoint at = cancel->mapToGlobal(cancel->rect().center());
+    qInfo("cancel.at %d %d", at.x(), at.y());
+    poll->deleteLater();
+  });
+  poll->start(50);
+}
+
+QCoro::Task<> importPdfAndSay(std::shared_ptr<DocumentSlideImportService> service, QString path,
+                              QPointer<ImportProgressValue> progress) {
+  bool told = false;
+  const auto onProgress = [&told, progress](const DocumentImportProgress& value) {
+    if (progress) progress->setValue(value);
+    if (!told && value.stage == DocumentImportStage::rasterizingPages && value.current > 0) {
+      told = true;
+      qInfo("pdf.rendering");
+    }
+  };
+  try {
+    const DocumentImportResult result = co_await service->importDocument(onProgress, {.filePath = path});
+    qInfo("import.ended slides=%d", result.slideCount);
+  } catch (const std::exception& e) {
+    qInfo("import.failed %s", e.what());
+  }
+}
+
 // The child: the program as the executable starts it; once it is up, NDI output runs as when
 // the operator opens its settings page. It runs until something ends it, and then nothing keeps
 // the window's state alive.
@@ -145,9 +205,19 @@ TEST(ProgramExitChild, RunsUntilEnded) {
     QObject::connect(&poll, &QTimer::timeout, [&] {
       auto* app = runner.engine() ? runner.engine()->rootView()->findChild<TivroApp*>() : nullptr;
       if (!app || !revealed) return;
+      // The cancellable import runs from the sidebar, as the operator starts it.
+      if (qEnvironmentVariableIsSet(kImportCancellable) && !app->findChild<TivroLeftSidebar*>()) return;
       state = ProviderScope::findShared(app);
       poll.stop();
-      if (const int slides = qEnvironmentVariableIntValue(kImportSlides); slides > 0) {
+      if (const QString pdf = qEnvironmentVariable(kImportPdf); !pdf.isEmpty()) {
+        auto* progress = new ImportProgressValue(
+            {.stage = DocumentImportStage::preparing, .message = QStringLiteral("Preparing import…")}, app);
+        showZa4ImportProgress(app, progress);
+        importPdfAndSay(app->container().read(documentSlideImportServiceProvider), pdf, progress);
+      } else if (const int slides = qEnvironmentVariableIntValue(kImportSlides); slides > 0 &&
+                 qEnvironmentVariableIsSet(kImportCancellable)) {
+        startCancellableImport(app, app->container(), slides);
+      } else if (slides > 0) {
         startLargeImport(app, app->container(), slides);
       } else {
         app->container().read(ndiAudienceOutputControllerProvider);
@@ -379,6 +449,132 @@ TEST(ProgramExit, QuittingDuringALargeImportLosesNothing) {
     EXPECT_TRUE(stored.mainWindowPlacement.has_value() && !stored.mainWindowPlacement->isEmpty()) << tail;
     test::await(db->close());
   }
+}
+
+}  // namespace
+}  // namespace tivro
+
+namespace tivro {
+namespace {
+
+// A PDF of `pages` US Letter pages, each with a little on it.
+void writePdf(const QString& path, int pages) {
+  QPdfWriter writer(path);
+  writer.setResolution(72);
+  writer.setPageSize(QPageSize(QPageSize::Letter));
+  QPainter painter(&writer);
+  for (int i = 0; i < pages; ++i) {
+    if (i > 0) writer.newPage();
+    painter.fillRect(QRectF(40, 40, 200, 120), QColor::fromHsv((i * 37) % 360, 200, 220));
+    painter.drawText(QPointF(60, 240), QStringLiteral("Page %1").arg(i + 1));
+  }
+}
+
+qint64 countIn(TivroDatabase& db, const QString& sql) { return test::await(db.select(sql)).value(0, 0).integer(); }
+
+// Closing while the pages of a long PDF are rendered: the import stops at the next page, the
+// process ends within 3 s with 0, and no page picture, media row or presentation of it stays.
+TEST(ProgramExit, QuittingDuringAPdfImportEndsAtOnceAndLeavesNothing) {
+  if (qEnvironmentVariable(kChildMarker) == u"1") GTEST_SKIP();
+  if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) GTEST_SKIP() << "xdotool is not installed";
+  test::VirtualXServer server;
+  ASSERT_EQ(server.start(test::singleScreen()), QString());
+  ASSERT_EQ(server.startWindowManager(), QString());
+  QTemporaryDir files;
+  const QString pdf = QDir(files.path()).filePath("manual.pdf");
+  writePdf(pdf, 400);
+  for (const auto& [name, way] : {std::pair{"SIGTERM", WayOut::sigterm}, std::pair{"window closed", WayOut::windowClosed},
+                                  std::pair{"close button", WayOut::closeButton}}) {
+    SCOPED_TRACE(name);
+    QTemporaryDir data;
+    QProcessEnvironment environment = server.environment();
+    environment.insert(kImportPdf, pdf);
+    QProcess program;
+    ASSERT_TRUE(startChild(program, environment, data.path()));
+    QByteArray output;
+    const bool rendering = waitFor(
+        [&] {
+          readInto(program, output);
+          return output.contains("pdf.rendering") || output.contains("import.");
+        },
+        180000);
+    if (!rendering) program.kill();
+    ASSERT_TRUE(rendering) << output.right(4000).toStdString();
+    ASSERT_FALSE(output.contains("import.")) << output.right(3000).toStdString();
+
+    if (way == WayOut::windowClosed) {
+      ASSERT_TRUE(closeWindowWithKeys(server.environment()));
+    } else if (way == WayOut::closeButton) {
+      ASSERT_TRUE(closeWithTheWindowsButton(server.environment()));
+    } else {
+      ::kill(pid_t(program.processId()), SIGTERM);
+    }
+    const bool endedSoon = program.waitForFinished(3000);
+    EXPECT_TRUE(endedSoon) << "still running 3 s after the close was taken";
+    if (!endedSoon) {
+      ASSERT_TRUE(program.waitForFinished(120000));
+    }
+    const QString log = QString::fromUtf8(output + program.readAll());
+    const std::string tail = log.right(4000).toStdString();
+    EXPECT_EQ(program.exitCode(), 0) << tail;
+    EXPECT_TRUE(log.contains(u"app.closed")) << tail;
+    QStringList pictures;
+    for (QDirIterator it(data.path(), {"*.png"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+      pictures << it.next();
+    EXPECT_TRUE(pictures.isEmpty()) << pictures.join(' ').toStdString();
+    std::unique_ptr<TivroDatabase> db = TivroDatabase::openAtPath(QDir(data.path()).filePath("tivro.db"), [] {});
+    EXPECT_EQ(countIn(*db, "SELECT COUNT(*) FROM media_items"), 0);
+    EXPECT_EQ(countIn(*db, "SELECT COUNT(*) FROM presentations WHERE title = 'manual'"), 0);
+    test::await(db->close());
+  }
+}
+
+// The Cancel on the import card, clicked through XTest while the slides are made: the import
+// stops and leaves nothing, the card goes with no failure notice, and the program runs on.
+TEST(ProgramExit, CancellingALargeImportLeavesNothingAndRunsOn) {
+  if (qEnvironmentVariable(kChildMarker) == u"1") GTEST_SKIP();
+  if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) GTEST_SKIP() << "xdotool is not installed";
+  test::VirtualXServer server;
+  ASSERT_EQ(server.start(test::singleScreen()), QString());
+  ASSERT_EQ(server.startWindowManager(), QString());
+  QTemporaryDir data;
+  QProcessEnvironment environment = server.environment();
+  environment.insert(kImportSlides, "150000");
+  environment.insert(kImportCancellable, "1");
+  QProcess program;
+  ASSERT_TRUE(startChild(program, environment, data.path()));
+  QByteArray output;
+  const bool shown = waitFor(
+      [&] {
+        readInto(program, output);
+        return output.contains("cancel.at") || output.contains("import.");
+      },
+      180000);
+  if (!shown) program.kill();
+  ASSERT_TRUE(shown) << output.right(4000).toStdString();
+  ASSERT_FALSE(output.contains("import.")) << output.right(3000).toStdString();
+  const QString line = QString::fromUtf8(output).section(QStringLiteral("cancel.at "), 1).section(u'\n', 0, 0);
+  const QString x = line.section(u' ', 0, 0), y = line.section(u' ', 1, 1).trimmed();
+  ASSERT_TRUE(xdotool(server.environment(), {"mousemove", "--sync", x, y, "click", "1"}));
+  const bool ended = waitFor(
+      [&] {
+        readInto(program, output);
+        return output.contains("import.flowEnded");
+      },
+      120000);
+  if (!ended) program.kill();
+  ASSERT_TRUE(ended) << output.right(4000).toStdString();
+  EXPECT_TRUE(output.contains("import.flowEnded cards=0")) << output.right(3000).toStdString();
+
+  ::kill(pid_t(program.processId()), SIGTERM);
+  ASSERT_TRUE(program.waitForFinished(30000));
+  const QString log = QString::fromUtf8(output + program.readAll());
+  EXPECT_EQ(program.exitCode(), 0) << log.right(4000).toStdString();
+  std::unique_ptr<TivroDatabase> db = TivroDatabase::openAtPath(QDir(data.path()).filePath("tivro.db"), [] {});
+  EXPECT_EQ(countIn(*db, "SELECT COUNT(*) FROM presentations WHERE title = 'big15'"), 0);
+  EXPECT_EQ(countIn(*db, "SELECT COUNT(*) FROM presentations p WHERE NOT EXISTS "
+                         "(SELECT 1 FROM slides s WHERE s.deck_id = p.deck_id)"), 0);
+  test::await(db->close());
 }
 
 }  // namespace

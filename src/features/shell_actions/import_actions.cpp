@@ -20,8 +20,8 @@ bool isImportTarget(const std::optional<WorkflowCollectionRef>& target) {
 
 // The request's library and playlist ids from the target; a category gives neither.
 DocumentImportRequest requestFor(const WorkflowCollectionRef& target, QString filePath,
-                                 std::optional<QString> title = std::nullopt) {
-  DocumentImportRequest request{.filePath = std::move(filePath), .title = std::move(title)};
+                                 std::optional<QString> title = std::nullopt, WorkerStop stop = {}) {
+  DocumentImportRequest request{.filePath = std::move(filePath), .title = std::move(title), .stop = std::move(stop)};
   if (target.kind == WorkflowCollectionKind::library) request.libraryId = target.id;
   if (target.kind == WorkflowCollectionKind::playlist) request.playlistId = target.id;
   return request;
@@ -57,10 +57,10 @@ QCoro::Task<std::optional<TextImportPreview>> TivroShellActions::prepareUpcoming
 
 QCoro::Task<std::optional<DocumentImportResult>> TivroShellActions::importUpcomingPreparedText(
     std::optional<WorkflowCollectionRef> target, DocumentImportProgressCallback onProgress, TextImportPreview preview,
-    QString title) {
+    QString title, WorkerStop stop) {
   if (!isImportTarget(target)) co_return std::nullopt;
   std::shared_ptr<TextDocumentImportService> service = ref_.read(textDocumentImportServiceProvider);
-  DocumentImportRequest request = requestFor(*target, preview.request.filePath, preview.title);
+  DocumentImportRequest request = requestFor(*target, preview.request.filePath, preview.title, std::move(stop));
   QCoro::Task<DocumentImportResult> import =
       service->importParsedSlides(std::move(onProgress), std::move(request), preview.slideTexts, std::move(title));
   DocumentImportResult result = co_await std::move(import);
@@ -69,11 +69,12 @@ QCoro::Task<std::optional<DocumentImportResult>> TivroShellActions::importUpcomi
 }
 
 QCoro::Task<std::optional<DocumentImportResult>> TivroShellActions::importUpcomingDocumentFromFile(
-    std::optional<WorkflowCollectionRef> target, DocumentImportProgressCallback onProgress, QString filePath) {
+    std::optional<WorkflowCollectionRef> target, DocumentImportProgressCallback onProgress, QString filePath,
+    WorkerStop stop) {
   if (!isImportTarget(target)) co_return std::nullopt;
   std::shared_ptr<DocumentSlideImportService> service = ref_.read(documentSlideImportServiceProvider);
   QCoro::Task<DocumentImportResult> import =
-      service->importDocument(std::move(onProgress), requestFor(*target, std::move(filePath)));
+      service->importDocument(std::move(onProgress), requestFor(*target, std::move(filePath), std::nullopt, std::move(stop)));
   DocumentImportResult result = co_await std::move(import);
   // New media rows move the media revision by themselves; the media views read again.
   openImported(*target, result);

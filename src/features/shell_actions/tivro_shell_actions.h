@@ -75,12 +75,15 @@ class TivroShellActions {
       std::optional<WorkflowCollectionRef> target);
   QCoro::Task<std::optional<TextImportPreview>> prepareUpcomingTextImportFromFile(std::optional<WorkflowCollectionRef> target,
                                                                                  QString filePath);
-  // Import, then open the result within the target.
+  // Import, then open the result within the target. A stopped `stop` ends the import with
+  // nothing of it kept.
   QCoro::Task<std::optional<DocumentImportResult>> importUpcomingPreparedText(std::optional<WorkflowCollectionRef> target,
                                                                               DocumentImportProgressCallback onProgress,
-                                                                              TextImportPreview preview, QString title);
+                                                                              TextImportPreview preview, QString title,
+                                                                              WorkerStop stop = {});
   QCoro::Task<std::optional<DocumentImportResult>> importUpcomingDocumentFromFile(
-      std::optional<WorkflowCollectionRef> target, DocumentImportProgressCallback onProgress, QString filePath);
+      std::optional<WorkflowCollectionRef> target, DocumentImportProgressCallback onProgress, QString filePath,
+      WorkerStop stop = {});
 
   // Appends the clipboard's lyrics to the open presentation's deck, with song sections for their
   // headers. The number of slides added; none when no presentation with a deck is open.

@@ -1,14 +1,16 @@
 #pragma once
-// Long work on the thread pool stops when the program closes. The close calls
+// Long work stops when the program closes or its operator cancels it. The close calls
 // `WorkerStop::stopAll()`; a job takes a WorkerStop when it is made, on the thread that starts
 // it, and calls `throwIfStopped()` between its items: OperationCancelled once a close came after
-// it was made. The pool then empties at once, so the process ends without waiting out work whose
-// result nobody will read. Jobs made after a close run as usual.
+// it was made, or once `stop()` was called on it or a copy (a Cancel). The pool then empties at
+// once, so the process ends without waiting out work whose result nobody will read. Jobs made
+// after a close run as usual.
 //
 //   const auto build = [texts, stop = WorkerStop()] { for (...) { stop.throwIfStopped(); ... } };
 #include <QtGlobal>
 
 #include <atomic>
+#include <memory>
 
 #include "platform/async/errors.h"
 
@@ -16,12 +18,17 @@ namespace tivro {
 
 class WorkerStop {
  public:
-  WorkerStop() : generation_(generation().load(std::memory_order_acquire)) {}
+  WorkerStop()
+      : generation_(generation().load(std::memory_order_acquire)), cancelled_(std::make_shared<std::atomic<bool>>(false)) {}
 
-  bool stopped() const { return generation().load(std::memory_order_acquire) != generation_; }
+  bool stopped() const {
+    return cancelled_->load(std::memory_order_acquire) || generation().load(std::memory_order_acquire) != generation_;
+  }
   void throwIfStopped() const {
     if (stopped()) throw OperationCancelled();
   }
+  // Stops this job (and every copy of this WorkerStop), not others.
+  void stop() const { cancelled_->store(true, std::memory_order_release); }
 
   // Every WorkerStop made so far is stopped.
   static void stopAll() { generation().fetch_add(1, std::memory_order_acq_rel); }
@@ -33,6 +40,7 @@ class WorkerStop {
   }
 
   quint64 generation_;
+  std::shared_ptr<std::atomic<bool>> cancelled_;
 };
 
 }  // namespace tivro

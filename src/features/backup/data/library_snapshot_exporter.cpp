@@ -9,6 +9,7 @@
 #include "features/library_scope/models/library_record.h"
 #include "platform/async/errors.h"
 #include "platform/async/shared_task.h"
+#include "platform/async/worker_stop.h"
 #include "platform/async/worker_task.h"
 #include "shared/database/tivro_database.h"
 
@@ -94,8 +95,11 @@ QCoro::Task<WorkspaceRead> readWorkspace(SqlExecutor tx, TivroDatabase* db, QStr
   };
   WorkspaceRead read;
   const SqlParams params{workspaceId};
-  // Rows become JSON on a worker: a large library has tens of thousands of them.
+  // Rows become JSON on a worker: a large library has tens of thousands of them. A close stops
+  // it between tables.
+  const WorkerStop stop;
   for (const QString& sql : statements) {
+    stop.throwIfStopped();
     SqlResult selected = co_await tx.select(sql, params);
     const auto result = std::make_shared<const SqlResult>(std::move(selected));
     const auto convert = [result] { return rowObjects(*result, {u"workspace_id"_s}); };
@@ -241,9 +245,12 @@ QCoro::Task<ExportedSnapshot> exportWorkspace(std::shared_ptr<TivroDatabase> db,
   // UI thread would stall it.
   auto bundles = std::make_shared<std::vector<Json>>();
   for (Translation& t : translations) bundles->push_back(std::move(t.bundle));
-  const auto encodeTranslations = [bundles] {
+  const auto encodeTranslations = [bundles, stop = WorkerStop()] {
     std::vector<GzipBlob> out;
-    for (const Json& bundle : *bundles) out.push_back(gzipAndHash(bundle));
+    for (const Json& bundle : *bundles) {
+      stop.throwIfStopped();  // a close: nothing is sent of this backup
+      out.push_back(gzipAndHash(bundle));
+    }
     return out;
   };
   const std::vector<GzipBlob> encoded = co_await onWorker(encodeTranslations);

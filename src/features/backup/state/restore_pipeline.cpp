@@ -13,6 +13,7 @@
 #include "features/library_scope/models/library_record.h"
 #include "features/library_scope/state/library_registry_controller.h"
 #include "features/media/services/media_storage.h"
+#include "platform/async/worker_stop.h"
 #include "platform/async/worker_task.h"
 #include "platform/log/log.h"
 #include "shared/database/tivro_database.h"
@@ -76,28 +77,33 @@ QCoro::Task<> RestoreController::restoreHeld(Into into) {
   const auto stopIfGone = [&alive] {
     if (!*alive) throw RestoreStopNow{};
   };
+  // A close stops it before the write, or within it (the write then goes back whole).
+  const WorkerStop closing;
+  const auto stopIfGoneOrClosing = [&alive, closing] {
+    if (!*alive || closing.stopped()) throw RestoreStopNow{};
+  };
   const std::shared_ptr<TivroDatabase> db = database_;
   const std::shared_ptr<MediaHashCache> hashes = ref_->read(mediaHashCacheProvider);
   if (!db || !hashes) throw RestoreFailedNow{std::nullopt, u"the library database is not open"_s};
   // The queue, the lists and the translations due that the restore replaces must have been read.
   co_await ended(queueLoaded_);
   co_await ended(dueLoaded_);
-  stopIfGone();
+  stopIfGoneOrClosing();
   requireListsRead();
   const std::shared_ptr<MediaStorageService> storage = ref_->read(mediaStorageServiceProvider);
   const MediaPathPlanner planner = co_await MediaPathPlanner::forStorage(storage);
-  stopIfGone();
+  stopIfGoneOrClosing();
   QSet<QString> blobIds;
   for (auto it = detail.mediaSizes.constBegin(); it != detail.mediaSizes.constEnd(); ++it) blobIds.insert(it.key());
 
   if (into.prepare) co_await into.prepare();
-  stopIfGone();
+  stopIfGoneOrClosing();
   if (onAir()) throw RestoreOnAirNow{};
 
   const std::shared_ptr<BackupApiClient> client = ref_->read(backupApiClientProvider);
   BackupResult<QByteArray> textResult = co_await client->downloadBytes(detail.textBlobHash);
   const QByteArray bytes = ok(std::move(textResult));
-  stopIfGone();
+  stopIfGoneOrClosing();
   std::shared_ptr<const LibrarySnapshot> snapshot;
   try {
     const auto decode = [bytes] { return std::make_shared<const LibrarySnapshot>(LibrarySnapshot::decode(bytes)); };
@@ -105,11 +111,11 @@ QCoro::Task<> RestoreController::restoreHeld(Into into) {
   } catch (const std::exception& e) {
     throw RestoreFailedNow{std::nullopt, u"the cloud copy cannot be read: "_s + QString::fromUtf8(e.what())};
   }
-  stopIfGone();
+  stopIfGoneOrClosing();
   const Plan planned = co_await plan(snapshot, workspaceId, planner, detail);
-  stopIfGone();
+  stopIfGoneOrClosing();
   co_await ended(queueLoaded_);
-  stopIfGone();
+  stopIfGoneOrClosing();
 
   bool queueReplaced = false;
   std::vector<DownloadEntry> previousEntries;
@@ -144,8 +150,8 @@ QCoro::Task<> RestoreController::restoreHeld(Into into) {
     addedTranslations = co_await addDue(into.organizationId, workspaceId, snapshot->translations);
     co_await writeQueue();
   };
-  args.check = [this, alive, &heldAtVerify, &engine, workspaceId] {
-    if (!*alive) throw RestoreStopNow{};
+  args.check = [this, alive, closing, &heldAtVerify, &engine, workspaceId] {
+    if (!*alive || closing.stopped()) throw RestoreStopNow{};
     if (onAir()) throw RestoreOnAirNow{};
     if (heldAtVerify && engine.heldChanges(workspaceId) != *heldAtVerify) throw RestoreStopNow{};
   };

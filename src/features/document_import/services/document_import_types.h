@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "features/content/models/content_models.h"
+#include "platform/async/worker_stop.h"
 
 namespace tivro {
 
@@ -68,7 +69,13 @@ struct DocumentImportRequest {
   std::optional<QString> libraryId{};   // none or blank: the workspace's default library
   std::optional<QString> playlistId{};  // none or blank: not added to a playlist
   std::optional<QString> title{};       // none or blank: from the file name
-  bool operator==(const DocumentImportRequest&) const = default;
+  // A Cancel or a close stops the import at its next step and it leaves nothing behind; not
+  // part of what is asked for, so requests compare without it.
+  WorkerStop stop{};
+  bool operator==(const DocumentImportRequest& other) const {
+    return filePath == other.filePath && libraryId == other.libraryId && playlistId == other.playlistId &&
+           title == other.title;
+  }
 };
 
 struct DocumentImportResult {

@@ -22,6 +22,14 @@ void report(const DocumentImportProgressCallback& onProgress, DocumentImportStag
 
 QString pageCountText(int current, int total) { return QString::number(current) + QStringLiteral(" of ") + QString::number(total); }
 
+void removeMediaFiles(const QList<MediaItemRecord>& records) {
+  for (const MediaItemRecord& record : records) {
+    if (!record.filePath.isEmpty() && QFileInfo::exists(record.filePath)) QFile::remove(record.filePath);
+    const QString thumbnail = record.thumbnailPath.value_or(QString()).trimmed();
+    if (!thumbnail.isEmpty() && QFileInfo::exists(thumbnail)) QFile::remove(thumbnail);
+  }
+}
+
 }  // namespace
 
 DocumentImportSourceType DocumentSlideImportService::detectSourceType(const QString& path) {
@@ -51,11 +59,7 @@ QCoro::Task<> DocumentSlideImporter::rollbackImportedMedia(std::shared_ptr<Tivro
   const std::optional<QString> workspace = workspaceId.isEmpty() ? std::nullopt : std::optional<QString>(workspaceId);
   QCoro::Task<qint64> deleting = database->deleteMediaItemsByKeys(keys, workspace);
   co_await std::move(deleting);
-  for (const MediaItemRecord& record : records) {
-    if (!record.filePath.isEmpty() && QFileInfo::exists(record.filePath)) QFile::remove(record.filePath);
-    const QString thumbnail = record.thumbnailPath.value_or(QString()).trimmed();
-    if (!thumbnail.isEmpty() && QFileInfo::exists(thumbnail)) QFile::remove(thumbnail);
-  }
+  removeMediaFiles(records);
 }
 
 QCoro::Task<DocumentImportResult> DocumentSlideImporter::importDocument(DocumentImportProgressCallback onProgress,
@@ -75,11 +79,15 @@ QCoro::Task<DocumentImportResult> DocumentSlideImporter::importDocument(Document
   QTemporaryDir work(QDir::tempPath() + QStringLiteral("/tivro_document_import_XXXXXX"));
   if (!work.isValid()) throw std::runtime_error(("Could not create a working folder: " + work.errorString()).toStdString());
   QList<MediaItemRecord> imported;
+  // Page copies that have no row yet: they go without the database, which a close may have
+  // shut by the time a stopped import rolls back.
+  QList<MediaItemRecord> copied;
   std::exception_ptr failure;
   DocumentImportResult result;
   try {
     report(onProgress, DocumentImportStage::preparing, QStringLiteral("Preparing import…"));
-    const auto stopped = [owner] { return owner.expired(); };
+    // A Cancel, a close or the service going: the import ends at its next page or picture.
+    const auto stopped = [owner, stop = request.stop] { return owner.expired() || stop.stopped(); };
     if (type == DocumentImportSourceType::pptx) {
       QCoro::Task<DocumentImportResult> importing =
           importPptx(d, imported, onProgress, work.filePath(QStringLiteral("pictures")), request, path, stopped);
@@ -120,11 +128,12 @@ QCoro::Task<DocumentImportResult> DocumentSlideImporter::importDocument(Document
                                  .reuseExistingBySourcePath = false};
       QCoro::Task<PreparedMediaImport> copying = d.media->prepareNewImport(page.filePath, options);
       prepared << co_await std::move(copying);
-      imported << prepared.back().record;  // its copy goes again should the import fail
+      copied << prepared.back().record;  // its copy goes again should the import fail
     }
     if (stopped()) throw OperationCancelled();
     QCoro::Task<QList<MediaItemRecord>> recording = d.media->recordPrepared(prepared);
     imported = co_await std::move(recording);
+    copied.clear();
 
     report(onProgress, DocumentImportStage::creatingPresentation, QStringLiteral("Creating presentation…"));
     QCoro::Task<DocumentImportResult> creating = d.creator->create(imported, request);
@@ -135,6 +144,7 @@ QCoro::Task<DocumentImportResult> DocumentSlideImporter::importDocument(Document
     failure = std::current_exception();
   }
   if (failure) {
+    removeMediaFiles(copied);
     QCoro::Task<> undoing = rollbackImportedMedia(d.database, d.media->workspaceId(), imported);
     co_await std::move(undoing);
     try {

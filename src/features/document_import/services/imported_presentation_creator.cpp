@@ -123,8 +123,8 @@ QCoro::Task<DocumentImportResult> ImportedPresentationCreator::createTextSlides(
     QList<Slide> slides;
     QStringList report;
   };
-  // A close stops it between slides: nothing is written yet.
-  const auto build = [slideTexts, stop = WorkerStop()] {
+  // A close or a Cancel stops it between slides: nothing is written yet.
+  const auto build = [slideTexts, stop = request.stop] {
     const ReadableSlideTexts readable = splitIntoReadableSlides(slideTexts, stop);
     Built built{{}, readableSplitReport(readable)};
     built.slides.reserve(readable.texts.size());
@@ -149,7 +149,8 @@ namespace {
 // The presentation, its deck and its playlist entry, all through `writers` (one transaction).
 QCoro::Task<DocumentImportResult> writeImportedPresentation(PresentationWriters writers, NewPresentation fresh,
                                                             std::optional<QString> playlistId, int pictureCount,
-                                                            std::shared_ptr<QList<Slide>> slides) {
+                                                            std::shared_ptr<QList<Slide>> slides, WorkerStop stop) {
+  stop.throwIfStopped();
   QCoro::Task<ContentPresentation> making = writers.presentations->createPresentation(fresh);
   const ContentPresentation presentation = co_await std::move(making);
   const qsizetype slideCount = slides->size();
@@ -159,6 +160,8 @@ QCoro::Task<DocumentImportResult> writeImportedPresentation(PresentationWriters 
     QCoro::Task<> writing = writers.slides->upsertDeck(deck);
     co_await std::move(writing);
   }
+  // Stopped while the deck was written: the transaction goes back whole.
+  stop.throwIfStopped();
   // The write's own holds are gone with it; freeing tens of thousands of slides here would
   // hold up the window's thread.
   dropOnWorker(std::exchange(deck.slides, {}));
@@ -196,8 +199,8 @@ QCoro::Task<DocumentImportResult> ImportedPresentationCreator::createSlides(int 
   // Shared, not copied: the one list of slides goes into the one deck.
   auto held = std::make_shared<QList<Slide>>(std::move(slides));
   const std::function<QCoro::Task<DocumentImportResult>(PresentationWriters)> write =
-      [fresh, playlistId, pictureCount, held](PresentationWriters writers) {
-        return writeImportedPresentation(std::move(writers), fresh, playlistId, pictureCount, held);
+      [fresh, playlistId, pictureCount, held, stop = request.stop](PresentationWriters writers) {
+        return writeImportedPresentation(std::move(writers), fresh, playlistId, pictureCount, held, stop);
       };
   QCoro::Task<DocumentImportResult> writing = inOneTransaction(writers, write);
   co_return co_await std::move(writing);

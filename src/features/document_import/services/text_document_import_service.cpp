@@ -100,7 +100,8 @@ QCoro::Task<DocumentImportResult> TextDocumentImporter::importParsedSlides(Docum
     DocumentImportRequest resolved{.filePath = request.filePath,
                                    .libraryId = request.libraryId,
                                    .playlistId = request.playlistId,
-                                   .title = resolveImportTitle(request, title)};
+                                   .title = resolveImportTitle(request, title),
+                                   .stop = request.stop};
     QCoro::Task<DocumentImportResult> creating = creator->createTextSlides(resolved, slideTexts);
     DocumentImportResult result = co_await std::move(creating);
     if (onProgress)

@@ -270,18 +270,30 @@ QString importPercentText(const DocumentImportProgress& progress) {
   return fraction ? QString::number(std::lround(*fraction * 100)) + u'%' : QString();
 }
 
-QWidget* makeImportProgressDialog(ImportProgressValue* progress) {
+QWidget* makeImportProgressDialog(ImportProgressValue* progress, std::function<void()> onCancel) {
+  QList<QWidget*> actions;
+  if (onCancel) {
+    auto* cancel = new Za4Button(QStringLiteral("Cancel"), Za4ButtonKind::gray);
+    cancel->setObjectName(QStringLiteral("za4-import-progress-cancel"));
+    QPointer<Za4Button> pressed = cancel;
+    cancel->setOnTap([pressed, onCancel = std::move(onCancel)] {
+      if (!pressed || !pressed->isEnabled()) return;
+      pressed->setEnabled(false);  // the import winds down; the card goes when it has
+      onCancel();
+    });
+    actions << cancel;
+  }
   auto* card = new Za4AlertDialog({.title = QStringLiteral("Importing slides"),
                                    .message = QStringLiteral("This can take a moment for large files."),
                                    .icon = TivroIcons::info,
                                    .maxWidth = 440},
-                                  new ImportProgressBody(progress), {});
+                                  new ImportProgressBody(progress), actions);
   card->setObjectName(QStringLiteral("za4-import-progress"));
   return card;
 }
 
-Za4Route* showZa4ImportProgress(QWidget* context, ImportProgressValue* progress) {
-  return za4OpenDialog(context, makeImportProgressDialog(progress), {.barrierDismissible = false});
+Za4Route* showZa4ImportProgress(QWidget* context, ImportProgressValue* progress, std::function<void()> onCancel) {
+  return za4OpenDialog(context, makeImportProgressDialog(progress, std::move(onCancel)), {.barrierDismissible = false});
 }
 
 QString slideCountText(int count) { return countOf(count, QStringLiteral("slide")); }

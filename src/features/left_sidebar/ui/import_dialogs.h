@@ -42,10 +42,11 @@ std::optional<double> importFraction(const DocumentImportProgress& progress);
 // "75%", or empty without a fraction.
 QString importPercentText(const DocumentImportProgress& progress);
 
-// The "Importing slides" card over `progress`; Esc and clicks outside do not close it.
-QWidget* makeImportProgressDialog(ImportProgressValue* progress);
+// The "Importing slides" card over `progress`; Esc and clicks outside do not close it. With
+// `onCancel` it has a Cancel, pressed once: the flow stops the import and closes the card.
+QWidget* makeImportProgressDialog(ImportProgressValue* progress, std::function<void()> onCancel = {});
 // Opens it and returns its route at once: the caller closes it by that handle.
-Za4Route* showZa4ImportProgress(QWidget* context, ImportProgressValue* progress);
+Za4Route* showZa4ImportProgress(QWidget* context, ImportProgressValue* progress, std::function<void()> onCancel = {});
 
 // "1 slide" / "N slides".
 QString slideCountText(int count);

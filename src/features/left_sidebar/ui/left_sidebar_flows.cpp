@@ -62,9 +62,10 @@ QCoro::Task<> TivroLeftSidebar::importText(QPointer<TivroLeftSidebar> self, Left
   if (!title || !self) co_return;
   const TextImportPreview chosen = *preview;
   const QString chosenTitle = *title;
-  QCoro::Task<> running = runImportTask(self, [sa, build, chosen, chosenTitle](DocumentImportProgressCallback onProgress) {
-    return sa->importUpcomingPreparedText(build.target(), std::move(onProgress), chosen, chosenTitle);
-  });
+  QCoro::Task<> running =
+      runImportTask(self, [sa, build, chosen, chosenTitle](DocumentImportProgressCallback onProgress, WorkerStop stop) {
+        return sa->importUpcomingPreparedText(build.target(), std::move(onProgress), chosen, chosenTitle, std::move(stop));
+      });
   co_await std::move(running);
 }
 
@@ -85,8 +86,8 @@ QCoro::Task<> TivroLeftSidebar::importDocument(QPointer<TivroLeftSidebar> self, 
   }
   if (!self || !path) co_return;
   const QString chosen = *path;
-  QCoro::Task<> running = runImportTask(self, [sa, build, chosen](DocumentImportProgressCallback onProgress) {
-    return sa->importUpcomingDocumentFromFile(build.target(), std::move(onProgress), chosen);
+  QCoro::Task<> running = runImportTask(self, [sa, build, chosen](DocumentImportProgressCallback onProgress, WorkerStop stop) {
+    return sa->importUpcomingDocumentFromFile(build.target(), std::move(onProgress), chosen, std::move(stop));
   });
   co_await std::move(running);
 }
@@ -94,8 +95,9 @@ QCoro::Task<> TivroLeftSidebar::importDocument(QPointer<TivroLeftSidebar> self, 
 QCoro::Task<> TivroLeftSidebar::runImportTask(QPointer<TivroLeftSidebar> self, ImportWork work) {
   auto progress = std::make_unique<ImportProgressValue>(DocumentImportProgress{
       .stage = DocumentImportStage::preparing, .message = QStringLiteral("Preparing import…")});
+  const WorkerStop stop;
   // The flow closes its own dialog by this handle, whatever was opened above it meanwhile.
-  QPointer<Za4Route> dialog = self ? showZa4ImportProgress(self, progress.get()) : nullptr;
+  QPointer<Za4Route> dialog = self ? showZa4ImportProgress(self, progress.get(), [stop] { stop.stop(); }) : nullptr;
   co_await QCoro::sleepFor(std::chrono::milliseconds(0));  // let the dialog show before the work starts
 
   std::optional<DocumentImportResult> result;
@@ -103,9 +105,11 @@ QCoro::Task<> TivroLeftSidebar::runImportTask(QPointer<TivroLeftSidebar> self, I
   try {
     QPointer<ImportProgressValue> holder = progress.get();
     QCoro::Task<std::optional<DocumentImportResult>> running =
-        work([holder](const DocumentImportProgress& value) {
-          if (holder) holder->setValue(value);
-        });
+        work(
+            [holder](const DocumentImportProgress& value) {
+              if (holder) holder->setValue(value);
+            },
+            stop);
     result = co_await std::move(running);
   } catch (const std::exception& e) {
     failure = failureText(e);
@@ -115,6 +119,9 @@ QCoro::Task<> TivroLeftSidebar::runImportTask(QPointer<TivroLeftSidebar> self, I
   if (dialog) dialog->pop();
   progress.reset();
   if (!self) co_return;
+  // Cancelled: the import is gone whole, and there is nothing to tell. (One that ended before
+  // the Cancel reached it is reported as usual.)
+  if (failure && stop.stopped()) co_return;
   if (failure) {
     QCoro::Task<> telling = showImportFailure(self, *failure);
     co_await std::move(telling);

@@ -39,7 +39,9 @@ LeftSidebarBuild readLeftSidebarBuild(ProviderContainer& container);
 // True when a path picked for slides as pictures is a PowerPoint file ("deck.PPTX" too).
 bool isPowerPointPath(const QString& path);
 
-using ImportWork = std::function<QCoro::Task<std::optional<DocumentImportResult>>(DocumentImportProgressCallback)>;
+// The work stops, leaving nothing behind, once its WorkerStop is stopped (the card's Cancel).
+using ImportWork =
+    std::function<QCoro::Task<std::optional<DocumentImportResult>>(DocumentImportProgressCallback, WorkerStop)>;
 
 class TivroLeftSidebar : public QWidget {
   Q_OBJECT
@@ -55,7 +57,8 @@ class TivroLeftSidebar : public QWidget {
   // The import flows; the callbacks start them without waiting.
   static QCoro::Task<> importText(QPointer<TivroLeftSidebar> self, LeftSidebarBuild build, bool fromClipboard);
   static QCoro::Task<> importDocument(QPointer<TivroLeftSidebar> self, LeftSidebarBuild build, bool asPictures);
-  // Shows the progress dialog while `work` runs, then its failure or report.
+  // Shows the progress dialog while `work` runs, then its failure or report; after a Cancel
+  // neither.
   static QCoro::Task<> runImportTask(QPointer<TivroLeftSidebar> self, ImportWork work);
 
  private:

@@ -6,6 +6,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include "features/account/state/current_workspace_scope.h"
+#include "platform/async/worker_stop.h"
 #include "features/media/services/media_storage.h"
 #include "features/media/services/video_thumbnail_service.h"
 #include "features/media_library/state/media_activity_state.h"
@@ -139,7 +140,10 @@ QCoro::Task<> PpImportController::start(PpImportPlan plan) {
     const SqlContentRepository content(db, target);
     if (!alive) co_return;
     const QSet<QString> inUse = ref_.read(ppInUseIdsProvider)();
-    const std::function<bool()> isCancelled = [this, alive] { return alive && cancelRequested_; };
+    // A close stops it too, at the next presentation or playlist.
+    const std::function<bool()> isCancelled = [this, alive, stop = WorkerStop()] {
+      return alive && (cancelRequested_ || stop.stopped());
+    };
     QCoro::Task<PpTextImportResult> writing = writePpTextImport(plan, content, inUse, isCancelled, presets, slides);
     const PpTextImportResult text = co_await std::move(writing);
     if (!alive) co_return;
@@ -193,7 +197,9 @@ QCoro::Task<std::optional<PpMediaResult>> PpImportController::copyMedia(std::sha
     dependencies.thumbnailGenerator = [thumbnails](QString path) { return thumbnails->ensureThumbnailForVideo(path); };
     dependencies.videoMetadataProbe = ref_.read(videoMetadataProbeProvider);
     const auto service = std::make_shared<MediaImportService>(std::move(dependencies));
-    const std::function<bool()> isCancelled = [this, alive] { return alive && cancelRequested_; };
+    const std::function<bool()> isCancelled = [this, alive, stop = WorkerStop()] {
+      return alive && (cancelRequested_ || stop.stopped());
+    };
     const PpMediaProgress progress = [this, alive](int done, int total, const QString& current) {
       if (alive) setState({PpImportCopyingMedia{done, total, current}});
     };
