@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "features/projection/services/vovazovor_scene_builder.h"
+#include "scene/builders/vovazovor_scene_builder.h"
 #include "features/slides/text/slide_design_space.h"
 #include "features/slides/text/slide_text_layout.h"
 #include "features/slides/ui/canvas/slide_canvas.h"
