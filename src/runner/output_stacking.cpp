@@ -4,13 +4,14 @@
 #include <QKeyEvent>
 #include <QWindow>
 
+#include "platform/os/output_window_flags.h"
 #include "runner/main_window.h"
 
 namespace tivro::runner {
 namespace {
 
 // An output window's own flags, kept while it stands on the main window's display.
-constexpr char kOwnFlags[] = "tivroOutputFlags";
+constexpr const char* kOwnFlags = kOutputOwnFlags;
 // The flags stacking last gave it: others are the window's own, set since by its owner.
 constexpr char kStackedFlags[] = "tivroStackedFlags";
 // It stood on the main window's display when last looked at.
@@ -76,6 +77,8 @@ Qt::WindowFlags stackedFlags(QWindow& window, bool besideControls) {
   const Qt::WindowFlags own(window.property(kOwnFlags).toInt());
   const Qt::WindowFlags wanted = besideControls ? besideTheControls(own) : own;
   window.setProperty(kStackedFlags, int(wanted));
+  // Held: the owner's flags set from now on are kept aside instead of remaking the window.
+  window.setProperty(kOutputHeldFlags, besideControls ? QVariant(int(wanted)) : QVariant());
   return wanted;
 }
 

@@ -1,6 +1,7 @@
 #include "runner/window_operations.h"
 
 #include "platform/os/display_id.h"
+#include "platform/os/output_window_flags.h"
 #include "runner/desktop_geometry.h"
 #include "runner/main_window.h"
 #include "runner/screens.h"
@@ -121,10 +122,13 @@ bool applyNonInteractiveStyle(QObject* window) {
   };
   if (auto* widget = qobject_cast<QWidget*>(window)) {
     widget->setAttribute(Qt::WA_ShowWithoutActivating);
+    QWindow* handle = widget->windowHandle();
+    if (handle && keepOwnFlagsWhileHeld(handle, projectorFlags(ownWindowFlags(*handle)))) return true;
     setWindowFlagsLive(widget, projectorFlags(widget->windowFlags()));
     return true;
   }
   if (auto* native = qobject_cast<QWindow*>(window)) {
+    if (keepOwnFlagsWhileHeld(native, projectorFlags(ownWindowFlags(*native)))) return true;
     native->setFlags(projectorFlags(native->flags()));
     return true;
   }

@@ -84,6 +84,24 @@ void XInput::doubleClick(QPoint global) {
   }
 }
 
+void XInput::drag(QPoint from, QPoint to, const std::function<bool()>& followed) {
+  moveTo(from);
+  XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+  XSync(display_, False);
+  constexpr int kSteps = 12;
+  for (int i = 1; i <= kSteps; ++i) {
+    moveTo(from + (to - from) * i / kSteps);
+    waitUntil(followed, std::chrono::milliseconds(i == kSteps ? 2000 : 150));
+  }
+  // Held at the end until the window has followed there, nudged so that a late grab still sees it.
+  for (int i = 0; i < 10 && !followed(); ++i) {
+    moveTo(to + QPoint(i % 2, 0));
+    waitUntil(followed, std::chrono::milliseconds(300));
+  }
+  XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+  XSync(display_, False);
+}
+
 void XInput::wheel(QPoint global, int notches) {
   moveTo(global);
   const unsigned button = notches > 0 ? 5 : 4;

@@ -31,6 +31,10 @@ class XInput {
   // The window manager's window switch: Alt held, Tab, then Alt let go once the window manager
   // shows its list (a release sent before it holds the keyboard leaves the list open).
   void switchWindow();
+  // The left button held at `from` and the pointer taken to `to` in steps, then let go: after each
+  // step it waits a moment for `followed` (a window manager that moves a window follows the
+  // pointer once it holds it).
+  void drag(QPoint from, QPoint to, const std::function<bool()>& followed);
   // Text typed key by key (letters, digits, space, "/", ".", "_", "-").
   void type(const QString& text);
 

@@ -1,4 +1,5 @@
 #include "features/account/state/current_workspace_scope.h"
+#include "features/library_sidebar/model/library_sidebar_model.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/shell/shell_inputs.h"
@@ -42,9 +43,11 @@ TEST(OnAirValues, LabelsElapsedOutputsAndClock) {
   verse.subtitle = QStringLiteral("Slide 3");
   EXPECT_EQ(onAirLabels(8, verse, 3, QStringLiteral("Amazing Grace"), std::nullopt),
             (OnAirLabels{"Amazing Grace", "Verse 2 · slide 3 of 8"}));
-  // Not of the open presentation: the frame speaks for itself.
+  // Of a presentation that is not the open one: its name, and the frame says which slide.
   EXPECT_EQ(onAirLabels(8, verse, std::nullopt, QStringLiteral("Amazing Grace"), std::nullopt),
-            (OnAirLabels{"Verse 2", "Slide 3"}));
+            (OnAirLabels{"Amazing Grace", "Verse 2 · Slide 3"}));
+  // Of no presentation known: the frame speaks for itself.
+  EXPECT_EQ(onAirLabels(8, verse, std::nullopt, QString(), std::nullopt), (OnAirLabels{"Verse 2", "Slide 3"}));
   EXPECT_EQ(onAirLabels(0, std::nullopt, std::nullopt, QString(), std::nullopt), (OnAirLabels{"On air", ""}));
   const OnAirVideoInfo quarter{.durationMs = 200000, .progress = 0.25};
   EXPECT_EQ(onAirLabels(8, verse, 3, QStringLiteral("Clip"), quarter).subtitle, "Video slide · 00:50 / 03:20");
@@ -193,6 +196,40 @@ TEST(OnAirStrip, ShownWhileASlideIsLiveAndReportsItsInsetOnce) {
   drainEvents();
   EXPECT_FALSE(strip->onAir());
   EXPECT_EQ(insets->back(), 0);
+}
+
+// The caption names the presentation the live slide comes from, not the one opened since.
+TEST(OnAirStrip, NamesTheLivePresentationWhicheverIsOpen) {
+  const QList<ContentPresentation> library{{.id = "grace", .deckId = "d1", .title = "Amazing Grace"},
+                                           {.id = "notices", .deckId = "d2", .title = "Notices"}};
+  test::ShellRig rig({za4LibrarySearchSourceProvider.overrideWithValue(library)});
+  auto* strip = new Za4OnAirStrip(*rig.container, rig.host.get());
+  rig.host->show();
+  auto& workflow = rig.container->read(serviceWorkflowProvider.controller());
+  const auto open = [&](const ContentPresentation& p) {
+    workflow.openPresentation(std::nullopt, std::nullopt,
+                              PresentationRef{.id = p.id, .deckId = p.deckId, .title = p.title,
+                                              .kind = PresentationKind::presentation});
+  };
+  open(library[0]);
+  PresentationFrame frame;
+  frame.title = QStringLiteral("Verse 1");
+  frame.subtitle = QStringLiteral("Slide 1");
+  frame.slideId = QStringLiteral("s1");
+  frame.presentationId = QStringLiteral("grace");
+  frame.deckId = QStringLiteral("d1");
+  rig.container->read(presentationRuntimeProvider.controller()).setLiveFrame(frame, frame.slideId);
+  drainEvents();
+  ASSERT_TRUE(strip->onAir());
+  EXPECT_EQ(strip->labels().title, "Amazing Grace");
+
+  open(library[1]);
+  drainEvents();
+  EXPECT_EQ(strip->labels(), (OnAirLabels{"Amazing Grace", QString::fromUtf8("Verse 1 \u00B7 Slide 1")}));
+
+  workflow.closePresentation();
+  drainEvents();
+  EXPECT_EQ(strip->labels().title, "Amazing Grace");
 }
 
 TEST(OnAirStrip, AVideoSlideSaysHowLongItRuns) {

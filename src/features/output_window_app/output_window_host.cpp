@@ -2,9 +2,11 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 #include <cmath>
 
 #include "features/output_management/services/display_enumerator.h"
+#include "platform/os/output_window_flags.h"
 #include "platform/os/window_handles.h"
 
 namespace tivro {
@@ -53,7 +55,14 @@ std::optional<qint64> WidgetOutputWindowHost::nativeHandle() const {
 double WidgetOutputWindowHost::devicePixelRatio() const { return window_ ? window_->devicePixelRatioF() : 1.0; }
 
 void WidgetOutputWindowHost::setFlag(Qt::WindowType flag, bool on) {
-  if (!window_ || window_->windowFlags().testFlag(flag) == on) return;
+  if (!window_) return;
+  // Beside the controls the window keeps the flags it has there; ours wait until it leaves.
+  if (QWindow* handle = window_->windowHandle()) {
+    Qt::WindowFlags own = ownWindowFlags(*handle);
+    own.setFlag(flag, on);
+    if (keepOwnFlagsWhileHeld(handle, own)) return;
+  }
+  if (window_->windowFlags().testFlag(flag) == on) return;
   // Changing flags re-creates a shown window hidden; show it again as it was.
   const bool visible = window_->isVisible();
   window_->setWindowFlag(flag, on);

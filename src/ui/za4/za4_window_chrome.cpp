@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScreen>
 #include <QWindow>
 
 #include "ui/za4/motion/za4_state_box.h"
@@ -84,7 +85,21 @@ void Za4WindowDragArea::mouseMoveEvent(QMouseEvent* e) {
   if (!pressAt_ || !(e->buttons() & Qt::LeftButton)) return e->ignore();
   if ((e->position().toPoint() - *pressAt_).manhattanLength() < QApplication::startDragDistance()) return;
   pressAt_.reset();
-  Za4WindowService::of(this)->startMove(topLevel(this));
+  Za4WindowService* service = Za4WindowService::of(this);
+  QWidget* window = topLevel(this);
+  if (window && service->isMaximized(window)) {
+    // A window manager moves no maximised window: it is restored first, under the pointer at the
+    // same place along its title bar.
+    const QPoint inWindow = mapTo(window, e->position().toPoint());
+    const double along = window->width() > 0 ? double(inWindow.x()) / window->width() : 0.5;
+    QSize normal = window->normalGeometry().size();
+    const QRect free = window->screen() ? window->screen()->availableGeometry() : window->geometry();
+    if (normal.isEmpty() || normal.width() >= free.width()) normal = free.size() * 2 / 3;
+    const QPoint global = e->globalPosition().toPoint();
+    service->restore(window);
+    window->setGeometry(QRect(QPoint(global.x() - int(along * normal.width()), global.y() - inWindow.y()), normal));
+  }
+  service->startMove(window);
 }
 
 void Za4WindowDragArea::mouseReleaseEvent(QMouseEvent* e) {

@@ -1,5 +1,6 @@
 #include "features/shell/ui/za4_on_air_strip.h"
 
+#include "features/library_sidebar/model/library_sidebar_model.h"
 #include "features/live_inputs/active_song_providers.h"
 #include "features/outputs_panel/models/outputs_panel_data.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
@@ -65,6 +66,13 @@ OnAirLabels onAirLabels(qsizetype slotCount, const std::optional<PresentationFra
     return {title, parts.join(QStringLiteral(" · "))};
   }
   const QString subtitle = !videoLine.isEmpty() ? videoLine : frame ? frame->subtitle.trimmed() : QString();
+  if (!title.isEmpty()) {
+    // Where it stands is unknown (a presentation other than the open one): the frame says which slide.
+    QStringList parts;
+    if (!frameTitle.isEmpty()) parts << frameTitle;
+    if (!subtitle.isEmpty()) parts << subtitle;
+    return {title, parts.join(QStringLiteral(" · "))};
+  }
   return {frameTitle.isEmpty() ? QStringLiteral("On air") : frameTitle, subtitle};
 }
 
@@ -88,6 +96,7 @@ Za4OnAirStrip::Za4OnAirStrip(ProviderContainer& container, QWidget* parent)
   watches_.push_back(container.listen(presentationRuntimeProvider, changed));
   watches_.push_back(container.listen(productionRuntimeProvider.select(&ProductionRuntimeState::nowMs), changed));
   watches_.push_back(container.listen(serviceWorkflowProvider, changed));
+  watches_.push_back(container.listen(za4LibrarySearchSourceProvider, changed));
   watches_.push_back(container.listen(activeSongSlotsProvider, changed));
   watches_.push_back(container.listen(tivroManagedMediaProvider, changed));
   watches_.push_back(container.listen(za4OutputInspectorDataProvider.select(&Za4OutputInspectorData::audienceVideoProgress), changed));
@@ -113,6 +122,16 @@ void Za4OnAirStrip::syncInset(double inset) {
     if (!self || !self->isVisible() || self->lastInset_ != inset) return;
     if (auto report = self->container_.read(windowTopInsetProvider)) report(inset);
   });
+}
+
+// The name of the presentation the live slide comes from, whichever presentation is open now.
+QString Za4OnAirStrip::livePresentationTitle(const PresentationRef& open, const std::optional<PresentationFrame>& frame) const {
+  if (!frame || !frame->presentationId) return {};
+  if (open.kind != PresentationKind::none && *frame->presentationId == open.id) return open.title;
+  for (const ContentPresentation& presentation : container_.read(za4LibrarySearchSourceProvider)) {
+    if (presentation.id == *frame->presentationId) return presentation.title;
+  }
+  return {};
 }
 
 void Za4OnAirStrip::rebuild() {
@@ -143,7 +162,7 @@ void Za4OnAirStrip::rebuild() {
       video = OnAirVideoInfo{badges.durationMs, container_.read(za4OutputInspectorDataProvider).audienceVideoProgress};
     }
   }
-  labels_ = onAirLabels(cueSlots.size(), frame, position, open.title, video);
+  labels_ = onAirLabels(cueSlots.size(), frame, position, livePresentationTitle(open, frame), video);
   elapsed_ = formatOnAirElapsed(elapsed.value_or(0));
   outputs_ = onAirOutputsLabel(runtime.activeOutputSceneByChannel);
   bar_->setTitle(labels_.title);

@@ -3,6 +3,7 @@
 // where it is in the presentation (or how far its video has played), for how long the show has
 // been on air, and on which outputs. While shown it asks the window for a 24 px top inset.
 #include "features/presentation_runtime/models/presentation_runtime_state.h"
+#include "features/service_workflow/models/service_workflow_state.h"
 #include "features/slides/models/slide.h"
 #include "platform/state/state.h"
 
@@ -32,7 +33,7 @@ struct OnAirLabels {
   bool operator==(const OnAirLabels&) const = default;
 };
 
-// `position` is 1-based.
+// `position` is 1-based; `presentationTitle` names the live slide's presentation (empty when unknown).
 OnAirLabels onAirLabels(qsizetype slotCount, const std::optional<PresentationFrame>& frame, std::optional<qsizetype> position,
                         const QString& presentationTitle, const std::optional<OnAirVideoInfo>& video);
 // "hh:mm:ss", the hours growing past two digits.
@@ -63,6 +64,7 @@ class Za4OnAirStrip : public QWidget {
 
  private:
   void rebuild();
+  QString livePresentationTitle(const PresentationRef& open, const std::optional<PresentationFrame>& frame) const;
 
   ProviderContainer& container_;
   Za4OnAirBar* bar_;
