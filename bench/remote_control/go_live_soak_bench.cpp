@@ -12,34 +12,22 @@
 // 67.7 MB at the end; no growth per go-live on this road.
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QTcpSocket>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
-#include "../support/fixed_deck_reader.h"
-#include "features/account/services/secure_secret_store.h"
+#include "../support/remote_bench_show.h"
+#include "../support/resident_memory.h"
 #include "features/output_windows/ui/audience_scene_frame_renderer.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
-#include "features/remote_control/state/remote_control_host.h"
-#include "features/service_workflow/state/service_workflow_controller.h"
 #include "platform/os/memory_release.h"
-#include "state/settings/app_settings_store.h"
 
 using namespace tivro;
 
 namespace {
 
-class BenchSecrets final : public SecureSecretStore {
- public:
-  QCoro::Task<std::optional<QString>> read(QString) override { co_return std::nullopt; }
-  QCoro::Task<SecureSecretWriteResult> write(QString, QString) override {
-    co_return SecureSecretWriteResult{true, SecureStorageAvailability::available, std::nullopt};
-  }
-  QCoro::Task<> remove(QString) override { co_return; }
-  QCoro::Task<SecureStorageAvailability> availability() override { co_return SecureStorageAvailability::available; }
-};
+using bench::residentMb;
 
 // A lyric slide as a song's: four lines over a band.
 SlideDeck fortySlides() {
@@ -62,20 +50,6 @@ SlideDeck fortySlides() {
     deck.slides.push_back(slide);
   }
   return deck;
-}
-
-QCoro::Task<> switchOn(RemoteControlHostController* host, bool* on, QEventLoop* done) {
-  co_await host->setEnabled(true);
-  *on = true;
-  done->quit();
-}
-
-double residentMb() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-  return -1;
 }
 
 // One request on the kept-alive connection, answered before it returns; the status code.
@@ -106,35 +80,8 @@ void BM_GoLiveSoak(benchmark::State& state) {
   const int stepMs = qEnvironmentVariableIsSet("TIVRO_SOAK_STEP_MS") ? qEnvironmentVariableIntValue("TIVRO_SOAK_STEP_MS") : 2000;
   const double minutes = qEnvironmentVariableIsSet("TIVRO_SOAK_MINUTES") ? qEnvironmentVariable("TIVRO_SOAK_MINUTES").toDouble() : 30;
   const SlideDeck deck = fortySlides();
-  ProviderContainer container({
-      secureSecretStoreProvider.overrideWithValue(std::shared_ptr<SecureSecretStore>(std::make_shared<BenchSecrets>())),
-      appSettingsStoreProvider.overrideWithValue(std::shared_ptr<AppSettingsStore>(std::make_shared<InMemorySettingsStore>())),
-      deckReaderProvider.overrideWithValue(std::shared_ptr<DeckReader>(std::make_shared<bench::FixedDeckReader>(deck))),
-      openDeckProvider.overrideWith([deck](Ref&) { return std::optional<SlideDeck>(deck); }),
-      audienceSceneFrameRendererOverride(),
-      remoteControlServerBinderProvider.overrideWith([](Ref&) -> RemoteControlServerBinder {
-        return [](QHostAddress, quint16) -> QCoro::Task<std::shared_ptr<RemoteHttpServer>> {
-          auto server = std::make_shared<RemoteHttpServer>();
-          if (!server->listen(QHostAddress::LocalHost, 0)) throw std::runtime_error("no port");
-          co_return server;
-        };
-      }),
-      remoteControlNetworkInterfacesLoaderProvider.overrideWith([](Ref&) -> RemoteControlInterfacesLoader {
-        return []() -> QCoro::Task<QList<RemoteNetworkInterface>> { co_return QList<RemoteNetworkInterface>{}; };
-      }),
-  });
-  container.read(serviceWorkflowProvider.controller())
-      .openPresentation(std::nullopt, std::nullopt,
-                        PresentationRef{.id = "p", .deckId = "deck", .title = "Soak", .kind = PresentationKind::presentation});
-  auto& host = container.read(remoteControlHostProvider.controller());
-  {
-    QEventLoop wait;
-    QTimer::singleShot(15000, &wait, &QEventLoop::quit);
-    bool on = false;
-    switchOn(&host, &on, &wait);
-    if (!on) wait.exec();
-  }
-  if (!container.read(remoteControlHostProvider).port) {
+  ProviderContainer container(bench::remoteShowOverrides(deck, audienceSceneFrameRendererOverride()));
+  if (!bench::startRemoteShow(container, deck)) {
     state.SkipWithError("remote control did not start");
     return;
   }
@@ -170,7 +117,7 @@ void BM_GoLiveSoak(benchmark::State& state) {
       if (send(phone, live) != 200) ++failed;
       if (send(phone, picture) != 200) ++failed;
       ++steps;
-      if (steps == stepsPerMinute) firstMinute = residentMb();
+      if (firstMinute < 0 && clock.elapsed() >= 60000) firstMinute = residentMb();
       if (steps % std::max(1, stepsPerMinute / 4) == 0)
         std::fprintf(stderr, "[soak] %.1f min steps=%d rss_mb=%.1f\n", double(clock.elapsed()) / 60000, steps, residentMb());
       QEventLoop idle;

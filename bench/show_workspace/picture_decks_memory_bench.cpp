@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include "../support/resident_memory.h"
 #include "features/shell_state/workspace/workspace_view_data.h"
 #include "features/show_workspace/ui/za4_show_workspace.h"
 #include "platform/os/memory_release.h"
@@ -25,15 +26,10 @@
 namespace tivro {
 namespace {
 
+using bench::residentMb;
+
 constexpr int kDecks = 20, kSlidesPerDeck = 24;
 
-double residentMb() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-  return -1;
-}
 
 // A photo-like picture: a gradient and a few shapes, different for every slide.
 QString writePhoto(const QDir& dir, int deck, int slide) {
