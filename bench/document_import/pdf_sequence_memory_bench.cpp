@@ -16,8 +16,6 @@ using namespace tivro::bench;
 
 constexpr int kManuals[] = {17, 36, 59, 69, 169};
 
-double residentMb() { return double(procStatusKb("VmRSS:")) / 1024; }
-
 void BM_FivePdfManualsInTurn(benchmark::State& state) {
   QStringList pdfs;
   for (int pages : kManuals) pdfs << writeManualPdf(pages);

@@ -19,7 +19,7 @@
 #include <mutex>
 #include <optional>
 
-#include "../support/fixed_deck_reader.h"
+#include "../support/remote_bench_show.h"
 #include "../support/percentile.h"
 #include "../support/stall_probe.h"
 #include "features/account/services/secure_secret_store.h"
@@ -34,16 +34,6 @@ using namespace tivro;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class BenchSecrets final : public SecureSecretStore {
- public:
-  QCoro::Task<std::optional<QString>> read(QString) override { co_return std::nullopt; }
-  QCoro::Task<SecureSecretWriteResult> write(QString, QString) override {
-    co_return SecureSecretWriteResult{true, SecureStorageAvailability::available, std::nullopt};
-  }
-  QCoro::Task<> remove(QString) override { co_return; }
-  QCoro::Task<SecureStorageAvailability> availability() override { co_return SecureStorageAvailability::available; }
-};
 
 class NoRenderer final : public ManagedOutputFrameRenderer {
  public:
@@ -66,13 +56,6 @@ SlideDeck longDeck(int count) {
     deck.slides.push_back(slide);
   }
   return deck;
-}
-
-// The switch may finish before the caller's loop runs (then there is nothing to wait for).
-QCoro::Task<> switchOn(RemoteControlHostController* host, bool* on, QEventLoop* done) {
-  co_await host->setEnabled(true);
-  *on = true;
-  done->quit();
 }
 
 // One phone: sends its requests one after another on one kept-alive connection.
@@ -157,35 +140,10 @@ void drivePhones(int phones, int perPhone, quint16 port, const QByteArray& good,
 void BM_PhonesDrivingTheShow(benchmark::State& state) {
   constexpr int kPhones = 8, kPerPhone = 60;
   const SlideDeck deck = longDeck(kPhones * kPerPhone + 10);
-  ProviderContainer container({
-      secureSecretStoreProvider.overrideWithValue(std::shared_ptr<SecureSecretStore>(std::make_shared<BenchSecrets>())),
-      appSettingsStoreProvider.overrideWithValue(std::shared_ptr<AppSettingsStore>(std::make_shared<InMemorySettingsStore>())),
-      deckReaderProvider.overrideWithValue(std::shared_ptr<DeckReader>(std::make_shared<bench::FixedDeckReader>(deck))),
-      openDeckProvider.overrideWith([deck](Ref&) { return std::optional<SlideDeck>(deck); }),
-      managedOutputFrameRendererProvider.overrideWithValue(std::shared_ptr<ManagedOutputFrameRenderer>(std::make_shared<NoRenderer>())),
-      remoteControlServerBinderProvider.overrideWith([](Ref&) -> RemoteControlServerBinder {
-        return [](QHostAddress, quint16) -> QCoro::Task<std::shared_ptr<RemoteHttpServer>> {
-          auto server = std::make_shared<RemoteHttpServer>();
-          if (!server->listen(QHostAddress::AnyIPv4, 0)) throw std::runtime_error("no port");
-          co_return server;
-        };
-      }),
-      remoteControlNetworkInterfacesLoaderProvider.overrideWith([](Ref&) -> RemoteControlInterfacesLoader {
-        return []() -> QCoro::Task<QList<RemoteNetworkInterface>> { co_return QList<RemoteNetworkInterface>{}; };
-      }),
-  });
-  container.read(serviceWorkflowProvider.controller())
-      .openPresentation(std::nullopt, std::nullopt,
-                        PresentationRef{.id = "p", .deckId = "deck", .title = "Bench", .kind = PresentationKind::presentation});
-  auto& host = container.read(remoteControlHostProvider.controller());
-  {
-    QEventLoop wait;
-    QTimer::singleShot(15000, &wait, &QEventLoop::quit);
-    bool on = false;
-    switchOn(&host, &on, &wait);
-    if (!on) wait.exec();
-  }
-  if (!container.read(remoteControlHostProvider).port) {
+  ProviderContainer container(bench::remoteShowOverrides(
+      deck, managedOutputFrameRendererProvider.overrideWithValue(
+                std::shared_ptr<ManagedOutputFrameRenderer>(std::make_shared<NoRenderer>()))));
+  if (!bench::startRemoteShow(container, deck)) {
     const RemoteControlHostState s = container.read(remoteControlHostProvider);
     state.SkipWithError(QStringLiteral("remote control did not start (loading %1, running %2, error %3)")
                             .arg(s.isLoading)

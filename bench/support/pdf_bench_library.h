@@ -11,6 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "resident_memory.h"
 #include "features/account/state/current_workspace_scope.h"
 #include "features/document_import/state/document_import_providers.h"
 #include "features/media/services/media_storage.h"
@@ -49,16 +50,6 @@ inline QString writeManualPdf(int pages) {
   }
   painter.end();
   return path;
-}
-
-// A field of /proc/self/status in KiB ("VmRSS:", "VmHWM:"), -1 when unreadable.
-inline qint64 procStatusKb(const char* field) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith(field)) return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toLongLong();
-  }
-  return -1;
 }
 
 // The peak is measured from here on (Linux: writing 5 to clear_refs resets it).

@@ -1,6 +1,7 @@
 // What a canvas keeps between frames, and the widget that shows one.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,6 +87,30 @@ TEST(SlideImageCache, DroppingTheCacheWhileDecodingIsSafe) {
     EXPECT_EQ(cache->lookup(path, PictureDecode::asynchronous).status, SlideImageCache::Status::decoding);
     cache.reset();
   }
+  QThreadPool::globalInstance()->waitForDone();
+  test::drainEvents();
+}
+
+// A view closing lets go of the pictures nothing shows; one still held by a canvas stays.
+TEST(SlideImageCache, ReleasingUnusedKeepsOnlyWhatIsHeld) {
+  QTemporaryDir dir;
+  QDir(dir.path()).mkpath(QStringLiteral("a"));
+  QDir(dir.path()).mkpath(QStringLiteral("b"));
+  const QString shown = test::writeStripedPng(dir.path() + QStringLiteral("/a"), {400, 300});
+  const QString closed = test::writeStripedPng(dir.path() + QStringLiteral("/b"), {400, 300});
+  SlideImageCache cache;
+  const SlideImageCache::Lookup held = cache.lookup(shown, PictureDecode::synchronous);
+  ASSERT_EQ(held.status, SlideImageCache::Status::ready);
+  ASSERT_EQ(cache.lookup(closed, PictureDecode::synchronous).status, SlideImageCache::Status::ready);
+  const QImage scaled = cache.scaled(held.picture, QRectF(0, 0, 400, 300), {200, 150});
+  ASSERT_FALSE(scaled.isNull());
+
+  cache.releaseUnused();
+
+  const SlideImageCache::Lookup again = cache.lookup(shown, PictureDecode::asynchronous);
+  EXPECT_EQ(again.status, SlideImageCache::Status::ready);
+  EXPECT_EQ(again.picture, held.picture);
+  EXPECT_EQ(cache.lookup(closed, PictureDecode::asynchronous).status, SlideImageCache::Status::decoding);
   QThreadPool::globalInstance()->waitForDone();
   test::drainEvents();
 }

@@ -10,4 +10,9 @@ namespace tivro {
 
 inline void releaseLargeBlocksWhenFreed() { mallopt(M_MMAP_THRESHOLD, 1 << 20); }
 
+// Smaller pictures (tiles) live in the arenas; once a view that held hundreds of them has let
+// them go, the freed pages are handed back instead of staying resident. A few ms: call it when
+// a view closes, not per frame.
+inline void returnFreedMemory() { malloc_trim(0); }
+
 }  // namespace tivro

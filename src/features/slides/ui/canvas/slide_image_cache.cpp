@@ -52,6 +52,14 @@ class BudgetedMap {
     used_ += bytes;
     while (used_ > budget_ && order_.size() > 1) remove(order_.back().first);
   }
+  template <class Unused>
+  void removeIf(Unused unused) {
+    for (auto it = order_.begin(); it != order_.end();) {
+      auto next = std::next(it);
+      if (unused(it->second)) remove(it->first);
+      it = next;
+    }
+  }
   void remove(const QString& key) {
     auto it = index_.find(key);
     if (it == index_.end()) return;
@@ -160,6 +168,13 @@ SlideImageCache::Lookup SlideImageCache::lookup(const QString& path, PictureDeco
     }
   });
   return {Status::decoding, nullptr};
+}
+
+void SlideImageCache::releaseUnused() {
+  QMutexLocker lock(&core_->mutex);
+  // Held only here: no canvas shows it. A decode still running is kept so its result lands.
+  core_->decoded.removeIf([](const Entry& e) { return e.status != Status::decoding && e.picture.use_count() <= 1; });
+  core_->scaledImages.removeIf([](const QImage&) { return true; });
 }
 
 QImage SlideImageCache::scaled(const std::shared_ptr<const SlidePicture>& picture,

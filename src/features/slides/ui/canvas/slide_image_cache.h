@@ -21,9 +21,11 @@ struct SlidePicture {
 
 enum class PictureDecode { asynchronous, synchronous };
 
+// Enough for the pictures of the canvases on screen and the next few slides (a 1920 x 1080
+// picture is 8 MB); the tiles keep their own small pictures.
 struct SlideImageCacheBudget {
-  qint64 decodedBytes = 384ll << 20;
-  qint64 scaledBytes = 160ll << 20;
+  qint64 decodedBytes = 96ll << 20;
+  qint64 scaledBytes = 48ll << 20;
 };
 
 class SlideImageCache : public QObject {
@@ -48,6 +50,10 @@ class SlideImageCache : public QObject {
   // A null image when the size is empty or too large to keep.
   QImage scaled(const std::shared_ptr<const SlidePicture>& picture, const QRectF& source, QSize size,
                 QImage::Format format = QImage::Format_ARGB32_Premultiplied);
+
+  // Drops the pictures no canvas holds and the scaled copies, for when a view that showed many
+  // pictures closes: what is still on screen stays, the rest is decoded again when next shown.
+  void releaseUnused();
 
  signals:
   void pictureReady(const QString& path);

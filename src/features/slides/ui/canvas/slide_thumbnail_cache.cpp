@@ -3,8 +3,8 @@
 namespace tivro {
 namespace {
 
-// About 300 tiles of 400 × 225 at two device pixels each.
-constexpr int kThumbnailCacheBytes = 300 * 800 * 450 * 4;
+// A few screens of tiles: about 70 tiles of 400 × 225 at two device pixels each (280 at one).
+constexpr int kThumbnailCacheBytes = 96 << 20;
 
 QString sizedKey(const QString& renderKey, const QSize& size) {
   return renderKey + QLatin1Char('@') + QString::number(size.width()) + QLatin1Char('x') +
@@ -14,7 +14,7 @@ QString sizedKey(const QString& renderKey, const QSize& size) {
 }  // namespace
 
 SlideThumbnailCache::SlideThumbnailCache(SlideCanvasServices services, int threads, QObject* parent)
-    : QObject(parent), renderer_(std::move(services), threads), images_(kThumbnailCacheBytes) {
+    : QObject(parent), release_{services.images}, renderer_(std::move(services), threads), images_(kThumbnailCacheBytes) {
   connect(&renderer_, &SlideThumbnailRenderer::rendered, this, [this](const QString& key, const QImage& image) {
     ++renders_;
     images_.insert(key, new QImage(image), int(qMin<qsizetype>(image.sizeInBytes(), kThumbnailCacheBytes)));

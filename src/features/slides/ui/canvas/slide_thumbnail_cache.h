@@ -3,6 +3,7 @@
 // worker threads and kept by their render key and size.
 #include "features/slides/thumbnails/slide_thumbnail_preview.h"
 #include "features/slides/ui/canvas/slide_thumbnail_renderer.h"
+#include "platform/os/memory_release.h"
 
 #include <QCache>
 #include <QHash>
@@ -31,6 +32,15 @@ class SlideThumbnailCache : public QObject {
   void pictureReady(const QString& renderKey);
 
  private:
+  // Declared first, so it runs once the renderer's workers are done: the view that drew these
+  // tiles has closed, and the full-size pictures decoded for them are let go.
+  struct ReleaseUnusedPictures {
+    std::shared_ptr<SlideImageCache> images;
+    ~ReleaseUnusedPictures() {
+      if (images) images->releaseUnused();
+      returnFreedMemory();
+    }
+  } release_;
   SlideThumbnailRenderer renderer_;
   QCache<QString, QImage> images_;
   QHash<QString, QString> latest_;  // render key -> the cache key of its latest picture
