@@ -4,6 +4,7 @@
 // presses, to compare with one display frame (16.7 ms).
 #include "features/commands/ui/command_actions.h"
 #include "features/commands/macro_controller.h"
+#include "features/shell/builtin_commands.h"
 #include "shared/database/app_database_provider.h"
 #include "../support/percentile.h"
 

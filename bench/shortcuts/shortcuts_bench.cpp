@@ -2,6 +2,7 @@
 // (six per command, some keys shared so the conflict scan has pairs to record): building the
 // service, which scans every pair once, and resolving one pressed key, which runs per key-down.
 #include "features/commands/commands_providers.h"
+#include "features/shell/builtin_commands.h"
 #include "shared/services/shortcuts/shortcuts_service.h"
 
 #include <benchmark/benchmark.h>
