@@ -68,12 +68,18 @@ void sweep(Program& p, const char* where, QWidget* area) {
   ASSERT_TRUE(area);
   QList<QWidget*> fields;
   EXPECT_TRUE(test::waitUntil([&] { return !(fields = fieldsIn(area)).isEmpty(); })) << "no fields";
+  const QPointer<QWidget> within = area;
   for (int i = 0; i < fields.size(); ++i) {
     const QPointer<QWidget> field = fields[i];
     const std::string name = std::string(where) + " field " + std::to_string(i + 1) + " " + field->objectName().toStdString() +
                              " " + (field->parentWidget() ? field->parentWidget()->objectName().toStdString() : "");
-    typeInto(p, {name.c_str(), none, [field](Program&) -> QWidget* { return field.data(); },
-                 isNumberEditor(field) ? Then::escapeReverts : Then::clear});
+    // A panel whose data comes in late makes its fields again: the same field is then asked anew.
+    const auto find = [field, within, i](Program&) -> QWidget* {
+      if (field) return field.data();
+      const QList<QWidget*> now = within ? fieldsIn(within) : QList<QWidget*>();
+      return i < now.size() ? now[i] : nullptr;
+    };
+    typeInto(p, {name.c_str(), none, find, isNumberEditor(field) ? Then::escapeReverts : Then::clear});
   }
 }
 
