@@ -22,6 +22,14 @@ std::optional<LibraryRecord> LibraryRegistryState::active() const {
   return std::nullopt;
 }
 
+QString LibraryRegistryState::unreadableText() const {
+  if (unreadable.isEmpty()) return {};
+  const std::optional<LibraryRecord> open = active();
+  return unreadable + QStringLiteral(" The library that was open is still open: %1. Libraries can’t be switched, and none "
+                                     "is added, until the list can be read.")
+                          .arg(open ? open->label : activeWorkspaceId);
+}
+
 LibraryRegistryState LibraryRegistryState::computerOnly() {
   return {{LibraryRecord{kComputerWorkspaceId, LibraryKind::computer, std::nullopt, kComputerLibraryLabel, 0}},
           kComputerWorkspaceId,
@@ -42,6 +50,7 @@ QCoro::Task<LibraryRegistryState> loadLibraryRegistryState(std::shared_ptr<AppSe
   LibraryRegistryState state;
   state.libraries = co_await store.list();
   state.activeWorkspaceId = co_await store.activeWorkspaceId();
+  state.unreadable = co_await store.unreadableProblem();
   state.loaded = true;
   co_return state;
 }
@@ -62,7 +71,7 @@ QCoro::Task<> LibraryRegistryController::activate(QString workspaceId) {
   if (!settings_) co_return;
   bool known = false;
   for (const LibraryRecord& r : state().libraries) known = known || r.workspaceId == workspaceId;
-  if (!known) co_return;
+  if (!known || !state().unreadable.isEmpty()) co_return;
   auto alive = guard();
   const LibraryRegistryStore store(settings_, clock_);
   co_await store.setActive(workspaceId);

@@ -13,8 +13,15 @@ struct LibraryRegistryState {
   QList<LibraryRecord> libraries{};  // computer record first
   QString activeWorkspaceId = kComputerWorkspaceId;
   bool loaded = false;
+  // Why the stored list couldn't be read; empty when it reads. The library that was open then
+  // stays open and no switch is made.
+  QString unreadable{};
 
   bool operator==(const LibraryRegistryState&) const = default;
+
+  // What the operator is told of a list that couldn't be read: which library is open, and that
+  // switching waits. Empty when it reads.
+  QString unreadableText() const;
 
   // The record of the active library, or none.
   std::optional<LibraryRecord> active() const;
@@ -36,7 +43,7 @@ class LibraryRegistryController : public StateController<LibraryRegistryState> {
                             std::shared_ptr<const Clock> clock = systemClock());
 
   QCoro::Task<> load();
-  // Only a registered workspace becomes active.
+  // Only a registered workspace becomes active, and none while the list couldn't be read.
   QCoro::Task<> activate(QString workspaceId);
   QCoro::Task<> add(LibraryRecord record);
   // Forgets a church library's record (never the computer library's); its rows stay as they are.
