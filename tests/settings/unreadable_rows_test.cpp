@@ -96,6 +96,7 @@ TEST_F(UnreadableRows, EverySetupPageShowsTheRowItCouldNotReadInPlace) {
     const char* key;  // as stored
     SettingsSection page;
     const char* title;
+    QStringList writers = {};  // controls that would save over the row: off while it can't be read
   };
   const Shown shown[] = {
       {"general.settings", SettingsSection::general, "Couldn’t read the general settings"},
@@ -110,8 +111,9 @@ TEST_F(UnreadableRows, EverySetupPageShowsTheRowItCouldNotReadInPlace) {
       {"outputs.display_preferences", SettingsSection::displays, "Couldn’t read the screen assignments"},
       {"outputs.display_preferences", SettingsSection::displays, "Couldn’t read the display defaults"},
       {"workspace.org.default.keyboard_shortcuts.preset_store", SettingsSection::keyboardShortcuts,
-       "Couldn’t read your keyboard shortcuts"},
-      {"workspace.org.default.macro.store", SettingsSection::macros, "Couldn’t read your macros"},
+       "Couldn’t read your keyboard shortcuts", {"za4-shortcut-preset", "za4-shortcut-restore"}},
+      {"workspace.org.default.macro.store", SettingsSection::macros, "Couldn’t read your macros",
+       {"za4-macros-new", "za4-macros-import"}},
       {"shell.layout_settings", SettingsSection::advanced, "Couldn’t read the layout memory"},
   };
   const QString broken = QStringLiteral("{\"volume\": 0.5, \"theme");
@@ -138,6 +140,14 @@ TEST_F(UnreadableRows, EverySetupPageShowsTheRowItCouldNotReadInPlace) {
     for (const Za4TextView* line : shownCard->findChildren<Za4TextView*>()) text += line->text() + u'\n';
     EXPECT_TRUE(text.contains(key)) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("nothing was changed"))) << text.toStdString();
+    // The card says which settings aren't saved: other parts of the page keep stores of their own.
+    EXPECT_TRUE(text.contains(QStringLiteral("Changes to ") + QString::fromUtf8(row.title).mid(14) + QStringLiteral(" aren’t saved")))
+        << text.toStdString();
+    for (const QString& name : row.writers) {
+      const QWidget* writer = page->findChild<QWidget*>(name);
+      ASSERT_NE(writer, nullptr) << name.toStdString();
+      EXPECT_FALSE(writer->isEnabled() && writer->isVisibleTo(page.get())) << name.toStdString() << " still offered";
+    }
     page.reset();
     fresh.reset();
     drainEvents();

@@ -250,6 +250,9 @@ void Za4MacrosPage::rebuild() {
   const qsizetype n = macros.size();
   count_->setText(n == 1 ? QStringLiteral("1 macro") : QString::number(n) + QStringLiteral(" macros"));
   exportAll_->setOnTap(n > 0 ? std::function<void()>([this] { exportAll(); }) : std::function<void()>());
+  // Macros that couldn't be read may be saved over by nothing made here.
+  new_->setEnabled(!state.loadFailed);
+  import_->setEnabled(!state.loadFailed);
 
   const std::optional<MacroDefinition> shown = shownMacro();
   if (state.loadFailed || !shown) {

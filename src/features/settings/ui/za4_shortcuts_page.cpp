@@ -379,6 +379,9 @@ void Za4ShortcutsPage::rebuild() {
                                                  settingsWorkspaceIdOf(container_));
   const std::vector<CommandDefinition> commands =
       problems.isEmpty() ? container_.read(moduleRegistryProvider)->commands() : std::vector<CommandDefinition>{};
+  // Nothing that would save over them is offered meanwhile.
+  preset_->setEnabled(problems.isEmpty());
+  restore_->setEnabled(problems.isEmpty());
 
   QMap<int, QList<QWidget*>> rowsByGroup;
   listed_.clear();
