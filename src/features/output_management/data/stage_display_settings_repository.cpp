@@ -1,4 +1,5 @@
 #include "features/output_management/data/stage_display_settings_repository.h"
+#include "state/settings/settings_keys.h"
 
 #include "platform/log/logged_task.h"
 #include "state/settings/stored_read_problems.h"
@@ -9,7 +10,7 @@ namespace tivro {
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString kStageSettingsKey = u"outputs.stage_display_settings"_s;
+const QString& kStageSettingsKey = kStageDisplaySettingsKey;
 }
 
 struct StageWatch {

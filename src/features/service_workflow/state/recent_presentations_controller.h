@@ -1,5 +1,6 @@
 #pragma once
 #include <QStringList>
+#include "state/settings/settings_keys.h"
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -11,7 +12,6 @@
 
 namespace tivro {
 
-inline const QString kRecentPresentationsKey = QStringLiteral("library.recentPresentations");
 inline constexpr qsizetype kRecentPresentationsLimit = 10;
 
 // The id first, then the others without it, at most ten.

@@ -1,4 +1,5 @@
 #include "features/settings/ui/za4_macros_page.h"
+#include "state/settings/settings_keys.h"
 
 #include "features/account/state/current_workspace_scope.h"
 #include "features/commands/commands_providers.h"
@@ -32,9 +33,7 @@ namespace tivro {
 
 namespace {
 // The rows the macros are read from.
-const QStringList kMacroRows{QStringLiteral("macro.store"), QStringLiteral("macro.run_history"),
-                             QStringLiteral("macro.template_pack_store"),
-                             QStringLiteral("macro.template_pack_remote_index_cache")};
+const QStringList kMacroRows{kMacroStoreKey, kMacroRunHistoryKey, kMacroTemplatePacksKey, kMacroRemoteIndexKey};
 
 QString quoted(const QString& name) { return u'“' + name + u'”'; }
 
