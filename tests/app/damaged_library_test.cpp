@@ -14,6 +14,7 @@
 #include "shared/database/library_damage.h"
 #include "shared/database/tivro_database.h"
 #include "shared/utils/error_words.h"
+#include "state/app_layout/app_layout_settings.h"
 #include "state/boot/startup_providers.h"
 
 #include <QCryptographicHash>
@@ -351,6 +352,22 @@ TEST(DamagedLibrary, UnreadableSettingsRowsAreReportedAtStartAndLeftAsStored) {
   for (const char* key : kSettingRows)
     EXPECT_EQ(awaitTask(db->getRawAppSetting(QString::fromLatin1(key))), QStringLiteral("{\"cut\": off here")) << key;
   start.end();
+}
+
+// The layout row alone that can't be read: the default layout opens, and the start says why.
+TEST(DamagedLibrary, AnUnreadableLayoutRowAloneIsTold) {
+  QTemporaryDir data;
+  makeLibrary(data.path(), 20);
+  const QString path = libraryPath(data.path());
+  const QString key = QString::fromLatin1(kLayoutSettingsKey);
+  sqliteSetRow(path, key, QByteArray("{\"sidebarWidth\": 2"));
+  Start start = startIn(data.path());
+  ASSERT_TRUE(start.result) << start.error.toStdString();
+  const std::vector<BootNotice> notices = start.result->container->read(bootNoticeProvider);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_TRUE(notices.front().text.contains(key)) << notices.front().text.toStdString();
+  start.end();
+  EXPECT_EQ(sqliteRows(path, key).value(key), QByteArray("{\"sidebarWidth\": 2"));
 }
 
 // A list of libraries that can't be read while a church library is open: that library stays
