@@ -232,7 +232,7 @@ TEST_F(MacroEditing, LoadCleansTheStoreAndTheNextChangeWritesIt) {
   test::await(controller().loaded());
   ASSERT_EQ(state().store.macros.size(), 1);
   EXPECT_EQ(state().store.macros[0].steps.size(), 1);
-  EXPECT_FALSE(state().isLoading);
+  EXPECT_FALSE(state().load.isLoading());
   // Loading writes nothing.
   test::drainEvents();
   EXPECT_EQ(test::await(db_->getRawAppSetting(workspaceSettingKey("macro.store", workspace()))), asStored);
@@ -302,8 +302,8 @@ TEST_F(MacroStoreUnreadable, AFailedLoadRefusesEveryChangeAndKeepsTheStoredMacro
   test::await(controller().loaded());
   hideSettings(false);
 
-  EXPECT_TRUE(state().loadFailed);
-  EXPECT_FALSE(state().isLoading);
+  EXPECT_TRUE(state().load.hasProblem());
+  EXPECT_FALSE(state().load.isLoading());
   expectRefused(controller().saveMacro({.id = "macro.new", .name = "New", .steps = {delay(5)}}));
   expectRefused(controller().deleteMacro("macro.show"));
   expectRefused(controller().setMacroEnabled("macro.show", false));

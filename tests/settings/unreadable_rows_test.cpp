@@ -110,6 +110,8 @@ TEST_F(UnreadableRows, EverySetupPageShowsTheRowItCouldNotReadInPlace) {
       {"workspace.org.default.scripture.settings", SettingsSection::scripture, "Couldn’t read the Scripture settings"},
       {"outputs.display_preferences", SettingsSection::displays, "Couldn’t read the screen assignments"},
       {"outputs.display_preferences", SettingsSection::displays, "Couldn’t read the display defaults"},
+      {"workspace.org.default.outputs.stage_display_settings", SettingsSection::displays, "Couldn’t read the stage layouts",
+       {"za4-stage-layout-preset", "za4-stage-layout-reset"}},
       {"workspace.org.default.keyboard_shortcuts.preset_store", SettingsSection::keyboardShortcuts,
        "Couldn’t read your keyboard shortcuts", {"za4-shortcut-preset", "za4-shortcut-restore"}},
       {"workspace.org.default.macro.store", SettingsSection::macros, "Couldn’t read your macros",

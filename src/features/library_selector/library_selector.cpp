@@ -85,7 +85,7 @@ QCoro::Task<> LibrarySelector::apply(std::shared_ptr<LibrarySelector> self, Requ
   co_await self->ref_.read(libraryRegistryProvider.controller()).load();
   if (!self->ref_.mounted() || self->deferIfOnAir(request)) co_return;
   // A list that couldn't be read stops the switch; the request stays stored for a later start.
-  if (!self->ref_.read(libraryRegistryProvider).unreadable.isEmpty()) co_return;
+  if (!self->ref_.read(libraryRegistryProvider).load.canWrite()) co_return;
   const ResolvedLibrarySwitch resolved = resolveLibrarySwitch(self->ref_.read(libraryRegistryProvider).libraries,
                                                               request.target, self->ref_.read(clockProvider)->nowMs());
   if (resolved.recordToAdd) {

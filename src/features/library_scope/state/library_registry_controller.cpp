@@ -23,9 +23,9 @@ std::optional<LibraryRecord> LibraryRegistryState::active() const {
 }
 
 QString LibraryRegistryState::unreadableText() const {
-  if (unreadable.isEmpty()) return {};
+  if (!load.isUnreadable()) return {};
   const std::optional<LibraryRecord> open = active();
-  return unreadable + QStringLiteral(" The library that was open is still open: %1. Libraries can’t be switched, and none "
+  return load.problem() + QStringLiteral(" The library that was open is still open: %1. Libraries can’t be switched, and none "
                                      "is added, until the list can be read.")
                           .arg(open ? open->label : activeWorkspaceId);
 }
@@ -33,7 +33,7 @@ QString LibraryRegistryState::unreadableText() const {
 LibraryRegistryState LibraryRegistryState::computerOnly() {
   return {{LibraryRecord{kComputerWorkspaceId, LibraryKind::computer, std::nullopt, kComputerLibraryLabel, 0}},
           kComputerWorkspaceId,
-          true};
+          LoadedStore::loaded()};
 }
 
 QCoro::Task<LibraryRegistryState> loadLibraryRegistryState(std::shared_ptr<AppSettingsStore> settings,
@@ -50,8 +50,8 @@ QCoro::Task<LibraryRegistryState> loadLibraryRegistryState(std::shared_ptr<AppSe
   LibraryRegistryState state;
   state.libraries = co_await store.list();
   state.activeWorkspaceId = co_await store.activeWorkspaceId();
-  state.unreadable = co_await store.unreadableProblem();
-  state.loaded = true;
+  const QString problem = co_await store.unreadableProblem();
+  state.load = problem.isEmpty() ? LoadedStore::loaded() : LoadedStore::unreadable(problem);
   co_return state;
 }
 
@@ -71,7 +71,7 @@ QCoro::Task<> LibraryRegistryController::activate(QString workspaceId) {
   if (!settings_) co_return;
   bool known = false;
   for (const LibraryRecord& r : state().libraries) known = known || r.workspaceId == workspaceId;
-  if (!known || !state().unreadable.isEmpty()) co_return;
+  if (!known || !state().load.canWrite()) co_return;
   auto alive = guard();
   const LibraryRegistryStore store(settings_, clock_);
   co_await store.setActive(workspaceId);
@@ -114,7 +114,7 @@ std::shared_ptr<LibraryRegistryController> makeLibraryRegistryController(Ref& re
   std::shared_ptr<AppSettingsStore> settings = ref.watch(appSettingsStoreProvider);
   const std::optional<LibraryRegistryState> initial = ref.read(libraryRegistryInitialStateProvider);
   LibraryRegistryState start = initial ? *initial : settings ? LibraryRegistryState{} : LibraryRegistryState::computerOnly();
-  const bool mustLoad = settings && !start.loaded;
+  const bool mustLoad = settings && start.load.isLoading();
   auto controller = std::make_shared<LibraryRegistryController>(settings, std::move(start), ref.read(clockProvider));
   if (mustLoad) loadQuietly(controller);
   return controller;

@@ -5,6 +5,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "features/library_scope/data/library_registry_store.h"
+#include "platform/state/loaded_store.h"
 #include "platform/state/state.h"
 
 namespace tivro {
@@ -12,10 +13,9 @@ namespace tivro {
 struct LibraryRegistryState {
   QList<LibraryRecord> libraries{};  // computer record first
   QString activeWorkspaceId = kComputerWorkspaceId;
-  bool loaded = false;
-  // Why the stored list couldn't be read; empty when it reads. The library that was open then
+  // Unreadable (with why) when the stored list couldn't be read: the library that was open then
   // stays open and no switch is made.
-  QString unreadable{};
+  LoadedStore load{};
 
   bool operator==(const LibraryRegistryState&) const = default;
 

@@ -219,7 +219,7 @@ Za4MacrosPage::Za4MacrosPage(ProviderContainer& container, QWidget* parent, bool
   fill->addWidget(page_);
   rebuild();
   watches_.push_back(container.listen(macroControllerProvider.select([](const MacroState& s) {
-                                        return std::make_tuple(s.store, s.activeRun, s.isLoading, s.loadFailed);
+                                        return std::make_tuple(s.store, s.activeRun, s.load);
                                       }),
                                       [this](const auto&) { rebuild(); }));
 }
@@ -243,21 +243,21 @@ void Za4MacrosPage::select(const QString& id) {
 
 void Za4MacrosPage::rebuild() {
   const MacroState state = container_.read(macroControllerProvider);
-  page_->setVisible(!state.isLoading);
-  if (state.isLoading) return;
+  page_->setVisible(!state.load.isLoading());
+  if (state.load.isLoading()) return;
   const QList<MacroDefinition>& macros = state.store.macros;
   const qsizetype n = macros.size();
   count_->setText(n == 1 ? QStringLiteral("1 macro") : QString::number(n) + QStringLiteral(" macros"));
   exportAll_->setOnTap(n > 0 ? std::function<void()>([this] { exportAll(); }) : std::function<void()>());
   // Macros that couldn't be read may be saved over by nothing made here.
-  new_->setEnabled(!state.loadFailed);
-  import_->setEnabled(!state.loadFailed);
+  new_->setEnabled(state.load.canWrite());
+  import_->setEnabled(state.load.canWrite());
 
   const std::optional<MacroDefinition> shown = shownMacro();
-  if (state.loadFailed || !shown) {
+  if (state.load.hasProblem() || !shown) {
     // After a failed load the stored macros are still there: not "No macros yet", and nothing
     // may be made over them.
-    const bool unreadable = state.loadFailed;
+    const bool unreadable = state.load.hasProblem();
     auto* empty = unreadable ? storedReadProblemCard(QStringLiteral("your macros"),
                                                      storedRowProblems(container_.read(storedReadProblemsProvider),
                                                                        kMacroRows, settingsWorkspaceIdOf(container_)))
