@@ -211,6 +211,16 @@ const std::vector<Damage>& damages() {
          writeBytes(libraryPath(f), older);
          writeBytes(libraryPath(f) + QStringLiteral("-journal"), journal);
        }},
+      {"a later journal that rolls into an older copy soundly",
+       [](const QString& f) {
+         // One small change after the copy: rolled back over it, the later journal leaves a file
+         // that checks sound, but is neither the copy nor the later file.
+         const QByteArray older = bytesOf(libraryPath(f));
+         sqliteSetRow(libraryPath(f), QStringLiteral("test.later"), QByteArray("1"));
+         const QByteArray journal = journalOfAnUnfinishedChange(libraryPath(f));
+         writeBytes(libraryPath(f), older);
+         writeBytes(libraryPath(f) + QStringLiteral("-journal"), journal);
+       }},
   };
   return all;
 }

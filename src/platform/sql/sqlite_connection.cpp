@@ -1,5 +1,7 @@
 #include "platform/sql/sqlite_connection.h"
 
+#include "platform/sql/sqlite_journal.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -102,8 +104,14 @@ void SqliteConnection::open(const QString& path, bool checkFirst, std::function<
   if (checkFirst && !damage_ && file.exists()) {
     if (file.size() == 0 && folderHoldsOtherFiles(file))
       emptyBesideLibrary = QStringLiteral("the file is empty, but its folder holds a library's other files");
-    else if (QFileInfo::exists(path + QStringLiteral("-journal")))
-      journalVerdict = checkJournalOnCopy(asFound_ = keepCopy(QStringLiteral("as-found")));
+    else if (QFileInfo::exists(path + QStringLiteral("-journal"))) {
+      asFound_ = keepCopy(QStringLiteral("as-found"));
+      // A journal of another file, or of this one at another change, may still roll back into
+      // a file that checks sound, so the journal's own page 1 is read first.
+      journalVerdict = journalFitsFile(path, path + QStringLiteral("-journal"))
+                           ? checkJournalOnCopy(asFound_)
+                           : CheckVerdict{true, {QStringLiteral("the journal beside it is not this file's own")}};
+    }
     else
       aside = file.size() > 0 && !QFileInfo::exists(path + QStringLiteral("-wal"));
   }
