@@ -273,6 +273,20 @@ TEST_F(MacroEditing, SaveDuplicateEnableAndDelete) {
   EXPECT_EQ(state().store.macros.size(), 2);
 }
 
+// Stored macros that are not JSON are unreadable, not a failed read: the stored text stays and
+// every change is refused.
+TEST_F(MacroEditing, StoredMacrosThatAreNotJsonAreUnreadable) {
+  const QString key = workspaceSettingKey("macro.store", workspace());
+  test::await(db_->setRawAppSetting(key, QStringLiteral("{\"macros\": [")));
+  try {
+    test::await(controller().loaded());
+  } catch (...) {
+  }
+  EXPECT_TRUE(state().load.isUnreadable()) << state().load.problem().toStdString();
+  EXPECT_FALSE(state().load.canWrite());
+  EXPECT_EQ(test::await(db_->getRawAppSetting(key)), std::optional<QString>(QStringLiteral("{\"macros\": [")));
+}
+
 // The settings table is away while the controller loads, as a disk error would make it.
 class MacroStoreUnreadable : public MacroRuns {
  protected:

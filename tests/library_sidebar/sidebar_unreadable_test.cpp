@@ -21,13 +21,20 @@ struct DamagedList {
   const char* told;         // the panel's title
   const char* emptyNote;    // what an empty list would say
   QStringList controls;     // the buttons that add to it
+  bool renamed = false;     // the table renamed away (a read that fails) instead of a damaged page
 };
 
 class SidebarUnreadableTest : public SidebarDataTest {
  protected:
   // Overwrites the first page of `table` in the library file and opens it again.
-  void damage(const char* table) {
+  void damage(const char* table, bool renamed) {
     await(repo()->createPlaylist(QStringLiteral("Sunday")));
+    if (renamed) {
+      await(db_->execute(QStringLiteral("ALTER TABLE %1 RENAME TO %1_gone").arg(QString::fromLatin1(table))));
+      container_.reset();
+      start(db_);
+      return;
+    }
     const qint64 root = await(db_->select(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?1"),
                                           {QString::fromLatin1(table)}))
                             .value(0, 0)
@@ -68,10 +75,13 @@ TEST_F(SidebarUnreadableTest, ADamagedListIsToldWhereItWouldBeAndCannotBeAddedTo
       {"playlists", "Couldn’t load playlists", "No playlists yet",
        {QStringLiteral("za4-sidebar-new-playlist"), QStringLiteral("za4-sidebar-new-playlist-header")}},
       {"libraries", "Couldn’t load folders", "No folders yet", {QStringLiteral("za4-sidebar-new-folder")}},
+      {"playlists", "Couldn’t load playlists", "No playlists yet",
+       {QStringLiteral("za4-sidebar-new-playlist"), QStringLiteral("za4-sidebar-new-playlist-header")}, true},
+      {"libraries", "Couldn’t load folders", "No folders yet", {QStringLiteral("za4-sidebar-new-folder")}, true},
   };
   for (const DamagedList& list : lists) {
-    SCOPED_TRACE(list.table);
-    damage(list.table);
+    SCOPED_TRACE(std::string(list.table) + (list.renamed ? " renamed" : " damaged"));
+    damage(list.table, list.renamed);
     QWidget window;
     Za4LibrarySidebar* sidebar = show(window, 320);
     const auto told = [&] {

@@ -119,7 +119,14 @@ QCoro::Task<> MacroController::load(std::shared_ptr<MacroController> self) {
     logError(u"macros.loadFailed", std::current_exception());
     if (self->mounted()) {
       MacroState failed = self->state();
+      // A stored macro that doesn't validate is stored text that couldn't be read, as bad JSON is.
       failed.load = LoadedStore::fromError(std::current_exception());
+      try {
+        std::rethrow_exception(std::current_exception());
+      } catch (const MacroValidationException& e) {
+        failed.load = LoadedStore::unreadable(e.message());
+      } catch (...) {
+      }
       self->setState(failed);
     }
     loaded->fail(std::make_exception_ptr(MacroValidationException(kMacrosUnreadable)));
