@@ -404,6 +404,10 @@ TEST(DamagedLibrary, AnUnreadableListOfLibrariesKeepsTheOpenLibraryAndIsTold) {
   ASSERT_NE(told, notices.end());
   EXPECT_TRUE(told->text.contains(QStringLiteral("libraries.registry"))) << told->text.toStdString();
   EXPECT_TRUE(told->text.contains(QStringLiteral("still open: church.a"))) << told->text.toStdString();
+  // The parser's words last and short, without its bracketed code.
+  EXPECT_GT(told->text.indexOf(QStringLiteral("parse error")), told->text.indexOf(QStringLiteral("until the list can be read.")))
+      << told->text.toStdString();
+  EXPECT_FALSE(told->text.contains(QStringLiteral("[json.exception"))) << told->text.toStdString();
 
   awaitTask(container.read(libraryRegistryProvider.controller()).activate(kComputerWorkspaceId));
   EXPECT_EQ(container.read(libraryRegistryProvider).activeWorkspaceId, QStringLiteral("church.a"));

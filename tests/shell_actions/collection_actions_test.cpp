@@ -124,7 +124,7 @@ TEST_F(Fixture, ANewItemIsNotPlacedByAListThatCouldNotBeRead) {
     const AsyncError* playlistsError;
     const char* told;  // empty: placed
   } cases[] = {
-      {true, false, &unread, nullptr, "the first folder, and the folders couldn’t be read (database disk image is malformed)"},
+      {true, false, &unread, nullptr, "the first folder, and the folders couldn’t be read. (database disk image is malformed)"},
       {false, true, nullptr, &unread, "the first playlist, and the playlists couldn’t be read"},
       {true, false, nullptr, &unread, ""},  // the playlists aren't used
       {false, false, &unread, &unread, ""},

@@ -30,9 +30,9 @@ QString TivroShellActions::placementProblem(bool libraryDestination, bool playli
   const std::optional<WorkflowCollectionRef> active = ref.read(serviceWorkflowProvider).activeCollection;
   if (active && active->kind != WorkflowCollectionKind::service) return {};
   const auto told = [](const AsyncError& error, const QString& list, const QString& one) {
-    return QStringLiteral("Nothing was made: a new item goes into the first %1, and the %2 couldn’t be read (")
-               .arg(one, list) +
-           errorInWords(error.exception, QStringLiteral("no reason given")) + QStringLiteral(").");
+    return withDetailLast(
+        QStringLiteral("Nothing was made: a new item goes into the first %1, and the %2 couldn’t be read.").arg(one, list),
+        errorInWords(error.exception, QStringLiteral("no reason given")));
   };
   if (libraryDestination && librariesError) return told(*librariesError, QStringLiteral("folders"), QStringLiteral("folder"));
   if (playlistsDestination && playlistsError)

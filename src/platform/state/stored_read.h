@@ -21,7 +21,8 @@ class StoredReadError : public std::runtime_error {
  public:
   StoredReadError(QString key, QString reason)
       : std::runtime_error(
-            QStringLiteral("The stored %1 couldn’t be read (%2), so nothing was changed.").arg(key, reason).toStdString()),
+            withDetailLast(QStringLiteral("The stored %1 couldn’t be read, so nothing was changed.").arg(key), reason)
+                .toStdString()),
         key_(std::move(key)),
         reason_(std::move(reason)) {}
   const QString& key() const { return key_; }

@@ -28,7 +28,7 @@ QCoro::Task<LibraryRegistryStore::ReadRecords> LibraryRegistryStore::read() cons
     const QString reason = json.hasValue() ? QStringLiteral("not a list") : json.reason();
     logWarning(u"libraries.registryUnreadable", {{QStringLiteral("reason"), reason}});
     result.writable = false;
-    result.problem = QString::fromUtf8(StoredReadError(kLibrariesRegistryKey, reason).what());
+    result.problem = reason;
     co_return result;
   }
   QSet<QString> seen;

@@ -27,7 +27,7 @@ class LibraryRegistryStore {
   // The records, the computer library first; an empty registry gets the computer record stored.
   // When the stored list couldn't be read: the computer library and the active one, by its id.
   QCoro::Task<QList<LibraryRecord>> list() const;
-  // What the operator is told when the stored list couldn't be read; empty when it reads.
+  // Why the stored list couldn’t be read, in the parser’s words; empty when it reads.
   QCoro::Task<QString> unreadableProblem() const;
   // The stored active id when it names a record (a list that couldn't be read names it: it holds
   // the library that was open), else "org.default".
@@ -54,7 +54,7 @@ class LibraryRegistryStore {
   struct ReadRecords {
     QList<LibraryRecord> records;
     bool writable = true;  // false when the stored value is unreadable: never overwrite it by itself
-    QString problem;       // the operator's words for that
+    QString problem;       // why, in the parser's words
   };
   QCoro::Task<ReadRecords> read() const;
   QCoro::Task<> write(QList<LibraryRecord> records) const;

@@ -25,9 +25,12 @@ std::optional<LibraryRecord> LibraryRegistryState::active() const {
 QString LibraryRegistryState::unreadableText() const {
   if (!load.isUnreadable()) return {};
   const std::optional<LibraryRecord> open = active();
-  return load.problem() + QStringLiteral(" The library that was open is still open: %1. Libraries can’t be switched, and none "
-                                     "is added, until the list can be read.")
-                          .arg(open ? open->label : activeWorkspaceId);
+  // The problem is the parser's words: they come last, after what it means and what is kept.
+  return withDetailLast(QStringLiteral("The stored list of libraries (%1) couldn’t be read, so nothing was changed. The "
+                                       "library that was open is still open: %2. Libraries can’t be switched, and none "
+                                       "is added, until the list can be read.")
+                            .arg(kLibrariesRegistryKey, open ? open->label : activeWorkspaceId),
+                        load.problem());
 }
 
 LibraryRegistryState LibraryRegistryState::computerOnly() {
