@@ -149,3 +149,31 @@ TEST(BibleBoot, TheBibleFileIsReadOnlyWhenItChangedOrATranslationIsMissing) {
   EXPECT_EQ(installedVersions(*changed.db), (QStringList{u"ASV"_s, u"KJV"_s, u"WEB"_s}));
   test::awaitTask(changed.close());
 }
+
+// The rows the Bible step derives (what the file held, each translation's record) are replaced
+// the way every settings row is: text there that couldn't be read is first kept aside as found.
+TEST(BibleBoot, DerivedRowsThatCouldntBeReadAreKeptAsideWhenWrittenAgain) {
+  QTemporaryDir data;
+  const QString asset = data.filePath(u"bibles.json"_s);
+  const QString library = data.filePath(u"library"_s);
+  writeBundle(asset, {u"KJV"_s});
+  Started first = start(library, withAsset(asset));
+  const QString broken = u"{\"sizeBytes\": 12, \"rows"_s;
+  const QStringList keys{QString::fromLatin1(kBundledBibleNoteKey), QString::fromLatin1(kBibleInstallKeyPrefix) + u"kjv"_s};
+  for (const QString& key : keys) test::awaitTask(first.db->setRawAppSetting(key, broken));
+  // A translation missing from the library makes the next start install it again.
+  test::awaitTask(first.db->execute(u"DELETE FROM bible_verses WHERE version = 'KJV'"_s));
+  test::awaitTask(first.close());
+
+  Started again = start(library, withAsset(asset));
+  EXPECT_EQ(installedVersions(*again.db), QStringList{u"KJV"_s});
+  for (const QString& key : keys) {
+    SCOPED_TRACE(key.toStdString());
+    const SqlResult aside = test::awaitTask(again.db->select(
+        u"SELECT value FROM app_settings WHERE substr(key, 1, length(?1)) = ?1"_s, {key + u".unreadable."_s}));
+    ASSERT_EQ(aside.rowCount(), 1);
+    EXPECT_EQ(aside.value(0, 0).text(), broken);
+    EXPECT_NE(test::awaitTask(again.db->getRawAppSetting(key)), broken) << "not written again";
+  }
+  test::awaitTask(again.close());
+}

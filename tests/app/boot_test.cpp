@@ -215,7 +215,7 @@ TEST(Boot, LoadsTheLibraryRegistryWithAStoredSwitchApplied) {
 
   const BootResult result = bootOn(settings, data.path());
   const LibraryRegistryState registry = result.container->read(libraryRegistryProvider);
-  EXPECT_TRUE(registry.loaded);
+  EXPECT_FALSE(registry.load.isLoading());
   EXPECT_EQ(registry.activeWorkspaceId, "church.grace");
   EXPECT_EQ(settings->value(kLibrariesPendingKey), std::nullopt);
 }

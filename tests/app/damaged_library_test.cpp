@@ -8,11 +8,13 @@
 #include "features/backup/state/restore_controller.h"
 #include "features/backup/data/download_queue_records.h"
 #include "features/library_scope/data/library_registry_store.h"
+#include "features/library_scope/state/library_registry_controller.h"
 #include "features/service_workflow/state/recent_presentations_controller.h"
 #include "shared/database/app_database_provider.h"
 #include "shared/database/library_damage.h"
 #include "shared/database/tivro_database.h"
 #include "shared/utils/error_words.h"
+#include "state/app_layout/app_layout_settings.h"
 #include "state/boot/startup_providers.h"
 
 #include <QCryptographicHash>
@@ -146,7 +148,7 @@ void corruptRootPage(const QString& path, const char* table) {
 
 // The journal SQLite leaves beside `path` when the program stops in the middle of a large
 // change (the change is then undone here, so `path` itself is as before).
-QByteArray journalOfAnUnfinishedChange(const QString& path) {
+QByteArray journalOfAnUnfinishedChange(const QString& path, QByteArray* fileMidChange = nullptr) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
   sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
@@ -156,6 +158,7 @@ QByteArray journalOfAnUnfinishedChange(const QString& path) {
   sqlite3_exec(db, "UPDATE slides SET name = name || name", nullptr, nullptr, nullptr);
   sqlite3_exec(db, "UPDATE playlists SET name = upper(name)", nullptr, nullptr, nullptr);
   const QByteArray journal = bytesOf(path + QStringLiteral("-journal"));
+  if (fileMidChange) *fileMidChange = bytesOf(path);
   sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(db);
   return journal;
@@ -204,6 +207,16 @@ const std::vector<Damage>& damages() {
          ASSERT_TRUE(later.result) << later.error.toStdString();
          addContent(*later.db(), 400, QStringLiteral("later"));
          later.end();
+         const QByteArray journal = journalOfAnUnfinishedChange(libraryPath(f));
+         writeBytes(libraryPath(f), older);
+         writeBytes(libraryPath(f) + QStringLiteral("-journal"), journal);
+       }},
+      {"a later journal that rolls into an older copy soundly",
+       [](const QString& f) {
+         // One small change after the copy: rolled back over it, the later journal leaves a file
+         // that checks sound, but is neither the copy nor the later file.
+         const QByteArray older = bytesOf(libraryPath(f));
+         sqliteSetRow(libraryPath(f), QStringLiteral("test.later"), QByteArray("1"));
          const QByteArray journal = journalOfAnUnfinishedChange(libraryPath(f));
          writeBytes(libraryPath(f), older);
          writeBytes(libraryPath(f) + QStringLiteral("-journal"), journal);
@@ -259,17 +272,23 @@ TEST(DamagedLibrary, IsReportedAtStartKeptAsFoundAndNeverWrittenTo) {
     }
     const QString told = damageTold(start);
     EXPECT_TRUE(told.startsWith(QStringLiteral("The library file ") + QFileInfo(path).absoluteFilePath() +
-                                QStringLiteral(" is damaged (")))
+                                QStringLiteral(" is damaged; nothing more is written to it. A copy of it as found")))
         << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("move the file out of its folder"))) << told.toStdString();
+    // The copy and the advice before SQLite's words, which are one short line at the end.
+    const qsizetype advice = told.indexOf(QStringLiteral("move the file out of its folder"));
+    const qsizetype detail = told.indexOf(QStringLiteral(" (SQLite found: "));
+    EXPECT_GT(advice, 0) << told.toStdString();
+    EXPECT_GT(detail, advice) << told.toStdString();
+    EXPECT_FALSE(told.contains(u'\n')) << told.toStdString();
+    EXPECT_LT(told.size() - detail, 180) << told.toStdString();
     const QString copy = keptCopyIn(told);
     ASSERT_FALSE(copy.isEmpty()) << told.toStdString();
     EXPECT_EQ(sha256Of(copy), fileAsFound) << "the copy is not the file as found";
     if (journalFound) {
       EXPECT_EQ(sha256Of(copy + QStringLiteral("-journal")), journalAsFound) << "the journal as found is not kept";
-    } else {
-      EXPECT_EQ(sha256Of(path), fileAsFound) << "the damaged file was written to";
     }
+    // A journal that is not the file's own is never rolled into it.
+    EXPECT_EQ(sha256Of(path), fileAsFound) << "the damaged file was written to";
     // A second start finds it again and still writes nothing.
     const QByteArray afterFirst = sha256Of(path);
     Start again = startIn(data.path());
@@ -277,6 +296,31 @@ TEST(DamagedLibrary, IsReportedAtStartKeptAsFoundAndNeverWrittenTo) {
     EXPECT_TRUE(toldAgain.contains(QFileInfo(path).absoluteFilePath())) << toldAgain.toStdString();
     EXPECT_EQ(sha256Of(path), afterFirst) << "written to after the damage was found";
   }
+}
+
+// The usual crash: the file half-way through a change, with its own journal beside it. The start
+// rolls the change back as SQLite does and opens the library as it was before the change.
+TEST(DamagedLibrary, TheFilesOwnJournalAfterACrashIsRolledBack) {
+  QTemporaryDir data;
+  makeLibrary(data.path());
+  const QString path = libraryPath(data.path());
+  const qint64 playlists = sqliteValue(path, "SELECT count(*) FROM playlists WHERE name = upper(name)");
+  QByteArray fileMidChange;
+  const QByteArray journal = journalOfAnUnfinishedChange(path, &fileMidChange);
+  writeBytes(path, fileMidChange);
+  writeBytes(path + QStringLiteral("-journal"), journal);
+
+  Start start = startIn(data.path());
+  ASSERT_TRUE(start.result) << start.error.toStdString();
+  std::shared_ptr<TivroDatabase> db = start.db();
+  run(*db, QStringLiteral("INSERT INTO playlists (id, name, workspace_id, created_at, updated_at) "
+                          "VALUES ('after', 'After', 'org.default', 1, 1)"));
+  EXPECT_FALSE(db->damage());
+  start.end();
+  EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
+  EXPECT_EQ(sqliteValue(path, "SELECT count(*) FROM playlists WHERE name = upper(name) AND id <> 'after'"), playlists)
+      << "the unfinished change was not rolled back";
+  EXPECT_EQ(sqliteValue(path, "SELECT count(*) FROM playlists WHERE id = 'after'"), 1);
 }
 
 TEST(DamagedLibrary, AFolderInThePlaceOfTheFileIsNamed) {
@@ -318,6 +362,58 @@ TEST(DamagedLibrary, UnreadableSettingsRowsAreReportedAtStartAndLeftAsStored) {
   for (const char* key : kSettingRows)
     EXPECT_EQ(awaitTask(db->getRawAppSetting(QString::fromLatin1(key))), QStringLiteral("{\"cut\": off here")) << key;
   start.end();
+}
+
+// The layout row alone that can't be read: the default layout opens, and the start says why.
+TEST(DamagedLibrary, AnUnreadableLayoutRowAloneIsTold) {
+  QTemporaryDir data;
+  makeLibrary(data.path(), 20);
+  const QString path = libraryPath(data.path());
+  const QString key = QString::fromLatin1(kLayoutSettingsKey);
+  sqliteSetRow(path, key, QByteArray("{\"sidebarWidth\": 2"));
+  Start start = startIn(data.path());
+  ASSERT_TRUE(start.result) << start.error.toStdString();
+  const std::vector<BootNotice> notices = start.result->container->read(bootNoticeProvider);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_TRUE(notices.front().text.contains(key)) << notices.front().text.toStdString();
+  start.end();
+  EXPECT_EQ(sqliteRows(path, key).value(key), QByteArray("{\"sidebarWidth\": 2"));
+}
+
+// A list of libraries that can't be read while a church library is open: that library stays
+// open and is named, the operator is told, no switch is made and nothing is written to the list.
+TEST(DamagedLibrary, AnUnreadableListOfLibrariesKeepsTheOpenLibraryAndIsTold) {
+  QTemporaryDir data;
+  makeLibrary(data.path(), 20);
+  const QString path = libraryPath(data.path());
+  const QByteArray cut("[{\"workspaceId\":\"church.a\",\"label\":\"Gra");
+  sqliteSetRow(path, kLibrariesRegistryKey, cut);
+  sqliteSetRow(path, kLibrariesActiveKey, QByteArray("church.a"));
+  sqliteSetRow(path, kLibrariesPendingKey, QByteArray(R"({"to":"computer"})"));
+  const QMap<QString, QByteArray> asStored = sqliteRows(path, QStringLiteral("libraries."));
+
+  Start start = startIn(data.path());
+  ASSERT_TRUE(start.result) << start.error.toStdString();
+  ProviderContainer& container = *start.result->container;
+  const LibraryRegistryState registry = container.read(libraryRegistryProvider);
+  EXPECT_EQ(registry.activeWorkspaceId, QStringLiteral("church.a"));
+  const std::vector<BootNotice> notices = container.read(bootNoticeProvider);
+  const auto told = std::find_if(notices.begin(), notices.end(), [](const BootNotice& n) {
+    return n.title == QStringLiteral("The list of libraries couldn’t be read");
+  });
+  ASSERT_NE(told, notices.end());
+  EXPECT_TRUE(told->text.contains(QStringLiteral("libraries.registry"))) << told->text.toStdString();
+  EXPECT_TRUE(told->text.contains(QStringLiteral("still open: church.a"))) << told->text.toStdString();
+  // The parser's words last and short, without its bracketed code.
+  EXPECT_GT(told->text.indexOf(QStringLiteral("parse error")), told->text.indexOf(QStringLiteral("until the list can be read.")))
+      << told->text.toStdString();
+  EXPECT_FALSE(told->text.contains(QStringLiteral("[json.exception"))) << told->text.toStdString();
+
+  awaitTask(container.read(libraryRegistryProvider.controller()).activate(kComputerWorkspaceId));
+  EXPECT_EQ(container.read(libraryRegistryProvider).activeWorkspaceId, QStringLiteral("church.a"));
+  drainEvents();
+  start.end();
+  EXPECT_EQ(sqliteRows(path, QStringLiteral("libraries.")), asStored) << "the list, the active library or the asked switch changed";
 }
 
 // A Bible install that fails at the first start (a full disk, say) is told, not only logged.

@@ -232,7 +232,7 @@ TEST_F(MacroEditing, LoadCleansTheStoreAndTheNextChangeWritesIt) {
   test::await(controller().loaded());
   ASSERT_EQ(state().store.macros.size(), 1);
   EXPECT_EQ(state().store.macros[0].steps.size(), 1);
-  EXPECT_FALSE(state().isLoading);
+  EXPECT_FALSE(state().load.isLoading());
   // Loading writes nothing.
   test::drainEvents();
   EXPECT_EQ(test::await(db_->getRawAppSetting(workspaceSettingKey("macro.store", workspace()))), asStored);
@@ -273,6 +273,20 @@ TEST_F(MacroEditing, SaveDuplicateEnableAndDelete) {
   EXPECT_EQ(state().store.macros.size(), 2);
 }
 
+// Stored macros that are not JSON are unreadable, not a failed read: the stored text stays and
+// every change is refused.
+TEST_F(MacroEditing, StoredMacrosThatAreNotJsonAreUnreadable) {
+  const QString key = workspaceSettingKey("macro.store", workspace());
+  test::await(db_->setRawAppSetting(key, QStringLiteral("{\"macros\": [")));
+  try {
+    test::await(controller().loaded());
+  } catch (...) {
+  }
+  EXPECT_TRUE(state().load.isUnreadable()) << state().load.problem().toStdString();
+  EXPECT_FALSE(state().load.canWrite());
+  EXPECT_EQ(test::await(db_->getRawAppSetting(key)), std::optional<QString>(QStringLiteral("{\"macros\": [")));
+}
+
 // The settings table is away while the controller loads, as a disk error would make it.
 class MacroStoreUnreadable : public MacroRuns {
  protected:
@@ -302,8 +316,8 @@ TEST_F(MacroStoreUnreadable, AFailedLoadRefusesEveryChangeAndKeepsTheStoredMacro
   test::await(controller().loaded());
   hideSettings(false);
 
-  EXPECT_TRUE(state().loadFailed);
-  EXPECT_FALSE(state().isLoading);
+  EXPECT_TRUE(state().load.hasProblem());
+  EXPECT_FALSE(state().load.isLoading());
   expectRefused(controller().saveMacro({.id = "macro.new", .name = "New", .steps = {delay(5)}}));
   expectRefused(controller().deleteMacro("macro.show"));
   expectRefused(controller().setMacroEnabled("macro.show", false));

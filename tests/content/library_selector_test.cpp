@@ -22,7 +22,7 @@ class SelectorTest : public ContentTest {
         appSettingsStoreProvider.overrideWithValue(settings), appDatabaseProvider.overrideWithValue(db()),
         accountBaseUrlProvider.overrideWithValue(service.baseUrl()),
         secureSecretStoreProvider.overrideWithValue(std::make_shared<MemorySecretStore>())});
-    EXPECT_TRUE(waitUntil([&] { return container->read(libraryRegistryProvider).loaded; }));
+    EXPECT_TRUE(waitUntil([&] { return !container->read(libraryRegistryProvider).load.isLoading(); }));
     return container;
   }
   // Signs in at the stand-in service as an account of `org`.
@@ -63,7 +63,7 @@ TEST_F(SelectorTest, ScopeAndSessionKeyFollowTheRegistry) {
   EXPECT_EQ(settingsWorkspaceIdOf(bare), "org.default");
 
   // No record for the active id still gives a ready scope, named after the computer.
-  EXPECT_EQ(workspaceScopeOf({{}, "church.q", true}), (CurrentWorkspaceScope{"church.q", "This computer", true}));
+  EXPECT_EQ(workspaceScopeOf({{}, "church.q", LoadedStore::loaded()}), (CurrentWorkspaceScope{"church.q", "This computer", true}));
   bare.read(libraryContentGenerationProvider.controller()).setState(1);
   EXPECT_EQ(bare.read(librarySessionKeyProvider), "org.default#1");
 

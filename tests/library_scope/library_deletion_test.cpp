@@ -53,7 +53,7 @@ class LibraryDeletionTest : public ::testing::Test {
         mediaStorageServiceProvider.overrideWithValue(storage),
         backupEngineProvider.overrideWith([b = backup](Ref&) -> std::shared_ptr<BackupEngine> { return b; }),
         restoreControllerProvider.overrideWithValue(std::shared_ptr<RestoreController>())});
-    ASSERT_TRUE(waitUntil([&] { return container->read(libraryRegistryProvider).loaded; }));
+    ASSERT_TRUE(waitUntil([&] { return !container->read(libraryRegistryProvider).load.isLoading(); }));
   }
   void TearDown() override {
     container.reset();

@@ -201,6 +201,24 @@ TEST_F(AccountPageTest, VerifiedAndUnverifiedSessionsShowTheirMark) {
   EXPECT_NE(page->findChild<VerifyNowButton*>(), nullptr);
 }
 
+// The secret store refuses to keep the session (a keyring never unlocked): the sign-in works for
+// this run, and the page says it lasts only until Tivro quits; one it keeps reads "Signed in".
+TEST_F(AccountPageTest, ASignInTheSecretStoreDoesNotKeepIsSaidToLastUntilQuit) {
+  world.secrets->missing = true;
+  signIn();
+  showPage();
+  EXPECT_TRUE(world.secrets->entries.isEmpty());
+  EXPECT_TRUE(shows(page, QStringLiteral("Signed in until Tivro quits: secure storage is unavailable, so this sign-in "
+                                         "isn’t kept")));
+  EXPECT_FALSE(shows(page, QStringLiteral("Signed in")));
+
+  await(account().signOut());
+  world.secrets->missing = false;
+  ASSERT_FALSE(await(account().signIn(QStringLiteral("sam@grace.example"), kPassword)).has_value());
+  drainEvents();
+  EXPECT_TRUE(shows(page, QStringLiteral("Signed in")));
+}
+
 TEST_F(AccountPageTest, VerifyNowOfflineShowsItsLineAndCanBePressedAgain) {
   signIn(false);
   showPage();

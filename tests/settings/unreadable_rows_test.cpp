@@ -15,6 +15,8 @@
 #include "ui/za4/za4_theme.h"
 #include "ui/za4/za4_views.h"
 
+#include <algorithm>
+
 using namespace tivro;
 using namespace tivro::test;
 
@@ -96,6 +98,7 @@ TEST_F(UnreadableRows, EverySetupPageShowsTheRowItCouldNotReadInPlace) {
     const char* key;  // as stored
     SettingsSection page;
     const char* title;
+    QStringList writers = {};  // controls that would save over the row: off while it can't be read
   };
   const Shown shown[] = {
       {"general.settings", SettingsSection::general, "Couldn’t read the general settings"},
@@ -109,9 +112,12 @@ TEST_F(UnreadableRows, EverySetupPageShowsTheRowItCouldNotReadInPlace) {
       {"workspace.org.default.scripture.settings", SettingsSection::scripture, "Couldn’t read the Scripture settings"},
       {"outputs.display_preferences", SettingsSection::displays, "Couldn’t read the screen assignments"},
       {"outputs.display_preferences", SettingsSection::displays, "Couldn’t read the display defaults"},
+      {"workspace.org.default.outputs.stage_display_settings", SettingsSection::displays, "Couldn’t read the stage layouts",
+       {"za4-stage-layout-preset", "za4-stage-layout-reset"}},
       {"workspace.org.default.keyboard_shortcuts.preset_store", SettingsSection::keyboardShortcuts,
-       "Couldn’t read your keyboard shortcuts"},
-      {"workspace.org.default.macro.store", SettingsSection::macros, "Couldn’t read your macros"},
+       "Couldn’t read your keyboard shortcuts", {"za4-shortcut-preset", "za4-shortcut-restore"}},
+      {"workspace.org.default.macro.store", SettingsSection::macros, "Couldn’t read your macros",
+       {"za4-macros-new", "za4-macros-import"}},
       {"shell.layout_settings", SettingsSection::advanced, "Couldn’t read the layout memory"},
   };
   const QString broken = QStringLiteral("{\"volume\": 0.5, \"theme");
@@ -138,6 +144,30 @@ TEST_F(UnreadableRows, EverySetupPageShowsTheRowItCouldNotReadInPlace) {
     for (const Za4TextView* line : shownCard->findChildren<Za4TextView*>()) text += line->text() + u'\n';
     EXPECT_TRUE(text.contains(key)) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("nothing was changed"))) << text.toStdString();
+    // The parser's words come short and last, without its bracketed code.
+    EXPECT_FALSE(text.contains(QStringLiteral("[json.exception"))) << text.toStdString();
+    // The text sits under its title however tall the card is made.
+    drainEvents();
+    // The title and the text are the column right of the icon.
+    QList<QRect> lines;
+    for (const QWidget* content : shownCard->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      for (const QWidget* part : content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (part->isVisibleTo(shownCard)) lines << QRect(part->mapTo(shownCard, QPoint(0, 0)), part->size());
+    const int column = std::max_element(lines.begin(), lines.end(), [](const QRect& a, const QRect& b) {
+                         return a.left() < b.left();
+                       })->left();
+    lines.removeIf([column](const QRect& r) { return r.left() != column; });
+    ASSERT_GE(lines.size(), 2);
+    std::sort(lines.begin(), lines.end(), [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+    for (qsizetype i = 1; i < lines.size(); ++i) EXPECT_LE(lines[i].top() - lines[i - 1].bottom(), 12) << "a gap in the card";
+    // The card says which settings aren't saved: other parts of the page keep stores of their own.
+    EXPECT_TRUE(text.contains(QStringLiteral("Changes to ") + QString::fromUtf8(row.title).mid(14) + QStringLiteral(" aren’t saved")))
+        << text.toStdString();
+    for (const QString& name : row.writers) {
+      const QWidget* writer = page->findChild<QWidget*>(name);
+      ASSERT_NE(writer, nullptr) << name.toStdString();
+      EXPECT_FALSE(writer->isEnabled() && writer->isVisibleTo(page.get())) << name.toStdString() << " still offered";
+    }
     page.reset();
     fresh.reset();
     drainEvents();

@@ -112,6 +112,33 @@ TEST_F(Fixture, NewItemsGoToTheTargetAndOpenThere) {
   EXPECT_EQ(test::await(content()->getPresentation(song.id))->libraryId, other.id);
 }
 
+// A new item that would go into the first folder (or playlist) is not placed by a list that
+// couldn't be read; an open folder or playlist still takes it.
+TEST_F(Fixture, ANewItemIsNotPlacedByAListThatCouldNotBeRead) {
+  const AsyncError unread = AsyncError::from(std::make_exception_ptr(std::runtime_error("database disk image is malformed")));
+  container_.read(serviceWorkflowProvider.controller())
+      .focusCollection({.id = "service", .name = "Sunday", .kind = WorkflowCollectionKind::service});
+  const struct {
+    bool library, playlists;
+    const AsyncError* librariesError;
+    const AsyncError* playlistsError;
+    const char* told;  // empty: placed
+  } cases[] = {
+      {true, false, &unread, nullptr, "the first folder, and the folders couldn’t be read. (database disk image is malformed)"},
+      {false, true, nullptr, &unread, "the first playlist, and the playlists couldn’t be read"},
+      {true, false, nullptr, &unread, ""},  // the playlists aren't used
+      {false, false, &unread, &unread, ""},
+  };
+  for (const auto& c : cases) {
+    const QString problem = actions().placementProblem(c.library, c.playlists, c.librariesError, c.playlistsError);
+    EXPECT_EQ(problem.isEmpty(), !*c.told) << problem.toStdString();
+    EXPECT_TRUE(problem.contains(QString::fromUtf8(c.told))) << problem.toStdString();
+  }
+  const ContentPlaylist playlist = test::await(content()->createPlaylist(QStringLiteral("Sunday")));
+  actions().focusPlaylist(playlist);
+  EXPECT_TRUE(actions().placementProblem(false, true, nullptr, &unread).isEmpty());
+}
+
 // The file may not grow past the pages it has (as on a full disk): "New presentation" says that
 // the disk is full and which folder it holds, and nothing is opened.
 TEST_F(Fixture, ANewItemOnAFullDiskSaysSoNamingTheFolder) {

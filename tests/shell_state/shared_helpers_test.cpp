@@ -103,7 +103,7 @@ TEST(ErrorWords, OnlyReadableErrorsGiveTheirWords) {
       {thrown(std::runtime_error("Exception: Disk full ")), "Disk full"},
       {thrown(std::runtime_error("Exception")), fallback},
       {thrown(tivro::StoredReadError("general.settings", "syntax error")),
-       QStringLiteral("The stored general.settings couldn’t be read (syntax error), so nothing was changed.")},
+       QStringLiteral("The stored general.settings couldn’t be read, so nothing was changed. (syntax error)")},
       {thrown(tivro::SqlError(tivro::SqlErrorKind::sqlite, "The disk that holds /d is full, so nothing was saved.", 13)),
        "The disk that holds /d is full, so nothing was saved."},
       {thrown(tivro::SqlError(tivro::SqlErrorKind::sqlite, "no such table: x", 1)), fallback},

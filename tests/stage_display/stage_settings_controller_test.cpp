@@ -122,7 +122,7 @@ struct Rig {
 TEST(StageSettingsController, LoadsThenBeginAndCommitSaveTheDraftOnce) {
   Rig rig;
   rig.repository()->stored.showClock = false;
-  EXPECT_FALSE(rig.state().isLoading);
+  EXPECT_FALSE(rig.state().load.isLoading());
   EXPECT_FALSE(rig.state().settings->showClock);
 
   rig.begin();
@@ -149,13 +149,13 @@ TEST(StageSettingsController, ABeginOvertakenByACommitDropsItself) {
   Rig rig;
   rig.repository()->answerAtOnce = false;
   auto& c = rig.controller();
-  EXPECT_TRUE(rig.state().isLoading);
+  EXPECT_TRUE(rig.state().load.isLoading());
   rig.run(c.beginEditing());  // waits for the settings
   rig.run(c.commitEditing());  // the editor closed before they came
   c.setRegionGeometry(R::clock, {0.1, 0.1, 0.2, 0.2});  // nothing before loading
   rig.repository()->answer();
   test::drainEvents();
-  EXPECT_FALSE(rig.state().isLoading);
+  EXPECT_FALSE(rig.state().load.isLoading());
   EXPECT_FALSE(rig.state().draft);
   EXPECT_FALSE(rig.state().settings->clockGeometry);
   EXPECT_TRUE(rig.repository()->saves.empty());
@@ -402,7 +402,7 @@ TEST(StageSettingsController, AFailedReadEndsEverySaveWithItsError) {
   test::drainEvents();
   EXPECT_TRUE(waiting->ended);
   EXPECT_EQ(waiting->failure, "disk I/O error");
-  EXPECT_TRUE(rig.state().readFailed);
+  EXPECT_TRUE(rig.state().load.hasProblem());
 
   const std::pair<const char*, std::function<QCoro::Task<>()>> later[] = {
       {"toggle", [&] { return c.setShowTimer(false); }},

@@ -136,6 +136,8 @@ QCoro::Task<BootResult> bootstrap(WindowController window, BootProgress* progres
 
     progress->advance(BootStep::loadingLibraries);
     if (with.loadLibraries && library.settings) registry = co_await with.loadLibraries(library.settings);
+    if (registry && registry->load.isUnreadable())
+      notices.push_back({QStringLiteral("The list of libraries couldn’t be read"), registry->unreadableText()});
     if (library.database) {
       const QString problem = co_await library.database->storageProblem();
       if (!problem.isEmpty()) notices.push_back({QStringLiteral("Changes can’t be saved"), problem});

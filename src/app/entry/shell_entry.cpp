@@ -67,7 +67,7 @@ ShellEntryServices defaultShellEntryServices(Ref& ref) {
     ref.listen(
         libraryRegistryProvider,
         [ref, decided](const LibraryRegistryState& registry) mutable {
-          if (*decided || !registry.loaded || !ref.mounted()) return;
+          if (*decided || registry.load.isLoading() || !ref.mounted()) return;
           *decided = true;
           const std::optional<LibraryRecord> active = registry.active();
           if (active && active->organizationId && !active->organizationId->isEmpty())

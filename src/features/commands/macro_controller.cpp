@@ -42,7 +42,7 @@ MacroState MacroState::copyWith(const Changes& c) const {
   if (c.runHistoryStore) next.runHistoryStore = *c.runHistoryStore;
   if (c.activeRun) next.activeRun = c.activeRun;
   if (c.clearActiveRun) next.activeRun.reset();
-  next.isLoading = false;
+  if (next.load.isLoading()) next.load = LoadedStore::loaded();
   return next;
 }
 
@@ -118,8 +118,15 @@ QCoro::Task<> MacroController::load(std::shared_ptr<MacroController> self) {
   } catch (...) {
     logError(u"macros.loadFailed", std::current_exception());
     if (self->mounted()) {
-      MacroState failed = self->state().copyWith({});
-      failed.loadFailed = true;
+      MacroState failed = self->state();
+      // A stored macro that doesn't validate is stored text that couldn't be read, as bad JSON is.
+      failed.load = LoadedStore::fromError(std::current_exception());
+      try {
+        std::rethrow_exception(std::current_exception());
+      } catch (const MacroValidationException& e) {
+        failed.load = LoadedStore::unreadable(e.message());
+      } catch (...) {
+      }
       self->setState(failed);
     }
     loaded->fail(std::make_exception_ptr(MacroValidationException(kMacrosUnreadable)));

@@ -14,6 +14,7 @@
 #include "features/commands/shortcuts_providers.h"
 #include "platform/async/clock.h"
 #include "platform/async/timer_source.h"
+#include "platform/state/loaded_store.h"
 #include "shared/services/macros/macro_execution.h"
 #include "shared/services/macros/macro_templates.h"
 #include "shared/services/macros/macro_transfer.h"
@@ -27,10 +28,9 @@ struct MacroState {
   MacroTemplatePackRemoteIndexCacheStore remoteIndexCacheStore{};
   MacroRunHistoryStore runHistoryStore{};
   std::optional<MacroActiveRun> activeRun{};
-  bool isLoading = true;
-  // The stored macros could not be read: the store shown is empty and every change is refused,
-  // so nothing stored is overwritten.
-  bool loadFailed = false;
+  // Until it is loaded the store shown is empty; after a read that didn't load every change is
+  // refused, so nothing stored is overwritten.
+  LoadedStore load{};
 
   const QList<MacroDefinition>& macros() const { return store.macros; }
 
@@ -42,7 +42,7 @@ struct MacroState {
     std::optional<MacroActiveRun> activeRun{};
     bool clearActiveRun = false;  // wins over activeRun
   };
-  // Every copy is loaded.
+  // Every copy of a loading state is loaded.
   MacroState copyWith(const Changes& changes) const;
 
   bool operator==(const MacroState&) const = default;

@@ -8,26 +8,13 @@
 #include "features/output_management/state/anything_on_air_provider.h"
 #include "platform/async/errors.h"
 #include "shared/database/app_database_provider.h"
+#include "shared/database/transaction_settings.h"
 
 namespace tivro {
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The settings rows as one open transaction sees them, so the registry's own rules can run
-// inside it.
-class TransactionSettings final : public AppSettingsStore {
- public:
-  TransactionSettings(TivroDatabase* db, SqlExecutor tx) : db_(db), tx_(std::move(tx)) {}
-  QCoro::Task<std::optional<QString>> getRawAppSetting(QString key) override { return db_->getRawAppSetting(tx_, key); }
-  QCoro::Task<> setRawAppSetting(QString key, QString value) override { return db_->setRawAppSetting(tx_, key, value); }
-  QCoro::Task<> deleteAppSetting(QString key) override { return db_->deleteAppSetting(tx_, key); }
-
- private:
-  TivroDatabase* db_;
-  SqlExecutor tx_;
-};
 
 QCoro::Task<> removeLibraryRows(SqlExecutor tx, std::shared_ptr<TivroDatabase> db, QString workspaceId,
                                 QStringList knownIds) {

@@ -84,6 +84,8 @@ QCoro::Task<> LibrarySelector::apply(std::shared_ptr<LibrarySelector> self, Requ
   if (request.serial != self->counter_ || !self->ref_.mounted()) co_return;
   co_await self->ref_.read(libraryRegistryProvider.controller()).load();
   if (!self->ref_.mounted() || self->deferIfOnAir(request)) co_return;
+  // A list that couldn't be read stops the switch; the request stays stored for a later start.
+  if (!self->ref_.read(libraryRegistryProvider).load.canWrite()) co_return;
   const ResolvedLibrarySwitch resolved = resolveLibrarySwitch(self->ref_.read(libraryRegistryProvider).libraries,
                                                               request.target, self->ref_.read(clockProvider)->nowMs());
   if (resolved.recordToAdd) {

@@ -24,6 +24,22 @@ std::optional<WorkflowCollectionRef> TivroShellActions::targetCollection(bool li
   return active;
 }
 
+QString TivroShellActions::placementProblem(bool libraryDestination, bool playlistsDestination,
+                                           const AsyncError* librariesError, const AsyncError* playlistsError) const {
+  Ref ref = ref_;
+  const std::optional<WorkflowCollectionRef> active = ref.read(serviceWorkflowProvider).activeCollection;
+  if (active && active->kind != WorkflowCollectionKind::service) return {};
+  const auto told = [](const AsyncError& error, const QString& list, const QString& one) {
+    return withDetailLast(
+        QStringLiteral("Nothing was made: a new item goes into the first %1, and the %2 couldn’t be read.").arg(one, list),
+        errorInWords(error.exception, QStringLiteral("no reason given")));
+  };
+  if (libraryDestination && librariesError) return told(*librariesError, QStringLiteral("folders"), QStringLiteral("folder"));
+  if (playlistsDestination && playlistsError)
+    return told(*playlistsError, QStringLiteral("playlists"), QStringLiteral("playlist"));
+  return {};
+}
+
 QCoro::Task<> TivroShellActions::createItemIn(std::optional<WorkflowCollectionRef> target, QStringList takenTitles) {
   if (!target || target->kind == WorkflowCollectionKind::service) co_return;
   const QString title = newItemTitle(takenTitles);
@@ -165,19 +181,23 @@ QCoro::Task<> TivroShellActions::removePlaylistItem(ContentPlaylistEntryRecord r
 
 QCoro::Task<> createNewItem(ProviderContainer& container) {
   const TivroSidebarPrimaryDestination destination = container.read(tivroSidebarPrimaryDestinationProvider);
-  const QList<ContentLibrary> libraries = container.read(tivroLibrariesProvider).valueOr({});
-  const QList<ContentPlaylist> playlists = container.read(tivroPlaylistsProvider).valueOr({});
+  const AsyncValue<QList<ContentLibrary>> librariesRead = container.read(tivroLibrariesProvider);
+  const AsyncValue<QList<ContentPlaylist>> playlistsRead = container.read(tivroPlaylistsProvider);
+  const QList<ContentLibrary> libraries = librariesRead.hasValue() ? *librariesRead.value() : QList<ContentLibrary>{};
+  const QList<ContentPlaylist> playlists = playlistsRead.hasValue() ? *playlistsRead.value() : QList<ContentPlaylist>{};
   QStringList taken;
   for (const TivroSidebarUpcomingItemData& item : container.read(tivroSidebarUpcomingItemsProvider).valueOr({}))
     taken << item.title;
   std::shared_ptr<TivroShellActions> actions = container.read(tivroShellActionsProvider);
-  const std::optional<WorkflowCollectionRef> target =
-      actions->targetCollection(destination == TivroSidebarPrimaryDestination::library,
-                                destination == TivroSidebarPrimaryDestination::playlists, libraries, playlists);
+  const bool toLibrary = destination == TivroSidebarPrimaryDestination::library;
+  const bool toPlaylists = destination == TivroSidebarPrimaryDestination::playlists;
+  const std::optional<WorkflowCollectionRef> target = actions->targetCollection(toLibrary, toPlaylists, libraries, playlists);
+  const QString unplaced = actions->placementProblem(toLibrary, toPlaylists, librariesRead.error(), playlistsRead.error());
   // Held across the wait: the message bar says why when the new item could not be made.
   const ControllerBase::Guard alive = container.read(shellMessageProvider.controller()).guard();
   std::exception_ptr failure;
   try {
+    if (!unplaced.isEmpty()) throw StateError(unplaced);
     QCoro::Task<> creating = actions->createItemIn(target, taken);
     co_await std::move(creating);
   } catch (...) {

@@ -53,6 +53,11 @@ class TivroShellActions {
   std::optional<WorkflowCollectionRef> targetCollection(bool libraryDestination, bool playlistsDestination,
                                                         const QList<ContentLibrary>& libraries,
                                                         const QList<ContentPlaylist>& playlists) const;
+  // Why a new item has no place when the folders (or playlists) it would be put in by the rule
+  // above couldn't be read (`librariesError`, `playlistsError`); empty otherwise. A list that
+  // failed to read is never taken for an empty one that leaves the item somewhere else.
+  QString placementProblem(bool libraryDestination, bool playlistsDestination, const AsyncError* librariesError,
+                           const AsyncError* playlistsError) const;
   // Creates an item titled by the new-item rule against `takenTitles` in `target` and opens it.
   QCoro::Task<> createItemIn(std::optional<WorkflowCollectionRef> target, QStringList takenTitles);
 

@@ -64,4 +64,20 @@ inline QString exceptionText(const std::exception_ptr& error) {
   }
 }
 
+// A parser's or SQLite's words, short enough for the end of a sentence told to the operator:
+// the first line, without a parser's bracketed code, cut at a length a card shows whole.
+inline QString shortDetail(const QString& detail) {
+  constexpr qsizetype kMaxChars = 100;
+  QString line = detail.section(u'\n', 0, 0).trimmed();
+  if (line.startsWith(u'[') && line.indexOf(u']') > 0) line = line.mid(line.indexOf(u']') + 1).trimmed();
+  if (line.size() > kMaxChars) line = line.left(kMaxChars - 1).trimmed() + QChar(0x2026);
+  return line;
+}
+
+// What happened and what to do first; the technical detail short and last.
+inline QString withDetailLast(const QString& sentence, const QString& detail) {
+  const QString words = shortDetail(detail);
+  return words.isEmpty() ? sentence : sentence + QStringLiteral(" (") + words + u')';
+}
+
 }  // namespace tivro

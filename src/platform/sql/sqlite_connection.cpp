@@ -1,10 +1,13 @@
 #include "platform/sql/sqlite_connection.h"
 
+#include "platform/sql/sqlite_journal.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -48,6 +51,19 @@ bool folderHoldsOtherFiles(const QFileInfo& file) {
   return false;
 }
 
+// The first finding of quick_check, in one short line: its list can run to many lines.
+QString shortCheckWords(const QStringList& problems) {
+  constexpr qsizetype kMaxChars = 120;
+  QString first;
+  for (const QString& problem : problems)
+    for (const QString& line : problem.split(u'\n', Qt::SkipEmptyParts))
+      if (first.isEmpty() && !line.startsWith(QStringLiteral("***"))) first = line.trimmed();
+  if (first.isEmpty()) first = QStringLiteral("the check found the file unsound");
+  if (first.size() > kMaxChars) first = first.left(kMaxChars - 1) + QChar(0x2026);
+  const qsizetype more = problems.size() - 1;
+  return more > 0 ? QStringLiteral("%1, and %2 more").arg(first).arg(more) : first;
+}
+
 SqlError damageError(const QString& message) { return SqlError(SqlErrorKind::sqlite, message, SQLITE_CORRUPT); }
 
 }  // namespace
@@ -84,17 +100,31 @@ void SqliteConnection::open(const QString& path, bool checkFirst, std::function<
   // A file with nothing beside it is checked while the reads go on; what SQLite would change on
   // the first read (a journal rolled back, a log taken in) is checked before anything runs.
   bool aside = false;
+  std::optional<CheckVerdict> journalVerdict;
   if (checkFirst && !damage_ && file.exists()) {
     if (file.size() == 0 && folderHoldsOtherFiles(file))
       emptyBesideLibrary = QStringLiteral("the file is empty, but its folder holds a library's other files");
-    else if (QFileInfo::exists(path + QStringLiteral("-journal")))
+    else if (QFileInfo::exists(path + QStringLiteral("-journal"))) {
       asFound_ = keepCopy(QStringLiteral("as-found"));
+      // A journal of another file, or of this one at another change, may still roll back into
+      // a file that checks sound, so the journal's own page 1 is read first.
+      journalVerdict = journalFitsFile(path, path + QStringLiteral("-journal"))
+                           ? checkJournalOnCopy(asFound_)
+                           : CheckVerdict{true, {QStringLiteral("the journal beside it is not this file's own")}};
+    }
     else
       aside = file.size() > 0 && !QFileInfo::exists(path + QStringLiteral("-wal"));
   }
+  // The journal beside it was not found to be the file's own: the file is read as it is, and
+  // SQLite is kept from rolling that journal into it.
+  const bool journalNotOwn = journalVerdict && journalVerdict->ran && !isSound(journalVerdict->problems);
+  readAsFound_ = journalNotOwn || (damage_ && QFileInfo::exists(path + QStringLiteral("-journal")));
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const QByteArray target =
+      readAsFound_ ? QUrl::fromLocalFile(file.absoluteFilePath()).toEncoded() + "?immutable=1" : QFile::encodeName(path);
+  const int flags = readAsFound_ ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX
+                                 : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  const int rc = sqlite3_open_v2(target.constData(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     const int code = db ? sqlite3_extended_errcode(db) : rc;
@@ -106,6 +136,12 @@ void SqliteConnection::open(const QString& path, bool checkFirst, std::function<
   db_ = db;
   if (damage_) stopWriting();
   if (!checkFirst || damage_) return;
+  if (journalVerdict && journalVerdict->ran) {
+    // The copy rolled back and checked sound: SQLite rolls the file's own journal back at the
+    // first read here as after any crash.
+    judgeCheck(journalVerdict->problems);
+    return;
+  }
   if (!aside) {
     checkBeforeWriting(emptyBesideLibrary);
     return;
@@ -118,11 +154,29 @@ void SqliteConnection::open(const QString& path, bool checkFirst, std::function<
   });
 }
 
-SqliteConnection::CheckVerdict SqliteConnection::checkAside(const QString& path) {
+SqliteConnection::CheckVerdict SqliteConnection::checkJournalOnCopy(const QString& keptCopy) const {
+  if (keptCopy.isEmpty()) return {};
+  // A copy of the kept copy takes the roll-back, so the kept one stays as found.
+  const QString scratch = keptCopy + QStringLiteral(".checking");
+  const auto removeScratch = [&scratch] {
+    QFile::remove(scratch);
+    QFile::remove(scratch + QStringLiteral("-journal"));
+  };
+  removeScratch();
+  CheckVerdict verdict;
+  if (QFile::copy(keptCopy, scratch) && QFile::copy(keptCopy + QStringLiteral("-journal"), scratch + QStringLiteral("-journal")))
+    verdict = checkAside(scratch, true);
+  removeScratch();
+  return verdict;
+}
+
+bool SqliteConnection::isSound(const QStringList& problems) { return problems == QStringList{QStringLiteral("ok")}; }
+
+SqliteConnection::CheckVerdict SqliteConnection::checkAside(const QString& path, bool rollBack) {
   CheckVerdict verdict;
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
-      SQLITE_OK) {
+  const int flags = (rollBack ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
+  if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK) {
     sqlite3_close(db);
     return verdict;
   }
@@ -197,8 +251,8 @@ void SqliteConnection::checkBeforeWriting(const QString& emptyBesideLibrary) {
 }
 
 void SqliteConnection::judgeCheck(const QStringList& problems) {
-  if (problems != QStringList{QStringLiteral("ok")}) {
-    const QString message = problems.mid(0, 3).join(QStringLiteral("; "));
+  if (!isSound(problems)) {
+    const QString message = shortCheckWords(problems);
     noticeDamage(SQLITE_CORRUPT, message);
     throw damageError(message);
   }

@@ -108,6 +108,7 @@ class SqliteConnection {
   sqlite3* db_ = nullptr;
   QString path_;
   QString asFound_;  // the copy taken at open, until the check passed
+  bool readAsFound_ = false;  // opened read-only as the file is, its journal left unapplied
   // The check at open run beside the connection, until its verdict is taken.
   struct CheckVerdict {
     bool ran = false;  // false: it could not look, and the check runs here before the first write
@@ -115,7 +116,12 @@ class SqliteConnection {
   };
   std::future<CheckVerdict> check_;
   std::thread checkThread_;
-  static CheckVerdict checkAside(const QString& path);
+  // quick_check on a connection of its own; `rollBack` lets it roll a journal beside `path` back.
+  static CheckVerdict checkAside(const QString& path, bool rollBack = false);
+  // Rolls the journal kept with `keptCopy` back into a copy of it and checks that; the kept copy
+  // and the library's own file are left as they are.
+  CheckVerdict checkJournalOnCopy(const QString& keptCopy) const;
+  static bool isSound(const QStringList& problems);
   std::optional<SqlDamage> damage_;
   bool damageFound_ = false;
   QHash<QString, Statement> statements_;

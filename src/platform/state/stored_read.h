@@ -21,7 +21,8 @@ class StoredReadError : public std::runtime_error {
  public:
   StoredReadError(QString key, QString reason)
       : std::runtime_error(
-            QStringLiteral("The stored %1 couldn’t be read (%2), so nothing was changed.").arg(key, reason).toStdString()),
+            withDetailLast(QStringLiteral("The stored %1 couldn’t be read, so nothing was changed.").arg(key), reason)
+                .toStdString()),
         key_(std::move(key)),
         reason_(std::move(reason)) {}
   const QString& key() const { return key_; }
@@ -66,9 +67,16 @@ class StoredRead {
   bool isReadable() const { return isAbsent() || hasValue(); }
 
   const QString& key() const { return key_; }
-  // The value; only when hasValue().
-  const T& value() const& { return *value_; }
-  T&& value() && { return std::move(*value_); }
+  // The value. Checked: unreadable text throws StoredReadError, a failed read the store's own
+  // error, and asking an absent read for a value is a logic_error; a fallback is require's.
+  const T& value() const& {
+    checkHasValue();
+    return *value_;
+  }
+  T&& value() && {
+    checkHasValue();
+    return std::move(*value_);
+  }
   // The stored text as found, when it could not be read.
   const QString& rawText() const { return rawText_; }
   // Why the text could not be read, or the store's error text.
@@ -108,6 +116,15 @@ class StoredRead {
 
  private:
   StoredRead(Kind kind, QString key) : kind_(kind), key_(std::move(key)) {}
+  void checkHasValue() const {
+    switch (kind_) {
+      case Kind::value: return;
+      case Kind::unreadable: throw StoredReadError(key_, reason_);
+      case Kind::failed: std::rethrow_exception(error_);
+      case Kind::absent: break;
+    }
+    throw std::logic_error("the stored " + key_.toStdString() + " holds no value");
+  }
 
   Kind kind_ = Kind::absent;
   QString key_;

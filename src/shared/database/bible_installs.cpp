@@ -2,6 +2,7 @@
 #include "shared/database/tivro_database.h"
 
 #include "platform/state/stored_read.h"
+#include "shared/database/transaction_settings.h"
 
 #include <algorithm>
 
@@ -13,9 +14,12 @@ QCoro::Task<> TivroDatabase::upsertBibleTranslationInstall(BibleTranslationInsta
   return upsertBibleTranslationInstall(*this, std::move(install));
 }
 
-// The row's time is the import's, not the write's.
+// The row's time is the import's, not the write's. A row there that couldn't be read is kept
+// aside first, as every replaced settings row is.
 QCoro::Task<> TivroDatabase::upsertBibleTranslationInstall(const SqlExecutor& onRef, BibleTranslationInstall install) {
   const SqlExecutor on = onRef;
+  TransactionSettings settings(this, on);
+  co_await keepUnreadableAside(settings, install.settingsKey(), isStoredJsonObject);
   const AppSettingsCompanion row = AppSettingsCompanion::insert(
       install.settingsKey(), QString::fromStdString(install.toJson().dump()), install.importedAt);
   co_await on.upsert(appSettings(), row);

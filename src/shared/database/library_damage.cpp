@@ -5,8 +5,8 @@
 namespace tivro {
 
 QString libraryDamageText(const SqlDamage& damage) {
-  QString text = QStringLiteral("The library file %1 is damaged (%2); nothing more is written to it.")
-                     .arg(damage.path, damage.message);
+  // Where the copy is and what to do come first; SQLite's words last, for whoever looks further.
+  QString text = QStringLiteral("The library file %1 is damaged; nothing more is written to it.").arg(damage.path);
   if (!damage.keptCopy.isEmpty()) {
     text += QFileInfo::exists(damage.keptCopy + QStringLiteral("-journal"))
                 ? QStringLiteral(" A copy of it as found, with the journal that was beside it, is kept at ")
@@ -14,7 +14,8 @@ QString libraryDamageText(const SqlDamage& damage) {
     text += damage.keptCopy + u'.';
   }
   return text + QStringLiteral(" Quit, move the file out of its folder and start again: Tivro starts empty, ready "
-                               "for a backup.");
+                               "for a backup. (SQLite found: %1.)")
+                    .arg(damage.message);
 }
 
 }  // namespace tivro

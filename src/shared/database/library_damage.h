@@ -6,7 +6,7 @@
 
 namespace tivro {
 
-// Names the file, where its copy is kept and what can be done; SQLite's own words in brackets.
+// Names the file, where its copy is kept and what can be done, then SQLite's own words, short.
 QString libraryDamageText(const SqlDamage& damage);
 
 }  // namespace tivro

@@ -1,6 +1,7 @@
 // The settings rows: raw text per key, and the typed objects read from their JSON. A typed read
 // says whether the row was absent, read, unreadable (its text kept) or failed (the SQL error).
 #include "shared/database/tivro_database.h"
+#include "state/settings/settings_keys.h"
 
 #include <QDateTime>
 
@@ -11,20 +12,20 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const QString kPresentationSettings = u"presentation.settings"_s;
-const QString kScriptureSettings = u"scripture.settings"_s;
-const QString kLiveOnSelect = u"transport.live_on_select"_s;
-const QString kRemoteControl = u"remote_control.settings"_s;
-const QString kDisplayPreferences = u"outputs.display_preferences"_s;
-const QString kStageDisplay = u"outputs.stage_display_settings"_s;
-const QString kStageVideoDevice = u"outputs.stage_video_device"_s;
-const QString kMacroStore = u"macro.store"_s;
-const QString kMacroRunHistory = u"macro.run_history"_s;
-const QString kMacroTemplatePacks = u"macro.template_pack_store"_s;
-const QString kMacroRemoteIndex = u"macro.template_pack_remote_index_cache"_s;
-const QString kShortcutOverrides = u"keyboard_shortcuts.overrides"_s;
-const QString kShortcutPresets = u"keyboard_shortcuts.preset_store"_s;
-const QString kRecentPresentations = u"library.recentPresentations"_s;
+const QString& kPresentationSettings = kPresentationSettingsKey;
+const QString& kScriptureSettings = kScriptureSettingsKey;
+const QString kLiveOnSelect = QString::fromLatin1(kLiveOnSelectKey);
+const QString& kRemoteControl = kRemoteControlSettingsKey;
+const QString kDisplayPreferences = QString::fromLatin1(kDisplayPreferencesKey);
+const QString& kStageDisplay = kStageDisplaySettingsKey;
+const QString& kStageVideoDevice = kStageVideoDeviceKey;
+const QString& kMacroStore = kMacroStoreKey;
+const QString& kMacroRunHistory = kMacroRunHistoryKey;
+const QString& kMacroTemplatePacks = kMacroTemplatePacksKey;
+const QString& kMacroRemoteIndex = kMacroRemoteIndexKey;
+const QString& kShortcutOverrides = kShortcutOverridesKey;
+const QString& kShortcutPresets = kShortcutPresetsKey;
+const QString& kRecentPresentations = kRecentPresentationsKey;
 
 // Takes the stage's video device out of a stored stage object and its other layouts.
 void stripVideoDevice(Json& object) {

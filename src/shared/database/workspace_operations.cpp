@@ -1,6 +1,7 @@
 // Operations on all the data of one workspace (library): emptiness, the claim of the legacy
 // rows for the computer library, and deletion.
 #include "shared/database/tivro_database.h"
+#include "state/settings/settings_keys.h"
 
 #include "platform/log/log.h"
 
@@ -14,8 +15,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 const QString kComputer = kComputerWorkspaceId;
-const QString kStageSettingsKey = u"outputs.stage_display_settings"_s;
-const QString kStageVideoDeviceKey = u"outputs.stage_video_device"_s;
+const QString& kStageSettingsKey = kStageDisplaySettingsKey;
 // A legacy media row moves only when the computer library does not hold its key yet (and,
 // among legacy rows sharing a key, only the first): moving the others would break the unique
 // key and fail the whole claim. They stay without workspace, kept for a later look.
@@ -34,13 +34,9 @@ const QStringList kDeleteOrder{u"playlist_entries"_s, u"playlists"_s,
                                u"lyrics_documents"_s, u"media_items"_s,
                                u"libraries"_s};
 const QStringList kCountedForEmptiness{u"presentations"_s, u"playlists"_s, u"media_items"_s, u"lyrics_documents"_s};
-const QStringList kLegacySettings{u"presentation.settings"_s,
-                                  u"scripture.settings"_s,
-                                  u"macro.store"_s,
-                                  u"macro.template_pack_store"_s,
-                                  u"macro.run_history"_s,
-                                  u"keyboard_shortcuts.overrides"_s,
-                                  u"keyboard_shortcuts.preset_store"_s};
+const QStringList kLegacySettings{kPresentationSettingsKey, kScriptureSettingsKey, kMacroStoreKey,
+                                  kMacroTemplatePacksKey,   kMacroRunHistoryKey,   kShortcutOverridesKey,
+                                  kShortcutPresetsKey};
 
 std::optional<QString> firstDeviceId(const Json& object) {
   const auto deviceOf = [](const Json& o) -> std::optional<QString> {

@@ -24,14 +24,18 @@ QCoro::Task<StoredRead<bool>> readSettingSwitch(AppSettingsStore& store, QString
   co_return StoredRead<bool>::unreadable(text.key(), text.value(), QStringLiteral("neither true nor false"));
 }
 
-QCoro::Task<> replaceSetting(AppSettingsStore& store, QString key, std::optional<QString> value,
-                             bool (*readable)(const QString&)) {
+QCoro::Task<> keepUnreadableAside(AppSettingsStore& store, QString key, bool (*readable)(const QString&)) {
   const std::optional<QString> found = co_await store.getRawAppSetting(key);
   if (found && !found->trimmed().isEmpty() && !readable(*found)) {
     const QString aside = key + QStringLiteral(".unreadable.") + QString::number(QDateTime::currentMSecsSinceEpoch());
     co_await store.setRawAppSetting(aside, *found);
     logWarning(u"settings.unreadableKept", {{QStringLiteral("key"), key}, {QStringLiteral("copy"), aside}});
   }
+}
+
+QCoro::Task<> replaceSetting(AppSettingsStore& store, QString key, std::optional<QString> value,
+                             bool (*readable)(const QString&)) {
+  co_await keepUnreadableAside(store, key, readable);
   if (value)
     co_await store.setRawAppSetting(key, *value);
   else

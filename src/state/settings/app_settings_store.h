@@ -54,6 +54,8 @@ QCoro::Task<StoredRead<bool>> readSettingSwitch(AppSettingsStore& store, QString
 // twice by GCC 12.)
 QCoro::Task<> replaceSetting(AppSettingsStore& store, QString key, std::optional<QString> value,
                              bool (*readable)(const QString&));
+// The first step of replaceSetting alone, for a writer that stores the row its own way.
+QCoro::Task<> keepUnreadableAside(AppSettingsStore& store, QString key, bool (*readable)(const QString&));
 // Whether `text` is JSON of `kind` (an object or an array).
 bool isStoredJsonOf(const QString& text, StoredJson::value_t kind);
 bool isStoredJsonArray(const QString& text);

@@ -2,6 +2,7 @@
 // A completion without a value that any number of coroutines can wait for; completing it twice
 // changes nothing. UI thread only.
 #include "platform/async/detail/completion.h"
+#include "platform/state/loaded_store.h"
 
 #include <exception>
 #include <memory>
@@ -43,6 +44,11 @@ class LoadOutcome {
   bool isDone() const { return done_.isDone(); }
   bool failed() const { return error_ != nullptr; }
   const std::exception_ptr& error() const { return error_; }
+  // As a controller's state tells it: loading, loaded, unreadable or failed.
+  LoadedStore status() const {
+    if (!isDone()) return {};
+    return error_ ? LoadedStore::fromError(error_) : LoadedStore::loaded();
+  }
   void complete() { done_.complete(); }
   void fail(std::exception_ptr error) {
     if (done_.isDone()) return;

@@ -306,6 +306,8 @@ void Za4EmptyState::rebuild() {
         col->addSpacing(px(2));
         col->addWidget(paragraph(message_, Za4Type::label, &Za4Colors::text2, false));
       }
+      // A card made taller than its text keeps the text under its title; the room goes below.
+      col->addStretch(1);
       r->addLayout(col, 1);
       break;
     }

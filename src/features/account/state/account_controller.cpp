@@ -76,7 +76,7 @@ QCoro::Task<> AccountController::updateInPlace(AccountSession next) {
   auto alive = guard();
   if (currentRefreshToken() != next.refreshToken) co_return;
   auto store = store_;
-  co_await store->save(next);
+  const bool kept = co_await store->save(next);
   if (!alive) co_return;
   if (!state().session) {
     // Signed out while saving: the write must not outlive the session.
@@ -84,7 +84,7 @@ QCoro::Task<> AccountController::updateInPlace(AccountSession next) {
     co_return;
   }
   if (state().session->refreshToken != next.refreshToken) co_return;
-  setState({state().status, next, state().email});
+  setState({state().status, next, state().email, !kept});
 }
 
 QCoro::Task<> AccountController::markVerified() {
@@ -97,10 +97,10 @@ QCoro::Task<std::optional<AccountError>> AccountController::adopt(AccountApiResu
   if (result.error) co_return result.error;
   auto alive = guard();
   const AccountSession session = *result.value;
-  // A failed save leaves the sign-in for this run only.
-  co_await store_->save(session);
+  // A failed save leaves the sign-in for this run only, and the account page says so.
+  const bool kept = co_await store_->save(session);
   if (!alive) co_return std::nullopt;
-  setState({AccountStatus::signedIn, session, session.email});
+  setState({AccountStatus::signedIn, session, session.email, !kept});
   announce(AccountEvent::signedIn);
   co_return std::nullopt;
 }
@@ -230,10 +230,10 @@ QCoro::Task<std::optional<AccountError>> AccountController::doRefresh() {
     }
     co_return result.error;
   }
-  co_await store->save(*result.value);
+  const bool kept = co_await store->save(*result.value);
   if (!alive) co_return errorOf(K::unauthorized);
   if (currentRefreshToken() == token) {
-    setState({AccountStatus::signedIn, result.value, result.value->email});
+    setState({AccountStatus::signedIn, result.value, result.value->email, !kept});
     co_return std::nullopt;
   }
   if (!state().session) co_await store->clear();

@@ -21,6 +21,8 @@ struct AccountState {
   AccountStatus status = AccountStatus::restoring;
   std::optional<AccountSession> session{};  // present exactly while signed in
   std::optional<QString> email{};           // the last known address, kept across sign-out
+  // The secret store didn't keep the session: the sign-in lasts until the program quits.
+  bool untilQuit = false;
 
   bool operator==(const AccountState&) const = default;
 };

@@ -7,7 +7,7 @@ size_t qHash(const CurrentWorkspaceScope& scope, size_t seed) {
 }
 
 CurrentWorkspaceScope workspaceScopeOf(const LibraryRegistryState& registry) {
-  if (!registry.loaded) return {};
+  if (registry.load.isLoading()) return {};
   const std::optional<LibraryRecord> active = registry.active();
   return {registry.activeWorkspaceId, active ? active->label : kComputerLibraryLabel, true};
 }

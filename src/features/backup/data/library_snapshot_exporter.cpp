@@ -6,6 +6,7 @@
 #include "features/backup/data/backup_files.h"
 #include "features/backup/data/download_queue_records.h"
 #include "features/content/models/content_ids.h"
+#include "features/library_scope/data/library_registry_store.h"
 #include "features/library_scope/models/library_record.h"
 #include "platform/async/errors.h"
 #include "platform/async/shared_task.h"
@@ -53,7 +54,7 @@ QString sqlLiteral(const QString& text) { return u'\'' + QString(text).replace(u
 QCoro::Task<QMap<QString, QString>> librarySettings(SqlExecutor tx, TivroDatabase* db, QString workspaceId) {
   const QString prefix = u"workspace."_s + workspaceId + u'.';
   QStringList nested;
-  const QString registryKey = u"libraries.registry"_s;
+  const QString& registryKey = kLibrariesRegistryKey;
   const std::optional<QString> registry = co_await db->getRawAppSetting(tx, registryKey);
   // Without the registry the other libraries' rows cannot be told apart: the snapshot is refused
   // rather than taking them in.

@@ -3,6 +3,7 @@
 // bundles of its imported Bible translations, ready for upload. Reads only; what the media
 // hash function writes (hash stamps) is that function's.
 #include <QByteArray>
+#include "state/settings/settings_keys.h"
 #include <QString>
 #include <functional>
 #include <memory>
@@ -31,8 +32,7 @@ struct ExportedSnapshot {
 };
 
 // Settings of the workspace that describe this device's use of it and never travel.
-inline const QStringList kDeviceLocalLibrarySettings{QStringLiteral("library.recentPresentations"),
-                                                     QStringLiteral("macro.run_history")};
+inline const QStringList kDeviceLocalLibrarySettings{kRecentPresentationsKey, kMacroRunHistoryKey};
 
 using ThumbnailHashFn = std::function<QCoro::Task<QString>(QString path)>;
 using MediaHashFn = std::function<QCoro::Task<QString>(MediaItemRow row)>;

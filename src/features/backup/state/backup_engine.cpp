@@ -148,7 +148,7 @@ std::optional<BackupEngine::Target> BackupEngine::resolveTarget() const {
   const QString organization = account.session->organizationId;
   if (organization.isEmpty() || !isValidOrganizationId(organization)) return std::nullopt;
   const LibraryRegistryState registry = ref_->read(libraryRegistryProvider);
-  if (!registry.loaded) return std::nullopt;
+  if (registry.load.isLoading()) return std::nullopt;
   const std::optional<LibraryRecord> active = registry.active();
   if (!active) return std::nullopt;
   const bool church = active->workspaceId == churchWorkspaceId(organization);
@@ -486,7 +486,7 @@ QCoro::Task<> BackupEngine::loadRecords() {
 
 std::optional<QString> BackupEngine::idleWatchWs() const {
   const LibraryRegistryState registry = ref_->read(libraryRegistryProvider);
-  if (!registry.loaded || !state().libraries.contains(registry.activeWorkspaceId)) return std::nullopt;
+  if (registry.load.isLoading() || !state().libraries.contains(registry.activeWorkspaceId)) return std::nullopt;
   return registry.activeWorkspaceId;
 }
 

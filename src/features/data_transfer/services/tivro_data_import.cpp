@@ -1,5 +1,6 @@
 // Reading an export file and adding its content to the workspace.
 #include <QDir>
+#include "state/settings/settings_keys.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -422,9 +423,9 @@ QCoro::Task<> TivroDataExportService::importSettings(TivroExportedSettings setti
     return QString::fromStdString(json.dump(-1, ' ', false, ExportJson::error_handler_t::replace));
   };
   if (settings.presentationSettings)
-    writes << std::pair{workspaceSettingKey(u"presentation.settings"_s, d_.workspaceId), compact(*settings.presentationSettings)};
+    writes << std::pair{workspaceSettingKey(kPresentationSettingsKey, d_.workspaceId), compact(*settings.presentationSettings)};
   if (settings.scriptureSettings)
-    writes << std::pair{workspaceSettingKey(u"scripture.settings"_s, d_.workspaceId), compact(*settings.scriptureSettings)};
+    writes << std::pair{workspaceSettingKey(kScriptureSettingsKey, d_.workspaceId), compact(*settings.scriptureSettings)};
   if (writes.isEmpty()) co_return;
   // Both or neither: a failure never leaves one library's settings half replaced.
   const std::function<QCoro::Task<>(SqlExecutor&)> body = [db, writes](SqlExecutor& tx) {

@@ -8,6 +8,15 @@
 #include "features/library_sidebar/ui/library_sidebar.h"
 
 namespace tivro {
+namespace {
+
+// A write refused before it starts, told as a failed one is.
+QCoro::Task<> refusedWith(QString why) {
+  throw StateError(why);
+  co_return;
+}
+
+}  // namespace
 
 std::optional<WorkflowCollectionRef> LeftSidebarBuild::target() const {
   if (!actions) return std::nullopt;
@@ -26,8 +35,11 @@ bool canImportInto(TivroSidebarPrimaryDestination destination, bool hasLibraries
 LeftSidebarBuild readLeftSidebarBuild(ProviderContainer& container) {
   LeftSidebarBuild b;
   b.destination = container.read(tivroSidebarPrimaryDestinationProvider);
-  b.libraries = container.read(tivroLibrariesProvider).valueOr({});
-  b.playlists = container.read(tivroPlaylistsProvider).valueOr({});
+  const AsyncValue<QList<ContentLibrary>> libraries = container.read(tivroLibrariesProvider);
+  const AsyncValue<QList<ContentPlaylist>> playlists = container.read(tivroPlaylistsProvider);
+  // A list that couldn't be read lists nothing here; the sidebar says so where it would be.
+  if (libraries.hasValue()) b.libraries = *libraries.value();
+  if (playlists.hasValue()) b.playlists = *playlists.value();
   b.active = container.read(za4SidebarActiveCollectionProvider);
   if (b.active && b.active->kind == WorkflowCollectionKind::library)
     for (const ContentLibrary& l : b.libraries)
@@ -39,6 +51,10 @@ LeftSidebarBuild readLeftSidebarBuild(ProviderContainer& container) {
   b.canCreate = container.read(tivroCanCreateItemProvider);
   b.canImport = canImportInto(b.destination, !b.libraries.isEmpty(), !b.playlists.isEmpty(), b.active);
   b.actions = container.read(tivroShellActionsProvider);
+  if (b.actions)
+    b.placeProblem = b.actions->placementProblem(b.destination == TivroSidebarPrimaryDestination::library,
+                                                 b.destination == TivroSidebarPrimaryDestination::playlists,
+                                                 libraries.error(), playlists.error());
   return b;
 }
 
@@ -151,7 +167,10 @@ Za4LibrarySidebarActions TivroLeftSidebar::actionsFor(const LeftSidebarBuild& bu
   a.onReorderLibraries = [sa, report](const QStringList& ids) { report(sa->reorderLibraries(ids), QStringLiteral("reorder the folders")); };
 
   if (build.canCreate)
-    a.onNewItem = [build, report] { report(build.actions->createItemIn(build.target(), build.itemTitles), QStringLiteral("make a new item")); };
+    a.onNewItem = [build, report] {
+      if (!build.placeProblem.isEmpty()) return report(refusedWith(build.placeProblem), QStringLiteral("make a new item"));
+      report(build.actions->createItemIn(build.target(), build.itemTitles), QStringLiteral("make a new item"));
+    };
   if (build.canImport) {
     QPointer<TivroLeftSidebar> self = this;
     a.onImportSlides = [self, build] { importDocument(self, build, false); };

@@ -28,6 +28,7 @@ struct LeftSidebarBuild {
   bool canCreate = false;
   bool canImport = false;
   std::shared_ptr<TivroShellActions> actions{};
+  QString placeProblem{};  // why a new item has no place; empty when it has one
 
   std::optional<WorkflowCollectionRef> target() const;
 };

@@ -25,9 +25,10 @@ QCoro::Task<LibraryRegistryStore::ReadRecords> LibraryRegistryStore::read() cons
   if (!stored || stored->isEmpty()) co_return result;
   const StoredRead<StoredJson> json = parseStoredJson(kLibrariesRegistryKey, stored);
   if (!json.hasValue() || !json.value().is_array()) {
-    logWarning(u"libraries.registryUnreadable",
-               {{QStringLiteral("reason"), json.hasValue() ? QStringLiteral("not a list") : json.reason()}});
+    const QString reason = json.hasValue() ? QStringLiteral("not a list") : json.reason();
+    logWarning(u"libraries.registryUnreadable", {{QStringLiteral("reason"), reason}});
     result.writable = false;
+    result.problem = reason;
     co_return result;
   }
   QSet<QString> seen;
@@ -64,7 +65,18 @@ QCoro::Task<QList<LibraryRecord>> LibraryRegistryStore::list() const {
   } else if (computer > 0) {
     records.move(computer, 0);
   }
+  if (!read.writable) {
+    // The library that was open stays listed, under its id: its label was in the list.
+    const QString active = trimmedOrEmpty(co_await settings_->getRawAppSetting(kLibrariesActiveKey));
+    if (!active.isEmpty() && active != kComputerWorkspaceId)
+      records << LibraryRecord{active, LibraryKind::church, std::nullopt, active, 0};
+  }
   co_return records;
+}
+
+QCoro::Task<QString> LibraryRegistryStore::unreadableProblem() const {
+  const ReadRecords read = co_await this->read();
+  co_return read.problem;
 }
 
 QCoro::Task<QString> LibraryRegistryStore::activeWorkspaceId() const {
@@ -140,6 +152,9 @@ QCoro::Task<> LibraryRegistryStore::applyPendingSwitch() const {
   const std::optional<QString> stored = co_await settings_->getRawAppSetting(kLibrariesPendingKey);
   if (!stored) co_return;
   const std::optional<LibrarySwitch> pending = pendingSwitchIn(stored);
+  // Against a list that couldn't be read the switch would land in a library picked blind; it
+  // stays asked for until the list reads again.
+  if (pending && !(co_await this->read()).writable) co_return;
   if (pending) {
     std::exception_ptr failure;
     try {

@@ -25,8 +25,12 @@ class LibraryRegistryStore {
                                 std::shared_ptr<const Clock> clock = systemClock());
 
   // The records, the computer library first; an empty registry gets the computer record stored.
+  // When the stored list couldn't be read: the computer library and the active one, by its id.
   QCoro::Task<QList<LibraryRecord>> list() const;
-  // The stored active id when it names a record, else "org.default".
+  // Why the stored list couldn’t be read, in the parser’s words; empty when it reads.
+  QCoro::Task<QString> unreadableProblem() const;
+  // The stored active id when it names a record (a list that couldn't be read names it: it holds
+  // the library that was open), else "org.default".
   QCoro::Task<QString> activeWorkspaceId() const;
   QCoro::Task<> setActive(QString workspaceId) const;
   // upsert and remove write the list they hold; a stored registry that couldn't be read is first
@@ -50,6 +54,7 @@ class LibraryRegistryStore {
   struct ReadRecords {
     QList<LibraryRecord> records;
     bool writable = true;  // false when the stored value is unreadable: never overwrite it by itself
+    QString problem;       // why, in the parser's words
   };
   QCoro::Task<ReadRecords> read() const;
   QCoro::Task<> write(QList<LibraryRecord> records) const;

@@ -22,10 +22,21 @@ std::optional<LibraryRecord> LibraryRegistryState::active() const {
   return std::nullopt;
 }
 
+QString LibraryRegistryState::unreadableText() const {
+  if (!load.isUnreadable()) return {};
+  const std::optional<LibraryRecord> open = active();
+  // The problem is the parser's words: they come last, after what it means and what is kept.
+  return withDetailLast(QStringLiteral("The stored list of libraries (%1) couldn’t be read, so nothing was changed. The "
+                                       "library that was open is still open: %2. Libraries can’t be switched, and none "
+                                       "is added, until the list can be read.")
+                            .arg(kLibrariesRegistryKey, open ? open->label : activeWorkspaceId),
+                        load.problem());
+}
+
 LibraryRegistryState LibraryRegistryState::computerOnly() {
   return {{LibraryRecord{kComputerWorkspaceId, LibraryKind::computer, std::nullopt, kComputerLibraryLabel, 0}},
           kComputerWorkspaceId,
-          true};
+          LoadedStore::loaded()};
 }
 
 QCoro::Task<LibraryRegistryState> loadLibraryRegistryState(std::shared_ptr<AppSettingsStore> settings,
@@ -42,7 +53,8 @@ QCoro::Task<LibraryRegistryState> loadLibraryRegistryState(std::shared_ptr<AppSe
   LibraryRegistryState state;
   state.libraries = co_await store.list();
   state.activeWorkspaceId = co_await store.activeWorkspaceId();
-  state.loaded = true;
+  const QString problem = co_await store.unreadableProblem();
+  state.load = problem.isEmpty() ? LoadedStore::loaded() : LoadedStore::unreadable(problem);
   co_return state;
 }
 
@@ -62,7 +74,7 @@ QCoro::Task<> LibraryRegistryController::activate(QString workspaceId) {
   if (!settings_) co_return;
   bool known = false;
   for (const LibraryRecord& r : state().libraries) known = known || r.workspaceId == workspaceId;
-  if (!known) co_return;
+  if (!known || !state().load.canWrite()) co_return;
   auto alive = guard();
   const LibraryRegistryStore store(settings_, clock_);
   co_await store.setActive(workspaceId);
@@ -105,7 +117,7 @@ std::shared_ptr<LibraryRegistryController> makeLibraryRegistryController(Ref& re
   std::shared_ptr<AppSettingsStore> settings = ref.watch(appSettingsStoreProvider);
   const std::optional<LibraryRegistryState> initial = ref.read(libraryRegistryInitialStateProvider);
   LibraryRegistryState start = initial ? *initial : settings ? LibraryRegistryState{} : LibraryRegistryState::computerOnly();
-  const bool mustLoad = settings && !start.loaded;
+  const bool mustLoad = settings && start.load.isLoading();
   auto controller = std::make_shared<LibraryRegistryController>(settings, std::move(start), ref.read(clockProvider));
   if (mustLoad) loadQuietly(controller);
   return controller;

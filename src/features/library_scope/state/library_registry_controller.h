@@ -5,6 +5,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "features/library_scope/data/library_registry_store.h"
+#include "platform/state/loaded_store.h"
 #include "platform/state/state.h"
 
 namespace tivro {
@@ -12,9 +13,15 @@ namespace tivro {
 struct LibraryRegistryState {
   QList<LibraryRecord> libraries{};  // computer record first
   QString activeWorkspaceId = kComputerWorkspaceId;
-  bool loaded = false;
+  // Unreadable (with why) when the stored list couldn't be read: the library that was open then
+  // stays open and no switch is made.
+  LoadedStore load{};
 
   bool operator==(const LibraryRegistryState&) const = default;
+
+  // What the operator is told of a list that couldn't be read: which library is open, and that
+  // switching waits. Empty when it reads.
+  QString unreadableText() const;
 
   // The record of the active library, or none.
   std::optional<LibraryRecord> active() const;
@@ -36,7 +43,7 @@ class LibraryRegistryController : public StateController<LibraryRegistryState> {
                             std::shared_ptr<const Clock> clock = systemClock());
 
   QCoro::Task<> load();
-  // Only a registered workspace becomes active.
+  // Only a registered workspace becomes active, and none while the list couldn't be read.
   QCoro::Task<> activate(QString workspaceId);
   QCoro::Task<> add(LibraryRecord record);
   // Forgets a church library's record (never the computer library's); its rows stay as they are.

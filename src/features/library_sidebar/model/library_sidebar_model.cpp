@@ -165,9 +165,10 @@ SidebarCategoryCounts sidebarCategoryCounts(const std::optional<PresentationType
 
 namespace {
 
-// The layouts of the library being edited, else of the saved one; none until it has loaded.
+// The layouts of the library being edited, else of the saved one; none until they have loaded
+// (or when they couldn't be read: the defaults are not their count).
 std::optional<qint64> stageLayoutCountOf(const StageDisplaySettingsState& stage) {
-  if (stage.isLoading) return std::nullopt;
+  if (!stage.load.isLoaded()) return std::nullopt;
   return qint64(stage.layouts().layouts.size());
 }
 

@@ -42,7 +42,8 @@ Za4LibrarySidebar::Za4LibrarySidebar(ProviderContainer& container, Za4LibrarySid
 
   auto* footer = new QHBoxLayout;
   footer->setSpacing(6);
-  auto* newPlaylist = new Za4Button(QStringLiteral("New playlist"), Za4ButtonKind::gray, Za4ControlSize::small, this);
+  auto* newPlaylist = newPlaylist_ =
+      new Za4Button(QStringLiteral("New playlist"), Za4ButtonKind::gray, Za4ControlSize::small, this);
   newPlaylist->setObjectName(QStringLiteral("za4-sidebar-new-playlist"));
   newPlaylist->setIcon(TivroIcons::plus);
   newPlaylist->setOnTap([this] {
@@ -188,6 +189,7 @@ void Za4LibrarySidebar::rebuildFrom(std::shared_ptr<const Inputs> read) {
   addCategories(in, SidebarCategoryGroup::goTo);
   addFolders(in);
   addPlaylists(in);
+  newPlaylist_->setEnabled(in.playlistsProblem.isEmpty());
   rows_->addStretch(1);
   scroll_->setWidget(list_);
   // The scroll area turns filling on; the rows lie on the sidebar's own background.

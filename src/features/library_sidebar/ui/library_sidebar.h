@@ -21,6 +21,7 @@ namespace tivro {
 class Za4Expand;
 class Za4SearchField;
 class Za4IconButton;
+class Za4Button;
 class SidebarRenameField;
 
 struct Za4LibrarySidebarState {
@@ -111,6 +112,8 @@ class Za4LibrarySidebar : public Za4Widget {
   // Whether an empty folder offers to import into it.
   bool offersImport() const;
   QWidget* makeErrorPanel(const QString& title, const AsyncError& error);
+  // Where a list that couldn't be read would be: what it is and why.
+  QWidget* makeUnreadablePanel(const QString& what, const QString& problem);
   QWidget* makeRenameField(const QString& key, const QString& current);
   void finishRename(const QString& key, const std::optional<QString>& name);
   void tapCollection(const WorkflowCollectionRef& ref, bool active);
@@ -144,6 +147,7 @@ class Za4LibrarySidebar : public Za4Widget {
   QWidget* list_;
   QVBoxLayout* rows_;
   Za4IconButton* addButton_;
+  Za4Button* newPlaylist_ = nullptr;  // off while the playlists couldn't be read
   QHash<QString, QPointer<QWidget>> byKey_;
   // One per row key, kept across rebuilds: the first tap of a double click rebuilds the rows.
   QHash<QString, std::shared_ptr<Za4DoubleTapGate>> tapGates_;

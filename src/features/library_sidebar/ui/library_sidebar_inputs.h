@@ -7,6 +7,9 @@ namespace tivro {
 struct Za4LibrarySidebar::Inputs {
   QList<ContentLibrary> libraries;
   QList<ContentPlaylist> playlists;
+  // Why the folders or the playlists couldn't be read; empty when they were (or still load).
+  QString librariesProblem;
+  QString playlistsProblem;
   std::optional<WorkflowCollectionRef> active;
   std::optional<QString> activeEntryId;
   std::optional<QString> openPresentationId;

@@ -52,8 +52,15 @@ QWidget* sidebarPanel(const QString& title, const QString& message, QWidget* act
 
 Za4LibrarySidebar::Inputs readSidebarInputs(ProviderContainer& c, const std::optional<QString>& searchText) {
   Za4LibrarySidebar::Inputs in;
-  in.libraries = c.read(tivroLibrariesProvider).valueOr({});
-  in.playlists = c.read(tivroPlaylistsProvider).valueOr({});
+  const auto libraries = c.read(tivroLibrariesProvider);
+  const auto playlists = c.read(tivroPlaylistsProvider);
+  // A list that couldn't be read is told where it would be, never shown as an empty one.
+  if (libraries.hasValue()) in.libraries = *libraries.value();
+  if (const AsyncError* error = libraries.error())
+    in.librariesProblem = errorInWords(error->exception, QStringLiteral("The folders could not be read."));
+  if (playlists.hasValue()) in.playlists = *playlists.value();
+  if (const AsyncError* error = playlists.error())
+    in.playlistsProblem = errorInWords(error->exception, QStringLiteral("The playlists could not be read."));
   in.active = c.read(za4SidebarActiveCollectionProvider);
   in.activeEntryId = c.read(za4ActivePlaylistEntryIdProvider);
   in.openPresentationId = c.read(activePresentationIdProvider);
@@ -134,6 +141,11 @@ void Za4LibrarySidebar::addFolders(const Inputs& in) {
   addFolder->setObjectName(QStringLiteral("za4-sidebar-new-folder"));
   addFolder->setOnTap([this] { openNewFolderDialog(); });
   addSectionHeader(QStringLiteral("Folders"), addFolder);
+  if (!in.librariesProblem.isEmpty()) {
+    addFolder->setEnabled(false);
+    rows_->addWidget(makeUnreadablePanel(QStringLiteral("folders"), in.librariesProblem));
+    return;
+  }
   const std::optional<ContentLibrary> defaultFolder = defaultLibraryOf(in.libraries);
   int shown = 0;
   for (const ContentLibrary& library : in.libraries) {
@@ -176,6 +188,11 @@ void Za4LibrarySidebar::addPlaylists(const Inputs& in) {
     if (actions_.onCreatePlaylist) actions_.onCreatePlaylist();
   });
   addSectionHeader(QStringLiteral("Playlists"), add);
+  if (!in.playlistsProblem.isEmpty()) {
+    add->setEnabled(false);
+    rows_->addWidget(makeUnreadablePanel(QStringLiteral("playlists"), in.playlistsProblem));
+    return;
+  }
   int shown = 0;
   for (const ContentPlaylist& playlist : in.playlists) {
     const QString key = QStringLiteral("playlist:") + playlist.id;
@@ -468,6 +485,12 @@ QWidget* Za4LibrarySidebar::makeErrorPanel(const QString& title, const AsyncErro
                                 errorInWords(error.exception, QStringLiteral("Its items could not be read.")), retry,
                                 TivroIcons::error);
   panel->setObjectName(QStringLiteral("za4-sidebar-error"));
+  return panel;
+}
+
+QWidget* Za4LibrarySidebar::makeUnreadablePanel(const QString& what, const QString& problem) {
+  QWidget* panel = sidebarPanel(QStringLiteral("Couldn’t load ") + what, problem, nullptr, TivroIcons::error);
+  panel->setObjectName(QStringLiteral("za4-sidebar-unreadable"));
   return panel;
 }
 

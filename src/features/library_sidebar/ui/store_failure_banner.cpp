@@ -13,8 +13,7 @@ StoreFailureBanner::StoreFailureBanner(ProviderContainer& container, StoreFailur
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(8, 4, 4, 4);
   row->setSpacing(4);
-  line_->setLiveRegion(true);
-  line_->setMaxLines(3);
+  line_->setLiveRegion(true);  // shown whole: the cause names the folder and what to do
   row->addWidget(line_, 1);
   auto* dismiss = new Za4IconButton(TivroIcons::close, QStringLiteral("Dismiss"), Za4ControlSize::mini, this);
   dismiss->setObjectName(QStringLiteral("za4-store-failure-dismiss"));

@@ -1,4 +1,5 @@
 #include "features/output_management/data/stage_display_settings_repository.h"
+#include "state/settings/settings_keys.h"
 
 #include "platform/log/logged_task.h"
 #include "state/settings/stored_read_problems.h"
@@ -9,7 +10,7 @@ namespace tivro {
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString kStageSettingsKey = u"outputs.stage_display_settings"_s;
+const QString& kStageSettingsKey = kStageDisplaySettingsKey;
 }
 
 struct StageWatch {
@@ -58,10 +59,13 @@ QCoro::Task<> DatabaseStageDisplaySettingsRepository::readFor(std::shared_ptr<Sh
     if (!watch->cancelled && !watch->heard && watch->onReadFailure) watch->onReadFailure(read.error());
     std::rethrow_exception(read.error());
   }
-  // Unreadable text shows the defaults; the first save keeps the text aside before it writes.
+  // Unreadable text shows the defaults, and the watcher is told first so that it saves nothing
+  // over it; a save made all the same keeps the text aside before it writes.
   if (read.isUnreadable()) {
     shared->unreadable = read.rawText();
     logWarning(u"stageSettings.unreadable", {{"key", read.key()}});
+    if (!watch->cancelled && !watch->heard && watch->onReadFailure)
+      watch->onReadFailure(std::make_exception_ptr(StoredReadError(read.key(), read.reason())));
   }
   if (watch->cancelled || watch->heard) co_return;
   watch->heard = true;

@@ -23,7 +23,8 @@ class StageDisplaySettingsRepository {
   virtual ~StageDisplaySettingsRepository() = default;
 
   // First the stored settings, then every saved root, until the subscription ends. A read of the
-  // stored settings that fails goes to `onReadFailure` instead (saved roots still follow).
+  // stored settings that fails goes to `onReadFailure` instead (saved roots still follow); stored
+  // text that can't be read goes there as a StoredReadError, then the defaults follow.
   [[nodiscard]] virtual BroadcastSubscription watchSettings(Listener listener, FailureListener onReadFailure) = 0;
   // Completes once stored; a failed write fails it and echoes nothing.
   virtual QCoro::Task<> saveSettings(StageDisplaySettings root) = 0;

@@ -37,10 +37,11 @@ void StageDisplaySettingsController::load() {
       [this](const StageDisplaySettings& value) { receive(value); },
       [this, load = load_, alive = guard()](std::exception_ptr error) {
         const bool first = !load->isDone();
+        const LoadedStore told = LoadedStore::fromError(error);
         load->fail(std::move(error));
         if (!first || !alive || !mounted()) return;
         StageDisplaySettingsState next = state();
-        next.readFailed = true;
+        next.load = told;
         setState(std::move(next));
       });
 }
@@ -54,7 +55,7 @@ void StageDisplaySettingsController::receive(const StageDisplaySettings& value) 
   if (!overtaken) {
     StageDisplaySettingsState next = state();
     if (*next.settings != value) next.settings = shared(value);
-    next.isLoading = false;
+    if (next.load.isLoading()) next.load = LoadedStore::loaded();
     setState(std::move(next));
   }
   load_->complete();
@@ -165,7 +166,7 @@ QCoro::Task<> StageDisplaySettingsController::saveRoot(StageSettingsPtr root) {
   }
   StageDisplaySettingsState next = state();
   next.settings = root;
-  next.isLoading = false;
+  if (next.load.isLoading()) next.load = LoadedStore::loaded();
   setState(std::move(next));
   co_await persist(root);
 }
@@ -182,7 +183,7 @@ void StageDisplaySettingsController::editDraft(StageSettingsPtr root, bool coale
   }
   next.draft = std::move(root);
   next.redoStack.clear();
-  next.isLoading = false;
+  if (next.load.isLoading()) next.load = LoadedStore::loaded();
   setState(std::move(next));
 }
 
@@ -207,7 +208,7 @@ void StageDisplaySettingsController::queueGeometrySave(StageSettingsPtr root) {
   }
   StageDisplaySettingsState next = state();
   next.settings = root;
-  next.isLoading = false;
+  if (next.load.isLoading()) next.load = LoadedStore::loaded();
   setState(std::move(next));
   // One save per drag, after its last move.
   geometrySaveTimer_ = timers_->singleShot(kGeometrySaveDelay, [this, root] {

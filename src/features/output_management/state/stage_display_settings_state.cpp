@@ -26,7 +26,7 @@ const StageLayoutLibrary& StageLibraryCache::libraryOf(const StageSettingsPtr& r
 }
 
 bool StageDisplaySettingsState::operator==(const StageDisplaySettingsState& o) const {
-  return sameRoot(settings, o.settings) && isLoading == o.isLoading && readFailed == o.readFailed && sameRoot(draft, o.draft) &&
+  return sameRoot(settings, o.settings) && load == o.load && sameRoot(draft, o.draft) &&
          sameRoots(undoStack, o.undoStack) && sameRoots(redoStack, o.redoStack) && testOnStage == o.testOnStage &&
          editingLayoutId == o.editingLayoutId;
 }

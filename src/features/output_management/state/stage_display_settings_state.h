@@ -1,6 +1,7 @@
 #pragma once
 // What the stage layouts of the current workspace look like now: the saved root, the layout
 // editor's draft with its history, the layout being edited and the test-on-stage switch.
+#include "platform/state/loaded_store.h"
 #include "features/output_management/models/stage_layout_library.h"
 
 #include <memory>
@@ -29,8 +30,7 @@ class StageLibraryCache {
 
 struct StageDisplaySettingsState {
   StageSettingsPtr settings = std::make_shared<const StageDisplaySettings>();  // the saved root
-  bool isLoading = true;
-  bool readFailed = false;  // the stored settings could not be read: nothing is saved
+  LoadedStore load{};  // saved only once loaded
   StageSettingsPtr draft{};  // the editor's root; none while the editor is closed
   std::vector<StageSettingsPtr> undoStack{};  // oldest first
   std::vector<StageSettingsPtr> redoStack{};  // most recently undone last

@@ -200,7 +200,9 @@ QCoro::Task<> BibleTranslationImporter::ensureBundledPublicDomainTranslationsIns
     }
     BibleSeedBundle bundle = co_await loadAssetBundle(assetPath);
     const ListedRows listed = listedRows(bundle);
-    co_await database_->setRawAppSetting(noteKey, BundleNote::of(file, listed).toText());
+    // A derived row, but one that couldn't be read is still kept aside when replaced.
+    const std::optional<QString> noteText = BundleNote::of(file, listed).toText();
+    co_await replaceSetting(*database_, noteKey, noteText, isStoredJsonObject);
     if (!someTranslationShort(listed, co_await installedVerseCounts(database_.get()))) co_return;
     const BibleImportSummary summary = co_await importBundle(std::move(bundle));
     logEvent(u"bible.bundledInstalled", {{"versions", summary.versions.join(u", "_s).toStdString()}});

@@ -1,13 +1,12 @@
 #pragma once
 // The stored switch that makes selecting and stepping take the cue live at once.
 #include <qcoro/qcorotask.h>
+#include "state/settings/settings_keys.h"
 
 #include "platform/state/state.h"
 #include "state/settings/one_shot_signal.h"
 
 namespace tivro {
-
-inline constexpr const char* kLiveOnSelectKey = "transport.live_on_select";
 
 // Starts off and loads the stored flag once; a change waits for the load, and after a load that
 // could not read the flag every change is refused, so the stored row is never overwritten.

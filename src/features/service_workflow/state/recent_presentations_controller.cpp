@@ -55,7 +55,7 @@ QCoro::Task<> RecentPresentationsController::load(std::shared_ptr<RecentPresenta
       const StoredRead<QString> text = co_await readSettingText(*self->store_, key);
       const StoredRead<QStringList> stored = storedIds(text);
       if (self->mounted()) noteStoredRead(self->ref_, stored);
-      self->unreadable_ = stored.isUnreadable();
+      if (stored.isUnreadable()) self->read_ = LoadedStore::unreadable(stored.problemText());
       const QStringList ids = stored.require();
       if (self->mounted()) {
         QStringList merged = self->state();
@@ -65,10 +65,12 @@ QCoro::Task<> RecentPresentationsController::load(std::shared_ptr<RecentPresenta
       }
     } catch (...) {
       logError(u"recentPresentations.loadFailed", std::current_exception());
+      if (!self->read_.isUnreadable()) self->read_ = LoadedStore::failed(exceptionText(std::current_exception()));
       loaded->fail(std::current_exception());
       co_return;
     }
   }
+  self->read_ = LoadedStore::loaded();
   loaded->complete();
 }
 
@@ -92,15 +94,15 @@ QCoro::Task<> RecentPresentationsController::persist(std::shared_ptr<RecentPrese
   co_await loaded->completed();
   // After a read that failed the list the store holds stays; text that couldn't be read is
   // replaced by the operator's next open, with a copy kept.
-  if ((loaded->failed() && !self->unreadable_) || !self->mounted() || !self->store_) co_return;
+  if (self->read_.isFailed() || !self->mounted() || !self->store_) co_return;
   Json array = Json::array();
   for (const QString& id : self->state()) array.push_back(id.toStdString());
   const QString key = workspaceSettingKey(kRecentPresentationsKey, self->workspaceId_);
   const QString text = QString::fromStdString(array.dump());
   try {
     co_await replaceSetting(*self->store_, key, text, storedIdsReadable);
-    if (self->unreadable_ && self->mounted()) {
-      self->unreadable_ = false;
+    if (self->read_.isUnreadable() && self->mounted()) {
+      self->read_ = LoadedStore::loaded();
       noteStoredRead(self->ref_, StoredRead<QStringList>::of(key, self->state()));
     }
   } catch (...) {

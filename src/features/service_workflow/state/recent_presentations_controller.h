@@ -1,17 +1,18 @@
 #pragma once
 #include <QStringList>
+#include "state/settings/settings_keys.h"
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 #include "features/content/state/content_providers.h"
+#include "platform/state/loaded_store.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "state/settings/app_settings_store.h"
 #include "state/settings/one_shot_signal.h"
 
 namespace tivro {
 
-inline const QString kRecentPresentationsKey = QStringLiteral("library.recentPresentations");
 inline constexpr qsizetype kRecentPresentationsLimit = 10;
 
 // The id first, then the others without it, at most ten.
@@ -41,7 +42,8 @@ class RecentPresentationsController : public StateController<QStringList>,
   std::optional<QString> workspaceId_;
   std::shared_ptr<AppSettingsStore> store_;
   std::shared_ptr<LoadOutcome> loaded_ = std::make_shared<LoadOutcome>();
-  bool unreadable_ = false;  // the stored text isn't a list of ids: the next save keeps it aside
+  // Unreadable: the stored text isn't a list of ids, and the next save keeps it aside.
+  LoadedStore read_{};
 };
 
 std::shared_ptr<RecentPresentationsController> makeRecentPresentationsController(Ref& ref);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QStringList>
+#include "state/settings/settings_keys.h"
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,8 +14,6 @@
 #include "state/settings/workspace_setting_key.h"
 
 namespace tivro {
-
-inline const QString kPresentationSettingsKey = QStringLiteral("presentation.settings");
 
 struct PresentationSettingsState {
   PresentationSettings settings{};

@@ -10,8 +10,9 @@ namespace tivro {
 
 Za4EmptyState* storedReadProblemCard(const QString& what, const QStringList& problems, QWidget* parent) {
   const QString text = problems.isEmpty() ? QStringLiteral("Nothing was changed. Restart Tivro to try again.")
-                                          : problems.join(u'\n') +
-                                                QStringLiteral("\nChanges here aren’t saved. Restart Tivro to try again.");
+                                          : problems.join(u'\n') + QStringLiteral("\nChanges to ") + what +
+                                                // Other parts of the page keep their own stores and still save.
+                                                QStringLiteral(" aren’t saved. Restart Tivro to try again.");
   auto* card = new Za4EmptyState(Za4EmptyState::Variant::error, TivroIcons::warning, QStringLiteral("Couldn’t read ") + what,
                                  text, parent);
   card->setObjectName(QStringLiteral("za4-stored-read-problem"));

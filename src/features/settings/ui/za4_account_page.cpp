@@ -25,6 +25,10 @@
 namespace tivro {
 namespace {
 
+// A sign-in the secret store refused to keep: the next start is signed out.
+const QString kSignedInUntilQuit =
+    QStringLiteral("Signed in until Tivro quits: secure storage is unavailable, so this sign-in isn’t kept");
+
 QString accountFirstGrapheme(const QString& text) {
   if (text.isEmpty()) return {};
   QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
@@ -312,7 +316,7 @@ void Za4AccountPage::rebuild() {
                                              [self, c] {
                                                if (self) accountStartFlow(showChangePasswordDialog(self, *c), "account.passwordDialogFailed");
                                              })),
-         accountRowWithAction(QStringLiteral("This computer"), QStringLiteral("Signed in"),
+         accountRowWithAction(QStringLiteral("This computer"), state.untilQuit ? kSignedInUntilQuit : QStringLiteral("Signed in"),
                                accountButton(QStringLiteral("Sign out…"), Za4ButtonKind::gray, signOut))}));
     stack->addWidget(new Za4SettingsSection(
         std::nullopt,

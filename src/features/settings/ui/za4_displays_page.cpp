@@ -1,4 +1,5 @@
 #include "features/settings/ui/za4_displays_page.h"
+#include "state/settings/settings_keys.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -511,7 +512,9 @@ Za4DisplaysPage::Za4DisplaysPage(ProviderContainer& container, QSet<QString> sec
   stage->setObjectName(QStringLiteral("Stage display"));
   auto* stageColumn = new QVBoxLayout(stage);
   stageColumn->setContentsMargins(0, 0, 0, 0);
-  stageColumn->addWidget(new Za4StageDisplaySection(container));
+  // Its controls save the stage layouts: a card stands for them while those can't be read.
+  stageColumn->addWidget(new SetupReadGuard(container, {kStageDisplaySettingsKey}, QStringLiteral("the stage layouts"),
+                                            new Za4StageDisplaySection(container)));
   views.push_back(stage);
 
   auto* column = new QVBoxLayout(this);

@@ -1,4 +1,5 @@
 #include "features/settings/ui/za4_macros_page.h"
+#include "state/settings/settings_keys.h"
 
 #include "features/account/state/current_workspace_scope.h"
 #include "features/commands/commands_providers.h"
@@ -32,9 +33,7 @@ namespace tivro {
 
 namespace {
 // The rows the macros are read from.
-const QStringList kMacroRows{QStringLiteral("macro.store"), QStringLiteral("macro.run_history"),
-                             QStringLiteral("macro.template_pack_store"),
-                             QStringLiteral("macro.template_pack_remote_index_cache")};
+const QStringList kMacroRows{kMacroStoreKey, kMacroRunHistoryKey, kMacroTemplatePacksKey, kMacroRemoteIndexKey};
 
 QString quoted(const QString& name) { return u'“' + name + u'”'; }
 
@@ -220,7 +219,7 @@ Za4MacrosPage::Za4MacrosPage(ProviderContainer& container, QWidget* parent, bool
   fill->addWidget(page_);
   rebuild();
   watches_.push_back(container.listen(macroControllerProvider.select([](const MacroState& s) {
-                                        return std::make_tuple(s.store, s.activeRun, s.isLoading, s.loadFailed);
+                                        return std::make_tuple(s.store, s.activeRun, s.load);
                                       }),
                                       [this](const auto&) { rebuild(); }));
 }
@@ -244,18 +243,21 @@ void Za4MacrosPage::select(const QString& id) {
 
 void Za4MacrosPage::rebuild() {
   const MacroState state = container_.read(macroControllerProvider);
-  page_->setVisible(!state.isLoading);
-  if (state.isLoading) return;
+  page_->setVisible(!state.load.isLoading());
+  if (state.load.isLoading()) return;
   const QList<MacroDefinition>& macros = state.store.macros;
   const qsizetype n = macros.size();
   count_->setText(n == 1 ? QStringLiteral("1 macro") : QString::number(n) + QStringLiteral(" macros"));
   exportAll_->setOnTap(n > 0 ? std::function<void()>([this] { exportAll(); }) : std::function<void()>());
+  // Macros that couldn't be read may be saved over by nothing made here.
+  new_->setEnabled(state.load.canWrite());
+  import_->setEnabled(state.load.canWrite());
 
   const std::optional<MacroDefinition> shown = shownMacro();
-  if (state.loadFailed || !shown) {
+  if (state.load.hasProblem() || !shown) {
     // After a failed load the stored macros are still there: not "No macros yet", and nothing
     // may be made over them.
-    const bool unreadable = state.loadFailed;
+    const bool unreadable = state.load.hasProblem();
     auto* empty = unreadable ? storedReadProblemCard(QStringLiteral("your macros"),
                                                      storedRowProblems(container_.read(storedReadProblemsProvider),
                                                                        kMacroRows, settingsWorkspaceIdOf(container_)))

@@ -1,4 +1,5 @@
 #include "features/settings/ui/za4_presentation_page.h"
+#include "state/settings/settings_keys.h"
 
 #include "features/service_transport/state/live_on_select_controller.h"
 #include "features/settings/state/presentation_settings_controller.h"
@@ -304,7 +305,7 @@ Za4PresentationPage::Za4PresentationPage(ProviderContainer& container, QWidget* 
   songs_ = new SongSectionsSection(container, settings.showSongCopyright, sectionPresetsInForce(settings),
                                    std::move(handlers));
 
-  auto* guarded = new SetupReadGuard(container, {QStringLiteral("presentation.settings")},
+  auto* guarded = new SetupReadGuard(container, {kPresentationSettingsKey},
                                      QStringLiteral("the presentation settings"), transitions, {fonts_, songs_});
   auto* playback = new SetupReadGuard(container, {QString::fromLatin1(kLiveOnSelectKey)},
                                       QStringLiteral("the playback setting"), playback_);

@@ -1,4 +1,5 @@
 #include "features/settings/ui/za4_scripture_page.h"
+#include "state/settings/settings_keys.h"
 
 #include "features/settings/ui/setup_outcome.h"
 #include "features/settings/ui/setup_read_guard.h"
@@ -148,7 +149,7 @@ Za4ScripturePage::Za4ScripturePage(ProviderContainer& container, QWidget* parent
   setObjectName(QStringLiteral("za4-scripture-page"));
   defaultCard_ = new SetupSlot;
   installedCard_ = new SetupSlot;
-  auto* guarded = new SetupReadGuard(container, {QStringLiteral("scripture.settings")},
+  auto* guarded = new SetupReadGuard(container, {kScriptureSettingsKey},
                                      QStringLiteral("the Scripture settings"), defaultCard_);
   page_ = new Za4SettingsPage({guarded, installedCard_}, 720, this);
   rebuild();

@@ -1,4 +1,5 @@
 #include "features/settings/ui/za4_shortcuts_page.h"
+#include "state/settings/settings_keys.h"
 
 #include "features/account/state/current_workspace_scope.h"
 #include "features/commands/commands_providers.h"
@@ -403,11 +404,13 @@ void Za4ShortcutsPage::rebuild() {
   const std::shared_ptr<const ShortcutsService> shortcuts = container_.read(shortcutsServiceProvider);
   // Keys that could not be read are not listed as the defaults they would show.
   const QStringList problems = storedRowProblems(container_.read(storedReadProblemsProvider),
-                                                 {QStringLiteral("keyboard_shortcuts.preset_store"),
-                                                  QStringLiteral("keyboard_shortcuts.overrides")},
+                                                 {kShortcutPresetsKey, kShortcutOverridesKey},
                                                  settingsWorkspaceIdOf(container_));
   const std::vector<CommandDefinition> commands =
       problems.isEmpty() ? container_.read(moduleRegistryProvider)->commands() : std::vector<CommandDefinition>{};
+  // Nothing that would save over them is offered meanwhile.
+  preset_->setEnabled(problems.isEmpty());
+  restore_->setEnabled(problems.isEmpty());
 
   QMap<int, QList<QWidget*>> rowsByGroup;
   listed_.clear();
