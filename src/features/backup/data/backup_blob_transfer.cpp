@@ -161,10 +161,7 @@ QCoro::Task<BackupResult<BackupNone>> BackupApiClient::fetchInto(QString token, 
           restart = true;
         } else {
           QFile file(part);
-          // Unbuffered: the ".part" file holds every byte received as it arrives, so a cancel, a
-          // drop or a killed process resumes from all of it, and what it holds can be watched.
-          const QIODevice::OpenMode mode =
-              QIODevice::Unbuffered | (resuming ? QIODevice::Append : (QIODevice::WriteOnly | QIODevice::Truncate));
+          const QIODevice::OpenMode mode = resuming ? QIODevice::Append : (QIODevice::WriteOnly | QIODevice::Truncate);
           if (!file.open(mode)) throw FileSystemError(QStringLiteral("Cannot write %1: %2").arg(part, file.errorString()));
           while (std::optional<QByteArray> chunk = co_await exchange->next()) {
             if (file.write(*chunk) != chunk->size())
