@@ -31,7 +31,7 @@ class FakeLaunchWindow final : public DesktopLaunchWindow {
   QCoro::Task<> setLaunchMode(bool on) override {
     calls << QString("setLaunchMode(%1)").arg(on);
     if (held) callsWhileHeld << calls.back();
-    co_return;
+    if (runnerAnswersAfter > 0ms) co_await time_->sleep(runnerAnswersAfter);
   }
   QCoro::Task<bool> applyPlacement(QString placement) override {
     calls << "applyPlacement(" + placement + ")";
@@ -42,6 +42,7 @@ class FakeLaunchWindow final : public DesktopLaunchWindow {
   QCoro::Task<bool> applyCentred() override {
     calls << "applyCentred";
     if (held) callsWhileHeld << calls.back();
+    if (runnerAnswersAfter > 0ms) co_await time_->sleep(runnerAnswersAfter);
     co_return centredApplies;
   }
   QCoro::Task<> maximize() override {
@@ -68,6 +69,7 @@ class FakeLaunchWindow final : public DesktopLaunchWindow {
   bool placementApplies = true;
   bool centredApplies = true;
   bool composited = true;
+  std::chrono::milliseconds runnerAnswersAfter{0};  // for the calls that go to the runner
   bool held = false;
   int opacitiesBeforeHold = -1;
   QStringList callsWhileHeld;
@@ -189,6 +191,19 @@ TEST(LaunchHandOver, APlacementThatNeverAnswersStillRevealsAtThreeSeconds) {
   EXPECT_FALSE(run.window->calls.contains("maximize"));
   EXPECT_EQ(run.window->opacities.size(), 8u + 1u);  // fade out, no fade in, final opacity
   EXPECT_EQ(run.window->opacities.back(), 1.0);
+}
+
+// A placement that gave up took the whole first limit; the fallback, whose calls the runner answers
+// only after a while, still leaves launch mode and centres the window.
+TEST(LaunchHandOver, AfterAPlacementThatGaveUpTheFallbackHasTimeToCentreTheWindow) {
+  HandOverRun run;
+  run.window->placementHangs = true;
+  run.window->runnerAnswersAfter = 50ms;
+  run.run(true, settingsWith(QString("PLACE"), false));
+  EXPECT_TRUE(*run.result.value) << "the fallback's applyCentred was cut off";
+  EXPECT_EQ(run.window->calls.mid(run.window->calls.indexOf("applyPlacement(PLACE)") + 1),
+            (QStringList{"setMinSize", "setLaunchMode(0)", "applyCentred"}));
+  EXPECT_EQ(run.revealedAt, 3100);
 }
 
 // The content is drawn once, where the window ends: held from the end of the fade-out over every

@@ -22,8 +22,9 @@ std::optional<K> kindOf(const BackupResult<T>& result) {
 class BlobTransferTest : public ::testing::Test {
  protected:
   QString path(const QString& name) { return world.dir.filePath(name); }
-  const FakeRequest& lastBlobRequest() {
-    for (auto it = world.service().requests().rbegin(); it != world.service().requests().rend(); ++it)
+  const FakeRequest& lastBlobRequest() { return lastBlobRequestOf(world); }
+  static const FakeRequest& lastBlobRequestOf(BackupWorld& from) {
+    for (auto it = from.service().requests().rbegin(); it != from.service().requests().rend(); ++it)
       if (it->path.startsWith(u"/backup/blobs/")) return *it;
     throw std::logic_error("no blob request");
   }
@@ -185,24 +186,27 @@ TEST_F(BlobTransferTest, BodyCutShortByACleanCloseIsALostConnection) {
 }
 
 TEST_F(BlobTransferTest, CancelledDownloadResumesFromItsPartialFile) {
+  // The cancel waits for the bytes to be in the file; a pause bound a busy machine cannot reach
+  // keeps the paused body from ending as a lost connection first.
+  BackupWorld patient({3000ms, 3000ms, 60000ms, 3000ms});
   const QByteArray big = patternBytes(2 << 20, 3);
-  const QString name = world.service().putBlob(big, u"media"_s);
-  const QString target = path(u"big.bin"_s), part = target + u".part"_s;
-  world.service().blobFaultOnce(BlobFault::pauseMidBody, 600000);
+  const QString name = patient.service().putBlob(big, u"media"_s);
+  const QString target = patient.dir.filePath(u"big.bin"_s), part = target + u".part"_s;
+  patient.service().blobFaultOnce(BlobFault::pauseMidBody, 600000);
   auto cancel = std::make_shared<BackupCancel>();
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     if (QFileInfo(part).size() >= 600000) cancel->cancel();
   });
   poll.start(10);
-  EXPECT_EQ(kindOf(await(world.client().download(name, target, cancel, big.size()))), K::cancelled);
+  EXPECT_EQ(kindOf(await(patient.client().download(name, target, cancel, big.size()))), K::cancelled);
   EXPECT_EQ(QFileInfo(part).size(), 600000);
   EXPECT_FALSE(QFile::exists(target));
   // A token cancelled before the call sends nothing that matters and keeps the file.
-  EXPECT_EQ(kindOf(await(world.client().download(name, target, cancel, big.size()))), K::cancelled);
+  EXPECT_EQ(kindOf(await(patient.client().download(name, target, cancel, big.size()))), K::cancelled);
   EXPECT_EQ(QFileInfo(part).size(), 600000);
-  ASSERT_FALSE(download(name, target, big.size()).error);
-  EXPECT_EQ(lastBlobRequest().headers.value("range"), "bytes=600000-");
+  ASSERT_FALSE(await(patient.client().download(name, target, std::make_shared<BackupCancel>(), big.size())).error);
+  EXPECT_EQ(lastBlobRequestOf(patient).headers.value("range"), "bytes=600000-");
   EXPECT_EQ(readFile(target), big);
 }
 

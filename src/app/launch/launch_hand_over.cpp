@@ -41,8 +41,8 @@ struct HandOverState {
 };
 using State = std::shared_ptr<HandOverState>;
 
-QCoro::Task<> beforeDeadline(State s, QCoro::Task<> operation) {
-  const auto left = std::max<qint64>(0, kHandOverLimit.count() - (s->time.clock->nowMs() - s->startMs));
+QCoro::Task<> beforeDeadline(State s, QCoro::Task<> operation, qint64 fromMs) {
+  const auto left = std::max<qint64>(0, kHandOverLimit.count() - (s->time.clock->nowMs() - fromMs));
   bool timedOut = false;
   try {
     co_await withTimeout(std::move(operation), std::chrono::milliseconds(left), *s->time.timers);
@@ -89,12 +89,11 @@ std::function<bool()> abandonedTest(State s) {
 
 QCoro::Task<> placeCentredDefault(State s) {
   s->placedByRunner = false;
-  auto minSize = quietly(s->window->setMinSize());
-  auto launchMode = quietly(s->window->setLaunchMode(false));
-  auto centred = quietly(placeCentred(s, fallbackEndedTest(s)));
-  co_await std::move(minSize);
-  co_await std::move(launchMode);
-  co_await std::move(centred);
+  co_await quietly(s->window->setMinSize());
+  // Still in launch mode the window keeps its launch size, and no resize would take.
+  co_await quietly(s->window->setLaunchMode(false));
+  if (s->fallbackEnded) co_return;
+  co_await quietly(placeCentred(s, fallbackEndedTest(s)));
 }
 
 QCoro::Task<> placeWindow(State s, bool reduceMotion, GeneralSettings settings) {
@@ -126,7 +125,7 @@ QCoro::Task<bool> runHandOver(State s, bool reduceMotion, GeneralSettings settin
                               std::function<QCoro::Task<>()> reveal) {
   bool placementFailed = false;
   try {
-    co_await beforeDeadline(s, placeWindow(s, reduceMotion, settings));
+    co_await beforeDeadline(s, placeWindow(s, reduceMotion, settings), s->startMs);
   } catch (...) {
     s->abandoned = true;
     placementFailed = true;
@@ -134,7 +133,8 @@ QCoro::Task<bool> runHandOver(State s, bool reduceMotion, GeneralSettings settin
   }
   if (placementFailed) {
     try {
-      co_await beforeDeadline(s, placeCentredDefault(s));
+      // A limit of its own: on a busy machine the step that gave up took all of the first one.
+      co_await beforeDeadline(s, placeCentredDefault(s), s->time.clock->nowMs());
     } catch (...) {
     }
     s->fallbackEnded = true;
