@@ -146,7 +146,7 @@ void BM_PhonesDrivingTheShow(benchmark::State& state) {
   if (!bench::startRemoteShow(container, deck)) {
     const RemoteControlHostState s = container.read(remoteControlHostProvider);
     state.SkipWithError(QStringLiteral("remote control did not start (loading %1, running %2, error %3)")
-                            .arg(s.isLoading)
+                            .arg(s.load.isLoading())
                             .arg(s.isRunning)
                             .arg(s.errorMessage.value_or(QString()))
                             .toStdString()

@@ -5,6 +5,7 @@
 #include "features/library_sidebar/ui/library_sidebar.h"
 #include "sidebar_fixture.h"
 #include "ui/za4/za4_error_line.h"
+#include "ui/za4/za4_pressable.h"
 #include "ui/za4/za4_text_block.h"
 #include "ui/za4/za4_theme.h"
 #include "ui/za4/za4_views.h"
@@ -94,9 +95,10 @@ TEST_F(SidebarUnreadableTest, ADamagedListIsToldWhereItWouldBeAndCannotBeAddedTo
     ASSERT_TRUE(waitUntil(told)) << wordsIn(sidebar).join(u'|').toStdString();
     EXPECT_FALSE(wordsIn(sidebar).contains(QString::fromLatin1(list.emptyNote)));
     for (const QString& name : list.controls) {
-      const QWidget* control = sidebar->findChild<QWidget*>(name);
+      const auto* control = sidebar->findChild<Za4Pressable*>(name);
       ASSERT_NE(control, nullptr) << name.toStdString();
       EXPECT_FALSE(control->isEnabled()) << name.toStdString();
+      EXPECT_FALSE(control->pressState().enabled) << name.toStdString() << " drawn as offered";
     }
     delete sidebar;
     drainEvents();

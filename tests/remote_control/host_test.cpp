@@ -49,7 +49,7 @@ TEST_F(HostTest, FirstStartStoresTheSwitchAndNameAndKeepsANewTokenInTheSecretSto
   const QString token = world.secrets->entries.value(kTokenKey);
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^[a-z0-9]{12}$")).match(token).hasMatch()) << token.toStdString();
   EXPECT_EQ(state().settings.accessToken, token);
-  EXPECT_FALSE(state().isLoading);
+  EXPECT_TRUE(state().load.isLoaded());
   EXPECT_FALSE(state().isRunning);
   EXPECT_FALSE(state().tokenKeptForThisRunOnly);
   // The next start keeps the same token.
@@ -65,7 +65,7 @@ TEST_F(HostTest, ARemoteThatIsOffLeavesTheSecretStoreAloneUntilItIsNeeded) {
   all.push_back(appDatabaseProvider.overrideWithValue(db));
   container.emplace(all);
   host();
-  ASSERT_TRUE(test::waitUntil([&] { return !state().isLoading; }));
+  ASSERT_TRUE(test::waitUntil([&] { return state().load.isLoaded(); }));
   EXPECT_EQ(state().settings.hostLabel, QStringLiteral("Booth"));
   EXPECT_EQ(world.secrets->reads, 0);
   EXPECT_EQ(world.secrets->writes, 0);
@@ -124,9 +124,8 @@ TEST_F(HostTest, StoredFormsAreReadByTheirRules) {
     all.push_back(appDatabaseProvider.overrideWithValue(db));
     container.emplace(all);
     EXPECT_ANY_THROW(await(host().loaded()));
-    EXPECT_FALSE(state().isLoading);
-    ASSERT_TRUE(state().errorMessage.has_value());
-    EXPECT_TRUE(state().errorMessage->contains(kRow)) << state().errorMessage->toStdString();
+    EXPECT_TRUE(state().load.isUnreadable());
+    EXPECT_TRUE(state().load.problem().contains(kRow)) << state().load.problem().toStdString();
     EXPECT_ANY_THROW(await(host().setHostLabel(QStringLiteral("Booth"))));
     EXPECT_EQ(row(), QString::fromUtf8(unreadable));
     EXPECT_FALSE(world.secrets->entries.contains(kTokenKey));
@@ -264,8 +263,8 @@ TEST_F(HostTest, AFailingReadIsShownAndRefusesChanges) {
   all.push_back(appDatabaseProvider.overrideWithValue(db));
   container.emplace(all);
   EXPECT_ANY_THROW(await(host().loaded()));
-  EXPECT_FALSE(state().isLoading);
-  EXPECT_TRUE(state().errorMessage.has_value());
+  EXPECT_TRUE(state().load.isFailed());
+  EXPECT_FALSE(state().load.problem().isEmpty());
   EXPECT_ANY_THROW(await(host().setEnabled(true)));
   EXPECT_FALSE(state().isRunning);
 }

@@ -25,7 +25,7 @@ using Kind = Za4RemoteInfoRow::Kind;
 
 RemoteControlHostState running(QStringList network) {
   RemoteControlHostState s;
-  s.isLoading = false;
+  s.load = LoadedStore::loaded();
   s.settings.enabled = true;
   s.isRunning = true;
   s.port = 38165;
@@ -39,7 +39,7 @@ TEST(NetworkRows, FollowTheHostState) {
   const QString local = QStringLiteral("http://127.0.0.1:38165?token=t");
   const QString a = QStringLiteral("http://10.0.0.5:38165?token=t"), b = QStringLiteral("http://192.168.1.2:38165?token=t");
   RemoteControlHostState off;
-  off.isLoading = false;
+  off.load = LoadedStore::loaded();
   RemoteControlHostState failed = off;
   failed.settings.enabled = true;
   failed.errorMessage = kRemoteControlStartFailed;

@@ -9,6 +9,7 @@
 #include "features/service_transport/state/live_on_select_controller.h"
 #include "features/settings/state/presentation_settings_controller.h"
 #include "features/settings/ui/setup_pages.h"
+#include "features/settings/ui/za4_displays_page.h"
 #include "keyboard_page_fixture.h"
 #include "state/settings/general_settings.h"
 #include "ui/za4/za4_empty_state.h"
@@ -106,6 +107,8 @@ TEST_F(UnreadableRows, EverySetupPageShowsTheRowItCouldNotReadInPlace) {
       {"general.settings", SettingsSection::audio, "Couldn’t read the audio settings"},
       {"general.settings", SettingsSection::performance, "Couldn’t read the performance profile"},
       {"general.settings", SettingsSection::network, "Couldn’t read the NDI settings"},
+      {"remote_control.settings", SettingsSection::network, "Couldn’t read the remote control settings",
+       {"za4-remote-switch", "za4-remote-name"}},
       {"workspace.org.default.presentation.settings", SettingsSection::presentation,
        "Couldn’t read the presentation settings"},
       {"transport.live_on_select", SettingsSection::presentation, "Couldn’t read the playback setting"},
@@ -167,6 +170,10 @@ TEST_F(UnreadableRows, EverySetupPageShowsTheRowItCouldNotReadInPlace) {
       const QWidget* writer = page->findChild<QWidget*>(name);
       ASSERT_NE(writer, nullptr) << name.toStdString();
       EXPECT_FALSE(writer->isEnabled() && writer->isVisibleTo(page.get())) << name.toStdString() << " still offered";
+    }
+    // A display's tile assigns it a role from its menu.
+    if (key == u"outputs.display_preferences") {
+      for (const DisplayTile* tile : page->findChildren<DisplayTile*>()) EXPECT_FALSE(tile->pressState().enabled);
     }
     page.reset();
     fresh.reset();

@@ -242,12 +242,15 @@ TEST(StageEditorBars, Texts) {
   look.slideIndex = 3;
   EXPECT_EQ(stageHeaderSubtitle("Sunday", look), QString::fromUtf8("Previewing with Sunday · Amazing Grace · Slide 3"));
 
-  EXPECT_EQ(stageFooterStatus({.loading = true, .testOnStage = true}), QString::fromUtf8("Loading…"));
-  EXPECT_EQ(stageFooterStatus({.loading = true, .readFailed = true}),
-            "The stage layouts couldn't be read. Changes won't be saved");
-  EXPECT_EQ(stageFooterStatus({.testOnStage = true, .shownOnStage = true}), "Testing on the stage screen");
-  EXPECT_EQ(stageFooterStatus({.shownOnStage = true}), "Stage 1 shows this layout. Changes reach it when you press Done");
-  EXPECT_EQ(stageFooterStatus({}), "Not on a stage screen. Right-click it to show it on Stage 1");
+  const LoadedStore loaded = LoadedStore::loaded();
+  EXPECT_EQ(stageFooterStatus({.testOnStage = true}), QString::fromUtf8("Loading…"));
+  for (const LoadedStore& problem : {LoadedStore::unreadable("bad text"), LoadedStore::failed("no table")})
+    EXPECT_EQ(stageFooterStatus({.load = problem, .testOnStage = true}),
+              "The stage layouts couldn't be read. Changes won't be saved");
+  EXPECT_EQ(stageFooterStatus({.load = loaded, .testOnStage = true, .shownOnStage = true}), "Testing on the stage screen");
+  EXPECT_EQ(stageFooterStatus({.load = loaded, .shownOnStage = true}),
+            "Stage 1 shows this layout. Changes reach it when you press Done");
+  EXPECT_EQ(stageFooterStatus({.load = loaded}), "Not on a stage screen. Right-click it to show it on Stage 1");
 }
 
 }  // namespace

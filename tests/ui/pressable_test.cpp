@@ -104,6 +104,39 @@ TEST(Za4Pressable, CursorFocusAndDisabledState) {
   EXPECT_TRUE(f.button->pressState().hovered);
 }
 
+// A control with a handler that a view holds off draws, answers and announces as disabled,
+// whichever setEnabled reached it; a parent switched off and on leaves it offered.
+TEST(Za4Pressable, HeldOffWithAHandlerIsDisabledInEveryWay) {
+  const std::function<void(Za4Button*, bool)> ways[] = {
+      [](Za4Button* b, bool on) { b->setEnabled(on); },
+      [](Za4Button* b, bool on) { static_cast<QWidget*>(b)->setEnabled(on); },
+  };
+  for (const auto& setEnabled : ways) {
+    Fixture f;
+    setEnabled(f.button, false);
+    EXPECT_FALSE(f.button->pressState().enabled);
+    EXPECT_FALSE(f.button->isEnabled());
+    EXPECT_EQ(f.button->cursor().shape(), Qt::ArrowCursor);
+    QTest::keyClick(f.button, Qt::Key_Space);
+    QTest::mouseClick(f.button, Qt::LeftButton);
+    EXPECT_EQ(f.taps, 0);
+    // A new handler does not undo it.
+    f.button->setOnTap([&f] { ++f.taps; });
+    EXPECT_FALSE(f.button->pressState().enabled);
+    setEnabled(f.button, true);
+    EXPECT_TRUE(f.button->pressState().enabled);
+    QTest::mouseClick(f.button, Qt::LeftButton);
+    EXPECT_EQ(f.taps, 1);
+  }
+  Fixture f;
+  QWidget* parent = f.button->parentWidget();
+  parent->setEnabled(false);
+  parent->setEnabled(true);
+  EXPECT_TRUE(f.button->pressState().enabled);
+  QTest::mouseClick(f.button, Qt::LeftButton);
+  EXPECT_EQ(f.taps, 1);
+}
+
 TEST(Za4Pressable, FocusRingFollowsKeyboardFocus) {
   Fixture f;
   EXPECT_TRUE(f.button->focusRing().isVisible());

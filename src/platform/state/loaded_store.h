@@ -30,6 +30,13 @@ class LoadedStore {
     }
     return failed(exceptionText(error));
   }
+  // How one stored read ended: absent or a value is loaded.
+  template <class T>
+  static LoadedStore of(const StoredRead<T>& read) {
+    if (read.isUnreadable()) return unreadable(read.problemText());
+    if (read.isFailed()) return failed(read.problemText());
+    return loaded();
+  }
 
   Status status() const { return status_; }
   bool isLoading() const { return status_ == Status::loading; }

@@ -37,23 +37,20 @@ class OneShotSignal {
 namespace tivro {
 
 // The end of a controller's one initial load: `completed` waits for it however it ended,
-// `succeeded` fails with the load's error. Held in a shared_ptr so a coroutine that outlives its
-// controller still has it.
+// `succeeded` fails with the load's error. How it ended is kept as the one loaded state the
+// controller's own state shows. Held in a shared_ptr so a coroutine that outlives its controller
+// still has it.
 class LoadOutcome {
  public:
-  bool isDone() const { return done_.isDone(); }
+  bool isDone() const { return !status_.isLoading(); }
   bool failed() const { return error_ != nullptr; }
   const std::exception_ptr& error() const { return error_; }
-  // As a controller's state tells it: loading, loaded, unreadable or failed.
-  LoadedStore status() const {
-    if (!isDone()) return {};
-    return error_ ? LoadedStore::fromError(error_) : LoadedStore::loaded();
-  }
-  void complete() { done_.complete(); }
+  // Loading, loaded, unreadable or failed.
+  const LoadedStore& status() const { return status_; }
+  void complete() { end(LoadedStore::loaded(), nullptr); }
   void fail(std::exception_ptr error) {
-    if (done_.isDone()) return;
-    error_ = std::move(error);
-    done_.complete();
+    LoadedStore status = error ? LoadedStore::fromError(error) : LoadedStore::loaded();
+    end(std::move(status), std::move(error));
   }
   QCoro::Task<> completed() { return done_.wait(); }
   QCoro::Task<> succeeded() {
@@ -62,8 +59,16 @@ class LoadOutcome {
   }
 
  private:
-  OneShotSignal done_;
+  void end(LoadedStore status, std::exception_ptr error) {
+    if (isDone()) return;
+    status_ = std::move(status);
+    error_ = std::move(error);
+    done_.complete();
+  }
+
+  LoadedStore status_;
   std::exception_ptr error_;
+  OneShotSignal done_;
 };
 
 }  // namespace tivro

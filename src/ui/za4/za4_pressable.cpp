@@ -21,8 +21,13 @@ void Za4Pressable::setOnTap(std::function<void()> onTap) {
   refreshInteractivity();
 }
 
+void Za4Pressable::setEnabled(bool enabled) {
+  heldOff_ = !enabled;
+  refreshInteractivity();
+}
+
 Za4PressState Za4Pressable::pressState() const {
-  if (!acceptsTaps()) return {false, false, false, false};
+  if (!offered()) return {false, false, false, false};
   Za4PressState s = tracked_;
   s.enabled = true;
   return s;
@@ -34,9 +39,12 @@ void Za4Pressable::setInTabChain(bool inTabChain) {
 }
 
 void Za4Pressable::refreshInteractivity() {
-  const bool on = acceptsTaps();
+  const bool on = offered();
   // Disabled for Qt too, so assistive technology reports it and no input reaches it.
-  setEnabled(on || !disablesSubtree());
+  appliedOff_ = heldOff_ || !(on || !disablesSubtree());
+  applying_ = true;
+  QWidget::setEnabled(!appliedOff_);
+  applying_ = false;
   za4SetAccessibleEnabled(this, on);
   setFocusPolicy(on && inTabChain_ ? Qt::TabFocus : Qt::NoFocus);
   setCursor(on ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -72,7 +80,7 @@ bool Za4Pressable::activates(const QKeyEvent* event) {
 }
 
 void Za4Pressable::tap() {
-  if (!acceptsTaps()) return;
+  if (!offered()) return;
   // The handler may delete this control.
   QPointer<Za4Pressable> self(this);
   auto handler = onTap_;
@@ -81,11 +89,17 @@ void Za4Pressable::tap() {
 }
 
 bool Za4Pressable::event(QEvent* e) {
+  // Qt's setEnabled called on this widget from outside holds it off (or lets it go); a parent's
+  // leaves its own choice alone.
+  if (e->type() == QEvent::EnabledChange && !applying_ && testAttribute(Qt::WA_ForceDisabled) != appliedOff_) {
+    heldOff_ = testAttribute(Qt::WA_ForceDisabled);
+    refreshInteractivity();
+  }
   if (e->type() == QEvent::ShortcutOverride) {
     // A focused control takes its activation keys before shortcuts further up see them, and
     // swallows their repeats so holding Enter neither repeats the tap nor fires a shortcut.
     auto* key = static_cast<QKeyEvent*>(e);
-    if (isActivationKey(key->key()) && (key->isAutoRepeat() || (acceptsTaps() && activates(key)))) {
+    if (isActivationKey(key->key()) && (key->isAutoRepeat() || (offered() && activates(key)))) {
       e->accept();
       return true;
     }
@@ -104,7 +118,7 @@ void Za4Pressable::leaveEvent(QEvent* e) {
 }
 
 void Za4Pressable::mousePressEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton || !acceptsTaps()) {
+  if (e->button() != Qt::LeftButton || !offered()) {
     e->ignore();
     return;
   }
@@ -129,13 +143,13 @@ void Za4Pressable::keyPressEvent(QKeyEvent* e) {
     e->accept();
     return;
   }
-  if (acceptsTaps() && activates(e)) {
+  if (offered() && activates(e)) {
     setTracked(&Za4PressState::focusVisible, true);
     e->accept();
     tap();
     return;
   }
-  if (hasFocus() && acceptsTaps()) setTracked(&Za4PressState::focusVisible, true);
+  if (hasFocus() && offered()) setTracked(&Za4PressState::focusVisible, true);
   Za4Widget::keyPressEvent(e);  // ignores it: the parent sees the key
 }
 
@@ -161,7 +175,7 @@ void Za4Pressable::showEvent(QShowEvent* e) {
     autofocusDone_ = true;
     QPointer<Za4Pressable> self(this);
     QTimer::singleShot(0, this, [self] {
-      if (self && self->acceptsTaps()) self->setFocus(Qt::OtherFocusReason);
+      if (self && self->offered()) self->setFocus(Qt::OtherFocusReason);
     });
   }
 }

@@ -23,9 +23,12 @@ class Za4Pressable : public Za4Widget {
  public:
   explicit Za4Pressable(QWidget* parent = nullptr);
 
-  // The control is enabled exactly when a tap handler is set.
+  // The control is enabled exactly when a tap handler is set and it is not held off.
   void setOnTap(std::function<void()> onTap);
   bool hasOnTap() const { return static_cast<bool>(onTap_); }
+  // Holds the control off (false) whatever its handler, drawn and announced as disabled; Qt's
+  // own setEnabled on this widget does the same.
+  void setEnabled(bool enabled);
   // Take focus when first shown.
   void setAutofocus(bool autofocus) { autofocus_ = autofocus; }
   // Left out of the Tab chain: a helper beside a field (a password's eye) that Tab would
@@ -66,6 +69,7 @@ class Za4Pressable : public Za4Widget {
  private:
   void setTracked(bool Za4PressState::*field, bool value);
   void tap();
+  bool offered() const { return !heldOff_ && acceptsTaps(); }
 
   std::function<void()> onTap_;
   Za4PressState tracked_;
@@ -73,6 +77,9 @@ class Za4Pressable : public Za4Widget {
   bool autofocus_ = false;
   bool inTabChain_ = true;
   bool autofocusDone_ = false;
+  bool heldOff_ = false;
+  bool appliedOff_ = false;  // what refreshInteractivity last gave Qt
+  bool applying_ = false;
 };
 
 }  // namespace tivro

@@ -282,8 +282,8 @@ QString stageHeaderSubtitle(const QString& title, const StageLook& look) {
 }
 
 QString stageFooterStatus(const StageFooterStatusInputs& in) {
-  if (in.readFailed) return QStringLiteral("The stage layouts couldn't be read. Changes won't be saved");
-  if (in.loading) return QStringLiteral("Loading\u2026");
+  if (in.load.hasProblem()) return QStringLiteral("The stage layouts couldn't be read. Changes won't be saved");
+  if (in.load.isLoading()) return QStringLiteral("Loading\u2026");
   if (in.testOnStage) return QStringLiteral("Testing on the stage screen");
   if (in.shownOnStage) return QStringLiteral("Stage 1 shows this layout. Changes reach it when you press Done");
   return QStringLiteral("Not on a stage screen. Right-click it to show it on Stage 1");

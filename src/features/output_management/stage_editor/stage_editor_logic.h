@@ -12,6 +12,7 @@
 #include "features/output_management/models/managed_output_scene.h"
 #include "features/output_management/models/output_management_state.h"
 #include "features/output_management/ui/stage_countdown.h"
+#include "platform/state/loaded_store.h"
 #include "shared/settings/stage_display_settings.h"
 #include "ui/za4/tivro_icons.h"
 
@@ -109,8 +110,7 @@ QString stageZoomLabel(std::optional<double> zoom, double fitScale);
 QString stageHeaderSubtitle(const QString& title, const StageLook& look);
 
 struct StageFooterStatusInputs {
-  bool loading = false;
-  bool readFailed = false;
+  LoadedStore load{};  // the layouts' read
   bool testOnStage = false;
   bool shownOnStage = false;  // the library's assigned layout is the one edited
 };

@@ -299,7 +299,7 @@ void Za4StageEditor::rebuild() {
   foot.layoutName = settings.displayName();
   foot.objects = stageVisibleObjectCount(raw);
   foot.issues = static_cast<int>(issues.size());
-  foot.status = stageFooterStatus({state.load.isLoading(), state.load.hasProblem(), state.testOnStage, library.assignedId == raw.layoutId});
+  foot.status = stageFooterStatus({state.load, state.testOnStage, library.assignedId == raw.layoutId});
   foot.zoom = stageZoomLabel(zoom, fit);
   foot.hasChanges = state.hasChanges();
   footer_->setInputs(std::move(foot));

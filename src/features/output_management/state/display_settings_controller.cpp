@@ -37,12 +37,17 @@ QCoro::Task<> DisplaySettingsController::load() {
       }
     } catch (...) {
       outcome->fail(std::current_exception());
+      if (alive) {
+        DisplaySettingsState failed = state();
+        failed.load = outcome->status();
+        setState(failed);
+      }
       co_return;
     }
   }
   DisplaySettingsState next = state();
   next.preferences = preferences;
-  next.isLoadingPreferences = false;
+  next.load = LoadedStore::loaded();
   setState(next);
   outcome->complete();
 }
@@ -79,7 +84,6 @@ QCoro::Task<> DisplaySettingsController::save(DisplayAssignmentPreferences prefe
   auto alive = guard();
   DisplaySettingsState next = state();
   next.preferences = preferences;
-  next.isLoadingPreferences = false;
   setState(next);
   if (std::shared_ptr<TivroDatabase> db = ref_.read(appDatabaseProvider)) {
     QCoro::Task<> step1 = db->setDisplayAssignmentPreferences(preferences);

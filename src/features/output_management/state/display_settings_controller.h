@@ -8,6 +8,7 @@
 
 #include "shared/settings/display_assignment_preferences.h"
 #include "features/output_management/state/output_management_controller.h"
+#include "platform/state/loaded_store.h"
 #include "platform/state/state.h"
 #include "state/settings/one_shot_signal.h"
 
@@ -15,7 +16,7 @@ namespace tivro {
 
 struct DisplaySettingsState {
   DisplayAssignmentPreferences preferences{};
-  bool isLoadingPreferences = true;
+  LoadedStore load{};  // changes are saved only once loaded
   bool isRefreshingDisplays = false;
   std::optional<QString> refreshError{};
 

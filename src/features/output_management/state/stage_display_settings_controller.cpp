@@ -37,11 +37,10 @@ void StageDisplaySettingsController::load() {
       [this](const StageDisplaySettings& value) { receive(value); },
       [this, load = load_, alive = guard()](std::exception_ptr error) {
         const bool first = !load->isDone();
-        const LoadedStore told = LoadedStore::fromError(error);
         load->fail(std::move(error));
         if (!first || !alive || !mounted()) return;
         StageDisplaySettingsState next = state();
-        next.load = told;
+        next.load = load->status();
         setState(std::move(next));
       });
 }

@@ -20,7 +20,7 @@ namespace tivro {
 RemoteControlHostState RemoteControlHostState::copyWith(const RemoteControlHostStateChanges& c) const {
   RemoteControlHostState next = *this;
   if (c.settings) next.settings = *c.settings;
-  if (c.isLoading) next.isLoading = *c.isLoading;
+  if (c.load) next.load = *c.load;
   if (c.isRunning) next.isRunning = *c.isRunning;
   if (c.port) next.port = *c.port;
   if (c.primaryUrl) next.primaryUrl = *c.primaryUrl;
@@ -168,7 +168,7 @@ QCoro::Task<> RemoteControlHostController::load() {
   const std::shared_ptr<TivroDatabase> db = ref_.read(appDatabaseProvider);
   const std::shared_ptr<OneShotSignal> settingsRead = settingsRead_;
   if (!db) {
-    setState(state().copyWith({.settings = resolvedSettings({}), .isLoading = false, .tokenKeptForThisRunOnly = true}));
+    setState(state().copyWith({.settings = resolvedSettings({}), .load = LoadedStore::loaded(), .tokenKeptForThisRunOnly = true}));
     settingsRead->complete();
     co_return;
   }
@@ -179,7 +179,7 @@ QCoro::Task<> RemoteControlHostController::load() {
   if (!read.isReadable()) {
     // Nothing is written over the stored row; the settings page shows why, and every change
     // waits on this load and is refused with the same words.
-    if (alive) setState(state().copyWith({.isLoading = false, .errorMessage = read.problemText()}));
+    if (alive) setState(state().copyWith({.load = LoadedStore::of(read)}));
     read.require();
   }
   const RemoteControlSettings stored = read.require();
@@ -187,7 +187,7 @@ QCoro::Task<> RemoteControlHostController::load() {
   // The secret store may answer with a prompt that holds every key and click, so a remote that is
   // off leaves its token there until something needs it (a change, or `loaded`).
   if (!stored.enabled) {
-    setState(state().copyWith({.settings = stored, .isLoading = false, .clearErrorMessage = true}));
+    setState(state().copyWith({.settings = stored, .load = LoadedStore::loaded(), .clearErrorMessage = true}));
     tokenWaits_ = true;
     co_return;
   }
@@ -212,13 +212,13 @@ QCoro::Task<> RemoteControlHostController::loadToken(RemoteControlSettings store
   if (!rowHoldsToken_) co_await db->setRemoteControlSettings(settings);
   if (!alive) co_return;
   setState(state().copyWith(
-      {.settings = settings, .isLoading = false, .tokenKeptForThisRunOnly = !kept.ok, .clearErrorMessage = true}));
+      {.settings = settings, .load = LoadedStore::loaded(), .tokenKeptForThisRunOnly = !kept.ok, .clearErrorMessage = true}));
   if (settings.enabled) co_await switching_.run([this] { return reconcile(); });
 }
 
 QCoro::Task<> RemoteControlHostController::persistSettings(RemoteControlSettings settings) {
   auto alive = guard();
-  setState(state().copyWith({.settings = settings, .isLoading = false}));
+  setState(state().copyWith({.settings = settings}));
   const std::shared_ptr<TivroDatabase> db = ref_.read(appDatabaseProvider);
   if (!db) co_return;
   const std::shared_ptr<SecureSecretStore> store = ref_.read(secureSecretStoreProvider);

@@ -16,6 +16,7 @@
 #include "features/remote_control/services/remote_http_server.h"
 #include "platform/async/serial_queue.h"
 #include "platform/async/shared_task.h"
+#include "platform/state/loaded_store.h"
 #include "platform/state/state.h"
 #include "shared/settings/remote_control_settings.h"
 #include "state/settings/one_shot_signal.h"
@@ -30,7 +31,7 @@ inline const QString kRemoteControlStartFailed = QStringLiteral("Unable to start
 
 struct RemoteControlHostStateChanges {
   std::optional<RemoteControlSettings> settings{};
-  std::optional<bool> isLoading{};
+  std::optional<LoadedStore> load{};
   std::optional<bool> isRunning{};
   std::optional<int> port{};
   std::optional<QString> primaryUrl{};
@@ -48,7 +49,7 @@ struct RemoteControlHostStateChanges {
 
 struct RemoteControlHostState {
   RemoteControlSettings settings{};
-  bool isLoading = true;
+  LoadedStore load{};  // changes are stored only once loaded
   bool isRunning = false;
   std::optional<int> port{};
   std::optional<QString> primaryUrl{};

@@ -55,7 +55,6 @@ QCoro::Task<> RecentPresentationsController::load(std::shared_ptr<RecentPresenta
       const StoredRead<QString> text = co_await readSettingText(*self->store_, key);
       const StoredRead<QStringList> stored = storedIds(text);
       if (self->mounted()) noteStoredRead(self->ref_, stored);
-      if (stored.isUnreadable()) self->read_ = LoadedStore::unreadable(stored.problemText());
       const QStringList ids = stored.require();
       if (self->mounted()) {
         QStringList merged = self->state();
@@ -65,12 +64,10 @@ QCoro::Task<> RecentPresentationsController::load(std::shared_ptr<RecentPresenta
       }
     } catch (...) {
       logError(u"recentPresentations.loadFailed", std::current_exception());
-      if (!self->read_.isUnreadable()) self->read_ = LoadedStore::failed(exceptionText(std::current_exception()));
       loaded->fail(std::current_exception());
       co_return;
     }
   }
-  self->read_ = LoadedStore::loaded();
   loaded->complete();
 }
 
@@ -94,17 +91,16 @@ QCoro::Task<> RecentPresentationsController::persist(std::shared_ptr<RecentPrese
   co_await loaded->completed();
   // After a read that failed the list the store holds stays; text that couldn't be read is
   // replaced by the operator's next open, with a copy kept.
-  if (self->read_.isFailed() || !self->mounted() || !self->store_) co_return;
+  if (loaded->status().isFailed() || !self->mounted() || !self->store_) co_return;
   Json array = Json::array();
   for (const QString& id : self->state()) array.push_back(id.toStdString());
   const QString key = workspaceSettingKey(kRecentPresentationsKey, self->workspaceId_);
   const QString text = QString::fromStdString(array.dump());
   try {
     co_await replaceSetting(*self->store_, key, text, storedIdsReadable);
-    if (self->read_.isUnreadable() && self->mounted()) {
-      self->read_ = LoadedStore::loaded();
+    // The list stored over the unreadable one is read from now on.
+    if (loaded->status().isUnreadable() && self->mounted())
       noteStoredRead(self->ref_, StoredRead<QStringList>::of(key, self->state()));
-    }
   } catch (...) {
     logError(u"recentPresentations.saveFailed", std::current_exception());
   }

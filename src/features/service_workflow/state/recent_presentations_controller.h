@@ -6,7 +6,6 @@
 #include <qcoro/qcorotask.h>
 
 #include "features/content/state/content_providers.h"
-#include "platform/state/loaded_store.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "state/settings/app_settings_store.h"
 #include "state/settings/one_shot_signal.h"
@@ -41,9 +40,8 @@ class RecentPresentationsController : public StateController<QStringList>,
   Ref ref_;
   std::optional<QString> workspaceId_;
   std::shared_ptr<AppSettingsStore> store_;
-  std::shared_ptr<LoadOutcome> loaded_ = std::make_shared<LoadOutcome>();
   // Unreadable: the stored text isn't a list of ids, and the next save keeps it aside.
-  LoadedStore read_{};
+  std::shared_ptr<LoadOutcome> loaded_ = std::make_shared<LoadOutcome>();
 };
 
 std::shared_ptr<RecentPresentationsController> makeRecentPresentationsController(Ref& ref);

@@ -583,6 +583,8 @@ void Za4DisplaysPage::refresh() {
       auto* tile = new DisplayTile(static_cast<int>(i + 1), displays[i], view_.roleOf(displays[i]),
                                    displays[i].displayId == mainId);
       tile->setOnTap([this, tile] { openTileMenu(tile); });
+      // Its menu assigns the display: offered only once the stored assignments were read.
+      tile->setEnabled(settings.load.canWrite());
       tiles.push_back(tile);
     }
     map_->setTiles(tiles);

@@ -16,6 +16,7 @@
 #include "features/settings/ui/setup_read_guard.h"
 #include "features/settings/ui/setup_slot.h"
 #include "state/settings/general_settings.h"
+#include "state/settings/settings_keys.h"
 #include "ui/za4/tivro_icons.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_commit_field.h"
@@ -161,7 +162,7 @@ QString za4RemoteNamePlaceholder(const QString& osHostName) {
 QList<Za4RemoteInfoRow> za4RemoteControlInfoRows(const RemoteControlHostState& s) {
   using Kind = Za4RemoteInfoRow::Kind;
   QList<Za4RemoteInfoRow> rows;
-  const bool on = !s.isLoading && s.settings.enabled;
+  const bool on = s.load.canWrite() && s.settings.enabled;
   if (!on) rows.append({QStringLiteral("Status"), QStringLiteral("Off"), Kind::value});
   else if (s.isRunning) rows.append({QStringLiteral("Status"), QStringLiteral("Running"), Kind::ok});
   else rows.append({QStringLiteral("Status"), QStringLiteral("Starting…"), Kind::value});
@@ -208,10 +209,13 @@ Za4NetworkPage::Za4NetworkPage(ProviderContainer& container, QSet<QString> secti
   ndi_ = new SetupSlot;
   ndi_->setObjectName(kNdiTitle);
   const bool withRemote = sections_.contains(kRemoteTitle), withNdi = sections_.contains(kNdiTitle);
+  auto* remote = new SetupReadGuard(container, {kRemoteControlSettingsKey},
+                                    QStringLiteral("the remote control settings"), remote_);
+  remote->setObjectName(kRemoteTitle);
   // The switches come from the general settings row: while it cannot be read, its card stands here.
   auto* ndi = new SetupReadGuard(container, {QString::fromLatin1(kGeneralSettingsKey)}, QStringLiteral("the NDI settings"), ndi_);
   ndi->setObjectName(kNdiTitle);
-  body_ = za4SettingsBody({remote_, ndi}, sections_);
+  body_ = za4SettingsBody({remote, ndi}, sections_);
   body_->setParent(this);
   QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
@@ -235,18 +239,21 @@ Za4NetworkPage::~Za4NetworkPage() = default;
 
 void Za4NetworkPage::rebuildRemote() {
   const RemoteControlHostState state = container_.read(remoteControlHostProvider);
-  // While it loads the switch shows off and the name empty.
-  const bool on = !state.isLoading && state.settings.enabled;
-  const QString label = state.isLoading ? QString() : state.settings.hostLabel;
+  // Until the stored settings are read the switch shows off, the name empty, and neither can be
+  // changed: a change would be stored over a row that was never read.
+  const bool writable = state.load.canWrite();
+  const bool on = writable && state.settings.enabled;
+  const QString label = writable ? state.settings.hostLabel : QString();
   QList<Za4RemoteInfoRow> rows = za4RemoteControlInfoRows(state);
   // The card is made again only when its rows changed, so a phone polling every second or a
   // saved name leaves the name field, and the focus in it, alone.
-  if (remoteShown_ == rows && remoteOn_ == on && remoteName_) {
+  if (remoteShown_ == rows && remoteOn_ == on && remoteWritable_ == writable && remoteName_) {
     remoteName_->setValue(label);
     return;
   }
   remoteShown_ = rows;
   remoteOn_ = on;
+  remoteWritable_ = writable;
   ProviderContainer* c = &container_;
   QList<QWidget*> cardRows;
   cardRows << new Za4FormToggle(
@@ -256,8 +263,12 @@ void Za4NetworkPage::rebuildRemote() {
                        QStringLiteral("The remote control could not be switched."));
       },
       QStringLiteral("Run the show from a phone or tablet on the same network."));
+  cardRows.last()->setObjectName(QStringLiteral("za4-remote-switch"));
+  cardRows.last()->setEnabled(writable);
   auto* name = new Za4CommitField(label);
   remoteName_ = name;
+  name->setObjectName(QStringLiteral("za4-remote-name"));
+  name->setEnabled(writable);
   name->setFieldKey(QStringLiteral("za4-remote-name"));
   name->setPlaceholder(za4RemoteNamePlaceholder(QHostInfo::localHostName()));
   name->setOnCommit([this, c](const QString& text) {

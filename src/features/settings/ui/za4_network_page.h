@@ -67,6 +67,7 @@ class Za4NetworkPage : public Za4Widget {
   SetupSlot* ndi_ = nullptr;
   std::optional<QList<Za4RemoteInfoRow>> remoteShown_;
   bool remoteOn_ = false;
+  bool remoteWritable_ = false;
   QPointer<Za4CommitField> remoteName_;
   std::optional<std::pair<NdiOutputSettings, NdiAudienceOutputState>> ndiShown_;
   QPointer<Za4TextView> ndiSender_;

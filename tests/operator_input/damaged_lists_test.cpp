@@ -1,0 +1,111 @@
+// The program started over a library file whose playlists or folders could not be read: the
+// sidebar says so where the list would be, and its buttons that would add to that list are
+// drawn disabled and do nothing when clicked.
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "operator_road.h"
+#include "shared/database/tivro_database.h"
+#include "support/task_wait.h"
+#include "support/test_support.h"
+#include "support/virtual_x_server.h"
+#include "ui/za4/za4_button.h"
+#include "ui/za4/za4_pressable.h"
+#include "ui/za4/za4_views.h"
+
+namespace tivro::road {
+namespace {
+
+constexpr const char* kList = "TIVRO_DAMAGED_LIST";     // "playlists" or "libraries"
+constexpr const char* kPage = "TIVRO_DAMAGED_PAGE";     // set when a page was overwritten
+
+bool shows(Program& p, const QString& text) {
+  return p.find<Za4TextView>([&](Za4TextView* t) { return t->text() == text && t->isVisible(); }) != nullptr;
+}
+
+TEST(OperatorRoad, MakeAPlaylist) {
+  SKIP_OUTSIDE_SCREEN();
+  ASSERT_TRUE(p.clickButton(QStringLiteral("New playlist")));
+  ASSERT_TRUE(test::waitUntil([&] { return shows(p, QStringLiteral("Playlist")); }));
+}
+
+TEST(OperatorRoad, ADamagedListIsToldAndCannotBeAddedTo) {
+  SKIP_OUTSIDE_SCREEN();
+  const bool playlists = qEnvironmentVariable(kList) == u"playlists";
+  const QString told = playlists ? QStringLiteral("Couldn’t load playlists") : QStringLiteral("Couldn’t load folders");
+  ASSERT_TRUE(test::waitUntil([&] { return shows(p, told); })) << told.toStdString();
+  // A damaged page is found at the start too, and told on a card of its own first.
+  if (qEnvironmentVariableIsSet(kPage)) {
+    const auto cardClose = [&] {
+      return p.find<Za4Button>([](Za4Button* b) { return b->label() == u"Close" && b->isVisible(); });
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return cardClose() != nullptr; })) << "the damaged file was not told";
+    ASSERT_TRUE(tap(p, cardClose(), [&] { return cardClose() == nullptr && noOverlay(p); }));
+  }
+  const QStringList names = playlists ? QStringList{QStringLiteral("za4-sidebar-new-playlist"),
+                                                    QStringLiteral("za4-sidebar-new-playlist-header")}
+                                      : QStringList{QStringLiteral("za4-sidebar-new-folder")};
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    auto* button = p.find<Za4Pressable>([&](Za4Pressable* b) { return b->objectName() == name && b->isVisible(); });
+    ASSERT_NE(button, nullptr);
+    // Drawn as disabled, not only deaf to the pointer.
+    EXPECT_FALSE(button->pressState().enabled);
+    ASSERT_TRUE(p.click(button));
+    test::drainEvents();
+    EXPECT_TRUE(noOverlay(p)) << "a dialog opened";
+    const QWidget* banner = p.find<QWidget>([](QWidget* w) { return w->objectName() == u"za4-store-failure"; });
+    EXPECT_FALSE(banner && banner->isVisible()) << "a write was tried";
+    EXPECT_TRUE(shows(p, told));
+  }
+  p.shot(QStringLiteral("damaged-") + qEnvironmentVariable(kList));
+}
+
+// Damages the list in the library file the first road left: the table renamed away, or its
+// first page overwritten.
+void damage(const QString& folder, const QString& table, bool renamed) {
+  const QString path = folder + QStringLiteral("/tivro.db");
+  std::shared_ptr<TivroDatabase> db = TivroDatabase::openAtPath(path, [] {});
+  if (renamed) {
+    test::await(db->execute(QStringLiteral("ALTER TABLE %1 RENAME TO %1_gone").arg(table)));
+    test::await(db->close());
+    return;
+  }
+  const qint64 root =
+      test::await(db->select(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?1"), {table})).value(0, 0).integer();
+  const qint64 pageSize = test::await(db->select(QStringLiteral("PRAGMA page_size"))).value(0, 0).integer();
+  test::await(db->close());
+  db.reset();
+  ASSERT_GT(root, 1);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.seek((root - 1) * pageSize));
+  ASSERT_EQ(file.write(QByteArray(pageSize, char(0xA5))), pageSize);
+}
+
+TEST(OperatorInput, DamagedListsInTheSidebar) {
+  if (test::insideVirtualScreen()) GTEST_SKIP();
+  struct Case {
+    const char* table;
+    bool renamed;
+  };
+  for (const Case& c : {Case{"playlists", true}, Case{"playlists", false}, Case{"libraries", false}}) {
+    SCOPED_TRACE(std::string(c.table) + (c.renamed ? " renamed" : " page overwritten"));
+    QTemporaryDir data;
+    qputenv(kDataDir, data.path().toLocal8Bit());
+    qputenv(kList, c.table);
+    if (c.renamed)
+      qunsetenv(kPage);
+    else
+      qputenv(kPage, "1");
+    test::runOnVirtualScreen({test::singleScreen(), {}, true}, QStringLiteral("OperatorRoad.MakeAPlaylist"),
+                             QStringLiteral("operator_input"));
+    damage(data.path(), QString::fromLatin1(c.table), c.renamed);
+    test::runOnVirtualScreen({test::singleScreen(), {}, true},
+                             QStringLiteral("OperatorRoad.ADamagedListIsToldAndCannotBeAddedTo"),
+                             QStringLiteral("operator_input"));
+  }
+}
+
+}  // namespace
+}  // namespace tivro::road
