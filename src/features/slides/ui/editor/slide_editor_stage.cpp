@@ -1,6 +1,7 @@
 #include "features/slides/ui/editor/slide_editor_stage.h"
 
 #include "features/slides/text/slide_text_layout.h"
+#include "features/slides/ui/editor/slide_inline_shown_layout.h"
 #include "features/slides/ui/editor/za4_slide_side_panel_logic.h"
 #include "platform/async/deferred.h"
 #include "ui/za4/za4_theme.h"
@@ -321,73 +322,6 @@ void SlideEditorStage::rotateTo(QPointF globalPoint, Qt::KeyboardModifiers mods)
 
 // Inline text editing ----------------------------------------------------------------------
 
-SlideInlineTextField::SlideInlineTextField(QWidget* parent) : QTextEdit(parent) {
-  setObjectName(QStringLiteral("slide-inline-editor"));
-  setAcceptRichText(false);
-  setFrameShape(QFrame::NoFrame);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setLineWrapMode(QTextEdit::WidgetWidth);
-  setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  setCursorWidth(2);
-  setAutoFillBackground(false);
-  viewport()->setAutoFillBackground(false);
-  document()->setDocumentMargin(0);
-  setViewportMargins(0, 0, 0, 0);
-}
-
-void SlideInlineTextField::wrapFor(const QString& text) {
-  // The toolkit wraps a word longer than a line in time that grows with the square of its
-  // length: a paste of a whole file without a space would hold the window for minutes. Such a
-  // word is broken anywhere by word wrapping too, so breaking lines anywhere shows it alike.
-  constexpr qsizetype kLongestWrappedWord = 512;
-  qsizetype run = 0, longest = 0;
-  for (const QChar c : text) {
-    run = c.isSpace() ? 0 : run + 1;
-    longest = std::max(longest, run);
-    if (longest > kLongestWrappedWord) break;
-  }
-  const QTextOption::WrapMode mode =
-      longest > kLongestWrappedWord ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
-  if (wordWrapMode() != mode) setWordWrapMode(mode);
-}
-
-void SlideInlineTextField::insertFromMimeData(const QMimeData* source) {
-  // Wrapped as it will be before it is laid out, not after.
-  if (source && source->hasText()) wrapFor(toPlainText() + source->text());
-  QTextEdit::insertFromMimeData(source);
-}
-
-bool SlideInlineTextField::event(QEvent* e) {
-  // Escape belongs to the field while it edits, ahead of any shortcut of the window.
-  if (e->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
-    e->accept();
-    return true;
-  }
-  return QTextEdit::event(e);
-}
-
-void SlideInlineTextField::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Escape) {
-    e->accept();
-    if (onEscape) onEscape();
-    return;
-  }
-  const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-  if (enter && (e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
-    e->ignore();  // Done
-    return;
-  }
-  QTextEdit::keyPressEvent(e);
-}
-
-void SlideInlineTextField::focusOutEvent(QFocusEvent* e) {
-  QTextEdit::focusOutEvent(e);
-  // Its own context menu and another window coming forward leave the field editing.
-  if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason) return;
-  if (onFocusLost) onFocusLost();
-}
-
 std::optional<TextSlideElement> SlideEditorStage::editingText() const {
   if (!inlineEditingId_) return std::nullopt;
   for (const SlideElement& e : in_.slide.elements)
@@ -436,9 +370,7 @@ void SlideEditorStage::startInline(const TextSlideElement& text) {
   inlineStyleKey_.clear();
   {
     const QSignalBlocker quiet(inline_);
-    inline_->wrapFor(text.text);
-    inline_->setPlainText(text.text);
-    inline_->document()->clearUndoRedoStacks();
+    inline_->open(text.text);
     // Keys typed before the focus arrives go after the text, not before it.
     inline_->moveCursor(QTextCursor::End);
   }
@@ -500,6 +432,7 @@ void SlideEditorStage::placeInlineField() {
   const double pad = s * std::clamp(std::isfinite(text->backgroundPadding) ? text->backgroundPadding : 0.0, 0.0, 64.0);
   const QRectF inner(r.left() + pad, r.top() + pad, std::max(1.0, r.width() - 2 * pad), std::max(1.0, r.height() - 2 * pad));
   QTextDocument* doc = inline_->document();
+  if (SlideInlineShownLayout* shown = inline_->shownLayout()) shown->setShownHeight(inner.height());
   // Each new width lays the whole text out again: only a changed one is set.
   if (doc->textWidth() != inner.width()) doc->setTextWidth(inner.width());
   const double h = std::clamp(doc->size().height(), 1.0, inner.height());

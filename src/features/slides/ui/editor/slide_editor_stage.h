@@ -26,6 +26,7 @@
 namespace tivro {
 
 struct Za4Theme;
+class SlideInlineShownLayout;
 
 struct SlideEditorStageStyle {
   QColor pasteboardColor, canvasBorderColor, canvasShadowColor;
@@ -73,14 +74,22 @@ class SlideInlineTextField : public QTextEdit {
   std::function<void()> onEscape{};
   std::function<void()> onFocusLost{};
 
-  // Wraps lines anywhere while the text holds a word far longer than any line, else at words.
+  // Wraps lines anywhere while the text holds a word far longer than any line, else at words;
+  // lays out only what shows of a text far longer than the field shows.
   void wrapFor(const QString& text);
+  // Starts editing this text, laid out whole again unless it is that long.
+  void open(const QString& text);
+  // While it holds such a text: the layout of the part it shows, else none.
+  SlideInlineShownLayout* shownLayout() const;
 
  protected:
   bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   void insertFromMimeData(const QMimeData* source) override;
+
+ private:
+  bool moveByShownLine(QKeyEvent* e);
 };
 
 class SlideEditorStage : public Za4Widget {
