@@ -64,11 +64,14 @@ QString fortyPagePdf(const QString& folder) {
   return path;
 }
 
+// Each awaited task is held by name first, as everywhere in the program: no temporaries live
+// across the suspension.
 QCoro::Task<std::optional<ContentPresentation>> makePresentation(ProviderContainer& container, QString folder) {
   try {
     if (qEnvironmentVariableIntValue("TIVRO_SOAK_PICTURES") == 1) {
-      const DocumentImportResult result = co_await container.read(documentSlideImportServiceProvider)
-                                              ->importDocument({}, {.filePath = fortyPagePdf(folder)});
+      const std::shared_ptr<DocumentSlideImportService> pdf = container.read(documentSlideImportServiceProvider);
+      QCoro::Task<DocumentImportResult> importing = pdf->importDocument({}, {.filePath = fortyPagePdf(folder)});
+      const DocumentImportResult result = co_await std::move(importing);
       co_return result.presentation;
     }
     QStringList texts;
@@ -76,8 +79,10 @@ QCoro::Task<std::optional<ContentPresentation>> makePresentation(ProviderContain
       texts << QStringLiteral("Slide %1: amazing grace how sweet the sound\nthat saved a wretch like me\n"
                               "I once was lost but now am found\nwas blind but now I see")
                    .arg(i + 1);
-    const DocumentImportResult result = co_await container.read(textDocumentImportServiceProvider)
-                                            ->importParsedSlides({}, {.filePath = folder + QStringLiteral("/soak.txt")}, texts, QString());
+    const std::shared_ptr<TextDocumentImportService> text = container.read(textDocumentImportServiceProvider);
+    QCoro::Task<DocumentImportResult> importing =
+        text->importParsedSlides({}, {.filePath = folder + QStringLiteral("/soak.txt")}, texts, QString());
+    const DocumentImportResult result = co_await std::move(importing);
     co_return result.presentation;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "[soak] no presentation: %s\n", e.what());
@@ -95,7 +100,8 @@ std::vector<OutputDisplayInfo> displaysLeftToRight(ProviderContainer& container)
 
 QCoro::Task<bool> setUpShow(TivroApp* app, QString folder) {
   ProviderContainer& container = app->container();
-  const std::optional<ContentPresentation> made = co_await makePresentation(container, folder);
+  QCoro::Task<std::optional<ContentPresentation>> making = makePresentation(container, folder);
+  const std::optional<ContentPresentation> made = co_await std::move(making);
   if (!made) co_return false;
   container.read(serviceWorkflowProvider.controller())
       .openPresentation(std::nullopt, std::nullopt,
@@ -104,7 +110,8 @@ QCoro::Task<bool> setUpShow(TivroApp* app, QString folder) {
                                         .transition = PresentationTransition::fromPersistence(
                                             qEnvironmentVariable("TIVRO_SOAK_TRANSITION", QStringLiteral("cut")), std::nullopt)});
   auto& displays = container.read(displaySettingsProvider.controller());
-  co_await displays.refreshDisplays();
+  QCoro::Task<> refreshing = displays.refreshDisplays();
+  co_await std::move(refreshing);
   // The controls on the first monitor, the audience on the second, the stage on the third.
   const std::vector<OutputDisplayInfo> monitors = displaysLeftToRight(container);
   if (monitors.size() < 3) {
@@ -121,20 +128,29 @@ QCoro::Task<bool> setUpShow(TivroApp* app, QString folder) {
   window->showMaximized();
   const bool audienceOn = qEnvironmentVariable("TIVRO_SOAK_AUDIENCE") != u"0",
              stageOn = audienceOn && qEnvironmentVariable("TIVRO_SOAK_STAGE") != u"0";
-  if (audienceOn) co_await displays.assignDisplay(ManagedOutputRole::audience, monitors[1]);
+  if (audienceOn) {
+    QCoro::Task<> assigning = displays.assignDisplay(ManagedOutputRole::audience, monitors[1]);
+    co_await std::move(assigning);
+  }
   if (stageOn) {
-    co_await displays.assignDisplay(ManagedOutputRole::stage, monitors[2]);
+    QCoro::Task<> assigning = displays.assignDisplay(ManagedOutputRole::stage, monitors[2]);
+    co_await std::move(assigning);
     container.read(outputManagementProvider.controller()).setOutputEnabled(ManagedOutputRole::stage, true);
     // The stage opens at the operator's toggle in the outputs panel.
     ShellOutputCoordinator* outputs = app->findChild<TivroRightControlPanel*>()->coordinator();
-    if (!outputs->isOutputActive(ShellOutputRole::stage)) co_await outputs->toggleOutputWindow(ShellOutputRole::stage);
+    if (!outputs->isOutputActive(ShellOutputRole::stage)) {
+      QCoro::Task<> toggling = outputs->toggleOutputWindow(ShellOutputRole::stage);
+      co_await std::move(toggling);
+    }
   }
-  co_await container.read(remoteControlHostProvider.controller()).setEnabled(true);
+  QCoro::Task<> switching = container.read(remoteControlHostProvider.controller()).setEnabled(true);
+  co_await std::move(switching);
   co_return container.read(remoteControlHostProvider).port.has_value();
 }
 
 QCoro::Task<> runSoak(QPointer<TivroApp> app, QString folder) {
-  if (!co_await setUpShow(app, folder)) {
+  QCoro::Task<bool> settingUp = setUpShow(app, folder);
+  if (!co_await std::move(settingUp)) {
     std::fprintf(stderr, "[soak] the show did not start\n");
     QApplication::exit(1);
     co_return;
