@@ -1,15 +1,12 @@
-// The go-live soak: a phone on loopback steps a 40-slide presentation the way an operator runs a
-// service, next slide then go live, and fetches the live picture as the phone page does after
-// each change; back to the first slide after the last. The resident memory is printed as it goes
-// and reported at the first minute and at the end: what one go-live leaves behind shows as growth
-// per step, so a faster step (TIVRO_SOAK_STEP_MS, default 2000) gives the same leak per go-live in
-// less time; TIVRO_SOAK_MINUTES (default 30) is the length. Target: under 5 MB of growth after the
+// The go-live soak on the show alone: the phone of bench/support/go_live_soak.h steps a 40-slide
+// presentation through the remote (its status and pictures after each change), and the resident
+// memory is reported at the first minute and at the end. Target: under 5 MB of growth after the
 // first minute. Run on the offscreen platform, e.g.
 //   TIVRO_SOAK_STEP_MS=100 TIVRO_SOAK_MINUTES=4 build/relwithdebinfo/bench/remote_control/go_live_soak_bench
 // The show runs in this process (transport, audience scene, the remote's picture of it); the
-// projector window and the monitors are not on screen. Measured (-O0, load ~25, 951 steps in
-// 4 min, about 24 times through the deck): 71.7 MB at start, 89.2 MB at the first minute,
-// 67.7 MB at the end; no growth per go-live on this road.
+// projector window and the monitors are not on screen: program_go_live_soak runs the whole
+// program. Measured (-O0, load ~25, 951 steps in 4 min, about 24 times through the deck): 71.7 MB
+// at start, 89.2 MB at the first minute, 67.7 MB at the end; no growth per go-live on this road.
 #include <benchmark/benchmark.h>
 
 #include "../support/go_live_soak.h"

@@ -2,15 +2,15 @@
 // window, the outputs panel's monitors, the projector's engine window with its render thread,
 // the stage window), on a fresh data folder, with a 40-slide presentation open, the audience
 // output live on a display of its own and the stage output on another; a phone on loopback steps
-// it as go_live_soak_bench does (next slide, go live, the live picture; back to the first after
-// the last). The resident memory is printed as it goes; at the end the figures, then the program
+// it as go_live_soak_bench does (next slide, go live, the status and the pictures; back to the
+// first after the last). The resident memory is printed as it goes; at the end the figures, then the program
 // closes. Needs an X display with three monitors and GL, e.g.
 //   Xvfb :7 -screen 0 4480x1080x24 +extension GLX +extension RANDR -noreset &
 //   xrandr -d :7 --setmonitor CONTROLS 1280/338x800/211+0+0 screen
 //   xrandr -d :7 --setmonitor AUDIENCE 1920/508x1080/286+1280+0 none
 //   xrandr -d :7 --setmonitor STAGE 1280/338x720/190+3200+0 none
 //   xrandr -d :7 --output screen --primary
-//   DISPLAY=:7 openbox & DISPLAY=:7 build/relwithdebinfo/bench/remote_control/program_go_live_soak
+//   DISPLAY=:7 openbox & DISPLAY=:7 build/relwithdebinfo/bin/program_go_live_soak
 // TIVRO_SOAK_STEP_MS (default 2000) and TIVRO_SOAK_MINUTES (default 30) as in the other soak;
 // TIVRO_SOAK_PICTURES=1 makes the slides pictures (a 40-page PDF imported) instead of text;
 // TIVRO_SOAK_TRANSITION (cut, fade, dissolve, slide-left...) is the presentation's transition;

@@ -1,10 +1,10 @@
 #pragma once
 // The go-live soak's phone: on loopback to the remote of a show with a presentation open, it
 // steps the presentation as an operator runs a service, next slide then go live, and fetches the
-// status and the live and preview pictures as the phone page does after each change; back to the first slide after the last.
-// The resident memory is printed as it goes. What one go-live leaves behind shows as growth per
-// step, so a faster step (TIVRO_SOAK_STEP_MS, default 2000) gives the same leak per go-live in
-// less time; TIVRO_SOAK_MINUTES (default 30) is the length.
+// status and the live and preview pictures as the phone page does after each change; back to the
+// first slide after the last. The resident memory is printed as it goes. What one go-live leaves
+// behind shows as growth per step, so a faster step (TIVRO_SOAK_STEP_MS, default 2000) gives the
+// same leak per go-live in less time; TIVRO_SOAK_MINUTES (default 30) is the length.
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTcpSocket>
