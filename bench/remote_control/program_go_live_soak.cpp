@@ -15,7 +15,10 @@
 // TIVRO_SOAK_PICTURES=1 makes the slides pictures (a 40-page PDF imported) instead of text;
 // TIVRO_SOAK_TRANSITION (cut, fade, dissolve, slide-left...) is the presentation's transition;
 // TIVRO_SOAK_STAGE=0 leaves the stage output off, TIVRO_SOAK_AUDIENCE=0 both outputs.
-// Target: under 5 MB of growth after the first minute.
+// Target: under 5 MB of growth after the first minute. Measured (-O0, load ~20, three monitors
+// on Xvfb with Mesa): text, 30 min at 2 s, 900 steps: 320.7 MB at the first minute, 312.5 MB at the
+// end (anonymous memory 169.9 -> 170.3 MB); 713 steps at 0.2 s, and a dissolve, as flat; pictures
+// (40 PDF pages): about 1,090 MB from the start and flat over 150 steps.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
