@@ -8,6 +8,7 @@
 #include "features/media_library/ui/za4_media_bin.h"
 #include "features/media_library/ui/za4_media_import_status.h"
 #include "features/media_library/ui/za4_media_picker.h"
+#include "features/media_library/ui/za4_media_preview.h"
 #include "features/media_library/ui/za4_media_thumbnail.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/slides/state/slides_providers.h"
@@ -182,6 +183,22 @@ TEST_F(MediaViewsTest, AThumbnailOfAFileWrittenAnewShowsTheNewPicture) {
   ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
   file.close();
   EXPECT_EQ(centre(false), QColor(Qt::darkMagenta));
+}
+
+// Decoded pictures stay while any view shows one, and go once the last view has closed.
+TEST_F(MediaViewsTest, DecodedPicturesGoWhenTheirLastViewCloses) {
+  const MediaItemRecord item = await(service().importFile(picture("kept.png", {400, 300})));
+  auto thumbnail = std::make_unique<Za4MediaThumbnail>(*container_, item, 200);
+  ASSERT_TRUE(waitUntil([&] { return !thumbnail->isDecoding(); }));
+  {
+    const Za4MediaPreviewStill still(item);
+    EXPECT_TRUE(still.showsPicture());
+  }
+  drainEvents();
+  EXPECT_EQ(decodedMediaPictureCount(), 2) << "the tile still shows its picture";
+  thumbnail.reset();
+  drainEvents();
+  EXPECT_EQ(decodedMediaPictureCount(), 0);
 }
 
 TEST_F(MediaViewsTest, ThumbnailSaysWhenTheRestoredBackupLacksAFileThatIsNotHere) {

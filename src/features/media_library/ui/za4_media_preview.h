@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "features/media_library/state/media_preview_playback.h"
+#include "features/media_library/ui/za4_media_thumbnail.h"
 #include "ui/za4/za4_widget.h"
 
 namespace tivro {
@@ -46,6 +47,7 @@ class Za4MediaPreviewStill : public Za4Widget {
   void paintEvent(QPaintEvent* e) override;
 
  private:
+  MediaPicturesShown shown_;
   MediaItemRecord item_;
   std::optional<QString> decodedPath_;
   QImage picture_;

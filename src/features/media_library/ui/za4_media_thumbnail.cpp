@@ -1,16 +1,19 @@
 #include "features/media_library/ui/za4_media_thumbnail.h"
 
 #include <QCache>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QImageReader>
 #include <QPainter>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "features/backup/state/media_availability.h"
 #include "features/backup/state/restore_state_provider.h"
+#include "platform/os/memory_release.h"
 #include "ui/za4/za4_metrics.h"
 
 namespace tivro {
@@ -21,8 +24,8 @@ constexpr TivroGlyph kNotInBackupGlyph = 0xE031;
 constexpr TivroGlyph kVideoGlyph = 0xE0B5;
 constexpr TivroGlyph kOtherGlyph = 0xE057;
 constexpr int kDecodeLimitMb = 256;
-// Decoded pictures kept for the next tile of the same file, in KiB.
-constexpr int kDecodedCacheKb = 96 * 1024;
+// Decoded pictures kept for the next tile of the same file, in KiB: a few screens of tiles.
+constexpr int kDecodedCacheKb = 48 * 1024;
 
 // A file is taken as unchanged while its time and size are.
 struct PictureStamp {
@@ -59,6 +62,11 @@ QImage decodeFromFile(const QString& path, int width) {
 QCache<QString, DecodedPicture>& decodedPictures() {
   static QCache<QString, DecodedPicture> decoded(kDecodedCacheKb);
   return decoded;
+}
+
+int& picturesShown() {
+  static int views = 0;
+  return views;
 }
 
 QString decodedKey(const QString& path, int width) { return QString::number(width) + QLatin1Char('|') + path; }
@@ -105,6 +113,21 @@ QImage decodeMediaPicture(const QString& path, int width) {
   keepPicture(path, width, stamp, image);
   return image;
 }
+
+MediaPicturesShown::MediaPicturesShown() { ++picturesShown(); }
+
+MediaPicturesShown::~MediaPicturesShown() {
+  if (--picturesShown() > 0 || !QCoreApplication::instance()) return;
+  // Looked at once the event that dropped the last view is done: a listing read again drops its
+  // tiles and makes them anew, and those find their pictures still decoded.
+  QTimer::singleShot(0, QCoreApplication::instance(), [] {
+    if (picturesShown() > 0 || decodedPictures().isEmpty()) return;
+    decodedPictures().clear();
+    returnFreedMemory();
+  });
+}
+
+int decodedMediaPictureCount() { return int(decodedPictures().count()); }
 
 std::optional<QString> mediaPreviewPath(const MediaItemRecord& item) {
   if (item.type == MediaItemType::image) return item.filePath.trimmed();

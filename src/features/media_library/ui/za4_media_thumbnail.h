@@ -29,6 +29,19 @@ std::optional<QString> mediaPreviewPath(const MediaItemRecord& item);
 // null image when it cannot be read. Kept decoded while the file is unchanged; UI thread only.
 QImage decodeMediaPicture(const QString& path, int width);
 
+// Held by each view of decoded media pictures (a tile, a preview's still). Once the last has gone
+// (its list or panel closed), the decoded pictures are let go and their pages handed back. UI
+// thread only.
+class MediaPicturesShown {
+ public:
+  MediaPicturesShown();
+  ~MediaPicturesShown();
+  MediaPicturesShown(const MediaPicturesShown&) = delete;
+  MediaPicturesShown& operator=(const MediaPicturesShown&) = delete;
+};
+// How many pictures are kept decoded now, for the memory figures.
+int decodedMediaPictureCount();
+
 class Za4MediaThumbnail : public Za4Widget {
   Q_OBJECT
  public:
@@ -47,6 +60,7 @@ class Za4MediaThumbnail : public Za4Widget {
   void refresh();
   void startDecoding(const QString& path);
 
+  MediaPicturesShown shown_;
   ProviderContainer& container_;
   MediaItemRecord item_;
   int cacheWidth_;
