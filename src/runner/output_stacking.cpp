@@ -117,9 +117,9 @@ bool OutputStacking::passKeyToControls(QObject* receiver, QEvent* event) {
 bool OutputStacking::isOutputWindow(const QWindow& window) {
   if (!window.isTopLevel()) return false;
   if (window.property(kOwnFlags).isValid()) return true;
+  // Kept on top or not (the stage is not): a tool window that lets input pass is an output.
   const Qt::WindowFlags flags = window.flags();
-  return (flags & Qt::WindowType_Mask) == Qt::Tool && flags.testFlag(Qt::WindowTransparentForInput) &&
-         flags.testFlag(Qt::WindowStaysOnTopHint);
+  return (flags & Qt::WindowType_Mask) == Qt::Tool && flags.testFlag(Qt::WindowTransparentForInput);
 }
 
 void OutputStacking::aboutToShow(QWindow& window) {
@@ -160,6 +160,12 @@ void OutputStacking::apply() {
     if (beside != wasBeside) window->setProperty(kControlsAboveWanted, beside);
     if (window->property(kControlsAboveWanted).toBool() && window->isExposed()) {
       window->setProperty(kControlsAboveWanted, false);
+      // A frameless window that covers a monitor is full screen to some window managers, above
+      // every ordinary window whatever lower or raise asks; openbox decides that when it maps
+      // the window and weighs it again only when the window's state changes (then, with the
+      // focused controls on the same monitor, it is an ordinary window again).
+      window->setFlags(window->flags() | Qt::WindowStaysOnBottomHint);
+      window->setFlags(window->flags() & ~Qt::WindowStaysOnBottomHint);
       // Lowered too: a window manager may refuse a raise that does not come with the user's input.
       window->lower();
       bringControlsForward();

@@ -27,7 +27,8 @@ class OutputStacking final : public QObject {
   // Looks at every window again on the next turn of the event loop (once for many calls): a
   // window was shown or moved.
   void schedule();
-  // Whether the window is an output window that stacking keeps above others (where allowed).
+  // Whether the window is an output window (a tool window that lets input pass), which
+  // stacking keeps beside the controls on their display.
   static bool isOutputWindow(const QWindow& window);
   // A key sent to an output window, or the controls' key sent anywhere: brings the controls
   // forward and hands the key to them (true). False for any other event.

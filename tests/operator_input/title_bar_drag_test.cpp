@@ -10,14 +10,19 @@
 namespace tivro::road {
 namespace {
 
-// A point on the title bar's drag area, left of the caption buttons.
-std::optional<QPoint> onTheTitleBar(const Program& p) {
+// A free point of the title bar, left of the caption buttons: the first one from the left where
+// the drag area itself is uncovered, or the empty stretch between the tabs and the search, which
+// lies on their container.
+std::optional<QPoint> onTheTitleBar(const Program& p, bool betweenTabsAndSearch) {
   const auto* area = p.window()->findChild<QWidget*>(QStringLiteral("za4-window-drag-area"));
   if (!area || !area->isVisible() || area->width() < 40) return std::nullopt;
-  // The bar's content lies over the area: the first free stretch of it from the left.
+  const auto free = [&](QPoint global) {
+    const QWidget* under = QApplication::widgetAt(global);
+    return betweenTabsAndSearch ? under && under->inherits("tivro::ToolbarTabsAndSearch") : under == area;
+  };
   for (int x = 8; x < area->width() * 2 / 3; x += 8) {
     const QPoint global = area->mapToGlobal(QPoint(x, area->height() / 2));
-    if (QApplication::widgetAt(global) == area && QApplication::widgetAt(global + QPoint(8, 0)) == area) return global;
+    if (free(global) && free(global + QPoint(8, 0))) return global;
   }
   return std::nullopt;
 }
@@ -29,8 +34,10 @@ TEST(OperatorRoad, TheTitleBarMovesTheWindow) {
   struct Case {
     const char* name;
     bool maximised;
+    bool betweenTabsAndSearch;
   };
-  for (const Case c : {Case{"maximised", true}, Case{"normal", false}}) {
+  for (const Case c : {Case{"maximised", true, false}, Case{"normal", false, false},
+                       Case{"maximised-between-tabs-and-search", true, true}}) {
     SCOPED_TRACE(c.name);
     if (c.maximised) {
       p.window()->showMaximized();
@@ -41,7 +48,8 @@ TEST(OperatorRoad, TheTitleBarMovesTheWindow) {
       ASSERT_TRUE(test::waitUntil([&] { return !p.window()->isMaximized() && p.window()->width() < free.width(); }));
     }
     std::optional<QPoint> from;
-    ASSERT_TRUE(test::waitUntil([&] { return (from = onTheTitleBar(p)).has_value(); })) << "no title bar";
+    ASSERT_TRUE(test::waitUntil([&] { return (from = onTheTitleBar(p, c.betweenTabsAndSearch)).has_value(); }))
+        << "no free title bar";
     const QPoint to = *from + QPoint(160, 140);
     // Where the window is once it follows the pointer: the same point of the title bar under it.
     const QPoint start = p.window()->frameGeometry().topLeft();

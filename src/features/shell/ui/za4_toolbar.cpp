@@ -1,5 +1,8 @@
 #include "features/shell/ui/za4_toolbar.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+
 #include "features/account/state/account_controller.h"
 #include "features/output_management/state/audience_layer_controller.h"
 #include "features/production_tools/state/production_runtime_controller.h"
@@ -332,6 +335,17 @@ void Za4Toolbar::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), t.color(&Za4Colors::canvas));
   p.fillRect(QRect(0, height() - 1, width(), 1), t.color(t.solidChrome ? &Za4Colors::sep : &Za4Colors::canvas));
+}
+
+void Za4Toolbar::toDragArea(QMouseEvent* e) {
+  // What the drag area lets through comes back here on its way up: it goes on up.
+  if (std::exchange(passingToDragArea_, true)) return e->ignore();
+  // The drag area covers the bar exactly, so the bar's own coordinates are its.
+  QMouseEvent passed(e->type(), e->position(), e->scenePosition(), e->globalPosition(), e->button(), e->buttons(),
+                     e->modifiers(), e->pointingDevice());
+  QCoreApplication::sendEvent(drag_, &passed);
+  passingToDragArea_ = false;
+  e->setAccepted(passed.isAccepted());
 }
 
 void Za4Toolbar::resizeEvent(QResizeEvent* e) {

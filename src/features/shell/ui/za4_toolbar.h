@@ -89,12 +89,20 @@ class Za4Toolbar : public Za4Widget {
  protected:
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  // The bar's empty stretches that lie on a container of its controls (between the tabs and the
+  // search) move the window too: what they let through goes to the drag area beneath.
+  void mousePressEvent(QMouseEvent* e) override { toDragArea(e); }
+  void mouseMoveEvent(QMouseEvent* e) override { toDragArea(e); }
+  void mouseReleaseEvent(QMouseEvent* e) override { toDragArea(e); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override { toDragArea(e); }
 
  private:
   void rebuild();
+  void toDragArea(QMouseEvent* e);
 
   ProviderContainer& container_;
   QWidget* drag_;
+  bool passingToDragArea_ = false;
   Za4PageTabs* tabs_;
   ToolbarSearch* search_;
   Za4IconButton* create_ = nullptr;
