@@ -31,7 +31,7 @@
 #include "features/output_management/services/display_enumerator.h"
 #include "features/output_management/state/display_settings_controller.h"
 #include "features/output_management/state/output_management_controller.h"
-#include "features/output_management/state/output_scene_providers.h"
+#include "features/output_management/live/output_scene_providers.h"
 #include "features/output_management/state/stage_display_settings_controller.h"
 #include "features/remote_control/state/remote_control_host.h"
 #include "features/settings/ui/za4_network_page.h"

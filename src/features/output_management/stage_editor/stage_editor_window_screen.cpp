@@ -6,7 +6,7 @@
 #include "features/output_management/stage_editor/za4_stage_objects.h"
 #include "features/output_management/stage_editor/za4_stage_properties.h"
 #include "features/output_management/state/output_management_controller.h"
-#include "features/output_management/state/output_scene_providers.h"
+#include "features/output_management/live/output_scene_providers.h"
 #include "features/output_management/state/stage_display_settings_controller.h"
 #include "platform/async/deferred.h"
 #include "platform/log/logged_task.h"
