@@ -1,8 +1,8 @@
 #include "coordinator_fixture.h"
 
+#include "features/output_management/live/output_scene_providers.h"
 #include "features/output_management/state/display_settings_controller.h"
 #include "features/output_management/state/audience_layer_controller.h"
-#include "features/output_management/live/output_scene_providers.h"
 #include "features/output_windows/services/native_audience_host.h"
 #include "features/projection/models/native_host_diagnostics.h"
 #include "projection/projection_test_support.h"

@@ -41,7 +41,7 @@ ManagedOutputScene publishAudienceScene(ManagedOutputScene scene, QSizeF outputS
                                         const AudienceMediaArrival& arrival) {
   scene.audience.reset();
   AudienceSceneInputs inputs = audienceSceneInputsOf(nativeAudienceSceneOf(scene), outputSize);
-  scene.mediaArrived = arrival.count > 0 && arrival.activationToken == inputs.activationToken;
+  scene.mediaArrived = arrival.activationToken == inputs.activationToken;
   if (scene.mediaArrived) inputs.transition = {.type = QStringLiteral("crossfade"), .durationMs = kAudienceArrivalFadeMs};
   scene.audience = buildAudienceScene(inputs, builder);
   return scene;

@@ -17,7 +17,7 @@ inline constexpr int kAudienceArrivalFadeMs = 400;
 // Awaited media arrived on the projector for an activation; its scene, complete now, fades in.
 // Counted: each arrival makes the scene again.
 struct AudienceMediaArrival {
-  QString activationToken{};
+  std::optional<QString> activationToken{};  // none once its scene went to the projector
   quint64 count = 0;
   bool operator==(const AudienceMediaArrival&) const = default;
 };

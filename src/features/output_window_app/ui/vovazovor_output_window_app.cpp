@@ -5,11 +5,11 @@
 #include <chrono>
 #include <cmath>
 
+#include "features/output_management/live/audience_scene_publisher.h"
 #include "platform/engine/engine_instance.h"
 #include "platform/engine/window_manager.h"
 #include "platform/log/log.h"
 #include "platform/state/state.h"
-#include "features/output_management/live/audience_scene_publisher.h"
 
 namespace tivro {
 

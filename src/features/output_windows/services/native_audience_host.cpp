@@ -4,13 +4,13 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "features/output_management/models/audience_card_layout.h"
 #include "features/output_management/state/display_settings_controller.h"
 #include "features/output_windows/services/vovazovor_configure_payload.h"
 #include "features/projection/models/native_host_diagnostics.h"
 #include "features/projection/models/native_projection_performance.h"
 #include "platform/async/timer_source.h"
 #include "platform/log/log.h"
-#include "features/output_management/models/audience_card_layout.h"
 #include "state/settings/general_settings.h"
 
 namespace tivro {

@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 #include <vector>
 
+#include "features/output_management/live/audience_scene_publisher.h"
 #include "features/output_management/models/managed_output_scene.h"
 #include "features/output_windows/models/output_window_sync_models.h"
 #include "features/projection/models/audience_scene_descriptor.h"
@@ -22,7 +23,6 @@
 #include "features/slides/models/slide.h"
 #include "platform/async/timer_source.h"
 #include "platform/state/state.h"
-#include "features/output_management/live/audience_scene_publisher.h"
 #include "shared/media/media_presence.h"
 
 namespace tivro {

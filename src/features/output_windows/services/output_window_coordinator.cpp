@@ -2,10 +2,10 @@
 
 #include "features/commands/shortcuts_providers.h"
 #include "features/live_inputs/live_inputs.h"
+#include "features/output_management/live/output_scene_providers.h"
 #include "features/output_management/state/display_settings_controller.h"
 #include "features/output_management/state/output_display_discovery.h"
 #include "features/output_management/state/output_management_controller.h"
-#include "features/output_management/live/output_scene_providers.h"
 #include "features/output_windows/ndi/ndi_audience_output_controller.h"
 #include "features/output_windows/services/native_audience_host.h"
 #include "features/output_windows/services/output_window_messages.h"
@@ -568,6 +568,9 @@ void OutputWindowCoordinator::resyncNativeAudienceOnArrival() {
     QCoro::Task<bool> resync = coordinator->syncNativeAudienceHost(
         judged, {.force = true, .requestFocus = false, .reportErrors = true});
     if (co_await std::move(resync) && !coordinator->disposed_) coordinator->sync_->recordSyncedAssessment(judged);
+    // Later syncs of the activation play its own transition again.
+    auto& arrivals = coordinator->container_->read(audienceMediaArrivedProvider.controller());
+    arrivals.setState({.count = arrivals.state().count});
   }(shared_from_this(), assessment);
 }
 
