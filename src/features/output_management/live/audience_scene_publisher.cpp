@@ -10,13 +10,34 @@ AudienceSceneTransition audienceSceneTransitionOf(const std::optional<Presentati
   return {.type = transition->nativeVovazovorKey(), .durationMs = int(transition->clampedDurationMs())};
 }
 
-bool sceneSlidesLayerActive(const std::optional<ManagedOutputScene>& scene) {
-  return scene && (scene->slide || scene->slideId || !scene->body.trimmed().isEmpty());
+namespace {
+
+bool slidesLayerActive(const ManagedOutputScene& scene) {
+  return scene.slide || scene.slideId || !scene.body.trimmed().isEmpty();
 }
 
+// With nothing on the slide layer, the media layer as the slide shown.
+std::optional<Slide> shownMediaSlide(const ManagedOutputScene& scene) {
+  if (!scene.mediaLayer || slidesLayerActive(scene)) return std::nullopt;
+  return mediaLayerSlide(*scene.mediaLayer);
+}
+
+AudienceSceneInputs inputsOf(const ManagedOutputScene& scene, QSizeF logical) {
+  return {.media = scene.mediaLayer,
+          .props = scene.propsLayer,
+          .message = scene.messageLayer,
+          .slide = scene.slide,
+          .outputSize = logical,
+          .transition = audienceSceneTransitionOf(scene.transition),
+          .activationToken = scene.activationToken};
+}
+
+}  // namespace
+
+bool sceneSlidesLayerActive(const std::optional<ManagedOutputScene>& scene) { return scene && slidesLayerActive(*scene); }
+
 std::optional<ManagedOutputScene> nativeAudienceSceneOf(const std::optional<ManagedOutputScene>& scene) {
-  if (!scene || !scene->mediaLayer || sceneSlidesLayerActive(scene)) return scene;
-  std::optional<Slide> media = mediaLayerSlide(*scene->mediaLayer);
+  std::optional<Slide> media = scene ? shownMediaSlide(*scene) : std::nullopt;
   if (!media) return scene;
   std::optional<ManagedOutputScene> shown = scene;
   shown->slideId = media->id;
@@ -28,19 +49,19 @@ std::optional<ManagedOutputScene> nativeAudienceSceneOf(const std::optional<Mana
 }
 
 AudienceSceneInputs audienceSceneInputsOf(const std::optional<ManagedOutputScene>& scene, QSizeF logical) {
-  return {.media = scene ? scene->mediaLayer : std::nullopt,
-          .props = scene ? scene->propsLayer : std::nullopt,
-          .message = scene ? scene->messageLayer : std::nullopt,
-          .slide = scene ? scene->slide : nullptr,
-          .outputSize = logical,
-          .transition = audienceSceneTransitionOf(scene ? scene->transition : std::nullopt),
-          .activationToken = scene ? scene->activationToken : QString()};
+  if (!scene) return {.outputSize = logical, .transition = audienceSceneTransitionOf(std::nullopt)};
+  return inputsOf(*scene, logical);
 }
 
 ManagedOutputScene publishAudienceScene(ManagedOutputScene scene, QSizeF outputSize, const VovazovorSceneBuilder& builder,
                                         const AudienceMediaArrival& arrival) {
-  scene.audience.reset();
-  AudienceSceneInputs inputs = audienceSceneInputsOf(nativeAudienceSceneOf(scene), outputSize);
+  AudienceSceneInputs inputs = inputsOf(scene, outputSize);
+  // As nativeAudienceSceneOf shows it, without copying the scene.
+  if (std::optional<Slide> media = shownMediaSlide(scene)) {
+    inputs.slide = shareSlide(std::move(*media));
+    inputs.activationToken = scene.mediaLayer->activationToken;
+    inputs.media.reset();
+  }
   scene.mediaArrived = arrival.activationToken == inputs.activationToken;
   if (scene.mediaArrived) inputs.transition = {.type = QStringLiteral("crossfade"), .durationMs = kAudienceArrivalFadeMs};
   scene.audience = buildAudienceScene(inputs, builder);
