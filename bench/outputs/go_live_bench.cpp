@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "features/live_inputs/live_inputs.h"
-#include "features/output_management/state/output_scene_providers.h"
+#include "features/output_management/live/output_scene_providers.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/service_transport/state/service_transport_controller.h"
 

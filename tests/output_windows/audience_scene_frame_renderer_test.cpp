@@ -9,6 +9,7 @@
 #include "features/output_management/ui/offscreen/toolkit_managed_output_frame_renderer.h"
 #include "features/output_windows/ui/audience_scene_frame_renderer.h"
 #include "output_scene/scene_test_support.h"
+#include "output_windows/output_window_test_support.h"
 #include "support/task_wait.h"
 
 namespace tivro {
@@ -28,7 +29,7 @@ TEST(AudienceSceneFrames, TheSlideSceneInEitherByteOrderAndAFullHdPngByDefault) 
   Renderers renderers;
   EXPECT_FALSE(test::await(renderers.audience.renderSceneFrame(std::nullopt)));
   QTemporaryDir dir;
-  ManagedOutputScene red = test::colouredScene(0xFFFF0000);
+  const ManagedOutputScene red = test::published(test::colouredScene(0xFFFF0000));
   const auto bgra = test::await(renderers.audience.renderSceneFrame(
       red, {.format = ManagedOutputFrameFormat::bgra8888, .logicalSize = QSizeF(160, 90)}));
   const auto rgba = test::await(renderers.audience.renderSceneFrame(
@@ -43,7 +44,7 @@ TEST(AudienceSceneFrames, TheSlideSceneInEitherByteOrderAndAFullHdPngByDefault) 
   ManagedOutputScene clear = test::colouredScene(0x00000000);
   const QString blue = test::writePng(dir.path(), Qt::blue);
   clear.mediaLayer = AudienceMediaLayerContent{.key = blue, .type = MediaItemType::image, .path = blue};
-  const auto png = test::await(renderers.audience.renderSceneFrame(clear));
+  const auto png = test::await(renderers.audience.renderSceneFrame(test::published(clear)));
   ASSERT_TRUE(png);
   const QImage picture = QImage::fromData(png->bytes, "PNG");
   ASSERT_EQ(picture.size(), QSize(1920, 1080));
@@ -52,7 +53,7 @@ TEST(AudienceSceneFrames, TheSlideSceneInEitherByteOrderAndAFullHdPngByDefault) 
   missing.mediaLayer = AudienceMediaLayerContent{
       .key = QStringLiteral("gone"), .type = MediaItemType::image, .path = dir.filePath(QStringLiteral("gone.png"))};
   const auto green = test::await(renderers.audience.renderSceneFrame(
-      missing, {.format = ManagedOutputFrameFormat::rgba8888, .logicalSize = QSizeF(64, 36)}));
+      test::published(missing), {.format = ManagedOutputFrameFormat::rgba8888, .logicalSize = QSizeF(64, 36)}));
   ASSERT_TRUE(green);
   EXPECT_EQ(pixelAt(*green, 32, 18), QByteArray("\x00\xff\x00\xff", 4));
 }
@@ -76,7 +77,8 @@ TEST(AudienceSceneFrames, WhatTheProjectorsSceneCannotStandForIsTheToolkitsFrame
     const char* name;
     ManagedOutputScene scene;
     bool preferNativeVideoPaths;
-  } cases[] = {{"stage", stage, true}, {"words", words, true}, {"played video", played, false}};
+  } cases[] = {{"stage", stage, true}, {"words", test::published(words), true},
+               {"played video", test::published(played), false}};
   for (const auto& c : cases) {
     Renderers renderers;
     const SceneFrameOptions options{.format = ManagedOutputFrameFormat::rgba8888,
@@ -91,7 +93,7 @@ TEST(AudienceSceneFrames, WhatTheProjectorsSceneCannotStandForIsTheToolkitsFrame
   native.mediaLayer = AudienceMediaLayerContent{.key = video, .type = MediaItemType::video, .path = video};
   Renderers renderers;
   const auto black = test::await(renderers.audience.renderSceneFrame(
-      native, {.format = ManagedOutputFrameFormat::rgba8888, .logicalSize = QSizeF(64, 36)}));
+      test::published(native), {.format = ManagedOutputFrameFormat::rgba8888, .logicalSize = QSizeF(64, 36)}));
   ASSERT_TRUE(black);
   for (qint64 i = 0; i < black->width * black->height; ++i) {
     ASSERT_EQ(black->bytes.mid(qsizetype(i * 4), 4), QByteArray("\x00\x00\x00\xff", 4)) << i;

@@ -1,8 +1,8 @@
 #include "coordinator_fixture.h"
 
+#include "features/output_management/live/output_scene_providers.h"
 #include "features/output_management/state/display_settings_controller.h"
 #include "features/output_management/state/audience_layer_controller.h"
-#include "features/output_management/state/output_scene_providers.h"
 #include "features/output_windows/services/native_audience_host.h"
 #include "features/projection/models/native_host_diagnostics.h"
 #include "projection/projection_test_support.h"
@@ -116,10 +116,8 @@ TEST_F(NativeHostTest, TransitionsGoAsEngineKeysWithinTheirLimits) {
       {PresentationTransition{PresentationTransitionType::slideLeft, 5000}, "pushleft", 2000},
   };
   for (const auto& c : cases) {
-    ManagedOutputScene scene;
-    scene.transition = c.transition;
-    const NativeAudienceTransition sent = nativeAudienceTransition(scene);
-    EXPECT_EQ(sent.key, QString::fromLatin1(c.key));
+    const AudienceSceneTransition sent = audienceSceneTransitionOf(c.transition);
+    EXPECT_EQ(sent.type, QString::fromLatin1(c.key));
     EXPECT_EQ(sent.durationMs, c.durationMs) << c.key;
   }
   openAudience();

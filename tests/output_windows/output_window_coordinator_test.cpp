@@ -1,8 +1,8 @@
 #include "coordinator_fixture.h"
 
 #include "features/live_inputs/live_inputs.h"
+#include "features/output_management/live/output_scene_providers.h"
 #include "features/output_management/state/display_settings_controller.h"
-#include "features/output_management/state/output_scene_providers.h"
 #include "output_window_test_support.h"
 
 namespace tivro {

@@ -2,6 +2,7 @@
 // Scenes, displays and slides for the output window tests.
 #include <QString>
 
+#include "features/output_management/live/audience_scene_publisher.h"
 #include "features/output_management/models/managed_output_scene.h"
 #include "features/output_management/models/output_management_state.h"
 
@@ -29,6 +30,11 @@ inline ManagedOutputScene liveScene(const char* token, const char* slideId = "sl
   scene.slide = verseSlide(slideId);
   scene.activationToken = QString::fromLatin1(token);
   return scene;
+}
+
+// `scene` with its audience scene, as the live scene carries it to every output.
+inline ManagedOutputScene published(ManagedOutputScene scene, QSizeF outputSize = {}) {
+  return publishAudienceScene(std::move(scene), outputSize, VovazovorSceneBuilder());
 }
 
 }  // namespace tivro::test

@@ -11,9 +11,9 @@
 #include <functional>
 #include <numbers>
 
+#include "features/output_management/live/output_scene_providers.h"
 #include "features/output_management/state/audience_layer_controller.h"
 #include "features/output_management/ui/managed_output_scene_canvas.h"
-#include "features/output_management/state/output_scene_providers.h"
 #include "features/output_management/ui/offscreen/toolkit_managed_output_frame_renderer.h"
 #include "features/output_management/widgets/managed_output_scene_canvas_widget.h"
 #include "features/output_windows/ui/audience_scene_frame_renderer.h"

@@ -2,10 +2,10 @@
 
 #include <ctime>
 
+#include "features/output_management/live/output_scene_providers.h"
 #include "features/output_management/services/audience_output_scene.h"
 #include "features/output_management/services/output_clock_labels.h"
 #include "features/output_management/services/stage_output_scene.h"
-#include "features/output_management/state/output_scene_providers.h"
 #include "features/presentation_runtime/services/slide_projection.h"
 #include "platform/async/fake_time.h"
 

@@ -1,7 +1,7 @@
 // An edit of the staged slide reaches the preview and the next Take; the live slide keeps what
 // it showed until then. On a real database, through the transport and the outputs panel.
 #include "../shell_actions/shell_actions_fixture.h"
-#include "features/output_management/state/output_scene_providers.h"
+#include "features/output_management/live/output_scene_providers.h"
 #include "features/outputs_panel/ui/output_panel_monitors.h"
 #include "features/outputs_panel/ui/output_panel_view.h"
 #include "features/output_management/widgets/managed_output_scene_canvas_widget.h"

@@ -11,6 +11,7 @@ bool ManagedOutputScene::operator==(const ManagedOutputScene& other) const {
          overlayVariant == other.overlayVariant && overlayVisible == other.overlayVisible &&
          transition == other.transition && mediaLayer == other.mediaLayer && propsLayer == other.propsLayer &&
          messageLayer == other.messageLayer && announcementLayer == other.announcementLayer &&
+         audience == other.audience && mediaArrived == other.mediaArrived &&
          stageLayoutPreset == other.stageLayoutPreset && stageShowCurrentSlideText == other.stageShowCurrentSlideText &&
          stageShowNextSlideText == other.stageShowNextSlideText &&
          stageShowPresentationTitle == other.stageShowPresentationTitle && stageShowClock == other.stageShowClock &&

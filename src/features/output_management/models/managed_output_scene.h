@@ -11,6 +11,7 @@
 #include "features/output_management/models/stage_look.h"
 #include "features/production_tools/models/production_runtime_state.h"
 #include "features/slides/models/shared_slide.h"
+#include "scene/audience_scene.h"
 #include "shared/settings/presentation_transition.h"
 
 namespace tivro {
@@ -40,6 +41,10 @@ struct ManagedOutputScene {
   std::optional<AudiencePropsLayerContent> propsLayer{};
   std::optional<AudienceMessageLayerContent> messageLayer{};
   std::optional<AudienceAnnouncementLayerContent> announcementLayer{};
+  // What every output draws of the audience, built once where the scene is made; none for the
+  // stage and for a scene not yet published.
+  std::optional<AudienceScene> audience{};
+  bool mediaArrived = false;  // awaited media came for this activation: the completed scene fades in
   StageLayoutPreset stageLayoutPreset = StageLayoutPreset::presenter;
   bool stageShowCurrentSlideText = true;
   bool stageShowNextSlideText = true;

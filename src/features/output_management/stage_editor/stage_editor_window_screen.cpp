@@ -1,12 +1,12 @@
 #include "features/output_management/stage_editor/stage_editor_window_screen.h"
 
+#include "features/output_management/live/output_scene_providers.h"
 #include "features/output_management/stage_editor/stage_edit_canvas.h"
 #include "features/output_management/stage_editor/stage_editor_view_state.h"
 #include "features/output_management/stage_editor/za4_stage_bars.h"
 #include "features/output_management/stage_editor/za4_stage_objects.h"
 #include "features/output_management/stage_editor/za4_stage_properties.h"
 #include "features/output_management/state/output_management_controller.h"
-#include "features/output_management/state/output_scene_providers.h"
 #include "features/output_management/state/stage_display_settings_controller.h"
 #include "platform/async/deferred.h"
 #include "platform/log/logged_task.h"

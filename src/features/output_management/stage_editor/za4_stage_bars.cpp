@@ -1,8 +1,8 @@
 #include "features/output_management/stage_editor/za4_stage_bars.h"
 
+#include "features/output_management/live/output_scene_providers.h"
 #include "features/output_management/stage_editor/stage_editor_view_state.h"
 #include "features/output_management/state/output_management_controller.h"
-#include "features/output_management/state/output_scene_providers.h"
 #include "ui/za4/za4_buttons.h"
 #include "ui/za4/za4_menu.h"
 #include "ui/za4/za4_popover_route.h"

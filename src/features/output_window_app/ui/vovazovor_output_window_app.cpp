@@ -5,11 +5,11 @@
 #include <chrono>
 #include <cmath>
 
+#include "features/output_management/live/audience_scene_publisher.h"
 #include "platform/engine/engine_instance.h"
 #include "platform/engine/window_manager.h"
 #include "platform/log/log.h"
 #include "platform/state/state.h"
-#include "scene/builders/audience_scene_builder.h"
 
 namespace tivro {
 
@@ -28,7 +28,9 @@ EncodableValue readyReply(ManagedOutputRole role) {
   return EncodableValue(std::move(reply));
 }
 
-// What the engine is to show of the content the window was sent.
+// What the engine is to show of the content the window was sent. The window's messages carry
+// the layers as their contents, which its own painting and players also read; a picture still on
+// its way to this window's disk is left out until it is here.
 AudienceScene audienceSceneOf(const OutputWindowContent& c, QSizeF logical, const PresentationTransition& transition,
                               const VovazovorSceneBuilder& builder) {
   return buildAudienceScene({.media = c.mediaLayer,
@@ -36,8 +38,7 @@ AudienceScene audienceSceneOf(const OutputWindowContent& c, QSizeF logical, cons
                              .message = c.messageLayer,
                              .slide = c.slide ? shareSlide(*c.slide) : nullptr,
                              .outputSize = logical,
-                             .transition = {.type = transition.nativeVovazovorKey(),
-                                            .durationMs = int(transition.clampedDurationMs())},
+                             .transition = audienceSceneTransitionOf(transition),
                              .activationToken = c.activationToken},
                             builder);
 }

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "features/output_management/state/output_scene_providers.h"
+#include "features/output_management/live/output_scene_providers.h"
 #include "features/output_windows/services/output_window_signatures.h"
 #include "platform/log/logged_task.h"
 #include "scene/drawn_transition.h"

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "features/output_management/models/audience_card_layout.h"
 #include "features/output_management/state/display_settings_controller.h"
 #include "features/output_windows/services/vovazovor_configure_payload.h"
 #include "features/projection/models/native_host_diagnostics.h"
 #include "features/projection/models/native_projection_performance.h"
 #include "platform/async/timer_source.h"
 #include "platform/log/log.h"
-#include "scene/builders/audience_scene_builder.h"
 #include "state/settings/general_settings.h"
 
 namespace tivro {
@@ -58,22 +58,14 @@ NativeAudienceRenderPacket buildNativeAudienceRenderPacket(bool hasBackgroundVid
   return out;
 }
 
-std::optional<ManagedOutputScene> nativeAudienceSceneOf(const std::optional<ManagedOutputScene>& scene) {
-  if (!scene || !scene->mediaLayer || sceneSlidesLayerActive(scene)) return scene;
-  std::optional<Slide> media = mediaLayerSlide(*scene->mediaLayer);
-  if (!media) return scene;
-  std::optional<ManagedOutputScene> shown = scene;
-  shown->slideId = media->id;
-  shown->slide = shareSlide(std::move(*media));
-  shown->activationToken = scene->mediaLayer->activationToken;
-  // Its video plays as the slide's background: no player of its own.
-  shown->mediaLayer.reset();
-  return shown;
-}
-
-NativeAudienceTransition nativeAudienceTransition(const std::optional<ManagedOutputScene>& scene) {
-  if (!scene || !scene->transition) return {};
-  return {.key = scene->transition->nativeVovazovorKey(), .durationMs = int(scene->transition->clampedDurationMs())};
+AudienceScene engineAudienceScene(const std::optional<ManagedOutputScene>& scene, QSizeF logical) {
+  if (scene && scene->audience) return *scene->audience;
+  AudienceScene empty;
+  empty.transition = audienceSceneTransitionOf(std::nullopt);
+  const QSizeF design = audienceDesignSize(logical);
+  empty.canvasWidth = design.width();
+  empty.canvasHeight = design.height();
+  return empty;
 }
 
 namespace {
@@ -120,19 +112,7 @@ bool NativeAudienceHost::overlayOn() const {
 
 // ---- sync
 
-AudienceSceneInputs audienceSceneInputsOf(const std::optional<ManagedOutputScene>& scene, QSizeF logical,
-                                          const NativeAudienceTransition& transition) {
-  return {.media = scene ? scene->mediaLayer : std::nullopt,
-          .props = scene ? scene->propsLayer : std::nullopt,
-          .message = scene ? scene->messageLayer : std::nullopt,
-          .slide = scene ? scene->slide : nullptr,
-          .outputSize = logical,
-          .transition = {.type = transition.key, .durationMs = transition.durationMs},
-          .activationToken = scene ? scene->activationToken : QString()};
-}
-
-QCoro::Task<bool> NativeAudienceHost::sync(OutputDisplayInfo display, std::optional<ManagedOutputScene> sceneIn,
-                                           std::optional<int> arrivalFadeMs) {
+QCoro::Task<bool> NativeAudienceHost::sync(OutputDisplayInfo display, std::optional<ManagedOutputScene> sceneIn) {
   auto self = shared_from_this();
   try {
     const double scale = displayScale(display);
@@ -169,20 +149,20 @@ QCoro::Task<bool> NativeAudienceHost::sync(OutputDisplayInfo display, std::optio
 
     NativeAudienceRenderPacket built =
         buildNativeAudienceRenderPacket(backgroundVideo, engine_->isReady(), lastDescriptor_, scene);
-    NativeAudienceTransition transition = nativeAudienceTransition(scene);
+    AudienceScene audience = engineAudienceScene(scene, logical);
+    const std::optional<int> arrivalFadeMs =
+        scene && scene->mediaArrived ? std::optional<int>(audience.transition.durationMs) : std::nullopt;
     if (arrivalFadeMs) {
-      transition = {.key = QStringLiteral("crossfade"), .durationMs = *arrivalFadeMs};
       built.packet.transitionType = PresentationTransitionType::fade;
-      built.packet.transitionDurationMs = transition.durationMs;
+      built.packet.transitionDurationMs = *arrivalFadeMs;
     }
     const QStringList lines =
         diagnosticsOverlayLines(built.packet, display, overlay, physical.height(), scene, scale, physical.width());
-    const AudienceSceneInputs layerInputs = audienceSceneInputsOf(scene, logical, transition);
     VovazovorEngineSyncRequest request{
         .packet = built.packet,
         .overlayLines = lines,
         .upcomingSlides = upcoming,
-        .scene = buildAudienceScene(layerInputs, engine_->sceneBuilder()),
+        .scene = std::move(audience),
         .devicePixelRatio = scale,
         .logicalSize = logical,
     };
@@ -225,7 +205,7 @@ QCoro::Task<bool> NativeAudienceHost::sync(OutputDisplayInfo display, std::optio
     }
     watchArrivals(scene ? scene->slide : nullptr,
                   built.packet.realizationPath == AudienceRenderRealizationPath::nativeEngine,
-                  awaitedAudienceLayerPaths(layerInputs, engine_->sceneBuilder()));
+                  awaitedAudienceLayerPaths(audienceSceneInputsOf(scene, logical), engine_->sceneBuilder()));
     ensureDiagnosticsTimer();
     co_return true;
   } catch (...) {
@@ -336,14 +316,13 @@ QCoro::Task<> NativeAudienceHost::refreshDiagnosticsOverlay() {
       const double scale = displayScale(display);
       const QRect physical = physicalRect(display, scale);
       const std::optional<ManagedOutputScene> shown = nativeAudienceSceneOf(state.scene);
-      const NativeAudienceTransition transition = nativeAudienceTransition(state.scene);
       const AudienceRenderPacket packet = *lastPacket_;
       const QSizeF logical(display.width, display.height);
       VovazovorEngineSyncRequest request{
           .packet = packet,
           .overlayLines = diagnosticsOverlayLines(packet, display, true, physical.height(), shown, scale,
                                                   physical.width()),
-          .scene = buildAudienceScene(audienceSceneInputsOf(shown, logical, transition), engine_->sceneBuilder()),
+          .scene = engineAudienceScene(shown, logical),
           .devicePixelRatio = scale,
           .logicalSize = logical,
       };

@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 #include <vector>
 
+#include "features/output_management/live/audience_scene_publisher.h"
 #include "features/output_management/models/managed_output_scene.h"
 #include "features/output_windows/models/output_window_sync_models.h"
 #include "features/projection/models/audience_scene_descriptor.h"
@@ -22,7 +23,6 @@
 #include "features/slides/models/slide.h"
 #include "platform/async/timer_source.h"
 #include "platform/state/state.h"
-#include "scene/builders/audience_scene_builder.h"
 #include "shared/media/media_presence.h"
 
 namespace tivro {
@@ -56,20 +56,9 @@ NativeAudienceRenderPacket buildNativeAudienceRenderPacket(bool hasBackgroundVid
                                                            const std::optional<AudiencePreparedSceneDescriptor>& last,
                                                            const std::optional<ManagedOutputScene>& scene);
 
-// What the engine shows: the scene with its slide, or with no slide over it the media layer as a
-// slide whose background is the medium (the engine draws only slides).
-std::optional<ManagedOutputScene> nativeAudienceSceneOf(const std::optional<ManagedOutputScene>& scene);
-
-// The engine key and the clamped length of the scene's transition; a 320 ms cut without one.
-struct NativeAudienceTransition {
-  QString key = QStringLiteral("cut");
-  int durationMs = 320;
-};
-NativeAudienceTransition nativeAudienceTransition(const std::optional<ManagedOutputScene>& scene);
-
-// What the audience scene is built from for an output of `logical` size.
-AudienceSceneInputs audienceSceneInputsOf(const std::optional<ManagedOutputScene>& scene, QSizeF logical,
-                                          const NativeAudienceTransition& transition);
+// What the engine is given of `scene` (as nativeAudienceSceneOf shows it): its published audience
+// scene; for none, an empty one on a canvas of `logical`'s shape.
+AudienceScene engineAudienceScene(const std::optional<ManagedOutputScene>& scene, QSizeF logical);
 
 // The engine and the video players of the audience host, kept in step with one audience scene:
 // the engine's set-up and scene, the players beneath it, the re-sync when awaited media
@@ -100,10 +89,9 @@ class NativeAudienceHost : public std::enable_shared_from_this<NativeAudienceHos
   bool engineUnavailable() const { return engineUnavailable_; }
   void forgetEngineUnavailable() { engineUnavailable_ = false; }
 
-  // Brings engine and players up to date with `scene` on `display`; a media arrival's sync
-  // fades in over `arrivalFadeMs`. False when it failed (logged) or the host was closed.
-  QCoro::Task<bool> sync(OutputDisplayInfo display, std::optional<ManagedOutputScene> scene,
-                         std::optional<int> arrivalFadeMs);
+  // Brings engine and players up to date with `scene` on `display`; a scene whose awaited media
+  // arrived fades in as it says. False when it failed (logged) or the host was closed.
+  QCoro::Task<bool> sync(OutputDisplayInfo display, std::optional<ManagedOutputScene> scene);
   // The diagnostics lines of the host; none while the overlay is off.
   QStringList diagnosticsOverlayLines(const AudienceRenderPacket& packet, const OutputDisplayInfo& display,
                                       bool overlayOn, int pixelHeight, const std::optional<ManagedOutputScene>& scene,

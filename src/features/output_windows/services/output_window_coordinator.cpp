@@ -2,10 +2,10 @@
 
 #include "features/commands/shortcuts_providers.h"
 #include "features/live_inputs/live_inputs.h"
+#include "features/output_management/live/output_scene_providers.h"
 #include "features/output_management/state/display_settings_controller.h"
 #include "features/output_management/state/output_display_discovery.h"
 #include "features/output_management/state/output_management_controller.h"
-#include "features/output_management/state/output_scene_providers.h"
 #include "features/output_windows/ndi/ndi_audience_output_controller.h"
 #include "features/output_windows/services/native_audience_host.h"
 #include "features/output_windows/services/output_window_messages.h"
@@ -503,7 +503,7 @@ QCoro::Task<bool> OutputWindowCoordinator::activateNativeAudienceHost(QString re
   native_->forgetEngineUnavailable();
   const OutputWindowSyncAssessment assessment = sync_->assess(state, true);
   QCoro::Task<bool> syncing =
-      syncNativeAudienceHost(assessment, {.force = true, .requestFocus = false, .reportErrors = false}, std::nullopt);
+      syncNativeAudienceHost(assessment, {.force = true, .requestFocus = false, .reportErrors = false});
   const bool synced = co_await std::move(syncing);
   if (!synced) {
     const QString failure = native_->engineUnavailable() ? QStringLiteral("Native projector engine is unavailable.")
@@ -534,18 +534,17 @@ QCoro::Task<bool> OutputWindowCoordinator::activateNativeAudienceHost(QString re
 
 QCoro::Task<bool> OutputWindowCoordinator::trySyncNativeAudienceHost(OutputWindowSyncAssessment assessment,
                                                                      OutputWindowSyncFlags flags) {
-  return syncNativeAudienceHost(std::move(assessment), flags, std::nullopt);
+  return syncNativeAudienceHost(std::move(assessment), flags);
 }
 
 QCoro::Task<bool> OutputWindowCoordinator::syncNativeAudienceHost(OutputWindowSyncAssessment assessment,
-                                                                  OutputWindowSyncFlags flags,
-                                                                  std::optional<int> arrivalFadeMs) {
+                                                                  OutputWindowSyncFlags flags) {
   auto self = shared_from_this();
   const ManagedOutputWindowState state = assessment.state;
   if (state.role != ManagedOutputRole::audience || !native_) co_return false;
   if (!flags.force && !registry_.isActive(state.role)) co_return false;
   if (!state.display) co_return false;
-  QCoro::Task<bool> syncing = native_->sync(*state.display, state.scene, arrivalFadeMs);
+  QCoro::Task<bool> syncing = native_->sync(*state.display, state.scene);
   if (co_await std::move(syncing)) co_return true;
   if (flags.reportErrors && !disposed_) {
     registry_.setError(ManagedOutputRole::audience, kNativeProjectorFailedToSync);
@@ -556,13 +555,22 @@ QCoro::Task<bool> OutputWindowCoordinator::syncNativeAudienceHost(OutputWindowSy
 
 void OutputWindowCoordinator::resyncNativeAudienceOnArrival() {
   if (disposed_ || !nativeHostActive_) return;
+  // The scene of the activation shown fades in complete: the provider makes it so.
+  const std::optional<ManagedOutputScene> shown = container_->read(audienceOutputSceneProvider);
+  if (shown && shown->audience) {
+    auto& arrivals = container_->read(audienceMediaArrivedProvider.controller());
+    arrivals.setState({.activationToken = shown->audience->activationToken, .count = arrivals.state().count + 1});
+  }
   const ManagedOutputWindowState audience = currentOutputWindowState(ManagedOutputRole::audience);
   if (!audience.display) return;
   const OutputWindowSyncAssessment assessment = sync_->assess(audience, true);
   [](std::shared_ptr<OutputWindowCoordinator> coordinator, OutputWindowSyncAssessment judged) -> QCoro::Task<> {
     QCoro::Task<bool> resync = coordinator->syncNativeAudienceHost(
-        judged, {.force = true, .requestFocus = false, .reportErrors = true}, kArrivalFadeMs);
+        judged, {.force = true, .requestFocus = false, .reportErrors = true});
     if (co_await std::move(resync) && !coordinator->disposed_) coordinator->sync_->recordSyncedAssessment(judged);
+    // Later syncs of the activation play its own transition again.
+    auto& arrivals = coordinator->container_->read(audienceMediaArrivedProvider.controller());
+    arrivals.setState({.count = arrivals.state().count});
   }(shared_from_this(), assessment);
 }
 

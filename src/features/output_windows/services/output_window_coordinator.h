@@ -51,8 +51,6 @@ class OutputWindowCoordinator : public std::enable_shared_from_this<OutputWindow
   // limit; success or switching the role off starts again from the first.
   static constexpr std::chrono::milliseconds kRetryFirst{250};
   static constexpr std::chrono::milliseconds kRetryLimit{5000};
-  // Media that arrives while the audience shows its slide fades in over this.
-  static constexpr int kArrivalFadeMs = 400;
 
   // `onChanged` is the host view's rebuild, called by notifyHost().
   static std::shared_ptr<OutputWindowCoordinator> create(std::shared_ptr<ProviderContainer> container,
@@ -123,8 +121,7 @@ class OutputWindowCoordinator : public std::enable_shared_from_this<OutputWindow
   void setDisplayDetectionError(const std::optional<QString>& error);
   void setOutputEnabled(ManagedOutputRole role, bool enabled);
   QCoro::Task<> activateFromStateChange(ManagedOutputRole role);
-  QCoro::Task<bool> syncNativeAudienceHost(OutputWindowSyncAssessment assessment, OutputWindowSyncFlags flags,
-                                           std::optional<int> arrivalFadeMs);
+  QCoro::Task<bool> syncNativeAudienceHost(OutputWindowSyncAssessment assessment, OutputWindowSyncFlags flags);
   void handleNativeAudienceStateChange();
   void resyncNativeAudienceOnArrival();
   void resetRetry(ManagedOutputRole role);

@@ -12,10 +12,6 @@ EncodableValue text(const std::optional<QString>& value) { return value.value_or
 
 }  // namespace
 
-bool sceneSlidesLayerActive(const std::optional<ManagedOutputScene>& scene) {
-  return scene && (scene->slide || scene->slideId || !scene->body.trimmed().isEmpty());
-}
-
 EncodableMap buildVovazovorConfigurePayload(const ManagedOutputWindowState& state,
                                             const VovazovorConfigureInputs& inputs) {
   const std::optional<ManagedOutputScene>& scene = state.scene;

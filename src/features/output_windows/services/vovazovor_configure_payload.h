@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 
+#include "features/output_management/live/audience_scene_publisher.h"
 #include "features/output_windows/models/output_window_sync_models.h"
 #include "platform/channel/encodable_value.h"
 #include "state/settings/general_settings.h"
@@ -24,8 +25,5 @@ struct VovazovorConfigureInputs {
 // Needs the state's display; without one the display keys read 0 and null.
 EncodableMap buildVovazovorConfigurePayload(const ManagedOutputWindowState& state,
                                             const VovazovorConfigureInputs& inputs);
-
-// The scene has a slide, a slide id, or a body that is not blank.
-bool sceneSlidesLayerActive(const std::optional<ManagedOutputScene>& scene);
 
 }  // namespace tivro

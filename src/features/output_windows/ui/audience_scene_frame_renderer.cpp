@@ -4,7 +4,6 @@
 
 #include "features/output_management/ui/offscreen/toolkit_managed_output_frame_renderer.h"
 #include "features/output_windows/services/native_audience_host.h"
-#include "scene/builders/audience_scene_builder.h"
 
 namespace tivro {
 
@@ -12,8 +11,8 @@ namespace {
 
 // The engine draws no text without a slide it can read; the toolkit's frame shows the scene's
 // words then.
-bool textsWithoutSlide(const ManagedOutputScene& scene, const std::optional<ManagedOutputScene>& shown) {
-  return !(shown && shown->slide) && (scene.slideId || !scene.body.trimmed().isEmpty());
+bool textsWithoutSlide(const ManagedOutputScene& scene, const AudienceScene& shown) {
+  return !shown.slide && (scene.slideId || !scene.body.trimmed().isEmpty());
 }
 
 }  // namespace
@@ -22,12 +21,12 @@ AudienceSceneFrameRenderer::AudienceSceneFrameRenderer(std::shared_ptr<ToolkitMa
     : toolkit_(std::move(toolkit)) {}
 
 std::optional<std::vector<DrawnScene>> projectorLayersOf(const ManagedOutputScene& scene, bool playsVideo,
-                                                         QSizeF size, VovazovorSceneBuilder& builder) {
-  const std::optional<ManagedOutputScene> shown = nativeAudienceSceneOf(scene);
-  if (scene.kind == ManagedOutputSceneKind::stageConfidence || playsVideo || textsWithoutSlide(scene, shown)) {
+                                                         VovazovorSceneBuilder& builder) {
+  if (scene.kind == ManagedOutputSceneKind::stageConfidence || !scene.audience || playsVideo ||
+      textsWithoutSlide(scene, *scene.audience)) {
     return std::nullopt;
   }
-  const AudienceScene audience = buildAudienceScene(audienceSceneInputsOf(shown, size, {}), builder);
+  const AudienceScene& audience = *scene.audience;
   // Bottom first, as the projector stacks them.
   std::vector<DrawnScene> layers;
   if (audience.media) layers.push_back(*audience.media);
@@ -45,10 +44,9 @@ void paintProjectorLayers(QPainter& painter, QSizeF size, const std::vector<Draw
 QCoro::Task<std::optional<ManagedOutputFrame>> AudienceSceneFrameRenderer::renderSceneFrame(
     std::optional<ManagedOutputScene> scene, SceneFrameOptions options) {
   if (!scene) co_return std::nullopt;
-  const QSizeF size = options.logicalSize.value_or(kDefaultOutputFrameSize);
   // Videos that play in the frame are the toolkit's players.
   const bool playsVideo = !options.preferNativeVideoPaths && audienceSceneHasVideoContent(scene);
-  std::optional<std::vector<DrawnScene>> layers = projectorLayersOf(*scene, playsVideo, size, builder_);
+  std::optional<std::vector<DrawnScene>> layers = projectorLayersOf(*scene, playsVideo, builder_);
   if (!layers) {
     QCoro::Task<std::optional<ManagedOutputFrame>> toolkit = toolkit_->renderSceneFrame(std::move(scene), options);
     std::optional<ManagedOutputFrame> frame = co_await std::move(toolkit);
@@ -82,7 +80,7 @@ std::optional<QImage> AudienceSceneMonitorPainter::picture(const ManagedOutputSc
   // The scene as an output of the monitor's shape would show it, at the frames' size.
   const QSizeF logical = QSizeF(size).scaled(kDefaultOutputFrameSize, Qt::KeepAspectRatio);
   const std::optional<std::vector<DrawnScene>> layers =
-      projectorLayersOf(scene, audienceSceneHasVideoContent(scene), logical, builder_);
+      projectorLayersOf(scene, audienceSceneHasVideoContent(scene), builder_);
   if (!layers) return std::nullopt;
   // Drawn as large as the projector's frame and shrunk, as a picture of the projector would be:
   // glyphs drawn straight at a monitor's few pixels cover them otherwise.

@@ -2,6 +2,7 @@
 
 #include "features/commands/shortcuts_providers.h"
 #include "features/content/models/content_ids.h"
+#include "features/output_management/live/audience_scene_publisher.h"
 #include "features/output_management/services/audience_output_scene.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "state/app_layout/app_layout_controller.h"
@@ -20,11 +21,12 @@ const std::pair<InspectorLayerKind, const char*> kLayerClearCommands[] = {
 }  // namespace
 
 std::optional<ManagedOutputScene> previewSceneFor(const std::optional<PresentationFrame>& frame,
-                                                  const MediaByKey& mediaByKey) {
+                                                  const MediaByKey& mediaByKey, QSizeF outputSize) {
   if (!frame) return std::nullopt;
   PresentationRuntimeState alone;
   alone.liveContent = *frame;
-  const std::optional<ManagedOutputScene> scene = deriveAudienceOutputScene(alone, QString(), {}, QString());
+  std::optional<ManagedOutputScene> scene = deriveAudienceOutputScene(alone, QString(), {}, QString());
+  if (scene) scene = publishAudienceScene(std::move(*scene), outputSize, VovazovorSceneBuilder());
   return resolveRightPanelPreviewSceneMediaPaths(scene, mediaByKey);
 }
 
@@ -32,7 +34,9 @@ Za4OutputInspectorData buildOutputInspectorData(const OutputInspectorDataInputs&
   Za4OutputInspectorData data;
   const bool audience = in.panel.selectedRole == ManagedOutputRole::audience;
   data.audienceScene = in.panel.audienceScene;
-  data.previewScene = previewSceneFor(in.runtime.previewContent, previewMedia);
+  const std::optional<OutputDisplayInfo> shape = in.outputs.displayForRole(ManagedOutputRole::audience);
+  data.previewScene = previewSceneFor(in.runtime.previewContent, previewMedia,
+                                      shape ? QSizeF(shape->width, shape->height) : QSizeF());
   data.stageScene = in.panel.stageScene;
   data.audienceDisplay = in.outputs.displayForRole(ManagedOutputRole::audience);
   data.stageDisplay = in.outputs.displayForRole(ManagedOutputRole::stage);

@@ -1,6 +1,8 @@
 #pragma once
 // One snapshot of everything the output inspector draws, the screen it shows and the transition
 // its controls edit.
+#include <QSizeF>
+
 #include "features/outputs_panel/models/panel_captions.h"
 #include "features/outputs_panel/models/panel_layers.h"
 #include "features/scripture/state/scripture_transition.h"
@@ -9,6 +11,7 @@
 #include "features/output_management/state/audience_logo.h"
 #include "features/shell_state/right_panel/right_panel_data.h"
 
+#include <QSizeF>
 #include <QMap>
 #include <optional>
 
@@ -50,9 +53,10 @@ struct Za4OutputInspectorData {
   bool operator==(const Za4OutputInspectorData&) const = default;
 };
 
-// The audience scene the frame would make on its own, its media keys resolved to files.
+// The audience scene the frame would make on its own, published for an audience output of
+// `outputSize`, its media keys resolved to files.
 std::optional<ManagedOutputScene> previewSceneFor(const std::optional<PresentationFrame>& frame,
-                                                  const MediaByKey& mediaByKey = {});
+                                                  const MediaByKey& mediaByKey = {}, QSizeF outputSize = {});
 
 struct OutputInspectorDataInputs {
   TivroRightPanelViewData panel{};

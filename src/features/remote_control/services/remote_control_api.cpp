@@ -6,9 +6,9 @@
 #include <qcoro/qcorotimer.h>
 
 #include "features/content/state/content_providers.h"
+#include "features/output_management/live/output_scene_providers.h"
 #include "features/output_management/state/audience_layer_controller.h"
 #include "features/output_management/state/output_management_controller.h"
-#include "features/output_management/state/output_scene_providers.h"
 #include "features/output_management/services/managed_output_frame_renderer.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/remote_control/state/remote_control_host.h"

@@ -36,6 +36,8 @@ std::optional<ManagedOutputScene> resolveRightPanelPreviewSceneMediaPaths(
   for (const SharedSlide& next : scene->preloadSlides) preload.push_back(resolvePreviewSlideMediaPaths(next, media));
   if (slide == scene->slide && preload == scene->preloadSlides) return scene;
   ManagedOutputScene resolved = *scene;
+  // The published scene shows the same slide, resolved alike.
+  if (resolved.audience && resolved.audience->slide == scene->slide) resolved.audience->slide = slide;
   resolved.slide = std::move(slide);
   resolved.preloadSlides = std::move(preload);
   return resolved;

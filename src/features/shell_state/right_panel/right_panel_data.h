@@ -2,9 +2,9 @@
 // What the output inspector of the right panel draws: both scenes, the monitored one with its
 // media resolved, the monitor's shape, a video's position and which transport controls work.
 #include "features/live_inputs/live_inputs.h"
+#include "features/output_management/live/output_scene_providers.h"
 #include "features/output_management/models/managed_output_scene.h"
 #include "features/output_management/state/output_management_controller.h"
-#include "features/output_management/state/output_scene_providers.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/production_tools/state/production_runtime_controller.h"
 #include "features/service_transport/state/live_on_select_controller.h"

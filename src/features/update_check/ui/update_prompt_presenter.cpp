@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QShowEvent>
 
-#include "features/output_management/state/output_scene_providers.h"
+#include "features/output_management/live/output_scene_providers.h"
 #include "features/update_check/service_address.h"
 #include "features/update_check/ui/update_dialog.h"
 #include "platform/async/deferred.h"

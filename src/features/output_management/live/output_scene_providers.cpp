@@ -1,13 +1,26 @@
-#include "features/output_management/state/output_scene_providers.h"
+#include "features/output_management/live/output_scene_providers.h"
+
+#include "features/output_management/live/audience_scene_publisher.h"
+#include "features/output_management/state/output_management_controller.h"
+#include "shared/media/media_presence.h"
 
 namespace tivro {
 
 const Provider<std::optional<ManagedOutputScene>> audienceOutputSceneProvider(
     [](Ref& ref) {
       const ProductionRuntimeState production = ref.watch(productionRuntimeProvider);
-      return deriveAudienceOutputScene(ref.watch(presentationRuntimeProvider),
-                                       formatOutputClockLabel(production.nowMs), ref.watch(audienceLayerProvider),
-                                       formatCountdown(production.timer.remainingMs));
+      std::optional<ManagedOutputScene> scene = deriveAudienceOutputScene(
+          ref.watch(presentationRuntimeProvider), formatOutputClockLabel(production.nowMs),
+          ref.watch(audienceLayerProvider), formatCountdown(production.timer.remainingMs));
+      if (!scene) return scene;
+      // The scene is laid out at the audience display's shape; every output scales it to its size.
+      const QSizeF display = ref.watch(outputManagementProvider.select([](const OutputManagementState& state) {
+        const std::optional<OutputDisplayInfo> audience = state.assignedAudienceDisplay();
+        return audience ? QSizeF(audience->width, audience->height) : QSizeF();
+      }));
+      return std::optional<ManagedOutputScene>(
+          publishAudienceScene(std::move(*scene), display, VovazovorSceneBuilder(ref.read(mediaPresenceProvider)),
+                               ref.watch(audienceMediaArrivedProvider)));
     },
     {.name = "audienceOutputScene"});
 
