@@ -3,6 +3,8 @@
 // buttons that would add to that list are drawn disabled and do nothing when clicked.
 #include <QFile>
 #include <QTemporaryDir>
+#include <string_view>
+#include <utility>
 
 #include "operator_road.h"
 #include "shared/database/tivro_database.h"
@@ -20,6 +22,7 @@ namespace {
 constexpr const char* kList = "TIVRO_DAMAGED_LIST";     // "playlists", "libraries" or "stage"
 constexpr const char* kPage = "TIVRO_DAMAGED_PAGE";     // set when the damage is told on a card at start
 const QString kStageRow = QStringLiteral("workspace.org.default.outputs.stage_display_settings");
+const QString kOlderStageRow = QStringLiteral("outputs.stage_display_settings");  // as an older version kept them
 
 bool shows(Program& p, const QString& text) {
   return p.find<Za4TextView>([&](Za4TextView* t) { return t->text() == text && t->isVisible(); }) != nullptr;
@@ -81,12 +84,12 @@ TEST(OperatorRoad, ADamagedListIsToldAndCannotBeAddedTo) {
 }
 
 // Damages the list in the library file the first road left: the table renamed away, its first
-// page overwritten, or (for a settings row) its JSON cut short.
+// page overwritten, or (for the stage layouts) their JSON cut short, "renamed" under their older name.
 void damage(const QString& folder, const QString& table, bool renamed) {
   const QString path = folder + QStringLiteral("/tivro.db");
   std::shared_ptr<TivroDatabase> db = TivroDatabase::openAtPath(path, [] {});
   if (table == u"stage") {
-    test::await(db->setRawAppSetting(kStageRow, QStringLiteral("{\"layouts\": [")));
+    test::await(db->setRawAppSetting(renamed ? kOlderStageRow : kStageRow, QStringLiteral("{\"layouts\": [")));
     test::await(db->close());
     return;
   }
@@ -113,12 +116,13 @@ TEST(OperatorInput, DamagedListsInTheSidebar) {
     const char* table;
     bool renamed;
   };
-  for (const Case& c : {Case{"playlists", true}, Case{"playlists", false}, Case{"libraries", false}, Case{"stage", false}}) {
+  for (const Case& c : {Case{"playlists", true}, Case{"playlists", false}, Case{"libraries", false}, Case{"stage", false},
+                        Case{"stage", true}}) {
     SCOPED_TRACE(std::string(c.table) + (c.renamed ? " renamed" : " damaged"));
     QTemporaryDir data;
     qputenv(kDataDir, data.path().toLocal8Bit());
     qputenv(kList, c.table);
-    if (c.renamed)
+    if (c.renamed && std::string_view(c.table) != "stage")
       qunsetenv(kPage);
     else
       qputenv(kPage, "1");
@@ -128,10 +132,11 @@ TEST(OperatorInput, DamagedListsInTheSidebar) {
     const auto stored = [&] {
       std::shared_ptr<TivroDatabase> db = TivroDatabase::openAtPath(data.path() + QStringLiteral("/tivro.db"), [] {});
       const std::optional<QString> text = test::await(db->getRawAppSetting(kStageRow));
+      const std::optional<QString> older = test::await(db->getRawAppSetting(kOlderStageRow));
       test::await(db->close());
-      return text;
+      return std::pair(text, older);
     };
-    const std::optional<QString> before = stored();
+    const auto before = stored();
     test::runOnVirtualScreen({test::singleScreen(), {}, true},
                              QStringLiteral("OperatorRoad.ADamagedListIsToldAndCannotBeAddedTo"),
                              QStringLiteral("operator_input"));
