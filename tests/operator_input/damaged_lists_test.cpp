@@ -1,8 +1,10 @@
-// The program started over a library file whose playlists or folders could not be read: the
-// sidebar says so where the list would be, and its buttons that would add to that list are
-// drawn disabled and do nothing when clicked.
+// The program started over a library file whose playlists, folders or stage layouts could not be
+// read: the sidebar says so where the list would be (no count taken from the defaults), and its
+// buttons that would add to that list are drawn disabled and do nothing when clicked.
 #include <QFile>
 #include <QTemporaryDir>
+#include <string_view>
+#include <utility>
 
 #include "operator_road.h"
 #include "shared/database/tivro_database.h"
@@ -11,13 +13,16 @@
 #include "support/virtual_x_server.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_pressable.h"
+#include "ui/za4/za4_rows.h"
 #include "ui/za4/za4_views.h"
 
 namespace tivro::road {
 namespace {
 
-constexpr const char* kList = "TIVRO_DAMAGED_LIST";     // "playlists" or "libraries"
-constexpr const char* kPage = "TIVRO_DAMAGED_PAGE";     // set when a page was overwritten
+constexpr const char* kList = "TIVRO_DAMAGED_LIST";     // "playlists", "libraries" or "stage"
+constexpr const char* kPage = "TIVRO_DAMAGED_PAGE";     // set when the damage is told on a card at start
+const QString kStageRow = QStringLiteral("workspace.org.default.outputs.stage_display_settings");
+const QString kOlderStageRow = QStringLiteral("outputs.stage_display_settings");  // as an older version kept them
 
 bool shows(Program& p, const QString& text) {
   return p.find<Za4TextView>([&](Za4TextView* t) { return t->text() == text && t->isVisible(); }) != nullptr;
@@ -31,8 +36,11 @@ TEST(OperatorRoad, MakeAPlaylist) {
 
 TEST(OperatorRoad, ADamagedListIsToldAndCannotBeAddedTo) {
   SKIP_OUTSIDE_SCREEN();
-  const bool playlists = qEnvironmentVariable(kList) == u"playlists";
-  const QString told = playlists ? QStringLiteral("Couldn’t load playlists") : QStringLiteral("Couldn’t load folders");
+  const QString list = qEnvironmentVariable(kList);
+  const bool playlists = list == u"playlists";
+  const QString told = playlists          ? QStringLiteral("Couldn’t load playlists")
+                       : list == u"stage" ? QStringLiteral("Couldn’t load stage layouts")
+                                          : QStringLiteral("Couldn’t load folders");
   ASSERT_TRUE(test::waitUntil([&] { return shows(p, told); })) << told.toStdString();
   // A damaged page is found at the start too, and told on a card of its own first.
   if (qEnvironmentVariableIsSet(kPage)) {
@@ -41,6 +49,20 @@ TEST(OperatorRoad, ADamagedListIsToldAndCannotBeAddedTo) {
     };
     ASSERT_TRUE(test::waitUntil([&] { return cardClose() != nullptr; })) << "the damaged file was not told";
     ASSERT_TRUE(tap(p, cardClose(), [&] { return cardClose() == nullptr && noOverlay(p); }));
+  }
+  if (list == u"stage") {
+    // The defaults' three layouts are not counted as the operator's; their page adds none.
+    auto* row = p.find<Za4TreeRow>([](Za4TreeRow* r) { return r->label() == u"Stage layouts"; });
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->trailingText(), std::nullopt);
+    ASSERT_TRUE(p.click(row));
+    ASSERT_TRUE(test::waitUntil([&] {
+      return p.find<QWidget>([](QWidget* w) { return w->objectName() == u"za4-stored-read-problem"; }) != nullptr;
+    })) << "the layouts page did not say they couldn't be read";
+    for (const char* name : {"za4-stage-layout-preset", "za4-stage-layout-reset"})
+      EXPECT_EQ(p.find<QWidget>([&](QWidget* w) { return w->objectName() == QLatin1String(name); }), nullptr) << name;
+    p.shot(QStringLiteral("damaged-stage"));
+    return;
   }
   const QStringList names = playlists ? QStringList{QStringLiteral("za4-sidebar-new-playlist"),
                                                     QStringLiteral("za4-sidebar-new-playlist-header")}
@@ -61,11 +83,16 @@ TEST(OperatorRoad, ADamagedListIsToldAndCannotBeAddedTo) {
   p.shot(QStringLiteral("damaged-") + qEnvironmentVariable(kList));
 }
 
-// Damages the list in the library file the first road left: the table renamed away, or its
-// first page overwritten.
+// Damages the list in the library file the first road left: the table renamed away, its first
+// page overwritten, or (for the stage layouts) their JSON cut short, "renamed" under their older name.
 void damage(const QString& folder, const QString& table, bool renamed) {
   const QString path = folder + QStringLiteral("/tivro.db");
   std::shared_ptr<TivroDatabase> db = TivroDatabase::openAtPath(path, [] {});
+  if (table == u"stage") {
+    test::await(db->setRawAppSetting(renamed ? kOlderStageRow : kStageRow, QStringLiteral("{\"layouts\": [")));
+    test::await(db->close());
+    return;
+  }
   if (renamed) {
     test::await(db->execute(QStringLiteral("ALTER TABLE %1 RENAME TO %1_gone").arg(table)));
     test::await(db->close());
@@ -89,21 +116,31 @@ TEST(OperatorInput, DamagedListsInTheSidebar) {
     const char* table;
     bool renamed;
   };
-  for (const Case& c : {Case{"playlists", true}, Case{"playlists", false}, Case{"libraries", false}}) {
-    SCOPED_TRACE(std::string(c.table) + (c.renamed ? " renamed" : " page overwritten"));
+  for (const Case& c : {Case{"playlists", true}, Case{"playlists", false}, Case{"libraries", false}, Case{"stage", false},
+                        Case{"stage", true}}) {
+    SCOPED_TRACE(std::string(c.table) + (c.renamed ? " renamed" : " damaged"));
     QTemporaryDir data;
     qputenv(kDataDir, data.path().toLocal8Bit());
     qputenv(kList, c.table);
-    if (c.renamed)
+    if (c.renamed && std::string_view(c.table) != "stage")
       qunsetenv(kPage);
     else
       qputenv(kPage, "1");
     test::runOnVirtualScreen({test::singleScreen(), {}, true}, QStringLiteral("OperatorRoad.MakeAPlaylist"),
                              QStringLiteral("operator_input"));
     damage(data.path(), QString::fromLatin1(c.table), c.renamed);
+    const auto stored = [&] {
+      std::shared_ptr<TivroDatabase> db = TivroDatabase::openAtPath(data.path() + QStringLiteral("/tivro.db"), [] {});
+      const std::optional<QString> text = test::await(db->getRawAppSetting(kStageRow));
+      const std::optional<QString> older = test::await(db->getRawAppSetting(kOlderStageRow));
+      test::await(db->close());
+      return std::pair(text, older);
+    };
+    const auto before = stored();
     test::runOnVirtualScreen({test::singleScreen(), {}, true},
                              QStringLiteral("OperatorRoad.ADamagedListIsToldAndCannotBeAddedTo"),
                              QStringLiteral("operator_input"));
+    EXPECT_EQ(stored(), before) << "the stage layouts were written over";
   }
 }
 

@@ -99,7 +99,9 @@ TEST_F(UnreadableRows, EverySetupPageShowsTheRowItCouldNotReadInPlace) {
     const char* key;  // as stored
     SettingsSection page;
     const char* title;
-    QStringList writers = {};  // controls that would save over the row: off while it can't be read
+    // Controls that would save over the row, and counts that would be the defaults': off or
+    // hidden while it can't be read.
+    QStringList writers = {};
   };
   const Shown shown[] = {
       {"general.settings", SettingsSection::general, "Couldn’t read the general settings"},
@@ -118,9 +120,13 @@ TEST_F(UnreadableRows, EverySetupPageShowsTheRowItCouldNotReadInPlace) {
       {"workspace.org.default.outputs.stage_display_settings", SettingsSection::displays, "Couldn’t read the stage layouts",
        {"za4-stage-layout-preset", "za4-stage-layout-reset"}},
       {"workspace.org.default.keyboard_shortcuts.preset_store", SettingsSection::keyboardShortcuts,
-       "Couldn’t read your keyboard shortcuts", {"za4-shortcut-preset", "za4-shortcut-restore"}},
+       "Couldn’t read your keyboard shortcuts",
+       {"za4-shortcut-preset", "za4-shortcut-restore", "za4-shortcut-export", "za4-shortcut-count"}},
+      {"workspace.org.default.keyboard_shortcuts.overrides", SettingsSection::keyboardShortcuts,
+       "Couldn’t read your keyboard shortcuts",
+       {"za4-shortcut-preset", "za4-shortcut-restore", "za4-shortcut-export", "za4-shortcut-count"}},
       {"workspace.org.default.macro.store", SettingsSection::macros, "Couldn’t read your macros",
-       {"za4-macros-new", "za4-macros-import"}},
+       {"za4-macros-new", "za4-macros-import", "za4-macros-count"}},
       {"shell.layout_settings", SettingsSection::advanced, "Couldn’t read the layout memory"},
   };
   const QString broken = QStringLiteral("{\"volume\": 0.5, \"theme");

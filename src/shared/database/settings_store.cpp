@@ -2,6 +2,7 @@
 // says whether the row was absent, read, unreadable (its text kept) or failed (the SQL error).
 #include "shared/database/tivro_database.h"
 #include "state/settings/settings_keys.h"
+#include "state/settings/workspace_setting_key.h"
 
 #include <QDateTime>
 
@@ -156,6 +157,19 @@ QCoro::Task<StoredRead<StageDisplaySettings>> TivroDatabase::getStageDisplaySett
   if (text.isFailed()) co_return StoredRead<StageDisplaySettings>::failed(key, text.error());
   const bool scoped = normalizeWorkspaceId(workspaceId).has_value();
   if (text.isAbsent() && !scoped) co_return StoredRead<StageDisplaySettings>::absent(key);
+  if (text.isAbsent() && normalizeWorkspaceId(workspaceId) == kComputerWorkspaceId) {
+    // The computer's layouts kept by an older version stay under their old name when they can't
+    // be read (readable ones are moved at start): they are the operator's, not the defaults.
+    const StoredRead<QString> old = co_await tivro::readSettingText(*this, kStageDisplay);
+    if (old.isFailed()) co_return StoredRead<StageDisplaySettings>::failed(old.key(), old.error());
+    if (old.hasValue()) {
+      const StoredRead<Json> oldJson = parseStoredJson(old.key(), old.value());
+      if (!oldJson.hasValue())
+        co_return StoredRead<StageDisplaySettings>::unreadable(old.key(), old.value(), oldJson.reason());
+      if (!oldJson.value().is_object())
+        co_return StoredRead<StageDisplaySettings>::unreadable(old.key(), old.value(), u"not a JSON object"_s);
+    }
+  }
   StoredRead<Json> json = text.isAbsent() ? StoredRead<Json>::of(key, Json::object()) : parseStoredJson(key, text.value());
   if (!json.hasValue()) co_return StoredRead<StageDisplaySettings>::unreadable(key, text.value(), json.reason());
   if (!json.value().is_object())

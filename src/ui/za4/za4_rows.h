@@ -132,6 +132,7 @@ class Za4TreeRow : public Za4RowFrame {
   void setFillWhenExpanded(bool fill) { Za4RowFrame::setFillWhenExpanded(fill); }
 
   QString label() const { return label_; }
+  const std::optional<QString>& trailingText() const { return trailingText_; }
   bool isExpanded() const { return expanded_; }
   // The chevron's button when the row has a toggle handler.
   Za4Pressable* toggleButton() const;

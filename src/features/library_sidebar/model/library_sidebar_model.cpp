@@ -1,6 +1,7 @@
 #include "features/library_sidebar/model/library_sidebar_model.h"
 
 #include "features/output_management/state/stage_display_settings_controller.h"
+#include "shared/utils/error_words.h"
 
 #include <algorithm>
 
@@ -230,6 +231,24 @@ const Provider<SidebarCategoryCounts> za4LibraryCategoryCountsProvider(
       return sidebarCategoryCounts(typeCounts, mediaCount, stageLayoutCount, audioCount);
     },
     {.name = "za4LibraryCategoryCounts"});
+
+const Provider<SidebarCategoryProblems> za4LibraryCategoryProblemsProvider(
+    [](Ref& ref) {
+      SidebarCategoryProblems problems;
+      if (!ref.watch(appDatabaseProvider)) return problems;
+      const auto media = ref.watch(mediaActivitySectionCountsProvider);  // error() points into it
+      if (const AsyncError* error = media.error())
+        problems.insert(LibraryCategory::media, errorInWords(error->exception, QStringLiteral("The media could not be read.")));
+      const auto audio = ref.watch(audioLibraryItemsProvider);
+      if (const AsyncError* error = audio.error())
+        problems.insert(LibraryCategory::audio, errorInWords(error->exception, QStringLiteral("The audio could not be read.")));
+      // The defaults shown over unreadable layouts are not the operator's: no count, a notice.
+      if (ref.watch(stageDisplaySettingsProvider.select([](const StageDisplaySettingsState& s) { return s.load.hasProblem(); })))
+        problems.insert(LibraryCategory::stageLayouts,
+                        QStringLiteral("The stage layouts could not be read. They are kept as they are."));
+      return problems;
+    },
+    {.name = "za4LibraryCategoryProblems"});
 
 const Provider<bool> za4OpenItemOnAirProvider(openItemOnAirOf, {.name = "za4OpenItemOnAir"});
 

@@ -71,8 +71,11 @@ extern const Provider<QList<ContentPresentation>> za4LibrarySearchSourceProvider
 
 extern const Provider<std::optional<LibraryPresentationCounts>> za4FolderCountsProvider;
 
-// The stage layout library is not read here yet: its count stays none.
+// A count stays none until its list has been read.
 extern const Provider<SidebarCategoryCounts> za4LibraryCategoryCountsProvider;
+// Why a category's own list couldn't be read, by category; none while it loads or once it has.
+using SidebarCategoryProblems = QMap<LibraryCategory::Value, QString>;
+extern const Provider<SidebarCategoryProblems> za4LibraryCategoryProblemsProvider;
 
 bool openItemOnAirOf(Ref& ref);
 extern const Provider<bool> za4OpenItemOnAirProvider;

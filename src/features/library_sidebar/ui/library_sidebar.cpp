@@ -91,6 +91,7 @@ void Za4LibrarySidebar::watchInputs() {
   subs_.push_back(container_.listen(za4ActivePlaylistEntryIdProvider, later));
   subs_.push_back(container_.listen(za4OpenItemOnAirProvider, later));
   subs_.push_back(container_.listen(za4LibraryCategoryCountsProvider, later));
+  subs_.push_back(container_.listen(za4LibraryCategoryProblemsProvider, later));
   subs_.push_back(container_.listen(za4FolderCountsProvider, later));
   subs_.push_back(container_.listen(tivroSidebarUpcomingItemsProvider, later));
   subs_.push_back(container_.listen(activePresentationIdProvider, later));

@@ -15,6 +15,7 @@ struct Za4LibrarySidebar::Inputs {
   std::optional<QString> openPresentationId;
   bool onAir = false;
   SidebarCategoryCounts categoryCounts;
+  SidebarCategoryProblems categoryProblems;
   std::optional<LibraryPresentationCounts> folderCounts;
   AsyncValue<QList<SidebarItem>> items;
   QList<ContentPresentation> searchSource;

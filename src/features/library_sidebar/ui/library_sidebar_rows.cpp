@@ -66,6 +66,7 @@ Za4LibrarySidebar::Inputs readSidebarInputs(ProviderContainer& c, const std::opt
   in.openPresentationId = c.read(activePresentationIdProvider);
   in.onAir = c.read(za4OpenItemOnAirProvider);
   in.categoryCounts = c.read(za4LibraryCategoryCountsProvider);
+  in.categoryProblems = c.read(za4LibraryCategoryProblemsProvider);
   in.folderCounts = c.read(za4FolderCountsProvider);
   in.items = c.read(tivroSidebarUpcomingItemsProvider);
   if (searchText) {
@@ -127,6 +128,8 @@ void Za4LibrarySidebar::addCategories(const Inputs& in, SidebarCategoryGroup gro
       });
       byKey_.insert(key, rowWidget);
       rows_->addWidget(rowWidget);
+      if (const auto problem = in.categoryProblems.constFind(category.value()); problem != in.categoryProblems.cend())
+        rows_->addWidget(makeUnreadablePanel(entry.label.toLower(), *problem));
       continue;
     }
     auto* rowWidget = new Za4TreeRow(entry.glyph, entry.label);

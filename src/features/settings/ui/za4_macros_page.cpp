@@ -248,6 +248,8 @@ void Za4MacrosPage::rebuild() {
   const QList<MacroDefinition>& macros = state.store.macros;
   const qsizetype n = macros.size();
   count_->setText(n == 1 ? QStringLiteral("1 macro") : QString::number(n) + QStringLiteral(" macros"));
+  // Macros that couldn't be read are not counted as none.
+  count_->setVisible(!state.load.hasProblem());
   exportAll_->setOnTap(n > 0 ? std::function<void()>([this] { exportAll(); }) : std::function<void()>());
   // Macros that couldn't be read may be saved over by nothing made here.
   new_->setEnabled(state.load.canWrite());

@@ -411,6 +411,9 @@ void Za4ShortcutsPage::rebuild() {
   // Nothing that would save over them is offered meanwhile.
   preset_->setEnabled(problems.isEmpty());
   restore_->setEnabled(problems.isEmpty());
+  // Nor are the defaults exported or counted as the operator's.
+  export_->setEnabled(problems.isEmpty());
+  count_->setVisible(problems.isEmpty());
 
   QMap<int, QList<QWidget*>> rowsByGroup;
   listed_.clear();
