@@ -22,15 +22,17 @@ namespace {
 
 using K = AccountErrorKind;
 
-// A restore side whose offer lookup never answers.
+// A restore side whose offer lookup answers only when the test says so.
 class SilentRestorer final : public AccountRestoreOffers {
  public:
   QCoro::Task<std::optional<AccountRestoreOffer>> latest() override {
-    co_await *never_;
-    co_return std::nullopt;
+    auto answer = answer_;
+    co_await *answer;
+    co_return AccountRestoreOffer{QStringLiteral("Late PC"), 1'700'000'000'000};
   }
   void restoreLatest() override {}
-  std::shared_ptr<tivro::detail::Completion<bool>> never_ = std::make_shared<tivro::detail::Completion<bool>>();
+  void answer() { answer_->setValue(true); }
+  std::shared_ptr<tivro::detail::Completion<bool>> answer_ = std::make_shared<tivro::detail::Completion<bool>>();
 };
 
 class OfferingRestorer final : public AccountRestoreOffers {
@@ -410,6 +412,10 @@ TEST_F(AccountSheetTest, ASlowOfferLookupGivesUpAfterThreeSeconds) {
   EXPECT_EQ(done->primary()->label(), "Continue to backup");
   ASSERT_TRUE(done->notNow());
   click(done->notNow());
+  settle();
+  EXPECT_EQ(result->value, AccountSheetResult::notNow);
+  // The lookup answering after it was given up changes nothing.
+  silent->answer();
   settle();
   EXPECT_EQ(result->value, AccountSheetResult::notNow);
 }

@@ -65,6 +65,8 @@ class MediaFixture : public ::testing::Test {
   }
   void TearDown() override {
     container_.reset();
+    // Statements still on their way (a list the shell asked for) end before the next test.
+    await(db_->close());
     drainEvents();
   }
 

@@ -27,6 +27,13 @@ struct AppFixture {
     options.nativeVideoPlatformSupported = nativeVideoPlatformSupported;
     app = std::make_unique<VovazovorOutputWindowApp>(role, std::move(options));
   }
+  // What the app left running (the surface rebuilt after a placement) runs out on the fake
+  // clock, so that no test ends with it waiting.
+  ~AppFixture() {
+    app.reset();
+    time->advance(10s);
+    QCoreApplication::processEvents();
+  }
 
   MethodResult call(const QString& method, EncodableValue arguments = {}) {
     return test::await(VovazovorOutputWindowApp::handleWindowMethodCall(app.get(), {method, std::move(arguments)}));

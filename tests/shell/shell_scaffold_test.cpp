@@ -55,6 +55,11 @@ struct ScaffoldRig {
     scaffold->resize(1280, 800);
     rig.host->show();
   }
+  // A step the close sequence gave up on (a backup pass cut short) runs out before the test ends.
+  ~ScaffoldRig() {
+    time()->advance(1min);
+    test::drainEvents();
+  }
 
   std::shared_ptr<FakeClock> time() {
     if (!time_) time_ = std::make_shared<FakeClock>();

@@ -134,6 +134,10 @@ TEST(Za4PopUpButton, OpensOnceAndLooksPressedUntilTheMenuCloses) {
   EXPECT_EQ(button->targetDecoration().color.rgba(), za4LightColors.fill);
   tap(button);
   EXPECT_EQ(opens, 2);
+  // Closed again, so that the test ends with no menu waiting.
+  menu.setObjectName("closed again");
+  for (int i = 0; i < 5 && button->isOpen(); ++i) QCoreApplication::processEvents();
+  EXPECT_FALSE(button->isOpen());
 }
 
 TEST(Za4PopUpButton, AFailingMenuLeavesTheOpenState) {

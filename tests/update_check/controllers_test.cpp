@@ -41,6 +41,10 @@ struct HeldAnswers {
     gate->setValue(std::move(value));
     test::drainEvents();
   }
+  // What is still asked at a test's end fails, so that no request outlives its test.
+  void answerTheRest() {
+    while (!open.empty()) answer(std::nullopt);
+  }
 };
 
 class HeldUpdateClient : public UpdateCheckClient {
@@ -71,6 +75,10 @@ class Controllers : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(temp.isValid());
     dir->path = temp.path();
+  }
+  void TearDown() override {
+    updates->answerTheRest();
+    checkins->answerTheRest();
   }
   std::unique_ptr<ProviderContainer> makeContainer(bool withEndpoint = true, bool libraryExisted = false) {
     std::vector<Override> overrides = fakeTimeOverrides(time);

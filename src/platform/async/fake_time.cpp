@@ -5,7 +5,11 @@
 namespace tivro {
 
 struct FakeClock::Timer final : TimerHandle::Impl {
-  void cancel() override { active = false; }
+  // What the callback holds goes with it: a callback that holds the clock would keep it for ever.
+  void cancel() override {
+    active = false;
+    callback = nullptr;
+  }
   bool isActive() const override { return active; }
 
   qint64 due = 0;
@@ -50,12 +54,12 @@ void FakeClock::advance(std::chrono::milliseconds by) {
     if (next == timers_.end() || (*next)->due > target) break;
     auto timer = *next;  // the callback may drop its own handle
     nowMs_ = std::max(nowMs_, timer->due);
+    auto callback = timer->callback;
     if (timer->interval > 0) {
       timer->due += timer->interval;
     } else {
-      timer->active = false;
+      timer->cancel();
     }
-    auto callback = timer->callback;
     callback();
   }
   // A callback that advanced the clock itself (a fake cost) never sends it back.

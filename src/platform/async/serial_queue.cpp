@@ -2,18 +2,16 @@
 
 #include <QTimer>
 
+#include "platform/async/cancel_waiters.h"
+
 namespace tivro {
 
 SerialQueue::SerialQueue() : state_(std::make_shared<State>()) {}
 
 SerialQueue::~SerialQueue() {
   state_->closed = true;
-  if (state_->waiting.empty()) return;
-  auto waiting = std::move(state_->waiting);
-  state_->waiting.clear();
-  QTimer::singleShot(0, [waiting = std::move(waiting)] {
-    for (const auto& turn : waiting) turn->setError(std::make_exception_ptr(OperationCancelled()));
-  });
+  auto waiting = std::exchange(state_->waiting, {});
+  cancelWaitersLater({waiting.begin(), waiting.end()});
 }
 
 QCoro::Task<> SerialQueue::acquire(std::shared_ptr<State> state) {

@@ -1,12 +1,14 @@
 #pragma once
 // A completion without a value that any number of coroutines can wait for; completing it twice
 // changes nothing. UI thread only.
+#include "platform/async/cancel_waiters.h"
 #include "platform/async/detail/completion.h"
 #include "platform/state/loaded_store.h"
 
 #include <exception>
 #include <memory>
 #include <qcoro/qcorotask.h>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -14,6 +16,12 @@ namespace tivro {
 
 class OneShotSignal {
  public:
+  OneShotSignal() = default;
+  OneShotSignal(const OneShotSignal&) = delete;
+  OneShotSignal& operator=(const OneShotSignal&) = delete;
+  // Its owner is going: whoever still waits fails with OperationCancelled instead of waiting on.
+  ~OneShotSignal() { cancelWaitersLater(std::exchange(waiters_, {})); }
+
   bool isDone() const { return done_; }
   void complete() {
     if (done_) return;

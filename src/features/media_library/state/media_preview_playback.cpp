@@ -163,7 +163,10 @@ QCoro::Task<> MediaPreviewPlayback::initialize(QPointer<MediaPreviewPlayback> se
 
 void MediaPreviewPlayback::disposeController(std::shared_ptr<MediaPreviewController> controller) {
   if (!controller) return;
-  QObject::disconnect(controller.get(), nullptr, nullptr, nullptr);
+  // Its pictures and values go unheard; `settled` stays connected, since a pending initialize()
+  // waits for it and would otherwise never end.
+  QObject::disconnect(controller.get(), &MediaPreviewController::valueChanged, nullptr, nullptr);
+  QObject::disconnect(controller.get(), &MediaPreviewController::frameChanged, nullptr, nullptr);
   [](std::shared_ptr<MediaPreviewController> c) -> QCoro::Task<> {
     try {
       QCoro::Task<> disposing = c->dispose();

@@ -938,9 +938,9 @@ void Za4SlideInspector::rebuild() {
   column->setSpacing(0);
   const Za4InspectorChoice choice = za4InspectorChoice(in_.slide, in_.selectedIds, in_.primaryId);
   inspectedId_ = choice.element ? choice.element->id() : QString();
-  // The controls' handlers call back into the builder; it lives as long as they do.
+  // The controls' handlers call back into the builder; it lives as long as they do (however they go).
   auto* build = new Za4InspectorBuilder{this};
-  connect(content_, &QObject::destroyed, this, [build] { delete build; });
+  connect(content_, &QObject::destroyed, [build] { delete build; });
   switch (choice.section) {
     case Za4InspectorSection::slide: build->slideSection(column); break;
     case Za4InspectorSection::element: build->elementSection(column, *choice.element); break;
