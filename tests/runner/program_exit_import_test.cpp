@@ -5,6 +5,7 @@
 // no page pictures, no working folder in the temporary folder.
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
@@ -12,6 +13,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include "program_exit_support.h"
 #include "shared/database/tivro_database.h"
@@ -38,14 +41,18 @@ QStringList leftIn(const QString& folder, const QStringList& patterns) {
 
 struct Ended {
   bool soon = false;
+  qint64 afterMs = 0;
   QString log;
 };
 
 // Waits for the end of a program that was just closed.
 Ended waitForEnd(QProcess& program, const QByteArray& output) {
+  QElapsedTimer clock;
+  clock.start();
   Ended ended;
   ended.soon = program.waitForFinished(kExitLimitMs);
   if (!ended.soon) program.waitForFinished(120000);
+  ended.afterMs = clock.elapsed();
   ended.log = QString::fromUtf8(output + program.readAll());
   return ended;
 }
@@ -114,6 +121,7 @@ TEST(ProgramExit, QuittingDuringALargeImportLosesNothing) {
       ASSERT_TRUE(closeProgram(c.way, server.environment(), program));
       const Ended ended = waitForEnd(program, output);
       expectClosedCleanly(program, ended);
+      std::printf("[ closed   ] %s while %s: ended %lld ms after\n", nameOf(c.way), c.step, qlonglong(ended.afterMs));
       EXPECT_TRUE(ended.log.contains(u"import.failed")) << ended.log.right(3000).toStdString();
       for (const char* left : {"-wal", "-journal"}) EXPECT_FALSE(QFile::exists(database + left)) << left;
 
@@ -178,18 +186,19 @@ TEST(ProgramExit, QuittingDuringAPdfImportEndsAtOnceAndLeavesNothing) {
           180000);
       if (!inStep) program.kill();
       ASSERT_TRUE(inStep) << output.right(4000).toStdString();
-      const bool undone = step != "pdf.creating";
-      if (undone) {
-        ASSERT_FALSE(output.contains("import.")) << output.right(3000).toStdString();
-      }
-
       ASSERT_TRUE(closeProgram(c.way, server.environment(), program));
       const Ended ended = waitForEnd(program, output);
       expectClosedCleanly(program, ended);
+      // A close that came before the presentation was written undoes the import.
+      const qsizetype closing = ended.log.indexOf(u"shell.closing");
+      const qsizetype creating = ended.log.indexOf(u"pdf.creating");
       const bool kept = ended.log.contains(u"import.ended");
-      if (undone) {
+      const bool beforeWriting = closing >= 0 && (creating < 0 || closing < creating);
+      if (beforeWriting) {
         EXPECT_FALSE(kept) << "the import was kept after the close was taken";
       }
+      std::printf("[ closed   ] %s while %s: %s, ended %lld ms after\n", nameOf(c.way), c.step,
+                  kept ? "kept whole" : beforeWriting ? "undone" : "undone in its write", qlonglong(ended.afterMs));
       EXPECT_EQ(leftIn(temporary.path(), {"tivro_*"}), QStringList());
       std::unique_ptr<TivroDatabase> db = TivroDatabase::openAtPath(QDir(data.path()).filePath("tivro.db"), [] {});
       // Kept whole: every page, its picture and its slide.

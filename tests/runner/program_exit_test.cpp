@@ -135,7 +135,9 @@ QCoro::Task<> importPdfAndSay(std::shared_ptr<DocumentSlideImportService> servic
     if (value.stage == DocumentImportStage::creatingPresentation) qInfo("pdf.creating");
   };
   try {
-    const DocumentImportResult result = co_await service->importDocument(onProgress, {.filePath = path});
+    // Made before the await: GCC 12 destroys a temporary inside an awaited expression twice.
+    QCoro::Task<DocumentImportResult> importing = service->importDocument(onProgress, {.filePath = path});
+    const DocumentImportResult result = co_await std::move(importing);
     qInfo("import.ended slides=%d", result.slideCount);
   } catch (const std::exception& e) {
     qInfo("import.failed %s", e.what());

@@ -66,10 +66,9 @@ class ExitHook : public QObject {
       started_ = true;
       QTimer wordToOperator;
       wordToOperator.setSingleShot(true);
-      std::unique_ptr<ClosingCard> card;
-      connect(&wordToOperator, &QTimer::timeout, this, [&card] {
-        card = std::make_unique<ClosingCard>();
-        card->show();
+      connect(&wordToOperator, &QTimer::timeout, this, [this] {
+        card_ = std::make_unique<ClosingCard>();
+        card_->show();
       });
       wordToOperator.start(kClosingCardDelay);
       try {
@@ -102,6 +101,8 @@ class ExitHook : public QObject {
   std::function<QCoro::Task<>()> close_;
   bool started_ = false;
   OneShotSignal done_;
+  // Once shown it stays up until the process has ended: the hook lives that long.
+  std::unique_ptr<ClosingCard> card_;
 };
 
 // The main window's start-up wiring. It lives until the process ends: the exit hook and the

@@ -183,6 +183,7 @@ void ShellScaffold::onWindowEvent(MainWindowEvent event) {
 void ShellScaffold::onWindowClose() {
   if (closing_ || !manager_) return;
   closing_ = true;
+  logEvent(u"shell.closing");
   // An import is stopped and rolled back now, at its next page or slide or inside its write:
   // the edits, the backup and the placement written on the way out do not wait behind it, and
   // it cannot reach its end meanwhile.
