@@ -100,8 +100,10 @@ void startCancellableImport(TivroApp* app, ProviderContainer& container, int sli
   const ImportWork work = [service, texts](DocumentImportProgressCallback onProgress,
                                            WorkerStop stop) -> QCoro::Task<std::optional<DocumentImportResult>> {
     qInfo("slides.preparing");
-    co_return co_await service->importParsedSlides(
+    // Made before the await: GCC 12 destroys a braced temporary inside an awaited expression twice.
+    QCoro::Task<DocumentImportResult> importing = service->importParsedSlides(
         std::move(onProgress), {.filePath = QStringLiteral("/texts/big15.txt"), .stop = std::move(stop)}, texts, QString());
+    co_return co_await std::move(importing);
   };
   QPointer<TivroApp> window = app;
   [](QPointer<TivroLeftSidebar> sidebar, ImportWork work, QPointer<TivroApp> window) -> QCoro::Task<> {
