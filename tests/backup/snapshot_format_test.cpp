@@ -130,4 +130,23 @@ TEST(SnapshotFormatTest, BlobInflatingPastTheCapIsRefused) {
   EXPECT_EQ(decodeError(blob, 8 << 20), "Malformed library snapshot: missing slideDecks");
 }
 
+// A document of many megabytes is deflated a megabyte at a time, into the very bytes of one
+// pass (the blob id a library had stays its id), and a stop ends the gzip, the inflate and the
+// read of a snapshot at their next step.
+TEST(SnapshotFormatTest, ALargeBlobKeepsItsIdAndAStopEndsItsWorkMidway) {
+  Json verses = Json::array();
+  for (int i = 0; i < 300000; ++i) verses.push_back("Verse " + std::to_string(i) + " of the long text");
+  const GzipBlob blob = gzipAndHash(verses);
+  EXPECT_EQ(blob.sha256, u"2dfbfb95cff0e1a085e919880dbd282a6fb0a2ab674ce5c22ea5b2b5eac28196");
+  EXPECT_EQ(gunzip(blob.bytes, 16 << 20), QByteArray::fromStdString(canonicalJson(verses)));
+
+  WorkerStop stop;
+  stop.stop();
+  EXPECT_THROW(gzipAndHash(verses, &stop), OperationCancelled);
+  EXPECT_THROW(gunzip(blob.bytes, 16 << 20, &stop), OperationCancelled);
+  const QByteArray snapshot = gzipAndHash(LibrarySnapshot().toJson()).bytes;
+  EXPECT_THROW(LibrarySnapshot::decode(snapshot, kSnapshotInflateLimit, &stop), OperationCancelled);
+  EXPECT_EQ(LibrarySnapshot::decode(snapshot, kSnapshotInflateLimit, nullptr), LibrarySnapshot());
+}
+
 }  // namespace

@@ -3,13 +3,16 @@
 #include "platform/async/fake_time.h"
 #include "platform/async/serial_queue.h"
 #include "platform/async/timeout.h"
+#include "platform/async/worker_stop.h"
 #include "platform/async/worker_task.h"
 #include "support/test_support.h"
 
 #include <QPainter>
+#include <QThreadPool>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -320,4 +323,61 @@ TEST(OnWorker, ReleasesWhatTheWorkHoldsOnceAndPassesItsExceptionThrough) {
   failOnWorker(error);
   EXPECT_TRUE(test::waitUntil([&] { return !error.isEmpty(); }));
   EXPECT_EQ(error, "unreadable");
+}
+
+namespace {
+
+QCoro::Task<> outcomeOf(QCoro::Task<int> task, std::optional<QString>& out) {
+  try {
+    out = QString::number(co_await std::move(task));
+  } catch (const OperationCancelled&) {
+    out = QStringLiteral("stopped");
+  }
+}
+
+}  // namespace
+
+// A close while one job runs and another waits for a thread: the running one ends at its next
+// step, the waiting one never starts, and a job asked for after the close runs.
+TEST(OnWorker, AJobACloseOvertakesEndsAtItsNextStepOrNeverStarts) {
+  QThreadPool pool;
+  pool.setMaxThreadCount(1);
+  std::atomic<bool> started = false, release = false, queuedRan = false;
+  const auto steps = [&](const WorkerStop& stop) {
+    started = true;
+    release.wait(false);
+    stop.throwIfStopped();
+    return 1;
+  };
+  const auto queued = [&] {
+    queuedRan = true;
+    return 2;
+  };
+  std::optional<QString> running, waiting, later;
+  outcomeOf(onWorker(&pool, steps), running);
+  outcomeOf(onWorker(&pool, queued), waiting);
+  ASSERT_TRUE(test::waitUntil([&] { return started.load(); }));
+  WorkerStop::stopAll();
+  release = true;
+  release.notify_all();
+  ASSERT_TRUE(test::waitUntil([&] { return running && waiting; }));
+  EXPECT_EQ(*running, "stopped");
+  EXPECT_EQ(*waiting, "stopped");
+  EXPECT_FALSE(queuedRan);
+  outcomeOf(onWorker(&pool, queued), later);
+  ASSERT_TRUE(test::waitUntil([&] { return later.has_value(); }));
+  EXPECT_EQ(*later, "2");
+}
+
+// An import stops as the close begins; other work (a backup the close still sends) only once
+// the close has flushed it.
+TEST(WorkerStop, AnImportStopsAsTheCloseBeginsAndOtherWorkOnlyAtItsEnd) {
+  const WorkerStop work;
+  const WorkerStop import = WorkerStop::forImport();
+  WorkerStop::stopImports();
+  EXPECT_TRUE(import.stopped());
+  EXPECT_FALSE(work.stopped());
+  EXPECT_FALSE(WorkerStop::forImport().stopped());
+  WorkerStop::stopAll();
+  EXPECT_TRUE(work.stopped());
 }

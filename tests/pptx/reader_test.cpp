@@ -131,6 +131,17 @@ TEST(PptxDeckReader, RefusesMoreThanAThousandSlides) {
   }
 }
 
+// A Cancel or a close during the read: it ends at the next slide rather than reading them all.
+TEST(PptxDeckReader, AStoppedReadEndsAtTheNextSlide) {
+  TestDeck deck = makeDeck(DeckOptions{.slideBodies = {"", ""}});
+  QTemporaryDir dir;
+  const QString path = deck.write(dir);
+  WorkerStop stop;
+  EXPECT_EQ(readPptx(path, &stop).slides.size(), 2);
+  stop.stop();
+  EXPECT_THROW(readPptx(path, &stop), OperationCancelled);
+}
+
 TEST(PptxDeckReader, TitlesAndNotes) {
   const QByteArray title = "<p:ph type=\"title\"/>";
   const QByteArray ctrTitle = "<p:ph type=\"ctrTitle\"/>";

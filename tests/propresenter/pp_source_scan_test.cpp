@@ -114,6 +114,24 @@ TEST(PpScan, ShowFolderWithLibrariesPlaylistsDuplicatesAndMedia) {
   EXPECT_EQ(w[2], "duplicate:Amazing Grace copy:Default/Amazing Grace");
 }
 
+// A close during a scan ends it at its next file, in a folder and in an archive alike, rather
+// than as one more unreadable file's warning.
+TEST(PpScan, AStoppedScanEndsAtItsNextFile) {
+  QTemporaryDir dir;
+  const QString show = dir.filePath("Show");
+  put(show + "/Libraries/Default/One.pro", proWith("id-1", "One"));
+  const QString bundle = dir.filePath("Two.probundle");
+  writeZip(bundle, {{"Two.pro", proWith("id-2", "Two")}});
+  WorkerStop stop;
+  for (const QString& source : {show, bundle}) {
+    EXPECT_EQ(scanSource(source, {.homeDir = dir.path(), .stop = stop}).presentations.size(), 1) << source.toStdString();
+  }
+  stop.stop();
+  for (const QString& source : {show, bundle}) {
+    EXPECT_THROW(scanSource(source, {.homeDir = dir.path(), .stop = stop}), OperationCancelled) << source.toStdString();
+  }
+}
+
 TEST(PpScan, EmptyShowOlderFormatsMissingAndSingleFiles) {
   QTemporaryDir dir;
   QDir(dir.path()).mkpath("Empty/Libraries");

@@ -16,6 +16,7 @@
 #include "features/settings/state/presentation_settings_controller.h"
 #include "features/shell/builtin_commands.h"
 #include "platform/async/errors.h"
+#include "platform/async/work_in_flight.h"
 #include "platform/async/worker_stop.h"
 #include "platform/log/log.h"
 #include "shared/database/app_database_provider.h"
@@ -33,6 +34,9 @@ std::function<void()> markUpdating(QPointer<LibraryUpdating> updating) {
   };
 }
 
+// A stopped import's roll-back is waited for this long at most.
+constexpr std::chrono::seconds kStoppedWorkWait{2};
+
 // Long work still writing (an import) is stopped and rolled back first, so the placement's
 // write and the close do not wait for it to end; work that began meanwhile is stopped too.
 std::function<QCoro::Task<>()> closeLibraryAction(std::function<QCoro::Task<>()> flushPlacement,
@@ -42,6 +46,9 @@ std::function<QCoro::Task<>()> closeLibraryAction(std::function<QCoro::Task<>()>
     // Work on the pool that nobody will wait for ends at its next item.
     WorkerStop::stopAll();
     if (database) database->stopRunningWork();
+    // A stopped import takes back what it wrote before the library closes.
+    const std::function<bool()> importing = [] { return WorkInFlight::any(); };
+    co_await whileBusy(importing, kStoppedWorkWait);
     if (flushPlacement) co_await flushPlacement();
     if (database) database->stopRunningWork();
     if (close) co_await close();

@@ -15,6 +15,7 @@
 #include "features/settings/services/gpu_preference_service.h"
 #include "platform/async/deferred.h"
 #include "platform/async/timeout.h"
+#include "platform/async/work_in_flight.h"
 #include "platform/engine/engine_instance.h"
 #include "platform/log/log.h"
 #include "features/shell/shell_inputs.h"
@@ -36,6 +37,7 @@
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -64,10 +66,9 @@ class ExitHook : public QObject {
       started_ = true;
       QTimer wordToOperator;
       wordToOperator.setSingleShot(true);
-      std::unique_ptr<ClosingCard> card;
-      connect(&wordToOperator, &QTimer::timeout, this, [&card] {
-        card = std::make_unique<ClosingCard>();
-        card->show();
+      connect(&wordToOperator, &QTimer::timeout, this, [this] {
+        card_ = std::make_unique<ClosingCard>();
+        card_->show();
       });
       wordToOperator.start(kClosingCardDelay);
       try {
@@ -77,6 +78,10 @@ class ExitHook : public QObject {
         markCloseFailed();
         logError(u"app.closeFailed", std::current_exception());
       }
+      // The process's end waits for the pool's threads, with no window left to say so; stopped
+      // work ends there at its next item, and the card stays up until it has.
+      const std::function<bool()> poolBusy = [] { return QThreadPool::globalInstance()->activeThreadCount() > 0; };
+      co_await whileBusy(poolBusy, kPoolWorkWait);
       done_.complete();
     }
     co_await done_.wait();
@@ -90,10 +95,14 @@ class ExitHook : public QObject {
  private:
   // A close that ends within this shows nothing more.
   static constexpr auto kClosingCardDelay = 700ms;
+  // Work that does not stop (a picture being decoded) is not waited out beyond this.
+  static constexpr auto kPoolWorkWait = 2s;
 
   std::function<QCoro::Task<>()> close_;
   bool started_ = false;
   OneShotSignal done_;
+  // Once shown it stays up until the process has ended: the hook lives that long.
+  std::unique_ptr<ClosingCard> card_;
 };
 
 // The main window's start-up wiring. It lives until the process ends: the exit hook and the

@@ -11,6 +11,7 @@
 #include "features/shell/tivro_shell_view.h"
 #include "platform/async/deferred.h"
 #include "platform/async/timeout.h"
+#include "platform/async/worker_stop.h"
 #include "platform/log/log.h"
 #include "shared/database/app_database_provider.h"
 #include "state/app_layout/app_layout_controller.h"
@@ -182,8 +183,11 @@ void ShellScaffold::onWindowEvent(MainWindowEvent event) {
 void ShellScaffold::onWindowClose() {
   if (closing_ || !manager_) return;
   closing_ = true;
-  // An import still writing is stopped and rolled back now: the edits, the backup and the
-  // placement written on the way out do not wait behind it.
+  logEvent(u"shell.closing");
+  // An import is stopped and rolled back now, at its next page or slide or inside its write:
+  // the edits, the backup and the placement written on the way out do not wait behind it, and
+  // it cannot reach its end meanwhile.
+  WorkerStop::stopImports();
   try {
     if (const std::shared_ptr<TivroDatabase> db = container_.read(appDatabaseProvider)) db->stopRunningWork();
   } catch (...) {

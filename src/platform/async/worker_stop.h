@@ -7,6 +7,10 @@
 // after a close run as usual.
 //
 //   const auto build = [texts, stop = WorkerStop()] { for (...) { stop.throwIfStopped(); ... } };
+//
+// An import takes `WorkerStop::forImport()`: it stops the moment the operator closes
+// (`stopImports()`), and rolls back while the close writes what it keeps, where other work (a
+// backup the close still sends) stops only once the close has flushed it.
 #include <QtGlobal>
 
 #include <atomic>
@@ -21,8 +25,15 @@ class WorkerStop {
   WorkerStop()
       : generation_(generation().load(std::memory_order_acquire)), cancelled_(std::make_shared<std::atomic<bool>>(false)) {}
 
+  static WorkerStop forImport() {
+    WorkerStop stop;
+    stop.importGeneration_ = importGeneration().load(std::memory_order_acquire);
+    return stop;
+  }
+
   bool stopped() const {
-    return cancelled_->load(std::memory_order_acquire) || generation().load(std::memory_order_acquire) != generation_;
+    return cancelled_->load(std::memory_order_acquire) || generation().load(std::memory_order_acquire) != generation_ ||
+           (importGeneration_ != kNotAnImport && importGeneration().load(std::memory_order_acquire) != importGeneration_);
   }
   void throwIfStopped() const {
     if (stopped()) throw OperationCancelled();
@@ -31,15 +42,26 @@ class WorkerStop {
   void stop() const { cancelled_->store(true, std::memory_order_release); }
 
   // Every WorkerStop made so far is stopped.
-  static void stopAll() { generation().fetch_add(1, std::memory_order_acq_rel); }
+  static void stopAll() {
+    stopImports();
+    generation().fetch_add(1, std::memory_order_acq_rel);
+  }
+  // Every import's WorkerStop made so far is stopped.
+  static void stopImports() { importGeneration().fetch_add(1, std::memory_order_acq_rel); }
 
  private:
+  static constexpr quint64 kNotAnImport = ~quint64(0);
   static std::atomic<quint64>& generation() {
+    static std::atomic<quint64> value{0};
+    return value;
+  }
+  static std::atomic<quint64>& importGeneration() {
     static std::atomic<quint64> value{0};
     return value;
   }
 
   quint64 generation_;
+  quint64 importGeneration_ = kNotAnImport;
   std::shared_ptr<std::atomic<bool>> cancelled_;
 };
 

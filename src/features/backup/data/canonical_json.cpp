@@ -120,7 +120,12 @@ std::string canonicalJson(const Json& value) {
   return out;
 }
 
-QByteArray gzipCanonicalJson(const Json& value) {
+namespace {
+// The step between checks of a stop: a library's snapshot is tens of megabytes.
+constexpr qsizetype kZipStep = 1 << 20;
+}  // namespace
+
+QByteArray gzipCanonicalJson(const Json& value, const WorkerStop* stop) {
   const std::string text = canonicalJson(value);
   z_stream z{};
   if (deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::runtime_error("gzip is not available");
@@ -130,11 +135,23 @@ QByteArray gzipCanonicalJson(const Json& value) {
   deflateSetHeader(&z, &header);
   QByteArray out;
   out.resize(qsizetype(deflateBound(&z, uLong(text.size()))) + 64);
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  z.avail_in = uInt(text.size());
   z.next_out = reinterpret_cast<Bytef*>(out.data());
   z.avail_out = uInt(out.size());
-  const int result = deflate(&z, Z_FINISH);
+  // Given a step at a time: the stream is the same as in one call (nothing is flushed between).
+  int result = Z_OK;
+  for (qsizetype at = 0; result == Z_OK;) {
+    if (stop && stop->stopped()) {
+      deflateEnd(&z);
+      throw OperationCancelled();
+    }
+    const qsizetype step = std::min<qsizetype>(kZipStep, qsizetype(text.size()) - at);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data() + at));
+    z.avail_in = uInt(step);
+    at += step;
+    const bool last = at == qsizetype(text.size());
+    result = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+    if (!last && result == Z_BUF_ERROR) result = Z_OK;
+  }
   const qsizetype written = qsizetype(z.total_out);
   deflateEnd(&z);
   if (result != Z_STREAM_END) throw std::runtime_error("gzip failed");
@@ -142,28 +159,31 @@ QByteArray gzipCanonicalJson(const Json& value) {
   return out;
 }
 
-GzipBlob gzipAndHash(const Json& value) {
+GzipBlob gzipAndHash(const Json& value, const WorkerStop* stop) {
   GzipBlob blob;
-  blob.bytes = gzipCanonicalJson(value);
+  blob.bytes = gzipCanonicalJson(value, stop);
   blob.sha256 = sha256HexNow(blob.bytes);
   return blob;
 }
 
-QByteArray gunzip(const QByteArray& bytes, qint64 limit) {
+QByteArray gunzip(const QByteArray& bytes, qint64 limit, const WorkerStop* stop) {
   z_stream z{};
   if (inflateInit2(&z, 15 + 16) != Z_OK) throw std::runtime_error("gzip is not available");
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
   z.avail_in = uInt(bytes.size());
   QByteArray out;
-  constexpr qsizetype kStep = 1 << 20;
   int result = Z_OK;
   while (result != Z_STREAM_END) {
     if (out.size() >= limit) {
       inflateEnd(&z);
       throw std::runtime_error("more than " + std::to_string(limit) + " bytes inflated");
     }
+    if (stop && stop->stopped()) {
+      inflateEnd(&z);
+      throw OperationCancelled();
+    }
     const qsizetype start = out.size();
-    const qsizetype room = std::min<qsizetype>(kStep, qsizetype(limit - start));
+    const qsizetype room = std::min<qsizetype>(kZipStep, qsizetype(limit - start));
     out.resize(start + room);
     z.next_out = reinterpret_cast<Bytef*>(out.data() + start);
     z.avail_out = uInt(room);

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/async/worker_stop.h"
+
 namespace tivro {
 
 // A snapshot or bundle blob that cannot be read.
@@ -20,19 +22,20 @@ class SnapshotFormatError : public std::runtime_error {
 };
 
 std::string canonicalJson(const nlohmann::ordered_json& value);
-// Throws std::runtime_error for a value with NaN or infinity.
-QByteArray gzipCanonicalJson(const nlohmann::ordered_json& value);
+// Throws std::runtime_error for a value with NaN or infinity. A `stop` is checked between
+// megabytes: OperationCancelled once it is stopped.
+QByteArray gzipCanonicalJson(const nlohmann::ordered_json& value, const WorkerStop* stop = nullptr);
 
 struct GzipBlob {
   QByteArray bytes;
   QString sha256;  // blob id: of the compressed bytes
   bool operator==(const GzipBlob&) const = default;
 };
-GzipBlob gzipAndHash(const nlohmann::ordered_json& value);
+GzipBlob gzipAndHash(const nlohmann::ordered_json& value, const WorkerStop* stop = nullptr);
 
 // Inflates one gzip member, refusing more than `limit` bytes of output; throws
-// std::runtime_error with zlib's reason.
-QByteArray gunzip(const QByteArray& bytes, qint64 limit);
+// std::runtime_error with zlib's reason; a `stop` as for gzipCanonicalJson.
+QByteArray gunzip(const QByteArray& bytes, qint64 limit, const WorkerStop* stop = nullptr);
 // Throws SnapshotFormatError at the first malformed sequence.
 void requireUtf8(const QByteArray& bytes);
 

@@ -142,13 +142,21 @@ LibrarySnapshot LibrarySnapshot::fromJson(const Json& json) {
   return s;
 }
 
-LibrarySnapshot LibrarySnapshot::decode(const QByteArray& bytes, qint64 inflateLimit) {
+LibrarySnapshot LibrarySnapshot::decode(const QByteArray& bytes, qint64 inflateLimit, const WorkerStop* stop) {
   const QByteArray text = readOutside<SnapshotFormatError>(
-      [&] { return gunzip(bytes, inflateLimit); },
+      [&] { return gunzip(bytes, inflateLimit, stop); },
       [](const QString& why) { return SnapshotFormatError("Library snapshot is not gzip JSON: " + why.toStdString()); });
   requireUtf8(text);
+  quint32 seen = 0;
+  const Json::parser_callback_t checkingStop = [stop, &seen](int, Json::parse_event_t, Json&) {
+    if (++seen % 65536 == 0) stop->throwIfStopped();
+    return true;
+  };
   const Json parsed = readOutside<SnapshotFormatError>(
-      [&] { return Json::parse(text.constData(), text.constData() + text.size()); },
+      [&] {
+        return stop ? Json::parse(text.constData(), text.constData() + text.size(), checkingStop)
+                    : Json::parse(text.constData(), text.constData() + text.size());
+      },
       [](const QString& why) { return SnapshotFormatError("Invalid JSON: " + why.toStdString()); });
   if (!parsed.is_object()) throw SnapshotFormatError("Library snapshot must be a JSON object");
   const auto version = parsed.find("formatVersion");

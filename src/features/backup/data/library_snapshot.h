@@ -59,7 +59,9 @@ struct LibrarySnapshot {
   // Throws std::runtime_error for a member that is missing or of the wrong type.
   static LibrarySnapshot fromJson(const nlohmann::ordered_json& json);
   // Compressed blob bytes to a snapshot; throws SnapshotFormatError with the reason.
-  static LibrarySnapshot decode(const QByteArray& bytes, qint64 inflateLimit = kSnapshotInflateLimit);
+  // A `stop` ends it with OperationCancelled at its next megabyte or thousands of values.
+  static LibrarySnapshot decode(const QByteArray& bytes, qint64 inflateLimit = kSnapshotInflateLimit,
+                                const WorkerStop* stop = nullptr);
 };
 
 }  // namespace tivro

@@ -246,12 +246,10 @@ QCoro::Task<ExportedSnapshot> exportWorkspace(std::shared_ptr<TivroDatabase> db,
   // UI thread would stall it.
   auto bundles = std::make_shared<std::vector<Json>>();
   for (Translation& t : translations) bundles->push_back(std::move(t.bundle));
-  const auto encodeTranslations = [bundles, stop = WorkerStop()] {
+  // A close: nothing is sent of this backup.
+  const auto encodeTranslations = [bundles](const WorkerStop& stop) {
     std::vector<GzipBlob> out;
-    for (const Json& bundle : *bundles) {
-      stop.throwIfStopped();  // a close: nothing is sent of this backup
-      out.push_back(gzipAndHash(bundle));
-    }
+    for (const Json& bundle : *bundles) out.push_back(gzipAndHash(bundle, &stop));
     return out;
   };
   const std::vector<GzipBlob> encoded = co_await onWorker(encodeTranslations);
@@ -290,7 +288,7 @@ QCoro::Task<ExportedSnapshot> exportWorkspace(std::shared_ptr<TivroDatabase> db,
     out.translations.push_back({encoded[i].sha256, encoded[i].bytes});
   }
   const std::shared_ptr<const LibrarySnapshot> finished = built;
-  const auto encodeSnapshot = [finished] { return gzipAndHash(finished->toJson()); };
+  const auto encodeSnapshot = [finished](const WorkerStop& stop) { return gzipAndHash(finished->toJson(), &stop); };
   const GzipBlob blob = co_await onWorker(encodeSnapshot);
   out.snapshot = std::move(*built);  // the worker is done with it
   out.bytes = blob.bytes;

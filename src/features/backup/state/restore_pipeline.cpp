@@ -106,8 +106,12 @@ QCoro::Task<> RestoreController::restoreHeld(Into into) {
   stopIfGoneOrClosing();
   std::shared_ptr<const LibrarySnapshot> snapshot;
   try {
-    const auto decode = [bytes] { return std::make_shared<const LibrarySnapshot>(LibrarySnapshot::decode(bytes)); };
+    const auto decode = [bytes](const WorkerStop& stop) {
+      return std::make_shared<const LibrarySnapshot>(LibrarySnapshot::decode(bytes, kSnapshotInflateLimit, &stop));
+    };
     snapshot = co_await onWorker(decode);
+  } catch (const OperationCancelled&) {
+    throw RestoreStopNow{};
   } catch (const std::exception& e) {
     throw RestoreFailedNow{std::nullopt, u"the cloud copy cannot be read: "_s + QString::fromUtf8(e.what())};
   }

@@ -3,7 +3,6 @@
 #include "state/settings/settings_keys.h"
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <algorithm>
 
 #include "features/content/data/sql_content_repository.h"
@@ -15,6 +14,7 @@
 #include "features/slides/data/sql_slides_steps.h"
 #include "features/songs/models/song.h"
 #include "platform/async/worker_task.h"
+#include "platform/fs/work_folder.h"
 #include "state/settings/workspace_setting_key.h"
 
 namespace tivro {
@@ -330,8 +330,8 @@ QCoro::Task<TivroDataImportResult> TivroDataExportService::importData(QString pa
 QCoro::Task<ImportedMediaResult> TivroDataExportService::importMedia(std::shared_ptr<TransferArchiveReader> archive,
                                                                      QList<TivroExportedMediaItem> media) {
   ImportedMediaResult result;
-  // Removed with everything in it when this step ends, also by a failure.
-  QTemporaryDir staging(QDir::tempPath() + u"/tivro_import_media_XXXXXX"_s);
+  // Removed with everything in it when this step ends, also by a failure, or when the process ends.
+  WorkFolder staging(u"tivro_import_media"_s);
   if (!staging.isValid()) throw std::runtime_error("Cannot create a temporary folder for the import.");
   for (const TivroExportedMediaItem& item : media) {
     const std::optional<TransferArchiveEntry> entry = archive->find(item.relativePath);

@@ -71,7 +71,7 @@ struct DocumentImportRequest {
   std::optional<QString> title{};       // none or blank: from the file name
   // A Cancel or a close stops the import at its next step and it leaves nothing behind; not
   // part of what is asked for, so requests compare without it.
-  WorkerStop stop{};
+  WorkerStop stop = WorkerStop::forImport();
   bool operator==(const DocumentImportRequest& other) const {
     return filePath == other.filePath && libraryId == other.libraryId && playlistId == other.playlistId &&
            title == other.title;

@@ -3,10 +3,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include "features/document_import/models/import_text.h"
 #include "platform/async/errors.h"
+#include "platform/async/work_in_flight.h"
+#include "platform/fs/work_folder.h"
 #include "platform/log/log.h"
 
 namespace tivro {
@@ -64,6 +65,8 @@ QCoro::Task<> DocumentSlideImporter::rollbackImportedMedia(std::shared_ptr<Tivro
 
 QCoro::Task<DocumentImportResult> DocumentSlideImporter::importDocument(DocumentImportProgressCallback onProgress,
                                                                         DocumentImportRequest request) {
+  // The library's close waits for its roll-back.
+  const WorkInFlight writing;
   const Dependencies d = d_;
   const std::weak_ptr<DocumentSlideImporter> owner = weak_from_this();
   const QString path = request.filePath.trimmed();
@@ -75,8 +78,9 @@ QCoro::Task<DocumentImportResult> DocumentSlideImporter::importDocument(Document
                                   DocumentImportStage::preparing);
   const DocumentImportSourceType type = detectSourceType(path);
 
-  // Removed with everything in it when this frame ends, whatever the outcome.
-  QTemporaryDir work(QDir::tempPath() + QStringLiteral("/tivro_document_import_XXXXXX"));
+  // Removed with everything in it when this frame ends, whatever the outcome, or at the latest
+  // when the process ends.
+  WorkFolder work(QStringLiteral("tivro_document_import"));
   if (!work.isValid()) throw std::runtime_error(("Could not create a working folder: " + work.errorString()).toStdString());
   QList<MediaItemRecord> imported;
   // Page copies that have no row yet: they go without the database, which a close may have

@@ -131,7 +131,8 @@ QCoro::Task<DocumentImportResult> DocumentSlideImporter::importPptx(Dependencies
   QStringList fonts;
   try {
     // The font folders are listed on the first import of the session; that waits here too.
-    const auto read = [path] { return std::pair{readPptx(path), installedFonts()}; };
+    // A Cancel or a close ends the read at its next slide.
+    const auto read = [path, stop = request.stop] { return std::pair{readPptx(path, &stop), installedFonts()}; };
     QCoro::Task<std::pair<PptxDeck, QStringList>> reading = onWorker(read);
     std::tie(deck, fonts) = co_await std::move(reading);
   } catch (const PptxFormatException& error) {

@@ -95,7 +95,7 @@ QCoro::Task<> TivroLeftSidebar::importDocument(QPointer<TivroLeftSidebar> self, 
 QCoro::Task<> TivroLeftSidebar::runImportTask(QPointer<TivroLeftSidebar> self, ImportWork work) {
   auto progress = std::make_unique<ImportProgressValue>(DocumentImportProgress{
       .stage = DocumentImportStage::preparing, .message = QStringLiteral("Preparing import…")});
-  const WorkerStop stop;
+  const WorkerStop stop = WorkerStop::forImport();
   // The flow closes its own dialog by this handle, whatever was opened above it meanwhile.
   QPointer<Za4Route> dialog = self ? showZa4ImportProgress(self, progress.get(), [stop] { stop.stop(); }) : nullptr;
   co_await QCoro::sleepFor(std::chrono::milliseconds(0));  // let the dialog show before the work starts

@@ -393,8 +393,9 @@ QCoro::Task<> Za4StageCanvasBar::chooseZoom(QPointer<QWidget> pill, ProviderCont
       TivroContextMenuAction<double>{.value = 0.75, .label = QStringLiteral("75%")},
       TivroContextMenuAction<double>{.value = 1, .label = QStringLiteral("100%")}};
   const QPoint at = pill->mapToGlobal(QPoint(0, pill->height()));
-  const std::optional<double> chosen =
-      co_await showZa4Menu<double>(pill.data(), at, std::move(entries), Za4MenuOptions{.width = 160});
+  // Made before the await: GCC 12 destroys a braced temporary inside an awaited expression twice.
+  QCoro::Task<std::optional<double>> choosing = showZa4Menu<double>(pill.data(), at, std::move(entries), Za4MenuOptions{.width = 160});
+  const std::optional<double> chosen = co_await std::move(choosing);
   if (!chosen) co_return;
   container->read(stageZoomProvider.controller())
       .setState(*chosen == 0 ? std::nullopt : std::optional<double>(*chosen));

@@ -36,7 +36,9 @@ class ProductionContentRepository {
   // The library's pictures and videos counted; by default from the whole listing.
   virtual QCoro::Task<MediaItemCounts> countPicturesAndVideos() {
     MediaItemCounts counts;
-    const QList<MediaItemRecord> items = co_await getMediaItems(std::numeric_limits<int>::max(), {.picturesAndVideosOnly = true});
+    // Made before the await: GCC 12 destroys a braced temporary inside an awaited expression twice.
+    QCoro::Task<QList<MediaItemRecord>> reading = getMediaItems(std::numeric_limits<int>::max(), {.picturesAndVideosOnly = true});
+    const QList<MediaItemRecord> items = co_await std::move(reading);
     for (const MediaItemRecord& item : items) {
       if (item.type == MediaItemType::image) ++counts.images;
       if (item.type == MediaItemType::video) ++counts.videos;

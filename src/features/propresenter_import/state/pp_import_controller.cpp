@@ -1,12 +1,12 @@
 #include "features/propresenter_import/state/pp_import_controller.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
 #include "features/account/state/current_workspace_scope.h"
 #include "platform/async/worker_stop.h"
+#include "platform/fs/work_folder.h"
 #include "features/media/services/media_storage.h"
 #include "features/media/services/video_thumbnail_service.h"
 #include "features/media_library/state/media_activity_state.h"
@@ -29,12 +29,13 @@ struct PpScanOutcome {
   QString error;
 };
 
-PpScanOutcome ppScanOnWorker(QString path, std::optional<QString> home, bool localInstall) {
+PpScanOutcome ppScanOnWorker(QString path, std::optional<QString> home, bool localInstall, WorkerStop stop) {
   PpScanOutcome out;
   try {
     PpScanOptions options;
     options.homeDir = home;
     options.localInstall = localInstall;
+    options.stop = stop;
     if (const std::optional<QString> media = ppLocalInstallMediaDir()) options.allowedMediaDirs << *media;
     out.scan = scanSource(path, options);
   } catch (const std::exception& error) {
@@ -74,7 +75,9 @@ const Provider<PpScanner> ppScannerProvider(
       return [](QString path, bool localInstall) -> QCoro::Task<PpScan> {
         // The home folder is read here, on the calling thread.
         const std::optional<QString> home = ppRealHomeDir();
-        QFuture<PpScanOutcome> running = QtConcurrent::run(&ppScanOnWorker, path, home, localInstall);
+        // A close ends the scan at its next file.
+        QFuture<PpScanOutcome> running =
+            QtConcurrent::run(&ppScanOnWorker, path, home, localInstall, WorkerStop::forImport());
         PpScanOutcome outcome = co_await running;
         if (!outcome.scan) throw std::runtime_error(outcome.error.toStdString());
         PpScan scan = std::move(*outcome.scan);
@@ -141,7 +144,7 @@ QCoro::Task<> PpImportController::start(PpImportPlan plan) {
     if (!alive) co_return;
     const QSet<QString> inUse = ref_.read(ppInUseIdsProvider)();
     // A close stops it too, at the next presentation or playlist.
-    const std::function<bool()> isCancelled = [this, alive, stop = WorkerStop()] {
+    const std::function<bool()> isCancelled = [this, alive, stop = WorkerStop::forImport()] {
       return alive && (cancelRequested_ || stop.stopped());
     };
     QCoro::Task<PpTextImportResult> writing = writePpTextImport(plan, content, inUse, isCancelled, presets, slides);
@@ -186,7 +189,7 @@ QCoro::Task<std::optional<PpMediaResult>> PpImportController::copyMedia(std::sha
   setState({PpImportCopyingMedia{0, int(identities.size()), QString()}});
 
   PpMediaResult result;
-  QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/tivro-pp-XXXXXX"));
+  WorkFolder folder(QStringLiteral("tivro_propresenter_import"));
   try {
     if (!folder.isValid()) throw std::runtime_error(("Couldn't make a temporary folder: " + folder.errorString()).toStdString());
     const std::shared_ptr<VideoThumbnailService> thumbnails = ref_.read(videoThumbnailServiceProvider);
@@ -197,7 +200,7 @@ QCoro::Task<std::optional<PpMediaResult>> PpImportController::copyMedia(std::sha
     dependencies.thumbnailGenerator = [thumbnails](QString path) { return thumbnails->ensureThumbnailForVideo(path); };
     dependencies.videoMetadataProbe = ref_.read(videoMetadataProbeProvider);
     const auto service = std::make_shared<MediaImportService>(std::move(dependencies));
-    const std::function<bool()> isCancelled = [this, alive, stop = WorkerStop()] {
+    const std::function<bool()> isCancelled = [this, alive, stop = WorkerStop::forImport()] {
       return alive && (cancelRequested_ || stop.stopped());
     };
     const PpMediaProgress progress = [this, alive](int done, int total, const QString& current) {

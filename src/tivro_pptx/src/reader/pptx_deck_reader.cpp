@@ -68,7 +68,7 @@ QString pptxSlideNotes(PptxPackage& package, const QString& slidePartName) {
   return {};
 }
 
-PptxDeck readDeck(PptxPackage& package) {
+PptxDeck readDeck(PptxPackage& package, const WorkerStop* stop) {
   const pptx_xml::Document presentation = package.readXml(QStringLiteral("ppt/presentation.xml"));
   if (!presentation) throw PptxFormatException(kDeckSaveAs);
   const pugi::xml_node root = presentation->document_element();
@@ -101,6 +101,7 @@ PptxDeck readDeck(PptxPackage& package) {
 
   int number = 0;
   for (pugi::xml_node entry : entries) {
+    if (stop) stop->throwIfStopped();
     ++number;
     const auto id = pptx_xml::relationshipAttr(entry, "id");
     if (!id) continue;
@@ -127,10 +128,10 @@ PptxDeck readDeck(PptxPackage& package) {
   return deck;
 }
 
-PptxDeck readPptx(const QString& path) {
+PptxDeck readPptx(const QString& path, const WorkerStop* stop) {
   PptxPackage package = PptxPackage::open(path, PptxLimits{});
   try {
-    PptxDeck deck = readDeck(package);
+    PptxDeck deck = readDeck(package, stop);
     package.close();
     return deck;
   } catch (...) {

@@ -1,13 +1,15 @@
 #pragma once
 // The one entry of the PowerPoint reader: a .pptx file becomes a PptxDeck of the visible
 // slides, their titles, notes, elements and backgrounds, with the warnings of the read.
+#include "platform/async/worker_stop.h"
 #include "tivro_pptx/src/package/pptx_package.h"
 
 namespace tivro {
 
-// Throws PptxFormatException (or a file-system error) when the file cannot be imported.
-PptxDeck readPptx(const QString& path);
-PptxDeck readDeck(PptxPackage& package);
+// Throws PptxFormatException (or a file-system error) when the file cannot be imported, and
+// OperationCancelled at the next slide once `stop` is stopped.
+PptxDeck readPptx(const QString& path, const WorkerStop* stop = nullptr);
+PptxDeck readDeck(PptxPackage& package, const WorkerStop* stop = nullptr);
 
 // Text of the first title placeholder, lines joined by blanks; null when there is none or it is empty.
 std::optional<QString> pptxSlideTitle(pugi::xml_node slideRoot);

@@ -83,6 +83,7 @@ class Scanner {
     reader_.timeoutMs = options.readTimeoutMs;
     localInstall_ = options.localInstall;
     allowedMediaDirs_ = options.allowedMediaDirs;
+    stop_ = options.stop;
   }
 
   PpScan scan(const QString& path) {
@@ -251,6 +252,7 @@ class Scanner {
       QString normalized = entry->name;
       normalized.replace(QLatin1Char('\\'), QLatin1Char('/'));
       const QString segment = normalized.section(QLatin1Char('/'), -1);
+      if (stop_) stop_->throwIfStopped();
       try {
         PpPresentation presentation = ppReadPresentation(inflateEntry(*archive, *entry, segment));
         presentations_ << PpScannedPresentation{std::move(presentation), library, segment, shared, segment};
@@ -269,6 +271,7 @@ class Scanner {
   }
 
   void guard(const QString& name, const std::function<void()>& body) {
+    if (stop_) stop_->throwIfStopped();
     try {
       body();
     } catch (const PpNotDownloaded&) {
@@ -329,6 +332,7 @@ class Scanner {
   std::optional<QString> homeDir_;
   bool localInstall_ = false;
   QStringList allowedMediaDirs_;
+  std::optional<WorkerStop> stop_;
   PpFileReader reader_;
   QList<PpScannedPresentation> presentations_;
   QList<PpPlaylist> playlists_;

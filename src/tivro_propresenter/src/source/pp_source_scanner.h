@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/async/worker_stop.h"
 #include "tivro_propresenter/src/source/pp_scan.h"
 
 namespace tivro {
@@ -40,6 +41,8 @@ struct PpScanOptions {
   // presentations copied out of the install still point.
   QStringList allowedMediaDirs;
   int readTimeoutMs = 5000;
+  // Once stopped, the scan ends at its next file with OperationCancelled.
+  std::optional<WorkerStop> stop;
 };
 
 // Throws std::system_error (or std::filesystem::filesystem_error) only for the few failures
