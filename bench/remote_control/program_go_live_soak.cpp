@@ -18,7 +18,11 @@
 // Target: under 5 MB of growth after the first minute. Measured (-O0, load ~20, three monitors
 // on Xvfb with Mesa): text, 30 min at 2 s, 900 steps: 320.7 MB at the first minute, 312.5 MB at the
 // end (anonymous memory 169.9 -> 170.3 MB); 713 steps at 0.2 s, and a dissolve, as flat; pictures
-// (40 PDF pages): about 1,090 MB from the start and flat over 150 steps.
+// (40 PDF pages, 1814 x 1020): the projector kept every page it had shown or prepared and its
+// texture (512 MiB of pictures): 206.9 MB at the start, 1,039.3 at the first minute, 1,093.0 at
+// two; with its pictures held to 96 MiB beside the scenes shown and next up: 200.6, 647.3 and
+// 660.2 (the stage off: the same). With TIVRO_SOAK_STEP_MS=0 a step takes 1.5 s, most of it the
+// UI thread in zlib (the remote's two frames encoded as PNG and the pages read for them).
 #include <QApplication>
 #include <QImage>
 #include <QPainter>

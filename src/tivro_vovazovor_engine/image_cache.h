@@ -13,9 +13,11 @@
 
 namespace tivro_vovazovor_engine {
 
-inline constexpr quint64 kQualityImageBudget = 536870912;  // 512 MiB
-inline constexpr quint64 kBalancedImageBudget = 268435456;
-inline constexpr quint64 kLowSpecImageBudget = 134217728;
+// A dozen full-screen pictures at 1080p beside what is pinned (shown, in a transition or next up),
+// which the budget never drops: each also has a texture, and a slide deck is seen one page at a time.
+inline constexpr quint64 kQualityImageBudget = 100663296;  // 96 MiB
+inline constexpr quint64 kBalancedImageBudget = 67108864;
+inline constexpr quint64 kLowSpecImageBudget = 33554432;
 
 using tivro::drawn::DecodeImageFile;
 using tivro::drawn::ScaledToCover;

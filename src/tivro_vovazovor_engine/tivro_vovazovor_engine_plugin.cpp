@@ -487,6 +487,7 @@ void TivroVovazovorEnginePlugin::Shutdown() {
   underScene_.reset();
   overScene_.reset();
   preloadQueue_.clear();
+  upcomingScenes_.clear();
   preloadTimer_.cancel();
   liveFramePending_ = false;
   pinnedMediaKeys_.clear();
@@ -510,6 +511,8 @@ void TivroVovazovorEnginePlugin::ReleaseDeviceResources() {
 }
 
 void TivroVovazovorEnginePlugin::QueueScenePreload(const Scene& scene) {
+  upcomingScenes_.push_back(scene);
+  while (upcomingScenes_.size() > std::size_t(kKeptUpcomingScenes)) upcomingScenes_.pop_front();
   if (preloadEnabled_) {
     preloadQueue_.push_back(scene);
   } else {
@@ -606,6 +609,7 @@ void TivroVovazovorEnginePlugin::RebuildPinnedMediaKeys() {
     tivro::addDrawnSceneMediaKeys(transition_->toScene, keys);
   }
   for (const Scene& scene : preloadQueue_) tivro::addDrawnSceneMediaKeys(scene, keys);
+  for (const Scene& scene : upcomingScenes_) tivro::addDrawnSceneMediaKeys(scene, keys);
   if (underScene_) tivro::addDrawnSceneMediaKeys(*underScene_, keys);
   if (overScene_) tivro::addDrawnSceneMediaKeys(*overScene_, keys);
   pinnedMediaKeys_ = std::set<QString>(keys.begin(), keys.end());

@@ -30,6 +30,9 @@ namespace tivro_vovazovor_engine {
 inline constexpr char kEngineChannel[] = "tivro_vovazovor_engine";
 inline constexpr char kEngineEventsChannel[] = "tivro_vovazovor_engine/events";
 inline constexpr int kDefaultPreloadBudgetMs = 24;
+// The scenes last sent ahead keep their pictures whatever the budget: the slides next up go live
+// at once.
+inline constexpr int kKeptUpcomingScenes = 3;
 // A live scene waits this long at most for its pictures; then it shows without those still
 // decoding, which come in as they are ready.
 inline constexpr std::chrono::milliseconds kLivePictureWait{1000};
@@ -219,6 +222,7 @@ class TivroVovazovorEnginePlugin final : public tivro::Plugin, private HostClien
   std::optional<Scene> underScene_;
   std::optional<Scene> overScene_;
   std::deque<Scene> preloadQueue_;
+  std::deque<Scene> upcomingScenes_;  // the last kKeptUpcomingScenes sent ahead
   tivro::TimerHandle preloadTimer_;
   std::chrono::milliseconds preloadTimerDelay_{0};
   bool liveFramePending_ = false;  // a new scene is not yet on screen

@@ -422,7 +422,7 @@ TEST_F(EngineTest, PerformanceModesSetTheImageBudget) {
   EXPECT_EQ(stat("imageCacheItems"), 2);
   EXPECT_EQ(stat("preloadQueueDepth"), 0);
   call("setPerformanceMode", EncodableMap{{"mode", "LOWSPEC"}});
-  EXPECT_EQ(stat("imageCacheItems"), 2);  // far below 128 MiB
+  EXPECT_EQ(stat("imageCacheItems"), 2);  // far below 32 MiB
   EXPECT_EQ(stat("imageCacheEvictions"), 0);
 }
 

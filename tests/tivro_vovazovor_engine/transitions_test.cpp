@@ -265,7 +265,8 @@ TEST_F(EngineTest, PreloadStepsRunOnIdleTurnsAndTakeScenesUntilTheirBudgetIsUsed
   EXPECT_EQ(decodes, (std::map<QString, int>{{"/1.png", 1}, {"/2.png", 1}, {"/3.png", 1}}));
   EXPECT_EQ(stat("preloadQueueDepth"), 1);
   EXPECT_DOUBLE_EQ(statNumber("preloadBudgetUsedMs"), 30.0);
-  EXPECT_EQ(engine->pinnedMediaKeys(), std::set<QString>{"/4.png"});  // queued pictures stay
+  // Queued pictures stay, and so do the last three sent ahead, loaded or not.
+  EXPECT_EQ(engine->pinnedMediaKeys(), (std::set<QString>{"/2.png", "/3.png", "/4.png"}));
 
   time->advance(0ms);
   EXPECT_EQ(decodes["/4.png"], 1);
@@ -275,6 +276,31 @@ TEST_F(EngineTest, PreloadStepsRunOnIdleTurnsAndTakeScenesUntilTheirBudgetIsUsed
   EXPECT_EQ(host->redraws, redraws);
   EXPECT_FALSE(engine->frameTimerActive());
   EXPECT_EQ(host->framesPresented, 0);
+}
+
+// A 40-page deck of full-screen pictures gone through as a service does, each slide live with the
+// next three sent ahead (only those not sent before): the pictures stay within the budget, yet
+// every slide is decoded once, ahead of its turn, and goes live at once.
+TEST_F(EngineTest, ADeckOfPicturesStaysInTheBudgetAndEachSlideIsReadyBeforeItGoesLive) {
+  decodedSize = {1920, 1080};
+  initChild();
+  const auto page = [](int i) { return QStringLiteral("/page-%1.png").arg(i); };
+  const qint64 picture = 1920 * 1080 * 4;
+  for (int i = 0; i < 40; ++i) {
+    EXPECT_EQ(decodes[page(i)], i == 0 ? 0 : 1) << i;  // decoded ahead
+    call("setScene", EncodableMap{{"scene", costlyScene(page(i))}});
+    EXPECT_EQ(decodes[page(i)], 1) << i;  // and still kept when it goes live
+    if (i == 0) {
+      call("preloadScenes", EncodableMap{{"scenes", EncodableList{costlyScene(page(1)), costlyScene(page(2)),
+                                                                   costlyScene(page(3))}}});
+    } else if (i + 3 < 40) {
+      call("preloadScenes", EncodableMap{{"scenes", EncodableList{costlyScene(page(i + 3))}}});
+    }
+    test::paintFrame(*host);
+    time->advance(0ms);
+    EXPECT_LE(stat("imageCacheBytes"), qint64(kQualityImageBudget) + picture) << i;
+  }
+  EXPECT_GT(stat("imageCacheEvictions"), 20);
 }
 
 TEST_F(EngineTest, UpcomingScenesWaitUntilTheLiveSceneIsOnScreen) {
