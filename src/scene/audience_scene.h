@@ -3,6 +3,7 @@
 // the props and the message; with the transition that brings it on and the activation that made
 // it. Built once per change from the runtime, the layers and the settings; every output that
 // draws the audience takes it as it is. The slide is shared, never copied or written out.
+#include <QSizeF>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -27,6 +28,7 @@ struct AudienceScene {
   // The canvas the props and message lie on: the output's shape, 1920 wide.
   double canvasWidth = 1920.0;
   double canvasHeight = 1080.0;
+  QSizeF canvas() const { return {canvasWidth, canvasHeight}; }
   AudienceSceneTransition transition{};
   QString activationToken{};
 

@@ -219,4 +219,26 @@ void paintDrawnScene(QPainter& painter, QSizeF size, const DrawnScene& scene, Dr
   painter.restore();
 }
 
+QRectF sceneRectInTarget(QSizeF canvas, QSizeF target) {
+  if (!(target.width() > 0) || !(target.height() > 0)) return {};
+  DrawnScene shape;
+  shape.canvasWidth = canvas.width() > 0 ? canvas.width() : 1920.0;
+  shape.canvasHeight = canvas.height() > 0 ? canvas.height() : 1080.0;
+  const RectF fitted = drawn::CanvasRectInTarget(float(target.width()), float(target.height()), shape);
+  // Whole pixels: a scene placed on a half pixel blurs every edge.
+  return QRectF(QPointF(std::round(fitted.left), std::round(fitted.top)),
+                QPointF(std::round(fitted.right), std::round(fitted.bottom)));
+}
+
+void paintSceneInTarget(QPainter& painter, QSizeF target, QSizeF canvas, const std::vector<DrawnScene>& layers,
+                        DrawnPictureSource& pictures) {
+  painter.fillRect(QRectF(QPointF(), target), Qt::black);
+  const QRectF box = sceneRectInTarget(canvas, target);
+  if (box.isEmpty()) return;
+  painter.save();
+  painter.translate(box.topLeft());
+  for (const DrawnScene& drawn : layers) paintDrawnScene(painter, box.size(), drawn, pictures);
+  painter.restore();
+}
+
 }  // namespace tivro

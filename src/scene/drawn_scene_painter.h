@@ -7,12 +7,14 @@
 //   DrawnPictureFiles pictures;
 //   paintDrawnScene(painter, QSizeF(1920, 1080), scene, pictures);
 #include <QImage>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <functional>
 #include <list>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "scene/drawn_scene.h"
 
@@ -65,5 +67,15 @@ class DrawnPicturesDecodedAside final : public DrawnPictureSource {
 // into it), at `opacity`.
 void paintDrawnScene(QPainter& painter, QSizeF size, const DrawnScene& scene, DrawnPictureSource& pictures,
                      double opacity = 1.0);
+
+// Where a scene laid out on `canvas` lies in a target of `target`: fitted and centred on whole
+// pixels with its aspect kept, as a program feed is letterboxed; the rest of the target is bars.
+// Every picture of the audience whose size has another shape than its scene goes through this.
+QRectF sceneRectInTarget(QSizeF canvas, QSizeF target);
+
+// A scene's layers, bottom first, over black in a target of `target`, drawn in
+// sceneRectInTarget(canvas, target) from the painter's origin.
+void paintSceneInTarget(QPainter& painter, QSizeF target, QSizeF canvas, const std::vector<DrawnScene>& layers,
+                        DrawnPictureSource& pictures);
 
 }  // namespace tivro

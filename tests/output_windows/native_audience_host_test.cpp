@@ -276,6 +276,40 @@ TEST_F(NativeHostTest, LayerPicturesArrivingLaterGoToTheEngineOnceHere) {
   expectArrival(QStringLiteral("/m/prop.png"), "the props picture");
 }
 
+// The monitors, NDI and the remote draw the published scene: a props picture that was still
+// downloading goes into it when it arrives, as it goes to the projector, open or not.
+TEST_F(NativeHostTest, APropsPictureThatArrivesIsInThePublishedSceneAtOnceWithOrWithoutAProjector) {
+  start();
+  show(slide("words"));
+  pump(200ms);
+  auto& layers = container->read(audienceLayerProvider.controller());
+  const auto propsPaths = [&] {
+    QStringList paths;
+    const std::optional<ManagedOutputScene> scene = container->read(audienceOutputSceneProvider);
+    if (scene && scene->audience)
+      for (const DrawnLayer& layer : scene->audience->props) paths << layer.path;
+    return paths;
+  };
+  const auto expectArrival = [&](const QString& path, const char* what) {
+    media.markDownloading(path);
+    layers.sendPropsImageItem({.mediaKey = path, .type = MediaItemType::image, .filePath = path,
+                               .displayName = QStringLiteral("prop.png")});
+    pump(200ms);
+    EXPECT_FALSE(propsPaths().contains(path)) << what << ": left out while it downloads";
+    media.arrive(path);
+    // No time passes: the clock's rebuild cannot stand in for the arrival.
+    EXPECT_TRUE(propsPaths().contains(path)) << what;
+    pump(200ms);
+    EXPECT_TRUE(propsPaths().contains(path)) << what << ": and it stays";
+  };
+  expectArrival(QStringLiteral("/m/alone.png"), "no projector open");
+  enable(ManagedOutputRole::audience, "b");
+  pump(200ms);
+  ASSERT_TRUE(coordinator->isNativeHostActive());
+  expectArrival(QStringLiteral("/m/projected.png"), "the projector open");
+  EXPECT_TRUE(engine.argumentsOf("setAudienceLayers").toDebugString().contains("/m/projected.png"));
+}
+
 TEST_F(NativeHostTest, DiagnosticsRefreshEvery500msOnlyWhileOnAndNeverTwiceAtOnce) {
   openAudience();
   pump(1000ms);

@@ -18,9 +18,23 @@ const Provider<std::optional<ManagedOutputScene>> audienceOutputSceneProvider(
         const std::optional<OutputDisplayInfo> audience = state.assignedAudienceDisplay();
         return audience ? QSizeF(audience->width, audience->height) : QSizeF();
       }));
-      return std::optional<ManagedOutputScene>(
-          publishAudienceScene(std::move(*scene), display, VovazovorSceneBuilder(ref.read(mediaPresenceProvider)),
-                               ref.watch(audienceMediaArrivedProvider)));
+      const std::shared_ptr<MediaPresence> presence = ref.read(mediaPresenceProvider);
+      const VovazovorSceneBuilder builder(presence);
+      const QStringList awaited = awaitedAudienceLayerPaths(audienceSceneInputsOf(scene, display), builder);
+      ManagedOutputScene published =
+          publishAudienceScene(std::move(*scene), display, builder, ref.watch(audienceMediaArrivedProvider));
+      // A picture left out while it downloads goes in when it is here, fading in as on the
+      // projector, whether a projector is open or not.
+      if (!awaited.isEmpty() && presence && published.audience) {
+        auto watch = std::make_shared<MediaArrivalWatch>(
+            presence, awaited, [ref, token = published.audience->activationToken] {
+              if (!ref.mounted()) return;
+              auto& arrivals = ref.read(audienceMediaArrivedProvider.controller());
+              arrivals.setState({.activationToken = token, .count = arrivals.state().count + 1});
+            });
+        ref.onDispose([watch] { watch->cancel(); });
+      }
+      return std::optional<ManagedOutputScene>(std::move(published));
     },
     {.name = "audienceOutputScene"});
 

@@ -35,12 +35,6 @@ std::optional<std::vector<DrawnScene>> projectorLayersOf(const ManagedOutputScen
   return layers;
 }
 
-void paintProjectorLayers(QPainter& painter, QSizeF size, const std::vector<DrawnScene>& layers,
-                          DrawnPictureSource& pictures) {
-  painter.fillRect(QRectF(QPointF(), size), Qt::black);
-  for (const DrawnScene& drawn : layers) paintDrawnScene(painter, size, drawn, pictures);
-}
-
 QCoro::Task<std::optional<ManagedOutputFrame>> AudienceSceneFrameRenderer::renderSceneFrame(
     std::optional<ManagedOutputScene> scene, SceneFrameOptions options) {
   if (!scene) co_return std::nullopt;
@@ -53,11 +47,11 @@ QCoro::Task<std::optional<ManagedOutputFrame>> AudienceSceneFrameRenderer::rende
     co_return frame;
   }
   const std::shared_ptr<DrawnPictureFiles> pictures = pictures_;
-  const FrameContent content = [layers = std::move(*layers), pictures](QPainter& painter, const QRectF& box,
-                                                                       SlideCanvasMedia&) {
+  const FrameContent content = [layers = std::move(*layers), canvas = scene->audience->canvas(), pictures](
+                                   QPainter& painter, const QRectF& box, SlideCanvasMedia&) {
     painter.save();
     painter.translate(box.topLeft());
-    paintProjectorLayers(painter, box.size(), layers, *pictures);
+    paintSceneInTarget(painter, box.size(), canvas, layers, *pictures);
     painter.restore();
   };
   QCoro::Task<std::optional<ManagedOutputFrame>> rendering =
@@ -86,7 +80,7 @@ std::optional<QImage> AudienceSceneMonitorPainter::picture(const ManagedOutputSc
   // glyphs drawn straight at a monitor's few pixels cover them otherwise.
   QImage frame(logical.toSize(), QImage::Format_RGB32);
   QPainter painter(&frame);
-  paintProjectorLayers(painter, logical, *layers, pictures_);
+  paintSceneInTarget(painter, logical, scene.audience->canvas(), *layers, pictures_);
   painter.end();
   QImage image = frame.scaled((QSizeF(size) * ratio).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   image.setDevicePixelRatio(ratio);

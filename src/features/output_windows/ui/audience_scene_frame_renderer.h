@@ -19,14 +19,11 @@ namespace tivro {
 class ToolkitManagedOutputFrameRenderer;
 
 // The layers the projector draws of `scene`'s published audience scene, bottom first: the media
-// layer, the slide, the cards; each output scales them to its size. None where the scene painter
+// layer, the slide, the cards; each output draws them at its size with paintSceneInTarget. None where the scene painter
 // cannot stand for the scene: stage scenes, scenes not published, scenes with `playsVideo`
 // (videos drawn in the frame), and words without a slide the engine can read.
 std::optional<std::vector<DrawnScene>> projectorLayersOf(const ManagedOutputScene& scene, bool playsVideo,
                                                          VovazovorSceneBuilder& builder);
-// The layers over black, filling `size` from the painter's origin.
-void paintProjectorLayers(QPainter& painter, QSizeF size, const std::vector<DrawnScene>& layers,
-                          DrawnPictureSource& pictures);
 
 class AudienceSceneFrameRenderer final : public ManagedOutputFrameRenderer {
  public:
