@@ -218,14 +218,29 @@ QCoro::Task<> VovazovorOutputWindowApp::applyFullscreenBounds(QPointer<Vovazovor
 
 QCoro::Task<> VovazovorOutputWindowApp::applyWindowedBounds(QPointer<VovazovorOutputWindowApp> app, QRectF bounds,
                                                              QString displayId) {
-  // Displays of separate X screens can have the same bounds: a new display id places it again.
-  if (sameBounds(app->state_.lastAppliedBounds, bounds) && displayId == app->state_.lastAppliedDisplayId) co_return;
-  QCoro::Task<> applied = applyBoundsCommon(app, bounds, displayId);
-  co_await std::move(applied);
-  if (!app) co_return;
-  app->state_.fullScreen = false;
-  app->state_.lastAppliedBounds = bounds;
-  app->state_.lastAppliedDisplayId = displayId;
+  VovazovorOutputWindowAppState& state = app->state_;
+  state.wantedBounds = bounds;
+  state.wantedDisplayId = std::move(displayId);
+  if (state.placing) co_return;
+  state.placing = true;
+  try {
+    // Displays of separate X screens can have the same bounds: a new display id places it again.
+    while (!sameBounds(app->state_.lastAppliedBounds, *app->state_.wantedBounds) ||
+           app->state_.wantedDisplayId != app->state_.lastAppliedDisplayId) {
+      const QRectF wanted = *app->state_.wantedBounds;
+      const QString wantedDisplay = app->state_.wantedDisplayId;
+      QCoro::Task<> applied = applyBoundsCommon(app, wanted, wantedDisplay);
+      co_await std::move(applied);
+      if (!app) co_return;
+      app->state_.fullScreen = false;
+      app->state_.lastAppliedBounds = wanted;
+      app->state_.lastAppliedDisplayId = wantedDisplay;
+    }
+  } catch (...) {
+    if (app) app->state_.placing = false;
+    throw;
+  }
+  app->state_.placing = false;
 }
 
 QCoro::Task<bool> VovazovorOutputWindowApp::coverDisplay(std::shared_ptr<OutputWindowHost> host, QRectF bounds,
