@@ -235,7 +235,7 @@ TEST(OperatorRoad, AnOutputShowsTheSlideAndGivesBackTheControls) {
     for (QWindow* w : QGuiApplication::topLevelWindows()) {
       if (!w->isVisible()) continue;
       const QRect g = w->geometry();
-      all += w->title().toStdString() + " " + std::to_string(g.x()) + "," + std::to_string(g.y()) + " " +
+      all += w->title().toStdString() + " on " + displayIdOf(*w->screen()).toStdString() + " " + std::to_string(g.x()) + "," + std::to_string(g.y()) + " " +
              std::to_string(g.width()) + "x" + std::to_string(g.height()) + "; ";
     }
     return all;

@@ -258,6 +258,7 @@ QCoro::Task<bool> VovazovorOutputWindowApp::coverDisplay(std::shared_ptr<OutputW
 QCoro::Task<> VovazovorOutputWindowApp::applyBoundsCommon(QPointer<VovazovorOutputWindowApp> app, QRectF bounds,
                                                            QString displayId) {
   const std::shared_ptr<OutputWindowHost> host = app->options_.host;
+  ++app->state_.placementSerial;
   app->prepareHiddenWindow();
   if (app->state_.fullScreen) {
     host->leaveFullScreen();
@@ -291,17 +292,20 @@ QCoro::Task<> VovazovorOutputWindowApp::applyBoundsCommon(QPointer<VovazovorOutp
 QCoro::Task<> VovazovorOutputWindowApp::rebuildRenderSurface(QPointer<VovazovorOutputWindowApp> app, QRectF bounds) {
   // Some compositors leave a window that covers a display undrawn until its surface changes:
   // one pixel short, then back to the full height.
+  // A placement made since decides where the window is: this one's bounds are stale then.
   const std::shared_ptr<OutputWindowHost> host = app->options_.host;
   const std::shared_ptr<TimerSource> timers = app->options_.timers;
+  const qint64 serial = app->state_.placementSerial;
+  const auto current = [&] { return app && app->state_.placementSerial == serial; };
   for (const auto delay : {600ms, 1600ms}) {
     QCoro::Task<> waited = timers->sleep(delay);
     co_await std::move(waited);
-    if (!app) co_return;
+    if (!current()) co_return;
     QCoro::Task<bool> shorter = coverDisplay(host, bounds, -1);
     co_await std::move(shorter);
     QCoro::Task<> settled = timers->sleep(60ms);
     co_await std::move(settled);
-    if (!app) co_return;
+    if (!current()) co_return;
     QCoro::Task<bool> full = coverDisplay(host, bounds, 0);
     co_await std::move(full);
   }

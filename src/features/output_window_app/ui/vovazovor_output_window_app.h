@@ -45,6 +45,7 @@ struct VovazovorOutputWindowAppState {
   std::optional<QRectF> wantedBounds{};
   QString wantedDisplayId{};
   bool placing = false;
+  qint64 placementSerial = 0;  // of the newest placement: an older one's later steps stop
   bool hiddenPrepared = false;
   bool shown = false;
   bool fullScreen = false;
