@@ -140,7 +140,8 @@ TEST_F(SyncServiceTest, AChangeHeldWhileASyncIsInFlightWaitsForItsAnswer) {
 }
 
 // The operator moves the output and straight back (or on again) while the first move is still
-// on its way: the last choice wins, goes out after the first has answered, and is sent as a move.
+// on its way: each goes out at once, and once all have answered the last choice goes once more,
+// as a move, so that it wins whatever order they were applied in.
 TEST_F(SyncServiceTest, MovesWhileOneIsInFlightEndOnTheLastDisplay) {
   struct Case {
     const char* name;
@@ -172,7 +173,7 @@ TEST_F(SyncServiceTest, MovesWhileOneIsInFlightEndOnTheLastDisplay) {
       time->advance(5ms);
     }
     time->advance(400ms);
-    ASSERT_EQ(sent.size(), 2u) << "the first, then only the newest";
+    ASSERT_EQ(sent.size(), c.moves.size() + 1) << "each at once, then the newest again";
     EXPECT_EQ(sent.back().state.display->x, c.moves.back());
     EXPECT_TRUE(sent.back().displayChanged()) << "the last one is sent as a move";
     // What the output now shows is the last choice: the same again sends nothing.

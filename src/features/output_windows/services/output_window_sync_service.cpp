@@ -49,16 +49,12 @@ QCoro::Task<> OutputWindowSyncService::requestSync(OutputWindowSyncAssessment as
     count(&OutputWindowSyncDiagnostics::skippedIdenticalSyncs);
     co_return;
   }
-  if (moves && !inFlight) {
+  if (moves) {
     cancelWait(role);
     co_await send(std::move(assessment), std::move(sync), false);
     co_return;
   }
-  if (moves) {
-    // One move at a time, the newest last: it goes when the one in flight has answered.
-    flow.window.cancel();
-    flow.windowOpen = false;
-  } else if (!holding(role)) {
+  if (!holding(role)) {
     co_await send(std::move(assessment), std::move(sync), false);
     co_return;
   }
@@ -86,6 +82,7 @@ QCoro::Task<> OutputWindowSyncService::send(OutputWindowSyncAssessment assessmen
   Flow& flow = flows_[role];
   ++flow.inFlight;
   const quint64 serial = ++flow.sendSerial;
+  if (flow.inFlight > 1) flow.overlapped = true;
   flow.sendingDisplay = assessment.displaySignature;
   flow.windowOpen = true;
   flow.window = timers_->singleShot(kWindow, [this, role] {
@@ -108,6 +105,23 @@ QCoro::Task<> OutputWindowSyncService::send(OutputWindowSyncAssessment assessmen
     } else {
       synced_.erase(role);
     }
+    done.newest = assessment;
+    done.newestSync = sync;
+  }
+  if (done.inFlight == 0 && std::exchange(done.overlapped, false) && (done.pending || done.newest)) {
+    // Syncs that overlapped may have been applied out of order: the newest state is applied once
+    // more as a move, now that nothing else is on its way.
+    if (!done.pending) {
+      done.pending = std::move(*done.newest);
+      done.sync = std::move(done.newestSync);
+    }
+    done.window.cancel();
+    done.windowOpen = false;
+    synced_.erase(role);
+  }
+  if (done.inFlight == 0) {
+    done.newest.reset();
+    done.newestSync = nullptr;
   }
   drain(role);
 }
