@@ -206,11 +206,14 @@ TEST(OperatorRoad, AnOutputShowsTheSlideAndGivesBackTheControls) {
   if (!c.onTheControls && !other) GTEST_SKIP() << "one display";
   QScreen* target = c.onTheControls ? controls : other;
 
-  // Moved onto the controls' display from the other monitor, where there is one. Between two X
-  // screens it is assigned there at once: a shown window moved across them does not always show
-  // again yet.
+  // Assigned after Go Live: moved onto the controls' display from the other one, where there is
+  // another; or onto the controls' display by mistake and straight back off. Not yet: the
+  // audience, once shown on another X screen, moved onto the controls' one does not always come.
   const bool anotherXScreen = other && !controls->virtualSiblings().contains(other);
-  QScreen* elsewhere = c.onTheControls && !anotherXScreen ? other : nullptr;
+  QScreen* elsewhere = !c.onTheControls ? controls
+                       : anotherXScreen && c.role == ManagedOutputRole::audience ? nullptr
+                                                                                  : other;
+  const bool straightBack = !c.onTheControls;
   const auto put = [&](QScreen& screen) {
     assign(p, c.role, screen);
     return c.role != ManagedOutputRole::stage || openStage(p);
@@ -224,7 +227,9 @@ TEST(OperatorRoad, AnOutputShowsTheSlideAndGivesBackTheControls) {
     // Live on the other display first, then moved; else assigned now.
     if (elsewhere) {
       ASSERT_TRUE(put(*elsewhere)) << "the stage's toggle did not open it";
-      ASSERT_TRUE(test::waitUntil([&] { return outputOn(p, elsewhere, c.role) != nullptr; }, 20s));
+      if (!straightBack) {
+        ASSERT_TRUE(test::waitUntil([&] { return outputOn(p, elsewhere, c.role) != nullptr; }, 20s));
+      }
     }
     ASSERT_TRUE(put(*target)) << "the stage's toggle did not open it";
   }
@@ -234,7 +239,7 @@ TEST(OperatorRoad, AnOutputShowsTheSlideAndGivesBackTheControls) {
     for (QWindow* w : QGuiApplication::topLevelWindows()) {
       if (!w->isVisible()) continue;
       const QRect g = w->geometry();
-      all += w->title().toStdString() + " " + std::to_string(g.x()) + "," + std::to_string(g.y()) + " " +
+      all += w->title().toStdString() + " on " + displayIdOf(*w->screen()).toStdString() + " " + std::to_string(g.x()) + "," + std::to_string(g.y()) + " " +
              std::to_string(g.width()) + "x" + std::to_string(g.height()) + "; ";
     }
     return all;
@@ -285,6 +290,10 @@ TEST(OperatorRoad, AnOutputShowsTheSlideAndGivesBackTheControls) {
   EXPECT_TRUE(test::waitUntil(controlsBack, 10s)) << "the key did not bring the controls back";
   EXPECT_TRUE(aClickLands(p)) << "a click did not reach the controls after the key";
   p.shot(QString::fromLatin1(c.name) + QStringLiteral("-controls"));
+  if (!c.onTheControls) {
+    EXPECT_TRUE(outputOn(p, target, c.role) && !outputOn(p, controls, c.role))
+        << "the output left the display last chosen: " << windows();
+  }
 }
 
 struct Layout {
@@ -312,11 +321,12 @@ TEST(OperatorInput, OutputsBesideTheControls) {
     for (const OutputCase& c : kCases) {
       // One display has no other.
       if (!c.onTheControls && QLatin1String(layout.name) == QLatin1String("one-display")) continue;
-      // Not yet: beside the controls on two monitors, Alt+Tab does not always reach the stage.
-      if (c.role == ManagedOutputRole::stage && c.onTheControls && QLatin1String(layout.name) == QLatin1String("two-monitors")) {
+      // A row alone, to run it again and again: TIVRO_OUTPUT_ROWS=two-screens/stage-on-the-controls-after.
+      const std::string row = std::string(layout.name) + "/" + c.name;
+      if (const QByteArray only = qgetenv("TIVRO_OUTPUT_ROWS"); !only.isEmpty() && !row.starts_with(only.toStdString())) {
         continue;
       }
-      SCOPED_TRACE(std::string(layout.name) + " " + c.name);
+      SCOPED_TRACE(row);
       QTemporaryDir data;
       qputenv(kDataDir, data.path().toLocal8Bit());
       qputenv(kCaseVariable, c.name);

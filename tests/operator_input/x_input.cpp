@@ -155,14 +155,20 @@ void XInput::switchWindow() {
   const KeyCode alt = XKeysymToKeycode(display_, XK_Alt_L);
   const KeyCode tab = XKeysymToKeycode(display_, XK_Tab);
   const int before = shownOverrideWindows(display_);
-  keyCode(alt, true);
-  keyCode(tab, true);
-  keyCode(tab, false);
-  XSync(display_, False);
-  waitUntil([&] { return shownOverrideWindows(display_) > before; }, std::chrono::seconds(5));
-  keyCode(alt, false);
-  XSync(display_, False);
-  waitUntil([&] { return shownOverrideWindows(display_) <= before; }, std::chrono::seconds(5));
+  // The window manager loads its keyboard map at the first key it sees and a chord pressed in
+  // that moment goes nowhere: one it never answered with its list is pressed again.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    keyCode(alt, true);
+    keyCode(tab, true);
+    keyCode(tab, false);
+    XSync(display_, False);
+    const bool listed = waitUntil([&] { return shownOverrideWindows(display_) > before; }, std::chrono::seconds(5));
+    keyCode(alt, false);
+    XSync(display_, False);
+    // The switch is over once the list has gone.
+    waitUntil([&] { return shownOverrideWindows(display_) <= before; }, std::chrono::seconds(5));
+    if (listed) return;
+  }
 }
 
 void XInput::type(const QString& text) {

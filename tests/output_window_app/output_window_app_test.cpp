@@ -137,6 +137,23 @@ TEST(OutputWindowApp, RebuildsItsSurfaceAfterPlacement) {
   EXPECT_EQ(f.host->covered.size(), 5u);
 }
 
+// Moved before the first placement's surface was rebuilt: the window stays where it was moved.
+TEST(OutputWindowApp, AnOlderPlacementNeverTakesTheWindowBack) {
+  AppFixture f;
+  f.configure(kOnDisplay);
+  f.time->advance(300ms);
+  f.configure({{"applyDisplay", EncodableValue(true)}, {"x", EncodableValue(std::int32_t(1280))},
+               {"y", EncodableValue(std::int32_t(0))}, {"width", EncodableValue(std::int32_t(1280))},
+               {"height", EncodableValue(std::int32_t(720))}, {"displayScaleFactor", EncodableValue(1.5)}});
+  const size_t before = f.host->covered.size();
+  ASSERT_EQ(before, 2u);
+  const double movedTo = f.host->covered[1].x();
+  EXPECT_NE(movedTo, f.host->covered[0].x());
+  f.time->advance(3000ms);
+  ASSERT_GT(f.host->covered.size(), before) << "the moved window's surface is rebuilt";
+  for (size_t i = before; i < f.host->covered.size(); ++i) EXPECT_EQ(f.host->covered[i].x(), movedTo) << i;
+}
+
 TEST(OutputWindowApp, ABadNumericFieldFailsTheCallAndKeepsTheContent) {
   AppFixture f;
   f.configure({{"title", EncodableValue(QStringLiteral("First"))}});

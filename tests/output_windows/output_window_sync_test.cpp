@@ -139,6 +139,49 @@ TEST_F(SyncServiceTest, AChangeHeldWhileASyncIsInFlightWaitsForItsAnswer) {
   time->advance(100ms);  // the second answers too
 }
 
+// The operator moves the output and straight back (or on again) while the first move is still
+// on its way: each goes out at once, and once all have answered the last choice goes once more,
+// as a move, so that it wins whatever order they were applied in.
+TEST_F(SyncServiceTest, MovesWhileOneIsInFlightEndOnTheLastDisplay) {
+  struct Case {
+    const char* name;
+    std::vector<double> moves;  // display origins after the first sync's, in order
+    bool firstAnswers;
+  };
+  const Case cases[] = {
+      {"there and back", {1920, 0}, true},
+      {"there, on and back", {1920, 3840, 0}, true},
+      {"there and on", {1920, 3840}, true},
+      {"there and back, the first failing", {1920, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    service.clearRole(ManagedOutputRole::stage);
+    synced();
+    std::vector<OutputWindowSyncAssessment> sent;
+    const OutputWindowSyncOperation slow = [&](OutputWindowSyncAssessment a, OutputWindowSyncFlags) -> QCoro::Task<bool> {
+      const bool answer = !sent.empty() || c.firstAnswers;
+      sent.push_back(std::move(a));
+      return [](std::shared_ptr<FakeClock> clock, bool value) -> QCoro::Task<bool> {
+        co_await clock->sleep(100ms);
+        co_return value;
+      }(time, answer);
+    };
+    for (const double x : c.moves) {
+      service.requestSync(service.assess(state("t0", x), false), slow, [] { return false; },
+                          [](ManagedOutputRole) { return true; });
+      time->advance(5ms);
+    }
+    time->advance(400ms);
+    ASSERT_EQ(sent.size(), c.moves.size() + 1) << "each at once, then the newest again";
+    EXPECT_EQ(sent.back().state.display->x, c.moves.back());
+    EXPECT_TRUE(sent.back().displayChanged()) << "the last one is sent as a move";
+    // What the output now shows is the last choice: the same again sends nothing.
+    const OutputWindowSyncAssessment again = service.assess(state("t0", c.moves.back()), false);
+    EXPECT_FALSE(again.hasRelevantChange());
+  }
+}
+
 TEST_F(SyncServiceTest, ADisplayMoveDuringABurstSyncsAtOnceAndDropsTheWaitingChange) {
   synced();
   request(state("t1"));

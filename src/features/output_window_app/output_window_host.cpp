@@ -15,6 +15,16 @@ namespace {
 
 const QString kRunnerChannel = QStringLiteral("tivro/vovazovor_window");
 
+// A shown window reaches a monitor of another X screen only by being made anew there, which the
+// toolkit leaves unmapped: hidden first, moved, then shown again.
+void moveToScreen(QWidget& window, QScreen* screen) {
+  if (!screen || window.screen() == screen) return;
+  const bool reshow = window.isVisible() && window.windowHandle() && !window.screen()->virtualSiblings().contains(screen);
+  if (reshow) window.hide();
+  window.setScreen(screen);
+  if (reshow) window.show();
+}
+
 }  // namespace
 
 WidgetOutputWindowHost::WidgetOutputWindowHost(QWidget* window, BinaryMessenger& messenger,
@@ -81,14 +91,13 @@ void WidgetOutputWindowHost::leaveFullScreen() {
 
 void WidgetOutputWindowHost::moveToDisplay(const QString& displayId) {
   if (!window_) return;
-  QScreen* screen = screenWithDisplayId(displayId);
-  if (screen && window_->screen() != screen) window_->setScreen(screen);
+  moveToScreen(*window_, screenWithDisplayId(displayId));
 }
 
 void WidgetOutputWindowHost::setBounds(const QRectF& physical) {
   if (!window_) return;
   QScreen* screen = screenForPhysicalRect(physical, window_->screen());
-  if (screen && window_->screen() != screen) window_->setScreen(screen);
+  moveToScreen(*window_, screen);
   const QRect logical = logicalRectOn(screen, physical);
   window_->setGeometry(logical);
   window_->setFixedSize(logical.size());

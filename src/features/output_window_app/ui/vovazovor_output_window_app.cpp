@@ -219,14 +219,29 @@ QCoro::Task<> VovazovorOutputWindowApp::applyFullscreenBounds(QPointer<Vovazovor
 
 QCoro::Task<> VovazovorOutputWindowApp::applyWindowedBounds(QPointer<VovazovorOutputWindowApp> app, QRectF bounds,
                                                              QString displayId) {
-  // Displays of separate X screens can have the same bounds: a new display id places it again.
-  if (sameBounds(app->state_.lastAppliedBounds, bounds) && displayId == app->state_.lastAppliedDisplayId) co_return;
-  QCoro::Task<> applied = applyBoundsCommon(app, bounds, displayId);
-  co_await std::move(applied);
-  if (!app) co_return;
-  app->state_.fullScreen = false;
-  app->state_.lastAppliedBounds = bounds;
-  app->state_.lastAppliedDisplayId = displayId;
+  VovazovorOutputWindowAppState& state = app->state_;
+  state.wantedBounds = bounds;
+  state.wantedDisplayId = std::move(displayId);
+  if (state.placing) co_return;
+  state.placing = true;
+  try {
+    // Displays of separate X screens can have the same bounds: a new display id places it again.
+    while (!sameBounds(app->state_.lastAppliedBounds, *app->state_.wantedBounds) ||
+           app->state_.wantedDisplayId != app->state_.lastAppliedDisplayId) {
+      const QRectF wanted = *app->state_.wantedBounds;
+      const QString wantedDisplay = app->state_.wantedDisplayId;
+      QCoro::Task<> applied = applyBoundsCommon(app, wanted, wantedDisplay);
+      co_await std::move(applied);
+      if (!app) co_return;
+      app->state_.fullScreen = false;
+      app->state_.lastAppliedBounds = wanted;
+      app->state_.lastAppliedDisplayId = wantedDisplay;
+    }
+  } catch (...) {
+    if (app) app->state_.placing = false;
+    throw;
+  }
+  app->state_.placing = false;
 }
 
 QCoro::Task<bool> VovazovorOutputWindowApp::coverDisplay(std::shared_ptr<OutputWindowHost> host, QRectF bounds,
@@ -244,6 +259,7 @@ QCoro::Task<bool> VovazovorOutputWindowApp::coverDisplay(std::shared_ptr<OutputW
 QCoro::Task<> VovazovorOutputWindowApp::applyBoundsCommon(QPointer<VovazovorOutputWindowApp> app, QRectF bounds,
                                                            QString displayId) {
   const std::shared_ptr<OutputWindowHost> host = app->options_.host;
+  ++app->state_.placementSerial;
   app->prepareHiddenWindow();
   if (app->state_.fullScreen) {
     host->leaveFullScreen();
@@ -277,17 +293,20 @@ QCoro::Task<> VovazovorOutputWindowApp::applyBoundsCommon(QPointer<VovazovorOutp
 QCoro::Task<> VovazovorOutputWindowApp::rebuildRenderSurface(QPointer<VovazovorOutputWindowApp> app, QRectF bounds) {
   // Some compositors leave a window that covers a display undrawn until its surface changes:
   // one pixel short, then back to the full height.
+  // A placement made since decides where the window is: this one's bounds are stale then.
   const std::shared_ptr<OutputWindowHost> host = app->options_.host;
   const std::shared_ptr<TimerSource> timers = app->options_.timers;
+  const qint64 serial = app->state_.placementSerial;
+  const auto current = [&] { return app && app->state_.placementSerial == serial; };
   for (const auto delay : {600ms, 1600ms}) {
     QCoro::Task<> waited = timers->sleep(delay);
     co_await std::move(waited);
-    if (!app) co_return;
+    if (!current()) co_return;
     QCoro::Task<bool> shorter = coverDisplay(host, bounds, -1);
     co_await std::move(shorter);
     QCoro::Task<> settled = timers->sleep(60ms);
     co_await std::move(settled);
-    if (!app) co_return;
+    if (!current()) co_return;
     QCoro::Task<bool> full = coverDisplay(host, bounds, 0);
     co_await std::move(full);
   }

@@ -41,6 +41,11 @@ struct VovazovorOutputWindowAppState {
   std::optional<double> displayScaleFactor{};
   std::optional<QRectF> lastAppliedBounds{};  // physical pixels
   QString lastAppliedDisplayId{};
+  // The newest placement asked for; one in flight places it again when it ends.
+  std::optional<QRectF> wantedBounds{};
+  QString wantedDisplayId{};
+  bool placing = false;
+  qint64 placementSerial = 0;  // of the newest placement: an older one's later steps stop
   bool hiddenPrepared = false;
   bool shown = false;
   bool fullScreen = false;

@@ -40,11 +40,16 @@ QCoro::Task<> OutputWindowSyncService::requestSync(OutputWindowSyncAssessment as
     co_return;
   }
   if (!isActive || !isActive(role) || !assessment.state.display) co_return;
-  if (!assessment.hasRelevantChange()) {
+  Flow& flow = flows_[role];
+  // A move while another is on its way is judged against where that one goes, not where the
+  // role was last seen: moving there and straight back is a move too.
+  const bool inFlight = flow.inFlight > 0;
+  const bool moves = inFlight ? flow.sendingDisplay != assessment.displaySignature : assessment.displayChanged();
+  if (!moves && !assessment.hasRelevantChange()) {
     count(&OutputWindowSyncDiagnostics::skippedIdenticalSyncs);
     co_return;
   }
-  if (assessment.displayChanged()) {
+  if (moves) {
     cancelWait(role);
     co_await send(std::move(assessment), std::move(sync), false);
     co_return;
@@ -53,7 +58,6 @@ QCoro::Task<> OutputWindowSyncService::requestSync(OutputWindowSyncAssessment as
     co_await send(std::move(assessment), std::move(sync), false);
     co_return;
   }
-  Flow& flow = flows_[role];
   if (flow.pending) count(&OutputWindowSyncDiagnostics::coalescedRequests);
   flow.pending = std::move(assessment);
   flow.sync = std::move(sync);
@@ -77,6 +81,9 @@ QCoro::Task<> OutputWindowSyncService::send(OutputWindowSyncAssessment assessmen
   count(&OutputWindowSyncDiagnostics::attempts);
   Flow& flow = flows_[role];
   ++flow.inFlight;
+  const quint64 serial = ++flow.sendSerial;
+  if (flow.inFlight > 1) flow.overlapped = true;
+  flow.sendingDisplay = assessment.displaySignature;
   flow.windowOpen = true;
   flow.window = timers_->singleShot(kWindow, [this, role] {
     flows_[role].windowOpen = false;
@@ -86,10 +93,35 @@ QCoro::Task<> OutputWindowSyncService::send(OutputWindowSyncAssessment assessmen
   QCoro::Task<bool> run = sync(assessment, {.force = force, .requestFocus = false, .reportErrors = true});
   const bool synced = co_await std::move(run);
   if (alive.expired()) co_return;
-  --flows_[role].inFlight;
-  if (synced) {
-    count(&OutputWindowSyncDiagnostics::successfulSyncs);
-    recordSyncedAssessment(assessment);
+  Flow& done = flows_[role];
+  --done.inFlight;
+  if (done.inFlight == 0) done.sendingDisplay.reset();
+  // A newer send decides what the role shows; an older one answering late does not. After a
+  // failure what it shows is unknown: the next request is sent whatever it holds.
+  if (synced) count(&OutputWindowSyncDiagnostics::successfulSyncs);
+  if (serial == done.sendSerial) {
+    if (synced) {
+      recordSyncedAssessment(assessment);
+    } else {
+      synced_.erase(role);
+    }
+    done.newest = assessment;
+    done.newestSync = sync;
+  }
+  if (done.inFlight == 0 && std::exchange(done.overlapped, false) && (done.pending || done.newest)) {
+    // Syncs that overlapped may have been applied out of order: the newest state is applied once
+    // more as a move, now that nothing else is on its way.
+    if (!done.pending) {
+      done.pending = std::move(*done.newest);
+      done.sync = std::move(done.newestSync);
+    }
+    done.window.cancel();
+    done.windowOpen = false;
+    synced_.erase(role);
+  }
+  if (done.inFlight == 0) {
+    done.newest.reset();
+    done.newestSync = nullptr;
   }
   drain(role);
 }
@@ -101,10 +133,12 @@ void OutputWindowSyncService::drain(ManagedOutputRole role) {
   flow.pending.reset();
   OutputWindowSyncOperation sync = std::move(flow.sync);
   if (flow.isDisposed && flow.isDisposed()) return;
-  // What was in flight when the change was held may already show it.
+  // What was in flight when the change was held may already show it; else it is judged against
+  // what that left, so that a display it moved away from is applied again.
   const auto last = synced_.find(role);
-  if (last != synced_.end() && last->second.display == assessment.displaySignature &&
-      last->second.content == assessment.contentSignature) {
+  assessment.lastDisplaySignature = last != synced_.end() ? last->second.display : std::nullopt;
+  assessment.lastContentSignature = last != synced_.end() ? last->second.content : std::nullopt;
+  if (!assessment.force && !assessment.hasRelevantChange()) {
     count(&OutputWindowSyncDiagnostics::skippedIdenticalSyncs);
     return;
   }

@@ -1,6 +1,7 @@
 #pragma once
 // Decides per role whether and when an output is brought up to date: a display move or a
-// forced request syncs at once; a content-only change of an idle role goes out at once too, and
+// forced request syncs at once (moves that overlap are followed by the newest once more, so that
+// the last choice wins); a content-only change of an idle role goes out at once too, and
 // changes that arrive while a sync is in flight or within 40 ms of the last one collapse into the
 // newest, sent when that window ends (so a role is at most one window behind, never starved); a
 // request identical to the last successful sync sends nothing. How a sync is done is the
@@ -64,6 +65,11 @@ class OutputWindowSyncService {
     TimerHandle window{};
     bool windowOpen = false;
     int inFlight = 0;
+    quint64 sendSerial = 0;                   // of the newest send
+    std::optional<QString> sendingDisplay{};  // the display the newest send in flight goes to
+    bool overlapped = false;                  // a send started while another was in flight
+    std::optional<OutputWindowSyncAssessment> newest{};  // the newest send that answered
+    OutputWindowSyncOperation newestSync{};
     std::optional<OutputWindowSyncAssessment> pending{};
     OutputWindowSyncOperation sync{};
     std::function<bool()> isDisposed{};
