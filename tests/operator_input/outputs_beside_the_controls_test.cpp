@@ -13,7 +13,7 @@
 #include "features/output_management/services/display_enumerator.h"
 #include "features/output_management/state/display_settings_controller.h"
 #include "features/output_management/state/output_management_controller.h"
-#include "features/output_management/state/output_scene_providers.h"
+#include "features/output_management/live/output_scene_providers.h"
 #include "operator_road.h"
 #include "platform/os/display_id.h"
 #include "support/task_wait.h"
