@@ -169,6 +169,8 @@ struct Damage {
   std::function<void(const QString& folder)> apply;
   // False where the start reads none of the damage: only the check at open finds it.
   bool metByTheStart = true;
+  // A sound file with a journal beside it that is not its own: the card keeps the library.
+  bool journalRefused = false;
 };
 
 const std::vector<Damage>& damages() {
@@ -199,7 +201,8 @@ const std::vector<Damage>& damages() {
          QTemporaryDir other;
          makeLibrary(other.path(), 120);
          writeBytes(libraryPath(f) + QStringLiteral("-journal"), journalOfAnUnfinishedChange(libraryPath(other.path())));
-       }},
+       },
+       true, true},
       {"a later journal beside an older copy",
        [](const QString& f) {
          const QByteArray older = bytesOf(libraryPath(f));
@@ -210,7 +213,8 @@ const std::vector<Damage>& damages() {
          const QByteArray journal = journalOfAnUnfinishedChange(libraryPath(f));
          writeBytes(libraryPath(f), older);
          writeBytes(libraryPath(f) + QStringLiteral("-journal"), journal);
-       }},
+       },
+       true, true},
       {"a later journal that rolls into an older copy soundly",
        [](const QString& f) {
          // One small change after the copy: rolled back over it, the later journal leaves a file
@@ -220,7 +224,8 @@ const std::vector<Damage>& damages() {
          const QByteArray journal = journalOfAnUnfinishedChange(libraryPath(f));
          writeBytes(libraryPath(f), older);
          writeBytes(libraryPath(f) + QStringLiteral("-journal"), journal);
-       }},
+       },
+       true, true},
   };
   return all;
 }
@@ -250,6 +255,24 @@ QString keptCopyIn(const QString& text) {
   return text.mid(from, text.indexOf(QStringLiteral(". Quit"), from) - from);
 }
 
+// The start of the card and its advice: a damaged file is moved out, a journal that is not the
+// file's own is, and the file is kept.
+struct CardOf {
+  QString opening;
+  QString advice;
+};
+CardOf cardOf(const Damage& damage, const QString& path) {
+  const QString file = QFileInfo(path).absoluteFilePath();
+  if (damage.journalRefused)
+    return {QStringLiteral("The journal %1-journal beside the library file %1 doesn’t belong to it, so the library was "
+                           "only read and left as found; nothing is written to it. A copy of the file and its journal as found")
+                .arg(file),
+            QStringLiteral("move the journal %1-journal out of its folder and start again: the library opens as it is")
+                .arg(file)};
+  return {QStringLiteral("The library file ") + file + QStringLiteral(" is damaged; nothing more is written to it. A copy of it as found"),
+          QStringLiteral("move the file out of its folder")};
+}
+
 }  // namespace
 
 TEST(DamagedLibrary, IsReportedAtStartKeptAsFoundAndNeverWrittenTo) {
@@ -271,12 +294,12 @@ TEST(DamagedLibrary, IsReportedAtStartKeptAsFoundAndNeverWrittenTo) {
       EXPECT_TRUE(start.result) << "the start met damage it does not read: " << start.error.toStdString();
     }
     const QString told = damageTold(start);
-    EXPECT_TRUE(told.startsWith(QStringLiteral("The library file ") + QFileInfo(path).absoluteFilePath() +
-                                QStringLiteral(" is damaged; nothing more is written to it. A copy of it as found")))
-        << told.toStdString();
-    // The copy and the advice before SQLite's words, which are one short line at the end.
-    const qsizetype advice = told.indexOf(QStringLiteral("move the file out of its folder"));
-    const qsizetype detail = told.indexOf(QStringLiteral(" (SQLite found: "));
+    const CardOf card = cardOf(damage, path);
+    EXPECT_TRUE(told.startsWith(card.opening)) << told.toStdString();
+    EXPECT_EQ(told.contains(QStringLiteral("is damaged")), !damage.journalRefused) << told.toStdString();
+    // The copy and the advice before the detail, which is one short line at the end.
+    const qsizetype advice = told.indexOf(card.advice);
+    const qsizetype detail = told.lastIndexOf(QStringLiteral(" ("));
     EXPECT_GT(advice, 0) << told.toStdString();
     EXPECT_GT(detail, advice) << told.toStdString();
     EXPECT_FALSE(told.contains(u'\n')) << told.toStdString();

@@ -1,6 +1,7 @@
 // The program started over a library file whose playlists, folders or stage layouts could not be
 // read: the sidebar says so where the list would be (no count taken from the defaults), and its
-// buttons that would add to that list are drawn disabled and do nothing when clicked.
+// buttons that would add to that list are drawn disabled and do nothing when clicked; over a
+// damaged file, so is every button that would add to the library.
 #include <QFile>
 #include <QTemporaryDir>
 #include <string_view>
@@ -64,9 +65,17 @@ TEST(OperatorRoad, ADamagedListIsToldAndCannotBeAddedTo) {
     p.shot(QStringLiteral("damaged-stage"));
     return;
   }
-  const QStringList names = playlists ? QStringList{QStringLiteral("za4-sidebar-new-playlist"),
-                                                    QStringLiteral("za4-sidebar-new-playlist-header")}
-                                      : QStringList{QStringLiteral("za4-sidebar-new-folder")};
+  QStringList names = playlists ? QStringList{QStringLiteral("za4-sidebar-new-playlist"),
+                                              QStringLiteral("za4-sidebar-new-playlist-header")}
+                                : QStringList{QStringLiteral("za4-sidebar-new-folder")};
+  // A damaged file takes no write at all: every control that would add to the library is off.
+  if (qEnvironmentVariableIsSet(kPage)) {
+    names << QStringLiteral("za4-sidebar-new-playlist") << QStringLiteral("za4-sidebar-new-playlist-header")
+          << QStringLiteral("za4-sidebar-new-folder") << QStringLiteral("za4-sidebar-add")
+          << QStringLiteral("za4-toolbar-new-presentation") << QStringLiteral("za4-media-bin-import")
+          << QStringLiteral("za4-media-bin-add");
+    names.removeDuplicates();
+  }
   for (const QString& name : names) {
     SCOPED_TRACE(name.toStdString());
     auto* button = p.find<Za4Pressable>([&](Za4Pressable* b) { return b->objectName() == name && b->isVisible(); });

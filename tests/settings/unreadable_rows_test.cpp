@@ -172,6 +172,12 @@ TEST_F(UnreadableRows, EverySetupPageShowsTheRowItCouldNotReadInPlace) {
     // The card says which settings aren't saved: other parts of the page keep stores of their own.
     EXPECT_TRUE(text.contains(QStringLiteral("Changes to ") + QString::fromUtf8(row.title).mid(14) + QStringLiteral(" aren’t saved")))
         << text.toStdString();
+    // What is not saved and what to do come before the parser's words, which end the card.
+    const QString words = text.trimmed();
+    EXPECT_TRUE(words.endsWith(u')')) << words.toStdString();
+    EXPECT_GT(words.lastIndexOf(QStringLiteral(" (")), words.indexOf(QStringLiteral("Restart Tivro"))) << words.toStdString();
+    // No empty stretch under the words.
+    EXPECT_LE(shownCard->height() - lines.last().bottom(), 40) << "empty space below the card's words";
     for (const QString& name : row.writers) {
       const QWidget* writer = page->findChild<QWidget*>(name);
       ASSERT_NE(writer, nullptr) << name.toStdString();

@@ -79,7 +79,7 @@ QCoro::Task<> readEverySettingsRow(ProviderContainer& container) {
 }
 
 std::optional<BootNotice> unreadableRowsNotice(ProviderContainer& container, const QString& libraryPath) {
-  const QMap<QString, QString> problems = container.read(storedReadProblemsProvider);
+  const QMap<QString, ProblemWords> problems = container.read(storedReadProblemsProvider);
   if (problems.isEmpty()) return std::nullopt;
   return BootNotice{QStringLiteral("Some settings couldn’t be read"),
                     QStringLiteral("These settings in the library file %1 couldn’t be read: %2. They are kept as they "

@@ -80,4 +80,17 @@ inline QString withDetailLast(const QString& sentence, const QString& detail) {
   return words.isEmpty() ? sentence : sentence + QStringLiteral(" (") + words + u')';
 }
 
+// A problem as the operator is told it, kept in its two parts so whoever adds what follows from
+// it (what is not saved, what to do) adds it before the detail.
+struct ProblemWords {
+  QString sentence;  // what happened
+  QString detail;    // a parser's or SQLite's words
+  bool isEmpty() const { return sentence.isEmpty(); }
+  // The sentence, then `more`, then the detail.
+  QString text(const QString& more = {}) const {
+    return withDetailLast(more.isEmpty() ? sentence : sentence + u' ' + more, detail);
+  }
+  bool operator==(const ProblemWords&) const = default;
+};
+
 }  // namespace tivro

@@ -136,6 +136,7 @@ void SqliteConnection::open(const QString& path, bool checkFirst, std::function<
   db_ = db;
   if (damage_) stopWriting();
   if (!checkFirst || damage_) return;
+  if (journalNotOwn) refuseJournal(journalVerdict->problems);
   if (journalVerdict && journalVerdict->ran) {
     // The copy rolled back and checked sound: SQLite rolls the file's own journal back at the
     // first read here as after any crash.
@@ -261,18 +262,29 @@ void SqliteConnection::judgeCheck(const QStringList& problems) {
   asFound_.clear();
 }
 
+void SqliteConnection::refuseJournal(const QStringList& journalProblems) {
+  // Read as found (the journal left unapplied): a failed read notices the damage itself.
+  const SqlResult found = query(QStringLiteral("PRAGMA quick_check"));
+  QStringList problems;
+  for (int row = 0; row < found.rowCount(); ++row) problems << found.value(row, 0).text();
+  if (!isSound(problems)) judgeCheck(problems);
+  const QString message = shortCheckWords(journalProblems);
+  noticeDamage(SQLITE_CORRUPT, message, QFileInfo(path_ + QStringLiteral("-journal")).absoluteFilePath());
+  throw damageError(message);
+}
+
 void SqliteConnection::stopWriting() {
   // Closing the last connection would otherwise copy the write-ahead log into the file.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   sqlite3_exec(db_, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
 }
 
-void SqliteConnection::noticeDamage(int code, const QString& message) {
+void SqliteConnection::noticeDamage(int code, const QString& message, const QString& refusedJournal) {
   if (damage_ || path_.isEmpty()) return;
   // The file as found at open when a copy was taken then; else as it is now, before anything
   // else runs on this connection.
   const QString copy = !asFound_.isEmpty() ? std::exchange(asFound_, QString()) : keepCopy(QStringLiteral("damaged"));
-  damage_ = SqlDamage{QFileInfo(path_).absoluteFilePath(), copy, message};
+  damage_ = SqlDamage{QFileInfo(path_).absoluteFilePath(), copy, message, refusedJournal};
   damageFound_ = true;
   Q_UNUSED(code);
   if (db_) stopWriting();

@@ -22,6 +22,9 @@ struct SqlDamage {
   QString path;
   QString keptCopy;  // empty when no copy could be made
   QString message;   // SQLite's words for what it found
+  // The journal beside the file when it was that journal that did not fit: the file itself
+  // checked sound as found and was left so, opened read-only.
+  QString refusedJournal;
   bool operator==(const SqlDamage&) const = default;
 };
 
@@ -93,7 +96,10 @@ class SqliteConnection {
   void finalizeStatements();
   void bind(sqlite3_stmt* statement, const SqlValue* params, std::size_t count);
   [[noreturn]] void fail(int rc);
-  void noticeDamage(int code, const QString& message);
+  void noticeDamage(int code, const QString& message, const QString& refusedJournal = {});
+  // A journal beside the file that is not its own, or does not roll back soundly: the file as
+  // found is checked on its own, and either way nothing is written to it.
+  [[noreturn]] void refuseJournal(const QStringList& journalProblems);
   void checkBeforeWriting(const QString& emptyBesideLibrary);
   // What quick_check answered: "ok" alone for a sound file.
   void judgeCheck(const QStringList& problems);

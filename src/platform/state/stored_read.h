@@ -20,13 +20,13 @@ namespace tivro {
 class StoredReadError : public std::runtime_error {
  public:
   StoredReadError(QString key, QString reason)
-      : std::runtime_error(
-            withDetailLast(QStringLiteral("The stored %1 couldn’t be read, so nothing was changed.").arg(key), reason)
-                .toStdString()),
-        key_(std::move(key)),
-        reason_(std::move(reason)) {}
+      : std::runtime_error(wordsOf(key, reason).text().toStdString()), key_(std::move(key)), reason_(std::move(reason)) {}
   const QString& key() const { return key_; }
   const QString& reason() const { return reason_; }
+  // What the operator is told of a row that could not be read.
+  static ProblemWords wordsOf(const QString& key, const QString& reason) {
+    return {QStringLiteral("The stored %1 couldn’t be read, so nothing was changed.").arg(key), reason};
+  }
 
  private:
   QString key_;

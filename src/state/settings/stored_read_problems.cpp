@@ -4,9 +4,9 @@
 
 namespace tivro {
 
-void StoredReadProblems::noteText(const QString& key, const QString& problem) {
+void StoredReadProblems::noteWords(const QString& key, const ProblemWords& problem) {
   if (key.isEmpty() || state().value(key) == problem) return;
-  QMap<QString, QString> next = state();
+  QMap<QString, ProblemWords> next = state();
   if (problem.isEmpty())
     next.remove(key);
   else
@@ -14,9 +14,9 @@ void StoredReadProblems::noteText(const QString& key, const QString& problem) {
   setState(std::move(next));
 }
 
-QStringList storedRowProblems(const QMap<QString, QString>& problems, const QStringList& rows,
-                              const std::optional<QString>& workspaceId) {
-  QStringList out;
+QList<ProblemWords> storedRowProblems(const QMap<QString, ProblemWords>& problems, const QStringList& rows,
+                                      const std::optional<QString>& workspaceId) {
+  QList<ProblemWords> out;
   for (auto it = problems.cbegin(); it != problems.cend(); ++it) {
     const QString& key = it.key();
     for (const QString& row : rows) {

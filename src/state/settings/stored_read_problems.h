@@ -12,16 +12,16 @@
 
 namespace tivro {
 
-class StoredReadProblems : public StateController<QMap<QString, QString>> {
+class StoredReadProblems : public StateController<QMap<QString, ProblemWords>> {
  public:
-  StoredReadProblems() : StateController(QMap<QString, QString>{}) {}
+  StoredReadProblems() : StateController(QMap<QString, ProblemWords>{}) {}
   // An unreadable or failed read is kept with its words (which name the row, say why and that
   // nothing was changed); a readable one clears the key.
   template <class T>
   void note(const StoredRead<T>& read) {
-    noteText(read.key(), read.isReadable() ? QString() : QString::fromUtf8(StoredReadError(read.key(), read.reason()).what()));
+    noteWords(read.key(), read.isReadable() ? ProblemWords{} : StoredReadError::wordsOf(read.key(), read.reason()));
   }
-  void noteText(const QString& key, const QString& problem);
+  void noteWords(const QString& key, const ProblemWords& problem);
 };
 
 inline const auto storedReadProblemsProvider = ControllerProvider<StoredReadProblems>(
@@ -37,7 +37,7 @@ void noteStoredRead(Ref& ref, const StoredRead<T>& read) {
 // library's row as `workspaceId` keeps it ("workspace.<library>.presentation.settings" for
 // "presentation.settings"), so another library's row read before a switch is not shown. In key
 // order.
-QStringList storedRowProblems(const QMap<QString, QString>& problems, const QStringList& rows,
+QList<ProblemWords> storedRowProblems(const QMap<QString, ProblemWords>& problems, const QStringList& rows,
                               const std::optional<QString>& workspaceId);
 
 }  // namespace tivro

@@ -6,6 +6,7 @@
 #include "features/library_sidebar/model/library_sidebar_model.h"
 #include "features/library_sidebar/model/store_failures.h"
 #include "features/library_sidebar/ui/library_sidebar.h"
+#include "shared/database/library_damage_state.h"
 
 namespace tivro {
 namespace {
@@ -49,7 +50,8 @@ LeftSidebarBuild readLeftSidebarBuild(ProviderContainer& container) {
       if (p.id == b.active->id) { b.selectedPlaylist = p; break; }
   for (const SidebarItem& item : container.read(tivroSidebarUpcomingItemsProvider).valueOr({})) b.itemTitles << item.title;
   b.canCreate = container.read(tivroCanCreateItemProvider);
-  b.canImport = canImportInto(b.destination, !b.libraries.isEmpty(), !b.playlists.isEmpty(), b.active);
+  b.canImport = !container.read(libraryDamageProvider) &&
+                canImportInto(b.destination, !b.libraries.isEmpty(), !b.playlists.isEmpty(), b.active);
   b.actions = container.read(tivroShellActionsProvider);
   if (b.actions)
     b.placeProblem = b.actions->placementProblem(b.destination == TivroSidebarPrimaryDestination::library,

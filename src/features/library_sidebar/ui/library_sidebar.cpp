@@ -10,6 +10,7 @@
 #include "features/library_sidebar/ui/library_sidebar_inputs.h"
 #include "features/library_sidebar/ui/library_sidebar_parts.h"
 #include "features/library_sidebar/ui/store_failure_banner.h"
+#include "shared/database/library_damage_state.h"
 #include "ui/components/tivro_context_menu.h"
 #include "ui/za4/motion/za4_reveal.h"
 #include "ui/za4/za4_button.h"
@@ -87,6 +88,7 @@ void Za4LibrarySidebar::watchInputs() {
   const auto later = [this](const auto&) { scheduleDataRebuild(); };
   subs_.push_back(container_.listen(tivroLibrariesProvider, later));
   subs_.push_back(container_.listen(tivroPlaylistsProvider, later));
+  subs_.push_back(container_.listen(libraryDamageProvider, later));
   subs_.push_back(container_.listen(za4SidebarActiveCollectionProvider, later));
   subs_.push_back(container_.listen(za4ActivePlaylistEntryIdProvider, later));
   subs_.push_back(container_.listen(za4OpenItemOnAirProvider, later));
@@ -191,6 +193,8 @@ void Za4LibrarySidebar::rebuildFrom(std::shared_ptr<const Inputs> read) {
   addFolders(in);
   addPlaylists(in);
   newPlaylist_->setEnabled(in.playlistsProblem.isEmpty());
+  newPlaylist_->setToolTip({});
+  drawOffForWrites(newPlaylist_, in);
   rows_->addStretch(1);
   scroll_->setWidget(list_);
   // The scroll area turns filling on; the rows lie on the sidebar's own background.

@@ -10,6 +10,8 @@ struct Za4LibrarySidebar::Inputs {
   // Why the folders or the playlists couldn't be read; empty when they were (or still load).
   QString librariesProblem;
   QString playlistsProblem;
+  // Why nothing can be written into the library (it was found damaged); empty while it can.
+  QString writeProblem;
   std::optional<WorkflowCollectionRef> active;
   std::optional<QString> activeEntryId;
   std::optional<QString> openPresentationId;
@@ -22,6 +24,9 @@ struct Za4LibrarySidebar::Inputs {
   QSet<QString> textMatches;
   bool operator==(const Inputs&) const = default;
 };
+
+// A control that would write into the library, off with the reason while nothing can be.
+void drawOffForWrites(QWidget* control, const Za4LibrarySidebar::Inputs& in);
 
 Za4LibrarySidebar::Inputs readSidebarInputs(ProviderContainer& container, const std::optional<QString>& searchText);
 

@@ -6,6 +6,7 @@
 
 #include "features/library_sidebar/ui/library_sidebar_inputs.h"
 #include "features/library_sidebar/ui/library_sidebar_parts.h"
+#include "shared/database/library_damage_state.h"
 #include "shared/utils/error_words.h"
 #include "ui/za4/motion/za4_reveal.h"
 #include "ui/za4/za4_button.h"
@@ -50,6 +51,12 @@ QWidget* sidebarPanel(const QString& title, const QString& message, QWidget* act
 
 }  // namespace
 
+void drawOffForWrites(QWidget* control, const Za4LibrarySidebar::Inputs& in) {
+  if (in.writeProblem.isEmpty()) return;
+  control->setEnabled(false);
+  control->setToolTip(in.writeProblem);
+}
+
 Za4LibrarySidebar::Inputs readSidebarInputs(ProviderContainer& c, const std::optional<QString>& searchText) {
   Za4LibrarySidebar::Inputs in;
   const auto libraries = c.read(tivroLibrariesProvider);
@@ -61,6 +68,7 @@ Za4LibrarySidebar::Inputs readSidebarInputs(ProviderContainer& c, const std::opt
   if (playlists.hasValue()) in.playlists = *playlists.value();
   if (const AsyncError* error = playlists.error())
     in.playlistsProblem = errorInWords(error->exception, QStringLiteral("The playlists could not be read."));
+  if (c.read(libraryDamageProvider)) in.writeProblem = libraryDamagedReason();
   in.active = c.read(za4SidebarActiveCollectionProvider);
   in.activeEntryId = c.read(za4ActivePlaylistEntryIdProvider);
   in.openPresentationId = c.read(activePresentationIdProvider);
@@ -144,6 +152,7 @@ void Za4LibrarySidebar::addFolders(const Inputs& in) {
   addFolder->setObjectName(QStringLiteral("za4-sidebar-new-folder"));
   addFolder->setOnTap([this] { openNewFolderDialog(); });
   addSectionHeader(QStringLiteral("Folders"), addFolder);
+  drawOffForWrites(addFolder, in);
   if (!in.librariesProblem.isEmpty()) {
     addFolder->setEnabled(false);
     rows_->addWidget(makeUnreadablePanel(QStringLiteral("folders"), in.librariesProblem));
@@ -191,6 +200,7 @@ void Za4LibrarySidebar::addPlaylists(const Inputs& in) {
     if (actions_.onCreatePlaylist) actions_.onCreatePlaylist();
   });
   addSectionHeader(QStringLiteral("Playlists"), add);
+  drawOffForWrites(add, in);
   if (!in.playlistsProblem.isEmpty()) {
     add->setEnabled(false);
     rows_->addWidget(makeUnreadablePanel(QStringLiteral("playlists"), in.playlistsProblem));

@@ -21,6 +21,7 @@
 #include "features/template_bin/model/template_bin_state.h"
 #include "features/template_bin/ui/template_strip.h"
 #include "platform/log/log.h"
+#include "shared/database/library_damage_state.h"
 #include "state/app_layout/app_layout_controller.h"
 #include "ui/components/tivro_context_menu.h"
 #include "ui/za4/za4_button.h"
@@ -97,6 +98,7 @@ class AddMediaTile : public Za4Pressable {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (!pressState().enabled) p.setOpacity(0.4);
     const Za4Theme t = theme();
     const double scale = pressState().pressed ? 0.98 : 1.0;
     p.translate(width() / 2.0, height() / 2.0);
@@ -189,6 +191,10 @@ Za4MediaBin::Za4MediaBin(ProviderContainer& container, QWidget* parent)
   subs_.push_back(container_.listen(za4UpNextProvider, header));
   const auto strip = [this](const auto&) { rebuildStrip(); };
   subs_.push_back(container_.listen(mediaActivityItemsProvider, strip));
+  subs_.push_back(container_.listen(libraryDamageProvider, [header, strip](const auto& damage) {
+    header(damage);
+    strip(damage);
+  }));
   const auto tiles = [this](const auto&) { refreshTiles(); };
   subs_.push_back(container_.listen(selectedMediaKeysProvider, tiles));
   subs_.push_back(container_.listen(mediaSlideTargetProvider.select([](const std::optional<MediaSlideTarget>& t) {
@@ -361,18 +367,23 @@ void Za4MediaBin::rebuildHeader() {
 
   // Chips and search field fill the room left of the import control.
   const bool wide = width() >= 480;
+  // Drawn off while nothing can be written into the library.
+  const bool damaged = bool(container_.read(libraryDamageProvider));
+  std::function<void()> onImport;
+  if (!damaged) onImport = [this] { import(); };
   QWidget* importControl = nullptr;
   if (wide) {
     auto* button = new Za4Button(QStringLiteral("Import"), Za4ButtonKind::gray, Za4ControlSize::mini);
     button->setIcon(kImportGlyph);
-    button->setOnTap([this] { import(); });
+    button->setOnTap(onImport);
     importControl = button;
   } else {
     auto* button = new Za4IconButton(kImportGlyph, QStringLiteral("Import"), Za4ControlSize::mini);
-    button->setOnTap([this] { import(); });
+    button->setOnTap(onImport);
     importControl = button;
   }
   importControl->setObjectName(QStringLiteral("za4-media-bin-import"));
+  if (damaged) importControl->setToolTip(libraryDamagedReason());
 
   auto* chipsScroll = new QScrollArea;
   chipsScroll->setFrameShape(QFrame::NoFrame);
@@ -490,7 +501,11 @@ void Za4MediaBin::rebuildStrip() {
   line->setContentsMargins(0, 0, 0, 0);
   line->setSpacing(6);
   auto* add = new AddMediaTile;
-  add->setOnTap([this] { import(); });
+  // Drawn off while nothing can be written into the library.
+  if (container_.read(libraryDamageProvider))
+    add->setToolTip(libraryDamagedReason());
+  else
+    add->setOnTap([this] { import(); });
   if (items.hasError()) {
     stripState_ = QStringLiteral("error");
     line->addWidget(new Za4TextView(QStringLiteral("Media unavailable"), Za4Type::callout, &Za4Colors::text2), 0, Qt::AlignTop);

@@ -129,11 +129,11 @@ AsyncValue<QList<ContentPresentation>> recentPresentationsOf(Ref& ref) {
   if (ready.isLoading()) return Result::loading();
   const QString key = workspaceSettingKey(kRecentPresentationsKey,
                                           ref.watch(currentWorkspaceScopeProvider.select(settingsWorkspaceIdFor)));
-  const QString problem =
-      ref.watch(storedReadProblemsProvider.select([key](const QMap<QString, QString>& problems) { return problems.value(key); }));
+  const ProblemWords problem = ref.watch(
+      storedReadProblemsProvider.select([key](const QMap<QString, ProblemWords>& problems) { return problems.value(key); }));
   if (!problem.isEmpty())
     return Result::error(std::make_exception_ptr(std::runtime_error(
-        (problem + QStringLiteral("\nThe next presentation you open starts the list again; the stored one is kept aside."))
+        problem.text(QStringLiteral("The next presentation you open starts the list again; the stored one is kept aside."))
             .toStdString())));
   const QStringList ids = ref.watch(recentPresentationIdsProvider);
   const AsyncValue<QList<ContentPresentation>> listed = ref.watch(presentationsOfTypesProvider(allPresentationTypes()));

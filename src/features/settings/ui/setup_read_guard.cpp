@@ -8,11 +8,19 @@
 
 namespace tivro {
 
-Za4EmptyState* storedReadProblemCard(const QString& what, const QStringList& problems, QWidget* parent) {
-  const QString text = problems.isEmpty() ? QStringLiteral("Nothing was changed. Restart Tivro to try again.")
-                                          : problems.join(u'\n') + QStringLiteral("\nChanges to ") + what +
-                                                // Other parts of the page keep their own stores and still save.
-                                                QStringLiteral(" aren’t saved. Restart Tivro to try again.");
+Za4EmptyState* storedReadProblemCard(const QString& what, const QList<ProblemWords>& problems, QWidget* parent) {
+  QStringList sentences;
+  QStringList details;
+  for (const ProblemWords& problem : problems) {
+    sentences << problem.sentence;
+    if (!problem.detail.isEmpty()) details << shortDetail(problem.detail);
+  }
+  // Other parts of the page keep their own stores and still save.
+  const QString text =
+      problems.isEmpty()
+          ? QStringLiteral("Nothing was changed. Restart Tivro to try again.")
+          : ProblemWords{sentences.join(u' '), details.join(QStringLiteral("; "))}.text(
+                QStringLiteral("Changes to ") + what + QStringLiteral(" aren’t saved. Restart Tivro to try again."));
   auto* card = new Za4EmptyState(Za4EmptyState::Variant::error, TivroIcons::warning, QStringLiteral("Couldn’t read ") + what,
                                  text, parent);
   card->setObjectName(QStringLiteral("za4-stored-read-problem"));
@@ -34,7 +42,7 @@ SetupReadGuard::SetupReadGuard(ProviderContainer& container, QStringList rows, Q
   watches_.push_back(container.listen(currentWorkspaceScopeProvider, [refresh](const auto&) { refresh(); }));
 }
 
-void SetupReadGuard::present(const QStringList& problems) {
+void SetupReadGuard::present(const QList<ProblemWords>& problems) {
   if (problems == shown_ && (card_ != nullptr) == !problems.isEmpty()) return;
   shown_ = problems;
   if (card_) {

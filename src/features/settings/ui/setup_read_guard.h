@@ -7,6 +7,8 @@
 
 #include <QPointer>
 #include <QString>
+#include "platform/async/errors.h"
+
 #include <QStringList>
 #include <QWidget>
 #include <vector>
@@ -31,7 +33,7 @@ class SetupReadGuard : public QWidget {
   Za4EmptyState* problemCard() const { return card_; }
 
  private:
-  void present(const QStringList& problems);
+  void present(const QList<ProblemWords>& problems);
 
   QStringList rows_;
   QString what_;
@@ -39,12 +41,13 @@ class SetupReadGuard : public QWidget {
   QList<QPointer<QWidget>> elsewhere_;
   QVBoxLayout* box_;
   Za4EmptyState* card_ = nullptr;
-  QStringList shown_;
+  QList<ProblemWords> shown_;
   std::vector<ProviderSubscription> watches_;
 };
 
 // The card a page shows in place of stored data it could not read: "Couldn’t read " + `what`,
-// then each of `problems` (as the controllers noted them) and that changes aren't saved.
-Za4EmptyState* storedReadProblemCard(const QString& what, const QStringList& problems, QWidget* parent = nullptr);
+// then each of `problems` (as the controllers noted them), that changes aren't saved, and the
+// technical detail last.
+Za4EmptyState* storedReadProblemCard(const QString& what, const QList<ProblemWords>& problems, QWidget* parent = nullptr);
 
 }  // namespace tivro

@@ -266,7 +266,8 @@ void Za4MacrosPage::rebuild() {
                              : new Za4EmptyState(Za4EmptyState::Variant::hero, kZa4MacroIcon, QStringLiteral("No macros yet"),
                                                  QStringLiteral("A macro runs several steps from one key."));
     empty->setObjectName(unreadable ? QStringLiteral("za4-macros-unreadable") : QStringLiteral("za4-macros-empty"));
-    empty->setMinimumHeight(240);
+    // The error card is as tall as its words; only the hero holds the page's height.
+    if (!unreadable) empty->setMinimumHeight(240);
     if (!unreadable) {
       auto* create = new Za4Button(QStringLiteral("New macro"), Za4ButtonKind::prominent, Za4ControlSize::medium);
       create->setObjectName(QStringLiteral("za4-macros-empty-new"));

@@ -403,7 +403,7 @@ void Za4ShortcutsPage::setGroupFilter(std::optional<Za4ShortcutGroup> group) {
 void Za4ShortcutsPage::rebuild() {
   const std::shared_ptr<const ShortcutsService> shortcuts = container_.read(shortcutsServiceProvider);
   // Keys that could not be read are not listed as the defaults they would show.
-  const QStringList problems = storedRowProblems(container_.read(storedReadProblemsProvider),
+  const QList<ProblemWords> problems = storedRowProblems(container_.read(storedReadProblemsProvider),
                                                  {kShortcutPresetsKey, kShortcutOverridesKey},
                                                  settingsWorkspaceIdOf(container_));
   const std::vector<CommandDefinition> commands =
@@ -448,7 +448,6 @@ void Za4ShortcutsPage::rebuild() {
   }
   if (!problems.isEmpty()) {
     auto* unreadable = storedReadProblemCard(QStringLiteral("your keyboard shortcuts"), problems);
-    unreadable->setMinimumHeight(240);
     empty_ = unreadable;
   } else if (cards_.isEmpty()) {
     auto* empty = new Za4EmptyState(Za4EmptyState::Variant::hero, TivroIcons::search, QStringLiteral("No shortcuts match"),

@@ -1,5 +1,6 @@
 #include "features/shell_state/sidebar/sidebar_collection_data.h"
 
+#include "shared/database/library_damage_state.h"
 namespace tivro {
 namespace {
 
@@ -151,6 +152,7 @@ SidebarItemsValue sidebarUpcomingItemsOf(Ref& ref) {
 }
 
 bool canCreateItemOf(Ref& ref) {
+  if (ref.watch(libraryDamageProvider)) return false;
   const auto destination = ref.watch(tivroSidebarPrimaryDestinationProvider);
   const auto collection = ref.watch(serviceWorkflowProvider.select(&ServiceWorkflowState::activeCollection));
   const bool hasLibraries = !ref.watch(tivroLibrariesProvider).valueOr({}).isEmpty();
