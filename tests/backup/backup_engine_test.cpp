@@ -41,6 +41,7 @@ class EngineTest : public ExportFixture {
     service().clearLog();
   }
   void TearDown() override {
+    if (hashHold) hashHold->release();
     container.reset();
     waitUntil([] { return false; }, 150ms);  // record writes still queued end against this database
   }
@@ -470,6 +471,22 @@ TEST_F(EngineTest, TheContainerCanGoMidPass) {
   drainEvents();
   waitUntil([] { return false; }, 300ms);
   SUCCEED();
+}
+
+// The engine is freed with its container at once; the pass that waited on the export's worker
+// resumes afterwards and must end without touching it.
+TEST_F(EngineTest, TheContainerCanGoWhileTheExportWaitsOnAWorker) {
+  addMedia(u"clip"_s, file(u"clip.mp4"_s, patternBytes(4096, 8)), u"video"_s, std::nullopt, std::nullopt, std::nullopt, kChurch);
+  hashHold = std::make_shared<WorkerHold>();
+  const std::shared_ptr<WorkerHold> hold = hashHold;
+  startAttached();
+  advance(90s);
+  ASSERT_TRUE(waitUntil([&] { return hold->entered(); }));
+  container.reset();
+  hold->release();
+  drainEvents();
+  waitUntil([] { return false; }, 300ms);
+  EXPECT_EQ(hashCalls, 1);
 }
 
 }  // namespace

@@ -4,18 +4,54 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <sys/stat.h>
 
 #include "backup_test_support.h"
 #include "features/backup/data/backup_files.h"
 #include "features/backup/data/library_snapshot_exporter.h"
 #include "features/backup/data/media_hash_cache.h"
+#include "platform/async/worker_task.h"
 #include "shared/database/tivro_database.h"
 
 namespace tivro::test {
 
 inline const QString kWs = QStringLiteral("church.o1");
+
+// Keeps a worker thread busy until released: work that is in flight on a worker.
+class WorkerHold {
+ public:
+  void wait() {
+    std::unique_lock lock(mutex_);
+    entered_ = true;
+    changed_.wait(lock, [this] { return released_; });
+  }
+  void release() {
+    {
+      const std::lock_guard lock(mutex_);
+      released_ = true;
+    }
+    changed_.notify_all();
+  }
+  bool entered() {
+    const std::lock_guard lock(mutex_);
+    return entered_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool entered_ = false;
+  bool released_ = false;
+};
+
+inline QCoro::Task<QString> sha256AfterHold(std::shared_ptr<WorkerHold> hold, QString path) {
+  const auto held = [hold] { hold->wait(); };
+  co_await onWorker(held);
+  co_return co_await sha256OfFile(std::move(path));
+}
 
 class ExportFixture : public ::testing::Test {
  protected:
@@ -49,6 +85,7 @@ class ExportFixture : public ::testing::Test {
       ++hashCalls;
       if (unreadable.contains(path)) throw FileSystemError(QStringLiteral("Cannot read ") + path);
       bytesHashed += QFileInfo(path).size();
+      if (hashHold) return sha256AfterHold(hashHold, path);
       return sha256OfFile(path);
     };
   }
@@ -72,6 +109,8 @@ class ExportFixture : public ::testing::Test {
   std::shared_ptr<TivroDatabase> db;
   int hashCalls = 0;
   qint64 bytesHashed = 0;
+  // When set, each hash first waits on a worker until the hold is released.
+  std::shared_ptr<WorkerHold> hashHold;
 };
 
 }  // namespace tivro::test

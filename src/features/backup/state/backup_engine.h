@@ -151,12 +151,15 @@ class BackupEngine : public StateController<BackupEngineState> {
   QCoro::Task<> waitForPassOf(QString workspaceId);
 
   // The pass and its outcomes. What a pass calls after a wait takes the guard it held: once
-  // the engine is disposed nothing of it may be touched.
+  // the engine is disposed nothing of it may be touched. The engine may be freed by then (its
+  // container goes at once), so these are static: not even a member call reaches a dead engine.
   QCoro::Task<Outcome> runOnce(quint64 generation, std::optional<Replace> replace);
-  bool stale(const Guard& alive, quint64 generation) const { return !alive || generation_ != generation; }
-  void check(const Guard& alive, quint64 generation);
+  static bool stale(const BackupEngine* engine, const Guard& alive, quint64 generation) {
+    return !alive || engine->generation_ != generation;
+  }
+  static void check(BackupEngine* engine, const Guard& alive, quint64 generation);
   template <class T>
-  T ok(const Guard& alive, BackupResult<T> result, quint64 generation, const Target& target);
+  static T ok(BackupEngine* engine, const Guard& alive, BackupResult<T> result, quint64 generation, const Target& target);
   [[noreturn]] void fail(const BackupError& error);
   void pause(BackupPauseReason reason);
   QCoro::Task<BackupSnapshotSummary> commit(std::shared_ptr<BackupApiClient> client, BackupClock time, bool mediaComplete,

@@ -64,24 +64,24 @@ QSet<QString> setOf(const QStringList& list) { return QSet<QString>(list.cbegin(
 
 }  // namespace
 
-void BackupEngine::check(const Guard& alive, quint64 generation) {
-  if (stale(alive, generation)) throw RunEnd{};
-  if (onAirNow()) {
-    resumePending_ = true;
-    pause(BackupPauseReason::onAir);
+void BackupEngine::check(BackupEngine* engine, const Guard& alive, quint64 generation) {
+  if (stale(engine, alive, generation)) throw RunEnd{};
+  if (engine->onAirNow()) {
+    engine->resumePending_ = true;
+    engine->pause(BackupPauseReason::onAir);
     throw RunEnd{};
   }
 }
 
 template <class T>
-T BackupEngine::ok(const Guard& alive, BackupResult<T> result, quint64 generation, const Target& target) {
-  if (stale(alive, generation)) throw RunEnd{};
+T BackupEngine::ok(BackupEngine* engine, const Guard& alive, BackupResult<T> result, quint64 generation, const Target& target) {
+  if (stale(engine, alive, generation)) throw RunEnd{};
   if (!result.error) return std::move(*result.value);
   if (result.error->kind == BackupErrorKind::conflict) {
-    setHandover(target);
+    engine->setHandover(target);
     throw RunEnd{};
   }
-  fail(*result.error);
+  engine->fail(*result.error);
 }
 
 void BackupEngine::fail(const BackupError& error) {
@@ -207,7 +207,7 @@ QCoro::Task<BackupSnapshotSummary> BackupEngine::commit(std::shared_ptr<BackupAp
   saveSync(ws, pending);
   const BackupLatch written = writeChain_;
   co_await written.wait();
-  if (stale(alive, generation)) throw RunEnd{};
+  if (stale(this, alive, generation)) throw RunEnd{};
   const std::shared_ptr<TivroDatabase> db = database_;
 
   BackupCommitRequest request;
@@ -232,7 +232,7 @@ QCoro::Task<BackupSnapshotSummary> BackupEngine::commit(std::shared_ptr<BackupAp
     record.mediaComplete = mediaComplete;
     record.lastKnownHeadId = result.value->snapshotId;
   }
-  if (result.value && stale(alive, generation)) {
+  if (result.value && stale(this, alive, generation)) {
     // Accepted while the library was switched away or the engine went: still recorded, unless
     // the library was deleted meanwhile.
     record.dirtySinceEpochMs = previousDirty.value_or(now);
@@ -257,7 +257,7 @@ QCoro::Task<BackupSnapshotSummary> BackupEngine::commit(std::shared_ptr<BackupAp
   // a commit whose answer was lost can come back as a conflict with this device's own commit as
   // the head. That is no handover: the next pass adopts the commit by its pending record.
   if (result.error && result.error->kind == BackupErrorKind::conflict && result.error->head &&
-      result.error->head->deviceId == deviceId && !stale(alive, generation)) {
+      result.error->head->deviceId == deviceId && !stale(this, alive, generation)) {
     BackupEngineState s = state();
     s.status = BackupEngineStatus::idle;
     s.pauseReason.reset();
@@ -265,7 +265,7 @@ QCoro::Task<BackupSnapshotSummary> BackupEngine::commit(std::shared_ptr<BackupAp
     scheduleRetry();
     throw RunEnd{};
   }
-  const BackupSnapshotSummary summary = ok(alive, result, generation, target);
+  const BackupSnapshotSummary summary = ok(this, alive, result, generation, target);
   const bool dirty = changeStamp != changeCount_;
   record.dirtySinceEpochMs = dirty ? std::optional(previousDirty.value_or(now)) : std::nullopt;
   saveSync(ws, record);
@@ -305,7 +305,7 @@ QCoro::Task<BackupEngine::Outcome> BackupEngine::runOnce(quint64 generation, std
     pause(BackupPauseReason::unverified);
     co_return Outcome::stop;
   }
-  check(alive, generation);
+  check(this, alive, generation);
   const int changeStamp = changeCount_;
   {
     BackupEngineState s = state();
@@ -318,10 +318,10 @@ QCoro::Task<BackupEngine::Outcome> BackupEngine::runOnce(quint64 generation, std
   const QString deviceId = co_await store.deviceId();
 
   // 8: where the cloud stands.
-  check(alive, generation);
+  check(this, alive, generation);
   QCoro::Task<BackupResult<BackupStatus>> asking = client->status();
   const auto statusReply = co_await std::move(asking);
-  const BackupStatus status = ok(alive, statusReply, generation, target);
+  const BackupStatus status = ok(this, alive, statusReply, generation, target);
   const std::optional<BackupSnapshotSummary> head = status.head;
   const std::optional<QString> headId = head ? std::optional(head->snapshotId) : std::nullopt;
   {
@@ -333,19 +333,19 @@ QCoro::Task<BackupEngine::Outcome> BackupEngine::runOnce(quint64 generation, std
   noteHead(target, headId);
 
   // 9-10: the library as it is now; a pass that goes stale or on air ends at the next file.
-  check(alive, generation);
+  check(this, alive, generation);
   BackupEngine* self = this;
   const ThumbnailHashFn thumbnails = [self, alive, generation, cache](QString path) {
-    self->check(alive, generation);
+    check(self, alive, generation);
     return cache->thumbnailSha256(std::move(path));
   };
   const MediaHashFn mediaHashes = [self, alive, generation, cache](MediaItemRow row) {
-    self->check(alive, generation);
+    check(self, alive, generation);
     return cache->sha256For(std::move(row));
   };
   QCoro::Task<ExportedSnapshot> exporting = exportWorkspace(db, ws, thumbnails, mediaHashes);
   const ExportedSnapshot exported = co_await std::move(exporting);
-  check(alive, generation);
+  check(this, alive, generation);
   const LibrarySnapshot& snapshot = exported.snapshot;
   QHash<QString, QString> displayNames;
   for (const Json& row : snapshot.mediaItems) displayNames.insert(textOf(row, "media_key"), textOf(row, "display_name"));
@@ -373,8 +373,8 @@ QCoro::Task<BackupEngine::Outcome> BackupEngine::runOnce(quint64 generation, std
              head->deviceId == deviceId) {
     QCoro::Task<BackupResult<BackupSnapshotDetail>> reading = client->snapshot(head->snapshotId);
     const auto detailReply = co_await std::move(reading);
-  const BackupSnapshotDetail detail = ok(alive, detailReply, generation, target);
-    check(alive, generation);
+    const BackupSnapshotDetail detail = ok(this, alive, detailReply, generation, target);
+    check(this, alive, generation);
     if (std::optional(detail.textBlobHash) == record->pendingCommitTextSha256 && detail.parentSnapshotId == record->pendingCommitParentId)
       record = adopt(target, *record, *head, detail, snapshot, missingFiles);
   }
@@ -397,7 +397,7 @@ QCoro::Task<BackupEngine::Outcome> BackupEngine::runOnce(quint64 generation, std
   // 17-20: media most recently used first, each with its file and its thumbnail.
   QCoro::Task<MediaRecency> ranking = snapshotMediaRecency(snapshot);
   const MediaRecency recency = co_await std::move(ranking);
-  check(alive, generation);
+  check(this, alive, generation);
   std::vector<SnapshotMedia> order = snapshot.media;
   std::stable_sort(order.begin(), order.end(),
                    [&recency](const SnapshotMedia& a, const SnapshotMedia& b) { return uploadsBefore(recency, a.mediaKey, b.mediaKey); });
@@ -406,7 +406,7 @@ QCoro::Task<BackupEngine::Outcome> BackupEngine::runOnce(quint64 generation, std
   QHash<QString, qint64> queuedThumbnailSizes;
   for (const DownloadEntry& e : decodeDownloadQueue(queue))
     if (e.kind == DownloadKind::thumbnail && e.size >= 0) queuedThumbnailSizes.insert(e.path + u'|' + e.sha, e.size);
-  check(alive, generation);
+  check(this, alive, generation);
   QHash<QString, std::vector<Blob>> blobs;
   for (const SnapshotMedia& m : order) {
     std::vector<Blob> list{{m.sha256, m.sizeBytes, m.originalFilePath}};
@@ -434,25 +434,25 @@ QCoro::Task<BackupEngine::Outcome> BackupEngine::runOnce(quint64 generation, std
   for (qsizetype offset = 0; offset < all.size(); offset += kCheckBatch) {
     QCoro::Task<BackupResult<BackupCheck>> checking = client->check(all.mid(offset, kCheckBatch));
     const auto replyReply = co_await std::move(checking);
-  const BackupCheck reply = ok(alive, replyReply, generation, target);
+  const BackupCheck reply = ok(this, alive, replyReply, generation, target);
     for (const QString& hash : reply.missing) missing.insert(hash);
     headroom = reply.mediaHeadroomBytes;
   }
 
   // 23-24: the text, then the translations.
-  check(alive, generation);
+  check(this, alive, generation);
   if (missing.contains(exported.sha256)) {
     QCoro::Task<BackupResult<BackupNone>> sending = client->uploadBytes(exported.sha256, exported.bytes);
     const auto sendingReply = co_await std::move(sending);
-    ok(alive, sendingReply, generation, target);
+    ok(this, alive, sendingReply, generation, target);
     missing.remove(exported.sha256);
   }
   for (const TranslationBlob& t : exported.translations) {
     if (!missing.contains(t.sha256)) continue;
-    check(alive, generation);
+    check(this, alive, generation);
     QCoro::Task<BackupResult<BackupNone>> sending = client->uploadBytes(t.sha256, t.bytes);
     const auto sendingReply = co_await std::move(sending);
-    ok(alive, sendingReply, generation, target);
+    ok(this, alive, sendingReply, generation, target);
     missing.remove(t.sha256);
   }
 
@@ -517,7 +517,7 @@ QCoro::Task<BackupEngine::Outcome> BackupEngine::runOnce(quint64 generation, std
   // 27: the text goes first, naming only media the cloud already holds.
   std::optional<QSet<QString>> earlyHashes;
   if (ordinary && !unchanged && uploadCount >= 1) {
-    check(alive, generation);
+    check(this, alive, generation);
     const Committable c = committable();
     QCoro::Task<BackupSnapshotSummary> committing =
         commit(client, time, false, deviceId, deviceName, exported, generation, parent, c.mediaHashes, parent, std::nullopt, changeStamp, target);
@@ -544,14 +544,14 @@ QCoro::Task<BackupEngine::Outcome> BackupEngine::runOnce(quint64 generation, std
         leave(entry.item, BackupSkipReason::overLimit);
         break;
       }
-      check(alive, generation);
+      check(this, alive, generation);
       if (quitting_) throw RunEnd{};
       const auto cancel = std::make_shared<BackupCancel>();
       uploadCancel_ = cancel;
       QCoro::Task<BackupResult<BackupNone>> sending = client->upload(blob.hash, blob.path, cancel);
       const BackupResult<BackupNone> result = co_await std::move(sending);
       if (alive && uploadCancel_ == cancel) uploadCancel_.reset();
-      if (stale(alive, generation)) throw RunEnd{};
+      if (stale(this, alive, generation)) throw RunEnd{};
       if (!result.error) {
         missing.remove(blob.hash);
         uploaded = true;
@@ -598,7 +598,7 @@ QCoro::Task<BackupEngine::Outcome> BackupEngine::runOnce(quint64 generation, std
   }
 
   // 34-37: the final commit.
-  check(alive, generation);
+  check(this, alive, generation);
   const std::optional<QString> pendingParent = ordinary ? parent : headId;
   QCoro::Task<BackupSnapshotSummary> committing = commit(client, time, notBackedUp.empty(), deviceId, deviceName, exported, generation,
                                                          pendingParent, v.mediaHashes, parent, replace, changeStamp, target);
@@ -615,7 +615,7 @@ QCoro::Task<BackupEngine::Outcome> BackupEngine::runOnce(quint64 generation, std
   }
   QCoro::Task<BackupResult<BackupStatus>> closing = client->status();
   const BackupResult<BackupStatus> after = co_await std::move(closing);
-  if (!stale(alive, generation) && after.value) {
+  if (!stale(this, alive, generation) && after.value) {
     BackupEngineState s = state();
     s.serverStatus = *after.value;
     set(s);
