@@ -309,10 +309,7 @@ void typeInto(Program& p, const Form& form) {
     EXPECT_TRUE(field->hasFocus()) << "Tab from the field before did not reach this one";
   }
   if (!field->hasFocus()) tap(p, field, [&] { return field && field->hasFocus(); });
-  if (!field && test::waitUntil([&] { return (field = form.field(p)) != nullptr; })) {
-    // The view made the field again under the click: the click is given to the new one.
-    tap(p, field, [&] { return field && field->hasFocus(); });
-  }
+  if (!field) return ADD_FAILURE() << "the field was made again under the click";
   if (!field || !field->hasFocus()) {
     const QWidget* focus = QApplication::focusWidget();
     return ADD_FAILURE() << "the click gave the field no focus; it is on "

@@ -1,10 +1,12 @@
 // The layout editor on screen: keys, dragging on the canvas, Done and the ways out, the bars,
 // and the small fields with rules of their own.
+#include "features/output_management/data/stage_display_settings_repository.h"
 #include "features/output_management/stage_editor/stage_edit_canvas.h"
 #include "features/output_management/stage_editor/stage_editor_view_state.h"
 #include "features/output_management/stage_editor/stage_editor_window_screen.h"
 #include "features/output_management/stage_editor/za4_stage_bars.h"
 #include "features/output_management/stage_editor/za4_stage_fields.h"
+#include "features/output_management/stage_editor/za4_stage_properties.h"
 #include "features/output_management/state/output_management_controller.h"
 #include "features/output_management/state/stage_display_settings_controller.h"
 #include "platform/async/fake_time.h"
@@ -26,14 +28,46 @@
 namespace tivro {
 namespace {
 
+// A store whose first read is answered only when the test says so.
+class HeldStageRepository final : public StageDisplaySettingsRepository {
+ public:
+  StageDisplaySettings stored{};
+  BroadcastSubscription watchSettings(Listener listener, FailureListener) override {
+    first_ = listener;
+    return echoes_.listen(std::move(listener));
+  }
+  void answer() { first_(stored); }
+  QCoro::Task<> saveSettings(StageDisplaySettings root) override {
+    stored = root;
+    echoes_.send(root);
+    co_return;
+  }
+  QCoro::Task<> saveVideoDevice(std::optional<QString>) override { co_return; }
+  void dispose() override {}
+
+ private:
+  Broadcast<StageDisplaySettings> echoes_;
+  Listener first_;
+};
+
+std::vector<Override> rigOverrides(const std::shared_ptr<FakeClock>& time, std::shared_ptr<StageDisplaySettingsRepository> store) {
+  std::vector<Override> out = fakeTimeOverrides(time);
+  if (store) {
+    out.push_back(stageDisplaySettingsRepositoryProvider.overrideWith(
+        [store](Ref&) -> std::shared_ptr<StageDisplaySettingsRepository> { return store; }));
+  }
+  return out;
+}
+
 struct EditorRig {
   std::shared_ptr<FakeClock> time = std::make_shared<FakeClock>(1'700'000'000'000);
-  ProviderContainer container{fakeTimeOverrides(time)};
+  ProviderContainer container;
   QWidget host;
   QPointer<StageEditorWindowScreen> screen;
   int closed = 0;
 
-  EditorRig() {
+  explicit EditorRig(std::shared_ptr<StageDisplaySettingsRepository> store = nullptr)
+      : container(rigOverrides(time, std::move(store))) {
     za4ApplyTheme(&host, Za4Theme::forAppearance(Za4Appearance::dark));
     host.resize(1400, 860);
     open();
@@ -106,6 +140,31 @@ TEST(StageEditorScreen, KeysNudgeUndoAndRedo) {
   // Nothing to undo is still handled; Ctrl+D on a region does nothing.
   EXPECT_TRUE(rig.key(Qt::Key_D, Qt::ControlModifier));
   EXPECT_EQ(rig.working().overlayBoxes.size(), 0u);
+}
+
+// The inspector makes no field from the defaults while the stored layouts are read, so a field
+// clicked in that moment is not made again under the operator's typing.
+TEST(StageEditorScreen, InspectorFieldsAreMadeFromTheStoredLayoutOnceRead) {
+  auto store = std::make_shared<HeldStageRepository>();
+  StageRegionGeometry moved = StageDisplaySettings{}.withZa4Defaults().geometryFor(StageCanvasRegion::clock);
+  moved.x = 0.25;
+  store->stored = StageDisplaySettings{}.withZa4Defaults().updateGeometry(StageCanvasRegion::clock, moved);
+  EditorRig rig(store);
+  rig.select(StageCanvasRegion::clock);
+  Za4StageInspector* inspector = rig.editor()->inspectorPanel();
+  EXPECT_TRUE(inspector->findChildren<QLineEdit*>().isEmpty()) << "fields were made before the layouts were read";
+
+  store->answer();
+  test::drainEvents();
+  const QList<Za4NumberField*> fields = inspector->findChildren<Za4NumberField*>();
+  ASSERT_FALSE(fields.isEmpty());
+  EXPECT_EQ(fields.first()->value(), std::round(0.25 * kStageWidth)) << "the field shows the stored layout";
+  QLineEdit* edit = inspector->findChild<QLineEdit*>();
+  ASSERT_TRUE(edit);
+  edit->setFocus();
+  QTest::keyClicks(edit, QStringLiteral("12"));
+  test::drainEvents();
+  EXPECT_TRUE(edit->text().endsWith(u"12")) << edit->text().toStdString();
 }
 
 TEST(StageEditorScreen, RemoveDuplicateAndDrop) {

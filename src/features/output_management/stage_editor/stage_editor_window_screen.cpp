@@ -276,7 +276,9 @@ void Za4StageEditor::rebuild() {
   canvasBar_->refresh();
 
   objects_->setInputs(settings, selection);
-  inspector_->setInputs(settings, selection);
+  // The inspector's fields are made once the saved layouts are read: fields made from the
+  // defaults would be made again when they arrive, under the operator's click and typing.
+  if (!state.load.isLoading()) inspector_->setInputs(settings, selection);
   if (issues.empty()) {
     area_->setBanner(nullptr);
   } else {

@@ -190,6 +190,7 @@ class Za4StageInspector::Content : public Za4Widget {
     for (auto& field : geometry) field = nullptr;
     nameField = nullptr;
     more = nullptr;
+    pastZero = nullptr;
   }
   QVBoxLayout* column;
   QStringList titles;
@@ -197,6 +198,7 @@ class Za4StageInspector::Content : public Za4Widget {
   QPointer<Za4StageNameField> nameField;
   QPointer<QWidget> more;
   QPointer<Za4NumberField> geometry[4];
+  QPointer<Za4Switch> pastZero;
 };
 
 Za4StageInspector::Za4StageInspector(ProviderContainer& container, Za4StageInspectorActions actions, QWidget* parent)
@@ -212,7 +214,9 @@ Za4StageInspector::Za4StageInspector(ProviderContainer& container, Za4StageInspe
   foldWatch_ = container_.listen(stageFoldedProvider, [this](const QSet<QString>&) { rebuild(); });
   countWatch_ = container_.listen(
       productionRuntimeProvider.select([](const ProductionRuntimeState& s) { return s.timer.countUpPastZero; }),
-      [this](const bool&) { if (selection_.region == StageCanvasRegion::timer) rebuild(); });
+      // The switch takes the runtime's value in place: a rebuild would take a timer field from
+      // under the operator's typing.
+      [this](const bool& on) { if (content_->pastZero) content_->pastZero->setValue(on); });
 }
 
 Za4StageInspector::~Za4StageInspector() = default;
@@ -343,6 +347,7 @@ void Za4StageInspector::resizeEvent(QResizeEvent* e) { QScrollArea::resizeEvent(
 void Za4StageInspector::rebuild() {
   Content* c = content_;
   c->clear();
+  if (!hasSelection_) return;  // nothing read yet to show
   const StageDisplaySettings& s = settings_;
   const QSet<QString> folded = container_.read(stageFoldedProvider);
   const auto box = selection_.kind == StageEditorSelectionKind::box
@@ -514,6 +519,7 @@ void Za4StageInspector::rebuild() {
         auto* sw = new Za4Switch(container->read(productionRuntimeProvider).timer.countUpPastZero);
         sw->setSemanticLabel(QStringLiteral("Keep counting past zero"));
         sw->setObjectName(QStringLiteral("za4-stage-past-zero"));
+        c->pastZero = sw;
         sw->setOnChanged([container](bool on) { container->read(productionRuntimeProvider.controller()).setCountUpPastZero(on); });
         pl->addWidget(sw);
         pl->addWidget(new Za4TextView(QStringLiteral("Count up as +mm:ss"), Za4Type::label, &Za4Colors::text2), 1);
