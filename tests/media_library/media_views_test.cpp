@@ -10,6 +10,8 @@
 #include "features/media_library/ui/za4_media_picker.h"
 #include "features/media_library/ui/za4_media_preview.h"
 #include "features/media_library/ui/za4_media_thumbnail.h"
+#include "features/output_management/state/audience_layer_controller.h"
+#include "features/output_management/state/output_management_controller.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/slides/state/slides_providers.h"
 #include "media_fixture.h"
@@ -341,6 +343,35 @@ TEST_F(MediaViewsTest, AChangeToTheLibraryKeepsTheTilesOfTheItemsItLeftAlone) {
     const AsyncValue<MediaActivitySectionCounts> counts = container_->read(mediaActivitySectionCountsProvider);
     return counts.hasValue() && counts.value()->total == 3 && counts.value()->images == 3;
   }));
+}
+
+// The tile says LIVE only while an output shows the media layer: with the audience on no screen
+// the layer holds the picture, but nobody sees it.
+TEST_F(MediaViewsTest, ATileIsLiveOnlyWhileTheAudienceOutputShowsIt) {
+  const MediaItemRecord still = await(service().importFile(picture("p.png")));
+  Za4MediaBin* bin = showBin();
+  ASSERT_TRUE(waitUntil([&] { drainEvents(); return bin->tiles().size() == 1; }));
+  const auto live = [&] { return bin->tiles().first()->accessibleName().contains(QStringLiteral("live on the media layer")); };
+  container_->read(audienceLayerProvider.controller()).sendMediaItem(still);
+  drainEvents();
+  EXPECT_FALSE(live());
+
+  auto& outputs = container_->read(outputManagementProvider.controller());
+  const OutputDisplayInfo display{.displayId = QStringLiteral("projector"), .screenName = QStringLiteral("Projector"),
+                                  .width = 1920, .height = 1080, .isPrimary = true};
+  outputs.setDiscoveredDisplays({display}, display.displayId);
+  outputs.assignDisplay(ManagedOutputRole::audience, display.displayId);
+  outputs.setOutputEnabled(ManagedOutputRole::audience, true);
+  drainEvents();
+  EXPECT_TRUE(live());
+  // Turned off, or left without a display: not live again.
+  outputs.setOutputEnabled(ManagedOutputRole::audience, false);
+  drainEvents();
+  EXPECT_FALSE(live());
+  outputs.setOutputEnabled(ManagedOutputRole::audience, true);
+  outputs.assignDisplay(ManagedOutputRole::audience, std::nullopt);
+  drainEvents();
+  EXPECT_FALSE(live());
 }
 
 TEST_F(MediaViewsTest, TheBinShowsTheLengthOfAVideoThatCameWithout) {

@@ -12,6 +12,7 @@
 #include "features/media_library/ui/za4_media_thumbnail.h"
 #include "features/media_library/ui/za4_media_workspace.h"
 #include "features/output_management/state/audience_layer_controller.h"
+#include "features/output_management/state/output_management_controller.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/slides/state/slides_providers.h"
 #include "media_fixture.h"
@@ -698,11 +699,24 @@ TEST_F(MediaShellTest, SendsToTheMediaLayerAndRefusesAVideoOnTheProps) {
   EXPECT_EQ(layers.media->key, video.mediaKey);
   EXPECT_EQ(container_->read(selectedMediaKeysProvider), QStringList{video.mediaKey});  // the only one selected
   EXPECT_FALSE(shell->isBusy());
-  ASSERT_TRUE(waitUntil([&] {
-    drainEvents();
+  // Nothing shows the layer, so the card is not marked live until the audience is on a screen.
+  const auto cardLive = [&] {
     Za4MediaCard* card = shell->workspace()->card(video.mediaKey);
     return card && card->tally() == Za4Tally::live;
+  };
+  drainEvents();
+  EXPECT_FALSE(cardLive());
+  auto& outputs = container_->read(outputManagementProvider.controller());
+  const OutputDisplayInfo display{.displayId = QStringLiteral("projector"), .screenName = QStringLiteral("Projector"),
+                                  .width = 1920, .height = 1080, .isPrimary = true};
+  outputs.setDiscoveredDisplays({display}, display.displayId);
+  outputs.assignDisplay(ManagedOutputRole::audience, display.displayId);
+  outputs.setOutputEnabled(ManagedOutputRole::audience, true);
+  ASSERT_TRUE(waitUntil([&] {
+    drainEvents();
+    return cardLive();
   }));
+  outputs.assignDisplay(ManagedOutputRole::audience, std::nullopt);
 
   shell->sendToLayer(video, AudienceLayerSendTarget::props);
   ASSERT_TRUE(waitMessage("Props Layer currently supports image overlays only."));

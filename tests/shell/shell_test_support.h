@@ -1,6 +1,7 @@
 #pragma once
 // A main window's container on fake time with an in-memory library, a fake window manager, and
 // a themed host to place views in.
+#include "features/output_management/state/output_management_controller.h"
 #include "features/shell/builtin_commands.h"
 #include "platform/async/fake_time.h"
 #include "platform/os/main_window_manager.h"
@@ -80,5 +81,15 @@ struct ShellRig {
   std::shared_ptr<ProviderContainer> container;
   std::unique_ptr<QWidget> host;
 };
+
+// The audience output switched on, on a display of its own: what is live is on a screen.
+inline void putAudienceOnScreen(ProviderContainer& container) {
+  auto& outputs = container.read(outputManagementProvider.controller());
+  const OutputDisplayInfo display{.displayId = QStringLiteral("projector"), .screenName = QStringLiteral("Projector"),
+                                  .width = 1920, .height = 1080};
+  outputs.setDiscoveredDisplays({display}, display.displayId);
+  outputs.assignDisplay(ManagedOutputRole::audience, display.displayId);
+  outputs.setOutputEnabled(ManagedOutputRole::audience, true);
+}
 
 }  // namespace tivro::test
