@@ -15,6 +15,7 @@
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/slides/state/slides_providers.h"
 #include "media_fixture.h"
+#include "support/audience_on_screen.h"
 #include "state/app_layout/app_layout_controller.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_dialog.h"
@@ -356,12 +357,8 @@ TEST_F(MediaViewsTest, ATileIsLiveOnlyWhileTheAudienceOutputShowsIt) {
   drainEvents();
   EXPECT_FALSE(live());
 
+  test::putAudienceOnScreen(*container_);
   auto& outputs = container_->read(outputManagementProvider.controller());
-  const OutputDisplayInfo display{.displayId = QStringLiteral("projector"), .screenName = QStringLiteral("Projector"),
-                                  .width = 1920, .height = 1080, .isPrimary = true};
-  outputs.setDiscoveredDisplays({display}, display.displayId);
-  outputs.assignDisplay(ManagedOutputRole::audience, display.displayId);
-  outputs.setOutputEnabled(ManagedOutputRole::audience, true);
   drainEvents();
   EXPECT_TRUE(live());
   // Turned off, or left without a display: not live again.

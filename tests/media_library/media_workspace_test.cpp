@@ -16,6 +16,7 @@
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/slides/state/slides_providers.h"
 #include "media_fixture.h"
+#include "support/audience_on_screen.h"
 #include "shared/services/focus/workspace_search.h"
 #include "state/messages/shell_messages.h"
 #include "ui/za4/za4_button.h"
@@ -706,17 +707,12 @@ TEST_F(MediaShellTest, SendsToTheMediaLayerAndRefusesAVideoOnTheProps) {
   };
   drainEvents();
   EXPECT_FALSE(cardLive());
-  auto& outputs = container_->read(outputManagementProvider.controller());
-  const OutputDisplayInfo display{.displayId = QStringLiteral("projector"), .screenName = QStringLiteral("Projector"),
-                                  .width = 1920, .height = 1080, .isPrimary = true};
-  outputs.setDiscoveredDisplays({display}, display.displayId);
-  outputs.assignDisplay(ManagedOutputRole::audience, display.displayId);
-  outputs.setOutputEnabled(ManagedOutputRole::audience, true);
+  test::putAudienceOnScreen(*container_);
   ASSERT_TRUE(waitUntil([&] {
     drainEvents();
     return cardLive();
   }));
-  outputs.assignDisplay(ManagedOutputRole::audience, std::nullopt);
+  container_->read(outputManagementProvider.controller()).assignDisplay(ManagedOutputRole::audience, std::nullopt);
 
   shell->sendToLayer(video, AudienceLayerSendTarget::props);
   ASSERT_TRUE(waitMessage("Props Layer currently supports image overlays only."));

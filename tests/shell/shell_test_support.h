@@ -1,12 +1,12 @@
 #pragma once
 // A main window's container on fake time with an in-memory library, a fake window manager, and
 // a themed host to place views in.
-#include "features/output_management/state/output_management_controller.h"
 #include "features/shell/builtin_commands.h"
 #include "platform/async/fake_time.h"
 #include "platform/os/main_window_manager.h"
 #include "platform/state/provider_scope.h"
 #include "state/app_layout/app_layout_controller.h"
+#include "support/audience_on_screen.h"
 #include "support/task_wait.h"
 #include "support/test_support.h"
 #include "ui/za4/motion/za4_clock.h"
@@ -82,14 +82,5 @@ struct ShellRig {
   std::unique_ptr<QWidget> host;
 };
 
-// The audience output switched on, on a display of its own: what is live is on a screen.
-inline void putAudienceOnScreen(ProviderContainer& container) {
-  auto& outputs = container.read(outputManagementProvider.controller());
-  const OutputDisplayInfo display{.displayId = QStringLiteral("projector"), .screenName = QStringLiteral("Projector"),
-                                  .width = 1920, .height = 1080};
-  outputs.setDiscoveredDisplays({display}, display.displayId);
-  outputs.assignDisplay(ManagedOutputRole::audience, display.displayId);
-  outputs.setOutputEnabled(ManagedOutputRole::audience, true);
-}
 
 }  // namespace tivro::test
