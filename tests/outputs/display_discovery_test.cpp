@@ -6,6 +6,7 @@
 #include "features/output_management/state/display_settings_controller.h"
 #include "features/output_management/state/output_display_discovery.h"
 #include "features/output_management/state/output_management_controller.h"
+#include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "platform/async/errors.h"
 #include "state/settings/app_settings_store.h"
 #include "support/task_wait.h"
@@ -181,6 +182,29 @@ TEST_F(DiscoveryTest, DisplaySettingsRememberOneDisplayPerRole) {
   test::await(settings.clearAssignment(ManagedOutputRole::audience));
   EXPECT_FALSE(outputs().audienceOutput().displayId);
   EXPECT_FALSE(settings.state().preferences.audienceDisplay);
+}
+
+// An output given a display while something is live opens there, as the audience does at Go Live;
+// with nothing live it waits to be switched on.
+TEST_F(DiscoveryTest, AnOutputAssignedWhileLiveOpens) {
+  enumerator->displays = {platformDisplay("a"), platformDisplay("b"), platformDisplay("c")};
+  test::await(discovery().refreshDisplays());
+  auto& settings = container.read(displaySettingsProvider.controller());
+  const QList<OutputDisplayInfo> found = outputs().discoveredDisplays;
+  test::await(settings.assignDisplay(ManagedOutputRole::stage, found[1]));
+  EXPECT_FALSE(outputs().stageOutput().enabled);
+
+  container.read(presentationRuntimeProvider.controller())
+      .setLiveFrame(PresentationFrame{.slideId = QStringLiteral("s1")}, QStringLiteral("s1"));
+  for (const ManagedOutputRole role : {ManagedOutputRole::stage, ManagedOutputRole::audience}) {
+    for (const int display : {2, 1}) {  // a display of its own, then the other role's
+      SCOPED_TRACE(testing::Message() << (role == ManagedOutputRole::stage ? "stage on " : "audience on ") << display);
+      container.read(outputManagementProvider.controller()).setOutputEnabled(role, false);
+      test::await(settings.assignDisplay(role, found[display]));
+      EXPECT_EQ(outputs().assignmentFor(role).displayId, found[display].displayId);
+      EXPECT_TRUE(outputs().assignmentFor(role).enabled);
+    }
+  }
 }
 
 TEST_F(DiscoveryTest, SettingsRefreshReadsOnceAndAFailedOneKeepsTheRoles) {
