@@ -184,29 +184,6 @@ TEST_F(DiscoveryTest, DisplaySettingsRememberOneDisplayPerRole) {
   EXPECT_FALSE(settings.state().preferences.audienceDisplay);
 }
 
-// An output given a display while something is live opens there, as the audience does at Go Live;
-// with nothing live it waits to be switched on.
-TEST_F(DiscoveryTest, AnOutputAssignedWhileLiveOpens) {
-  enumerator->displays = {platformDisplay("a"), platformDisplay("b"), platformDisplay("c")};
-  test::await(discovery().refreshDisplays());
-  auto& settings = container.read(displaySettingsProvider.controller());
-  const QList<OutputDisplayInfo> found = outputs().discoveredDisplays;
-  test::await(settings.assignDisplay(ManagedOutputRole::stage, found[1]));
-  EXPECT_FALSE(outputs().stageOutput().enabled);
-
-  container.read(presentationRuntimeProvider.controller())
-      .setLiveFrame(PresentationFrame{.slideId = QStringLiteral("s1")}, QStringLiteral("s1"));
-  for (const ManagedOutputRole role : {ManagedOutputRole::stage, ManagedOutputRole::audience}) {
-    for (const int display : {2, 1}) {  // a display of its own, then the other role's
-      SCOPED_TRACE(testing::Message() << (role == ManagedOutputRole::stage ? "stage on " : "audience on ") << display);
-      container.read(outputManagementProvider.controller()).setOutputEnabled(role, false);
-      test::await(settings.assignDisplay(role, found[display]));
-      EXPECT_EQ(outputs().assignmentFor(role).displayId, found[display].displayId);
-      EXPECT_TRUE(outputs().assignmentFor(role).enabled);
-    }
-  }
-}
-
 TEST_F(DiscoveryTest, SettingsRefreshReadsOnceAndAFailedOneKeepsTheRoles) {
   saveSavedDisplays(R"({"audienceDisplay":{"id":"old","name":"Projector","resolutionLabel":"1920 x 1080"},
                         "stageDisplay":{"id":"gone","name":"Confidence","resolutionLabel":"1280 x 720"}})");

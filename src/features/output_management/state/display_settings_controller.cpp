@@ -1,7 +1,6 @@
 #include "features/output_management/state/display_settings_controller.h"
 
 #include "features/output_management/services/output_display_refresh_service.h"
-#include "features/output_management/state/anything_on_air_provider.h"
 #include "features/output_management/state/output_management_controller.h"
 #include "platform/async/errors.h"
 #include "shared/database/app_database_provider.h"
@@ -125,11 +124,7 @@ QCoro::Task<> DisplaySettingsController::assignDisplay(ManagedOutputRole role, O
   }
   co_await save(preferences);
   if (!alive) co_return;
-  auto& outputs = ref_.read(outputManagementProvider.controller());
-  outputs.assignDisplay(role, display.displayId);
-  // Given a display while something is live, an output opens there at once, whichever it is and
-  // whether or not it was on before: the operator assigned it to show what is live.
-  if (ref_.read(anythingOnAirProvider)) outputs.setOutputEnabled(role, true);
+  ref_.read(outputManagementProvider.controller()).assignDisplay(role, display.displayId);
 }
 
 QCoro::Task<> DisplaySettingsController::clearAssignment(ManagedOutputRole role) {
