@@ -41,6 +41,7 @@
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/shell/tivro_right_control_panel.h"
 #include "platform/engine/engine_instance.h"
+#include "platform/media/picture_memory.h"
 #include "platform/os/memory_release.h"
 #include "runner/runner.h"
 
@@ -175,6 +176,10 @@ QCoro::Task<> runSoak(QPointer<TivroApp> app, QString folder) {
 
 int main(int argc, char** argv) {
   releaseLargeBlocksWhenFreed();  // as the program does
+  // TIVRO_SOAK_PICTURE_BUDGET_MB: the process's budget for decoded pictures in MiB (a large one
+  // leaves each cache its own limit alone, as before there was one budget over them all).
+  if (qEnvironmentVariableIsSet("TIVRO_SOAK_PICTURE_BUDGET_MB"))
+    PictureMemory::process().setBudget(qEnvironmentVariable("TIVRO_SOAK_PICTURE_BUDGET_MB").toLongLong() << 20);
   QTemporaryDir data;
   qputenv("TIVRO_DATA_DIR", data.path().toLocal8Bit());
   const QString folder = data.path();

@@ -1,0 +1,41 @@
+#pragma once
+// The decoded pictures a painter of drawn scenes keeps, most recently used first: at most a few,
+// weighed in the process's picture budget, which may take any but the latest. Thread-safe.
+#include <QImage>
+#include <QString>
+#include <list>
+#include <mutex>
+#include <optional>
+
+#include "platform/media/picture_memory.h"
+
+namespace tivro {
+
+class KeptDrawnPictures {
+ public:
+  explicit KeptDrawnPictures(int keep, PictureMemory& memory = PictureMemory::process());
+  KeptDrawnPictures(const KeptDrawnPictures&) = delete;
+  KeptDrawnPictures& operator=(const KeptDrawnPictures&) = delete;
+
+  // The picture kept for `path` (null: it cannot be read), now the latest; none when not kept.
+  std::optional<QImage> find(const QString& path);
+  void put(const QString& path, const QImage& image);
+  qint64 bytes() const { return account_.bytes(); }
+
+ private:
+  struct Kept {
+    QString path;
+    QImage image;
+    quint64 stamp = 0;
+  };
+  std::optional<quint64> oldest() const;
+  void dropOldest();
+  void weigh();  // with the lock held
+
+  mutable std::mutex mutex_;
+  const int keep_;
+  std::list<Kept> kept_;  // most recent first
+  PictureMemory::Account account_;  // last: gone first, before what its callbacks reach
+};
+
+}  // namespace tivro
