@@ -23,6 +23,12 @@
 // two; with its pictures held to 96 MiB beside the scenes shown and next up: 200.6, 647.3 and
 // 660.2 (the stage off: the same). With TIVRO_SOAK_STEP_MS=0 a step takes 1.5 s, most of it the
 // UI thread in zlib (the remote's two frames encoded as PNG and the pages read for them).
+// TIVRO_SOAK_PICTURE_BUDGET_MB sets the process's budget for decoded pictures. Each cache on its
+// own (a budget of 100000): 198.3 MB at the start, 682.6 at the first minute, 701.3 at three;
+// one budget of 64 MiB over them all: 182.6, 400.7 and 403.2 at five (pictures held 57 MB from
+// the first pass through the deck on: the projector's pinned ones and the latest two drawn);
+// 96 MiB: 411.7 and 439.4 at 2.5; 160 MiB: 505.0 and 516.3 at three. Of the ~400 MB, ~170 MB
+// are mapped files (this -O0 executable, Mesa's LLVM) and ~240 MB anonymous.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>

@@ -155,7 +155,7 @@ QImage DrawnPicturesDecodedAside::picture(const QString& path) {
     const QImage image = readDrawnPicture(path);
     {
       std::lock_guard lock(core->mutex);
-      core->kept.put(path, image);
+      core->kept.put(path, image, true);
       core->decoding.erase(path);
     }
     QCoreApplication* application = QCoreApplication::instance();

@@ -4,6 +4,10 @@
 
 namespace tivro {
 
+namespace {
+constexpr std::size_t kSpared = 2;
+}  // namespace
+
 KeptDrawnPictures::KeptDrawnPictures(int keep, PictureMemory& memory)
     : keep_(std::max(1, keep)),
       account_(memory, {.oldest = [this] { return oldest(); }, .dropOldest = [this] { dropOldest(); }}) {}
@@ -13,31 +17,45 @@ std::optional<QImage> KeptDrawnPictures::find(const QString& path) {
   for (auto it = kept_.begin(); it != kept_.end(); ++it) {
     if (it->path != path) continue;
     it->stamp = PictureMemory::stamp();
+    it->aside = false;
     kept_.splice(kept_.begin(), kept_, it);
     return kept_.front().image;
   }
   return std::nullopt;
 }
 
-void KeptDrawnPictures::put(const QString& path, const QImage& image) {
+void KeptDrawnPictures::put(const QString& path, const QImage& image, bool aside) {
   std::lock_guard lock(mutex_);
   kept_.remove_if([&](const Kept& kept) { return kept.path == path; });
-  kept_.push_front({path, image, PictureMemory::stamp()});
+  kept_.push_front({path, image, PictureMemory::stamp(), aside});
   while (int(kept_.size()) > keep_) kept_.pop_back();
   weigh();
 }
 
-std::optional<quint64> KeptDrawnPictures::oldest() const {
+std::list<KeptDrawnPictures::Kept>::iterator KeptDrawnPictures::victim() {
+  // The latest two are the ones being drawn, and one decoded aside is drawn next: taking them
+  // would only decode them again, over and over.
+  if (kept_.size() <= kSpared) return kept_.end();
+  const auto spared = std::next(kept_.begin(), kSpared);
+  for (auto it = kept_.end(); it != spared;) {
+    --it;
+    if (!it->aside) return it;
+  }
+  return kept_.end();
+}
+
+std::optional<quint64> KeptDrawnPictures::oldest() {
   std::lock_guard lock(mutex_);
-  // The latest is the one being drawn: taking it would only decode it again.
-  if (kept_.size() < 2) return std::nullopt;
-  return kept_.back().stamp;
+  const auto it = victim();
+  if (it == kept_.end()) return std::nullopt;
+  return it->stamp;
 }
 
 void KeptDrawnPictures::dropOldest() {
   std::lock_guard lock(mutex_);
-  if (kept_.size() < 2) return;
-  kept_.pop_back();
+  const auto it = victim();
+  if (it == kept_.end()) return;
+  kept_.erase(it);
   weigh();
 }
 

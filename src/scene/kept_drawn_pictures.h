@@ -1,6 +1,7 @@
 #pragma once
-// The decoded pictures a painter of drawn scenes keeps, most recently used first: at most a few,
-// weighed in the process's picture budget, which may take any but the latest. Thread-safe.
+// The decoded pictures painters of drawn scenes keep, most recently used first: at most a few,
+// weighed in the process's picture budget, which may take any but the latest two (a live and a
+// preview picture) and those decoded aside and not drawn yet. Thread-safe.
 #include <QImage>
 #include <QString>
 #include <list>
@@ -19,7 +20,8 @@ class KeptDrawnPictures {
 
   // The picture kept for `path` (null: it cannot be read), now the latest; none when not kept.
   std::optional<QImage> find(const QString& path);
-  void put(const QString& path, const QImage& image);
+  // `aside`: decoded for a painter that will ask for it again; kept until it has.
+  void put(const QString& path, const QImage& image, bool aside = false);
   qint64 bytes() const { return account_.bytes(); }
 
  private:
@@ -27,8 +29,11 @@ class KeptDrawnPictures {
     QString path;
     QImage image;
     quint64 stamp = 0;
+    bool aside = false;
   };
-  std::optional<quint64> oldest() const;
+  // With the lock held: the least recently used the budget may take, or the end.
+  std::list<Kept>::iterator victim();
+  std::optional<quint64> oldest();
   void dropOldest();
   void weigh();  // with the lock held
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -29,7 +30,7 @@ constexpr qint64 kPictureBytes = qint64(kWidth) * kHeight * 4;
 
 struct PictureBudgetTest : ::testing::Test {
   QTemporaryDir folder;
-  PictureMemory memory{6 * kPictureBytes};
+  PictureMemory memory{8 * kPictureBytes};
 
   // The projector's cache and its account, as the engine wires them.
   quint64 counter = 0;
@@ -82,7 +83,7 @@ TEST_F(PictureBudgetTest, EveryCacheTogetherStaysInTheBudgetAndTheOldestGoesFirs
     // The budget is enforced by itself once the caches have grown past it.
     QCoreApplication::processEvents();
     // The remote's and the monitor's latest are held too.
-    EXPECT_LE(qint64(engine.bytes()) + slides.bytes() + 2 * kPictureBytes, memory.bytes());
+    EXPECT_LE(qint64(engine.bytes()) + slides.bytes() + 2 * std::min(n, 2) * kPictureBytes, memory.bytes());
     EXPECT_LE(memory.bytes(), memory.budget());
   }
   // On screen: kept though the oldest.
@@ -99,12 +100,31 @@ TEST_F(PictureBudgetTest, ATouchedPictureOutlivesNewerOnesLeftAlone) {
   for (int n = 0; n < 4; ++n) engine.insert(page(n), DecodeImageFile(page(n), 4096), pinned);
   // Page 0, used again, is now the latest of the projector's.
   ASSERT_TRUE(engine.lookup(page(0)));
-  for (int n = 4; n < 8; ++n) remote.picture(page(n));
+  for (int n = 4; n < 10; ++n) remote.picture(page(n));
   memory.balance();
   EXPECT_LE(memory.bytes(), memory.budget());
   EXPECT_TRUE(engine.contains(page(0)));
   EXPECT_FALSE(engine.contains(page(1)));
   EXPECT_FALSE(engine.contains(page(2)));
+}
+
+// Taken before its painter asked for it again, a picture decoded aside would be decoded again and
+// again while the budget is tight.
+TEST_F(PictureBudgetTest, APictureDecodedAsideStaysUntilItsPainterHasIt) {
+  for (int n = 0; n < 3; ++n) showOnMonitor(page(n));
+  for (int n = 10; n < 18; ++n) remote.picture(page(n));
+  int ready = 0;
+  QObject::connect(&slides, &SlideImageCache::pictureReady, [&ready] { ++ready; });
+  const int before = arrivals;
+  EXPECT_TRUE(monitor.picture(page(3)).isNull());
+  EXPECT_EQ(slides.lookup(page(4), PictureDecode::asynchronous).status, SlideImageCache::Status::decoding);
+  ASSERT_TRUE(tivro::test::waitUntil([&] { return arrivals > before && ready > 0; }));
+  memory.balance();
+  EXPECT_LE(memory.bytes(), memory.budget());
+  EXPECT_FALSE(monitor.picture(page(3)).isNull());
+  EXPECT_EQ(slides.lookup(page(4), PictureDecode::asynchronous).status, SlideImageCache::Status::ready);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(arrivals, before + 1) << "decoded again";
 }
 
 }  // namespace

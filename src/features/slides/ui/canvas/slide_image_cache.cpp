@@ -32,6 +32,7 @@ struct Entry {
   SlideImageCache::Status status = SlideImageCache::Status::decoding;
   std::shared_ptr<const SlidePicture> picture;
   qint64 bytes = 0;
+  bool aside = false;  // decoded on the pool and not asked for since: its canvas asks next
 };
 
 // A least-recently-used map that drops the oldest entries once over its byte budget.
@@ -140,8 +141,11 @@ struct SlideImageCache::Core {
         scaledImages(budget.scaledBytes),
         account(memory, {.oldest = [this] { return oldest(); }, .dropOldest = [this] { dropOldest(); }}) {}
 
-  // A picture no canvas holds (nor a decode under way), or any scaled copy.
-  static bool unused(const Entry& e) { return e.status != Status::decoding && e.picture.use_count() <= 1; }
+  // A picture no canvas holds (nor a decode under way, nor one its canvas has not asked for
+  // yet: taking that would only decode it again, over and over), or any scaled copy.
+  static bool unused(const Entry& e) {
+    return e.status != Status::decoding && !e.aside && e.picture.use_count() <= 1;
+  }
   static bool anyCopy(const QImage&) { return true; }
 
   // With the lock held: what is kept now.
@@ -169,8 +173,9 @@ struct SlideImageCache::Core {
     weigh();
   }
 
-  void store(const QString& key, std::shared_ptr<const SlidePicture> picture) {
+  void store(const QString& key, std::shared_ptr<const SlidePicture> picture, bool aside) {
     Entry entry;
+    entry.aside = aside;
     entry.status = picture ? Status::ready : Status::failed;
     entry.bytes = picture ? picture->image.sizeInBytes() : 0;
     entry.picture = std::move(picture);
@@ -196,7 +201,10 @@ SlideImageCache::Lookup SlideImageCache::lookup(const QString& path, PictureDeco
   const QString key = fileKey(*file);
   {
     QMutexLocker lock(&core_->mutex);
-    if (Entry* entry = core_->decoded.find(key)) return {entry->status, entry->picture};
+    if (Entry* entry = core_->decoded.find(key)) {
+      entry->aside = false;
+      return {entry->status, entry->picture};
+    }
     if (mode == PictureDecode::asynchronous) {
       core_->decoded.put(key, Entry{}, 0);
       core_->weigh();
@@ -205,7 +213,7 @@ SlideImageCache::Lookup SlideImageCache::lookup(const QString& path, PictureDeco
   if (mode == PictureDecode::synchronous) {
     auto picture = decode(*file);
     QMutexLocker lock(&core_->mutex);
-    core_->store(key, picture);
+    core_->store(key, picture, false);
     return {picture ? Status::ready : Status::failed, picture};
   }
   const QString reported = path;
@@ -214,7 +222,7 @@ SlideImageCache::Lookup SlideImageCache::lookup(const QString& path, PictureDeco
     auto core = weak.lock();
     if (!core) return;
     QMutexLocker lock(&core->mutex);
-    core->store(key, picture);
+    core->store(key, picture, true);
     if (SlideImageCache* owner = core->owner) {
       QMetaObject::invokeMethod(owner, [owner, reported] { emit owner->pictureReady(reported); },
                                 Qt::QueuedConnection);
