@@ -25,8 +25,9 @@
 // UI thread in zlib (the remote's two frames encoded as PNG and the pages read for them).
 // TIVRO_SOAK_PICTURE_BUDGET_MB sets the process's budget for decoded pictures. Each cache on its
 // own (a budget of 100000): 198.3 MB at the start, 682.6 at the first minute, 701.3 at three;
-// one budget of 64 MiB over them all: 182.6, 400.7 and 403.2 at five (pictures held 57 MB from
-// the first pass through the deck on: the projector's pinned ones and the latest two drawn);
+// one budget of 64 MiB over them all: 202.0, 399.0 and 407.4 at three, flat after the first pass
+// through the deck (pictures held 63.5 MB: the projector's pinned ones and each painter's latest
+// two); another run 182.6, 400.7 and 403.2 at five;
 // 96 MiB: 411.7 and 439.4 at 2.5; 160 MiB: 505.0 and 516.3 at three. Of the ~400 MB, ~170 MB
 // are mapped files (this -O0 executable, Mesa's LLVM) and ~240 MB anonymous.
 #include <QApplication>
