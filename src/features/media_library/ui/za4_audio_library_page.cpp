@@ -10,6 +10,7 @@
 #include "features/media_library/state/audio_library.h"
 #include "features/media_library/state/media_lengths.h"
 #include "platform/log/log.h"
+#include "shared/database/library_damage_state.h"
 #include "ui/components/tivro_context_menu_entries.h"
 #include "ui/za4/tivro_icons.h"
 #include "ui/za4/za4_button.h"
@@ -72,7 +73,6 @@ Za4AudioLibraryPage::Za4AudioLibraryPage(ProviderContainer& container, QWidget* 
   header->addStretch(1);
   add_ = addAudioButton(this);
   add_->setObjectName(QStringLiteral("za4-audio-library-add"));
-  add_->setOnTap([this] { addAudio(); });
   header->addWidget(add_);
   column->addLayout(header);
   bodyLayout_ = new QVBoxLayout;
@@ -82,6 +82,7 @@ Za4AudioLibraryPage::Za4AudioLibraryPage(ProviderContainer& container, QWidget* 
   const auto changed = [this](const auto&) { rebuild(); };
   watches_.push_back(container.listen(audioLibraryItemsProvider, changed));
   watches_.push_back(container.listen(audioPlaybackControllerProvider.select(&playingMediaKey), changed));
+  watches_.push_back(container.listen(libraryDamageProvider, changed));
   rebuild();
 }
 
@@ -105,7 +106,19 @@ void Za4AudioLibraryPage::addAudio() {
   }(actions);
 }
 
+void Za4AudioLibraryPage::offerAdding(Za4Button* add) {
+  // Drawn off while nothing can be written into the library, the reason with it.
+  if (const std::optional<LibraryWriteBlock> block = container_.read(libraryDamageProvider)) {
+    add->setOnTap({});
+    add->setToolTip(block->reason);
+  } else {
+    add->setOnTap([this] { addAudio(); });
+    add->setToolTip({});
+  }
+}
+
 void Za4AudioLibraryPage::rebuild() {
+  offerAdding(add_);
   const AsyncValue<QList<MediaItemRecord>> listed = container_.read(audioLibraryItemsProvider);
   playingKey_ = playingMediaKey(container_.read(audioPlaybackControllerProvider));
   if (body_) {
@@ -130,7 +143,7 @@ void Za4AudioLibraryPage::rebuild() {
                                     this);
     empty->setObjectName(QStringLiteral("za4-audio-library-empty"));
     auto* add = addAudioButton(empty);
-    add->setOnTap([this] { addAudio(); });
+    offerAdding(add);
     empty->setActions({add});
     empty->setAxis(Qt::Vertical);
     body_ = empty;
@@ -189,6 +202,8 @@ bool Za4AudioLibraryPage::rowMarkedPlaying(const QString& mediaKey) const {
 }
 
 void Za4AudioLibraryPage::showRowMenu(const MediaItemRecord& record, const QPoint& globalPos) {
+  // Its one choice removes the track from the library.
+  if (container_.read(libraryDamageProvider)) return;
   std::vector<TivroContextMenuEntry<AudioRowAction>> entries;
   entries.push_back(TivroContextMenuAction<AudioRowAction>{
       .value = AudioRowAction::remove, .label = QStringLiteral("Remove"), .tone = TivroContextMenuActionTone::danger});

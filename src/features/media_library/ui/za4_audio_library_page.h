@@ -36,6 +36,8 @@ class Za4AudioLibraryPage : public Za4Widget {
  private:
   void rebuild();
   void addAudio();
+  // Gives an add button its tap, or draws it off with the reason while the library can't change.
+  void offerAdding(Za4Button* add);
 
   ProviderContainer& container_;
   Za4Button* add_;
