@@ -22,6 +22,7 @@
 #include "ui/za4/za4_dialog.h"
 #include "ui/za4/za4_error_line.h"
 #include "ui/za4/za4_pressable.h"
+#include "ui/za4/za4_route.h"
 #include "ui/za4/za4_rows.h"
 #include "ui/za4/za4_views.h"
 
@@ -144,6 +145,12 @@ TEST(OperatorRoad, ALibraryInAFolderThatCannotBeWrittenOffersNoChange) {
     return p.find<Za4Button>([](Za4Button* b) { return b->label() == u"Close" && b->isVisible(); });
   };
   ASSERT_TRUE(test::waitUntil([&] { return cardClose() != nullptr; }));
+  // Once the card has come in: the whole window, the toolbar's caption buttons too, dimmed behind it.
+  ASSERT_TRUE(test::waitUntil([&] {
+    const QList<Za4Route*> routes = Za4Route::openRoutes(cardClose());
+    return !routes.isEmpty() && routes.last()->progress() >= 1;
+  }));
+  p.shot(QStringLiteral("read-only-folder-told"));
   ASSERT_TRUE(tap(p, cardClose(), [&] { return cardClose() == nullptr && noOverlay(p); }));
   addingIsOff(p, kAddControls, [] {});
   offersNoChange(p, libraryNotWritableReason(qEnvironmentVariable(kDataDir) + QStringLiteral("/tivro.db")), true);

@@ -112,10 +112,17 @@ TEST(Za4Dialog, AWidgetKeptAboveTheRoutesIsDimmedLikeTheRestAndStaysReachable) {
   EXPECT_NE(test::pixel(shown, 650, 20), qRgb(255, 255, 255)) << "the scrim is not drawn";
   EXPECT_TRUE(test::near(test::pixel(shown, 750, 20), test::pixel(shown, 650, 20), 2)) << "the patch above the routes is not dimmed";
   EXPECT_EQ(QApplication::widgetAt(w.global(QPoint(750, 20))), above) << "the patch above the routes can't be reached";
+  // Laid out again while the route is open (a window maximised at start): the hole follows it.
+  above->move(450, 0);
+  w.settle();
+  const QImage moved = w.render();
+  EXPECT_TRUE(test::near(test::pixel(moved, 500, 20), test::pixel(moved, 650, 20), 2)) << "the moved patch is not dimmed";
+  EXPECT_TRUE(test::near(test::pixel(moved, 750, 20), test::pixel(moved, 750, 100), 2)) << "where it was is not dimmed";
+  EXPECT_EQ(QApplication::widgetAt(w.global(QPoint(500, 20))), above) << "the moved patch can't be reached";
   test::key(Qt::Key_Return);
   w.settle();
   ASSERT_TRUE(result->done);
-  EXPECT_EQ(test::pixel(w.render(), 750, 20), qRgb(255, 255, 255)) << "the patch stays dimmed after the route closed";
+  EXPECT_EQ(test::pixel(w.render(), 500, 20), qRgb(255, 255, 255)) << "the patch stays dimmed after the route closed";
 }
 
 TEST(Za4AlertDialog, LayoutOfIconTextsAndActions) {

@@ -42,6 +42,9 @@ class AboveRouteVeil : public QWidget {
       setGeometry(parentWidget()->rect());
       raise();
     }
+    // The window laid out again after the route opened (a window maximised at start): the hole
+    // in the barrier follows the widget rather than staying where it was.
+    if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && route_) route_->relayout();
     return false;
   }
   void paintEvent(QPaintEvent*) override {
