@@ -73,17 +73,38 @@ void offersNoChange(Program& p, const QString& reason, bool playlistShown) {
     EXPECT_EQ(line->message(), reason) << name.toStdString();
     EXPECT_GT(line->height(), 0);
   }
-  if (!playlistShown) return;
-  auto* row = p.find<Za4TreeRow>([](Za4TreeRow* r) { return r->label() == u"Playlist"; });
-  ASSERT_NE(row, nullptr);
-  p.input.rightClick(settledCentre(row));
-  test::drainEvents();
-  EXPECT_TRUE(noOverlay(p)) << "the playlist's menu opened";
-  p.input.doubleClick(settledCentre(row));
-  test::drainEvents();
-  auto* sidebar = p.find<Za4LibrarySidebar>([](Za4LibrarySidebar*) { return true; });
-  ASSERT_NE(sidebar, nullptr);
-  EXPECT_EQ(sidebar->state().renamingKey, std::nullopt) << "a rename field opened";
+  if (playlistShown) {
+    auto* row = p.find<Za4TreeRow>([](Za4TreeRow* r) { return r->label() == u"Playlist"; });
+    ASSERT_NE(row, nullptr);
+    p.input.rightClick(settledCentre(row));
+    test::drainEvents();
+    EXPECT_TRUE(noOverlay(p)) << "the playlist's menu opened";
+    p.input.doubleClick(settledCentre(row));
+    test::drainEvents();
+    auto* sidebar = p.find<Za4LibrarySidebar>([](Za4LibrarySidebar*) { return true; });
+    ASSERT_NE(sidebar, nullptr);
+    EXPECT_EQ(sidebar->state().renamingKey, std::nullopt) << "a rename field opened";
+  }
+  // The Media and Audio pages say it under their titles, their add buttons off.
+  struct Page {
+    const char16_t* row;
+    const char* line;
+    const char* add;
+  };
+  for (const Page& page : {Page{u"Media", "za4-media-cannot-change", "za4-media-import"},
+                           Page{u"Audio", "za4-audio-library-cannot-change", "za4-audio-library-add"}}) {
+    SCOPED_TRACE(page.line);
+    Za4TreeRow* row = nullptr;
+    // From the Show page's sidebar, where the Go to rows are.
+    ASSERT_TRUE(openTab(p, 12, [&] {
+      return (row = p.find<Za4TreeRow>([&](Za4TreeRow* r) { return r->label() == QStringView(page.row); }));
+    }));
+    ASSERT_TRUE(tap(p, row, [&] { return named(p, QString::fromLatin1(page.line)) != nullptr; })) << "not told on the page";
+    EXPECT_EQ(qobject_cast<Za4ErrorLine*>(named(p, QString::fromLatin1(page.line)))->message(), reason);
+    auto* add = qobject_cast<Za4Pressable*>(named(p, QString::fromLatin1(page.add)));
+    ASSERT_NE(add, nullptr);
+    EXPECT_FALSE(add->pressState().enabled);
+  }
 }
 
 TEST(OperatorRoad, MakeAPlaylist) {

@@ -173,7 +173,9 @@ void TivroMediaWorkspaceShell::refresh() {
     else actions->selectOnly(item);
   };
   // Over a library that can't be changed nothing is offered that would write into it.
-  const bool canChange = !c.read(libraryDamageProvider);
+  const std::optional<LibraryWriteBlock> block = c.read(libraryDamageProvider);
+  const bool canChange = !block;
+  if (block) p.cannotChange = block->reason;
   if (target && canChange) p.onSetAsBackground = [this](const MediaItemRecord& item) { setAsBackground(item); };
   p.onClearSelection = [actions] { actions->clearSelection(); };
   p.onFocusItem = [pc](const QString& key) { pc->read(selectedMediaKeyProvider.controller()).setState(key); };

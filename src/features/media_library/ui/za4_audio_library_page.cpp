@@ -16,6 +16,7 @@
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_dialog.h"
 #include "ui/za4/za4_empty_state.h"
+#include "ui/za4/za4_error_line.h"
 #include "ui/za4/za4_menu.h"
 #include "ui/za4/za4_rows.h"
 #include "ui/za4/za4_surface.h"
@@ -75,6 +76,10 @@ Za4AudioLibraryPage::Za4AudioLibraryPage(ProviderContainer& container, QWidget* 
   add_->setObjectName(QStringLiteral("za4-audio-library-add"));
   header->addWidget(add_);
   column->addLayout(header);
+  cannotChange_ = new Za4ErrorLine({}, 14, this);
+  cannotChange_->setObjectName(QStringLiteral("za4-audio-library-cannot-change"));
+  cannotChange_->hide();
+  column->addWidget(cannotChange_);
   bodyLayout_ = new QVBoxLayout;
   bodyLayout_->setContentsMargins(0, 0, 0, 0);
   column->addLayout(bodyLayout_, 1);
@@ -119,6 +124,9 @@ void Za4AudioLibraryPage::offerAdding(Za4Button* add) {
 
 void Za4AudioLibraryPage::rebuild() {
   offerAdding(add_);
+  const std::optional<LibraryWriteBlock> block = container_.read(libraryDamageProvider);
+  cannotChange_->setMessage(block ? block->reason : QString());
+  cannotChange_->setVisible(bool(block));
   const AsyncValue<QList<MediaItemRecord>> listed = container_.read(audioLibraryItemsProvider);
   playingKey_ = playingMediaKey(container_.read(audioPlaybackControllerProvider));
   if (body_) {

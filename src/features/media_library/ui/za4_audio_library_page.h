@@ -14,6 +14,7 @@ class QVBoxLayout;
 namespace tivro {
 
 class Za4Button;
+class Za4ErrorLine;
 
 enum class AudioRowAction { remove };
 
@@ -41,6 +42,7 @@ class Za4AudioLibraryPage : public Za4Widget {
 
   ProviderContainer& container_;
   Za4Button* add_;
+  Za4ErrorLine* cannotChange_;  // why nothing can be added, shown while so
   QVBoxLayout* bodyLayout_;
   QWidget* body_ = nullptr;
   std::optional<QString> playingKey_;

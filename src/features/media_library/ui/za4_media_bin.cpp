@@ -534,7 +534,7 @@ void Za4MediaBin::rebuildStrip() {
     if (block) {
       auto* why = new Za4ErrorLine(block->reason, 14);
       why->setObjectName(QStringLiteral("za4-media-bin-cannot-change"));
-      why->setFixedWidth(320);
+      why->setFixedWidth(400);
       line->addWidget(why, 0, Qt::AlignVCenter);
     }
   }
