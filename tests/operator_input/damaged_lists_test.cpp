@@ -38,10 +38,6 @@ bool shows(Program& p, const QString& text) {
   return p.find<Za4TextView>([&](Za4TextView* t) { return t->text() == text && t->isVisible(); }) != nullptr;
 }
 
-QWidget* named(Program& p, const QString& name) {
-  return p.find<QWidget>([&](QWidget* w) { return w->objectName() == name; });
-}
-
 // Every control that would add to the library is drawn off and does nothing on a click.
 void addingIsOff(Program& p, const QStringList& names, const std::function<void()>& stillSo) {
   for (const QString& name : names) {
@@ -53,7 +49,7 @@ void addingIsOff(Program& p, const QStringList& names, const std::function<void(
     ASSERT_TRUE(p.click(button));
     test::drainEvents();
     EXPECT_TRUE(noOverlay(p)) << "a dialog opened";
-    const QWidget* banner = named(p, QStringLiteral("za4-store-failure"));
+    const QWidget* banner = p.named(QStringLiteral("za4-store-failure"));
     EXPECT_FALSE(banner && banner->isVisible()) << "a write was tried";
     stillSo();
   }
@@ -68,7 +64,7 @@ const QStringList kAddControls{QStringLiteral("za4-sidebar-new-playlist"), QStri
 // hovering, and the playlist's row offers neither a menu nor a rename.
 void offersNoChange(Program& p, const QString& reason, bool playlistShown) {
   for (const QString& name : {QStringLiteral("za4-sidebar-cannot-change"), QStringLiteral("za4-media-bin-cannot-change")}) {
-    auto* line = qobject_cast<Za4ErrorLine*>(named(p, name));
+    auto* line = qobject_cast<Za4ErrorLine*>(p.named(name));
     ASSERT_NE(line, nullptr) << name.toStdString() << " is not shown";
     EXPECT_EQ(line->message(), reason) << name.toStdString();
     EXPECT_GT(line->height(), 0);
@@ -99,9 +95,9 @@ void offersNoChange(Program& p, const QString& reason, bool playlistShown) {
     ASSERT_TRUE(openTab(p, 12, [&] {
       return (row = p.find<Za4TreeRow>([&](Za4TreeRow* r) { return r->label() == QStringView(page.row); }));
     }));
-    ASSERT_TRUE(tap(p, row, [&] { return named(p, QString::fromLatin1(page.line)) != nullptr; })) << "not told on the page";
-    EXPECT_EQ(qobject_cast<Za4ErrorLine*>(named(p, QString::fromLatin1(page.line)))->message(), reason);
-    auto* add = qobject_cast<Za4Pressable*>(named(p, QString::fromLatin1(page.add)));
+    ASSERT_TRUE(tap(p, row, [&] { return p.named(QString::fromLatin1(page.line)) != nullptr; })) << "not told on the page";
+    EXPECT_EQ(qobject_cast<Za4ErrorLine*>(p.named(QString::fromLatin1(page.line)))->message(), reason);
+    auto* add = qobject_cast<Za4Pressable*>(p.named(QString::fromLatin1(page.add)));
     ASSERT_NE(add, nullptr);
     EXPECT_FALSE(add->pressState().enabled);
   }

@@ -65,9 +65,10 @@ bool stageOpen(Program& p) {
   return p.container().read(outputManagementProvider).assignmentFor(ManagedOutputRole::stage).enabled;
 }
 
-QWidget* named(Program& p, const QString& objectName) {
+// The widget once it is shown.
+QWidget* awaitNamed(Program& p, const QString& objectName) {
   QWidget* found = nullptr;
-  test::waitUntil([&] { return (found = p.find<QWidget>([&](QWidget* w) { return w->objectName() == objectName; })); });
+  test::waitUntil([&] { return (found = p.named(objectName)); });
   return found;
 }
 
@@ -79,12 +80,12 @@ bool assign(Program& p, ManagedOutputRole role, QScreen& screen) {
     return p.container().read(outputManagementProvider).assignmentFor(role).displayId == display.displayId;
   };
   const QString picker = QStringLiteral("za4-role-display-") + managedOutputRoleName(role);
-  if (!openSetupPage(p, QStringLiteral("Outputs"), [&] { return named(p, picker) != nullptr; })) return false;
+  if (!openSetupPage(p, QStringLiteral("Outputs"), [&] { return awaitNamed(p, picker) != nullptr; })) return false;
   if (!chosen()) {
     const auto asked = [&] {
       return chosen() || p.findButton(QStringLiteral("Move")) || p.findButton(QStringLiteral("Turn off and move"));
     };
-    if (!tap(p, named(p, picker), menuOpened(p)) ||
+    if (!tap(p, awaitNamed(p, picker), menuOpened(p)) ||
         !tapMenuItem(p, display.screenName + QStringLiteral(" · ") + display.resolutionLabel, asked))
       return false;
     for (const QString& confirm : {QStringLiteral("Move"), QStringLiteral("Turn off and move")}) {
@@ -97,10 +98,10 @@ bool assign(Program& p, ManagedOutputRole role, QScreen& screen) {
 // The stage opens when the operator asks for it: its tab in the outputs panel, then its toggle.
 bool openStage(Program& p) {
   if (stageOpen(p)) return true;
-  auto* tabs = static_cast<Za4SegmentedControl*>(named(p, QStringLiteral("za4-inspector-screens")));
+  auto* tabs = static_cast<Za4SegmentedControl*>(awaitNamed(p, QStringLiteral("za4-inspector-screens")));
   const QString toggle = QStringLiteral("za4-inspector-toggle-stage");
-  if (!tabs || !tap(p, tabs->segments().value(2), [&] { return named(p, toggle); })) return false;
-  return tap(p, named(p, toggle), [&] { return stageOpen(p); });
+  if (!tabs || !tap(p, tabs->segments().value(2), [&] { return awaitNamed(p, toggle); })) return false;
+  return tap(p, awaitNamed(p, toggle), [&] { return stageOpen(p); });
 }
 
 bool isEngineWindow(const QWindow& window) { return window.title() == u"Tivro Vovazovor"; }
