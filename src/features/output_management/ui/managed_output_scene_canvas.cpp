@@ -37,13 +37,15 @@ std::optional<AudienceSlideLayerInputs> sceneSlideLayer(const ManagedOutputScene
 }
 
 void paintPresentationSceneLayers(QPainter& painter, const QRectF& box, const ManagedOutputScene& scene,
-                                  bool stillVideo, bool nativeVideo, AudienceLayerMedia& media) {
+                                  bool stillVideo, bool nativeVideo, AudienceLayerMedia& media, SceneLayerPart part) {
+  const auto drawn = [part](SceneLayerPart layer) { return part == SceneLayerPart::all || part == layer; };
   const std::optional<AudienceSlideLayerInputs> slideLayer = sceneSlideLayer(scene, stillVideo, nativeVideo);
-  if (!slideLayer && !scene.mediaLayer) painter.fillRect(box, Qt::black);
-  if (scene.mediaLayer) {
+  if (part == SceneLayerPart::all && !slideLayer && !scene.mediaLayer) painter.fillRect(box, Qt::black);
+  if (scene.mediaLayer && drawn(SceneLayerPart::under)) {
     AudienceMediaLayerView::paint(painter, box, *scene.mediaLayer, nativeVideo, stillVideo, media.mediaLayer());
   }
-  if (slideLayer) AudienceSlideLayerView::paint(painter, box, *slideLayer, media.slide());
+  if (slideLayer && drawn(SceneLayerPart::slide)) AudienceSlideLayerView::paint(painter, box, *slideLayer, media.slide());
+  if (!drawn(SceneLayerPart::over)) return;
   if (scene.propsLayer) AudiencePropsLayerView::paint(painter, box, *scene.propsLayer, media.props());
   if (scene.messageLayer) AudienceMessageLayerView::paint(painter, box, *scene.messageLayer);
 }
@@ -66,6 +68,42 @@ void ManagedOutputSceneCanvas::paint(QPainter& painter, const QRectF& box,
     paintPresentationSceneLayers(painter, QRectF(QPointF(0, 0), design), *inputs.scene, still, false, media);
   }
   painter.restore();
+}
+
+drawn::AudienceFrameParts ManagedOutputSceneCanvas::paintParts(QSizeF size, qreal ratio,
+                                                               const ManagedOutputSceneCanvasInputs& inputs,
+                                                               AudienceLayerMedia& media) {
+  const auto picture = [&] {
+    QImage image((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    return image;
+  };
+  const QRectF box(QPointF(0, 0), size);
+  if (!inputs.scene || inputs.scene->kind == ManagedOutputSceneKind::stageConfidence || !usable(size.width()) ||
+      !usable(size.height())) {
+    QImage whole = picture();
+    QPainter painter(&whole);
+    paint(painter, box, inputs, media);
+    painter.end();
+    return {.slide = std::move(whole)};
+  }
+  const QSizeF design = audienceDesignSize(size);
+  const bool still = inputs.stillVideo || inputs.role != ManagedOutputRole::audience;
+  const auto part = [&](SceneLayerPart which) {
+    QImage image = picture();
+    QPainter painter(&image);
+    painter.scale(size.width() / design.width(), size.height() / design.height());
+    paintPresentationSceneLayers(painter, QRectF(QPointF(0, 0), design), *inputs.scene, still, false, media, which);
+    painter.end();
+    return image;
+  };
+  const ManagedOutputScene& scene = *inputs.scene;
+  drawn::AudienceFrameParts parts;
+  if (scene.mediaLayer) parts.under = part(SceneLayerPart::under);
+  parts.slide = part(SceneLayerPart::slide);
+  if (scene.propsLayer || scene.messageLayer) parts.over = part(SceneLayerPart::over);
+  return parts;
 }
 
 void OffscreenManagedOutputSceneCanvas::paint(QPainter& painter, const QRectF& box, const ManagedOutputScene& scene,
