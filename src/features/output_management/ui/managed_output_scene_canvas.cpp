@@ -70,19 +70,33 @@ void ManagedOutputSceneCanvas::paint(QPainter& painter, const QRectF& box,
   painter.restore();
 }
 
+drawn::AudienceFrameParts presentationSceneParts(const ManagedOutputScene& scene, QSize pixels, qreal ratio,
+                                                 const std::function<void(QPainter&, SceneLayerPart)>& paint) {
+  const auto part = [&](SceneLayerPart which) {
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paint(painter, which);
+    painter.end();
+    return image;
+  };
+  drawn::AudienceFrameParts parts;
+  if (scene.mediaLayer) parts.under = part(SceneLayerPart::under);
+  parts.slide = part(SceneLayerPart::slide);
+  if (scene.propsLayer || scene.messageLayer) parts.over = part(SceneLayerPart::over);
+  return parts;
+}
+
 drawn::AudienceFrameParts ManagedOutputSceneCanvas::paintParts(QSizeF size, qreal ratio,
                                                                const ManagedOutputSceneCanvasInputs& inputs,
                                                                AudienceLayerMedia& media) {
-  const auto picture = [&] {
-    QImage image((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    return image;
-  };
   const QRectF box(QPointF(0, 0), size);
+  const QSize pixels = (size * ratio).toSize();
   if (!inputs.scene || inputs.scene->kind == ManagedOutputSceneKind::stageConfidence || !usable(size.width()) ||
       !usable(size.height())) {
-    QImage whole = picture();
+    QImage whole(pixels, QImage::Format_ARGB32_Premultiplied);
+    whole.setDevicePixelRatio(ratio);
     QPainter painter(&whole);
     paint(painter, box, inputs, media);
     painter.end();
@@ -90,20 +104,10 @@ drawn::AudienceFrameParts ManagedOutputSceneCanvas::paintParts(QSizeF size, qrea
   }
   const QSizeF design = audienceDesignSize(size);
   const bool still = inputs.stillVideo || inputs.role != ManagedOutputRole::audience;
-  const auto part = [&](SceneLayerPart which) {
-    QImage image = picture();
-    QPainter painter(&image);
+  return presentationSceneParts(*inputs.scene, pixels, ratio, [&](QPainter& painter, SceneLayerPart which) {
     painter.scale(size.width() / design.width(), size.height() / design.height());
     paintPresentationSceneLayers(painter, QRectF(QPointF(0, 0), design), *inputs.scene, still, false, media, which);
-    painter.end();
-    return image;
-  };
-  const ManagedOutputScene& scene = *inputs.scene;
-  drawn::AudienceFrameParts parts;
-  if (scene.mediaLayer) parts.under = part(SceneLayerPart::under);
-  parts.slide = part(SceneLayerPart::slide);
-  if (scene.propsLayer || scene.messageLayer) parts.over = part(SceneLayerPart::over);
-  return parts;
+  });
 }
 
 void OffscreenManagedOutputSceneCanvas::paint(QPainter& painter, const QRectF& box, const ManagedOutputScene& scene,

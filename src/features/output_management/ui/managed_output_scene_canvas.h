@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 #include "features/output_management/models/managed_output_scene.h"
@@ -36,6 +37,11 @@ enum class SceneLayerPart { all, under, slide, over };
 void paintPresentationSceneLayers(QPainter& painter, const QRectF& box, const ManagedOutputScene& scene,
                                   bool stillVideo, bool nativeVideo, AudienceLayerMedia& media,
                                   SceneLayerPart part = SceneLayerPart::all);
+
+// A presentation scene's parts, each a clear picture of `pixels` (`ratio` device pixels each) that
+// `paint` draws one part into.
+drawn::AudienceFrameParts presentationSceneParts(const ManagedOutputScene& scene, QSize pixels, qreal ratio,
+                                                 const std::function<void(QPainter&, SceneLayerPart)>& paint);
 
 struct ManagedOutputSceneCanvasInputs {
   std::optional<ManagedOutputScene> scene{};

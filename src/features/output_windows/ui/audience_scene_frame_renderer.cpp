@@ -64,9 +64,8 @@ QCoro::Task<std::optional<drawn::AudienceFrameParts>> AudienceSceneFrameRenderer
   const bool playsVideo = !options.preferNativeVideoPaths && audienceSceneHasVideoContent(scene);
   const std::optional<AudienceLayerScenes> layers = projectorLayersOf(*scene, playsVideo, builder_);
   if (!layers) {
-    QCoro::Task<std::optional<drawn::AudienceFrameParts>> whole =
-        ManagedOutputFrameRenderer::renderSceneParts(std::move(scene), options);
-    std::optional<drawn::AudienceFrameParts> parts = co_await std::move(whole);
+    QCoro::Task<std::optional<drawn::AudienceFrameParts>> toolkit = toolkit_->renderSceneParts(std::move(scene), options);
+    std::optional<drawn::AudienceFrameParts> parts = co_await std::move(toolkit);
     co_return parts;
   }
   co_return paintAudienceFrameParts(options.logicalSize.value_or(kDefaultOutputFrameSize), 1.0,
