@@ -234,4 +234,33 @@ void paintSceneInTarget(QPainter& painter, QSizeF target, QSizeF canvas, const s
   painter.restore();
 }
 
+std::vector<DrawnScene> AudienceLayerScenes::stacked() const {
+  std::vector<DrawnScene> layers;
+  if (under) layers.push_back(*under);
+  layers.push_back(slide);
+  if (over) layers.push_back(*over);
+  return layers;
+}
+
+drawn::AudienceFrameParts paintAudienceFrameParts(QSizeF target, qreal ratio, QSizeF canvas,
+                                                  const AudienceLayerScenes& layers, DrawnPictureSource& pictures) {
+  const QRectF box = sceneRectInTarget(canvas, target);
+  const auto part = [&](const DrawnScene& scene) {
+    QImage image((target * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    if (box.isEmpty()) return image;
+    QPainter painter(&image);
+    painter.translate(box.topLeft());
+    paintDrawnScene(painter, box.size(), scene, pictures);
+    return image;
+  };
+  drawn::AudienceFrameParts parts;
+  if (layers.under) parts.under = part(*layers.under);
+  parts.slide = part(layers.slide);
+  if (layers.over) parts.over = part(*layers.over);
+  return parts;
+}
+
 }  // namespace tivro
+

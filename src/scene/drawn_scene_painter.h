@@ -12,10 +12,13 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/media/picture_memory.h"
 #include "scene/drawn_scene.h"
+#include "scene/drawn_transition.h"
 
 class QPainter;
 
@@ -79,5 +82,21 @@ QRectF sceneRectInTarget(QSizeF canvas, QSizeF target);
 // sceneRectInTarget(canvas, target) from the painter's origin.
 void paintSceneInTarget(QPainter& painter, QSizeF target, QSizeF canvas, const std::vector<DrawnScene>& layers,
                         DrawnPictureSource& pictures);
+
+// The layers the projector draws of an audience scene, parted where its transitions act: the
+// still media beneath, the slides layer that moves, the still props and message above.
+struct AudienceLayerScenes {
+  std::optional<DrawnScene> under{};
+  DrawnScene slide{};
+  std::optional<DrawnScene> over{};
+
+  // Bottom first.
+  std::vector<DrawnScene> stacked() const;
+};
+
+// Each part drawn alone over the whole target of `target` logical pixels (`ratio` device pixels
+// each), in sceneRectInTarget(canvas, target), clear around it; parts that are none stay null.
+drawn::AudienceFrameParts paintAudienceFrameParts(QSizeF target, qreal ratio, QSizeF canvas,
+                                                  const AudienceLayerScenes& layers, DrawnPictureSource& pictures);
 
 }  // namespace tivro
