@@ -5,6 +5,7 @@
 #include "features/commands/ui_command.h"
 #include "features/media_library/state/media_activity_actions.h"
 #include "features/media_library/state/media_lengths.h"
+#include "features/media_library/state/media_store_problem.h"
 #include "features/media_library/ui/za4_media_import_status.h"
 #include "features/media_library/ui/za4_media_thumbnail.h"
 #include "platform/async/deferred.h"
@@ -93,6 +94,7 @@ TivroMediaWorkspaceShell::TivroMediaWorkspaceShell(ProviderContainer& container,
   watches_.push_back(container.listen(mediaActivityItemsProvider, changed));
   watches_.push_back(container.listen(selectedMediaItemsProvider, changed));
   watches_.push_back(container.listen(mediaActivitySectionCountsProvider, changed));
+  watches_.push_back(container.listen(mediaStoreProblemProvider, changed));
   watches_.push_back(container.listen(mediaSlideTargetProvider, changed));
   watches_.push_back(container.listen(mediaSearchQueryProvider, changed));
   watches_.push_back(container.listen(selectedMediaKeysProvider, changed));
@@ -173,7 +175,8 @@ void TivroMediaWorkspaceShell::refresh() {
   if (target) p.onSetAsBackground = [this](const MediaItemRecord& item) { setAsBackground(item); };
   p.onClearSelection = [actions] { actions->clearSelection(); };
   p.onFocusItem = [pc](const QString& key) { pc->read(selectedMediaKeyProvider.controller()).setState(key); };
-  if (!importing_) p.onImport = [this] { importMedia(); };
+  // Import is off while nothing would hold a new item: the library damaged or its media unreadable.
+  if (!importing_ && c.read(mediaStoreProblemProvider).isEmpty()) p.onImport = [this] { importMedia(); };
   p.onTakeOffAir = [pc] { pc->read(audienceLayerProvider.controller()).clearMedia(); };
   p.onSend = [this](const MediaItemRecord& item, Za4MediaSend choice) {
     switch (choice) {
