@@ -187,3 +187,28 @@ TEST_F(SidebarDataTest, TheShowHeaderNamesTheOpenItemsStoredType) {
   EXPECT_FALSE(subtitle().contains(QStringLiteral("Scripture"))) << subtitle().toStdString();
   EXPECT_FALSE(subtitle().contains(QStringLiteral("Presentations"))) << subtitle().toStdString();
 }
+
+// The presentations renamed away by another program while this one runs: the list says it can't be
+// read, also after a Retry, and no count read before stands beside it as theirs.
+TEST_F(SidebarDataTest, NoCountStandsBesideAListThatCouldNotBeRead) {
+  const ContentLibrary hymns = await(repo()->createLibrary(QStringLiteral("Hymns")));
+  await(repo()->createPresentation({.title = QStringLiteral("Notice"), .libraryId = hymns.id}));
+  subs_.push_back(container_->listen(za4LibraryCategoryCountsProvider, [](const auto&) {}));
+  subs_.push_back(container_->listen(za4FolderCountsProvider, [](const auto&) {}));
+  const WorkflowCollectionRef presentations{.id = LibraryCategory(LibraryCategory::presentations).id(), .kind = Kind::category};
+  focus(presentations.kind, presentations.id);
+  dataOf(tivroSidebarUpcomingItemsProvider);
+  const auto count = [&](LibraryCategory::Value category) {
+    return container_->read(za4LibraryCategoryCountsProvider).value(category);
+  };
+  ASSERT_TRUE(waitUntil([&] { return count(LibraryCategory::all) == 1 && container_->read(za4FolderCountsProvider); }));
+
+  std::shared_ptr<TivroDatabase> other = TivroDatabase::openAtPath(dir_.filePath(QStringLiteral("tivro.db")), [] {});
+  await(other->execute(QStringLiteral("ALTER TABLE presentations RENAME TO presentations_gone")));
+  await(other->close());
+  retryCollectionItems(*container_, presentations);
+  ASSERT_TRUE(waitUntil([&] { return container_->read(tivroSidebarUpcomingItemsProvider).error() != nullptr; }));
+  for (LibraryCategory::Value category : {LibraryCategory::all, LibraryCategory::presentations, LibraryCategory::songs})
+    EXPECT_EQ(count(category), std::nullopt) << LibraryCategory(category).id().toStdString();
+  EXPECT_FALSE(container_->read(za4FolderCountsProvider).has_value());
+}

@@ -251,7 +251,7 @@ TEST_F(MediaViewsTest, ImportCardShowsProgressAndCollapsesWhenTheLastFailureGoes
   drainEvents();
   QList<Za4Button*> buttons = card->failureCards().first()->findChildren<Za4Button*>();
   for (Za4Button* b : buttons)
-    if (b->label() == "Show in Finder") QTest::mouseClick(b, Qt::LeftButton);
+    if (b->label() == "Show in folder") QTest::mouseClick(b, Qt::LeftButton);
   EXPECT_EQ(seen, "/x/a.png");
   for (int i = 0; i < 2; ++i) {
     QTest::mouseClick(card->failureCards().first()->findChild<QWidget*>("za4-media-import-dismiss"), Qt::LeftButton);

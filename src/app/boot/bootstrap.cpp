@@ -23,7 +23,10 @@
 #include "shared/database/library_damage.h"
 #include "state/app_layout/app_layout_controller.h"
 #include "state/boot/startup_providers.h"
+#include "state/settings/settings_keys.h"
 #include "state/settings/stored_read_problems.h"
+
+#include <QSet>
 
 namespace tivro {
 namespace {
@@ -78,13 +81,37 @@ QCoro::Task<> readEverySettingsRow(ProviderContainer& container) {
   co_await endOf(container.read(liveOnSelectProvider.controller()).loaded());
 }
 
+// The tables of the library's schema that its file lacks (renamed or dropped outside Tivro): what
+// they hold can't be read, and no view that reads them would say why on its own.
+QCoro::Task<QStringList> missingTables(std::shared_ptr<TivroDatabase> db) {
+  const SqlResult found = co_await db->select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+  QSet<QString> present;
+  for (int row = 0; row < found.rowCount(); ++row) present.insert(found.value(row, 0).text());
+  QStringList missing;
+  for (const SqlTable* table : db->allSchemaEntities())
+    if (!present.contains(table->actualTableName())) missing << table->actualTableName();
+  co_return missing;
+}
+
 std::optional<BootNotice> unreadableRowsNotice(ProviderContainer& container, const QString& libraryPath) {
   const QMap<QString, ProblemWords> problems = container.read(storedReadProblemsProvider);
   if (problems.isEmpty()) return std::nullopt;
-  return BootNotice{QStringLiteral("Some settings couldn’t be read"),
-                    QStringLiteral("These settings in the library file %1 couldn’t be read: %2. They are kept as they "
-                                   "are, and changes to them aren’t saved.")
-                        .arg(libraryPath, problems.keys().join(QStringLiteral(", ")))};
+  // The Recent list is not held like the others: the next presentation opened starts it again and
+  // the stored row is kept aside.
+  QStringList held;
+  QStringList recent;
+  for (const QString& key : problems.keys())
+    (key == kRecentPresentationsKey || key.endsWith(u'.' + kRecentPresentationsKey) ? recent : held) << key;
+  QStringList text;
+  if (!held.isEmpty())
+    text << QStringLiteral("These settings in the library file %1 couldn’t be read: %2. They are kept as they are, "
+                           "and changes to them aren’t saved.")
+                .arg(libraryPath, held.join(QStringLiteral(", ")));
+  if (!recent.isEmpty())
+    text << QStringLiteral("The Recent list (%1) in the library file %2 couldn’t be read. The next presentation you "
+                           "open starts a new list; the stored one is kept aside.")
+                .arg(recent.join(QStringLiteral(", ")), libraryPath);
+  return BootNotice{QStringLiteral("Some settings couldn’t be read"), text.join(u' ')};
 }
 
 // Once the library's one-time claim of older rows has answered, the sidebar's lists are read
@@ -148,11 +175,17 @@ QCoro::Task<BootResult> bootstrap(WindowController window, BootProgress* progres
     if (library.database) {
       const QString problem = co_await library.database->storageProblem();
       if (!problem.isEmpty()) notices.push_back({QStringLiteral("Changes can’t be saved"), problem});
+      if (const QStringList missing = co_await missingTables(library.database); !missing.isEmpty())
+        notices.push_back({QStringLiteral("Part of your library is missing"),
+                           libraryMissingTablesText(library.database->path(), missing)});
     }
   } catch (const SqlError& e) {
     // The error card names the damaged file and what can be done, not only SQLite's words.
-    if (!e.isDamage() || !library.database || !library.database->damage()) throw;
-    throw std::runtime_error(libraryDamageText(*library.database->damage()).toStdString());
+    if (!library.database) throw;
+    if (e.isDamage() && library.database->damage())
+      throw std::runtime_error(libraryDamageText(*library.database->damage()).toStdString());
+    if (!isLibraryContentError(e)) throw;
+    throw std::runtime_error(libraryUnreadableText(library.database->path(), e.message()).toStdString());
   }
 
   progress->advance(BootStep::loadingBibles);

@@ -4,6 +4,7 @@
 #include "shared/database/tivro_database.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace tivro {
 
@@ -20,8 +21,10 @@ QCoro::Task<OpenedLibrary> openLibraryFile(QString databasePath, std::function<v
   try {
     co_await db->select(probe);
   } catch (const SqlError& e) {
-    if (!e.isDamage() || !db->damage()) throw;
-    throw std::runtime_error(libraryDamageText(*db->damage()).toStdString());
+    if (e.isDamage() && db->damage()) throw std::runtime_error(libraryDamageText(*db->damage()).toStdString());
+    // Anything else (a busy file, a full disk) is told in SQLite's words, which say so.
+    if (!isLibraryContentError(e)) throw;
+    throw std::runtime_error(libraryUnreadableText(QFileInfo(databasePath).absoluteFilePath(), e.message()).toStdString());
   }
   QFile::setPermissions(databasePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   OpenedLibrary opened{db, {}, db};

@@ -39,4 +39,26 @@ QString libraryDamageText(const SqlDamage& damage) {
                         QStringLiteral("SQLite found: ") + damage.message);
 }
 
+QString libraryMissingTablesText(const QString& path, const QStringList& missing) {
+  QStringList detail;
+  for (const QString& table : missing) detail << QStringLiteral("no such table: ") + table;
+  return withDetailLast(QStringLiteral("Part of the library file %1 is missing: what it held can’t be read, and nothing "
+                                       "can be saved there. Quit, move the file out of its folder and start again: Tivro "
+                                       "starts empty, ready for a backup.")
+                            .arg(path),
+                        QStringLiteral("SQLite found: ") + detail.join(QStringLiteral(", ")));
+}
+
+bool isLibraryContentError(const SqlError& error) {
+  return error.kind() == SqlErrorKind::sqlite && (error.sqliteCode() & 0xff) == 1 /* SQLITE_ERROR */;
+}
+
+QString libraryUnreadableText(const QString& path, const QString& sqliteMessage) {
+  return withDetailLast(QStringLiteral("Part of the library file %1 is missing or couldn’t be read, so Tivro can’t open "
+                                       "it. Quit, move the file out of its folder and start again: Tivro starts empty, "
+                                       "ready for a backup.")
+                            .arg(path),
+                        QStringLiteral("SQLite found: ") + sqliteMessage);
+}
+
 }  // namespace tivro

@@ -27,7 +27,8 @@ void Za4Pressable::setEnabled(bool enabled) {
 }
 
 Za4PressState Za4Pressable::pressState() const {
-  if (!offered()) return {false, false, false, false};
+  // Off on its own or through a parent that is switched off: drawn and reported so either way.
+  if (!offered() || !isEnabled()) return {false, false, false, false};
   Za4PressState s = tracked_;
   s.enabled = true;
   return s;
@@ -91,9 +92,14 @@ void Za4Pressable::tap() {
 bool Za4Pressable::event(QEvent* e) {
   // Qt's setEnabled called on this widget from outside holds it off (or lets it go); a parent's
   // leaves its own choice alone.
-  if (e->type() == QEvent::EnabledChange && !applying_ && testAttribute(Qt::WA_ForceDisabled) != appliedOff_) {
-    heldOff_ = testAttribute(Qt::WA_ForceDisabled);
-    refreshInteractivity();
+  if (e->type() == QEvent::EnabledChange && !applying_) {
+    if (testAttribute(Qt::WA_ForceDisabled) != appliedOff_) {
+      heldOff_ = testAttribute(Qt::WA_ForceDisabled);
+      refreshInteractivity();
+    } else if (const Za4PressState now = pressState(); now != lastReported_) {
+      lastReported_ = now;
+      pressStateChanged();
+    }
   }
   if (e->type() == QEvent::ShortcutOverride) {
     // A focused control takes its activation keys before shortcuts further up see them, and

@@ -101,7 +101,9 @@ class Za4SegmentButton : public Za4Pressable {
     za4PaintDecoration(p, QRectF(rect()), body_.current());
     const Za4Segment& s = segment();
     const double gap = t.px(control_->gap());
-    const QColor labelColor = tok(t, selected() ? &Za4Colors::text : &Za4Colors::text2);
+    // A control held off draws its labels in the disabled colour, the selection still marked.
+    const QColor labelColor =
+        tok(t, !pressState().enabled ? &Za4Colors::dis : selected() ? &Za4Colors::text : &Za4Colors::text2);
     const double lw = std::ceil(QFontMetricsF(labelFont(t)).horizontalAdvance(s.label));
     const double bold = std::ceil(QFontMetricsF(t.font(Za4Type::callout, 12, 600)).horizontalAdvance(s.label));
     const double total = contentWidth(t) - bold + lw;

@@ -474,6 +474,7 @@ QSize Za4FormToggle::sizeHint() const { return frame_->sizeHint(); }
 
 void Za4FormToggle::pressStateChanged() {
   ring_.setVisible(pressState().focusVisible);
+  if (track_) track_->setEnabledLook(pressState().enabled);  // a row held off draws its switch off
   update();  // the hover fill shows at once
 }
 
@@ -579,6 +580,7 @@ Za4Decoration Za4ToggleRow::targetDecoration() const {
 void Za4ToggleRow::sync() {
   body_.setTarget(targetDecoration());
   ring_.setVisible(pressState().focusVisible);
+  if (track_) track_->setEnabledLook(pressState().enabled);
   update();
 }
 

@@ -199,7 +199,7 @@ class Za4FormToggle : public Za4Pressable {
  private:
   bool value_;
   std::function<void(bool)> onChanged_;
-  Za4SwitchTrack* track_;
+  Za4SwitchTrack* track_ = nullptr;
   Za4FormRowFrame* frame_;
   Za4FocusRing ring_;
 };
@@ -254,7 +254,7 @@ class Za4ToggleRow : public Za4Pressable {
   void sync();
   bool value_;
   std::function<void(bool)> onChanged_;
-  Za4SwitchTrack* track_;
+  Za4SwitchTrack* track_ = nullptr;
   Za4StateBox body_;
   Za4FocusRing ring_;
 };

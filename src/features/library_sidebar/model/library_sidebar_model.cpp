@@ -1,6 +1,7 @@
 #include "features/library_sidebar/model/library_sidebar_model.h"
 
 #include "features/output_management/state/stage_display_settings_controller.h"
+#include "shared/database/library_damage_state.h"
 #include "shared/utils/error_words.h"
 
 #include <algorithm>
@@ -173,6 +174,26 @@ std::optional<qint64> stageLayoutCountOf(const StageDisplaySettingsState& stage)
   return qint64(stage.layouts().layouts.size());
 }
 
+// The presentations can't be counted from what was read: the library was found damaged, or the
+// presentations the sidebar shows could not be read (a count kept from before would read as
+// theirs, also after a Retry that fails again).
+bool presentationCountsUnknown(Ref& ref) {
+  if (ref.watch(libraryDamageProvider.select(
+          [](const std::optional<LibraryWriteBlock>& block) { return block && block->damage.has_value(); })))
+    return true;
+  const auto collection = ref.watch(za4SidebarActiveCollectionProvider);
+  if (!collection) return false;
+  const std::optional<LibraryCategory> category =
+      collection->kind == WorkflowCollectionKind::category ? LibraryCategory::fromId(collection->id) : std::nullopt;
+  const bool presentations = collection->kind == WorkflowCollectionKind::library ||
+                             (category && category->presentationTypes() &&
+                              *category != LibraryCategory(LibraryCategory::recent));
+  return presentations &&
+         ref.watch(tivroSidebarUpcomingItemsProvider.select([](const AsyncValue<QList<TivroSidebarUpcomingItemData>>& items) {
+           return items.error() != nullptr;
+         }));
+}
+
 }  // namespace
 
 bool openItemOnAirOf(Ref& ref) {
@@ -202,7 +223,7 @@ const Provider<QList<ContentPresentation>> za4LibrarySearchSourceProvider(
 
 const Provider<std::optional<LibraryPresentationCounts>> za4FolderCountsProvider(
     [](Ref& ref) -> std::optional<LibraryPresentationCounts> {
-      if (!ref.watch(appDatabaseProvider)) return std::nullopt;
+      if (!ref.watch(appDatabaseProvider) || presentationCountsUnknown(ref)) return std::nullopt;
       const auto counts = ref.watch(libraryPresentationCountsProvider);
       if (const auto* value = counts.value()) return *value;
       return std::nullopt;
@@ -212,7 +233,7 @@ const Provider<std::optional<LibraryPresentationCounts>> za4FolderCountsProvider
 const Provider<SidebarCategoryCounts> za4LibraryCategoryCountsProvider(
     [](Ref& ref) {
       std::optional<PresentationTypeCounts> typeCounts;
-      if (ref.watch(appDatabaseProvider)) {
+      if (ref.watch(appDatabaseProvider) && !presentationCountsUnknown(ref)) {
         const auto counts = ref.watch(presentationTypeCountsProvider);  // value() points into it
         if (const auto* value = counts.value()) typeCounts = *value;
       }

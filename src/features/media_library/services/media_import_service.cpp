@@ -8,6 +8,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "platform/async/errors.h"
 #include "platform/media/local_media_file.h"
 #include "platform/media/media_file_probe.h"
 #include "features/production_tools/data/sql_production_content_repository.h"
@@ -363,7 +364,11 @@ QCoro::Task<MediaImportBatch> MediaImportService::importBatch(QStringList paths,
       MediaItemRecord record = co_await std::move(importing);
       batch.imported << record;
     } catch (...) {
-      const QString message = errorInWords(std::current_exception(), QStringLiteral("The file could not be imported."));
+      // A reason the operator can act on as it is; else the plain sentence with the detail last.
+      const std::exception_ptr error = std::current_exception();
+      const QString words = errorInWords(error, QString());
+      const QString message =
+          words.isEmpty() ? ProblemWords{QStringLiteral("The file could not be imported."), exceptionText(error)}.text() : words;
       batch.failures << std::make_shared<const MediaImportFailure>(
           MediaImportFailure{.path = path, .fileName = lastComponent(path), .message = message});
     }

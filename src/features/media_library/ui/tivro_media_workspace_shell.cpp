@@ -5,6 +5,7 @@
 #include "features/commands/ui_command.h"
 #include "features/media_library/state/media_activity_actions.h"
 #include "features/media_library/state/media_lengths.h"
+#include "features/media_library/state/media_store_problem.h"
 #include "features/media_library/ui/za4_media_import_status.h"
 #include "shared/database/library_damage_state.h"
 #include "features/media_library/ui/za4_media_thumbnail.h"
@@ -94,6 +95,7 @@ TivroMediaWorkspaceShell::TivroMediaWorkspaceShell(ProviderContainer& container,
   watches_.push_back(container.listen(mediaActivityItemsProvider, changed));
   watches_.push_back(container.listen(selectedMediaItemsProvider, changed));
   watches_.push_back(container.listen(mediaActivitySectionCountsProvider, changed));
+  watches_.push_back(container.listen(mediaStoreProblemProvider, changed));
   watches_.push_back(container.listen(mediaSlideTargetProvider, changed));
   watches_.push_back(container.listen(libraryDamageProvider, changed));
   watches_.push_back(container.listen(mediaSearchQueryProvider, changed));
@@ -179,7 +181,8 @@ void TivroMediaWorkspaceShell::refresh() {
   if (target && canChange) p.onSetAsBackground = [this](const MediaItemRecord& item) { setAsBackground(item); };
   p.onClearSelection = [actions] { actions->clearSelection(); };
   p.onFocusItem = [pc](const QString& key) { pc->read(selectedMediaKeyProvider.controller()).setState(key); };
-  if (!importing_ && canChange) p.onImport = [this] { importMedia(); };
+  // Import is off while nothing would hold a new item: the library damaged or its media unreadable.
+  if (!importing_ && c.read(mediaStoreProblemProvider).isEmpty()) p.onImport = [this] { importMedia(); };
   p.onTakeOffAir = [pc] { pc->read(audienceLayerProvider.controller()).clearMedia(); };
   p.onSend = [this, canChange](const MediaItemRecord& item, Za4MediaSend choice) {
     switch (choice) {

@@ -21,6 +21,7 @@
 #include "features/template_bin/model/template_bin_state.h"
 #include "features/template_bin/ui/template_strip.h"
 #include "platform/log/log.h"
+#include "features/media_library/state/media_store_problem.h"
 #include "shared/database/library_damage_state.h"
 #include "state/app_layout/app_layout_controller.h"
 #include "ui/components/tivro_context_menu.h"
@@ -191,9 +192,9 @@ Za4MediaBin::Za4MediaBin(ProviderContainer& container, QWidget* parent)
   subs_.push_back(container_.listen(za4UpNextProvider, header));
   const auto strip = [this](const auto&) { rebuildStrip(); };
   subs_.push_back(container_.listen(mediaActivityItemsProvider, strip));
-  subs_.push_back(container_.listen(libraryDamageProvider, [header, strip](const auto& damage) {
-    header(damage);
-    strip(damage);
+  subs_.push_back(container_.listen(mediaStoreProblemProvider, [header, strip](const auto& problem) {
+    header(problem);
+    strip(problem);
   }));
   const auto tiles = [this](const auto&) { refreshTiles(); };
   subs_.push_back(container_.listen(selectedMediaKeysProvider, tiles));
@@ -367,10 +368,10 @@ void Za4MediaBin::rebuildHeader() {
 
   // Chips and search field fill the room left of the import control.
   const bool wide = width() >= 480;
-  // Drawn off while nothing can be written into the library.
-  const std::optional<LibraryWriteBlock> block = container_.read(libraryDamageProvider);
+  // Drawn off while nothing can be written into the library or its media list can't be read.
+  const ProblemWords held = container_.read(mediaStoreProblemProvider);
   std::function<void()> onImport;
-  if (!block) onImport = [this] { import(); };
+  if (held.isEmpty()) onImport = [this] { import(); };
   QWidget* importControl = nullptr;
   if (wide) {
     auto* button = new Za4Button(QStringLiteral("Import"), Za4ButtonKind::gray, Za4ControlSize::mini);
@@ -383,7 +384,7 @@ void Za4MediaBin::rebuildHeader() {
     importControl = button;
   }
   importControl->setObjectName(QStringLiteral("za4-media-bin-import"));
-  if (block) importControl->setToolTip(block->reason);
+  if (!held.isEmpty()) importControl->setToolTip(held.text());
 
   auto* chipsScroll = new QScrollArea;
   chipsScroll->setFrameShape(QFrame::NoFrame);
@@ -501,16 +502,19 @@ void Za4MediaBin::rebuildStrip() {
   line->setContentsMargins(0, 0, 0, 0);
   line->setSpacing(6);
   auto* add = new AddMediaTile;
-  // Drawn off while nothing can be written into the library, the reason beside it.
-  const std::optional<LibraryWriteBlock> block = container_.read(libraryDamageProvider);
-  if (block)
-    add->setToolTip(block->reason);
+  // Drawn off while nothing can be written into the library or its media list can't be read.
+  const ProblemWords held = container_.read(mediaStoreProblemProvider);
+  if (!held.isEmpty())
+    add->setToolTip(held.text());
   else
     add->setOnTap([this] { import(); });
-  if (items.hasError()) {
+  if (const AsyncError* error = items.error()) {
     stripState_ = QStringLiteral("error");
-    line->addWidget(new Za4TextView(QStringLiteral("Media unavailable"), Za4Type::callout, &Za4Colors::text2), 0, Qt::AlignTop);
-    delete add;
+    auto* told = new Za4TextView(mediaReadProblem(error->exception).text(), Za4Type::callout, &Za4Colors::text2);
+    told->setObjectName(QStringLiteral("za4-media-bin-unreadable"));
+    told->setWrap(true);
+    line->addWidget(add, 0, Qt::AlignTop);
+    line->addWidget(told, 1, Qt::AlignTop);
   } else if (items.isLoading()) {
     stripState_ = QStringLiteral("loading");
     line->addWidget(new Za4TextView(QStringLiteral("Loading media…"), Za4Type::callout, &Za4Colors::text2), 0, Qt::AlignTop);

@@ -176,7 +176,7 @@ void Za4MediaImportStatus::rebuild(const MediaImportStatus& status) {
     text->addSpacing(6);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
-    auto* show = new Za4Button(QStringLiteral("Show in Finder"), Za4ButtonKind::gray, Za4ControlSize::small);
+    auto* show = new Za4Button(QStringLiteral("Show in folder"), Za4ButtonKind::gray, Za4ControlSize::small);
     const QString path = failure->path;
     show->setOnTap([this, path] {
       if (reveal_) reveal_(path);

@@ -1,5 +1,7 @@
 #include "features/media_library/ui/za4_media_workspace.h"
 
+#include "features/media_library/state/media_store_problem.h"
+
 #include <QBoxLayout>
 #include <QGuiApplication>
 #include <QPainter>
@@ -581,8 +583,9 @@ QWidget* Za4MediaWorkspace::body() const {
 QWidget* Za4MediaWorkspace::makeEmptyState(const QString& state) {
   const QString trimmed = params_.searchQuery.trimmed();
   if (state == QLatin1String("error")) {
+    const AsyncError* error = params_.items.error();
     auto* empty = new Za4EmptyState(Za4EmptyState::Variant::hero, kMwErrorGlyph, QStringLiteral("Media could not be loaded"),
-                                    QStringLiteral("Try again, or check the media folder in Setup."));
+                                    mediaReadProblem(error ? error->exception : nullptr).text());
     auto* retry = new Za4Button(QStringLiteral("Try again"), Za4ButtonKind::gray, Za4ControlSize::medium, empty);
     retry->setIcon(kMwRetryGlyph);
     retry->setObjectName(QStringLiteral("za4-media-retry"));

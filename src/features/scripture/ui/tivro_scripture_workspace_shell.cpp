@@ -67,6 +67,7 @@ TivroScriptureWorkspaceShell::TivroScriptureWorkspaceShell(ProviderContainer& co
   watches_.push_back(container_.listen(presentationRuntimeProvider, later));
   watches_.push_back(container_.listen(effectiveScriptureDefaultVersionProvider, later));
   watches_.push_back(container_.listen(liveOnSelectProvider, later));
+  watches_.push_back(container_.listen(liveOnSelectProblemProvider, later));
   watches_.push_back(container_.listen(scriptureTranslationInventoryProvider, later));
   watches_.push_back(container_.listen(activeScriptureTemplateProvider, later));
   watches_.push_back(container_.listen(pendingTranslationsProvider, later));
@@ -157,6 +158,8 @@ void TivroScriptureWorkspaceShell::build() {
   p.bibleRows = za4BibleRows(versions, container_.read(pendingTranslationsProvider), names, lookup.selectedVersion);
   p.onVersionSelected = [c](const QString& version) { c->read(scriptureLookupProvider.controller()).setVersion(version); };
   p.liveOnSelect = liveOnSelect_;
+  if (const ProblemWords held = container_.read(liveOnSelectProblemProvider); !held.isEmpty())
+    p.liveOnSelectHeld = clickDoesHeldReason(held);
   p.onLiveOnSelectChanged = [c](bool on) {
     runLogged(c->read(liveOnSelectProvider.controller()).setEnabled(on), QStringLiteral("scripture.liveOnSelectFailed"));
   };

@@ -1,6 +1,7 @@
 #include "features/scripture/ui/za4_scripture_workspace.h"
 
 #include "features/scripture/ui/za4_adaptive_row.h"
+#include "features/service_transport/state/live_on_select_controller.h"
 #include "features/show_workspace/models/workspace_tile.h"
 #include "features/show_workspace/ui/za4_slide_thumbnail.h"
 #include "platform/async/deferred.h"
@@ -351,7 +352,8 @@ QWidget* Za4ScriptureWorkspace::buildHeader() {
   auto* controls = new QWidget;
   auto* controlRow = new Za4WrapLayout(controls, 8, 6);
   controlRow->setContentsMargins(0, 0, 0, 0);
-  controlRow->addWidget(new Za4TextView(QStringLiteral("Click does"), Za4Type::callout, &Za4Colors::text2, controls));
+  clickDoesCaption_ = new Za4TextView(QStringLiteral("Click does"), Za4Type::callout, &Za4Colors::text2, controls);
+  controlRow->addWidget(clickDoesCaption_);
   clickDoes_ = new Za4SegmentedControl(
       {{.value = true, .label = QStringLiteral("Live on select"), .icon = TivroIcons::send},
        {.value = false, .label = QStringLiteral("Preview \u2192 Take"), .icon = TivroIcons::eye}},
@@ -460,6 +462,10 @@ void Za4ScriptureWorkspace::setParams(Za4ScriptureWorkspaceParams params) {
   subtitle_->setText(params_.liveOnSelect ? QStringLiteral("Clicking a slide sends it live")
                                           : QStringLiteral("Nothing reaches the audience until you Take"));
   clickDoes_->setSelected(params_.liveOnSelect);
+  clickDoes_->setEnabled(!params_.liveOnSelectHeld);
+  clickDoes_->setToolTip(params_.liveOnSelectHeld ? *params_.liveOnSelectHeld : QString());
+  clickDoesCaption_->setText(params_.liveOnSelectHeld ? kClickDoesUnreadable : QStringLiteral("Click does"));
+  clickDoesCaption_->setToolTip(clickDoes_->toolTip());
   translation_->set(params_.selectedVersion, params_.translationName);
   if (params_.bibleRows.isEmpty()) translation_->setOnTap(nullptr);
   else translation_->setOnTap([this] { openTranslationMenu(); });

@@ -47,6 +47,8 @@ struct Za4ScriptureWorkspaceParams {
   std::function<void(const QString&)> onVersionSelected;
   bool liveOnSelect = false;
   std::function<void(bool)> onLiveOnSelectChanged;
+  // Why the stored choice could not be read: "Click does" is then held off and says so.
+  std::optional<QString> liveOnSelectHeld{};
   bool busy = false;
   std::optional<QString> message{};
   bool messageIsError = false;
@@ -125,6 +127,7 @@ class Za4ScriptureWorkspace : public Za4Widget {
 
   Za4AdaptiveRow* headerRow_ = nullptr;
   Za4TextView* subtitle_ = nullptr;
+  Za4TextView* clickDoesCaption_ = nullptr;
   Za4SegmentedControl* clickDoes_ = nullptr;
   Za4AdaptiveRow* referenceRow_ = nullptr;
   Za4ScriptureReferenceField* reference_ = nullptr;

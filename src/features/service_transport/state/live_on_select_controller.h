@@ -5,6 +5,7 @@
 
 #include "platform/state/state.h"
 #include "state/settings/one_shot_signal.h"
+#include "state/settings/stored_read_problems.h"
 
 namespace tivro {
 
@@ -27,5 +28,15 @@ class LiveOnSelectController : public StateController<bool> {
 };
 
 extern const ControllerProvider<LiveOnSelectController> liveOnSelectProvider;
+
+// Why the stored switch could not be read; empty while it could. A "Click does" choice is held
+// off while it is not, and says so.
+inline const auto liveOnSelectProblemProvider = storedReadProblemsProvider.select(
+    [](const QMap<QString, ProblemWords>& problems) { return problems.value(QString::fromLatin1(kLiveOnSelectKey)); });
+// The caption a held "Click does" choice shows, and the whole reason for its tooltip.
+inline const QString kClickDoesUnreadable = QStringLiteral("Click does: couldn’t read the stored choice");
+inline QString clickDoesHeldReason(const ProblemWords& problem) {
+  return problem.text(QStringLiteral("Clicking a slide shows it in Preview until Tivro is restarted."));
+}
 
 }  // namespace tivro

@@ -9,6 +9,7 @@
 #include "platform/log/logged_task.h"
 #include "shared/services/focus/external_url.h"
 #include "state/settings/general_settings.h"
+#include "state/settings/stored_read_problems.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_settings_form.h"
 #include "ui/za4/za4_views.h"
@@ -86,6 +87,13 @@ Za4GeneralPage::Za4GeneralPage(ProviderContainer& container, QWidget* parent)
     maximized->setValue(s.openWindowMaximized);
     tooltips->setValue(s.showTooltips);
   }));
+  // The page's one card says its changes aren't saved: the usage and update switches below it are
+  // held too, so nothing on the page reads as saving while the card stands.
+  const auto hold = [this, c] {
+    updates_->setEnabled(!c->read(storedReadProblemsProvider).contains(QString::fromLatin1(kGeneralSettingsKey)));
+  };
+  hold();
+  watches_.push_back(container.listen(storedReadProblemsProvider, [hold](const auto&) { hold(); }));
   watches_.push_back(container.listen(updateCheckControllerProvider, [this](const UpdateCheckView&) { rebuildUpdates(); }));
   watches_.push_back(container.listen(usageCheckinControllerProvider, [this](const UsageCheckinView&) { rebuildUpdates(); }));
 }

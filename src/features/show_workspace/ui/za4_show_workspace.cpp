@@ -146,6 +146,17 @@ Za4ShowWorkspace::Za4ShowWorkspace(ProviderContainer& container, Za4ShowWorkspac
       },
       {.fireImmediately = true}));
   watches_.push_back(container_.listen(
+      liveOnSelectProblemProvider,
+      [this](const ProblemWords& problem) {
+        // Held while the stored choice is unreadable: a click would be refused.
+        clickDoes_->setEnabled(problem.isEmpty());
+        clickDoesCaption_->setText(problem.isEmpty() ? QStringLiteral("Click does") : kClickDoesUnreadable);
+        const QString reason = problem.isEmpty() ? QString() : clickDoesHeldReason(problem);
+        clickDoes_->setToolTip(reason);
+        clickDoesCaption_->setToolTip(reason);
+      },
+      {.fireImmediately = true}));
+  watches_.push_back(container_.listen(
       appLayoutProvider.select(&AppLayoutState::thumbnailZoom),
       [this](const double& zoom) {
         if (zoom == thumbnailZoom_ && grid_) return;
@@ -234,6 +245,7 @@ QWidget* Za4ShowWorkspace::buildHeader() {
   auto* caption = new QLabel(QStringLiteral("Click does"));
   caption->setTextFormat(Qt::PlainText);
   header_->addControl(caption);
+  clickDoesCaption_ = caption;
   clickDoes_ = new Za4SegmentedControl({{.value = true, .label = QStringLiteral("Live on select")},
                                         {.value = false, .label = QStringLiteral("Preview \u2192 Take")}},
                                        false);

@@ -120,6 +120,7 @@ class Za4ShowWorkspace : public Za4Widget {
   Za4ArrangementRow* arrangements_ = nullptr;
   Za4ElidedLabel* title_ = nullptr;
   Za4ElidedLabel* subtitle_ = nullptr;
+  QLabel* clickDoesCaption_ = nullptr;
   Za4SegmentedControl* clickDoes_ = nullptr;
   Za4SegmentedControl* viewModes_ = nullptr;
   QWidget* newSlide_ = nullptr;
