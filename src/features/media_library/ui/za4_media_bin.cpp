@@ -504,6 +504,7 @@ void Za4MediaBin::rebuildStrip() {
   auto* add = new AddMediaTile;
   // Drawn off while nothing can be written into the library or its media list can't be read.
   const ProblemWords held = container_.read(mediaStoreProblemProvider);
+  const std::optional<LibraryWriteBlock> block = container_.read(libraryDamageProvider);
   if (!held.isEmpty())
     add->setToolTip(held.text());
   else
