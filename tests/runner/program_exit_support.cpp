@@ -77,11 +77,6 @@ QStringList visibleTivroWindows(const QProcessEnvironment& environment) {
   return ids ? ids->split(u'\n', Qt::SkipEmptyParts) : QStringList();
 }
 
-QString mainWindow(const QProcessEnvironment& environment) {
-  const std::optional<QString> found = xdotool(environment, {"search", "--sync", "--onlyvisible", "--name", "^Tivro$"});
-  return found ? found->split(u'\n', Qt::SkipEmptyParts).value(0) : QString();
-}
-
 bool unmappedSoon(const QProcessEnvironment& environment, const QString& window) {
   return waitFor([&] { return !visibleTivroWindows(environment).contains(window); }, 10000);
 }
@@ -155,6 +150,38 @@ bool closeWithTheWindowsButton(const QProcessEnvironment& environment) {
 }
 
 }  // namespace
+
+QString mainWindow(const QProcessEnvironment& environment) {
+  const std::optional<QString> found = xdotool(environment, {"search", "--sync", "--onlyvisible", "--name", "^Tivro$"});
+  return found ? found->split(u'\n', Qt::SkipEmptyParts).value(0) : QString();
+}
+
+bool isShown(const QProcessEnvironment& environment, const QString& window) {
+  return visibleTivroWindows(environment).contains(window);
+}
+
+QImage screenOf(const QProcessEnvironment& environment) {
+  xcb_connection_t* connection =
+      xcb_connect(environment.value(QStringLiteral("DISPLAY")).toLocal8Bit().constData(), nullptr);
+  QImage shot;
+  if (!xcb_connection_has_error(connection)) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        connection,
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, screen->width_in_pixels,
+                      screen->height_in_pixels, ~0u),
+        nullptr);
+    // A 24-bit screen holds 32-bit pixels, blue first: Qt's RGB32.
+    if (image && image->depth == 24 &&
+        xcb_get_image_data_length(image) == int(screen->width_in_pixels) * screen->height_in_pixels * 4) {
+      shot = QImage(xcb_get_image_data(image), screen->width_in_pixels, screen->height_in_pixels, QImage::Format_RGB32)
+                 .copy();
+    }
+    std::free(image);
+  }
+  xcb_disconnect(connection);
+  return shot;
+}
 
 bool closeProgram(WayOut way, const QProcessEnvironment& environment, const QProcess& program) {
   switch (way) {
