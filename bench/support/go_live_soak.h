@@ -48,6 +48,10 @@ struct SoakFigures {
   double endMb = 0;
   int steps = 0;
   int failedRequests = 0;
+  // Summed over the steps: the step's commands (next and go live) until answered, and the
+  // status and the two pictures.
+  qint64 commandsMs = 0;
+  qint64 picturesMs = 0;
   bool connected = false;
 };
 
@@ -90,8 +94,11 @@ inline SoakFigures soakGoLive(ProviderContainer& container) {
     QElapsedTimer step;
     step.start();
     const bool atEnd = container.read(presentationRuntimeProvider).previewSlideId == lastSlide;
-    for (const QByteArray* request : {atEnd ? &first : &next, &live, &status, &picture, &preview})
+    for (const QByteArray* request : {atEnd ? &first : &next, &live, &status, &picture, &preview}) {
+      if (request == &status) figures.commandsMs += step.elapsed();
       if (sendRequest(phone, *request) != 200) ++figures.failedRequests;
+    }
+    figures.picturesMs += step.elapsed();
     ++figures.steps;
     if (figures.firstMinuteMb < 0 && clock.elapsed() >= 60000) figures.firstMinuteMb = residentMb();
     if (figures.steps % std::max(1, stepsPerMinute / 4) == 0)
