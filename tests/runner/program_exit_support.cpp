@@ -37,10 +37,24 @@ bool startChild(QProcess& program, QProcessEnvironment environment, const QStrin
   environment.insert(kChildMarker, "1");
   environment.insert("TIVRO_DATA_DIR", dataFolder);
   environment.insert("QT_QPA_PLATFORM", "xcb");
+  // Each line with the child's own clock: how long its close took does not depend on when the
+  // test read the line.
+  environment.insert("QT_MESSAGE_PATTERN", "%{time process} %{if-category}%{category}: %{endif}%{message}");
   program.setProcessEnvironment(environment);
   program.setProcessChannelMode(QProcess::MergedChannels);
   program.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ProgramExitChild.*"});
   return program.waitForStarted(10000);
+}
+
+std::optional<qint64> closeTookMs(const QString& log) {
+  std::optional<double> from, to;
+  for (const QString& line : log.split(u'\n')) {
+    const double at = line.section(u' ', 0, 0, QString::SectionSkipEmpty).toDouble();
+    if (!from && line.contains(u"[shell.closing]")) from = at;
+    if (line.contains(u"runner.exitCode=")) to = at;
+  }
+  if (!from || !to) return std::nullopt;
+  return qint64((*to - *from) * 1000);
 }
 
 void readInto(QProcess& program, QByteArray& output) {

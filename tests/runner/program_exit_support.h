@@ -37,6 +37,9 @@ bool waitFor(const std::function<bool()>& done, int ms);
 // Starts the child on the data folder: the program, in this test binary, on the X server.
 bool startChild(QProcess& program, QProcessEnvironment environment, const QString& dataFolder);
 void readInto(QProcess& program, QByteArray& output);
+// From the close's start in the child to its runner's end, by the child's clock; none without
+// both lines.
+std::optional<qint64> closeTookMs(const QString& log);
 
 enum class WayOut { sigterm, sigint, sighup, altF4, windowManager, closeButton };
 const char* nameOf(WayOut way);
