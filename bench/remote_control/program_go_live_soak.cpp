@@ -25,6 +25,11 @@
 // two; with its pictures held to 96 MiB beside the scenes shown and next up: 200.6, 647.3 and
 // 660.2 (the stage off: the same). With TIVRO_SOAK_STEP_MS=0 a step takes 1.5 s, most of it the
 // UI thread in zlib (the remote's two frames encoded as PNG and the pages read for them).
+// With the PNGs encoded on a pool thread (pictures, STEP_MS=0, 1.5 min, -O0): in turn, 51 -> 50
+// steps, the commands 172 -> 171 ms a step (the phone waits for each picture, so the step is as
+// long); with TIVRO_SOAK_OVERLAP=1, 91 -> 97 steps, the commands 294 -> 276 ms a step. The UI
+// thread still spends about a quarter of its time in libpng and zlib. With NDI on (4 min): 7,200
+// frames sent (30 a second), 184.8 MB at the start, 695.3 at the first minute, 728.7 at the end.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
