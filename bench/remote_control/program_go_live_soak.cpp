@@ -14,7 +14,9 @@
 // TIVRO_SOAK_STEP_MS (default 2000) and TIVRO_SOAK_MINUTES (default 30) as in the other soak;
 // TIVRO_SOAK_PICTURES=1 makes the slides pictures (a 40-page PDF imported) instead of text;
 // TIVRO_SOAK_TRANSITION (cut, fade, dissolve, slide-left...) is the presentation's transition;
-// TIVRO_SOAK_STAGE=0 leaves the stage output off, TIVRO_SOAK_AUDIENCE=0 both outputs.
+// TIVRO_SOAK_STAGE=0 leaves the stage output off, TIVRO_SOAK_AUDIENCE=0 both outputs;
+// TIVRO_SOAK_NDI=1 sends the audience over NDI too (NDI_RUNTIME_PATH names the runtime, e.g. the
+// tests' stand-in, build/relwithdebinfo/tests/output_windows/fake_ndi_runtime.so).
 // Target: under 5 MB of growth after the first minute. Measured (-O0, load ~20, three monitors
 // on Xvfb with Mesa): text, 30 min at 2 s, 900 steps: 320.7 MB at the first minute, 312.5 MB at the
 // end (anonymous memory 169.9 -> 170.3 MB); 713 steps at 0.2 s, and a dissolve, as flat; pictures
@@ -30,6 +32,12 @@
 // two); another run 182.6, 400.7 and 403.2 at five;
 // 96 MiB: 411.7 and 439.4 at 2.5; 160 MiB: 505.0 and 516.3 at three. Of the ~400 MB, ~170 MB
 // are mapped files (this -O0 executable, Mesa's LLVM) and ~240 MB anonymous.
+// With the PNGs encoded on a pool thread (pictures, STEP_MS=0, 1.5 min, -O0): in turn, 51 -> 50
+// steps, the commands 172 -> 171 ms a step (the phone waits for each picture, so the step is as
+// long); with TIVRO_SOAK_OVERLAP=1, 91 -> 97 steps, the commands 294 -> 276 ms a step. The UI
+// thread still spends about a quarter of its time in libpng and zlib. With NDI on (4 min, before
+// the one budget): 7,200 frames sent (30 a second), 184.8 MB at the start, 695.3 at the first
+// minute, 728.7 at the end.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -44,6 +52,7 @@
 #include "app/entry/tivro_main.h"
 #include "features/document_import/state/document_import_providers.h"
 #include "features/output_management/state/display_settings_controller.h"
+#include "features/output_windows/ndi/ndi_audience_output_controller.h"
 #include "features/output_management/state/output_management_controller.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/shell/tivro_right_control_panel.h"
@@ -158,6 +167,12 @@ QCoro::Task<bool> setUpShow(TivroApp* app, QString folder) {
       co_await std::move(toggling);
     }
   }
+  if (qEnvironmentVariableIntValue("TIVRO_SOAK_NDI") == 1) {
+    // As the operator switches it on in the NDI settings; the sender starts with the setting.
+    QCoro::Task<> enabling = container.read(generalSettingsProvider.controller()).setNdiAudienceEnabled(true);
+    co_await std::move(enabling);
+    container.read(ndiAudienceOutputControllerProvider);
+  }
   QCoro::Task<> switching = container.read(remoteControlHostProvider.controller()).setEnabled(true);
   co_await std::move(switching);
   co_return container.read(remoteControlHostProvider).port.has_value();
@@ -175,6 +190,9 @@ QCoro::Task<> runSoak(QPointer<TivroApp> app, QString folder) {
   std::printf("start_mb=%.1f first_minute_mb=%.1f end_mb=%.1f growth_after_first_minute_mb=%.1f steps=%d failed_requests=%d\n",
               figures.startMb, figures.firstMinuteMb, figures.endMb, figures.endMb - figures.firstMinuteMb, figures.steps,
               figures.failedRequests);
+  const int steps = std::max(1, figures.steps);
+  std::printf("commands_ms_per_step=%.0f status_and_pictures_ms_per_step=%.0f\n", double(figures.commandsMs) / steps,
+              double(figures.picturesMs - figures.commandsMs) / steps);
   std::fflush(stdout);
   if (app) app->window()->close();
 }

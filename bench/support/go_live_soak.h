@@ -20,27 +20,37 @@
 
 namespace tivro::bench {
 
-// One request on the kept-alive connection, answered before it returns; the status code.
-inline int sendRequest(QTcpSocket& socket, const QByteArray& request) {
-  QByteArray buffer;
+// Waits for the answer to the request last written on `socket`; the status code.
+inline int awaitAnswer(QTcpSocket& socket, const QByteArray& request) {
+  QByteArray buffer = socket.readAll();
   int status = -1;
   QEventLoop loop;
-  const auto read = QObject::connect(&socket, &QTcpSocket::readyRead, [&] {
-    buffer += socket.readAll();
+  const auto complete = [&] {
     const qsizetype end = buffer.indexOf("\r\n\r\n");
-    if (end < 0) return;
+    if (end < 0) return false;
     const qsizetype at = buffer.indexOf("Content-Length: ");
     const qsizetype length = at < 0 ? 0 : buffer.mid(at + 16, buffer.indexOf("\r\n", at) - at - 16).toLongLong();
-    if (buffer.size() < end + 4 + length) return;
+    if (buffer.size() < end + 4 + length) return false;
     status = buffer.mid(9, 3).toInt();
-    loop.quit();
-  });
-  socket.write(request);
-  QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-  loop.exec();
-  QObject::disconnect(read);
+    return true;
+  };
+  if (!complete()) {
+    const auto read = QObject::connect(&socket, &QTcpSocket::readyRead, [&] {
+      buffer += socket.readAll();
+      if (complete()) loop.quit();
+    });
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(read);
+  }
   if (status < 0) std::fprintf(stderr, "[soak] no answer to %s\n", request.left(request.indexOf('\r')).constData());
   return status;
+}
+
+// One request on the kept-alive connection, answered before it returns; the status code.
+inline int sendRequest(QTcpSocket& socket, const QByteArray& request) {
+  socket.write(request);
+  return awaitAnswer(socket, request);
 }
 
 struct SoakFigures {
@@ -49,6 +59,10 @@ struct SoakFigures {
   double endMb = 0;
   int steps = 0;
   int failedRequests = 0;
+  // Summed over the steps: the step's commands (next and go live) until answered, and the
+  // status and the two pictures.
+  qint64 commandsMs = 0;
+  qint64 picturesMs = 0;
   bool connected = false;
 };
 
@@ -71,15 +85,20 @@ inline SoakFigures soakGoLive(ProviderContainer& container) {
                    status = "GET /api/status HTTP/1.1\r\nHost: soak\r\nX-Tivro-Token: " + token + "\r\n\r\n";
   const QString lastSlide = deck->slides.back().id;
 
-  QTcpSocket phone;
-  phone.connectToHost(QHostAddress::LocalHost, port);
-  {
+  // TIVRO_SOAK_OVERLAP=1: the pictures of the last step are still being fetched, each on a
+  // connection of its own as a browser does, when the next step's commands come.
+  const bool overlap = qEnvironmentVariableIntValue("TIVRO_SOAK_OVERLAP") == 1;
+  QTcpSocket phone, livePicture, previewPicture;
+  for (QTcpSocket* socket : {&phone, &livePicture, &previewPicture}) {
+    socket->connectToHost(QHostAddress::LocalHost, port);
     QEventLoop wait;
-    QObject::connect(&phone, &QTcpSocket::connected, &wait, &QEventLoop::quit);
+    QObject::connect(socket, &QTcpSocket::connected, &wait, &QEventLoop::quit);
     QTimer::singleShot(15000, &wait, &QEventLoop::quit);
-    if (phone.state() != QAbstractSocket::ConnectedState) wait.exec();
+    if (socket->state() != QAbstractSocket::ConnectedState) wait.exec();
   }
-  figures.connected = phone.state() == QAbstractSocket::ConnectedState;
+  figures.connected = phone.state() == QAbstractSocket::ConnectedState &&
+                      livePicture.state() == QAbstractSocket::ConnectedState &&
+                      previewPicture.state() == QAbstractSocket::ConnectedState;
   if (!figures.connected) return figures;
   figures.startMb = residentMb();
   std::fprintf(stderr, "[soak] stepping %d slides every %d ms for %.1f min\n", int(deck->slides.size()), stepMs, minutes);
@@ -91,8 +110,22 @@ inline SoakFigures soakGoLive(ProviderContainer& container) {
     QElapsedTimer step;
     step.start();
     const bool atEnd = container.read(presentationRuntimeProvider).previewSlideId == lastSlide;
-    for (const QByteArray* request : {atEnd ? &first : &next, &live, &status, &picture, &preview})
-      if (sendRequest(phone, *request) != 200) ++figures.failedRequests;
+    if (overlap) {
+      livePicture.write(picture);
+      previewPicture.write(preview);
+      for (const QByteArray* request : {atEnd ? &first : &next, &live})
+        if (sendRequest(phone, *request) != 200) ++figures.failedRequests;
+      figures.commandsMs += step.elapsed();
+      if (sendRequest(phone, status) != 200) ++figures.failedRequests;
+      if (awaitAnswer(livePicture, picture) != 200) ++figures.failedRequests;
+      if (awaitAnswer(previewPicture, preview) != 200) ++figures.failedRequests;
+    } else {
+      for (const QByteArray* request : {atEnd ? &first : &next, &live, &status, &picture, &preview}) {
+        if (request == &status) figures.commandsMs += step.elapsed();
+        if (sendRequest(phone, *request) != 200) ++figures.failedRequests;
+      }
+    }
+    figures.picturesMs += step.elapsed();
     ++figures.steps;
     if (figures.firstMinuteMb < 0 && clock.elapsed() >= 60000) figures.firstMinuteMb = residentMb();
     if (figures.steps % std::max(1, stepsPerMinute / 4) == 0)

@@ -81,6 +81,30 @@ TEST(OffscreenFrames, FractionalSizesKeepTheirWholePixels) {
   EXPECT_FALSE(await(renderer.renderSceneContent(fill(Qt::green), ManagedOutputFrameFormat::png, QSizeF(0, 720))));
 }
 
+// The UI thread only draws a PNG frame; its encode runs on, and one of a stream that a newer
+// frame of the same stream overtakes comes back as none. Other streams are not touched.
+TEST(OffscreenFrames, PngsAreEncodedAsideAndAnOvertakenOneOfAStreamIsDropped) {
+  ToolkitManagedOutputFrameRenderer renderer(test::testServices());
+  const QSizeF size(640, 360);
+  QCoro::Task<std::optional<ManagedOutputFrame>> first =
+      renderer.renderSceneContent(fill(Qt::red), ManagedOutputFrameFormat::png, size, "live");
+  QCoro::Task<std::optional<ManagedOutputFrame>> other =
+      renderer.renderSceneContent(fill(Qt::green), ManagedOutputFrameFormat::png, size, "preview");
+  QCoro::Task<std::optional<ManagedOutputFrame>> newer =
+      renderer.renderSceneContent(fill(Qt::blue), ManagedOutputFrameFormat::png, size, "live");
+  QCoro::Task<std::optional<ManagedOutputFrame>> unnamed =
+      renderer.renderSceneContent(fill(Qt::white), ManagedOutputFrameFormat::png, size);
+  EXPECT_FALSE(await(std::move(first)));
+  for (auto& [task, colour] : {std::pair{&other, QColor(Qt::green)}, std::pair{&newer, QColor(Qt::blue)},
+                               std::pair{&unnamed, QColor(Qt::white)}}) {
+    const std::optional<ManagedOutputFrame> frame = await(std::move(*task));
+    ASSERT_TRUE(frame);
+    const QImage png = QImage::fromData(frame->bytes, "PNG");
+    ASSERT_EQ(png.size(), QSize(640, 360));
+    EXPECT_EQ(png.pixelColor(320, 180), colour);
+  }
+}
+
 TEST(OffscreenFrames, SlideFramesAreAlwaysFullHdPng) {
   ToolkitManagedOutputFrameRenderer renderer(test::testServices());
   EXPECT_FALSE(await(renderer.renderSlideFrame(std::nullopt)));

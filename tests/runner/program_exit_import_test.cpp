@@ -60,6 +60,9 @@ Ended waitForEnd(QProcess& program, const QByteArray& output) {
 void expectClosedCleanly(const QProcess& program, const Ended& ended) {
   const std::string tail = ended.log.right(4000).toStdString();
   EXPECT_TRUE(ended.soon) << "still running 3 s after the close was taken";
+  // The window stays until the close's work is done: the close is timed from its start.
+  const std::optional<qint64> took = closeTookMs(ended.log);
+  EXPECT_TRUE(took && *took <= kExitLimitMs) << "the close took " << took.value_or(-1) << " ms: " << tail;
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << tail;
   EXPECT_EQ(program.exitCode(), 0) << tail;
   EXPECT_TRUE(ended.log.contains(u"runner.exitCode=0")) << tail;
@@ -121,7 +124,8 @@ TEST(ProgramExit, QuittingDuringALargeImportLosesNothing) {
       ASSERT_TRUE(closeProgram(c.way, server.environment(), program));
       const Ended ended = waitForEnd(program, output);
       expectClosedCleanly(program, ended);
-      std::printf("[ closed   ] %s while %s: ended %lld ms after\n", nameOf(c.way), c.step, qlonglong(ended.afterMs));
+      std::printf("[ closed   ] %s while %s: ended %lld ms after the window went, %lld ms after the close began\n",
+                  nameOf(c.way), c.step, qlonglong(ended.afterMs), qlonglong(closeTookMs(ended.log).value_or(-1)));
       EXPECT_TRUE(ended.log.contains(u"import.failed")) << ended.log.right(3000).toStdString();
       for (const char* left : {"-wal", "-journal"}) EXPECT_FALSE(QFile::exists(database + left)) << left;
 
@@ -197,8 +201,9 @@ TEST(ProgramExit, QuittingDuringAPdfImportEndsAtOnceAndLeavesNothing) {
       if (beforeWriting) {
         EXPECT_FALSE(kept) << "the import was kept after the close was taken";
       }
-      std::printf("[ closed   ] %s while %s: %s, ended %lld ms after\n", nameOf(c.way), c.step,
-                  kept ? "kept whole" : beforeWriting ? "undone" : "undone in its write", qlonglong(ended.afterMs));
+      std::printf("[ closed   ] %s while %s: %s, ended %lld ms after the window went, %lld ms after the close began\n",
+                  nameOf(c.way), c.step, kept ? "kept whole" : beforeWriting ? "undone" : "undone in its write",
+                  qlonglong(ended.afterMs), qlonglong(closeTookMs(ended.log).value_or(-1)));
       EXPECT_EQ(leftIn(temporary.path(), {"tivro_*"}), QStringList());
       std::unique_ptr<TivroDatabase> db = TivroDatabase::openAtPath(QDir(data.path()).filePath("tivro.db"), [] {});
       // Kept whole: every page, its picture and its slide.

@@ -37,10 +37,24 @@ bool startChild(QProcess& program, QProcessEnvironment environment, const QStrin
   environment.insert(kChildMarker, "1");
   environment.insert("TIVRO_DATA_DIR", dataFolder);
   environment.insert("QT_QPA_PLATFORM", "xcb");
+  // Each line with the child's own clock: how long its close took does not depend on when the
+  // test read the line.
+  environment.insert("QT_MESSAGE_PATTERN", "%{time process} %{if-category}%{category}: %{endif}%{message}");
   program.setProcessEnvironment(environment);
   program.setProcessChannelMode(QProcess::MergedChannels);
   program.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ProgramExitChild.*"});
   return program.waitForStarted(10000);
+}
+
+std::optional<qint64> closeTookMs(const QString& log) {
+  std::optional<double> from, to;
+  for (const QString& line : log.split(u'\n')) {
+    const double at = line.section(u' ', 0, 0, QString::SectionSkipEmpty).toDouble();
+    if (!from && line.contains(u"[shell.closing]")) from = at;
+    if (line.contains(u"runner.exitCode=")) to = at;
+  }
+  if (!from || !to) return std::nullopt;
+  return qint64((*to - *from) * 1000);
 }
 
 void readInto(QProcess& program, QByteArray& output) {
@@ -75,11 +89,6 @@ namespace {
 QStringList visibleTivroWindows(const QProcessEnvironment& environment) {
   const std::optional<QString> ids = xdotool(environment, {"search", "--onlyvisible", "--name", "^Tivro$"});
   return ids ? ids->split(u'\n', Qt::SkipEmptyParts) : QStringList();
-}
-
-QString mainWindow(const QProcessEnvironment& environment) {
-  const std::optional<QString> found = xdotool(environment, {"search", "--sync", "--onlyvisible", "--name", "^Tivro$"});
-  return found ? found->split(u'\n', Qt::SkipEmptyParts).value(0) : QString();
 }
 
 bool unmappedSoon(const QProcessEnvironment& environment, const QString& window) {
@@ -155,6 +164,38 @@ bool closeWithTheWindowsButton(const QProcessEnvironment& environment) {
 }
 
 }  // namespace
+
+QString mainWindow(const QProcessEnvironment& environment) {
+  const std::optional<QString> found = xdotool(environment, {"search", "--sync", "--onlyvisible", "--name", "^Tivro$"});
+  return found ? found->split(u'\n', Qt::SkipEmptyParts).value(0) : QString();
+}
+
+bool isShown(const QProcessEnvironment& environment, const QString& window) {
+  return visibleTivroWindows(environment).contains(window);
+}
+
+QImage screenOf(const QProcessEnvironment& environment) {
+  xcb_connection_t* connection =
+      xcb_connect(environment.value(QStringLiteral("DISPLAY")).toLocal8Bit().constData(), nullptr);
+  QImage shot;
+  if (!xcb_connection_has_error(connection)) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        connection,
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, screen->width_in_pixels,
+                      screen->height_in_pixels, ~0u),
+        nullptr);
+    // A 24-bit screen holds 32-bit pixels, blue first: Qt's RGB32.
+    if (image && image->depth == 24 &&
+        xcb_get_image_data_length(image) == int(screen->width_in_pixels) * screen->height_in_pixels * 4) {
+      shot = QImage(xcb_get_image_data(image), screen->width_in_pixels, screen->height_in_pixels, QImage::Format_RGB32)
+                 .copy();
+    }
+    std::free(image);
+  }
+  xcb_disconnect(connection);
+  return shot;
+}
 
 bool closeProgram(WayOut way, const QProcessEnvironment& environment, const QProcess& program) {
   switch (way) {

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QStandardPaths>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "features/left_sidebar/ui/import_dialogs.h"
 #include "features/left_sidebar/ui/tivro_left_sidebar.h"
 #include "features/output_windows/ndi/ndi_audience_output_controller.h"
+#include "platform/async/work_in_flight.h"
 #include "platform/channel_test_support.h"
 #include "platform/engine/engine_instance.h"
 #include "platform/state/provider_scope.h"
@@ -38,16 +40,28 @@ namespace {
 
 using namespace exit_road;
 
-QCoro::Task<OpenedLibrary> openWithFailingClose(QString path, std::function<void()> onUpgradeStarted) {
+// The library as the program opens it, its close run through `around`.
+using CloseAround = QCoro::Task<> (*)(std::function<QCoro::Task<>()> close);
+template <CloseAround around>
+QCoro::Task<OpenedLibrary> openWithCloseAround(QString path, std::function<void()> onUpgradeStarted) {
   OpenedLibrary library = co_await openLibraryFile(path, std::move(onUpgradeStarted));
   const std::function<QCoro::Task<>()> close = library.close;
-  library.close = [close]() -> QCoro::Task<> {
-    return [](std::function<QCoro::Task<>()> closing) -> QCoro::Task<> {
-      co_await closing();
-      throw std::runtime_error("the disk is full");
-    }(close);
-  };
+  library.close = [close]() -> QCoro::Task<> { return around(close); };
   co_return library;
+}
+
+// The close fails once the library has closed, as a disk that fills up at the last write would.
+QCoro::Task<> failingAfter(std::function<QCoro::Task<>()> close) {
+  co_await close();
+  throw std::runtime_error("the disk is full");
+}
+
+// The close waits for the test's word first, as a close held up by work still stopping.
+QCoro::Task<> heldBefore(std::function<QCoro::Task<>()> close) {
+  const QString word = qEnvironmentVariable(kHeldClose);
+  const std::function<bool()> held = [word] { return !QFile::exists(word); };
+  co_await whileBusy(held, std::chrono::minutes(2));
+  co_await close();
 }
 
 void seedNdiOn(const QString& dataFolder) {
@@ -56,6 +70,29 @@ void seedNdiOn(const QString& dataFolder) {
   general.ndiOutput.audienceEnabled = true;
   test::await(db->setGeneralSettings(general));
   test::await(db->close());
+}
+
+QString ndiCallsIn(const QString& dataFolder) { return QDir(dataFolder).filePath("ndi-calls.txt"); }
+
+// The child's environment with NDI output on, through the stand-in runtime that writes its calls
+// down beside the library.
+QProcessEnvironment withNdiOn(QProcessEnvironment environment, const QString& dataFolder) {
+  seedNdiOn(dataFolder);
+  environment.insert("NDI_RUNTIME_PATH", TIVRO_FAKE_NDI_RUNTIME);
+  environment.insert("FAKE_NDI_CALLS", ndiCallsIn(dataFolder));
+  return environment;
+}
+
+// Reads the child's output until `ready`; a child that never gets there is ended.
+bool waitUntilReady(QProcess& program, QByteArray& output, const std::function<bool()>& ready) {
+  const bool got = waitFor(
+      [&] {
+        readInto(program, output);
+        return ready();
+      },
+      90000);
+  if (!got) program.kill();
+  return got;
 }
 
 // The start-up has finished once the window was revealed; the child waits for that line.
@@ -155,7 +192,8 @@ TEST(ProgramExitChild, RunsUntilEnded) {
   std::weak_ptr<ProviderContainer> state;
   {
     TivroMainOptions options;
-    if (qEnvironmentVariableIsSet(kFailingClose)) options.boot.openLibrary = openWithFailingClose;
+    if (qEnvironmentVariableIsSet(kFailingClose)) options.boot.openLibrary = openWithCloseAround<failingAfter>;
+    if (qEnvironmentVariableIsSet(kHeldClose)) options.boot.openLibrary = openWithCloseAround<heldBefore>;
     runner::Runner runner(runner::Project{}, [options](EngineInstance& engine) { tivroMain(engine, options); });
     ASSERT_TRUE(runner.start());
     QTimer poll;
@@ -201,22 +239,13 @@ TEST(ProgramExit, ATerminationSignalClosesAsTheWindowDoes) {
     SCOPED_TRACE(signalNumber);
     SCOPED_TRACE(moment == Moment::sending ? "once NDI sends" : "at the reveal");
     QTemporaryDir data;
-    seedNdiOn(data.path());
-    const QString calls = QDir(data.path()).filePath("ndi-calls.txt");
-    QProcessEnvironment environment = server.environment();
-    environment.insert("NDI_RUNTIME_PATH", TIVRO_FAKE_NDI_RUNTIME);
-    environment.insert("FAKE_NDI_CALLS", calls);
+    const QString calls = ndiCallsIn(data.path());
     QProcess program;
-    ASSERT_TRUE(startChild(program, environment, data.path()));
+    ASSERT_TRUE(startChild(program, withNdiOn(server.environment(), data.path()), data.path()));
     QByteArray output;
-    const bool ready = waitFor(
-        [&] {
-          readInto(program, output);
-          return moment == Moment::revealed ? output.contains("startup.revealed")
-                                            : callsIn(calls).contains("send_create");
-        },
-        90000);
-    if (!ready) program.kill();
+    const bool ready = waitUntilReady(program, output, [&] {
+      return moment == Moment::revealed ? output.contains("startup.revealed") : callsIn(calls).contains("send_create");
+    });
     ASSERT_TRUE(ready) << output.right(4000).toStdString();
 
     ::kill(pid_t(program.processId()), signalNumber);
@@ -239,6 +268,59 @@ TEST(ProgramExit, ATerminationSignalClosesAsTheWindowDoes) {
   }
 }
 
+// Pixels of the closing card, which nothing else on the screen is drawn in.
+qsizetype closingCardPixels(const QImage& screen) {
+  qsizetype found = 0;
+  for (int y = 0; y < screen.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
+    for (int x = 0; x < screen.width(); ++x) found += (line[x] & 0xFFFFFF) == 0x16191F;
+  }
+  return found;
+}
+
+// A close that takes a while shows the closing card over the main window, and both stay on the
+// screen until the work has stopped; then the window goes and the process ends.
+TEST(ProgramExit, TheClosingCardStaysOverTheWindowUntilTheWorkHasStopped) {
+  if (isChild()) GTEST_SKIP();
+  if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) GTEST_SKIP() << "xdotool is not installed";
+  test::VirtualXServer server;
+  ASSERT_EQ(server.start(test::singleScreen()), QString());
+  ASSERT_EQ(server.startWindowManager(), QString());
+  QTemporaryDir data;
+  const QString word = QDir(data.path()).filePath("stopped");
+  QProcessEnvironment environment = withNdiOn(server.environment(), data.path());
+  environment.insert(kHeldClose, word);
+  QProcess program;
+  ASSERT_TRUE(startChild(program, environment, data.path()));
+  QByteArray output;
+  // NDI sends once the shell is up, which decides the close.
+  const bool up = waitUntilReady(program, output, [&] { return callsIn(ndiCallsIn(data.path())).contains("send_create"); });
+  ASSERT_TRUE(up) << output.right(4000).toStdString();
+  const QString window = mainWindow(server.environment());
+  ASSERT_FALSE(window.isEmpty());
+  ASSERT_LT(closingCardPixels(screenOf(server.environment())), 1000) << "the card before the close";
+
+  ::kill(pid_t(program.processId()), SIGTERM);
+  // The card is 420 x 96; most of it is its fill.
+  const bool carded = waitFor(
+      [&] {
+        readInto(program, output);
+        return closingCardPixels(screenOf(server.environment())) > 420 * 96 / 2 || program.state() == QProcess::NotRunning;
+      },
+      30000);
+  const QImage shot = screenOf(server.environment());
+  const bool windowStayed = isShown(server.environment(), window);
+  const bool running = program.state() == QProcess::Running;
+  QFile(word).open(QIODevice::WriteOnly);
+  ASSERT_TRUE(program.waitForFinished(30000));
+  const std::string log = QString::fromUtf8(output + program.readAll()).right(4000).toStdString();
+  EXPECT_TRUE(carded && running) << "no closing card while the close was held up: " << log;
+  EXPECT_TRUE(windowStayed) << "the window went before the work had stopped";
+  EXPECT_GT(closingCardPixels(shot), 420 * 96 / 2);
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << log;
+  EXPECT_EQ(program.exitCode(), 0) << log;
+}
+
 // A close that fails says why and ends the process with 1, not with the 0 of a clean close.
 TEST(ProgramExit, AFailedCloseEndsWithOneAndSaysWhy) {
   if (isChild()) GTEST_SKIP();
@@ -250,13 +332,7 @@ TEST(ProgramExit, AFailedCloseEndsWithOneAndSaysWhy) {
   QProcess program;
   ASSERT_TRUE(startChild(program, environment, data.path()));
   QByteArray output;
-  const bool revealed = waitFor(
-      [&] {
-        readInto(program, output);
-        return output.contains("startup.revealed");
-      },
-      90000);
-  if (!revealed) program.kill();
+  const bool revealed = waitUntilReady(program, output, [&] { return output.contains("startup.revealed"); });
   ASSERT_TRUE(revealed) << output.right(4000).toStdString();
   ::kill(pid_t(program.processId()), SIGTERM);
   ASSERT_TRUE(program.waitForFinished(30000));

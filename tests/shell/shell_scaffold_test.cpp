@@ -133,7 +133,8 @@ TEST(ShellScaffold, WindowFlagsFollowTheWindow) {
   rig.window->send(MainWindowEvent::maximize);  // no listener any more
 }
 
-TEST(ShellScaffold, CloseWaitsForOutputsAndBackupThenTheWindowGoesThenTheExitWork) {
+// The window stays, under the closing card, until the exit work is done: then it goes.
+TEST(ShellScaffold, CloseWaitsForOutputsAndBackupThenTheExitWorkThenTheWindowGoes) {
   ScaffoldRig s;
   s.backup->passLength = 2s;
   s.rig.window->close();
@@ -146,13 +147,15 @@ TEST(ShellScaffold, CloseWaitsForOutputsAndBackupThenTheWindowGoesThenTheExitWor
   EXPECT_EQ(s.exitHookRuns, 0);
   s.time()->advance(1ms);
   test::drainEvents();
-  EXPECT_TRUE(s.rig.window->hidden);
-  EXPECT_FALSE(s.rig.window->prevent);
+  EXPECT_FALSE(s.rig.window->hidden);
+  EXPECT_TRUE(s.rig.window->prevent);  // a close meanwhile is this one
   EXPECT_EQ(s.exitHookRuns, 1);
   EXPECT_FALSE(s.rig.window->closed);  // the exit work runs first
   s.time()->advance(200ms);
   test::drainEvents();
   EXPECT_TRUE(s.rig.window->closed);
+  EXPECT_TRUE(s.rig.window->hidden);
+  EXPECT_FALSE(s.rig.window->prevent);
   EXPECT_EQ(s.backup->flushes, 1);
 }
 
@@ -165,7 +168,7 @@ TEST(ShellScaffold, ALongBackupPassIsCutAtFiveSecondsAndTheExitWorkRunsToItsEnd)
   EXPECT_FALSE(s.rig.window->hidden);
   s.time()->advance(1ms);
   test::drainEvents();
-  EXPECT_TRUE(s.rig.window->hidden);
+  EXPECT_FALSE(s.rig.window->hidden);
   EXPECT_FALSE(s.rig.window->closed);
   s.time()->advance(9999ms);
   test::drainEvents();

@@ -1,7 +1,6 @@
 #include "app/entry/tivro_main.h"
 
 #include "app/boot/boot_gate.h"
-#include "app/entry/closing_card.h"
 #include "app/entry/shell_output_windows.h"
 #include "app/launch/main_window_placement_saver.h"
 #include "features/slides/text/slide_font_families.h"
@@ -18,6 +17,7 @@
 #include "platform/async/work_in_flight.h"
 #include "platform/engine/engine_instance.h"
 #include "platform/log/log.h"
+#include "features/shell/closing_card.h"
 #include "features/shell/shell_inputs.h"
 #include "features/shell/slide_editor_library_pickers.h"
 #include "platform/os/close_outcome.h"
@@ -64,13 +64,11 @@ class ExitHook : public QObject {
   QCoro::Task<> run() {
     if (auto close = std::exchange(close_, nullptr)) {
       started_ = true;
-      QTimer wordToOperator;
-      wordToOperator.setSingleShot(true);
-      connect(&wordToOperator, &QTimer::timeout, this, [this] {
-        card_ = std::make_unique<ClosingCard>();
-        card_->show();
-      });
-      wordToOperator.start(kClosingCardDelay);
+      // A quit the shell did not start (the boot card's Quit, a signal before the shell) brings
+      // the card up from here.
+      ClosingCard::comeUp(nullptr);
+      ClosingCard::tell(WorkInFlight::any() ? QStringLiteral("Stopping the import and saving the library.")
+                                            : QStringLiteral("Saving and closing the library."));
       try {
         co_await close();
         logEvent(u"app.closed");
@@ -78,9 +76,10 @@ class ExitHook : public QObject {
         markCloseFailed();
         logError(u"app.closeFailed", std::current_exception());
       }
-      // The process's end waits for the pool's threads, with no window left to say so; stopped
-      // work ends there at its next item, and the card stays up until it has.
+      // The process's end would wait for the pool's threads: stopped work ends there at its next
+      // item, and the window and its card stay up until it has.
       const std::function<bool()> poolBusy = [] { return QThreadPool::globalInstance()->activeThreadCount() > 0; };
+      if (poolBusy()) ClosingCard::tell(QStringLiteral("Finishing the work in the background."));
       co_await whileBusy(poolBusy, kPoolWorkWait);
       done_.complete();
     }
@@ -93,16 +92,12 @@ class ExitHook : public QObject {
   }
 
  private:
-  // A close that ends within this shows nothing more.
-  static constexpr auto kClosingCardDelay = 700ms;
   // Work that does not stop (a picture being decoded) is not waited out beyond this.
   static constexpr auto kPoolWorkWait = 2s;
 
   std::function<QCoro::Task<>()> close_;
   bool started_ = false;
   OneShotSignal done_;
-  // Once shown it stays up until the process has ended: the hook lives that long.
-  std::unique_ptr<ClosingCard> card_;
 };
 
 // The main window's start-up wiring. It lives until the process ends: the exit hook and the

@@ -6,6 +6,7 @@
 #include "features/scripture/state/scripture_translation_inventory.h"
 #include "features/command_palette/ui/palette_overlay.h"
 #include "features/remote_control/state/remote_control_host.h"
+#include "features/shell/closing_card.h"
 #include "features/shell/shortcut_panel_focus_region.h"
 #include "features/slides/ui/editor/slide_editor_writes.h"
 #include "features/shell/tivro_shell_view.h"
@@ -52,13 +53,16 @@ QCoro::Task<> runQuietly(ShellCloseStep step, QString what) {
 }
 
 QCoro::Task<> closeOutputsAndFlushBackup(ShellCloseStep outputs, ShellCloseStep backup, ShellCloseStep editors) {
-  // All start at once; the window waits for each. The editor's edits are stored before the
-  // database closes.
+  // All start at once; the window waits for each, and the closing card names the first not yet
+  // done. The editor's edits are stored before the database closes.
   QCoro::Task<> writingEdits = runQuietly(std::move(editors), QStringLiteral("shell.editorFlushFailed"));
   QCoro::Task<> closingOutputs = runQuietly(std::move(outputs), QStringLiteral("shell.closeOutputsFailed"));
   QCoro::Task<> flushing = runQuietly(std::move(backup), QStringLiteral("shell.backupFlushFailed"));
+  ClosingCard::tell(QStringLiteral("Saving the slide editor's changes."));
   co_await writingEdits;
+  ClosingCard::tell(QStringLiteral("Closing the outputs and NDI."));
   co_await closingOutputs;
+  ClosingCard::tell(QStringLiteral("Finishing the cloud backup."));
   co_await flushing;
 }
 
@@ -79,16 +83,20 @@ QCoro::Task<> runCloseSequence(CloseSequence s) {
   } catch (const TimeoutError&) {
     logEvent(u"shell.closeFlushTimedOut");
   }
+  // The window, with the closing card over it once the close takes a moment, stays until the
+  // exit work is done, and then goes with the process; a close asked for meanwhile is the one
+  // under way. It is not cut short: the work it waits for was stopped, and a process ended
+  // mid-write loses the placement.
+  co_await runQuietly(std::move(s.exitHook), QStringLiteral("shell.exitHookFailed"));
   std::exception_ptr preventCloseFailure;
   try {
     co_await s.window->setPreventClose(false);
   } catch (...) {
     preventCloseFailure = std::current_exception();
   }
-  // The window leaves the screen now; the process ends once the exit work is done. It is not cut
-  // short: the work it waits for was stopped, and a process ended mid-write loses the placement.
+  // Hidden first: the toolkit takes the close of the last window shown as a quit, whose exit code
+  // would overrule the close's own (1 when it failed).
   s.window->hide();
-  co_await runQuietly(std::move(s.exitHook), QStringLiteral("shell.exitHookFailed"));
   s.window->close();
   if (preventCloseFailure) logError(u"shell.preventCloseFailed", preventCloseFailure);
 }
@@ -184,6 +192,7 @@ void ShellScaffold::onWindowClose() {
   if (closing_ || !manager_) return;
   closing_ = true;
   logEvent(u"shell.closing");
+  ClosingCard::comeUp(this);
   // An import is stopped and rolled back now, at its next page or slide or inside its write:
   // the edits, the backup and the placement written on the way out do not wait behind it, and
   // it cannot reach its end meanwhile.

@@ -48,6 +48,9 @@ class WorkerStop {
   }
   // Every import's WorkerStop made so far is stopped.
   static void stopImports() { importGeneration().fetch_add(1, std::memory_order_acq_rel); }
+  // Whether a close has begun (it stops the imports first): work whose result only the open
+  // window would show is not begun after it.
+  static bool closeBegun() { return importGeneration().load(std::memory_order_acquire) > 0; }
 
  private:
   static constexpr quint64 kNotAnImport = ~quint64(0);

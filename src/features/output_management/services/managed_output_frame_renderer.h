@@ -7,6 +7,7 @@
 //   auto raw = co_await renderer->renderSceneFrame(scene, {.format = ManagedOutputFrameFormat::bgra8888,
 //                                                          .logicalSize = QSizeF(1280, 720),
 //                                                          .preferNativeVideoPaths = false});
+#include <QByteArray>
 #include <QSizeF>
 #include <memory>
 #include <optional>
@@ -28,6 +29,9 @@ struct SceneFrameOptions {
   // Videos of the media layer and slide backgrounds are left empty, as on an output whose
   // videos a native player draws; false plays them in the frame.
   bool preferNativeVideoPaths = true;
+  // Frames of one stream (the remote's live picture): a PNG still being encoded when a newer
+  // frame of the same stream is asked for comes back as none. Empty: every frame is kept.
+  QByteArray stream{};
 };
 
 class ManagedOutputFrameRenderer {

@@ -53,7 +53,7 @@ QCoro::Task<std::optional<ManagedOutputFrame>> AudienceSceneFrameRenderer::rende
     painter.restore();
   };
   QCoro::Task<std::optional<ManagedOutputFrame>> rendering =
-      toolkit_->renderSceneContent(content, options.format, options.logicalSize);
+      toolkit_->renderSceneContent(content, options.format, options.logicalSize, options.stream);
   std::optional<ManagedOutputFrame> frame = co_await std::move(rendering);
   co_return frame;
 }

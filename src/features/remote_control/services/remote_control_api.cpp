@@ -86,6 +86,17 @@ QCoro::Task<RemoteHttpResponse> statusResponse(RemoteControlHostController* host
   co_return jsonResponse(afterAction ? texts.afterAction : texts.document);
 }
 
+// A picture the phone asks for again as the output changes: an older one still being made when
+// a newer is asked for is not sent.
+QCoro::Task<std::optional<ManagedOutputFrame>> remotePicture(std::shared_ptr<ManagedOutputFrameRenderer> renderer,
+                                                            std::optional<ManagedOutputScene> scene, QByteArray stream) {
+  SceneFrameOptions options;
+  options.stream = std::move(stream);
+  QCoro::Task<std::optional<ManagedOutputFrame>> rendering = renderer->renderSceneFrame(std::move(scene), options);
+  std::optional<ManagedOutputFrame> frame = co_await std::move(rendering);
+  co_return frame;
+}
+
 RemoteHttpResponse pictureResponse(const std::optional<ManagedOutputFrame>& frame) {
   if (!frame || frame->bytes.isEmpty()) return {204, {{"Cache-Control", "no-store"}}, {}};
   return {200, {{"Content-Type", "image/png"}, {"Cache-Control", "no-store"}}, frame->bytes};
@@ -193,14 +204,16 @@ QCoro::Task<RemoteHttpResponse> route(RemoteControlHostController* host, Control
   if (get && path == "/api/status") co_return co_await statusResponse(host, alive, false);
   if (get && path == "/api/snapshots/preview.png") {
     const auto scene = remotePreviewSnapshotScene(ref.read(presentationRuntimeProvider).previewContent);
-    co_return pictureResponse(co_await renderer->renderSceneFrame(scene));
+    QCoro::Task<std::optional<ManagedOutputFrame>> picture = remotePicture(renderer, scene, "preview");
+    co_return pictureResponse(co_await std::move(picture));
   }
   if (get && path == "/api/snapshots/live.png") {
     // The live scene drawn still, as the projector holds it once a transition has played: the page
     // fetches the picture once per change and keeps it, so a frame from the middle of a push would
     // stay half pushed, and the outgoing one would stay stale.
     const std::optional<ManagedOutputScene> scene = ref.read(audienceOutputSceneProvider);
-    co_return pictureResponse(co_await renderer->renderSceneFrame(scene));
+    QCoro::Task<std::optional<ManagedOutputFrame>> picture = remotePicture(renderer, scene, "live");
+    co_return pictureResponse(co_await std::move(picture));
   }
   if (get && path.startsWith("/api/snapshots/slides/")) {
     const std::optional<QString> id = remoteControlPathParameter(path, "/api/snapshots/slides/", ".png");
@@ -248,7 +261,8 @@ QCoro::Task<RemoteHttpResponse> route(RemoteControlHostController* host, Control
   }
   if (get && path == "/api/snapshots/stage.png") {
     const std::optional<ManagedOutputScene> scene = ref.read(stageOutputSceneProvider);
-    co_return pictureResponse(co_await renderer->renderSceneFrame(scene));
+    QCoro::Task<std::optional<ManagedOutputFrame>> picture = remotePicture(renderer, scene, "stage");
+    co_return pictureResponse(co_await std::move(picture));
   }
   if (post) {
     const std::optional<bool> extra = co_await runExtraAction(host, alive, path);

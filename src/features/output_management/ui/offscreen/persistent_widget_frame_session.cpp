@@ -23,12 +23,12 @@ bool PersistentWidgetFrameSession::matches(QSizeF size) const {
   return size.width() == logicalSize_.width() && size.height() == logicalSize_.height();
 }
 
-std::optional<ManagedOutputFrame> PersistentWidgetFrameSession::render(const FrameContent& content,
-                                                                       ManagedOutputFrameFormat format) {
+std::optional<QImage> PersistentWidgetFrameSession::paint(const FrameContent& content) {
   const int width = wholePixels(logicalSize_.width());
   const int height = wholePixels(logicalSize_.height());
   if (width == 0 || height == 0) return std::nullopt;
-  // The last frame's bytes were copied out, so the buffer is ours to draw over again.
+  // The last frame's bytes were copied out (or its picture is still being encoded, which holds
+  // its own share), so a buffer only we hold is ours to draw over again.
   if (buffer_.size() != QSize(width, height) || !buffer_.isDetached()) {
     buffer_ = QImage(width, height, QImage::Format_RGBA8888_Premultiplied);
     if (buffer_.isNull()) return std::nullopt;
@@ -39,18 +39,27 @@ std::optional<ManagedOutputFrame> PersistentWidgetFrameSession::render(const Fra
     QPainter painter(&buffer_);
     content(painter, QRectF(0, 0, logicalSize_.width(), logicalSize_.height()), media_->slide());
   }
+  return buffer_;
+}
 
+std::optional<ManagedOutputFrame> PersistentWidgetFrameSession::render(const FrameContent& content,
+                                                                       ManagedOutputFrameFormat format) {
+  const std::optional<QImage> picture = paint(content);
+  return picture ? encodeFrame(*picture, format) : std::nullopt;
+}
+
+std::optional<ManagedOutputFrame> encodeFrame(const QImage& picture, ManagedOutputFrameFormat format) {
   ManagedOutputFrame frame;
-  frame.width = width;
-  frame.height = height;
+  frame.width = picture.width();
+  frame.height = picture.height();
   frame.format = format;
   if (format == ManagedOutputFrameFormat::png) {
     QBuffer out(&frame.bytes);
     out.open(QIODevice::WriteOnly);
-    if (!buffer_.save(&out, "PNG")) return std::nullopt;
+    if (!picture.save(&out, "PNG")) return std::nullopt;
   } else {
     // Rows of 4-byte pixels have no padding, so the picture is one block.
-    frame.bytes = QByteArray(reinterpret_cast<const char*>(buffer_.constBits()), buffer_.sizeInBytes());
+    frame.bytes = QByteArray(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes());
     if (format == ManagedOutputFrameFormat::bgra8888) swapRedBlueChannels(frame.bytes);
   }
   if (frame.bytes.isEmpty()) return std::nullopt;

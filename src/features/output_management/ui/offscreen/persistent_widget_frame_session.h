@@ -33,6 +33,9 @@ class PersistentWidgetFrameSession {
   // None when the size holds no whole pixel or encoding fails. Width and height are the
   // logical size truncated to whole pixels.
   std::optional<ManagedOutputFrame> render(const FrameContent& content, ManagedOutputFrameFormat format);
+  // The frame drawn, not yet encoded: the picture shares the session's buffer until the next
+  // frame, which then draws into a new one. None when the size holds no whole pixel.
+  std::optional<QImage> paint(const FrameContent& content);
 
   // What the frames' content keeps between frames: `media()` is the slide's.
   SlideCanvasMedia& media() { return media_->slide(); }
@@ -43,6 +46,9 @@ class PersistentWidgetFrameSession {
   std::unique_ptr<AudienceLayerMedia> media_;
   QImage buffer_;
 };
+
+// A drawn frame as `format`; any thread. None when encoding fails.
+std::optional<ManagedOutputFrame> encodeFrame(const QImage& picture, ManagedOutputFrameFormat format);
 
 // The one-shot form: a throw-away session of `size`, one PNG frame.
 std::optional<ManagedOutputFrame> renderWidgetFrame(const FrameContent& content, SlideCanvasServices services,

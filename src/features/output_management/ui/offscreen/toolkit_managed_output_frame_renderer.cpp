@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "platform/async/worker_task.h"
+
 #include "features/output_management/ui/managed_output_scene_canvas.h"
 #include "features/slides/ui/canvas/slide_canvas.h"
 
@@ -22,7 +24,9 @@ QCoro::Task<std::optional<ManagedOutputFrame>> ToolkitManagedOutputFrameRenderer
     painter.fillRect(box, Qt::black);
     OffscreenManagedOutputSceneCanvas::paint(painter, box, shown, preferNative, media);
   };
-  std::optional<ManagedOutputFrame> frame = session.render(content, options.format);
+  QCoro::Task<std::optional<ManagedOutputFrame>> encoding =
+      encoded(session.paint(content), options.format, std::move(options.stream));
+  std::optional<ManagedOutputFrame> frame = co_await std::move(encoding);
   co_return frame;
 }
 
@@ -47,18 +51,48 @@ QCoro::Task<std::optional<ManagedOutputFrame>> ToolkitManagedOutputFrameRenderer
     std::optional<Slide> slide) {
   if (!slide) co_return std::nullopt;
   const SlideCanvasInputs inputs{.slide = std::move(*slide), .mode = SlideCanvasMode::thumbnail};
-  std::optional<ManagedOutputFrame> frame = renderWidgetFrame(
-      [&inputs](QPainter& painter, const QRectF& box, SlideCanvasMedia& media) {
-        SlideCanvas::paint(painter, box, inputs, media);
-      },
-      services_, kDefaultOutputFrameSize);
+  PersistentWidgetFrameSession once(kDefaultOutputFrameSize, services_,
+                                    {.decode = PictureDecode::synchronous, .fadeIn = false});
+  std::optional<QImage> picture = once.paint([&inputs](QPainter& painter, const QRectF& box, SlideCanvasMedia& media) {
+    SlideCanvas::paint(painter, box, inputs, media);
+  });
+  QCoro::Task<std::optional<ManagedOutputFrame>> encoding =
+      encoded(std::move(picture), ManagedOutputFrameFormat::png, QByteArray());
+  std::optional<ManagedOutputFrame> frame = co_await std::move(encoding);
   co_return frame;
 }
 
 QCoro::Task<std::optional<ManagedOutputFrame>> ToolkitManagedOutputFrameRenderer::renderSceneContent(
-    FrameContent content, ManagedOutputFrameFormat format, std::optional<QSizeF> logicalSize) {
+    FrameContent content, ManagedOutputFrameFormat format, std::optional<QSizeF> logicalSize, QByteArray stream) {
   PersistentWidgetFrameSession& session = resolveSceneSession(logicalSize.value_or(kDefaultOutputFrameSize));
-  std::optional<ManagedOutputFrame> frame = session.render(content, format);
+  QCoro::Task<std::optional<ManagedOutputFrame>> encoding = encoded(session.paint(content), format, std::move(stream));
+  std::optional<ManagedOutputFrame> frame = co_await std::move(encoding);
+  co_return frame;
+}
+
+QCoro::Task<std::optional<ManagedOutputFrame>> ToolkitManagedOutputFrameRenderer::encoded(
+    std::optional<QImage> picture, ManagedOutputFrameFormat format, QByteArray stream) {
+  if (!picture) co_return std::nullopt;
+  // Raw pixels are one copy: the caller sends them on at once.
+  if (format != ManagedOutputFrameFormat::png) co_return encodeFrame(*picture, format);
+  if (WorkerStop::closeBegun()) co_return std::nullopt;
+  const std::shared_ptr<QHash<QByteArray, quint64>> newest = newest_;
+  const quint64 mine = stream.isEmpty() ? 0 : ++(*newest)[stream];
+  // One still waiting for a pool thread when the close begins is stopped, as an import is:
+  // nobody will be shown the picture.
+  const WorkerStop stop = WorkerStop::forImport();
+  const auto encode = [picture = std::move(*picture), stop] {
+    stop.throwIfStopped();
+    return encodeFrame(picture, ManagedOutputFrameFormat::png);
+  };
+  std::optional<ManagedOutputFrame> frame;
+  try {
+    QCoro::Task<std::optional<ManagedOutputFrame>> encoding = onWorker(encode);
+    frame = co_await std::move(encoding);
+  } catch (const OperationCancelled&) {
+    co_return std::nullopt;
+  }
+  if (!stream.isEmpty() && newest->value(stream) != mine) co_return std::nullopt;
   co_return frame;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Offscreen frames of outputs and slides, drawn by the same canvas the output windows use; the
 // renderer `managedOutputFrameRendererProvider` gives. Scene frames keep one frame
-// session, replaced when a frame asks for another size; slide frames never touch it. UI thread.
+// session, replaced when a frame asks for another size; slide frames never touch it. Frames are
+// drawn on the UI thread; PNGs are encoded on a pool thread, and none once a close has begun.
+#include <QHash>
 #include <QSizeF>
 #include <memory>
 #include <optional>
@@ -27,15 +29,20 @@ class ToolkitManagedOutputFrameRenderer final : public ManagedOutputFrameRendere
   // One frame of any content in the kept session for `logicalSize` (1920 x 1080 when none).
   QCoro::Task<std::optional<ManagedOutputFrame>> renderSceneContent(
       FrameContent content, ManagedOutputFrameFormat format = ManagedOutputFrameFormat::png,
-      std::optional<QSizeF> logicalSize = std::nullopt);
+      std::optional<QSizeF> logicalSize = std::nullopt, QByteArray stream = {});
 
   // The kept session when it matches `size`, else a new one for it that replaces it.
   PersistentWidgetFrameSession& resolveSceneSession(QSizeF size);
   const PersistentWidgetFrameSession* sceneSession() const { return session_.get(); }
 
  private:
+  QCoro::Task<std::optional<ManagedOutputFrame>> encoded(std::optional<QImage> picture, ManagedOutputFrameFormat format,
+                                                         QByteArray stream);
+
   SlideCanvasServices services_;
   std::unique_ptr<PersistentWidgetFrameSession> session_;
+  // The newest frame asked for of each stream; shared with encodes that outlive the renderer.
+  std::shared_ptr<QHash<QByteArray, quint64>> newest_ = std::make_shared<QHash<QByteArray, quint64>>();
 };
 
 }  // namespace tivro
