@@ -23,6 +23,13 @@
 // two; with its pictures held to 96 MiB beside the scenes shown and next up: 200.6, 647.3 and
 // 660.2 (the stage off: the same). With TIVRO_SOAK_STEP_MS=0 a step takes 1.5 s, most of it the
 // UI thread in zlib (the remote's two frames encoded as PNG and the pages read for them).
+// TIVRO_SOAK_PICTURE_BUDGET_MB sets the process's budget for decoded pictures. Each cache on its
+// own (a budget of 100000): 198.3 MB at the start, 682.6 at the first minute, 701.3 at three;
+// one budget of 64 MiB over them all: 202.0, 399.0 and 407.4 at three, flat after the first pass
+// through the deck (pictures held 63.5 MB: the projector's pinned ones and each painter's latest
+// two); another run 182.6, 400.7 and 403.2 at five;
+// 96 MiB: 411.7 and 439.4 at 2.5; 160 MiB: 505.0 and 516.3 at three. Of the ~400 MB, ~170 MB
+// are mapped files (this -O0 executable, Mesa's LLVM) and ~240 MB anonymous.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -41,6 +48,7 @@
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/shell/tivro_right_control_panel.h"
 #include "platform/engine/engine_instance.h"
+#include "platform/media/picture_memory.h"
 #include "platform/os/memory_release.h"
 #include "runner/runner.h"
 
@@ -175,6 +183,10 @@ QCoro::Task<> runSoak(QPointer<TivroApp> app, QString folder) {
 
 int main(int argc, char** argv) {
   releaseLargeBlocksWhenFreed();  // as the program does
+  // TIVRO_SOAK_PICTURE_BUDGET_MB: the process's budget for decoded pictures in MiB (a large one
+  // leaves each cache its own limit alone, as before there was one budget over them all).
+  if (qEnvironmentVariableIsSet("TIVRO_SOAK_PICTURE_BUDGET_MB"))
+    PictureMemory::process().setBudget(qEnvironmentVariable("TIVRO_SOAK_PICTURE_BUDGET_MB").toLongLong() << 20);
   QTemporaryDir data;
   qputenv("TIVRO_DATA_DIR", data.path().toLocal8Bit());
   const QString folder = data.path();

@@ -16,6 +16,7 @@
 #include "features/live_inputs/live_inputs.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/remote_control/state/remote_control_host.h"
+#include "platform/media/picture_memory.h"
 
 namespace tivro::bench {
 
@@ -95,7 +96,8 @@ inline SoakFigures soakGoLive(ProviderContainer& container) {
     ++figures.steps;
     if (figures.firstMinuteMb < 0 && clock.elapsed() >= 60000) figures.firstMinuteMb = residentMb();
     if (figures.steps % std::max(1, stepsPerMinute / 4) == 0)
-      std::fprintf(stderr, "[soak] %.1f min steps=%d rss_mb=%.1f\n", double(clock.elapsed()) / 60000, figures.steps, residentMb());
+      std::fprintf(stderr, "[soak] %.1f min steps=%d rss_mb=%.1f pictures_mb=%.1f\n", double(clock.elapsed()) / 60000,
+                   figures.steps, residentMb(), double(PictureMemory::process().bytes()) / 1048576);
     QEventLoop idle;
     QTimer::singleShot(int(std::max<qint64>(0, stepMs - step.elapsed())), &idle, &QEventLoop::quit);
     idle.exec();

@@ -12,6 +12,7 @@
 #include "scene/drawn_layout.h"
 #include "scene/drawn_pictures.h"
 #include "scene/drawn_text.h"
+#include "scene/kept_drawn_pictures.h"
 
 namespace tivro {
 
@@ -131,37 +132,31 @@ void paintTextLayer(QPainter& painter, const DrawnScene& scene, const RectF& can
 QImage readDrawnPicture(const QString& path) { return drawn::DecodeImageFile(path, kMaxPictureSide); }
 
 struct DrawnPicturesDecodedAside::Core {
+  Core(int keep, PictureMemory& memory) : kept(keep, memory) {}
   std::function<void()> arrived;
-  int keep = 8;
-  std::mutex mutex;
+  std::mutex mutex;  // the decodes under way, and a picture's move from them to `kept`
   bool alive = true;  // read and cleared on the application's thread only
-  std::list<std::pair<QString, QImage>> kept;  // most recent first; null: cannot be read
+  KeptDrawnPictures kept;  // null: cannot be read
   std::set<QString> decoding;
 };
 
-DrawnPicturesDecodedAside::DrawnPicturesDecodedAside(std::function<void()> arrived, int keep)
-    : core_(std::make_shared<Core>()) {
+DrawnPicturesDecodedAside::DrawnPicturesDecodedAside(std::function<void()> arrived, int keep, PictureMemory& memory)
+    : core_(std::make_shared<Core>(keep, memory)) {
   core_->arrived = std::move(arrived);
-  core_->keep = std::max(1, keep);
 }
 
 DrawnPicturesDecodedAside::~DrawnPicturesDecodedAside() { core_->alive = false; }
 
 QImage DrawnPicturesDecodedAside::picture(const QString& path) {
   std::lock_guard lock(core_->mutex);
-  for (auto it = core_->kept.begin(); it != core_->kept.end(); ++it) {
-    if (it->first != path) continue;
-    core_->kept.splice(core_->kept.begin(), core_->kept, it);
-    return core_->kept.front().second;
-  }
+  if (std::optional<QImage> kept = core_->kept.find(path)) return *kept;
   if (!core_->decoding.insert(path).second) return {};
   QThreadPool::globalInstance()->start([core = core_, path] {
     const QImage image = readDrawnPicture(path);
     {
       std::lock_guard lock(core->mutex);
+      core->kept.put(path, image, true);
       core->decoding.erase(path);
-      core->kept.emplace_front(path, image);
-      while (int(core->kept.size()) > core->keep) core->kept.pop_back();
     }
     QCoreApplication* application = QCoreApplication::instance();
     if (!application) return;
@@ -175,16 +170,14 @@ QImage DrawnPicturesDecodedAside::picture(const QString& path) {
   return {};
 }
 
+DrawnPictureFiles::DrawnPictureFiles(int keep, PictureMemory& memory)
+    : kept_(std::make_shared<KeptDrawnPictures>(keep, memory)) {}
+
 QImage DrawnPictureFiles::picture(const QString& path) {
-  for (auto it = kept_.begin(); it != kept_.end(); ++it) {
-    if (it->first != path) continue;
-    kept_.splice(kept_.begin(), kept_, it);
-    return kept_.front().second;
-  }
+  if (std::optional<QImage> kept = kept_->find(path)) return *kept;
   QImage image = readDrawnPicture(path);
   if (image.isNull()) return {};
-  kept_.emplace_front(path, image);
-  while (int(kept_.size()) > std::max(1, keep_)) kept_.pop_back();
+  kept_->put(path, image);
   return image;
 }
 
@@ -241,4 +234,33 @@ void paintSceneInTarget(QPainter& painter, QSizeF target, QSizeF canvas, const s
   painter.restore();
 }
 
+std::vector<DrawnScene> AudienceLayerScenes::stacked() const {
+  std::vector<DrawnScene> layers;
+  if (under) layers.push_back(*under);
+  layers.push_back(slide);
+  if (over) layers.push_back(*over);
+  return layers;
+}
+
+drawn::AudienceFrameParts paintAudienceFrameParts(QSizeF target, qreal ratio, QSizeF canvas,
+                                                  const AudienceLayerScenes& layers, DrawnPictureSource& pictures) {
+  const QRectF box = sceneRectInTarget(canvas, target);
+  const auto part = [&](const DrawnScene& scene) {
+    QImage image((target * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    if (box.isEmpty()) return image;
+    QPainter painter(&image);
+    painter.translate(box.topLeft());
+    paintDrawnScene(painter, box.size(), scene, pictures);
+    return image;
+  };
+  drawn::AudienceFrameParts parts;
+  if (layers.under) parts.under = part(*layers.under);
+  parts.slide = part(layers.slide);
+  if (layers.over) parts.over = part(*layers.over);
+  return parts;
+}
+
 }  // namespace tivro
+

@@ -11,12 +11,14 @@
 #include <QSizeF>
 #include <QString>
 #include <functional>
-#include <list>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "platform/media/picture_memory.h"
 #include "scene/drawn_scene.h"
+#include "scene/drawn_transition.h"
 
 class QPainter;
 
@@ -30,16 +32,17 @@ class DrawnPictureSource {
   virtual QImage picture(const QString& path) = 0;
 };
 
+class KeptDrawnPictures;
+
 // Pictures read from their files as the engine reads them (no orientation applied), the most
-// recently used few kept.
+// recently used few kept within the process's picture budget.
 class DrawnPictureFiles final : public DrawnPictureSource {
  public:
-  explicit DrawnPictureFiles(int keep = 8) : keep_(keep) {}
+  explicit DrawnPictureFiles(int keep = 8, PictureMemory& memory = PictureMemory::process());
   QImage picture(const QString& path) override;
 
  private:
-  int keep_;
-  std::list<std::pair<QString, QImage>> kept_;  // most recent first
+  std::shared_ptr<KeptDrawnPictures> kept_;
 };
 
 // A picture file read as the engine reads it (no orientation applied, at most the engine's largest
@@ -48,10 +51,12 @@ QImage readDrawnPicture(const QString& path);
 
 // Pictures decoded on the thread pool, for a painter on the UI thread (made and used there): a
 // picture not decoded yet is null until it has arrived, when `arrived` runs on the UI thread. A
-// file that cannot be read stays null. The most recently used few are kept.
+// file that cannot be read stays null. The most recently used few are kept within the process's
+// picture budget.
 class DrawnPicturesDecodedAside final : public DrawnPictureSource {
  public:
-  explicit DrawnPicturesDecodedAside(std::function<void()> arrived, int keep = 8);
+  explicit DrawnPicturesDecodedAside(std::function<void()> arrived, int keep = 8,
+                                     PictureMemory& memory = PictureMemory::process());
   ~DrawnPicturesDecodedAside() override;
   DrawnPicturesDecodedAside(const DrawnPicturesDecodedAside&) = delete;
   DrawnPicturesDecodedAside& operator=(const DrawnPicturesDecodedAside&) = delete;
@@ -77,5 +82,21 @@ QRectF sceneRectInTarget(QSizeF canvas, QSizeF target);
 // sceneRectInTarget(canvas, target) from the painter's origin.
 void paintSceneInTarget(QPainter& painter, QSizeF target, QSizeF canvas, const std::vector<DrawnScene>& layers,
                         DrawnPictureSource& pictures);
+
+// The layers the projector draws of an audience scene, parted where its transitions act: the
+// still media beneath, the slides layer that moves, the still props and message above.
+struct AudienceLayerScenes {
+  std::optional<DrawnScene> under{};
+  DrawnScene slide{};
+  std::optional<DrawnScene> over{};
+
+  // Bottom first.
+  std::vector<DrawnScene> stacked() const;
+};
+
+// Each part drawn alone over the whole target of `target` logical pixels (`ratio` device pixels
+// each), in sceneRectInTarget(canvas, target), clear around it; parts that are none stay null.
+drawn::AudienceFrameParts paintAudienceFrameParts(QSizeF target, qreal ratio, QSizeF canvas,
+                                                  const AudienceLayerScenes& layers, DrawnPictureSource& pictures);
 
 }  // namespace tivro

@@ -88,30 +88,78 @@ void paintPicture(QPainter& painter, const QRectF& box, const QImage& picture, c
   painter.restore();
 }
 
+double clampedProgress(double progress) { return std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 1.0; }
+
 }  // namespace
 
-void PaintTransitionFrame(QPainter& painter, const QRectF& box, const QImage& from, const QImage& to,
+void PaintTransitionLayer(QPainter& painter, const QRectF& box, const QImage& from, const QImage& to,
                           TransitionStyle style, double progress) {
-  const float p = std::isfinite(progress) ? float(std::clamp(progress, 0.0, 1.0)) : 1.0f;
+  const float p = float(clampedProgress(progress));
   const auto [outgoing, incoming] = TransitionDraws(style, p, float(box.width()), float(box.height()));
   painter.save();
   painter.setClipRect(box, Qt::IntersectClip);
-  painter.fillRect(box, Qt::black);
-  if (BlendsPictures(style) && outgoing.scale != 1) {
-    // Scaled pictures leave black around them: each adds its share, as the engine mixes them.
-    painter.setCompositionMode(QPainter::CompositionMode_Plus);
-    paintPicture(painter, box, from, outgoing);
-    paintPicture(painter, box, to, incoming);
-  } else if (BlendsPictures(style)) {
-    // Source over an opaque picture at opacity p: p of the incoming one, 1 - p of the outgoing,
-    // so that what both show keeps its value.
-    paintPicture(painter, box, from, {});
-    paintPicture(painter, box, to, incoming);
+  if (BlendsPictures(style)) {
+    // Mixed aside as the engine mixes them, outgoing × (1 - p) + incoming × p, so that what both
+    // show keeps its value and what one shows alone fades: the incoming picture laid down, the
+    // outgoing one replacing it by its share (the toolkit's additive mode drops an opacity).
+    const qreal ratio = to.isNull() ? from.devicePixelRatio() : to.devicePixelRatio();
+    const QRectF local(QPointF(0, 0), box.size());
+    const QSize pixels = (box.size() * ratio).toSize();
+    const auto placed = [&](const QImage& picture, SceneDraw draw) {
+      draw.opacity = 1;
+      if (draw == SceneDraw{} && picture.size() == pixels && picture.format() == QImage::Format_ARGB32_Premultiplied) {
+        return picture;
+      }
+      QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+      image.setDevicePixelRatio(ratio);
+      image.fill(Qt::transparent);
+      QPainter placing(&image);
+      paintPicture(placing, local, picture, draw);
+      return image;
+    };
+    QImage mix = placed(to, incoming);
+    QPainter aside(&mix);
+    aside.setCompositionMode(QPainter::CompositionMode_Source);
+    aside.setOpacity(std::clamp(double(outgoing.opacity), 0.0, 1.0));
+    aside.drawImage(local, placed(from, outgoing));
+    aside.end();
+    painter.drawImage(box, mix);
   } else {
     paintPicture(painter, box, from, outgoing);
     paintPicture(painter, box, to, incoming);
   }
   painter.restore();
+}
+
+void PaintTransitionFrame(QPainter& painter, const QRectF& box, const QImage& from, const QImage& to,
+                          TransitionStyle style, double progress) {
+  PaintAudienceFrame(painter, box, AudienceFrameParts{.slide = to}, from, style, progress);
+}
+
+void PaintAudienceFrame(QPainter& painter, const QRectF& box, const AudienceFrameParts& to, const QImage& fromSlide,
+                        TransitionStyle style, double progress) {
+  painter.save();
+  painter.setClipRect(box, Qt::IntersectClip);
+  painter.fillRect(box, Qt::black);
+  if (!to.under.isNull()) painter.drawImage(box, to.under);
+  if (fromSlide.isNull() || clampedProgress(progress) >= 1) {
+    if (!to.slide.isNull()) painter.drawImage(box, to.slide);
+  } else {
+    PaintTransitionLayer(painter, box, fromSlide, to.slide, style, progress);
+  }
+  if (!to.over.isNull()) painter.drawImage(box, to.over);
+  painter.restore();
+}
+
+QImage ComposedFrame(const AudienceFrameParts& parts) {
+  const QImage& any = !parts.slide.isNull() ? parts.slide : !parts.under.isNull() ? parts.under : parts.over;
+  if (any.isNull()) return {};
+  QImage frame(any.size(), QImage::Format_ARGB32_Premultiplied);
+  frame.setDevicePixelRatio(any.devicePixelRatio());
+  QPainter painter(&frame);
+  PaintAudienceFrame(painter, QRectF(QPointF(0, 0), any.deviceIndependentSize()), parts);
+  painter.end();
+  return frame;
 }
 
 }  // namespace tivro::drawn

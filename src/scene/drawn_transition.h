@@ -3,13 +3,13 @@
 // zoom or a cross-fade, at a progress 0..1. The projection engine draws each scene with these
 // draws on the GPU; the toolkit paints the same frame from the two finished pictures, so the
 // monitors and NDI show what the projector shows at the same moment.
+#include <QImage>
 #include <QString>
 #include <optional>
 #include <utility>
 
 #include "scene/drawn_layout.h"
 
-class QImage;
 class QPainter;
 class QRectF;
 
@@ -40,5 +40,29 @@ std::pair<SceneDraw, SceneDraw> TransitionDraws(TransitionStyle style, float pro
 // engine draws it: pushed and wiped pictures move and clip, faded ones are mixed.
 void PaintTransitionFrame(QPainter& painter, const QRectF& box, const QImage& from, const QImage& to,
                           TransitionStyle style, double progress);
+
+// The same frame of one layer alone, over what the painter holds: `from` and `to` are pictures of
+// that layer over `box`, clear where it draws nothing. Faded pictures are mixed aside first and
+// the mix laid over, as the engine mixes its two scenes.
+void PaintTransitionLayer(QPainter& painter, const QRectF& box, const QImage& from, const QImage& to,
+                          TransitionStyle style, double progress);
+
+// A frame of the audience in the parts a transition treats apart, each a picture over the whole
+// target, clear where it draws nothing: what lies still beneath the slides layer (the media), the
+// slides layer, and what lies still above it (props, the message). The projector moves the slides
+// layer alone; a frame that cannot be parted is all `slide`.
+struct AudienceFrameParts {
+  QImage under;
+  QImage slide;
+  QImage over;
+};
+
+// The audience's frame over black in `box`: `to`'s still parts with its slides layer coming in
+// from `fromSlide` at `progress`, or standing when `fromSlide` is null. Every toolkit output
+// draws the projector's transition with this.
+void PaintAudienceFrame(QPainter& painter, const QRectF& box, const AudienceFrameParts& to, const QImage& fromSlide = {},
+                        TransitionStyle style = TransitionStyle::CrossFade, double progress = 1);
+// The parts drawn as one picture of their size (premultiplied ARGB).
+QImage ComposedFrame(const AudienceFrameParts& parts);
 
 }  // namespace tivro::drawn

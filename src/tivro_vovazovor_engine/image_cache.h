@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 
+#include "platform/media/picture_memory.h"
 #include "scene/drawn_pictures.h"
 
 namespace tivro_vovazovor_engine {
@@ -27,6 +28,7 @@ struct ImageCacheEntry {
   quint64 bytes = 0;
   quint64 lastUse = 0;
   QSize scaledFor;  // the size it was scaled down to cover, if any
+  quint64 stamp = 0;  // its last use in the process's picture budget
 };
 
 // Thread affinity: the UI thread.
@@ -49,6 +51,12 @@ class ImageCache {
   // What the picture was scaled down to cover; empty when it is as decoded or not here.
   QSize scaledFor(const QString& path) const;
   void enforceBudget(const std::set<QString>& pinned);
+  // For the process's picture budget: the last use of the least recently used picture not
+  // pinned, and letting it go.
+  std::optional<quint64> oldestUnpinned(const std::set<QString>& pinned) const;
+  void dropOldestUnpinned(const std::set<QString>& pinned);
+  // Told what the pictures weigh after each change.
+  void setMemoryAccount(tivro::PictureMemory::Account* account);
   // Drops every picture (the device that drew them is gone); counters and budget stay.
   void clear();
 
@@ -64,7 +72,13 @@ class ImageCache {
  private:
   quint64& useCounter_;
   Decoder decoder_;
+  std::map<QString, ImageCacheEntry>::iterator oldestOf(const std::set<QString>& pinned, bool byStamp);
+  // By its use here, or in the process (`byStamp`); false when every picture is pinned.
+  bool evictOldest(const std::set<QString>& pinned, bool byStamp);
+  void weigh();
+
   std::map<QString, ImageCacheEntry> entries_;
+  tivro::PictureMemory::Account* account_ = nullptr;
   quint64 bytes_ = 0;
   quint64 budget_ = kQualityImageBudget;
   quint64 hits_ = 0, misses_ = 0, evictions_ = 0;

@@ -69,6 +69,20 @@ TivroVovazovorEnginePlugin::TivroVovazovorEnginePlugin(tivro::BinaryMessenger& m
       [this](const MethodCall& call, const tivro::MethodReply& reply) { reply.answer(HandleMethodCall(call)); });
   eventChannel_ = std::make_unique<tivro::EventChannel>(messenger, QString::fromLatin1(kEngineEventsChannel));
   eventChannel_->setStreamHandler(tivro::keepSinkHandler(mutex_, eventSink_));
+  pictureAccount_ = std::make_unique<tivro::PictureMemory::Account>(
+      tivro::PictureMemory::process(), tivro::PictureMemory::Account::Callbacks{
+                                           .oldest =
+                                               [this] {
+                                                 std::lock_guard lock(mutex_);
+                                                 RebuildPinnedMediaKeys();
+                                                 return imageCache_.oldestUnpinned(pinnedMediaKeys_);
+                                               },
+                                           .dropOldest =
+                                               [this] {
+                                                 std::lock_guard lock(mutex_);
+                                                 imageCache_.dropOldestUnpinned(pinnedMediaKeys_);
+                                               }});
+  imageCache_.setMemoryAccount(pictureAccount_.get());
   // Large photos must not be refused by the reader's default limit; set here, before any
   // decode thread reads it.
   if (QImageReader::allocationLimit() < 1024) QImageReader::setAllocationLimit(1024);
@@ -95,6 +109,13 @@ PictureDecodeRunner InlinePictureDecodes() {
 }
 
 TivroVovazovorEnginePlugin::~TivroVovazovorEnginePlugin() {
+  // First, and without the lock held (its callbacks take it): a balance under way finishes,
+  // and none starts.
+  {
+    std::lock_guard lock(mutex_);
+    imageCache_.setMemoryAccount(nullptr);
+  }
+  pictureAccount_.reset();
   std::lock_guard lock(mutex_);
   channel_->setMethodCallHandler(nullptr);
   Shutdown();

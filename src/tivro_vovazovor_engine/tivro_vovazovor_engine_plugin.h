@@ -256,6 +256,8 @@ class TivroVovazovorEnginePlugin final : public tivro::Plugin, private HostClien
   // pool (members go in reverse order), so no result comes after the engine is gone.
   std::unique_ptr<QObject> decodeContext_;
   std::unique_ptr<QThreadPool> decodePool_;
+  // Its pictures in the process's picture budget, which may take any not pinned. Last: gone first.
+  std::unique_ptr<tivro::PictureMemory::Account> pictureAccount_;
 };
 
 }  // namespace tivro_vovazovor_engine

@@ -316,6 +316,16 @@ TEST(SidebarMenus, EntriesFollowTheItem) {
   const SidebarItem entry{.id = "e", .collectionKind = Kind::playlist, .isLibraryItem = false};
   EXPECT_EQ(labels(itemMenuEntries(entry, true, true, false)),
             (QStringList{"Open", "-", "Rename", "Duplicate", "-", "Remove from playlist"}));
+  // Over a library that can't be changed only opening can be chosen.
+  const auto offered = [](const auto& entries) {
+    QStringList out;
+    for (const auto& e : entries)
+      if (const auto* a = std::get_if<TivroContextMenuAction<ItemAction>>(&e); a && a->enabled) out << a->label;
+    return out;
+  };
+  EXPECT_EQ(offered(itemMenuEntries(library, false, false, false, false)), QStringList{"Open"});
+  EXPECT_EQ(offered(itemMenuEntries(entry, true, true, false, false)), QStringList{"Open"});
+  EXPECT_TRUE(offered(itemMenuEntries(library, true, false, true, false)).isEmpty());
 
   Calls calls;
   const auto actions = recordingActions(calls);

@@ -54,6 +54,10 @@ class Program {
     }
     return nullptr;
   }
+  // A shown widget by its object name.
+  QWidget* named(const QString& objectName) const {
+    return find<QWidget>([&](QWidget* w) { return w->objectName() == objectName; });
+  }
   // A control by its label, or by its spoken name.
   QWidget* findButton(const QString& label) const {
     if (Za4Button* b = find<Za4Button>([&](Za4Button* b) { return b->label() == label; })) return b;

@@ -61,28 +61,47 @@ OutputDisplayInfo displayFor(Program& p, const QScreen& screen) {
   return {};
 }
 
-void assign(Program& p, ManagedOutputRole role, QScreen& screen) {
-  test::await(p.container().read(displaySettingsProvider.controller()).assignDisplay(role, displayFor(p, screen)));
-}
-
 bool stageOpen(Program& p) {
   return p.container().read(outputManagementProvider).assignmentFor(ManagedOutputRole::stage).enabled;
 }
 
-QWidget* named(Program& p, const char* objectName) {
+// The widget once it is shown.
+QWidget* awaitNamed(Program& p, const QString& objectName) {
   QWidget* found = nullptr;
-  test::waitUntil([&] {
-    return (found = p.find<QWidget>([&](QWidget* w) { return w->objectName() == QLatin1String(objectName); }));
-  });
+  test::waitUntil([&] { return (found = p.named(objectName)); });
   return found;
+}
+
+// As the operator does it: Setup's Outputs page, the role's display picker, the display, and the
+// question's "Move" where one comes; then back to Show.
+bool assign(Program& p, ManagedOutputRole role, QScreen& screen) {
+  const OutputDisplayInfo display = displayFor(p, screen);
+  const auto chosen = [&] {
+    return p.container().read(outputManagementProvider).assignmentFor(role).displayId == display.displayId;
+  };
+  const QString picker = QStringLiteral("za4-role-display-") + managedOutputRoleName(role);
+  if (!openSetupPage(p, QStringLiteral("Outputs"), [&] { return awaitNamed(p, picker) != nullptr; })) return false;
+  if (!chosen()) {
+    const auto asked = [&] {
+      return chosen() || p.findButton(QStringLiteral("Move")) || p.findButton(QStringLiteral("Turn off and move"));
+    };
+    if (!tap(p, awaitNamed(p, picker), menuOpened(p)) ||
+        !tapMenuItem(p, display.screenName + QStringLiteral(" · ") + display.resolutionLabel, asked))
+      return false;
+    for (const QString& confirm : {QStringLiteral("Move"), QStringLiteral("Turn off and move")}) {
+      if (!chosen() && p.findButton(confirm) && !tapButton(p, confirm, chosen)) return false;
+    }
+  }
+  return chosen() && openTab(p, 12, [&] { return p.findField(QStringLiteral("Search settings")) == nullptr; });
 }
 
 // The stage opens when the operator asks for it: its tab in the outputs panel, then its toggle.
 bool openStage(Program& p) {
   if (stageOpen(p)) return true;
-  auto* tabs = static_cast<Za4SegmentedControl*>(named(p, "za4-inspector-screens"));
-  if (!tabs || !tap(p, tabs->segments().value(2), [&] { return named(p, "za4-inspector-toggle-stage"); })) return false;
-  return tap(p, named(p, "za4-inspector-toggle-stage"), [&] { return stageOpen(p); });
+  auto* tabs = static_cast<Za4SegmentedControl*>(awaitNamed(p, QStringLiteral("za4-inspector-screens")));
+  const QString toggle = QStringLiteral("za4-inspector-toggle-stage");
+  if (!tabs || !tap(p, tabs->segments().value(2), [&] { return awaitNamed(p, toggle); })) return false;
+  return tap(p, awaitNamed(p, toggle), [&] { return stageOpen(p); });
 }
 
 bool isEngineWindow(const QWindow& window) { return window.title() == u"Tivro Vovazovor"; }
@@ -122,6 +141,41 @@ bool controlsAbove(const Program& p, const QWindow& output) {
   }
   XCloseDisplay(display);
   return main >= 0 && out >= 0 && main > out;
+}
+
+// The names of the atoms an X property of the window holds, and whether it is transient for
+// another window: what the window manager reads of it.
+struct XLook {
+  QStringList type, state;
+  bool transient = false;
+};
+XLook xLookOf(const QWindow& window) {
+  XLook look;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return look;
+  const auto atoms = [&](const char* property) {
+    QStringList names;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window.winId(), XInternAtom(display, property, False), 0, 64, False, XA_ATOM,
+                           &type, &format, &count, &after, &data) == Success && data) {
+      for (unsigned long i = 0; i < count; ++i) {
+        char* name = XGetAtomName(display, reinterpret_cast<const Atom*>(data)[i]);
+        names << QString::fromLatin1(name);
+        XFree(name);
+      }
+      XFree(data);
+    }
+    return names;
+  };
+  look.type = atoms("_NET_WM_WINDOW_TYPE");
+  look.state = atoms("_NET_WM_STATE");
+  Window leader = 0;
+  look.transient = XGetTransientForHint(display, window.winId(), &leader) && leader != 0;
+  XCloseDisplay(display);
+  return look;
 }
 
 QImage onScreen(QScreen& screen, QRect global) {
@@ -205,17 +259,26 @@ TEST(OperatorRoad, AnOutputShowsTheSlideAndGivesBackTheControls) {
   for (QScreen* screen : QGuiApplication::screens()) other = screen != controls ? screen : other;
   if (!c.onTheControls && !other) GTEST_SKIP() << "one display";
   QScreen* target = c.onTheControls ? controls : other;
+  // Each row's data folder is new: a first start, which gives the audience a display other than
+  // the controls' where there is one.
+  const auto audienceDisplay = [&] {
+    return p.container().read(outputManagementProvider).assignmentFor(ManagedOutputRole::audience).displayId;
+  };
+  ASSERT_TRUE(test::waitUntil([&] { return audienceDisplay().has_value(); })) << "the audience has no display";
+  if (other) {
+    EXPECT_NE(audienceDisplay(), displayIdOf(*controls)) << "the first start put the audience on the controls";
+  }
 
   // Assigned after Go Live: moved onto the controls' display from the other one, where there is
-  // another; or onto the controls' display by mistake and straight back off. Not yet: the
-  // audience, once shown on another X screen, moved onto the controls' one does not always come.
-  const bool anotherXScreen = other && !controls->virtualSiblings().contains(other);
-  QScreen* elsewhere = !c.onTheControls ? controls
-                       : anotherXScreen && c.role == ManagedOutputRole::audience ? nullptr
-                                                                                  : other;
-  const bool straightBack = !c.onTheControls;
+  // another; or onto the controls' display by mistake and straight back off (the audience once
+  // shown there, so that it comes back from beside them).
+  QScreen* elsewhere = !c.onTheControls ? controls : other;
+  const bool straightBack = !c.onTheControls && c.role == ManagedOutputRole::stage;
   const auto put = [&](QScreen& screen) {
-    assign(p, c.role, screen);
+    if (!assign(p, c.role, screen)) {
+      ADD_FAILURE() << "the display picker did not assign the display";
+      return false;
+    }
     return c.role != ManagedOutputRole::stage || openStage(p);
   };
 
@@ -299,6 +362,18 @@ TEST(OperatorRoad, AnOutputShowsTheSlideAndGivesBackTheControls) {
   if (!c.onTheControls) {
     EXPECT_TRUE(outputOn(p, target, c.role) && !outputOn(p, controls, c.role))
         << "the output left the display last chosen: " << windows();
+  }
+  if (!c.onTheControls && isEngineWindow(*output)) {
+    // On a display of its own, back from beside the controls or not, the engine's window has the
+    // flags it is made with: a tool window kept above every other, as the window manager sees it.
+    const Qt::WindowFlags made = Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint |
+                                 Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput;
+    EXPECT_EQ(int(output->flags()), int(made));
+    const XLook look = xLookOf(*output);
+    EXPECT_TRUE(look.type.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_UTILITY")))
+        << look.type.join(u' ').toStdString();
+    EXPECT_TRUE(look.state.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))) << look.state.join(u' ').toStdString();
+    EXPECT_TRUE(look.transient);
   }
 }
 

@@ -99,6 +99,29 @@ TEST(SceneCanvas, TheWidgetShowsItsScene) {
   EXPECT_EQ(widget.grab().toImage().pixelColor(80, 45), QColor(Qt::green));
 }
 
+// A new slide that comes in by a push moves the slides layer alone: a message shown with it is in
+// its place from the first frame, over the outgoing slide, as on the projector.
+TEST(SceneCanvas, TheWidgetPushesOnlyItsSlidesLayer) {
+  ManagedOutputSceneCanvasWidget widget(test::sceneServices());
+  widget.resize(480, 270);
+  widget.show();
+  ManagedOutputScene first = test::colouredScene(0xFF00FF00);
+  first.activationToken = QStringLiteral("first");
+  widget.setInputs({.scene = first});
+  ManagedOutputScene next = test::colouredScene(0xFF0000FF);
+  next.activationToken = QStringLiteral("next");
+  next.transition = PresentationTransition{PresentationTransitionType::slideLeft, 60000};
+  next.messageLayer = AudienceMessageLayerContent::fromText(QStringLiteral("Please silence your phones"),
+                                                            AudienceMessagePositionPreset::bottomCenter,
+                                                            AudienceMessageStylePreset::warning);
+  widget.setInputs({.scene = next});
+  const QImage image = widget.grab().toImage();
+  const auto green = [](QColor c) { return test::near(c, Qt::green, 4); };
+  EXPECT_TRUE(green(image.pixelColor(20, 20))) << "the outgoing slide still fills the frame";
+  EXPECT_GT(test::countPixels(image, QRect(200, 245, 80, 15), [&](QColor c) { return !green(c); }), 400)
+      << "the message card lies over it, still";
+}
+
 TEST(PropsLayer, CardsAreBoundedByTheirPosition) {
   const QRectF box(0, 0, 1920, 1080);
   struct Case {

@@ -73,6 +73,52 @@ TEST(SceneFrames, ShowTheMediaLayerPictureUnderAClearSlide) {
   EXPECT_EQ(pixelAt(*frame, 32, 18), QByteArray("\x00\x00\xff\xff", 4));
 }
 
+// The parts a transition treats apart hold their own layers, and laid one over another over black
+// they are the whole frame.
+TEST(SceneFrames, ThePartsOfAFrameMakeTheWholeFrame) {
+  QTemporaryDir dir;
+  const QString path = test::writePng(dir.path(), Qt::blue);
+  ManagedOutputScene scene = test::colouredScene(0x00000000);
+  scene.mediaLayer = AudienceMediaLayerContent{.key = path, .type = MediaItemType::image, .path = path};
+  scene.messageLayer = AudienceMessageLayerContent::fromText(QStringLiteral("Please silence your phones"),
+                                                             AudienceMessagePositionPreset::bottomCenter,
+                                                             AudienceMessageStylePreset::warning);
+  ToolkitManagedOutputFrameRenderer renderer(test::sceneServices());
+  const SceneFrameOptions options{.format = ManagedOutputFrameFormat::rgba8888, .logicalSize = QSizeF(480, 270)};
+  const auto frame = test::await(renderer.renderSceneFrame(scene, options));
+  const auto parts = test::await(renderer.renderSceneParts(scene, options));
+  ASSERT_TRUE(frame && parts);
+  ASSERT_FALSE(parts->under.isNull() || parts->over.isNull());
+  EXPECT_EQ(parts->under.pixelColor(240, 100), QColor(Qt::blue));
+  EXPECT_EQ(qAlpha(parts->slide.pixel(240, 100)), 0) << "the clear slide";
+  EXPECT_EQ(qAlpha(parts->over.pixel(240, 100)), 0) << "the message lies at the bottom only";
+  const QImage whole(reinterpret_cast<const uchar*>(frame->bytes.constData()), 480, 270,
+                     QImage::Format_RGBA8888_Premultiplied);
+  const QImage composed = drawn::ComposedFrame(*parts);
+  // Glyph edges blend a little differently over a clear picture than over what lies beneath;
+  // everywhere the frame is flat the parts make it exactly.
+  const auto flat = [&](int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        if (whole.pixel(x + dx, y + dy) != whole.pixel(x, y)) return false;
+      }
+    }
+    return true;
+  };
+  int worst = 0, compared = 0;
+  for (int y = 1; y + 1 < 270; ++y) {
+    for (int x = 1; x + 1 < 480; ++x) {
+      if (!flat(x, y)) continue;
+      const QRgb a = whole.pixel(x, y), b = composed.pixel(x, y);
+      worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                        std::abs(qBlue(a) - qBlue(b))});
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 480 * 270 * 4 / 5);
+  EXPECT_LE(worst, 2);
+}
+
 TEST(SceneFrames, StageScenesDrawTheStageLayout) {
   ManagedOutputScene stage;
   stage.role = ManagedOutputRole::stage;

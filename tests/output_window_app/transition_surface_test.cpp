@@ -131,5 +131,24 @@ TEST(TransitionSurface, SlidesComeInFromTheSide) {
   EXPECT_LT(image.pixelColor(1, 18).blue(), image.pixelColor(62, 18).blue());
 }
 
+// The window draws its media beneath the surface: a clear slide leaves it showing all the way
+// through a push or a fade, as on the projector.
+TEST(TransitionSurface, WhatLiesBeneathShowsThroughAClearSlideWhileItChanges) {
+  for (const PresentationTransitionType type : {PresentationTransitionType::slideLeft, PresentationTransitionType::fade}) {
+    SCOPED_TRACE(int(type));
+    SurfaceFixture f;
+    f.surface.configure(kCut, sceneOf("a", 0x00000000));
+    f.surface.configure({type, 400}, sceneOf("b", 0x00000000));
+    f.time->advance(200ms);
+    ASSERT_TRUE(f.surface.isTransitioning());
+    QImage image(64, 36, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::green);
+    QPainter painter(&image);
+    f.surface.paint(painter, QRectF(0, 0, 64, 36));
+    painter.end();
+    for (const int x : {2, 32, 61}) EXPECT_EQ(image.pixelColor(x, 18), QColor(Qt::green)) << x;
+  }
+}
+
 }  // namespace
 }  // namespace tivro

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -231,7 +232,8 @@ class SlowRenderer final : public ManagedOutputFrameRenderer {
     QCoro::Task<> waiting = time_->sleep(50ms);
     co_await std::move(waiting);
     const QSizeF size = options.logicalSize.value_or(QSizeF(1920, 1080));
-    co_return ManagedOutputFrame{qint64(size.width()), qint64(size.height()), QByteArray(4, 'x'), options.format};
+    co_return ManagedOutputFrame{qint64(size.width()), qint64(size.height()),
+                                 QByteArray(qsizetype(size.width() * size.height() * 4), 'x'), options.format};
   }
   QCoro::Task<std::optional<ManagedOutputFrame>> renderSlideFrame(std::optional<Slide>) override { co_return std::nullopt; }
 
@@ -450,6 +452,78 @@ TEST(NdiAudienceOutput, ASlideComesInAcrossTheFramesItSends) {
   rig.advance(10ms);
   EXPECT_EQ(pixelAt(100), QColor(Qt::green));
   EXPECT_EQ(rig.runtime->frames.size(), ended + 2);
+}
+
+// Renders a scene's slides layer as its title's colour and, when its body says "message", a
+// white box above it at the bottom centre, as the projector's layers part.
+class LayeredRenderer final : public ManagedOutputFrameRenderer {
+ public:
+  QCoro::Task<std::optional<drawn::AudienceFrameParts>> renderSceneParts(std::optional<ManagedOutputScene> scene,
+                                                                          SceneFrameOptions options) override {
+    const QSize size = options.logicalSize.value_or(QSizeF(1920, 1080)).toSize();
+    drawn::AudienceFrameParts parts;
+    parts.slide = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    parts.slide.fill(QColor(scene ? scene->title : QStringLiteral("black")));
+    if (scene && scene->body == u"message") {
+      parts.over = QImage(size, QImage::Format_ARGB32_Premultiplied);
+      parts.over.fill(Qt::transparent);
+      QPainter painter(&parts.over);
+      painter.fillRect(QRect(800, 900, 320, 100), Qt::white);
+    }
+    co_return parts;
+  }
+  QCoro::Task<std::optional<ManagedOutputFrame>> renderSceneFrame(std::optional<ManagedOutputScene>,
+                                                                  SceneFrameOptions) override {
+    co_return std::nullopt;
+  }
+  QCoro::Task<std::optional<ManagedOutputFrame>> renderSlideFrame(std::optional<Slide>) override { co_return std::nullopt; }
+};
+
+// A layer above the slides (a message) stands still while the slides layer pushes or mixes
+// beneath it, as on the projector: one shown before stays in its place, one that comes with the
+// new slide is there whole from the first frame.
+TEST(NdiAudienceOutput, AMessageStandsStillWhileTheSlidesComeIn) {
+  const struct {
+    PresentationTransitionType type;
+    bool messageBefore;
+    int x;
+    QColor slideAtQuarter;  // at row 540, a quarter of the way
+  } cases[] = {{PresentationTransitionType::slideLeft, true, 100, Qt::red},
+               {PresentationTransitionType::slideLeft, true, 1800, Qt::blue},
+               {PresentationTransitionType::slideRight, true, 100, Qt::blue},
+               {PresentationTransitionType::slideRight, false, 1800, Qt::red},
+               {PresentationTransitionType::dissolve, false, 960, QColor(191, 0, 64)},
+               {PresentationTransitionType::fade, true, 960, QColor(191, 0, 64)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.type));
+    ControllerRig rig(true, std::make_shared<LayeredRenderer>());
+    rig.apply();
+    rig.started();
+    const auto scene = [](const char* colour, PresentationTransitionType type, bool message = true) {
+      ManagedOutputScene next = stillScene(QString::fromLatin1(colour));
+      if (message) next.body = QStringLiteral("message");
+      next.activationToken = QString::fromLatin1(colour);
+      next.transition = PresentationTransition{type, 400};
+      return next;
+    };
+    const auto pixelAt = [&](int x, int y) {
+      const NdiSenderFrame& frame = rig.runtime->frames.back();
+      const char* p = frame.bytes.constData() + (qsizetype(y) * frame.width + x) * 4;
+      return QColor(uchar(p[0]), uchar(p[1]), uchar(p[2]));
+    };
+    rig.show(scene("red", PresentationTransitionType::cut, c.messageBefore));
+    rig.advance(10ms);
+    EXPECT_EQ(pixelAt(960, 950), c.messageBefore ? QColor(Qt::white) : QColor(Qt::red));
+    rig.show(scene("blue", c.type));
+    rig.advance(100ms);
+    const QColor slide = pixelAt(c.x, 540);
+    EXPECT_LE(std::abs(slide.red() - c.slideAtQuarter.red()) + std::abs(slide.blue() - c.slideAtQuarter.blue()), 3)
+        << c.x << ": " << slide.name().toStdString();
+    for (const int x : {801, 960, 1118}) {
+      EXPECT_EQ(pixelAt(x, 950), QColor(Qt::white)) << x << ": the message is neither moved nor faded";
+    }
+    EXPECT_EQ(pixelAt(700, 950), pixelAt(700, 540)) << "and nothing of it shows beside its place";
+  }
 }
 
 TEST(NdiAudienceOutput, MissingRuntimeAndSwitchingOff) {

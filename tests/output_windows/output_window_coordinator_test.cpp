@@ -69,6 +69,25 @@ TEST_F(CoordinatorTest, AnOpenWindowMovesToItsNewDisplay) {
   EXPECT_EQ(created.size(), 1u);
 }
 
+// The operator picks the wrong display and straight away the one it was on: the move back comes
+// while the first is still on its way, and the window ends where it was chosen last.
+TEST_F(CoordinatorTest, AMoveBackWhileTheMoveIsOnItsWayEndsOnTheDisplayChosenLast) {
+  start();
+  enable(ManagedOutputRole::audience, "a");
+  pump(200ms);
+  ASSERT_TRUE(coordinator->isOutputActive(ManagedOutputRole::audience));
+  test::WindowScript& script = *window(0).script;
+  auto& outputs = container->read(outputManagementProvider.controller());
+  script.onConfigure = [&] {
+    outputs.assignDisplay(ManagedOutputRole::audience, QStringLiteral("a"));
+  };
+  outputs.assignDisplay(ManagedOutputRole::audience, QStringLiteral("b"));
+  pump(200ms);
+  ASSERT_FALSE(script.configures.empty());
+  EXPECT_EQ(*key(script.configures.back(), u"applyDisplay"), EncodableValue(true));
+  EXPECT_EQ(*key(script.configures.back(), u"displayId"), EncodableValue("a"));
+}
+
 // The operator's toggle switches the role on as it opens the window: that must not start a
 // second opening of the same window (another ready round and forced placement).
 TEST_F(CoordinatorTest, TheTogglesOpeningIsTheOnlyOne) {

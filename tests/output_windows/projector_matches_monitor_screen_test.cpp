@@ -120,6 +120,35 @@ struct ProjectorRig {
                   QImage::Format_ARGB32)
         .convertToFormat(QImage::Format_RGB32);
   }
+  // The parts NDI's frame of the audience scene now is drawn from, from the renderer the program
+  // binds.
+  drawn::AudienceFrameParts sentParts() {
+    const std::shared_ptr<ManagedOutputFrameRenderer> renderer = host.container->read(managedOutputFrameRendererProvider);
+    std::optional<drawn::AudienceFrameParts> parts;
+    test::waitUntil([&] {
+      parts = test::await(renderer->renderSceneParts(
+          host.container->read(audienceOutputSceneProvider),
+          {.format = ManagedOutputFrameFormat::rgba8888, .logicalSize = QSizeF(1920, 1080), .preferNativeVideoPaths = false}));
+      return parts.has_value();
+    });
+    return parts.value_or(drawn::AudienceFrameParts{});
+  }
+  // The parts the outputs panel's monitor draws the audience scene now from, at the projector's
+  // size, once the pictures it names are decoded.
+  drawn::AudienceFrameParts monitorParts() {
+    bool arrived = false;
+    AudienceSceneMonitorPainter painter([&arrived] { arrived = true; });
+    const std::optional<ManagedOutputScene> scene = host.container->read(audienceOutputSceneProvider);
+    if (!scene) return {};
+    std::optional<drawn::AudienceFrameParts> parts = painter.parts(*scene, QSize(1920, 1080), 1.0);
+    const bool namesPictures = scene->audience && scene->audience->slide &&
+                               scene->audience->slide->background.imagePath.has_value();
+    if (namesPictures) {
+      test::waitUntil([&] { return arrived; });
+      parts = painter.parts(*scene, QSize(1920, 1080), 1.0);
+    }
+    return parts.value_or(drawn::AudienceFrameParts{});
+  }
   // The monitor's picture of the audience scene now, at `size`.
   QImage monitorFrame(QSize size) {
     monitor->setInputs({.scene = host.container->read(audienceOutputSceneProvider),
@@ -415,30 +444,56 @@ bool near(QRgb a, QRgb b) {
   return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2 && std::abs(qBlue(a) - qBlue(b)) <= 2;
 }
 
+// What lies around the slides while they change.
+enum class Around { nothing, message, props, pictureBackground };
+
 struct TransitionCase {
   const char* name;
   PresentationTransitionType type;
   quint32 toBackground;  // the outgoing slide's is 0xFF1E40B0
+  Around around = Around::nothing;
 };
 
-// Each transition seen at about a quarter, half and three quarters of the way: the monitor's and
-// NDI's frames of the same moment (their two still pictures moved or mixed as far, by the one
-// transition painter) look as the projector's. A cross-fade also keeps every pixel both slides
-// share as it was.
+// Each transition seen at about a quarter, half and three quarters of the way, alone and under a
+// message or a props card, or bringing in a slide with a picture behind it: the monitor's and
+// NDI's frames of the same moment (their slides layers moved or mixed as far by the one transition
+// painter, the layers above standing) look as the projector's. A cross-fade also keeps every pixel
+// both slides share as it was.
 TEST(ProjectorOnXvfb, EachTransitionLooksOnTheMonitorAndOverNdiAsOnTheProjector) {
   if (!test::insideVirtualScreen()) GTEST_SKIP() << "runs inside the virtual screen test";
   constexpr QRgb kFrom = qRgb(230, 40, 40), kTo = qRgb(40, 200, 40);
   constexpr QRgb kFromBackground = qRgb(0x1E, 0x40, 0xB0);
-  const TransitionCase cases[] = {{"fade", PresentationTransitionType::fade, 0xFF1E40B0},
-                                  {"slide-left", PresentationTransitionType::slideLeft, 0xFF702070},
-                                  {"slide-right", PresentationTransitionType::slideRight, 0xFF702070}};
+  const TransitionCase cases[] = {
+      {"fade", PresentationTransitionType::fade, 0xFF1E40B0},
+      {"slide-left", PresentationTransitionType::slideLeft, 0xFF702070},
+      {"slide-right", PresentationTransitionType::slideRight, 0xFF702070},
+      {"dissolve-message", PresentationTransitionType::dissolve, 0xFF1E40B0, Around::message},
+      {"slide-left-message", PresentationTransitionType::slideLeft, 0xFF702070, Around::message},
+      {"slide-right-message", PresentationTransitionType::slideRight, 0xFF702070, Around::message},
+      {"fade-props", PresentationTransitionType::fade, 0xFF1E40B0, Around::props},
+      {"slide-right-props", PresentationTransitionType::slideRight, 0xFF702070, Around::props},
+      {"slide-left-picture", PresentationTransitionType::slideLeft, 0xFF702070, Around::pictureBackground},
+  };
   ProjectorRig rig;
   const QPoint mark(int(0.85 * 1920), int(0.825 * 1080));
   bool opened = false;
   for (const TransitionCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const bool fade = c.type == PresentationTransitionType::fade;
-    const Slide from = lyricSlide("from", 0xFF000000 | kFrom), to = lyricSlide("to", 0xFF000000 | kTo, c.toBackground);
+    const bool fade = transitionStyleOf(c.type) == drawn::TransitionStyle::CrossFade;
+    const Slide from = lyricSlide("from", 0xFF000000 | kFrom);
+    Slide to = lyricSlide("to", 0xFF000000 | kTo, c.toBackground);
+    AudienceLayerState around;
+    if (c.around == Around::message) {
+      around.message = AudienceMessageLayerContent::fromText(QStringLiteral("Please silence your phones"),
+                                                             AudienceMessagePositionPreset::bottomCenter,
+                                                             AudienceMessageStylePreset::warning);
+    } else if (c.around == Around::props) {
+      around.props = AudiencePropsLayerContent::textProp(QStringLiteral("Offering: scan the code at the door"),
+                                                         AudiencePropPositionPreset::bottomLeft);
+    } else if (c.around == Around::pictureBackground) {
+      to.background.imagePath = rig.media.picture;
+    }
+    rig.setLayers(around);
     test::putLive(*rig.host.container, from);
     if (!opened) {
       ASSERT_TRUE(rig.host.openAudience());
@@ -452,17 +507,12 @@ TEST(ProjectorOnXvfb, EachTransitionLooksOnTheMonitorAndOverNdiAsOnTheProjector)
       });
       return shot;
     };
-    const auto ndiFrame = [&] {
-      QImage ndi;
-      test::waitUntil([&] { return !(ndi = rig.sentFrame(false, ManagedOutputFrameFormat::bgra8888)).isNull(); });
-      return ndi;
-    };
-    // The still pictures of both ends, and which pixels they share.
+    // The still pictures of both ends in their parts, and which pixels they share.
     const QImage fromShot = settled(kFrom);
-    const QImage fromMonitor = rig.monitorFrame(QSize(1920, 1080)), fromNdi = ndiFrame();
+    const drawn::AudienceFrameParts fromMonitor = rig.monitorParts(), fromNdi = rig.sentParts();
     test::putLive(*rig.host.container, to);
     const QImage toShot = settled(kTo);
-    const QImage toMonitor = rig.monitorFrame(QSize(1920, 1080)), toNdi = ndiFrame();
+    const drawn::AudienceFrameParts toMonitor = rig.monitorParts(), toNdi = rig.sentParts();
     std::vector<QPoint> shared;
     for (int y = 0; y < 1080; y += 3) {
       for (int x = 0; x < 1920; x += 3) {
@@ -471,6 +521,10 @@ TEST(ProjectorOnXvfb, EachTransitionLooksOnTheMonitorAndOverNdiAsOnTheProjector)
     }
     if (fade) {
       ASSERT_GT(shared.size(), std::size_t(200000));
+    }
+    // The still ends drawn whole are the projector's.
+    for (const auto& [end, shot] : {std::pair(&toMonitor, &toShot), std::pair(&toNdi, &toShot)}) {
+      EXPECT_LT(differenceOf(*shot, drawn::ComposedFrame(*end)).worstTile, 0.005);
     }
 
     // How far it has come: a fade's square falls from one end's red to the other's; a push moves
@@ -506,10 +560,10 @@ TEST(ProjectorOnXvfb, EachTransitionLooksOnTheMonitorAndOverNdiAsOnTheProjector)
             }
             EXPECT_LE(worst, 2) << "a shared pixel moved by " << worst << " at " << p;
           }
-          const auto frameOf = [&](const QImage& start, const QImage& end) {
+          const auto frameOf = [&](const drawn::AudienceFrameParts& start, const drawn::AudienceFrameParts& end) {
             QImage frame(1920, 1080, QImage::Format_RGB32);
             QPainter painter(&frame);
-            drawn::PaintTransitionFrame(painter, QRectF(0, 0, 1920, 1080), start, end, style, p);
+            drawn::PaintAudienceFrame(painter, QRectF(0, 0, 1920, 1080), end, start.slide, style, p);
             painter.end();
             return frame;
           };
@@ -519,6 +573,11 @@ TEST(ProjectorOnXvfb, EachTransitionLooksOnTheMonitorAndOverNdiAsOnTheProjector)
           EXPECT_LT(onMonitor.worstTile, 0.005) << "monitor at " << p;
           EXPECT_LT(onNdi.mean, 0.001) << "NDI at " << p;
           EXPECT_LT(onNdi.worstTile, 0.005) << "NDI at " << p;
+          // The remote's picture, fetched once per change and kept, is the end the projector settles on.
+          if (i == 1) {
+            EXPECT_LT(differenceOf(toShot, rig.sentFrame(true, ManagedOutputFrameFormat::png)).worstTile, 0.005)
+                << "remote at " << p;
+          }
           std::printf("%s at %.2f: monitor mean difference %.3f %%, worst tile %.2f %%; NDI %.3f %%, %.2f %%\n", c.name,
                       p, onMonitor.mean * 100, onMonitor.worstTile * 100, onNdi.mean * 100, onNdi.worstTile * 100);
           if (!test::screenshotFolder().isEmpty()) {

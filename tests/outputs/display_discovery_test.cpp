@@ -100,6 +100,27 @@ TEST_F(DiscoveryTest, RefreshResults) {
   EXPECT_EQ(refresh().error, kDisplayDetectionFailed);
 }
 
+// Where the controls cannot keep off the primary display (it is alone on its X screen), the
+// audience is given another; the primary keeps its name.
+TEST_F(DiscoveryTest, TheAudienceTakesItsDefaultDisplayElseThePrimary) {
+  enumerator->displays = {platformDisplay("a"), platformDisplay("b")};
+  enumerator->primaryId = QStringLiteral("a");
+  EXPECT_EQ(refresh().audienceDefaultDisplayId, QStringLiteral("a"));
+
+  enumerator->audienceId = QStringLiteral("b");
+  const OutputDisplayRefreshResult result = refresh();
+  EXPECT_EQ(result.primaryDisplayId, QStringLiteral("a"));
+  EXPECT_EQ(result.audienceDefaultDisplayId, QStringLiteral("b"));
+  auto refreshed = discovery().refreshDisplays();
+  time->advance(3s);
+  test::await(std::move(refreshed));
+  EXPECT_EQ(outputs().audienceOutput().displayId, QStringLiteral("b"));
+
+  // One it does not list is no default.
+  enumerator->audienceId = QStringLiteral("gone");
+  EXPECT_EQ(refresh().audienceDefaultDisplayId, QStringLiteral("a"));
+}
+
 TEST_F(DiscoveryTest, SlowQueriesTimeOut) {
   enumerator->displays = {platformDisplay("a")};
   enumerator->primaryId = QStringLiteral("a");

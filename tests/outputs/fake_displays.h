@@ -11,12 +11,18 @@
 
 namespace tivro::test {
 
+inline PlatformDisplay platformDisplay(const QString& id, std::optional<QString> name = std::nullopt,
+                                       QSizeF size = {1920, 1080}, std::optional<double> scale = std::nullopt) {
+  return {id, std::move(name), size, QPointF(0, 0), scale};
+}
+
 class FakeDisplayEnumerator final : public DisplayEnumerator {
  public:
   explicit FakeDisplayEnumerator(std::shared_ptr<FakeClock> time) : time_(std::move(time)) {}
 
   QList<PlatformDisplay> displays;
   std::optional<QString> primaryId;
+  std::optional<QString> audienceId;  // the audience's default where it is not the primary
   std::chrono::milliseconds listDelay{0};
   std::chrono::milliseconds primaryDelay{0};
   bool failList = false;
@@ -45,14 +51,15 @@ class FakeDisplayEnumerator final : public DisplayEnumerator {
     }
     co_return primary;
   }
+  QCoro::Task<std::optional<PlatformDisplay>> getAudienceDefaultDisplay() override {
+    if (!audienceId) return getPrimaryDisplay();
+    return [](std::optional<PlatformDisplay> found) -> QCoro::Task<std::optional<PlatformDisplay>> {
+      co_return found;
+    }(platformDisplay(*audienceId));
+  }
 
  private:
   std::shared_ptr<FakeClock> time_;
 };
-
-inline PlatformDisplay platformDisplay(const QString& id, std::optional<QString> name = std::nullopt,
-                                       QSizeF size = {1920, 1080}, std::optional<double> scale = std::nullopt) {
-  return {id, std::move(name), size, QPointF(0, 0), scale};
-}
 
 }  // namespace tivro::test

@@ -10,8 +10,8 @@
 namespace tivro::drawn {
 namespace {
 
-QImage filled(QColor colour) {
-  QImage image(64, 36, QImage::Format_RGB32);
+QImage filled(QColor colour, QImage::Format format = QImage::Format_RGB32) {
+  QImage image(64, 36, format);
   image.fill(colour);
   return image;
 }
@@ -38,18 +38,43 @@ TEST(TransitionFrame, EachStyleMovesOrMixesThePicturesAsItsDrawsSay) {
       {TransitionStyle::PushLeft, 1.5, 0, blue},
       {TransitionStyle::CrossFade, -1, 10, red},
   };
-  for (const Case& c : cases) {
-    QImage frame(64, 36, QImage::Format_RGB32);
-    frame.fill(Qt::green);
-    QPainter painter(&frame);
-    PaintTransitionFrame(painter, QRectF(0, 0, 64, 36), filled(Qt::red), filled(Qt::blue), c.style, c.progress);
-    painter.end();
-    const QRgb got = frame.pixel(c.x, 18);
-    EXPECT_LE(std::abs(qRed(got) - qRed(c.expected)) + std::abs(qBlue(got) - qBlue(c.expected)) +
-                  std::abs(qGreen(got) - qGreen(c.expected)),
-              3)
-        << int(c.style) << " at " << c.progress << ", x " << c.x << ": " << std::hex << got;
+  // Pictures of a layer with a clear channel, as the outputs part their frames, mix alike.
+  for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+    for (const Case& c : cases) {
+      QImage frame(64, 36, QImage::Format_RGB32);
+      frame.fill(Qt::green);
+      QPainter painter(&frame);
+      PaintTransitionFrame(painter, QRectF(0, 0, 64, 36), filled(Qt::red, format), filled(Qt::blue, format), c.style,
+                           c.progress);
+      painter.end();
+      const QRgb got = frame.pixel(c.x, 18);
+      EXPECT_LE(std::abs(qRed(got) - qRed(c.expected)) + std::abs(qBlue(got) - qBlue(c.expected)) +
+                    std::abs(qGreen(got) - qGreen(c.expected)),
+                3)
+          << int(c.style) << " at " << c.progress << ", x " << c.x << ", format " << format << ": " << std::hex << got;
+    }
   }
+}
+
+// A cross-fade keeps what both pictures show as it was, opaque or with a clear channel, and fades
+// what one of them shows alone.
+TEST(TransitionFrame, AFadeKeepsWhatBothPicturesShow) {
+  for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+    for (const double progress : {0.19, 0.5, 0.81}) {
+      QImage frame(64, 36, QImage::Format_RGB32);
+      QPainter painter(&frame);
+      PaintTransitionFrame(painter, QRectF(0, 0, 64, 36), filled(Qt::white, format), filled(Qt::white, format),
+                           TransitionStyle::CrossFade, progress);
+      painter.end();
+      EXPECT_GE(qRed(frame.pixel(10, 10)), 254) << format << " at " << progress;
+    }
+  }
+  QImage frame(64, 36, QImage::Format_RGB32);
+  QPainter painter(&frame);
+  PaintTransitionFrame(painter, QRectF(0, 0, 64, 36), filled(Qt::white, QImage::Format_ARGB32_Premultiplied),
+                       filled(Qt::transparent, QImage::Format_ARGB32_Premultiplied), TransitionStyle::CrossFade, 0.25);
+  painter.end();
+  EXPECT_NEAR(qRed(frame.pixel(10, 10)), 191, 3) << "the outgoing words fade over what lies beneath";
 }
 
 // The program's kinds draw as the engine's words for them say.

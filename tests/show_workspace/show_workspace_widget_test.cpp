@@ -193,6 +193,12 @@ TEST(WorkspaceCardMenu, OffersResetOnlyForASlideThatLeftItsTemplate) {
   EXPECT_EQ(labels(true), (QStringList{"Edit", "Duplicate", "Reset to template", "-", "Delete"}));
   const auto last = std::get<TivroContextMenuAction<WorkspaceCardChoice>>(workspaceCardMenuEntries(false).back());
   EXPECT_EQ(last.tone, TivroContextMenuActionTone::danger);
+  // Over a library that can't be changed only opening the slide can be chosen.
+  QStringList offered;
+  for (const auto& entry : workspaceCardMenuEntries(true, false))
+    if (const auto* a = std::get_if<TivroContextMenuAction<WorkspaceCardChoice>>(&entry); a && a->enabled)
+      offered << a->label;
+  EXPECT_EQ(offered, QStringList{"Edit"});
 }
 
 TEST_F(ShowWorkspaceWidget, HeaderPutsTheControlsUnderTheTitleBelow600Pixels) {

@@ -133,9 +133,9 @@ TEST(TemplateBinRules, FilterLabelsAndHeaderFit) {
 }
 
 TEST(TemplateBinRules, MenuFollowsTheSelectionAndSlideCount) {
-  const auto labelsAndStates = [](const Za4TemplateTarget& t) {
+  const auto labelsAndStates = [](const Za4TemplateTarget& t, bool canChange = true) {
     QStringList out;
-    for (const auto& e : templateMenuEntries(t))
+    for (const auto& e : templateMenuEntries(t, canChange))
       if (const auto* a = std::get_if<TivroContextMenuAction<TemplateAction>>(&e))
         out << a->label + (a->enabled ? "" : " (off)");
       else
@@ -148,6 +148,11 @@ TEST(TemplateBinRules, MenuFollowsTheSelectionAndSlideCount) {
                                                  "Duplicate", "Rename…", "—", "Delete…"}));
   Za4TemplateTarget one{.deckId = "d", .slides = {slideNamed("a", "A", 0)}, .selectedSlideId = "a"};
   EXPECT_EQ(labelsAndStates(one).mid(0, 2), (QStringList{"Apply to selected slide", "Apply to the slide"}));
+  // Over a library that can't be changed only opening the template can be chosen.
+  EXPECT_EQ(labelsAndStates(one, false),
+            (QStringList{"Apply to selected slide (off)", "Apply to the slide (off)",
+                         "Use for new slides in this presentation (off)", "—", "Edit template…", "Duplicate (off)",
+                         "Rename… (off)", "—", "Delete… (off)"}));
   Za4TemplateTarget five{.deckId = "d", .selectedSlideId = "elsewhere"};
   for (int i = 0; i < 5; ++i) five.slides << slideNamed(QString::number(i), "S", i);
   // A slide selected in another deck is no selection.

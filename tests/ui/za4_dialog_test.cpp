@@ -90,6 +90,41 @@ TEST(Za4Notice, ClosesOnEnterButNotOnKeypadEnter) {
   }
 }
 
+TEST(Za4Dialog, AWidgetKeptAboveTheRoutesIsDimmedLikeTheRestAndStaysReachable) {
+  OverlayWindow w;
+  // Two white patches side by side: one kept above the routes (as the window's caption buttons are).
+  const auto patch = [&](int x, bool above) {
+    auto* p = new QWidget(w.window.get());
+    p->setAutoFillBackground(true);
+    QPalette palette = p->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    p->setPalette(palette);
+    p->setGeometry(x, 0, 100, 40);
+    if (above) p->setProperty(kZa4AboveRoutes, true);
+    p->show();
+    return p;
+  };
+  patch(600, false);
+  QWidget* above = patch(700, true);
+  auto result = test::capture(showZa4Notice(w.window.get(), "Your library is damaged", ""));
+  w.settle();
+  const QImage shown = w.render();
+  EXPECT_NE(test::pixel(shown, 650, 20), qRgb(255, 255, 255)) << "the scrim is not drawn";
+  EXPECT_TRUE(test::near(test::pixel(shown, 750, 20), test::pixel(shown, 650, 20), 2)) << "the patch above the routes is not dimmed";
+  EXPECT_EQ(QApplication::widgetAt(w.global(QPoint(750, 20))), above) << "the patch above the routes can't be reached";
+  // Laid out again while the route is open (a window maximised at start): the hole follows it.
+  above->move(450, 0);
+  w.settle();
+  const QImage moved = w.render();
+  EXPECT_TRUE(test::near(test::pixel(moved, 500, 20), test::pixel(moved, 650, 20), 2)) << "the moved patch is not dimmed";
+  EXPECT_TRUE(test::near(test::pixel(moved, 750, 20), test::pixel(moved, 750, 100), 2)) << "where it was is not dimmed";
+  EXPECT_EQ(QApplication::widgetAt(w.global(QPoint(500, 20))), above) << "the moved patch can't be reached";
+  test::key(Qt::Key_Return);
+  w.settle();
+  ASSERT_TRUE(result->done);
+  EXPECT_EQ(test::pixel(w.render(), 500, 20), qRgb(255, 255, 255)) << "the patch stays dimmed after the route closed";
+}
+
 TEST(Za4AlertDialog, LayoutOfIconTextsAndActions) {
   OverlayWindow w;
   for (bool icon : {false, true}) {

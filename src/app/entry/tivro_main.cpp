@@ -190,11 +190,11 @@ QCoro::Task<QStringList> assignedOutputDisplays(std::weak_ptr<ProviderContainer>
       if (display && !display->id.isEmpty()) ids.push_back(display->id);
     }
   }
-  // Without a saved one the audience takes the primary display once displays are found: where
+  // Without a saved one the audience takes its default display once displays are found: where
   // there is another display, the controls keep off it too.
   const bool audienceSaved = saved.restoreOnLaunch && saved.audienceDisplay && !saved.audienceDisplay->id.isEmpty();
-  QScreen* primary = QGuiApplication::primaryScreen();
-  if (primary && !audienceSaved && QGuiApplication::screens().size() > 1) ids.push_back(displayIdOf(*primary));
+  QScreen* audience = audienceDefaultScreen();
+  if (audience && !audienceSaved && QGuiApplication::screens().size() > 1) ids.push_back(displayIdOf(*audience));
   co_return ids;
 }
 

@@ -92,6 +92,16 @@ QScreen* screenWithDisplayId(const QString& displayId) {
   return nullptr;
 }
 
+QScreen* audienceDefaultScreen() {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return nullptr;
+  QScreen* primary = QGuiApplication::primaryScreen();
+  if (!primary || primary->virtualSiblings().size() > 1) return primary;
+  for (QScreen* screen : QGuiApplication::screens()) {
+    if (!primary->virtualSiblings().contains(screen)) return screen;
+  }
+  return primary;
+}
+
 QScreen* screenForPhysicalRect(const QRectF& physical, QScreen* current) {
   const QList<QScreen*> candidates = current ? current->virtualSiblings() : QGuiApplication::screens();
   QScreen* holding = nullptr;

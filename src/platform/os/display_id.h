@@ -31,6 +31,10 @@ DisplayIdParts parseDisplayId(const QString& id);
 QString displayIdOf(const QScreen& screen);
 // The screen with that display id; null when none is connected.
 QScreen* screenWithDisplayId(const QString& displayId);
+// The screen an audience with no display of its own takes: the primary one, unless it is the
+// only monitor of its X screen while another X screen has one. The controls open on the primary's
+// X screen and never leave it, so only then can they keep off the audience.
+QScreen* audienceDefaultScreen();
 
 
 // Qt lays each screen out at its native origin with its size in its own logical pixels; these

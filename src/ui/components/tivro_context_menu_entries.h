@@ -56,6 +56,21 @@ std::vector<TivroMenuLine> tivroMenuLines(const std::vector<TivroContextMenuEntr
   return lines;
 }
 
+// Every action but `kept` drawn off: what a menu offers over what can't be changed.
+template <typename T>
+void tivroDrawOffAllBut(std::vector<TivroContextMenuEntry<T>>& entries, const T& kept) {
+  for (auto& entry : entries)
+    if (auto* a = std::get_if<TivroContextMenuAction<T>>(&entry)) a->enabled = a->value == kept;
+}
+
+// Whether any action of the menu can be chosen.
+template <typename T>
+bool tivroMenuOffersAny(const std::vector<TivroContextMenuEntry<T>>& entries) {
+  for (const auto& entry : entries)
+    if (const auto* a = std::get_if<TivroContextMenuAction<T>>(&entry); a && a->enabled) return true;
+  return false;
+}
+
 // The value of the action at `index`; nothing for a divider or an index out of range.
 template <typename T>
 std::optional<T> tivroMenuValueAt(const std::vector<TivroContextMenuEntry<T>>& entries,

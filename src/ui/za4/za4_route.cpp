@@ -7,6 +7,9 @@
 #include <QGraphicsEffect>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
+
+#include <algorithm>
 
 #include "ui/za4/motion/za4_reduce_motion.h"
 #include "ui/za4/za4_shadow_painter.h"
@@ -19,6 +22,41 @@ namespace {
 constexpr char kRouteKey[] = "_za4_route";
 constexpr double kScaleFrom = 0.96;
 constexpr double kBackdropSigma = 24;
+
+// The barrier drawn over a widget kept above the routes: still reachable, dimmed like the rest.
+class AboveRouteVeil : public QWidget {
+ public:
+  AboveRouteVeil(Za4Route* route, QWidget* over) : QWidget(over), route_(route) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setGeometry(over->rect());
+    over->installEventFilter(this);
+    raise();
+    show();
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    // Kept on top of the widget's own children, as large as the widget.
+    if (e->type() == QEvent::Resize || e->type() == QEvent::ChildAdded) {
+      setGeometry(parentWidget()->rect());
+      raise();
+    }
+    // The window laid out again after the route opened (a window maximised at start): the hole
+    // in the barrier follows the widget rather than staying where it was.
+    if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && route_) route_->relayout();
+    return false;
+  }
+  void paintEvent(QPaintEvent*) override {
+    if (!route_) return;
+    QColor c = route_->options().barrierColor;
+    c.setAlphaF(c.alphaF() * route_->pageOpacity());
+    QPainter(this).fillRect(rect(), c);
+  }
+
+ private:
+  QPointer<Za4Route> route_;
+};
 
 // Draws the page faded and scaled about a point of the overlay while a route moves.
 class TransitionEffect : public QGraphicsEffect {
@@ -126,6 +164,7 @@ Za4Route* Za4Route::push(QWidget* context, QWidget* page, Za4RouteOptions option
 }
 
 Za4Route::~Za4Route() {
+  for (const QPointer<QWidget>& veil : std::as_const(veils_)) delete veil.data();
   // The transition reads the route; it must not outlive it while the page goes.
   if (page_) page_->setGraphicsEffect(nullptr);
   if (host_) host_->removeEventFilter(this);
@@ -187,6 +226,9 @@ void Za4Route::uncoverAboveRoutes() {
   for (QWidget* w : host_->findChildren<QWidget*>()) {
     if (!w->property(kZa4AboveRoutes).toBool() || !w->isVisibleTo(host_) || isAncestorOf(w)) continue;
     open -= QRect(mapFrom(host_, w->mapTo(host_, QPoint(0, 0))), w->size());
+    const bool veiled = std::any_of(veils_.begin(), veils_.end(),
+                                    [w](const QPointer<QWidget>& v) { return v && v->parentWidget() == w; });
+    if (!veiled && options_.barrierColor.alpha() > 0) veils_ << new AboveRouteVeil(this, w);
   }
   if (open == QRegion(rect())) {
     clearMask();
@@ -212,6 +254,8 @@ void Za4Route::applyEffect() {
 void Za4Route::onProgress() {
   applyEffect();
   update();
+  for (const QPointer<QWidget>& veil : std::as_const(veils_))
+    if (veil) veil->update();
   if (closing_ && progress() <= 0 && !finished_) {
     finished_ = true;
     emit finished();

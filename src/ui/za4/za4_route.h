@@ -148,6 +148,8 @@ class Za4Route : public QWidget {
   std::function<bool()> willPop_;
   QPointer<QWidget> previousFocus_;
   QImage backdrop_, frosted_;
+  // The barrier drawn over each widget kept above the routes.
+  QList<QPointer<QWidget>> veils_;
   bool closing_ = false;
   bool finished_ = false;
   bool laidOut_ = false;

@@ -32,6 +32,12 @@ Za4LibrarySidebar::Za4LibrarySidebar(ProviderContainer& container, Za4LibrarySid
   search_->setOnChanged([this](const QString& text) { setQuery(text); });
   column->addWidget(search_);
   column->addWidget(new StoreFailureBanner(container_, StoreFailureSource::library, this));
+  writeBlock_ = new Za4ErrorLine({}, 14, this);
+  writeBlock_->setObjectName(QStringLiteral("za4-sidebar-cannot-change"));
+  writeBlock_->setLiveRegion(true);
+  writeBlock_->setContentsMargins(8, 4, 8, 4);
+  writeBlock_->hide();
+  column->addWidget(writeBlock_);
 
   scroll_ = new QScrollArea(this);
   scroll_->setFrameShape(QFrame::NoFrame);
@@ -195,6 +201,8 @@ void Za4LibrarySidebar::rebuildFrom(std::shared_ptr<const Inputs> read) {
   newPlaylist_->setEnabled(in.playlistsProblem.isEmpty());
   newPlaylist_->setToolTip({});
   drawOffForWrites(newPlaylist_, in);
+  writeBlock_->setMessage(in.writeProblem);
+  writeBlock_->setVisible(!in.writeProblem.isEmpty());
   rows_->addStretch(1);
   scroll_->setWidget(list_);
   // The scroll area turns filling on; the rows lie on the sidebar's own background.
@@ -259,7 +267,9 @@ QCoro::Task<> Za4LibrarySidebar::runItemMenu(QPointer<Za4LibrarySidebar> self, S
                                              bool currentOrLive, bool isHeader) {
   const auto active = self->container_.read(za4SidebarActiveCollectionProvider);
   const bool inCategory = active && active->kind == WorkflowCollectionKind::category;
-  auto entries = itemMenuEntries(item, currentOrLive, isHeader, inCategory);
+  auto entries = itemMenuEntries(item, currentOrLive, isHeader, inCategory, self->libraryCanChange());
+  // A menu with nothing that can be chosen isn't opened.
+  if (!tivroMenuOffersAny(entries)) co_return;
   auto choosing = showTivroContextMenu<ItemAction>(self, at, entries);
   const std::optional<ItemAction> choice = co_await std::move(choosing);
   if (!self || !choice) co_return;
@@ -268,6 +278,8 @@ QCoro::Task<> Za4LibrarySidebar::runItemMenu(QPointer<Za4LibrarySidebar> self, S
 
 QCoro::Task<> Za4LibrarySidebar::runCollectionMenu(QPointer<Za4LibrarySidebar> self, QString rowKey, bool isFolder,
                                                    QPoint at) {
+  // Every choice of this menu would change the library.
+  if (!self->libraryCanChange()) co_return;
   auto entries = collectionMenuEntries(isFolder);
   auto choosing = showTivroContextMenu<CollectionAction>(self, at, entries);
   const std::optional<CollectionAction> choice = co_await std::move(choosing);
@@ -324,7 +336,10 @@ void Za4LibrarySidebar::toggleFolderSort(const QString& folderId) {
   scheduleRebuild();
 }
 
+bool Za4LibrarySidebar::libraryCanChange() const { return !container_.read(libraryDamageProvider); }
+
 void Za4LibrarySidebar::startRename(const QString& rowKey) {
+  if (!libraryCanChange()) return;
   state_.renamingKey = rowKey;
   renameText_.clear();
   rebuild();

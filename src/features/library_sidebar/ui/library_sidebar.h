@@ -23,6 +23,7 @@ class Za4SearchField;
 class Za4IconButton;
 class Za4Button;
 class SidebarRenameField;
+class Za4ErrorLine;
 
 struct Za4LibrarySidebarState {
   QString query{};
@@ -120,6 +121,8 @@ class Za4LibrarySidebar : public Za4Widget {
   void selectCollection(const WorkflowCollectionRef& ref);
   void makeDraggable(QWidget* rowWidget, SidebarDragPayload payload, TivroGlyph glyph, const QString& title);
   void makeDropTarget(QWidget* rowWidget, const QString& rowKey);
+  // False while nothing can be written into the library: rename, drag and the menus' changes are off.
+  bool libraryCanChange() const;
   void fillPendingRows();
   QString searchText() const { return state_.query.trimmed().toLower(); }
   bool searching() const { return !searchText().isEmpty(); }
@@ -148,6 +151,7 @@ class Za4LibrarySidebar : public Za4Widget {
   QVBoxLayout* rows_;
   Za4IconButton* addButton_;
   Za4Button* newPlaylist_ = nullptr;  // off while the playlists couldn't be read
+  Za4ErrorLine* writeBlock_ = nullptr;  // why nothing can be changed, shown whole while so
   QHash<QString, QPointer<QWidget>> byKey_;
   // One per row key, kept across rebuilds: the first tap of a double click rebuilds the rows.
   QHash<QString, std::shared_ptr<Za4DoubleTapGate>> tapGates_;

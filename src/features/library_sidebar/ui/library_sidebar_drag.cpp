@@ -238,6 +238,7 @@ QWidget* Za4LibrarySidebar::makeRenameField(const QString& key, const QString& c
 
 void Za4LibrarySidebar::makeDraggable(QWidget* rowWidget, SidebarDragPayload payload, TivroGlyph glyph,
                                       const QString& title) {
+  if (!libraryCanChange()) return;
   SidebarRowDrag* drag = rowDragOf(this, rowWidget);
   drag->source = std::move(payload);
   drag->glyph = glyph;

@@ -19,7 +19,7 @@ void callIf(const std::function<T>& f, auto&&... args) {
 }  // namespace
 
 std::vector<TivroContextMenuEntry<ItemAction>> itemMenuEntries(const SidebarItem& item, bool currentOrLive,
-                                                               bool isHeader, bool activeIsCategory) {
+                                                               bool isHeader, bool activeIsCategory, bool canChange) {
   using A = ItemAction;
   std::vector<TivroContextMenuEntry<A>> out;
   if (isHeader || !currentOrLive) {
@@ -40,6 +40,8 @@ std::vector<TivroContextMenuEntry<ItemAction>> itemMenuEntries(const SidebarItem
                           : activeIsCategory                                     ? QStringLiteral("Delete presentation")
                                                                                  : QStringLiteral("Delete from library");
   out.push_back(entry(A::remove, removal, std::nullopt, TivroContextMenuActionTone::danger));
+  // Over a library that can't be changed only opening is offered.
+  if (!canChange) tivroDrawOffAllBut(out, A::open);
   return out;
 }
 

@@ -16,7 +16,7 @@ inline constexpr LibraryCategory::Value kFolderKinds[] = {LibraryCategory::songs
                                                           LibraryCategory::presentations};
 
 std::vector<TivroContextMenuEntry<ItemAction>> itemMenuEntries(const SidebarItem& item, bool currentOrLive,
-                                                               bool isHeader, bool activeIsCategory);
+                                                               bool isHeader, bool activeIsCategory, bool canChange = true);
 std::vector<TivroContextMenuEntry<CollectionAction>> collectionMenuEntries(bool isFolder);
 std::vector<TivroContextMenuEntry<AddAction>> addMenuEntries(const Za4LibrarySidebarActions& actions);
 std::vector<TivroContextMenuEntry<int>> folderKindMenuEntries();

@@ -68,7 +68,7 @@ Za4LibrarySidebar::Inputs readSidebarInputs(ProviderContainer& c, const std::opt
   if (playlists.hasValue()) in.playlists = *playlists.value();
   if (const AsyncError* error = playlists.error())
     in.playlistsProblem = errorInWords(error->exception, QStringLiteral("The playlists could not be read."));
-  if (c.read(libraryDamageProvider)) in.writeProblem = libraryDamagedReason();
+  if (const auto block = c.read(libraryDamageProvider)) in.writeProblem = block->reason;
   in.active = c.read(za4SidebarActiveCollectionProvider);
   in.activeEntryId = c.read(za4ActivePlaylistEntryIdProvider);
   in.openPresentationId = c.read(activePresentationIdProvider);
@@ -527,7 +527,7 @@ void Za4LibrarySidebar::selectCollection(const WorkflowCollectionRef& ref) {
 }
 
 bool Za4LibrarySidebar::acceptsDrop(const QString& rowKey, const SidebarDragPayload& payload) const {
-  if (state_.renamingKey == rowKey) return false;
+  if (state_.renamingKey == rowKey || !libraryCanChange()) return false;
   if (payload.library) return rowKey.startsWith(QLatin1String("library:")) && rowKey != QStringLiteral("library:") + payload.library->id;
   if (!payload.presentationId || payload.presentationId->trimmed().isEmpty()) return false;
   if (rowKey.startsWith(QLatin1String("library:")) || rowKey.startsWith(QLatin1String("playlist:"))) return true;

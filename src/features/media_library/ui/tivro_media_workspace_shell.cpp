@@ -6,6 +6,7 @@
 #include "features/media_library/state/media_activity_actions.h"
 #include "features/media_library/state/media_lengths.h"
 #include "features/media_library/ui/za4_media_import_status.h"
+#include "shared/database/library_damage_state.h"
 #include "features/media_library/ui/za4_media_thumbnail.h"
 #include "features/output_management/state/anything_on_air_provider.h"
 #include "platform/async/deferred.h"
@@ -91,6 +92,7 @@ TivroMediaWorkspaceShell::TivroMediaWorkspaceShell(ProviderContainer& container,
   watches_.push_back(container.listen(selectedMediaItemsProvider, changed));
   watches_.push_back(container.listen(mediaActivitySectionCountsProvider, changed));
   watches_.push_back(container.listen(mediaSlideTargetProvider, changed));
+  watches_.push_back(container.listen(libraryDamageProvider, changed));
   watches_.push_back(container.listen(mediaSearchQueryProvider, changed));
   watches_.push_back(container.listen(selectedMediaKeysProvider, changed));
   watches_.push_back(container.listen(selectedMediaKeyProvider, changed));
@@ -167,23 +169,29 @@ void TivroMediaWorkspaceShell::refresh() {
     if (additive) actions->toggleSelection(item);
     else actions->selectOnly(item);
   };
-  if (target) p.onSetAsBackground = [this](const MediaItemRecord& item) { setAsBackground(item); };
+  // Over a library that can't be changed nothing is offered that would write into it.
+  const std::optional<LibraryWriteBlock> block = c.read(libraryDamageProvider);
+  const bool canChange = !block;
+  if (block) p.cannotChange = block->reason;
+  if (target && canChange) p.onSetAsBackground = [this](const MediaItemRecord& item) { setAsBackground(item); };
   p.onClearSelection = [actions] { actions->clearSelection(); };
   p.onFocusItem = [pc](const QString& key) { pc->read(selectedMediaKeyProvider.controller()).setState(key); };
-  if (!importing_) p.onImport = [this] { importMedia(); };
+  if (!importing_ && canChange) p.onImport = [this] { importMedia(); };
   p.onTakeOffAir = [pc] { pc->read(audienceLayerProvider.controller()).clearMedia(); };
-  p.onSend = [this](const MediaItemRecord& item, Za4MediaSend choice) {
+  p.onSend = [this, canChange](const MediaItemRecord& item, Za4MediaSend choice) {
     switch (choice) {
       case Za4MediaSend::mediaLayer: sendToLayer(item, AudienceLayerSendTarget::media); break;
       case Za4MediaSend::propsLayer: sendToLayer(item, AudienceLayerSendTarget::props); break;
-      case Za4MediaSend::background: setAsBackground(item); break;
+      case Za4MediaSend::background:
+        if (canChange) setAsBackground(item);
+        break;
     }
   };
   const QList<MediaItemRecord> selected = c.read(selectedMediaItemsProvider);
-  if (selected.size() == 1) {
+  if (canChange && selected.size() == 1) {
     const MediaItemRecord only = selected.first();
     p.onDelete = [this, only] { deleteMedia(only); };
-  } else if (selected.size() > 1) {
+  } else if (canChange && selected.size() > 1) {
     p.onDelete = [this] { deleteSelectedMedia(); };
   }
   workspace_->setParams(std::move(p));

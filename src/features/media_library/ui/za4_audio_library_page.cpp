@@ -10,11 +10,13 @@
 #include "features/media_library/state/audio_library.h"
 #include "features/media_library/state/media_lengths.h"
 #include "platform/log/log.h"
+#include "shared/database/library_damage_state.h"
 #include "ui/components/tivro_context_menu_entries.h"
 #include "ui/za4/tivro_icons.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_dialog.h"
 #include "ui/za4/za4_empty_state.h"
+#include "ui/za4/za4_error_line.h"
 #include "ui/za4/za4_menu.h"
 #include "ui/za4/za4_rows.h"
 #include "ui/za4/za4_surface.h"
@@ -72,9 +74,12 @@ Za4AudioLibraryPage::Za4AudioLibraryPage(ProviderContainer& container, QWidget* 
   header->addStretch(1);
   add_ = addAudioButton(this);
   add_->setObjectName(QStringLiteral("za4-audio-library-add"));
-  add_->setOnTap([this] { addAudio(); });
   header->addWidget(add_);
   column->addLayout(header);
+  cannotChange_ = new Za4ErrorLine({}, 14, this);
+  cannotChange_->setObjectName(QStringLiteral("za4-audio-library-cannot-change"));
+  cannotChange_->hide();
+  column->addWidget(cannotChange_);
   bodyLayout_ = new QVBoxLayout;
   bodyLayout_->setContentsMargins(0, 0, 0, 0);
   column->addLayout(bodyLayout_, 1);
@@ -82,6 +87,7 @@ Za4AudioLibraryPage::Za4AudioLibraryPage(ProviderContainer& container, QWidget* 
   const auto changed = [this](const auto&) { rebuild(); };
   watches_.push_back(container.listen(audioLibraryItemsProvider, changed));
   watches_.push_back(container.listen(audioPlaybackControllerProvider.select(&playingMediaKey), changed));
+  watches_.push_back(container.listen(libraryDamageProvider, changed));
   rebuild();
 }
 
@@ -105,7 +111,22 @@ void Za4AudioLibraryPage::addAudio() {
   }(actions);
 }
 
+void Za4AudioLibraryPage::offerAdding(Za4Button* add) {
+  // Drawn off while nothing can be written into the library, the reason with it.
+  if (const std::optional<LibraryWriteBlock> block = container_.read(libraryDamageProvider)) {
+    add->setOnTap({});
+    add->setToolTip(block->reason);
+  } else {
+    add->setOnTap([this] { addAudio(); });
+    add->setToolTip({});
+  }
+}
+
 void Za4AudioLibraryPage::rebuild() {
+  offerAdding(add_);
+  const std::optional<LibraryWriteBlock> block = container_.read(libraryDamageProvider);
+  cannotChange_->setMessage(block ? block->reason : QString());
+  cannotChange_->setVisible(bool(block));
   const AsyncValue<QList<MediaItemRecord>> listed = container_.read(audioLibraryItemsProvider);
   playingKey_ = playingMediaKey(container_.read(audioPlaybackControllerProvider));
   if (body_) {
@@ -130,7 +151,7 @@ void Za4AudioLibraryPage::rebuild() {
                                     this);
     empty->setObjectName(QStringLiteral("za4-audio-library-empty"));
     auto* add = addAudioButton(empty);
-    add->setOnTap([this] { addAudio(); });
+    offerAdding(add);
     empty->setActions({add});
     empty->setAxis(Qt::Vertical);
     body_ = empty;
@@ -189,6 +210,8 @@ bool Za4AudioLibraryPage::rowMarkedPlaying(const QString& mediaKey) const {
 }
 
 void Za4AudioLibraryPage::showRowMenu(const MediaItemRecord& record, const QPoint& globalPos) {
+  // Its one choice removes the track from the library.
+  if (container_.read(libraryDamageProvider)) return;
   std::vector<TivroContextMenuEntry<AudioRowAction>> entries;
   entries.push_back(TivroContextMenuAction<AudioRowAction>{
       .value = AudioRowAction::remove, .label = QStringLiteral("Remove"), .tone = TivroContextMenuActionTone::danger});

@@ -14,6 +14,7 @@ class QVBoxLayout;
 namespace tivro {
 
 class Za4Button;
+class Za4ErrorLine;
 
 enum class AudioRowAction { remove };
 
@@ -36,9 +37,12 @@ class Za4AudioLibraryPage : public Za4Widget {
  private:
   void rebuild();
   void addAudio();
+  // Gives an add button its tap, or draws it off with the reason while the library can't change.
+  void offerAdding(Za4Button* add);
 
   ProviderContainer& container_;
   Za4Button* add_;
+  Za4ErrorLine* cannotChange_;  // why nothing can be added, shown while so
   QVBoxLayout* bodyLayout_;
   QWidget* body_ = nullptr;
   std::optional<QString> playingKey_;

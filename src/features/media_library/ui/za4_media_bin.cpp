@@ -366,9 +366,9 @@ void Za4MediaBin::rebuildHeader() {
   // Chips and search field fill the room left of the import control.
   const bool wide = width() >= 480;
   // Drawn off while nothing can be written into the library.
-  const bool damaged = bool(container_.read(libraryDamageProvider));
+  const std::optional<LibraryWriteBlock> block = container_.read(libraryDamageProvider);
   std::function<void()> onImport;
-  if (!damaged) onImport = [this] { import(); };
+  if (!block) onImport = [this] { import(); };
   QWidget* importControl = nullptr;
   if (wide) {
     auto* button = new Za4Button(QStringLiteral("Import"), Za4ButtonKind::gray, Za4ControlSize::mini);
@@ -381,7 +381,7 @@ void Za4MediaBin::rebuildHeader() {
     importControl = button;
   }
   importControl->setObjectName(QStringLiteral("za4-media-bin-import"));
-  if (damaged) importControl->setToolTip(libraryDamagedReason());
+  if (block) importControl->setToolTip(block->reason);
 
   auto* chipsScroll = new QScrollArea;
   chipsScroll->setFrameShape(QFrame::NoFrame);
@@ -499,9 +499,10 @@ void Za4MediaBin::rebuildStrip() {
   line->setContentsMargins(0, 0, 0, 0);
   line->setSpacing(6);
   auto* add = new AddMediaTile;
-  // Drawn off while nothing can be written into the library.
-  if (container_.read(libraryDamageProvider))
-    add->setToolTip(libraryDamagedReason());
+  // Drawn off while nothing can be written into the library, the reason beside it.
+  const std::optional<LibraryWriteBlock> block = container_.read(libraryDamageProvider);
+  if (block)
+    add->setToolTip(block->reason);
   else
     add->setOnTap([this] { import(); });
   if (items.hasError()) {
@@ -527,6 +528,12 @@ void Za4MediaBin::rebuildStrip() {
         tiles_ << tile;
       }
       line->addWidget(add, 0, Qt::AlignTop);
+    }
+    if (block) {
+      auto* why = new Za4ErrorLine(block->reason, 14);
+      why->setObjectName(QStringLiteral("za4-media-bin-cannot-change"));
+      why->setFixedWidth(400);
+      line->addWidget(why, 0, Qt::AlignVCenter);
     }
   }
   line->addStretch(1);
@@ -593,7 +600,7 @@ Za4MediaTile* Za4MediaBin::makeTile(const MediaItemRecord& item) {
     selectTile(shown->item(), mods & (Qt::ControlModifier | Qt::MetaModifier));
   });
   tile->setOnDoubleTap([this, shown] {
-    if (!shown || !container_.read(mediaSlideTargetProvider)) return;
+    if (!shown || !container_.read(mediaSlideTargetProvider) || container_.read(libraryDamageProvider)) return;
     runTileAction(shown->item(), MediaBinTileAction::background);
   });
   tile->setOnContextMenu([this, shown](const QPoint& global) {
@@ -637,6 +644,8 @@ std::vector<MediaBinTileAction> Za4MediaBin::tileActionsFor() const {
 }
 
 void Za4MediaBin::showMenu(const MediaItemRecord& item, const QPoint& globalPos) {
+  // Each choice changes the presentation's slides, which a library that can't be changed refuses.
+  if (container_.read(libraryDamageProvider)) return;
   const std::vector<MediaBinTileAction> actions = tileActionsFor();
   if (actions.empty()) return;
   std::vector<TivroContextMenuEntry<MediaBinTileAction>> entries;

@@ -401,6 +401,10 @@ Za4MediaWorkspace::Za4MediaWorkspace(Za4MediaWorkspaceParts parts, QWidget* pare
   import_->setObjectName(QStringLiteral("za4-media-import"));
   header->addWidget(import_, 0, Qt::AlignTop);
   column->addLayout(header);
+  cannotChange_ = new Za4ErrorLine({}, 14, column_);
+  cannotChange_->setObjectName(QStringLiteral("za4-media-cannot-change"));
+  cannotChange_->hide();
+  column->addWidget(cannotChange_);
 
   filterBar_ = new QWidget(column_);
   filterBar_->setObjectName(QStringLiteral("za4-media-filter-bar"));
@@ -549,6 +553,8 @@ void Za4MediaWorkspace::refreshHeader() {
                                       params_.section));
   import_->setLabel(params_.importing ? QStringLiteral("Importing…") : QStringLiteral("Import…"));
   import_->setOnTap(params_.onImport);
+  cannotChange_->setMessage(params_.cannotChange);
+  cannotChange_->setVisible(!params_.cannotChange.isEmpty());
   if (search_->text() != params_.searchQuery) search_->setText(params_.searchQuery);
 }
 

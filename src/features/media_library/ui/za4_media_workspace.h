@@ -29,6 +29,7 @@ class QVBoxLayout;
 namespace tivro {
 
 class Za4Button;
+class Za4ErrorLine;
 class Za4Expand;
 class Za4IconButton;
 class Za4MediaPreview;
@@ -120,6 +121,7 @@ struct Za4MediaWorkspaceParams {
   std::function<void()> onClearSelection{};
   std::function<void(const QString& mediaKey)> onFocusItem{};
   std::function<void()> onImport{};  // absent: the import buttons are disabled
+  QString cannotChange{};  // why nothing can be changed in the library, shown under the title; empty while it can
   std::function<void()> onTakeOffAir{};
   std::function<void(const MediaItemRecord&, Za4MediaSend)> onSend{};
   std::function<void()> onDelete{};  // absent while nothing is selected
@@ -192,6 +194,7 @@ class Za4MediaWorkspace : public Za4Widget {
   QWidget* divider_;
   Za4TextView* subtitle_;
   Za4Button* import_;
+  Za4ErrorLine* cannotChange_;
   QWidget* filterBar_;
   QBoxLayout* filterLayout_;
   QScrollArea* chipScroll_;

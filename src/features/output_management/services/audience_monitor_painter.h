@@ -5,7 +5,7 @@
 // views.
 //
 //   auto painter = container.read(audienceMonitorPainterProvider)([widget] { widget->update(); });
-//   if (std::optional<QImage> picture = painter->picture(scene, widget->size(), ratio)) ...
+//   if (auto parts = painter->parts(scene, widget->size(), ratio)) drawn::PaintAudienceFrame(p, box, *parts);
 #include <QImage>
 #include <QSize>
 #include <functional>
@@ -14,6 +14,7 @@
 
 #include "features/output_management/models/managed_output_scene.h"
 #include "platform/state/providers.h"
+#include "scene/drawn_transition.h"
 
 namespace tivro {
 
@@ -21,9 +22,10 @@ class AudienceMonitorPainter {
  public:
   virtual ~AudienceMonitorPainter() = default;
   // The finished picture of `scene` filling `size` (logical pixels, `ratio` device pixels each),
-  // videos shown as stills; none where the toolkit's views must draw it. Pictures still being
-  // decoded are left out until they arrive. UI thread.
-  virtual std::optional<QImage> picture(const ManagedOutputScene& scene, QSize size, qreal ratio) = 0;
+  // in the parts the projector's transitions treat apart, videos shown as stills; none where the
+  // toolkit's views must draw it. Pictures still being decoded are left out until they arrive.
+  // UI thread.
+  virtual std::optional<drawn::AudienceFrameParts> parts(const ManagedOutputScene& scene, QSize size, qreal ratio) = 0;
 };
 
 // A new painter for one monitor; `arrived` runs on the UI thread when a picture its scene names

@@ -45,6 +45,12 @@ QCoro::Task<std::optional<PlatformDisplay>> QtDisplayEnumerator::getPrimaryDispl
   co_return primary;
 }
 
+QCoro::Task<std::optional<PlatformDisplay>> QtDisplayEnumerator::getAudienceDefaultDisplay() {
+  std::optional<PlatformDisplay> display;
+  if (const QScreen* screen = audienceDefaultScreen()) display = platformDisplayOf(*screen);
+  co_return display;
+}
+
 const Provider<std::shared_ptr<DisplayEnumerator>> displayEnumeratorProvider(
     [](Ref&) -> std::shared_ptr<DisplayEnumerator> { return std::make_shared<QtDisplayEnumerator>(); },
     {.name = "displayEnumerator"});

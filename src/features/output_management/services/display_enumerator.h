@@ -30,6 +30,8 @@ class DisplayEnumerator {
   virtual ~DisplayEnumerator() = default;
   virtual QCoro::Task<QList<PlatformDisplay>> getAllDisplays() = 0;
   virtual QCoro::Task<std::optional<PlatformDisplay>> getPrimaryDisplay() = 0;
+  // The display an audience with none of its own takes; the primary one unless told otherwise.
+  virtual QCoro::Task<std::optional<PlatformDisplay>> getAudienceDefaultDisplay() { return getPrimaryDisplay(); }
 };
 
 // Qt's screens. Thread: UI thread only.
@@ -37,6 +39,7 @@ class QtDisplayEnumerator final : public DisplayEnumerator {
  public:
   QCoro::Task<QList<PlatformDisplay>> getAllDisplays() override;
   QCoro::Task<std::optional<PlatformDisplay>> getPrimaryDisplay() override;
+  QCoro::Task<std::optional<PlatformDisplay>> getAudienceDefaultDisplay() override;
 };
 
 extern const Provider<std::shared_ptr<DisplayEnumerator>> displayEnumeratorProvider;

@@ -16,6 +16,7 @@
 #include "features/output_management/models/managed_output_scene.h"
 #include "features/slides/models/slide.h"
 #include "platform/state/providers.h"
+#include "scene/drawn_transition.h"
 
 namespace tivro {
 
@@ -35,6 +36,10 @@ class ManagedOutputFrameRenderer {
   // None without a scene.
   virtual QCoro::Task<std::optional<ManagedOutputFrame>> renderSceneFrame(std::optional<ManagedOutputScene> scene,
                                                                           SceneFrameOptions options = {}) = 0;
+  // The scene's frame parted as the projector's transitions need it, premultiplied ARGB at the
+  // options' size; none without a scene. A frame this renderer cannot part is all slides layer.
+  virtual QCoro::Task<std::optional<drawn::AudienceFrameParts>> renderSceneParts(
+      std::optional<ManagedOutputScene> scene, SceneFrameOptions options);
   // The slide over black, always 1920 x 1080 PNG; none without a slide.
   virtual QCoro::Task<std::optional<ManagedOutputFrame>> renderSlideFrame(std::optional<Slide> slide) = 0;
 };

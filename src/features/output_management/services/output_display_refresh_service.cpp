@@ -16,17 +16,24 @@ QCoro::Task<OutputDisplayRefreshResult> OutputDisplayRefreshService::refresh(
     QCoro::Task<QList<PlatformDisplay>> query = withTimeout(enumerator->getAllDisplays(), 2s, *timers);
     const QList<PlatformDisplay> displays = co_await std::move(query);
     std::optional<QString> primaryId;
+    std::optional<QString> audienceId;
     if (!displays.isEmpty()) {
       QCoro::Task<std::optional<PlatformDisplay>> primaryQuery =
           withTimeout(enumerator->getPrimaryDisplay(), 1s, *timers);
       std::optional<PlatformDisplay> primary = co_await std::move(primaryQuery);
       if (primary) primaryId = primary->id;
+      QCoro::Task<std::optional<PlatformDisplay>> audienceQuery =
+          withTimeout(enumerator->getAudienceDefaultDisplay(), 1s, *timers);
+      std::optional<PlatformDisplay> audience = co_await std::move(audienceQuery);
+      if (audience) audienceId = audience->id;
     }
     OutputDisplayRefreshResult result;
     result.displays = buildVovazovorDisplays(displays, primaryId);
     for (const OutputDisplayInfo& display : result.displays) {
       if (primaryId && display.displayId == *primaryId) result.primaryDisplayId = primaryId;
+      if (audienceId && display.displayId == *audienceId) result.audienceDefaultDisplayId = audienceId;
     }
+    if (!result.audienceDefaultDisplayId) result.audienceDefaultDisplayId = result.primaryDisplayId;
     co_return result;
   } catch (const TimeoutError&) {
     co_return OutputDisplayRefreshResult{.error = kDisplayDetectionTimedOut};

@@ -18,6 +18,7 @@ inline const QString kDisplayDetectionFailed = QStringLiteral("Could not read co
 struct OutputDisplayRefreshResult {
   QList<OutputDisplayInfo> displays{};
   std::optional<QString> primaryDisplayId{};  // only when that display is in the list
+  std::optional<QString> audienceDefaultDisplayId{};  // the same; the primary one where none other is
   std::optional<QString> error{};             // only when the refresh failed
 
   bool operator==(const OutputDisplayRefreshResult&) const = default;

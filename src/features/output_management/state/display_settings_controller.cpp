@@ -151,7 +151,7 @@ QCoro::Task<> DisplaySettingsController::refreshDisplays() {
   if (!alive) co_return;
   std::exception_ptr restoreError;
   if (!result.error) {
-    ref_.read(outputManagementProvider.controller()).setDiscoveredDisplays(result.displays, result.primaryDisplayId);
+    ref_.read(outputManagementProvider.controller()).setDiscoveredDisplays(result.displays, result.audienceDefaultDisplayId);
     try {
       co_await restoreSavedAssignments(result.displays);
     } catch (...) {

@@ -22,7 +22,7 @@ QCoro::Task<> OutputDisplayDiscoveryController::refreshDisplays() {
   // A failed read keeps what the output model has: a slow display query must not switch the
   // outputs off. The saved roles are put back after the first read that succeeds.
   if (!result.error)
-    ref_.read(outputManagementProvider.controller()).setDiscoveredDisplays(result.displays, result.primaryDisplayId);
+    ref_.read(outputManagementProvider.controller()).setDiscoveredDisplays(result.displays, result.audienceDefaultDisplayId);
   if (!result.error && !state().savedAssignmentsRestored) {
     try {
       QCoro::Task<> restore = ref_.read(displaySettingsProvider.controller()).restoreSavedAssignments(result.displays);

@@ -13,7 +13,7 @@ bool listHasDisplay(const QList<OutputDisplayInfo>& displays, const QString& id)
 }  // namespace
 
 void OutputManagementController::setDiscoveredDisplays(const QList<OutputDisplayInfo>& displays,
-                                                       const std::optional<QString>& primaryDisplayId) {
+                                                       const std::optional<QString>& audienceDefaultId) {
   const OutputManagementState& current = state();
   auto assignments = current.assignments;
   for (ManagedOutputRole role : kManagedOutputRoles) {
@@ -22,8 +22,8 @@ void OutputManagementController::setDiscoveredDisplays(const QList<OutputDisplay
     ManagedOutputAssignment next = assignment;
     if (missing && role == ManagedOutputRole::audience) {
       std::optional<QString> candidate;
-      if (primaryDisplayId && listHasDisplay(displays, *primaryDisplayId)) {
-        candidate = primaryDisplayId;
+      if (audienceDefaultId && listHasDisplay(displays, *audienceDefaultId)) {
+        candidate = audienceDefaultId;
       } else if (!displays.isEmpty()) {
         candidate = displays.first().displayId;
       }

@@ -11,10 +11,10 @@ class OutputManagementController : public StateController<OutputManagementState>
   OutputManagementController() : StateController(OutputManagementState{}) {}
 
   // Stores the display list and repairs roles whose display is gone: the audience moves to the
-  // primary (or first) display, keeping its switch only when it found one; the stage loses its
-  // display and is switched off.
+  // given default (the primary display as a rule), else the first, keeping its switch only when
+  // it found one; the stage loses its display and is switched off.
   void setDiscoveredDisplays(const QList<OutputDisplayInfo>& displays,
-                             const std::optional<QString>& primaryDisplayId = std::nullopt);
+                             const std::optional<QString>& audienceDefaultId = std::nullopt);
   // Gives a discovered display to the role (taking it from the other role, which is switched
   // off); none or a blank id clears the role's display and switches it off.
   void assignDisplay(ManagedOutputRole role, const std::optional<QString>& displayId);

@@ -37,13 +37,15 @@ std::optional<AudienceSlideLayerInputs> sceneSlideLayer(const ManagedOutputScene
 }
 
 void paintPresentationSceneLayers(QPainter& painter, const QRectF& box, const ManagedOutputScene& scene,
-                                  bool stillVideo, bool nativeVideo, AudienceLayerMedia& media) {
+                                  bool stillVideo, bool nativeVideo, AudienceLayerMedia& media, SceneLayerPart part) {
+  const auto drawn = [part](SceneLayerPart layer) { return part == SceneLayerPart::all || part == layer; };
   const std::optional<AudienceSlideLayerInputs> slideLayer = sceneSlideLayer(scene, stillVideo, nativeVideo);
-  if (!slideLayer && !scene.mediaLayer) painter.fillRect(box, Qt::black);
-  if (scene.mediaLayer) {
+  if (part == SceneLayerPart::all && !slideLayer && !scene.mediaLayer) painter.fillRect(box, Qt::black);
+  if (scene.mediaLayer && drawn(SceneLayerPart::under)) {
     AudienceMediaLayerView::paint(painter, box, *scene.mediaLayer, nativeVideo, stillVideo, media.mediaLayer());
   }
-  if (slideLayer) AudienceSlideLayerView::paint(painter, box, *slideLayer, media.slide());
+  if (slideLayer && drawn(SceneLayerPart::slide)) AudienceSlideLayerView::paint(painter, box, *slideLayer, media.slide());
+  if (!drawn(SceneLayerPart::over)) return;
   if (scene.propsLayer) AudiencePropsLayerView::paint(painter, box, *scene.propsLayer, media.props());
   if (scene.messageLayer) AudienceMessageLayerView::paint(painter, box, *scene.messageLayer);
 }
@@ -66,6 +68,46 @@ void ManagedOutputSceneCanvas::paint(QPainter& painter, const QRectF& box,
     paintPresentationSceneLayers(painter, QRectF(QPointF(0, 0), design), *inputs.scene, still, false, media);
   }
   painter.restore();
+}
+
+drawn::AudienceFrameParts presentationSceneParts(const ManagedOutputScene& scene, QSize pixels, qreal ratio,
+                                                 const std::function<void(QPainter&, SceneLayerPart)>& paint) {
+  const auto part = [&](SceneLayerPart which) {
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paint(painter, which);
+    painter.end();
+    return image;
+  };
+  drawn::AudienceFrameParts parts;
+  if (scene.mediaLayer) parts.under = part(SceneLayerPart::under);
+  parts.slide = part(SceneLayerPart::slide);
+  if (scene.propsLayer || scene.messageLayer) parts.over = part(SceneLayerPart::over);
+  return parts;
+}
+
+drawn::AudienceFrameParts ManagedOutputSceneCanvas::paintParts(QSizeF size, qreal ratio,
+                                                               const ManagedOutputSceneCanvasInputs& inputs,
+                                                               AudienceLayerMedia& media) {
+  const QRectF box(QPointF(0, 0), size);
+  const QSize pixels = (size * ratio).toSize();
+  if (!inputs.scene || inputs.scene->kind == ManagedOutputSceneKind::stageConfidence || !usable(size.width()) ||
+      !usable(size.height())) {
+    QImage whole(pixels, QImage::Format_ARGB32_Premultiplied);
+    whole.setDevicePixelRatio(ratio);
+    QPainter painter(&whole);
+    paint(painter, box, inputs, media);
+    painter.end();
+    return {.slide = std::move(whole)};
+  }
+  const QSizeF design = audienceDesignSize(size);
+  const bool still = inputs.stillVideo || inputs.role != ManagedOutputRole::audience;
+  return presentationSceneParts(*inputs.scene, pixels, ratio, [&](QPainter& painter, SceneLayerPart which) {
+    painter.scale(size.width() / design.width(), size.height() / design.height());
+    paintPresentationSceneLayers(painter, QRectF(QPointF(0, 0), design), *inputs.scene, still, false, media, which);
+  });
 }
 
 void OffscreenManagedOutputSceneCanvas::paint(QPainter& painter, const QRectF& box, const ManagedOutputScene& scene,

@@ -9,10 +9,12 @@
 #include <QRectF>
 #include <QSizeF>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 #include "features/output_management/models/managed_output_scene.h"
 #include "features/output_management/ui/audience_output_layers.h"
+#include "scene/drawn_transition.h"
 
 class QPainter;
 
@@ -26,9 +28,20 @@ class AudienceLayerMedia;
 std::optional<AudienceSlideLayerInputs> sceneSlideLayer(const ManagedOutputScene& scene, bool stillVideo,
                                                         bool nativeBackgroundVideo);
 
-// Black without a slide layer or media, then media, slide, props and message layers.
+// Which of a scene's layers are drawn: all, or the part a transition treats apart (the media
+// beneath the slides layer, the slides layer, the props and message above it).
+enum class SceneLayerPart { all, under, slide, over };
+
+// Black without a slide layer or media, then media, slide, props and message layers; of `part`
+// only its own layers, over what the painter holds.
 void paintPresentationSceneLayers(QPainter& painter, const QRectF& box, const ManagedOutputScene& scene,
-                                  bool stillVideo, bool nativeVideo, AudienceLayerMedia& media);
+                                  bool stillVideo, bool nativeVideo, AudienceLayerMedia& media,
+                                  SceneLayerPart part = SceneLayerPart::all);
+
+// A presentation scene's parts, each a clear picture of `pixels` (`ratio` device pixels each) that
+// `paint` draws one part into.
+drawn::AudienceFrameParts presentationSceneParts(const ManagedOutputScene& scene, QSize pixels, qreal ratio,
+                                                 const std::function<void(QPainter&, SceneLayerPart)>& paint);
 
 struct ManagedOutputSceneCanvasInputs {
   std::optional<ManagedOutputScene> scene{};
@@ -41,6 +54,10 @@ struct ManagedOutputSceneCanvasInputs {
 struct ManagedOutputSceneCanvas {
   static void paint(QPainter& painter, const QRectF& box, const ManagedOutputSceneCanvasInputs& inputs,
                     AudienceLayerMedia& media);
+  // The scene in its parts, each over a clear picture of `size` (`ratio` device pixels each); a
+  // stage scene is all slides layer.
+  static drawn::AudienceFrameParts paintParts(QSizeF size, qreal ratio, const ManagedOutputSceneCanvasInputs& inputs,
+                                              AudienceLayerMedia& media);
 };
 
 struct OffscreenManagedOutputSceneCanvas {

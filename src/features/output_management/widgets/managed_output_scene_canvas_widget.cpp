@@ -25,7 +25,7 @@ void ManagedOutputSceneCanvasWidget::setInputs(ManagedOutputSceneCanvasInputs in
   if (inputs == inputs_) return;
   const std::optional<SceneTransitionPlay> transition = sceneTransitionOf(inputs_.scene, inputs.scene);
   if (transition && isVisible() && !rect().isEmpty()) {
-    transitionFrom_ = picture();
+    transitionFrom_ = picture().slide;
     transition_ = *transition;
     transitionClock_.start();
     transitionFrames_.start();
@@ -40,24 +40,19 @@ void ManagedOutputSceneCanvasWidget::resizeEvent(QResizeEvent* event) {
   drawn_.reset();
 }
 
-const std::optional<QImage>& ManagedOutputSceneCanvasWidget::drawnPicture() {
+const std::optional<drawn::AudienceFrameParts>& ManagedOutputSceneCanvasWidget::drawnPicture() {
   const qreal ratio = devicePixelRatioF();
-  if (drawn_ && *drawn_ && (*drawn_)->devicePixelRatio() != ratio) drawn_.reset();
+  if (drawn_ && *drawn_ && (*drawn_)->slide.devicePixelRatio() != ratio) drawn_.reset();
   if (!drawn_) {
     drawn_.emplace();
-    if (painter_ && inputs_.scene && !rect().isEmpty()) *drawn_ = painter_->picture(*inputs_.scene, size(), ratio);
+    if (painter_ && inputs_.scene && !rect().isEmpty()) *drawn_ = painter_->parts(*inputs_.scene, size(), ratio);
   }
   return *drawn_;
 }
 
-QImage ManagedOutputSceneCanvasWidget::picture() {
-  if (const std::optional<QImage>& drawn = drawnPicture()) return *drawn;
-  const qreal ratio = devicePixelRatioF();
-  QImage image((QSizeF(size()) * ratio).toSize(), QImage::Format_RGB32);
-  image.setDevicePixelRatio(ratio);
-  QPainter painter(&image);
-  ManagedOutputSceneCanvas::paint(painter, QRectF(rect()), inputs_, media_);
-  return image;
+drawn::AudienceFrameParts ManagedOutputSceneCanvasWidget::picture() {
+  if (const std::optional<drawn::AudienceFrameParts>& parts = drawnPicture()) return *parts;
+  return ManagedOutputSceneCanvas::paintParts(QSizeF(size()), devicePixelRatioF(), inputs_, media_);
 }
 
 void ManagedOutputSceneCanvasWidget::paintEvent(QPaintEvent*) {
@@ -66,14 +61,15 @@ void ManagedOutputSceneCanvasWidget::paintEvent(QPaintEvent*) {
     const double progress =
         double(transitionClock_.elapsed()) / double(std::max<qint64>(transition_.length.count(), 1));
     if (progress < 1) {
-      drawn::PaintTransitionFrame(painter, QRectF(rect()), transitionFrom_, picture(), transition_.style, progress);
+      // The slides layer moves; what lies beneath and above it stands, as on the projector.
+      drawn::PaintAudienceFrame(painter, QRectF(rect()), picture(), transitionFrom_, transition_.style, progress);
       return;
     }
     transitionFrames_.stop();
     transitionFrom_ = {};
   }
-  if (const std::optional<QImage>& drawn = drawnPicture()) {
-    painter.drawImage(QRectF(rect()), *drawn);
+  if (const std::optional<drawn::AudienceFrameParts>& parts = drawnPicture()) {
+    drawn::PaintAudienceFrame(painter, QRectF(rect()), *parts);
     return;
   }
   ManagedOutputSceneCanvas::paint(painter, QRectF(rect()), inputs_, media_);

@@ -29,17 +29,18 @@ class ManagedOutputSceneCanvasWidget : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  // The scene now, finished, at the widget's size.
-  QImage picture();
+  // The scene now, finished, at the widget's size, parted as the projector's transitions need it;
+  // the canvas's picture is all slides layer.
+  drawn::AudienceFrameParts picture();
   // The monitor painter's picture of the scene now, none where the canvas draws it.
-  const std::optional<QImage>& drawnPicture();
+  const std::optional<drawn::AudienceFrameParts>& drawnPicture();
 
   ManagedOutputSceneCanvasInputs inputs_;
   AudienceLayerMedia media_;
   std::unique_ptr<AudienceMonitorPainter> painter_;
   // The painter's last answer, until the scene, the size or its pictures change.
-  std::optional<std::optional<QImage>> drawn_;
-  // While a transition plays: the picture it starts from, its clock, style and length.
+  std::optional<std::optional<drawn::AudienceFrameParts>> drawn_;
+  // While a transition plays: the slides layer it starts from, its clock, style and length.
   QImage transitionFrom_;
   QElapsedTimer transitionClock_;
   SceneTransitionPlay transition_{};

@@ -128,7 +128,8 @@ void PreparedAudienceTransitionSurface::paintScene(QPainter& painter, const QRec
 QImage PreparedAudienceTransitionSurface::picture(const QRectF& box, qreal ratio, Shown* shown) {
   QImage image((box.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(ratio);
-  image.fill(Qt::black);
+  // Clear where the slide draws nothing: the media beneath shows through as on the projector.
+  image.fill(Qt::transparent);
   if (shown) {
     QPainter painter(&image);
     paintScene(painter, QRectF(QPointF(0, 0), box.size()), *shown);
@@ -142,9 +143,10 @@ void PreparedAudienceTransitionSurface::paint(QPainter& painter, const QRectF& b
     if (current_) paintScene(painter, box, *current_);
     return;
   }
-  // The two finished pictures, moved or mixed as the projector draws them at this moment.
+  // The slides layer's two pictures, moved or mixed as the projector draws them at this moment,
+  // between the still layers the window draws beneath and above.
   const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-  drawn::PaintTransitionFrame(painter, box, picture(box, ratio, outgoing_.get()), picture(box, ratio, current_.get()),
+  drawn::PaintTransitionLayer(painter, box, picture(box, ratio, outgoing_.get()), picture(box, ratio, current_.get()),
                               transitionStyleOf(packet_.transitionType), progress());
 }
 

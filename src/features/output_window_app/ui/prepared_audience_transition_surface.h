@@ -1,7 +1,7 @@
 #pragma once
 // Plays the change from one audience scene to the next on the window's own animation clock: cut,
-// fade, dissolve, slide left and slide right, drawn from both finished pictures as the projector
-// draws them; a new scene during a transition restarts it from the scene that was coming in.
+// fade, dissolve, slide left and slide right, drawn from both finished pictures of the slides layer
+// as the projector draws them, the window's other layers standing still beneath and above; a new scene during a transition restarts it from the scene that was coming in.
 // UI thread.
 #include <QImage>
 #include <QObject>
@@ -58,7 +58,7 @@ class PreparedAudienceTransitionSurface : public QObject {
   void start();
   void finish();
   void paintScene(QPainter& painter, const QRectF& box, Shown& shown);
-  // The scene finished at `box`'s size; black without one.
+  // The scene's slides layer finished at `box`'s size; clear without one.
   QImage picture(const QRectF& box, qreal ratio, Shown* shown);
 
   SlideCanvasServices services_;

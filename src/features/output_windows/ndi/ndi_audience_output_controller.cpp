@@ -23,6 +23,23 @@ QString errorText(std::exception_ptr error) {
   }
 }
 
+// A sent frame's pixels as a picture to draw with (its own copy).
+QImage imageOfFrame(const ManagedOutputFrame& frame) {
+  if (frame.bytes.size() != qsizetype(frame.width) * frame.height * 4) return {};
+  const QImage view(reinterpret_cast<const uchar*>(frame.bytes.constData()), int(frame.width), int(frame.height),
+                    frame.format == ManagedOutputFrameFormat::rgba8888 ? QImage::Format_RGBA8888_Premultiplied
+                                                                        : QImage::Format_ARGB32_Premultiplied);
+  return view.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+ManagedOutputFrame frameOfImage(const QImage& image, ManagedOutputFrameFormat format) {
+  const QImage pixels = image.convertToFormat(format == ManagedOutputFrameFormat::rgba8888
+                                                  ? QImage::Format_RGBA8888_Premultiplied
+                                                  : QImage::Format_ARGB32_Premultiplied);
+  return {pixels.width(), pixels.height(),
+          QByteArray(reinterpret_cast<const char*>(pixels.constBits()), pixels.sizeInBytes()), format};
+}
+
 }  // namespace
 
 NdiAudienceOutputState NdiAudienceOutputState::initialState(const NdiRuntimeAvailability& availability) {
@@ -267,7 +284,8 @@ QCoro::Task<ManagedOutputFrame> NdiAudienceOutputController::resolveCurrentFrame
 }
 
 void NdiAudienceOutputController::startTransition(const SceneTransitionPlay& play) {
-  transitionFrom_ = lastFrame_;
+  // The slides layer of the scene shown, or the whole frame sent where it has no parts.
+  transitionFrom_ = !sceneParts_.slide.isNull() ? sceneParts_.slide : imageOfFrame(*lastFrame_);
   transition_ = play;
   transitionStartMs_ = clock_->nowMs();
   const qint64 intervalUs = ndiFrameIntervalUs(ndiFrameRateNumerator(settings_.frameRatePreset),
@@ -278,31 +296,26 @@ void NdiAudienceOutputController::startTransition(const SceneTransitionPlay& pla
 
 void NdiAudienceOutputController::stopTransition() {
   transitionLoop_.cancel();
-  transitionFrom_.reset();
+  transitionFrom_ = {};
 }
 
 ManagedOutputFrame NdiAudienceOutputController::transitionFrame(const ManagedOutputFrame& to) {
-  if (!transitionFrom_) return to;
+  if (transitionFrom_.isNull()) return to;
   const double progress =
       double(clock_->nowMs() - transitionStartMs_) / double(std::max<qint64>(transition_.length.count(), 1));
-  const ManagedOutputFrame& from = *transitionFrom_;
-  const qsizetype bytes = qsizetype(to.width) * to.height * 4;
-  if (progress >= 1 || from.width != to.width || from.height != to.height || from.bytes.size() != bytes ||
-      to.bytes.size() != bytes) {
+  const QSize size(int(to.width), int(to.height));
+  if (progress >= 1 || transitionFrom_.size() != size || to.bytes.size() != qsizetype(to.width) * to.height * 4) {
     stopTransition();
     return to;
   }
-  const auto imageOf = [](const ManagedOutputFrame& frame) {
-    return QImage(reinterpret_cast<const uchar*>(frame.bytes.constData()), frame.width, frame.height,
-                  frame.format == ManagedOutputFrameFormat::rgba8888 ? QImage::Format_RGBA8888 : QImage::Format_ARGB32);
-  };
-  QImage frame(to.width, to.height, imageOf(to).format());
+  const drawn::AudienceFrameParts parts =
+      sceneParts_.slide.size() == size ? sceneParts_ : drawn::AudienceFrameParts{.slide = imageOfFrame(to)};
+  QImage frame(size, QImage::Format_ARGB32_Premultiplied);
   QPainter painter(&frame);
-  drawn::PaintTransitionFrame(painter, QRectF(0, 0, to.width, to.height), imageOf(from), imageOf(to), transition_.style,
-                              progress);
+  drawn::PaintAudienceFrame(painter, QRectF(0, 0, to.width, to.height), parts, transitionFrom_, transition_.style,
+                            progress);
   painter.end();
-  return {to.width, to.height, QByteArray(reinterpret_cast<const char*>(frame.constBits()), frame.sizeInBytes()),
-          to.format};
+  return frameOfImage(frame, to.format);
 }
 
 QCoro::Task<ManagedOutputFrame> NdiAudienceOutputController::resolveSceneFrame() {
@@ -317,6 +330,7 @@ QCoro::Task<ManagedOutputFrame> NdiAudienceOutputController::resolveSceneFrame()
   const QString signature = managedOutputSceneContentSignature(scene_);
   if (!video && sceneFrame_ && sceneFrame_->signature == signature && sceneFrame_->width == width &&
       sceneFrame_->height == height) {
+    sceneParts_ = sceneFrame_->parts;
     // A copy: GCC 12 moves from the operand of a co_return, which would empty the cache.
     ManagedOutputFrame cached = sceneFrame_->frame;
     co_return cached;
@@ -327,17 +341,29 @@ QCoro::Task<ManagedOutputFrame> NdiAudienceOutputController::resolveSceneFrame()
   options.preferNativeVideoPaths = false;
   const std::optional<ManagedOutputScene> scene = scene_;
   auto alive = guard();
-  QCoro::Task<std::optional<ManagedOutputFrame>> rendering = renderer_->renderSceneFrame(scene, options);
-  const std::optional<ManagedOutputFrame> rendered = co_await std::move(rendering);
+  if (video) {
+    // Each frame of a playing video is new: sent as drawn, parted only when a transition needs it.
+    QCoro::Task<std::optional<ManagedOutputFrame>> rendering = renderer_->renderSceneFrame(scene, options);
+    const std::optional<ManagedOutputFrame> rendered = co_await std::move(rendering);
+    if (!alive) co_return ManagedOutputFrame{};
+    ++renderedFrames_;
+    sceneFrame_.reset();
+    sceneParts_ = {};
+    if (!rendered) co_return blackFrame();
+    co_return *rendered;
+  }
+  QCoro::Task<std::optional<drawn::AudienceFrameParts>> rendering = renderer_->renderSceneParts(scene, options);
+  std::optional<drawn::AudienceFrameParts> parts = co_await std::move(rendering);
   if (!alive) co_return ManagedOutputFrame{};
   ++renderedFrames_;
-  if (!rendered) co_return blackFrame();
-  if (video) {
-    sceneFrame_.reset();
-  } else {
-    sceneFrame_ = CachedFrame{signature, width, height, *rendered};
+  if (!parts || parts->slide.size() != QSize(width, height)) {
+    sceneParts_ = {};
+    co_return blackFrame();
   }
-  co_return *rendered;
+  const ManagedOutputFrame frame = frameOfImage(drawn::ComposedFrame(*parts), options.format);
+  sceneParts_ = *parts;
+  sceneFrame_ = CachedFrame{signature, width, height, frame, std::move(*parts)};
+  co_return frame;
 }
 
 void NdiAudienceOutputController::applyLiveScene(std::optional<ManagedOutputScene> scene) {

@@ -96,11 +96,15 @@ class NdiAudienceOutputController : public StateController<NdiAudienceOutputStat
     int width = 0;
     int height = 0;
     ManagedOutputFrame frame;
+    drawn::AudienceFrameParts parts;
   };
   std::optional<CachedFrame> sceneFrame_;
   std::optional<ManagedOutputFrame> lastFrame_;  // the frame sent last
-  // While a transition plays: the frame it starts from, how it plays, since when, and its frames.
-  std::optional<ManagedOutputFrame> transitionFrom_;
+  // The parts of the scene's frame resolved last; none for a frame that plays video.
+  drawn::AudienceFrameParts sceneParts_;
+  // While a transition plays: the slides layer it starts from, how it plays, since when, and its
+  // frames.
+  QImage transitionFrom_;
   SceneTransitionPlay transition_{};
   qint64 transitionStartMs_ = 0;
   TimerHandle transitionLoop_;

@@ -251,8 +251,9 @@ void OutputWindowCoordinator::syncActiveRole(ManagedOutputRole role) {
     stopOutputWindow(role, false);
     return;
   }
-  const OutputWindowSyncAssessment assessment = sync_->assess(currentOutputWindowState(role), false);
-  if (assessment.hasRelevantChange()) requestRoleSync(assessment);
+  // The sync service judges it: a move is weighed against one still on its way, which the last
+  // finished sync does not know of.
+  requestRoleSync(sync_->assess(currentOutputWindowState(role), false));
 }
 
 void OutputWindowCoordinator::requestRoleSync(const OutputWindowSyncAssessment& assessment) {
@@ -582,9 +583,7 @@ void OutputWindowCoordinator::handleNativeAudienceStateChange() {
     stopOutputWindow(ManagedOutputRole::audience, false);
     return;
   }
-  const OutputWindowSyncAssessment assessment =
-      sync_->assess(currentOutputWindowState(ManagedOutputRole::audience), false);
-  if (assessment.hasRelevantChange()) requestRoleSync(assessment);
+  requestRoleSync(sync_->assess(currentOutputWindowState(ManagedOutputRole::audience), false));
 }
 
 // ---- the program's exit, close requests and the diagnostics switch

@@ -20,19 +20,17 @@ bool textsWithoutSlide(const ManagedOutputScene& scene, const AudienceScene& sho
 AudienceSceneFrameRenderer::AudienceSceneFrameRenderer(std::shared_ptr<ToolkitManagedOutputFrameRenderer> toolkit)
     : toolkit_(std::move(toolkit)) {}
 
-std::optional<std::vector<DrawnScene>> projectorLayersOf(const ManagedOutputScene& scene, bool playsVideo,
-                                                         VovazovorSceneBuilder& builder) {
+std::optional<AudienceLayerScenes> projectorLayersOf(const ManagedOutputScene& scene, bool playsVideo,
+                                                     VovazovorSceneBuilder& builder) {
   if (scene.kind == ManagedOutputSceneKind::stageConfidence || !scene.audience || playsVideo ||
       textsWithoutSlide(scene, *scene.audience)) {
     return std::nullopt;
   }
   const AudienceScene& audience = *scene.audience;
-  // Bottom first, as the projector stacks them.
-  std::vector<DrawnScene> layers;
-  if (audience.media) layers.push_back(*audience.media);
-  layers.push_back(audience.slide ? builder.buildScene(*audience.slide) : VovazovorSceneBuilder::buildEmptyScene());
-  if (std::optional<DrawnScene> overlay = audience.overlay()) layers.push_back(std::move(*overlay));
-  return layers;
+  return AudienceLayerScenes{
+      .under = audience.media,
+      .slide = audience.slide ? builder.buildScene(*audience.slide) : VovazovorSceneBuilder::buildEmptyScene(),
+      .over = audience.overlay()};
 }
 
 QCoro::Task<std::optional<ManagedOutputFrame>> AudienceSceneFrameRenderer::renderSceneFrame(
@@ -40,14 +38,14 @@ QCoro::Task<std::optional<ManagedOutputFrame>> AudienceSceneFrameRenderer::rende
   if (!scene) co_return std::nullopt;
   // Videos that play in the frame are the toolkit's players.
   const bool playsVideo = !options.preferNativeVideoPaths && audienceSceneHasVideoContent(scene);
-  std::optional<std::vector<DrawnScene>> layers = projectorLayersOf(*scene, playsVideo, builder_);
+  std::optional<AudienceLayerScenes> layers = projectorLayersOf(*scene, playsVideo, builder_);
   if (!layers) {
     QCoro::Task<std::optional<ManagedOutputFrame>> toolkit = toolkit_->renderSceneFrame(std::move(scene), options);
     std::optional<ManagedOutputFrame> frame = co_await std::move(toolkit);
     co_return frame;
   }
   const std::shared_ptr<DrawnPictureFiles> pictures = pictures_;
-  const FrameContent content = [layers = std::move(*layers), canvas = scene->audience->canvas(), pictures](
+  const FrameContent content = [layers = layers->stacked(), canvas = scene->audience->canvas(), pictures](
                                    QPainter& painter, const QRectF& box, SlideCanvasMedia&) {
     painter.save();
     painter.translate(box.topLeft());
@@ -60,6 +58,20 @@ QCoro::Task<std::optional<ManagedOutputFrame>> AudienceSceneFrameRenderer::rende
   co_return frame;
 }
 
+QCoro::Task<std::optional<drawn::AudienceFrameParts>> AudienceSceneFrameRenderer::renderSceneParts(
+    std::optional<ManagedOutputScene> scene, SceneFrameOptions options) {
+  if (!scene) co_return std::nullopt;
+  const bool playsVideo = !options.preferNativeVideoPaths && audienceSceneHasVideoContent(scene);
+  const std::optional<AudienceLayerScenes> layers = projectorLayersOf(*scene, playsVideo, builder_);
+  if (!layers) {
+    QCoro::Task<std::optional<drawn::AudienceFrameParts>> toolkit = toolkit_->renderSceneParts(std::move(scene), options);
+    std::optional<drawn::AudienceFrameParts> parts = co_await std::move(toolkit);
+    co_return parts;
+  }
+  co_return paintAudienceFrameParts(options.logicalSize.value_or(kDefaultOutputFrameSize), 1.0,
+                                    scene->audience->canvas(), *layers, *pictures_);
+}
+
 QCoro::Task<std::optional<ManagedOutputFrame>> AudienceSceneFrameRenderer::renderSlideFrame(std::optional<Slide> slide) {
   QCoro::Task<std::optional<ManagedOutputFrame>> toolkit = toolkit_->renderSlideFrame(std::move(slide));
   std::optional<ManagedOutputFrame> frame = co_await std::move(toolkit);
@@ -69,22 +81,24 @@ QCoro::Task<std::optional<ManagedOutputFrame>> AudienceSceneFrameRenderer::rende
 AudienceSceneMonitorPainter::AudienceSceneMonitorPainter(std::function<void()> arrived)
     : pictures_(std::move(arrived)) {}
 
-std::optional<QImage> AudienceSceneMonitorPainter::picture(const ManagedOutputScene& scene, QSize size, qreal ratio) {
+std::optional<drawn::AudienceFrameParts> AudienceSceneMonitorPainter::parts(const ManagedOutputScene& scene, QSize size,
+                                                                          qreal ratio) {
   if (size.isEmpty() || !(ratio > 0)) return std::nullopt;
   // The scene as an output of the monitor's shape would show it, at the frames' size.
   const QSizeF logical = QSizeF(size).scaled(kDefaultOutputFrameSize, Qt::KeepAspectRatio);
-  const std::optional<std::vector<DrawnScene>> layers =
+  const std::optional<AudienceLayerScenes> layers =
       projectorLayersOf(scene, audienceSceneHasVideoContent(scene), builder_);
   if (!layers) return std::nullopt;
   // Drawn as large as the projector's frame and shrunk, as a picture of the projector would be:
   // glyphs drawn straight at a monitor's few pixels cover them otherwise.
-  QImage frame(logical.toSize(), QImage::Format_RGB32);
-  QPainter painter(&frame);
-  paintSceneInTarget(painter, logical, scene.audience->canvas(), *layers, pictures_);
-  painter.end();
-  QImage image = frame.scaled((QSizeF(size) * ratio).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  image.setDevicePixelRatio(ratio);
-  return image;
+  drawn::AudienceFrameParts parts = paintAudienceFrameParts(logical, 1.0, scene.audience->canvas(), *layers, pictures_);
+  const QSize pixels = (QSizeF(size) * ratio).toSize();
+  for (QImage* part : {&parts.under, &parts.slide, &parts.over}) {
+    if (part->isNull()) continue;
+    *part = part->scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    part->setDevicePixelRatio(ratio);
+  }
+  return parts;
 }
 
 Override audienceSceneFrameRendererOverride() {

@@ -22,7 +22,7 @@ class ToolkitManagedOutputFrameRenderer;
 // layer, the slide, the cards; each output draws them at its size with paintSceneInTarget. None where the scene painter
 // cannot stand for the scene: stage scenes, scenes not published, scenes with `playsVideo`
 // (videos drawn in the frame), and words without a slide the engine can read.
-std::optional<std::vector<DrawnScene>> projectorLayersOf(const ManagedOutputScene& scene, bool playsVideo,
+std::optional<AudienceLayerScenes> projectorLayersOf(const ManagedOutputScene& scene, bool playsVideo,
                                                          VovazovorSceneBuilder& builder);
 
 class AudienceSceneFrameRenderer final : public ManagedOutputFrameRenderer {
@@ -31,6 +31,8 @@ class AudienceSceneFrameRenderer final : public ManagedOutputFrameRenderer {
 
   QCoro::Task<std::optional<ManagedOutputFrame>> renderSceneFrame(std::optional<ManagedOutputScene> scene,
                                                                   SceneFrameOptions options = {}) override;
+  QCoro::Task<std::optional<drawn::AudienceFrameParts>> renderSceneParts(std::optional<ManagedOutputScene> scene,
+                                                                          SceneFrameOptions options) override;
   QCoro::Task<std::optional<ManagedOutputFrame>> renderSlideFrame(std::optional<Slide> slide) override;
 
  private:
@@ -45,7 +47,7 @@ class AudienceSceneFrameRenderer final : public ManagedOutputFrameRenderer {
 class AudienceSceneMonitorPainter final : public AudienceMonitorPainter {
  public:
   explicit AudienceSceneMonitorPainter(std::function<void()> arrived);
-  std::optional<QImage> picture(const ManagedOutputScene& scene, QSize size, qreal ratio) override;
+  std::optional<drawn::AudienceFrameParts> parts(const ManagedOutputScene& scene, QSize size, qreal ratio) override;
 
  private:
   VovazovorSceneBuilder builder_;

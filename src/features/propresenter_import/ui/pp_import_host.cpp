@@ -14,6 +14,7 @@
 #include "features/propresenter_import/ui/pp_import_dialogs.h"
 #include "features/propresenter_import/ui/za4_pp_import_progress.h"
 #include "features/settings/state/presentation_settings_controller.h"
+#include "shared/database/library_damage_state.h"
 #include "shared/database/app_database_provider.h"
 #include "tivro_propresenter/src/source/pp_source_scanner.h"
 #include "ui/za4/za4_dialog.h"
@@ -78,19 +79,24 @@ PpImportHost::~PpImportHost() = default;
 
 bool PpImportHost::dropPaths(const QStringList& paths) {
   const std::optional<QString> path = ppImportablePath(paths);
-  if (!path) return false;
+  if (!path || !takesDrops()) return false;
   PpImportController& controller = container_.read(ppImportControllerProvider.controller());
   if (!controller.state().is<PpImportIdle>()) return false;
   controller.scan(*path);
   return true;
 }
 
+bool PpImportHost::takesDrops() const {
+  // An import writes into the library: over one that can't be changed no drop is taken.
+  return !container_.read(libraryDamageProvider);
+}
+
 void PpImportHost::dragEnterEvent(QDragEnterEvent* e) {
-  if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+  if (e->mimeData()->hasUrls() && takesDrops()) e->acceptProposedAction();
 }
 
 void PpImportHost::dragMoveEvent(QDragMoveEvent* e) {
-  if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+  if (e->mimeData()->hasUrls() && takesDrops()) e->acceptProposedAction();
 }
 
 void PpImportHost::dropEvent(QDropEvent* e) {

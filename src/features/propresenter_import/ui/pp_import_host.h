@@ -26,6 +26,8 @@ class PpImportHost : public SingleChildHost {
   Za4PpImportProgress* progress() const { return progress_; }
   // What a drop of these paths does; true when it started a scan.
   bool dropPaths(const QStringList& paths);
+  // False while the library can't be changed.
+  bool takesDrops() const;
 
  protected:
   void dragEnterEvent(QDragEnterEvent* e) override;

@@ -196,6 +196,9 @@ QCoro::Task<RemoteHttpResponse> route(RemoteControlHostController* host, Control
     co_return pictureResponse(co_await renderer->renderSceneFrame(scene));
   }
   if (get && path == "/api/snapshots/live.png") {
+    // The live scene drawn still, as the projector holds it once a transition has played: the page
+    // fetches the picture once per change and keeps it, so a frame from the middle of a push would
+    // stay half pushed, and the outgoing one would stay stale.
     const std::optional<ManagedOutputScene> scene = ref.read(audienceOutputSceneProvider);
     co_return pictureResponse(co_await renderer->renderSceneFrame(scene));
   }

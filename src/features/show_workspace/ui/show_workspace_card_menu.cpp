@@ -8,7 +8,7 @@
 
 namespace tivro {
 
-std::vector<TivroContextMenuEntry<WorkspaceCardChoice>> workspaceCardMenuEntries(bool leftTemplate) {
+std::vector<TivroContextMenuEntry<WorkspaceCardChoice>> workspaceCardMenuEntries(bool leftTemplate, bool canChange) {
   using Action = TivroContextMenuAction<WorkspaceCardChoice>;
   std::vector<TivroContextMenuEntry<WorkspaceCardChoice>> entries{
       Action{.value = WorkspaceCardChoice::edit, .label = QStringLiteral("Edit")},
@@ -21,6 +21,8 @@ std::vector<TivroContextMenuEntry<WorkspaceCardChoice>> workspaceCardMenuEntries
   entries.push_back(Action{.value = WorkspaceCardChoice::remove,
                            .label = QStringLiteral("Delete"),
                            .tone = TivroContextMenuActionTone::danger});
+  // Over a library that can't be changed only opening the slide is offered.
+  if (!canChange) tivroDrawOffAllBut(entries, WorkspaceCardChoice::edit);
   return entries;
 }
 
@@ -55,7 +57,7 @@ QCoro::Task<> runCardChoice(std::shared_ptr<TivroShellActions> actions, Workspac
 }  // namespace
 
 QCoro::Task<> showWorkspaceCardMenu(std::shared_ptr<TivroShellActions> actions, QWidget* context,
-                                    TivroWorkspaceCardData card, QPoint globalPos) {
+                                    TivroWorkspaceCardData card, QPoint globalPos, bool canChange) {
   if (!actions || !card.slide) co_return;
   QPointer<QWidget> guard(context);
   const Slide slide = *card.slide;
@@ -63,7 +65,7 @@ QCoro::Task<> showWorkspaceCardMenu(std::shared_ptr<TivroShellActions> actions, 
     auto asking = actions->slideLeftItsTemplate(slide);
     const bool leftTemplate = co_await std::move(asking);
     if (!guard) co_return;
-    auto menu = showZa4Menu<WorkspaceCardChoice>(guard, globalPos, workspaceCardMenuEntries(leftTemplate));
+    auto menu = showZa4Menu<WorkspaceCardChoice>(guard, globalPos, workspaceCardMenuEntries(leftTemplate, canChange));
     const std::optional<WorkspaceCardChoice> choice = co_await std::move(menu);
     if (!choice) co_return;
     auto running = runCardChoice(actions, *choice, slide, card.deckId);

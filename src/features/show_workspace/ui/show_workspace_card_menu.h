@@ -15,11 +15,11 @@ class TivroShellActions;
 
 enum class WorkspaceCardChoice { edit, duplicate, resetToTemplate, remove };
 
-std::vector<TivroContextMenuEntry<WorkspaceCardChoice>> workspaceCardMenuEntries(bool leftTemplate);
+std::vector<TivroContextMenuEntry<WorkspaceCardChoice>> workspaceCardMenuEntries(bool leftTemplate, bool canChange = true);
 
 // Opens the menu at `globalPos` over `context`'s window and runs the chosen shell action on the
 // card's slide and deck. Nothing for a card without a slide.
 QCoro::Task<> showWorkspaceCardMenu(std::shared_ptr<TivroShellActions> actions, QWidget* context,
-                                    TivroWorkspaceCardData card, QPoint globalPos);
+                                    TivroWorkspaceCardData card, QPoint globalPos, bool canChange = true);
 
 }  // namespace tivro

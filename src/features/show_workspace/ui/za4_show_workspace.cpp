@@ -15,6 +15,7 @@
 #include "features/show_workspace/ui/show_workspace_card_menu.h"
 #include "features/show_workspace/ui/show_tile_grid.h"
 #include "features/show_workspace/models/workspace_tile.h"
+#include "shared/database/library_damage_state.h"
 #include "shared/media/media_presence.h"
 #include "state/app_layout/app_layout_controller.h"
 #include "ui/za4/motion/za4_reduce_motion.h"
@@ -106,7 +107,7 @@ ShowWorkspaceActions shellWorkspaceActions(ProviderContainer& container) {
     c->read(tivroShellActionsProvider)->openSlide(slide, deckId.isEmpty() ? std::nullopt : std::optional(deckId));
   };
   actions.cardMenu = [c](QWidget* context, const TivroWorkspaceCardData& card, const QPoint& pos) {
-    showWorkspaceCardMenu(c->read(tivroShellActionsProvider), context, card, pos);
+    showWorkspaceCardMenu(c->read(tivroShellActionsProvider), context, card, pos, !c->read(libraryDamageProvider));
   };
   return actions;
 }
@@ -186,19 +187,22 @@ Za4ShowWorkspace::Za4ShowWorkspace(ProviderContainer& container, Za4ShowWorkspac
         refreshTiles();
       },
       {.fireImmediately = true}));
-  watches_.push_back(container_.listen(
-      serviceWorkflowProvider.select(&ServiceWorkflowState::activePresentation),
-      [this](const PresentationRef& open) {
-        const bool editable = open.kind != PresentationKind::none && !open.deckId.trimmed().isEmpty();
-        if (editable == deckEditable_) return;
-        deckEditable_ = editable;
-        if (newSlide_) {
-          newSlide_->setVisible(editable);
-          header_->relayout();
-        }
-        if (bodyName_ == QStringLiteral("empty")) refresh();  // its buttons follow
-      },
-      {.fireImmediately = true}));
+  // Slides are added only to an open deck of a library that can be changed.
+  const auto followEditable = [this](const auto&) {
+    const PresentationRef open = container_.read(serviceWorkflowProvider).activePresentation;
+    const bool editable = open.kind != PresentationKind::none && !open.deckId.trimmed().isEmpty() &&
+                          !container_.read(libraryDamageProvider);
+    if (editable == deckEditable_) return;
+    deckEditable_ = editable;
+    if (newSlide_) {
+      newSlide_->setVisible(editable);
+      header_->relayout();
+    }
+    if (bodyName_ == QStringLiteral("empty")) refresh();  // its buttons follow
+  };
+  watches_.push_back(container_.listen(serviceWorkflowProvider.select(&ServiceWorkflowState::activePresentation),
+                                       followEditable, {.fireImmediately = true}));
+  watches_.push_back(container_.listen(libraryDamageProvider, followEditable));
   watches_.push_back(container_.listen(
       shortcutsServiceProvider,
       [this](const std::shared_ptr<const ShortcutsService>& keys) {

@@ -10,6 +10,7 @@
 #include "features/slides/state/slide_template_actions.h"
 #include "features/template_bin/ui/template_tiles.h"
 #include "features/library_sidebar/model/store_failures.h"
+#include "shared/database/library_damage_state.h"
 #include "ui/components/tivro_context_menu.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_buttons.h"
@@ -27,10 +28,10 @@ QCoro::Task<> discardId(QCoro::Task<QString> task) {
 
 }  // namespace
 
-std::vector<TivroContextMenuEntry<TemplateAction>> templateMenuEntries(const Za4TemplateTarget& target) {
+std::vector<TivroContextMenuEntry<TemplateAction>> templateMenuEntries(const Za4TemplateTarget& target, bool canChange) {
   using A = TivroContextMenuAction<TemplateAction>;
   const qsizetype n = target.slides.size();
-  return {
+  std::vector<TivroContextMenuEntry<TemplateAction>> entries{
       A{.value = TemplateAction::apply, .label = QStringLiteral("Apply to selected slide"),
         .enabled = target.selectedSlide().has_value()},
       A{.value = TemplateAction::applyAll, .label = applyToAllLabel(n), .enabled = n >= 1},
@@ -43,6 +44,9 @@ std::vector<TivroContextMenuEntry<TemplateAction>> templateMenuEntries(const Za4
       A{.value = TemplateAction::remove, .label = QStringLiteral("Delete…"), .icon = TivroIcons::trash,
         .tone = TivroContextMenuActionTone::danger},
   };
+  // Over a library that can't be changed only opening the template is offered.
+  if (!canChange) tivroDrawOffAllBut(entries, TemplateAction::edit);
+  return entries;
 }
 
 QCoro::Task<> editTemplate(ProviderContainer& container, QString templateId) {
@@ -227,7 +231,8 @@ void Za4TemplateStrip::menu(const QString& templateId, QPoint globalPosition) {
 
 QCoro::Task<> Za4TemplateStrip::runMenu(QPointer<Za4TemplateStrip> self, SlideDeck deck, Za4TemplateTarget target,
                                         QPoint at) {
-  auto choosing = showTivroContextMenu<TemplateAction>(self, at, templateMenuEntries(target));
+  auto choosing = showTivroContextMenu<TemplateAction>(
+      self, at, templateMenuEntries(target, !self->container_.read(libraryDamageProvider)));
   const std::optional<TemplateAction> choice = co_await std::move(choosing);
   // Only while the strip is still on screen.
   if (!self || !choice || !self->isVisible()) co_return;

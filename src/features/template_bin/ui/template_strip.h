@@ -21,7 +21,7 @@ namespace tivro {
 enum class TemplateAction { apply, applyAll, useForNew, edit, duplicate, rename, remove };
 
 // The template menu for the open deck as it is now.
-std::vector<TivroContextMenuEntry<TemplateAction>> templateMenuEntries(const Za4TemplateTarget& target);
+std::vector<TivroContextMenuEntry<TemplateAction>> templateMenuEntries(const Za4TemplateTarget& target, bool canChange = true);
 
 // Creates "New template" and opens it in the slide editor.
 QCoro::Task<> newTemplate(ProviderContainer& container);

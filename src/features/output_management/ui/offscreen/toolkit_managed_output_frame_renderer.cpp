@@ -1,6 +1,7 @@
 #include "features/output_management/ui/offscreen/toolkit_managed_output_frame_renderer.h"
 
 #include <QPainter>
+#include <algorithm>
 
 #include "features/output_management/ui/managed_output_scene_canvas.h"
 #include "features/slides/ui/canvas/slide_canvas.h"
@@ -23,6 +24,23 @@ QCoro::Task<std::optional<ManagedOutputFrame>> ToolkitManagedOutputFrameRenderer
   };
   std::optional<ManagedOutputFrame> frame = session.render(content, options.format);
   co_return frame;
+}
+
+QCoro::Task<std::optional<drawn::AudienceFrameParts>> ToolkitManagedOutputFrameRenderer::renderSceneParts(
+    std::optional<ManagedOutputScene> scene, SceneFrameOptions options) {
+  const QSizeF size = options.logicalSize.value_or(kDefaultOutputFrameSize);
+  const QSize pixels(int(std::max(0.0, size.width())), int(std::max(0.0, size.height())));
+  if (!scene || scene->kind == ManagedOutputSceneKind::stageConfidence || pixels.isEmpty()) {
+    QCoro::Task<std::optional<drawn::AudienceFrameParts>> whole =
+        ManagedOutputFrameRenderer::renderSceneParts(std::move(scene), options);
+    std::optional<drawn::AudienceFrameParts> parts = co_await std::move(whole);
+    co_return parts;
+  }
+  AudienceLayerMedia& media = resolveSceneSession(size).layerMedia();
+  const bool preferNative = options.preferNativeVideoPaths;
+  co_return presentationSceneParts(*scene, pixels, 1.0, [&](QPainter& painter, SceneLayerPart which) {
+    paintPresentationSceneLayers(painter, QRectF(QPointF(0, 0), size), *scene, false, preferNative, media, which);
+  });
 }
 
 QCoro::Task<std::optional<ManagedOutputFrame>> ToolkitManagedOutputFrameRenderer::renderSlideFrame(

@@ -20,6 +20,8 @@ class ToolkitManagedOutputFrameRenderer final : public ManagedOutputFrameRendere
 
   QCoro::Task<std::optional<ManagedOutputFrame>> renderSceneFrame(std::optional<ManagedOutputScene> scene,
                                                                   SceneFrameOptions options = {}) override;
+  QCoro::Task<std::optional<drawn::AudienceFrameParts>> renderSceneParts(std::optional<ManagedOutputScene> scene,
+                                                                          SceneFrameOptions options) override;
   QCoro::Task<std::optional<ManagedOutputFrame>> renderSlideFrame(std::optional<Slide> slide) override;
 
   // One frame of any content in the kept session for `logicalSize` (1920 x 1080 when none).

@@ -10,8 +10,10 @@
 #include <QThreadPool>
 #include <atomic>
 #include <list>
+#include <optional>
 
 #include "platform/media/local_media_file.h"
+#include "platform/media/picture_memory.h"
 
 namespace tivro {
 
@@ -30,6 +32,7 @@ struct Entry {
   SlideImageCache::Status status = SlideImageCache::Status::decoding;
   std::shared_ptr<const SlidePicture> picture;
   qint64 bytes = 0;
+  bool aside = false;  // decoded on the pool and not asked for since: its canvas asks next
 };
 
 // A least-recently-used map that drops the oldest entries once over its byte budget.
@@ -42,6 +45,7 @@ class BudgetedMap {
     auto it = index_.find(key);
     if (it == index_.end()) return nullptr;
     order_.splice(order_.begin(), order_, it.value());
+    stamps_[key] = PictureMemory::stamp();
     return &it.value()->second;
   }
   void put(const QString& key, V value, qint64 bytes) {
@@ -49,6 +53,7 @@ class BudgetedMap {
     order_.emplace_front(key, std::move(value));
     index_.insert(key, order_.begin());
     sizes_.insert(key, bytes);
+    stamps_.insert(key, PictureMemory::stamp());
     used_ += bytes;
     while (used_ > budget_ && order_.size() > 1) remove(order_.back().first);
   }
@@ -64,9 +69,19 @@ class BudgetedMap {
     auto it = index_.find(key);
     if (it == index_.end()) return;
     used_ -= sizes_.take(key);
+    stamps_.remove(key);
     order_.erase(it.value());
     index_.erase(it);
   }
+  // The least recently used entry `droppable` lets go, and its use stamp.
+  template <class Droppable>
+  std::optional<std::pair<QString, quint64>> oldest(Droppable droppable) const {
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+      if (droppable(it->second)) return std::pair(it->first, stamps_.value(it->first));
+    }
+    return std::nullopt;
+  }
+  qint64 used() const { return used_; }
 
  private:
   qint64 budget_;
@@ -74,6 +89,7 @@ class BudgetedMap {
   std::list<std::pair<QString, V>> order_;
   QHash<QString, typename std::list<std::pair<QString, V>>::iterator> index_;
   QHash<QString, qint64> sizes_;
+  QHash<QString, quint64> stamps_;
 };
 
 }  // namespace image_cache_detail
@@ -118,20 +134,59 @@ struct SlideImageCache::Core {
   BudgetedMap<Entry> decoded;
   BudgetedMap<QImage> scaledImages;
   SlideImageCache* owner = nullptr;  // cleared when the cache object goes away
+  PictureMemory::Account account;  // last: gone first, before what its callbacks reach
 
-  explicit Core(SlideImageCacheBudget budget) : decoded(budget.decodedBytes), scaledImages(budget.scaledBytes) {}
+  Core(SlideImageCacheBudget budget, PictureMemory& memory)
+      : decoded(budget.decodedBytes),
+        scaledImages(budget.scaledBytes),
+        account(memory, {.oldest = [this] { return oldest(); }, .dropOldest = [this] { dropOldest(); }}) {}
 
-  void store(const QString& key, std::shared_ptr<const SlidePicture> picture) {
+  // A picture no canvas holds (nor a decode under way, nor one its canvas has not asked for
+  // yet: taking that would only decode it again, over and over), or any scaled copy.
+  static bool unused(const Entry& e) {
+    return e.status != Status::decoding && !e.aside && e.picture.use_count() <= 1;
+  }
+  static bool anyCopy(const QImage&) { return true; }
+
+  // With the lock held: what is kept now.
+  void weigh() { account.setBytes(decoded.used() + scaledImages.used()); }
+
+  std::optional<quint64> oldest() {
+    QMutexLocker lock(&mutex);
+    const auto picture = decoded.oldest(unused);
+    const auto copy = scaledImages.oldest(anyCopy);
+    if (picture && copy) return std::min(picture->second, copy->second);
+    if (picture) return picture->second;
+    if (copy) return copy->second;
+    return std::nullopt;
+  }
+
+  void dropOldest() {
+    QMutexLocker lock(&mutex);
+    const auto picture = decoded.oldest(unused);
+    const auto copy = scaledImages.oldest(anyCopy);
+    if (copy && (!picture || copy->second < picture->second)) {
+      scaledImages.remove(copy->first);
+    } else if (picture) {
+      decoded.remove(picture->first);
+    }
+    weigh();
+  }
+
+  void store(const QString& key, std::shared_ptr<const SlidePicture> picture, bool aside) {
     Entry entry;
+    entry.aside = aside;
     entry.status = picture ? Status::ready : Status::failed;
     entry.bytes = picture ? picture->image.sizeInBytes() : 0;
     entry.picture = std::move(picture);
     const qint64 bytes = entry.bytes;
     decoded.put(key, std::move(entry), bytes);
+    weigh();
   }
 };
 
-SlideImageCache::SlideImageCache(SlideImageCacheBudget budget) : core_(std::make_shared<Core>(budget)) {
+SlideImageCache::SlideImageCache(SlideImageCacheBudget budget, PictureMemory& memory)
+    : core_(std::make_shared<Core>(budget, memory)) {
   core_->owner = this;
 }
 
@@ -146,13 +201,19 @@ SlideImageCache::Lookup SlideImageCache::lookup(const QString& path, PictureDeco
   const QString key = fileKey(*file);
   {
     QMutexLocker lock(&core_->mutex);
-    if (Entry* entry = core_->decoded.find(key)) return {entry->status, entry->picture};
-    if (mode == PictureDecode::asynchronous) core_->decoded.put(key, Entry{}, 0);
+    if (Entry* entry = core_->decoded.find(key)) {
+      entry->aside = false;
+      return {entry->status, entry->picture};
+    }
+    if (mode == PictureDecode::asynchronous) {
+      core_->decoded.put(key, Entry{}, 0);
+      core_->weigh();
+    }
   }
   if (mode == PictureDecode::synchronous) {
     auto picture = decode(*file);
     QMutexLocker lock(&core_->mutex);
-    core_->store(key, picture);
+    core_->store(key, picture, false);
     return {picture ? Status::ready : Status::failed, picture};
   }
   const QString reported = path;
@@ -161,7 +222,7 @@ SlideImageCache::Lookup SlideImageCache::lookup(const QString& path, PictureDeco
     auto core = weak.lock();
     if (!core) return;
     QMutexLocker lock(&core->mutex);
-    core->store(key, picture);
+    core->store(key, picture, true);
     if (SlideImageCache* owner = core->owner) {
       QMetaObject::invokeMethod(owner, [owner, reported] { emit owner->pictureReady(reported); },
                                 Qt::QueuedConnection);
@@ -173,8 +234,14 @@ SlideImageCache::Lookup SlideImageCache::lookup(const QString& path, PictureDeco
 void SlideImageCache::releaseUnused() {
   QMutexLocker lock(&core_->mutex);
   // Held only here: no canvas shows it. A decode still running is kept so its result lands.
-  core_->decoded.removeIf([](const Entry& e) { return e.status != Status::decoding && e.picture.use_count() <= 1; });
-  core_->scaledImages.removeIf([](const QImage&) { return true; });
+  core_->decoded.removeIf(Core::unused);
+  core_->scaledImages.removeIf(Core::anyCopy);
+  core_->weigh();
+}
+
+qint64 SlideImageCache::bytes() const {
+  QMutexLocker lock(&core_->mutex);
+  return core_->decoded.used() + core_->scaledImages.used();
 }
 
 QImage SlideImageCache::scaled(const std::shared_ptr<const SlidePicture>& picture,
@@ -201,6 +268,7 @@ QImage SlideImageCache::scaled(const std::shared_ptr<const SlidePicture>& pictur
   if (result.format() != format) result = result.convertToFormat(format);
   QMutexLocker lock(&core_->mutex);
   core_->scaledImages.put(key, result, result.sizeInBytes());
+  core_->weigh();
   return result;
 }
 

@@ -11,6 +11,8 @@
 #include <QString>
 #include <memory>
 
+#include "platform/media/picture_memory.h"
+
 namespace tivro {
 
 struct SlidePicture {
@@ -38,7 +40,8 @@ class SlideImageCache : public QObject {
     std::shared_ptr<const SlidePicture> picture;  // set when ready
   };
 
-  explicit SlideImageCache(SlideImageCacheBudget budget = {});
+  // Weighed in `memory` too, which may let go of any picture no canvas holds.
+  explicit SlideImageCache(SlideImageCacheBudget budget = {}, PictureMemory& memory = PictureMemory::process());
   ~SlideImageCache() override;
 
   // A path that is not an existing local regular file, or a file that does not decode, is
@@ -54,6 +57,8 @@ class SlideImageCache : public QObject {
   // Drops the pictures no canvas holds and the scaled copies, for when a view that showed many
   // pictures closes: what is still on screen stays, the rest is decoded again when next shown.
   void releaseUnused();
+  // What the decoded pictures and scaled copies kept weigh.
+  qint64 bytes() const;
 
  signals:
   void pictureReady(const QString& path);
