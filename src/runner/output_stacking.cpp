@@ -5,6 +5,7 @@
 #include <QWindow>
 
 #include "platform/os/output_window_flags.h"
+#include "platform/os/window_focus_offer.h"
 #include "runner/main_window.h"
 
 namespace tivro::runner {
@@ -82,6 +83,13 @@ Qt::WindowFlags stackedFlags(QWindow& window, bool besideControls) {
   return wanted;
 }
 
+// Only an output the operator can switch to is in the window manager's switch: one kept above
+// on another display, which takes no keys, would take the operator's Alt+Tab from the controls
+// and do nothing with it.
+void offerFocus(QWindow& window) {
+  offerFocusToWindowManager(window, !window.flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+}
+
 }  // namespace
 
 OutputStacking::OutputStacking(QWidget* mainWindow) : QObject(mainWindow), mainWindow_(mainWindow) {}
@@ -123,12 +131,14 @@ bool OutputStacking::isOutputWindow(const QWindow& window) {
 }
 
 void OutputStacking::aboutToShow(QWindow& window) {
+  if (!isOutputWindow(window)) return;
   QWindow* main = mainWindow_ ? mainWindow_->windowHandle() : nullptr;
-  if (!main || &window == main || !main->isVisible() || !isOutputWindow(window)) return;
-  if (window.screen() != main->screen()) return;
-  const Qt::WindowFlags wanted = stackedFlags(window, true);
-  if (window.flags() != wanted) setFlags(window, wanted);
-  window.setProperty(kShowWithoutActivating, true);
+  if (main && main->isVisible() && window.screen() == main->screen()) {
+    const Qt::WindowFlags wanted = stackedFlags(window, true);
+    if (window.flags() != wanted) setFlags(window, wanted);
+    window.setProperty(kShowWithoutActivating, true);
+  }
+  offerFocus(window);
 }
 
 void OutputStacking::schedule() {
@@ -152,6 +162,7 @@ void OutputStacking::apply() {
     const bool beside = window->screen() == main->screen();
     const Qt::WindowFlags wanted = stackedFlags(*window, beside);
     if (window->flags() != wanted) setFlagsShown(*window, wanted);
+    offerFocus(*window);
     // An output that comes onto the controls' display, shown or moved there, opens behind them:
     // once it is exposed, so that the window manager's own stacking of a newly shown window
     // comes before.

@@ -1,6 +1,7 @@
 #pragma once
 // Output windows (frameless, taking no pointer input) stay above every other window, so that
-// nothing covers the audience's picture. On the display the main window stands on they are
+// nothing covers the audience's picture, and out of the window manager's window switch, which
+// could not give them the keys anyway. On the display the main window stands on they are
 // ordinary windows instead, opened behind the controls, so that the operator is never locked
 // out of them: the keyboard stays with the controls, the window manager's window switch
 // (Alt+Tab) and its task list raise either window like any other, and a key the output gets

@@ -10,9 +10,12 @@
 #include "features/media_library/ui/za4_media_picker.h"
 #include "features/media_library/ui/za4_media_preview.h"
 #include "features/media_library/ui/za4_media_thumbnail.h"
+#include "features/output_management/state/audience_layer_controller.h"
+#include "features/output_management/state/output_management_controller.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/slides/state/slides_providers.h"
 #include "media_fixture.h"
+#include "support/audience_on_screen.h"
 #include "state/app_layout/app_layout_controller.h"
 #include "ui/za4/za4_button.h"
 #include "ui/za4/za4_dialog.h"
@@ -341,6 +344,31 @@ TEST_F(MediaViewsTest, AChangeToTheLibraryKeepsTheTilesOfTheItemsItLeftAlone) {
     const AsyncValue<MediaActivitySectionCounts> counts = container_->read(mediaActivitySectionCountsProvider);
     return counts.hasValue() && counts.value()->total == 3 && counts.value()->images == 3;
   }));
+}
+
+// The tile says LIVE only while an output shows the media layer: with the audience on no screen
+// the layer holds the picture, but nobody sees it.
+TEST_F(MediaViewsTest, ATileIsLiveOnlyWhileTheAudienceOutputShowsIt) {
+  const MediaItemRecord still = await(service().importFile(picture("p.png")));
+  Za4MediaBin* bin = showBin();
+  ASSERT_TRUE(waitUntil([&] { drainEvents(); return bin->tiles().size() == 1; }));
+  const auto live = [&] { return bin->tiles().first()->accessibleName().contains(QStringLiteral("live on the media layer")); };
+  container_->read(audienceLayerProvider.controller()).sendMediaItem(still);
+  drainEvents();
+  EXPECT_FALSE(live());
+
+  test::putAudienceOnScreen(*container_);
+  auto& outputs = container_->read(outputManagementProvider.controller());
+  drainEvents();
+  EXPECT_TRUE(live());
+  // Turned off, or left without a display: not live again.
+  outputs.setOutputEnabled(ManagedOutputRole::audience, false);
+  drainEvents();
+  EXPECT_FALSE(live());
+  outputs.setOutputEnabled(ManagedOutputRole::audience, true);
+  outputs.assignDisplay(ManagedOutputRole::audience, std::nullopt);
+  drainEvents();
+  EXPECT_FALSE(live());
 }
 
 TEST_F(MediaViewsTest, TheBinShowsTheLengthOfAVideoThatCameWithout) {

@@ -12,9 +12,11 @@
 #include "features/media_library/ui/za4_media_thumbnail.h"
 #include "features/media_library/ui/za4_media_workspace.h"
 #include "features/output_management/state/audience_layer_controller.h"
+#include "features/output_management/state/output_management_controller.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/slides/state/slides_providers.h"
 #include "media_fixture.h"
+#include "support/audience_on_screen.h"
 #include "shared/services/focus/workspace_search.h"
 #include "state/messages/shell_messages.h"
 #include "ui/za4/za4_button.h"
@@ -698,11 +700,19 @@ TEST_F(MediaShellTest, SendsToTheMediaLayerAndRefusesAVideoOnTheProps) {
   EXPECT_EQ(layers.media->key, video.mediaKey);
   EXPECT_EQ(container_->read(selectedMediaKeysProvider), QStringList{video.mediaKey});  // the only one selected
   EXPECT_FALSE(shell->isBusy());
-  ASSERT_TRUE(waitUntil([&] {
-    drainEvents();
+  // Nothing shows the layer, so the card is not marked live until the audience is on a screen.
+  const auto cardLive = [&] {
     Za4MediaCard* card = shell->workspace()->card(video.mediaKey);
     return card && card->tally() == Za4Tally::live;
+  };
+  drainEvents();
+  EXPECT_FALSE(cardLive());
+  test::putAudienceOnScreen(*container_);
+  ASSERT_TRUE(waitUntil([&] {
+    drainEvents();
+    return cardLive();
   }));
+  container_->read(outputManagementProvider.controller()).assignDisplay(ManagedOutputRole::audience, std::nullopt);
 
   shell->sendToLayer(video, AudienceLayerSendTarget::props);
   ASSERT_TRUE(waitMessage("Props Layer currently supports image overlays only."));

@@ -322,6 +322,12 @@ TEST(OperatorRoad, AnOutputShowsTheSlideAndGivesBackTheControls) {
   const auto controlsBack = [&] {
     return (!c.onTheControls || controlsAbove(p, *output)) && controlsInFront(p, *controls);
   };
+  if (c.role == ManagedOutputRole::stage && c.onTheControls && c.assignedBefore && other && !anotherXScreen) {
+    // Go Live opened the audience on its own monitor after the stage: it is on screen before the
+    // operator switches windows.
+    ASSERT_TRUE(test::waitUntil([&] { return outputOn(p, other, ManagedOutputRole::audience) != nullptr; }, 20s))
+        << "the audience did not open: " << windows();
+  }
   if (c.onTheControls) {
     // It opened behind the controls, which keep the keys.
     EXPECT_TRUE(test::waitUntil(controlsBack, 10s))
@@ -396,11 +402,6 @@ TEST(OperatorInput, OutputsBesideTheControls) {
     for (const OutputCase& c : kCases) {
       // One display has no other.
       if (!c.onTheControls && QLatin1String(layout.name) == QLatin1String("one-display")) continue;
-      // Not yet: on two monitors a stage switched on before Go Live on the controls' monitor does
-      // not show the live slide to this check since the latest merges; the cause is not found.
-      if (c.role == ManagedOutputRole::stage && c.onTheControls && c.assignedBefore &&
-          QLatin1String(layout.name) == QLatin1String("two-monitors"))
-        continue;
       // A row alone, to run it again and again: TIVRO_OUTPUT_ROWS=two-screens/stage-on-the-controls-after.
       const std::string row = std::string(layout.name) + "/" + c.name;
       if (const QByteArray only = qgetenv("TIVRO_OUTPUT_ROWS"); !only.isEmpty() && !row.starts_with(only.toStdString())) {

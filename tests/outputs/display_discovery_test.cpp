@@ -6,6 +6,7 @@
 #include "features/output_management/state/display_settings_controller.h"
 #include "features/output_management/state/output_display_discovery.h"
 #include "features/output_management/state/output_management_controller.h"
+#include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "platform/async/errors.h"
 #include "state/settings/app_settings_store.h"
 #include "support/task_wait.h"

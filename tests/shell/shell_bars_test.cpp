@@ -1,5 +1,6 @@
 #include "features/account/state/current_workspace_scope.h"
 #include "features/library_sidebar/model/library_sidebar_model.h"
+#include "features/outputs_panel/models/outputs_panel_data.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/shell/shell_inputs.h"
@@ -60,12 +61,18 @@ TEST(OnAirValues, LabelsElapsedOutputsAndClock) {
   EXPECT_EQ(formatOnAirElapsed(3725000), "01:02:05");
   EXPECT_EQ(formatOnAirElapsed(100LL * 3600 * 1000), "100:00:00");
 
-  std::map<PresentationOutputChannel, PresentationFrame> scenes;
-  EXPECT_EQ(onAirOutputsLabel(scenes), "Audience");
-  scenes[PresentationOutputChannel::stage] = {};
-  EXPECT_EQ(onAirOutputsLabel(scenes), "Stage");
-  scenes[PresentationOutputChannel::audience] = {};
-  EXPECT_EQ(onAirOutputsLabel(scenes), "Audience · Stage");
+  // Only the outputs on a screen are named; none on a screen names nothing.
+  const std::map<PresentationOutputChannel, PresentationFrame> none, stage{{PresentationOutputChannel::stage, {}}},
+      both{{PresentationOutputChannel::stage, {}}, {PresentationOutputChannel::audience, {}}};
+  const OutputsOnScreen all{.audience = true, .stage = true}, audienceOnly{.audience = true}, stageOnly{.stage = true};
+  const struct {
+    const std::map<PresentationOutputChannel, PresentationFrame>& scenes;
+    OutputsOnScreen shown;
+    const char* label;
+  } outputs[] = {{none, all, "Audience"},          {stage, all, "Stage"},           {both, all, "Audience · Stage"},
+                 {none, OutputsOnScreen{}, ""},     {none, stageOnly, ""},          {both, audienceOnly, "Audience"},
+                 {both, stageOnly, "Stage"},        {stage, audienceOnly, ""}};
+  for (const auto& row : outputs) EXPECT_EQ(onAirOutputsLabel(row.scenes, row.shown), QString::fromUtf8(row.label)) << row.label;
 
   OnAirClock clock;
   EXPECT_EQ(clock.update(true, 10000), 0);
@@ -161,10 +168,12 @@ TEST(StatusBar, ZoomControlsAndContext) {
   EXPECT_TRUE(bar->workspaceZoom()->zoomOutButton()->hasOnTap());
 }
 
+
 TEST(OnAirStrip, ShownWhileASlideIsLiveAndReportsItsInsetOnce) {
   auto insets = std::make_shared<std::vector<double>>();
   test::ShellRig rig({windowTopInsetProvider.overrideWithValue(
       std::function<void(double)>([insets](double inset) { insets->push_back(inset); }))});
+  test::putAudienceOnScreen(*rig.container);
   auto* strip = new Za4OnAirStrip(*rig.container, rig.host.get());
   rig.host->show();
   drainEvents();
@@ -192,17 +201,35 @@ TEST(OnAirStrip, ShownWhileASlideIsLiveAndReportsItsInsetOnce) {
   drainEvents();
   EXPECT_EQ(*insets, (std::vector<double>{0, 24, 24}));
 
+  // The audience turned off (or left without a display) while the slide stays live: nothing
+  // shows it, so the band goes.
+  auto& outputs = rig.container->read(outputManagementProvider.controller());
+  outputs.setOutputEnabled(ManagedOutputRole::audience, false);
+  drainEvents();
+  EXPECT_FALSE(strip->onAir());
+  outputs.setOutputEnabled(ManagedOutputRole::audience, true);
+  drainEvents();
+  EXPECT_TRUE(strip->onAir());
+  outputs.assignDisplay(ManagedOutputRole::audience, std::nullopt);
+  drainEvents();
+  EXPECT_FALSE(strip->onAir());
+  test::putAudienceOnScreen(*rig.container);
+  drainEvents();
+  ASSERT_TRUE(strip->onAir());
+
   runtime.clearLive(PresentationOutputChannel::audience);
   drainEvents();
   EXPECT_FALSE(strip->onAir());
   EXPECT_EQ(insets->back(), 0);
 }
 
-// The caption names the presentation the live slide comes from, not the one opened since.
+// The caption and the outputs panel's slide row name the presentation the live slide comes from,
+// not the one opened since.
 TEST(OnAirStrip, NamesTheLivePresentationWhicheverIsOpen) {
   const QList<ContentPresentation> library{{.id = "grace", .deckId = "d1", .title = "Amazing Grace"},
                                            {.id = "notices", .deckId = "d2", .title = "Notices"}};
   test::ShellRig rig({za4LibrarySearchSourceProvider.overrideWithValue(library)});
+  test::putAudienceOnScreen(*rig.container);
   auto* strip = new Za4OnAirStrip(*rig.container, rig.host.get());
   rig.host->show();
   auto& workflow = rig.container->read(serviceWorkflowProvider.controller());
@@ -220,22 +247,30 @@ TEST(OnAirStrip, NamesTheLivePresentationWhicheverIsOpen) {
   frame.deckId = QStringLiteral("d1");
   rig.container->read(presentationRuntimeProvider.controller()).setLiveFrame(frame, frame.slideId);
   drainEvents();
+  const auto panelRow = [&] {
+    return rig.container->read(za4OutputInspectorDataProvider).layers[qsizetype(InspectorLayerKind::slide)].label;
+  };
+  const QString panelText = QString::fromUtf8("Amazing Grace \u00B7 Verse 1");
   ASSERT_TRUE(strip->onAir());
   EXPECT_EQ(strip->labels().title, "Amazing Grace");
+  EXPECT_EQ(panelRow(), panelText);
 
   open(library[1]);
   drainEvents();
   EXPECT_EQ(strip->labels(), (OnAirLabels{"Amazing Grace", QString::fromUtf8("Verse 1 \u00B7 Slide 1")}));
+  EXPECT_EQ(panelRow(), panelText);
 
   workflow.closePresentation();
   drainEvents();
   EXPECT_EQ(strip->labels().title, "Amazing Grace");
+  EXPECT_EQ(panelRow(), panelText);
 }
 
 TEST(OnAirStrip, AVideoSlideSaysHowLongItRuns) {
   const QList<MediaItemRecord> media{{.mediaKey = "clip", .type = MediaItemType::video, .filePath = "/v/clip.mp4",
                                       .displayName = "Clip", .durationMs = 200000}};
   test::ShellRig rig({tivroManagedMediaProvider.overrideWithValue(media)});
+  test::putAudienceOnScreen(*rig.container);
   auto* strip = new Za4OnAirStrip(*rig.container, rig.host.get());
   rig.host->show();
   Slide slide{.id = "s1"};

@@ -6,6 +6,7 @@
 #include "platform/os/main_window_manager.h"
 #include "platform/state/provider_scope.h"
 #include "state/app_layout/app_layout_controller.h"
+#include "support/audience_on_screen.h"
 #include "support/task_wait.h"
 #include "support/test_support.h"
 #include "ui/za4/motion/za4_clock.h"
@@ -80,5 +81,6 @@ struct ShellRig {
   std::shared_ptr<ProviderContainer> container;
   std::unique_ptr<QWidget> host;
 };
+
 
 }  // namespace tivro::test

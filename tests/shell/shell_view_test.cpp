@@ -99,6 +99,7 @@ TEST(ShellView, DraggingADividerMovesTheRailAndSavesOnceAfterThePause) {
 
 TEST(ShellView, TallyBorderWhileSomethingIsLive) {
   ShellViewRig rig;
+  test::putAudienceOnScreen(*rig.container);
   EXPECT_FALSE(rig.view->live());
   auto& runtime = rig.container->read(presentationRuntimeProvider.controller());
   runtime.setLiveFrame(PresentationFrame{.slideId = QStringLiteral("s1"), .activationToken = QStringLiteral("1")},

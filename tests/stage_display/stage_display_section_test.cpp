@@ -1,5 +1,6 @@
 // The stage display part of the displays settings: preset and its caption, the reset, switches
 // that save at once, and the preview following them.
+#include "features/output_management/live/output_scene_providers.h"
 #include "features/output_management/state/stage_display_settings_controller.h"
 #include "features/output_management/ui/za4_stage_display.h"
 #include "features/output_management/widgets/za4_camera_picker.h"
@@ -104,6 +105,31 @@ TEST(StageDisplaySection, SwitchesSaveAtOnceAndThePreviewFollows) {
 }
 
 // No camera capture in this build: the picker says so, offers nothing and never reports a choice.
+// While a slide is live the preview is what the stage output shows; the sample, captioned so,
+// only while nothing is.
+TEST(StageDisplaySection, ThePreviewShowsTheLiveSlideAndTheSampleOnlyWhileNothingIsLive) {
+  SectionRig rig;
+  EXPECT_TRUE(rig.section->showsSample());
+  EXPECT_EQ(rig.section->preview()->scene().stageLook.currentName, "Verse 1");
+
+  PresentationFrame frame;
+  frame.title = QStringLiteral("Welcome");
+  frame.body = QStringLiteral("Good morning");
+  frame.subtitle = QStringLiteral("Slide 1");
+  frame.slideId = QStringLiteral("s1");
+  auto& runtime = rig.container.read(presentationRuntimeProvider.controller());
+  runtime.setLiveFrame(frame, frame.slideId);
+  test::drainEvents();
+  EXPECT_FALSE(rig.section->showsSample());
+  EXPECT_EQ(rig.section->preview()->scene(), rig.container.read(stageOutputSceneProvider));
+  EXPECT_FALSE(rig.section->preview()->scene().body.contains(QStringLiteral("Amazing grace")));
+
+  runtime.clearLive(PresentationOutputChannel::audience);
+  test::drainEvents();
+  EXPECT_TRUE(rig.section->showsSample());
+  EXPECT_EQ(rig.section->preview()->scene().stageLook.currentName, "Verse 1");
+}
+
 TEST(CameraPicker, ShowsTheNoticeAndOffersNoDevice) {
   ProviderContainer container;
   int changes = 0;

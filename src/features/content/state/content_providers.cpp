@@ -73,4 +73,11 @@ const StreamProvider<LibraryPresentationCounts> libraryPresentationCountsProvide
     },
     {.name = "libraryPresentationCounts"});
 
+const Provider<QList<ContentPresentation>> za4LibrarySearchSourceProvider(
+    [](Ref& ref) {
+      if (!ref.watch(appDatabaseProvider)) return QList<ContentPresentation>{};
+      return ref.watch(presentationsOfTypesProvider(allPresentationTypes())).valueOr({});
+    },
+    {.name = "za4LibrarySearchSource"});
+
 }  // namespace tivro

@@ -52,4 +52,8 @@ extern const StreamProvider<LibraryPresentationCounts> libraryPresentationCounts
 // Every presentation type, for the recent list and "all".
 PresentationTypeSet allPresentationTypes();
 
+// Every presentation of the library, as it is searched and as views name them; empty without a
+// database.
+extern const Provider<QList<ContentPresentation>> za4LibrarySearchSourceProvider;
+
 }  // namespace tivro

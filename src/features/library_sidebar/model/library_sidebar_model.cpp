@@ -214,13 +214,6 @@ const Provider<std::optional<QString>> za4ActivePlaylistEntryIdProvider(
     [](Ref& ref) { return ref.watch(serviceWorkflowProvider.select(&ServiceWorkflowState::activePlaylistEntryId)); },
     {.name = "za4ActivePlaylistEntryId"});
 
-const Provider<QList<ContentPresentation>> za4LibrarySearchSourceProvider(
-    [](Ref& ref) {
-      if (!ref.watch(appDatabaseProvider)) return QList<ContentPresentation>{};
-      return ref.watch(presentationsOfTypesProvider(allPresentationTypes())).valueOr({});
-    },
-    {.name = "za4LibrarySearchSource"});
-
 const Provider<std::optional<LibraryPresentationCounts>> za4FolderCountsProvider(
     [](Ref& ref) -> std::optional<LibraryPresentationCounts> {
       if (!ref.watch(appDatabaseProvider) || presentationCountsUnknown(ref)) return std::nullopt;

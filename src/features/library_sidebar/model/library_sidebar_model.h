@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "features/content/state/content_providers.h"
 #include "features/media_library/state/audio_library.h"
 #include "features/media_library/state/media_activity_state.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
@@ -66,8 +67,6 @@ SidebarCategoryCounts sidebarCategoryCounts(const std::optional<PresentationType
 extern const Provider<std::optional<WorkflowCollectionRef>> za4SidebarActiveCollectionProvider;
 
 extern const Provider<std::optional<QString>> za4ActivePlaylistEntryIdProvider;
-
-extern const Provider<QList<ContentPresentation>> za4LibrarySearchSourceProvider;
 
 extern const Provider<std::optional<LibraryPresentationCounts>> za4FolderCountsProvider;
 

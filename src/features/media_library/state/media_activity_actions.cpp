@@ -4,6 +4,7 @@
 
 #include "features/content/models/content_ids.h"
 #include "features/media/services/video_thumbnail_service.h"
+#include "features/output_management/state/anything_on_air_provider.h"
 #include "features/output_management/state/audience_layer_controller.h"
 #include "features/output_management/state/output_management_controller.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
@@ -260,7 +261,7 @@ QString MediaActivityActions::notOnAnyScreen() {
 }
 
 bool MediaActivityActions::audienceOnScreen() {
-  return ref_.read(outputManagementProvider).audienceOutput().enabled;
+  return ref_.read(outputsOnScreenProvider).audience;
 }
 
 const Provider<std::shared_ptr<MediaActivityActions>> mediaActivityActionsProvider(

@@ -9,6 +9,7 @@
 #include "features/media_library/ui/za4_media_import_status.h"
 #include "shared/database/library_damage_state.h"
 #include "features/media_library/ui/za4_media_thumbnail.h"
+#include "features/output_management/state/anything_on_air_provider.h"
 #include "platform/async/deferred.h"
 #include "platform/log/log.h"
 #include "shared/services/focus/workspace_search.h"
@@ -24,10 +25,6 @@ namespace {
 constexpr TivroGlyph kShellNoticeGlyph = 0xE005;
 constexpr TivroGlyph kShellDeleteGlyph = 0xE041;
 constexpr int kThumbnailDecodeWidth = 400;
-
-std::optional<QString> liveMediaKeyOf(const AudienceLayerState& layers) {
-  return layers.media ? std::optional<QString>(layers.media->key) : std::nullopt;
-}
 
 double thumbnailZoomOf(const AppLayoutState& layout) { return layout.thumbnailZoom; }
 
@@ -101,7 +98,7 @@ TivroMediaWorkspaceShell::TivroMediaWorkspaceShell(ProviderContainer& container,
   watches_.push_back(container.listen(mediaSearchQueryProvider, changed));
   watches_.push_back(container.listen(selectedMediaKeysProvider, changed));
   watches_.push_back(container.listen(selectedMediaKeyProvider, changed));
-  watches_.push_back(container.listen(audienceLayerProvider.select(&liveMediaKeyOf), changed));
+  watches_.push_back(container.listen(shownLiveMediaKeyProvider, changed));
   watches_.push_back(container.listen(appLayoutProvider.select(&thumbnailZoomOf), changed));
   refresh();
 
@@ -150,7 +147,7 @@ void TivroMediaWorkspaceShell::refresh() {
   p.searchQuery = c.read(mediaSearchQueryProvider);
   p.selectedKeys = c.read(selectedMediaKeysProvider);
   p.primaryKey = c.read(selectedMediaKeyProvider);
-  p.liveMediaKey = liveMediaKeyOf(c.read(audienceLayerProvider));
+  p.liveMediaKey = c.read(shownLiveMediaKeyProvider);
   p.thumbnailZoom = c.read(appLayoutProvider).thumbnailZoom;
   p.importing = importing_;
   p.busy = isBusy();

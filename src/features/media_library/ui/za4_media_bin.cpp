@@ -16,7 +16,7 @@
 #include "features/media_library/state/media_lengths.h"
 #include "features/media_library/ui/za4_media_import_status.h"
 #include "features/media_library/ui/za4_media_thumbnail.h"
-#include "features/output_management/state/audience_layer_controller.h"
+#include "features/output_management/state/anything_on_air_provider.h"
 #include "features/slides/state/slide_template_actions.h"
 #include "features/template_bin/model/template_bin_state.h"
 #include "features/template_bin/ui/template_strip.h"
@@ -201,9 +201,7 @@ Za4MediaBin::Za4MediaBin(ProviderContainer& container, QWidget* parent)
   subs_.push_back(container_.listen(mediaSlideTargetProvider.select([](const std::optional<MediaSlideTarget>& t) {
     return t.has_value();
   }), tiles));
-  subs_.push_back(container_.listen(audienceLayerProvider.select([](const AudienceLayerState& s) {
-    return s.media ? s.media->key : QString();
-  }), tiles));
+  subs_.push_back(container_.listen(shownLiveMediaKeyProvider, tiles));
   height_.jumpTo(targetHeight());
   rebuildHeader();
   rebuildBody();
@@ -620,12 +618,12 @@ void Za4MediaBin::refreshTiles(const QList<Za4MediaTile*>& tiles) {
   const QStringList selectedKeys = container_.read(selectedMediaKeysProvider);
   const QSet<QString> selected(selectedKeys.begin(), selectedKeys.end());
   const bool target = container_.read(mediaSlideTargetProvider).has_value();
-  const std::optional<AudienceMediaLayerContent> live = container_.read(audienceLayerProvider).media;
+  const std::optional<QString> live = container_.read(shownLiveMediaKeyProvider);
   for (Za4MediaTile* tile : tiles) {
     const auto* thumbnail = tile->findChild<Za4MediaThumbnail*>();
     if (!thumbnail) continue;
     const MediaItemRecord& item = thumbnail->item();
-    const bool isLive = live && live->key == item.mediaKey;
+    const bool isLive = live == item.mediaKey;
     tile->setSelected(selected.contains(item.mediaKey));
     tile->setTally(isLive ? std::optional(Za4Tally::live) : std::nullopt);
     QStringList label{item.displayName, item.type == MediaItemType::video ? QStringLiteral("video") : QStringLiteral("image")};

@@ -2,6 +2,9 @@
 #include "features/output_management/state/audience_layer_controller.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 
+#include <QString>
+#include <optional>
+
 namespace tivro {
 
 // A live slide, a scene on either channel (a black frame too), live content, a shown message, a
@@ -14,5 +17,18 @@ inline bool anythingOnAir(const PresentationRuntimeState& runtime, const Audienc
 
 // Library switches and deletions wait while it is true.
 extern const Provider<bool> anythingOnAirProvider;
+
+// Which outputs can show anything: one switched off or without a display shows nothing, so
+// nothing is marked live for it.
+struct OutputsOnScreen {
+  bool audience = false;
+  bool stage = false;
+  bool any() const { return audience || stage; }
+  bool operator==(const OutputsOnScreen&) const = default;
+};
+extern const Provider<OutputsOnScreen> outputsOnScreenProvider;
+
+// The media layer's item while the audience output can show it; none otherwise.
+extern const Provider<std::optional<QString>> shownLiveMediaKeyProvider;
 
 }  // namespace tivro

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "features/output_management/live/output_scene_providers.h"
 #include "features/output_management/services/output_clock_labels.h"
 #include "features/output_management/state/stage_display_settings_controller.h"
 #include "features/output_management/ui/stage_confidence_layout.h"
@@ -103,6 +104,14 @@ void StageConfidenceLayoutView::paintEvent(QPaintEvent*) {
 
 // Section
 
+namespace {
+
+bool somethingLive(const PresentationRuntimeState& runtime) {
+  return runtime.liveSlideId.has_value() || runtime.liveContent.has_value();
+}
+
+}  // namespace
+
 ManagedOutputScene Za4StageDisplaySection::previewScene(const StageDisplaySettings& settings, bool booth,
                                                         qint64 nowMs) {
   ManagedOutputScene scene;
@@ -132,6 +141,7 @@ Za4StageDisplaySection::Za4StageDisplaySection(ProviderContainer& container, QWi
       preset_(new Za4PopUpButton(QString())),
       reset_(new Za4Button(QStringLiteral("Reset layout"), Za4ButtonKind::plain, Za4ControlSize::medium)),
       caption_(new Za4TextView(QString(), Za4Type::label, &Za4Colors::text3)),
+      sample_(new Za4TextView(QStringLiteral("Sample"), Za4Type::label, &Za4Colors::text3)),
       preview_(new StageConfidenceLayoutView) {
   setObjectName(QStringLiteral("za4-stage-display-section"));
   ProviderContainer* c = &container;
@@ -191,6 +201,8 @@ Za4StageDisplaySection::Za4StageDisplaySection(ProviderContainer& container, QWi
   auto* previewBox = new QWidget;
   auto* previewColumn = new QVBoxLayout(previewBox);
   previewColumn->setContentsMargins(12, 12, 12, 12);
+  sample_->setObjectName(QStringLiteral("za4-stage-preview-sample"));
+  previewColumn->addWidget(sample_);
   previewColumn->addWidget(preview_);
   column->addWidget(new Za4SettingsSection(QStringLiteral("Stage preview"), {previewBox}));
 
@@ -202,6 +214,7 @@ Za4StageDisplaySection::Za4StageDisplaySection(ProviderContainer& container, QWi
       productionRuntimeProvider.select([](const ProductionRuntimeState& s) { return s.nowMs; }), changed));
   watches_.push_back(container.listen(
       effectiveAppearanceProvider.select([](const AppearanceSettings& a) { return a.booth; }), changed));
+  watches_.push_back(container.listen(presentationRuntimeProvider, changed));
   rebuild();
 }
 
@@ -214,9 +227,19 @@ void Za4StageDisplaySection::rebuild() {
   preset_->setLabel(stageLayoutPresetLabel(settings.layoutPreset));
   caption_->setText(stageLayoutPresetDescription(settings.layoutPreset));
   for (qsizetype i = 0; i < toggles_.size(); ++i) toggles_[i]->setValue(settings.*(kToggleRows[i].value));
+  // While something is live the preview is what the stage output shows; the sample content only
+  // stands in when nothing is, and says so.
+  const bool live = somethingLive(container_.read(presentationRuntimeProvider));
+  sample_->setVisible(!live);
+  if (live) {
+    preview_->setScene(container_.read(stageOutputSceneProvider));
+    return;
+  }
   const bool booth = container_.read(effectiveAppearanceProvider).booth;
   preview_->setScene(previewScene(settings, booth, container_.read(productionRuntimeProvider).nowMs));
 }
+
+bool Za4StageDisplaySection::showsSample() const { return !sample_->isHidden(); }
 
 }  // namespace tivro
 

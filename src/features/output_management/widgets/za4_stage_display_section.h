@@ -1,7 +1,7 @@
 #pragma once
 // The stage display part of the displays settings: the layout assigned to the stage output,
-// its preset, a reset and six show switches, saved at once, with a live preview drawn from
-// sample content.
+// its preset, a reset and six show switches, saved at once, with a preview of what the stage
+// shows (sample content, captioned so, while nothing is live).
 #include <QList>
 #include <QWidget>
 
@@ -52,6 +52,8 @@ class Za4StageDisplaySection : public Za4Widget {
   // "Current slide text", "Next slide text", "Presentation title", "Clock", "Timer", "Labels".
   const QList<Za4FormToggle*>& toggles() const { return toggles_; }
   StageConfidenceLayoutView* preview() const { return preview_; }
+  // The preview shows the sample content (nothing is live).
+  bool showsSample() const;
 
  private:
   void rebuild();
@@ -60,6 +62,7 @@ class Za4StageDisplaySection : public Za4Widget {
   Za4PopUpButton* preset_;
   Za4Button* reset_;
   Za4TextView* caption_;
+  Za4TextView* sample_;
   QList<Za4FormToggle*> toggles_;
   StageConfidenceLayoutView* preview_;
   std::vector<ProviderSubscription> watches_;

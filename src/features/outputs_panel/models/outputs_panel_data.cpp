@@ -4,6 +4,7 @@
 #include "features/content/models/content_ids.h"
 #include "features/output_management/live/audience_scene_publisher.h"
 #include "features/output_management/services/audience_output_scene.h"
+#include "features/outputs_panel/models/live_presentation.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "state/app_layout/app_layout_controller.h"
 
@@ -63,7 +64,7 @@ Za4OutputInspectorData buildOutputInspectorData(const OutputInspectorDataInputs&
       if (auto key = inspectorLayerKey(keys, QString::fromLatin1(command))) data.layerKeys.insert(kind, *key);
     }
   }
-  data.layers = inspectorLayers(in.layers, in.runtime, in.openPresentation);
+  data.layers = inspectorLayers(in.layers, in.runtime, in.livePresentation);
   return data;
 }
 
@@ -75,7 +76,7 @@ Za4OutputInspectorData readOutputInspectorData(Ref& ref) {
       .outputs = ref.watch(outputManagementProvider),
       .shortcuts = ref.watch(shortcutsServiceProvider),
       .recentMedia = ref.watch(tivroRecentMediaProvider).valueOr({}),
-      .openPresentation = ref.watch(serviceWorkflowProvider.select(&ServiceWorkflowState::activePresentation)),
+      .livePresentation = ref.watch(livePresentationProvider),
   };
   // The managed media are watched only while the staged frame may play a video.
   MediaByKey media;

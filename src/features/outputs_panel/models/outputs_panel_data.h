@@ -65,7 +65,7 @@ struct OutputInspectorDataInputs {
   OutputManagementState outputs{};
   std::shared_ptr<const ShortcutsService> shortcuts{};
   QList<MediaItemRecord> recentMedia{};
-  PresentationRef openPresentation{};
+  std::optional<PresentationRef> livePresentation{};  // the live slide's, whichever is open
 };
 
 // `previewMedia` is consulted only when the preview scene may show a video.

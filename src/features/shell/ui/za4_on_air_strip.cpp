@@ -2,6 +2,8 @@
 
 #include "features/library_sidebar/model/library_sidebar_model.h"
 #include "features/live_inputs/active_song_providers.h"
+#include "features/output_management/state/anything_on_air_provider.h"
+#include "features/outputs_panel/models/live_presentation.h"
 #include "features/outputs_panel/models/outputs_panel_data.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/production_tools/state/production_runtime_controller.h"
@@ -81,11 +83,14 @@ QString formatOnAirElapsed(qint64 elapsedMs) {
   return pad2(seconds / 3600) + QLatin1Char(':') + pad2(seconds / 60 % 60) + QLatin1Char(':') + pad2(seconds % 60);
 }
 
-QString onAirOutputsLabel(const std::map<PresentationOutputChannel, PresentationFrame>& activeScenes) {
+QString onAirOutputsLabel(const std::map<PresentationOutputChannel, PresentationFrame>& activeScenes,
+                          const OutputsOnScreen& shown) {
+  const bool stageScene = activeScenes.contains(PresentationOutputChannel::stage);
+  const bool audience = activeScenes.contains(PresentationOutputChannel::audience) || !stageScene;
   QStringList names;
-  if (activeScenes.contains(PresentationOutputChannel::audience)) names << QStringLiteral("Audience");
-  if (activeScenes.contains(PresentationOutputChannel::stage)) names << QStringLiteral("Stage");
-  return names.isEmpty() ? QStringLiteral("Audience") : names.join(QStringLiteral(" · "));
+  if (audience && shown.audience) names << QStringLiteral("Audience");
+  if (stageScene && shown.stage) names << QStringLiteral("Stage");
+  return names.join(QStringLiteral(" · "));
 }
 
 Za4OnAirStrip::Za4OnAirStrip(ProviderContainer& container, QWidget* parent)
@@ -94,9 +99,10 @@ Za4OnAirStrip::Za4OnAirStrip(ProviderContainer& container, QWidget* parent)
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   const auto changed = [this](const auto&) { rebuild(); };
   watches_.push_back(container.listen(presentationRuntimeProvider, changed));
+  watches_.push_back(container.listen(outputsOnScreenProvider, changed));
   watches_.push_back(container.listen(productionRuntimeProvider.select(&ProductionRuntimeState::nowMs), changed));
   watches_.push_back(container.listen(serviceWorkflowProvider, changed));
-  watches_.push_back(container.listen(za4LibrarySearchSourceProvider, changed));
+  watches_.push_back(container.listen(livePresentationProvider, changed));
   watches_.push_back(container.listen(activeSongSlotsProvider, changed));
   watches_.push_back(container.listen(tivroManagedMediaProvider, changed));
   watches_.push_back(container.listen(za4OutputInspectorDataProvider.select(&Za4OutputInspectorData::audienceVideoProgress), changed));
@@ -124,19 +130,11 @@ void Za4OnAirStrip::syncInset(double inset) {
   });
 }
 
-// The name of the presentation the live slide comes from, whichever presentation is open now.
-QString Za4OnAirStrip::livePresentationTitle(const PresentationRef& open, const std::optional<PresentationFrame>& frame) const {
-  if (!frame || !frame->presentationId) return {};
-  if (open.kind != PresentationKind::none && *frame->presentationId == open.id) return open.title;
-  for (const ContentPresentation& presentation : container_.read(za4LibrarySearchSourceProvider)) {
-    if (presentation.id == *frame->presentationId) return presentation.title;
-  }
-  return {};
-}
-
 void Za4OnAirStrip::rebuild() {
   const PresentationRuntimeState runtime = container_.read(presentationRuntimeProvider);
-  const bool onAir = runtime.liveContent.has_value() || runtime.liveSlideId.has_value();
+  // Live only where an output shows it: with none on a screen the band says nothing.
+  const QString outputs = onAirOutputsLabel(runtime.activeOutputSceneByChannel, container_.read(outputsOnScreenProvider));
+  const bool onAir = (runtime.liveContent.has_value() || runtime.liveSlideId.has_value()) && !outputs.isEmpty();
   const std::optional<qint64> elapsed = clock_.update(onAir, container_.read(productionRuntimeProvider).nowMs);
   syncInset(elapsed ? kInset : 0);
   const bool changedAir = onAir != onAir_;
@@ -162,9 +160,10 @@ void Za4OnAirStrip::rebuild() {
       video = OnAirVideoInfo{badges.durationMs, container_.read(za4OutputInspectorDataProvider).audienceVideoProgress};
     }
   }
-  labels_ = onAirLabels(cueSlots.size(), frame, position, livePresentationTitle(open, frame), video);
+  const std::optional<PresentationRef> livePresentation = container_.read(livePresentationProvider);
+  labels_ = onAirLabels(cueSlots.size(), frame, position, livePresentation ? livePresentation->title : QString(), video);
   elapsed_ = formatOnAirElapsed(elapsed.value_or(0));
-  outputs_ = onAirOutputsLabel(runtime.activeOutputSceneByChannel);
+  outputs_ = outputs;
   bar_->setTitle(labels_.title);
   bar_->setSubtitle(labels_.subtitle);
   bar_->setElapsed(elapsed_);

@@ -2,6 +2,7 @@
 // The red band above the toolbar while a slide is live on the audience output: what is live,
 // where it is in the presentation (or how far its video has played), for how long the show has
 // been on air, and on which outputs. While shown it asks the window for a 24 px top inset.
+#include "features/output_management/state/anything_on_air_provider.h"
 #include "features/presentation_runtime/models/presentation_runtime_state.h"
 #include "features/service_workflow/models/service_workflow_state.h"
 #include "features/slides/models/slide.h"
@@ -38,7 +39,9 @@ OnAirLabels onAirLabels(qsizetype slotCount, const std::optional<PresentationFra
                         const QString& presentationTitle, const std::optional<OnAirVideoInfo>& video);
 // "hh:mm:ss", the hours growing past two digits.
 QString formatOnAirElapsed(qint64 elapsedMs);
-QString onAirOutputsLabel(const std::map<PresentationOutputChannel, PresentationFrame>& activeScenes);
+// The outputs that show what is live; empty when none of them is on a screen.
+QString onAirOutputsLabel(const std::map<PresentationOutputChannel, PresentationFrame>& activeScenes,
+                          const OutputsOnScreen& shown);
 // None when the JSON is not a slide.
 std::optional<Slide> slideOf(const nlohmann::ordered_json& json);
 
@@ -64,7 +67,6 @@ class Za4OnAirStrip : public QWidget {
 
  private:
   void rebuild();
-  QString livePresentationTitle(const PresentationRef& open, const std::optional<PresentationFrame>& frame) const;
 
   ProviderContainer& container_;
   Za4OnAirBar* bar_;
