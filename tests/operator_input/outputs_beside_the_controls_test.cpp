@@ -259,6 +259,7 @@ TEST(OperatorRoad, AnOutputShowsTheSlideAndGivesBackTheControls) {
   for (QScreen* screen : QGuiApplication::screens()) other = screen != controls ? screen : other;
   if (!c.onTheControls && !other) GTEST_SKIP() << "one display";
   QScreen* target = c.onTheControls ? controls : other;
+  const bool anotherXScreen = other && !controls->virtualSiblings().contains(other);
   // Each row's data folder is new: a first start, which gives the audience a display other than
   // the controls' where there is one.
   const auto audienceDisplay = [&] {
