@@ -1,5 +1,6 @@
 #include "features/library_sidebar/model/library_sidebar_model.h"
 
+#include "features/output_management/state/anything_on_air_provider.h"
 #include "features/output_management/state/stage_display_settings_controller.h"
 #include "shared/utils/error_words.h"
 
@@ -176,7 +177,7 @@ std::optional<qint64> stageLayoutCountOf(const StageDisplaySettingsState& stage)
 }  // namespace
 
 bool openItemOnAirOf(Ref& ref) {
-  const auto live = ref.watch(presentationRuntimeProvider.select(&PresentationRuntimeState::liveSlideId));
+  const auto live = ref.watch(shownRuntimeProvider.select(&PresentationRuntimeState::liveSlideId));
   if (!live) return false;
   const auto deck = ref.watch(activeSlideDeckProvider);
   const auto* held = deck.value();
