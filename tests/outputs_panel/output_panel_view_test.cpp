@@ -21,6 +21,7 @@
 #include "ui/za4/za4_theme.h"
 #include "ui/za4/za4_transport_bar.h"
 #include "ui/za4/za4_views.h"
+#include "support/audience_on_screen.h"
 
 #include <QTest>
 
@@ -235,6 +236,7 @@ TEST_F(OutputsPanelView, BlackShowsItsLayerAndHintsAShortPress) {
 }
 
 TEST_F(OutputsPanelView, LayerClearsActDirectly) {
+  test::putAudienceOnScreen(container_);
   auto& layers = container_.read(audienceLayerProvider.controller());
   layers.sendMediaItem({.mediaKey = "m1", .type = MediaItemType::image, .displayName = "Logo"});
   drainEvents();

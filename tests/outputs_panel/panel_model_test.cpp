@@ -34,8 +34,8 @@ TEST(InspectorLayers, SlideLabels) {
     PresentationFrame live;
     std::optional<QString> label;
   } cases[] = {
-      {frame("p", "Verse 1", "Slide 2"), "Sunday" + dot + "Verse 1"},
-      {frame("p", "Sunday", "Slide 2"), "Sunday"},
+      {frame("p", "Verse 1", "Slide 2"), "Sunday" + dot + "Verse 1" + dot + "Slide 2"},
+      {frame("p", "Sunday", "Slide 2"), "Sunday" + dot + "Slide 2"},
       {frame("other", "Verse 1", "Slide 3"), "Verse 1" + dot + "Slide 3"},
       {frame("", "", "", videoSlide()), QStringLiteral("video slide")},
       {frame("", " ", " "), QStringLiteral("Live slide")},

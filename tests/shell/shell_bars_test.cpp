@@ -1,5 +1,6 @@
 #include "features/account/state/current_workspace_scope.h"
 #include "features/library_sidebar/model/library_sidebar_model.h"
+#include "features/output_management/state/anything_on_air_provider.h"
 #include "features/outputs_panel/models/outputs_panel_data.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
@@ -43,7 +44,7 @@ TEST(OnAirValues, LabelsElapsedOutputsAndClock) {
   verse.title = QStringLiteral(" Verse 2 ");
   verse.subtitle = QStringLiteral("Slide 3");
   EXPECT_EQ(onAirLabels(8, verse, 3, QStringLiteral("Amazing Grace"), std::nullopt),
-            (OnAirLabels{"Amazing Grace", "Verse 2 · slide 3 of 8"}));
+            (OnAirLabels{"Amazing Grace", "Verse 2 · Slide 3 of 8"}));
   // Of a presentation that is not the open one: its name, and the frame says which slide.
   EXPECT_EQ(onAirLabels(8, verse, std::nullopt, QStringLiteral("Amazing Grace"), std::nullopt),
             (OnAirLabels{"Amazing Grace", "Verse 2 · Slide 3"}));
@@ -250,7 +251,8 @@ TEST(OnAirStrip, NamesTheLivePresentationWhicheverIsOpen) {
   const auto panelRow = [&] {
     return rig.container->read(za4OutputInspectorDataProvider).layers[qsizetype(InspectorLayerKind::slide)].label;
   };
-  const QString panelText = QString::fromUtf8("Amazing Grace \u00B7 Verse 1");
+  // Both word the slide the same way.
+  const QString panelText = QString::fromUtf8("Amazing Grace \u00B7 Verse 1 \u00B7 Slide 1");
   ASSERT_TRUE(strip->onAir());
   EXPECT_EQ(strip->labels().title, "Amazing Grace");
   EXPECT_EQ(panelRow(), panelText);
@@ -264,6 +266,54 @@ TEST(OnAirStrip, NamesTheLivePresentationWhicheverIsOpen) {
   drainEvents();
   EXPECT_EQ(strip->labels().title, "Amazing Grace");
   EXPECT_EQ(panelRow(), panelText);
+}
+
+// Every view that marks something live marks only what an output on a screen shows: the window's
+// red border, the slide cards and the editor's navigator (both read the shown runtime), the
+// library's open item, the toolbar's message dot and the outputs panel's rows.
+TEST(LiveMarks, FollowWhatAnOutputOnAScreenShows) {
+  const struct {
+    const char* name;
+    bool audienceOn, audienceDisplay, stageOn;
+    bool slideMarked, layersMarked;
+  } rows[] = {
+      {"nothing on", false, true, false, false, false},
+      {"audience on without a display", true, false, false, false, false},
+      {"audience on a screen", true, true, false, true, true},
+      {"only the stage on a screen", false, true, true, true, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    test::ShellRig rig;
+    auto& outputs = rig.container->read(outputManagementProvider.controller());
+    const OutputDisplayInfo projector{.displayId = QStringLiteral("projector"), .screenName = QStringLiteral("Projector"),
+                                      .width = 1920, .height = 1080, .isPrimary = true};
+    const OutputDisplayInfo side{.displayId = QStringLiteral("side"), .screenName = QStringLiteral("Side"),
+                                 .width = 1280, .height = 720};
+    outputs.setDiscoveredDisplays({projector, side}, projector.displayId);
+    outputs.assignDisplay(ManagedOutputRole::audience, row.audienceDisplay ? std::optional(projector.displayId) : std::nullopt);
+    outputs.assignDisplay(ManagedOutputRole::stage, side.displayId);
+    outputs.setOutputEnabled(ManagedOutputRole::audience, row.audienceOn);
+    outputs.setOutputEnabled(ManagedOutputRole::stage, row.stageOn);
+
+    PresentationFrame frame;
+    frame.title = QStringLiteral("Welcome");
+    frame.slideId = QStringLiteral("s1");
+    rig.container->read(presentationRuntimeProvider.controller()).setLiveFrame(frame, frame.slideId);
+    auto& layers = rig.container->read(audienceLayerProvider.controller());
+    layers.showMessage(QStringLiteral("Parking"), AudienceMessageStylePreset::standard);
+    ASSERT_TRUE(layers.sendPropsImageItem({.mediaKey = "logo", .type = MediaItemType::image, .filePath = "/p/logo.png",
+                                           .displayName = "Logo"}));
+    drainEvents();
+
+    EXPECT_EQ(rig.container->read(shellLiveProvider), row.slideMarked);
+    EXPECT_EQ(rig.container->read(shownRuntimeProvider).liveSlideId.has_value(), row.slideMarked);
+    EXPECT_EQ(rig.container->read(shownLayersProvider).messageVisible, row.layersMarked);
+    const QList<InspectorLayer> panel = rig.container->read(za4OutputInspectorDataProvider).layers;
+    EXPECT_EQ(panel[qsizetype(InspectorLayerKind::slide)].label.has_value(), row.slideMarked);
+    EXPECT_EQ(panel[qsizetype(InspectorLayerKind::messages)].label.has_value(), row.layersMarked);
+    EXPECT_EQ(panel[qsizetype(InspectorLayerKind::props)].label.has_value(), row.layersMarked);
+  }
 }
 
 TEST(OnAirStrip, AVideoSlideSaysHowLongItRuns) {

@@ -251,6 +251,7 @@ TEST(Toolbar, GoLiveEndShowTabsAndDots) {
   drainEvents();
   EXPECT_EQ(rig.state().selectedActivity, ActivityId::account);
 
+  test::putAudienceOnScreen(*rig.container);
   auto& production = rig.container->read(productionRuntimeProvider.controller());
   production.showMessage(QStringLiteral("Hi"), RuntimeMessageVariant::info);
   rig.container->read(audienceLayerProvider.controller()).showMessage(QStringLiteral("Hi"),

@@ -6,6 +6,7 @@
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "features/slides/ui/editor/slide_editor_history.h"
 #include "features/slides/ui/editor/za4_slide_editor.h"
+#include "support/audience_on_screen.h"
 #include "ui/za4/za4_empty_state.h"
 
 #include <QKeyEvent>
@@ -256,6 +257,7 @@ TEST(EditorHost, OtherSlideWritesSkipTheWorkingSlideAndPassAFailingOne) {
 TEST(EditorHost, DoneSendsAChangedLiveSlideAgainOnce) {
   HostRig rig;
   ASSERT_TRUE(rig.hasSlide());
+  test::putAudienceOnScreen(*rig.container);
   auto& runtime = rig.container->read(presentationRuntimeProvider.controller());
   rig.container->read(serviceWorkflowProvider.controller())
       .openPresentation(std::nullopt, std::nullopt,
@@ -284,6 +286,7 @@ TEST(EditorHost, DoneSendsAChangedLiveSlideAgainOnce) {
 TEST(EditorHost, LiveSlidesOfOtherDecksAndUnreadableFramesAreNotShown) {
   HostRig rig;
   ASSERT_TRUE(rig.hasSlide());
+  test::putAudienceOnScreen(*rig.container);
   auto& runtime = rig.container->read(presentationRuntimeProvider.controller());
   PresentationFrame frame;
   frame.slideId = QStringLiteral("x");

@@ -1,6 +1,6 @@
 #include "features/shell/shell_inputs.h"
 
-#include "features/presentation_runtime/state/presentation_runtime_provider.h"
+#include "features/output_management/state/anything_on_air_provider.h"
 
 namespace tivro {
 
@@ -9,7 +9,7 @@ bool somethingLive(const PresentationRuntimeState& s) { return s.liveSlideId.has
 }  // namespace
 
 const Provider<bool> shellLiveProvider = Provider<bool>(
-    [](Ref& ref) { return ref.watch(presentationRuntimeProvider.select(&somethingLive)); }, {.name = "shellLive"});
+    [](Ref& ref) { return ref.watch(shownRuntimeProvider.select(&somethingLive)); }, {.name = "shellLive"});
 
 const Provider<bool> shellSlideEditorOpenProvider(
     [](Ref& ref) { return ref.watch(slideEditorSessionProvider).has_value(); }, {.name = "shellSlideEditorOpen"});

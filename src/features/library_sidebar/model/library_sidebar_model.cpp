@@ -1,5 +1,6 @@
 #include "features/library_sidebar/model/library_sidebar_model.h"
 
+#include "features/output_management/state/anything_on_air_provider.h"
 #include "features/output_management/state/stage_display_settings_controller.h"
 #include "shared/database/library_damage_state.h"
 #include "shared/utils/error_words.h"
@@ -197,7 +198,7 @@ bool presentationCountsUnknown(Ref& ref) {
 }  // namespace
 
 bool openItemOnAirOf(Ref& ref) {
-  const auto live = ref.watch(presentationRuntimeProvider.select(&PresentationRuntimeState::liveSlideId));
+  const auto live = ref.watch(shownRuntimeProvider.select(&PresentationRuntimeState::liveSlideId));
   if (!live) return false;
   const auto deck = ref.watch(activeSlideDeckProvider);
   const auto* held = deck.value();

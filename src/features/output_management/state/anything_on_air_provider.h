@@ -26,9 +26,20 @@ struct OutputsOnScreen {
   bool any() const { return audience || stage; }
   bool operator==(const OutputsOnScreen&) const = default;
 };
+struct OutputManagementState;
+OutputsOnScreen outputsOnScreen(const OutputManagementState& outputs);
 extern const Provider<OutputsOnScreen> outputsOnScreenProvider;
 
 // The media layer's item while the audience output can show it; none otherwise.
 extern const Provider<std::optional<QString>> shownLiveMediaKeyProvider;
+
+// The runtime as the operator's views mark it: the live slide and content only while an output
+// on a screen shows them. Selection and preview stay.
+PresentationRuntimeState shownRuntime(PresentationRuntimeState runtime, const OutputsOnScreen& outputs);
+extern const Provider<PresentationRuntimeState> shownRuntimeProvider;
+
+// The audience layers as marked live: a message or prop only while the audience output shows it.
+AudienceLayerState shownLayers(AudienceLayerState layers, const OutputsOnScreen& outputs);
+extern const Provider<AudienceLayerState> shownLayersProvider;
 
 }  // namespace tivro

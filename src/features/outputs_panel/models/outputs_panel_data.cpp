@@ -4,6 +4,7 @@
 #include "features/content/models/content_ids.h"
 #include "features/output_management/live/audience_scene_publisher.h"
 #include "features/output_management/services/audience_output_scene.h"
+#include "features/output_management/state/anything_on_air_provider.h"
 #include "features/outputs_panel/models/live_presentation.h"
 #include "features/service_workflow/state/service_workflow_controller.h"
 #include "state/app_layout/app_layout_controller.h"
@@ -64,7 +65,9 @@ Za4OutputInspectorData buildOutputInspectorData(const OutputInspectorDataInputs&
       if (auto key = inspectorLayerKey(keys, QString::fromLatin1(command))) data.layerKeys.insert(kind, *key);
     }
   }
-  data.layers = inspectorLayers(in.layers, in.runtime, in.livePresentation);
+  const OutputsOnScreen shown = outputsOnScreen(in.outputs);
+  data.layers = inspectorLayers(shownLayers(in.layers, shown), shownRuntime(in.runtime, shown), in.livePresentation,
+                                in.liveSlidePlace);
   return data;
 }
 
@@ -77,6 +80,7 @@ Za4OutputInspectorData readOutputInspectorData(Ref& ref) {
       .shortcuts = ref.watch(shortcutsServiceProvider),
       .recentMedia = ref.watch(tivroRecentMediaProvider).valueOr({}),
       .livePresentation = ref.watch(livePresentationProvider),
+      .liveSlidePlace = ref.watch(liveSlidePlaceProvider),
   };
   // The managed media are watched only while the staged frame may play a video.
   MediaByKey media;

@@ -66,6 +66,7 @@ struct OutputInspectorDataInputs {
   std::shared_ptr<const ShortcutsService> shortcuts{};
   QList<MediaItemRecord> recentMedia{};
   std::optional<PresentationRef> livePresentation{};  // the live slide's, whichever is open
+  LiveSlidePlace liveSlidePlace{};
 };
 
 // `previewMedia` is consulted only when the preview scene may show a video.

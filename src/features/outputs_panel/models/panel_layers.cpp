@@ -1,6 +1,5 @@
 #include "features/outputs_panel/models/panel_layers.h"
 
-
 #include <QStringList>
 #include <algorithm>
 
@@ -20,15 +19,13 @@ QString firstOf(std::initializer_list<std::optional<QString>> texts, const QStri
   return fallback;
 }
 
-QString slideLabel(const PresentationFrame& frame, const std::optional<PresentationRef>& presentation) {
+QString slideLabel(const PresentationFrame& frame, const std::optional<PresentationRef>& presentation,
+                   const LiveSlidePlace& place) {
   std::optional<QString> presentationPart;
   if (presentation && frame.presentationId && *frame.presentationId == presentation->id) {
     presentationPart = trimmedText(presentation->title);
   }
-  QList<std::optional<QString>> parts{presentationPart};
-  const std::optional<QString> title = trimmedText(frame.title);
-  if (title != presentationPart) parts << title;
-  if (!presentationPart) parts << trimmedText(frame.subtitle);
+  QList<std::optional<QString>> parts{presentationPart, liveSlideWords(frame, place.position, place.count, presentationPart.value_or(QString()))};
   if (frameIsVideoSlide(frame)) parts << QStringLiteral("video slide");
   QStringList shown;
   for (const auto& part : parts)
@@ -47,7 +44,7 @@ bool frameIsVideoSlide(const PresentationFrame& frame) {
 }
 
 QList<InspectorLayer> inspectorLayers(const AudienceLayerState& layers, const PresentationRuntimeState& runtime,
-                                      const std::optional<PresentationRef>& presentation) {
+                                      const std::optional<PresentationRef>& presentation, const LiveSlidePlace& place) {
   InspectorLayer messages{.kind = InspectorLayerKind::messages};
   if (layers.messageVisible && layers.message) {
     messages.label = firstOf({layers.message->text, layers.message->displayName}, QStringLiteral("Message"));
@@ -56,9 +53,9 @@ QList<InspectorLayer> inspectorLayers(const AudienceLayerState& layers, const Pr
   if (layers.props) props.label = firstOf({layers.props->text, layers.props->displayName}, QStringLiteral("Prop"));
   InspectorLayer slide{.kind = InspectorLayerKind::slide};
   if (const PresentationFrame* live = runtime.activeAudienceFrame()) {
-    slide.label = slideLabel(*live, presentation);
+    slide.label = slideLabel(*live, presentation, place);
   } else if (runtime.liveContent) {
-    slide.label = slideLabel(*runtime.liveContent, presentation);
+    slide.label = slideLabel(*runtime.liveContent, presentation, place);
   }
   InspectorLayer media{.kind = InspectorLayerKind::media};
   if (layers.media) {

@@ -2,6 +2,7 @@
 // The audience layers as the inspector lists them, and whether anything reaches an output.
 #include "features/output_management/state/anything_on_air_provider.h"
 #include "features/output_management/state/audience_layer_controller.h"
+#include "features/outputs_panel/models/live_presentation.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/service_workflow/models/service_workflow_state.h"
 
@@ -28,9 +29,11 @@ QString inspectorLayerName(InspectorLayerKind kind);
 // JSON that cannot be read is no video slide.
 bool frameIsVideoSlide(const PresentationFrame& frame);
 
-// The slide layer names the presentation only when the frame belongs to `presentation`.
+// The slide layer names the presentation only when the frame belongs to `presentation`, and says
+// where the slide stands as the on-air band does.
 QList<InspectorLayer> inspectorLayers(const AudienceLayerState& layers, const PresentationRuntimeState& runtime,
-                                      const std::optional<PresentationRef>& presentation = std::nullopt);
+                                      const std::optional<PresentationRef>& presentation = std::nullopt,
+                                      const LiveSlidePlace& place = {});
 
 // `anythingOnAir` agrees with these rows: it is true when one of them has a label, a slide is
 // live, or a scene shows on either channel.

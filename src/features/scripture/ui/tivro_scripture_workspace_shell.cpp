@@ -3,6 +3,7 @@
 #include "features/slides/ui/canvas/slide_canvas_services_provider.h"
 #include "features/account/state/pending_translations.h"
 #include "features/commands/ui_command.h"
+#include "features/output_management/state/anything_on_air_provider.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/scripture/actions/scripture_action_controller.h"
 #include "features/scripture/models/scripture_slide_generator.h"
@@ -64,7 +65,7 @@ TivroScriptureWorkspaceShell::TivroScriptureWorkspaceShell(ProviderContainer& co
   watches_.push_back(container_.listen(scriptureLookupProvider, later));
   watches_.push_back(container_.listen(scriptureResolvedPassageProvider, later));
   watches_.push_back(container_.listen(scriptureActionControllerProvider, later));
-  watches_.push_back(container_.listen(presentationRuntimeProvider, later));
+  watches_.push_back(container_.listen(shownRuntimeProvider, later));
   watches_.push_back(container_.listen(effectiveScriptureDefaultVersionProvider, later));
   watches_.push_back(container_.listen(liveOnSelectProvider, later));
   watches_.push_back(container_.listen(liveOnSelectProblemProvider, later));
@@ -195,7 +196,7 @@ QList<TivroWorkspaceCardData> TivroScriptureWorkspaceShell::cardsFor(const Scrip
     planSlides_ = scriptureSlideGenerator.buildSlides(passage.verses, passage.request.referenceLabel(), templateSlide);
     ++planBuilds_;
   }
-  const PresentationRuntimeState runtime = container_.read(presentationRuntimeProvider);
+  const PresentationRuntimeState runtime = container_.read(shownRuntimeProvider);
   QList<TivroWorkspaceCardData> cards;
   cards.reserve(planSlides_.size());
   for (const Slide& slide : std::as_const(planSlides_))

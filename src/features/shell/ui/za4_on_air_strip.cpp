@@ -60,21 +60,12 @@ OnAirLabels onAirLabels(qsizetype slotCount, const std::optional<PresentationFra
   const QString frameTitle = frame ? frame->title.trimmed() : QString();
   const QString title = presentationTitle.trimmed();
   const QString videoLine = video ? videoText(*video) : QString();
-  if (position && *position > 0 && !title.isEmpty()) {
+  if (!title.isEmpty()) {
     if (!videoLine.isEmpty()) return {title, videoLine};
-    QStringList parts;
-    if (!frameTitle.isEmpty()) parts << frameTitle;
-    parts << QStringLiteral("slide %1 of %2").arg(*position).arg(slotCount);
-    return {title, parts.join(QStringLiteral(" · "))};
+    // Where it stands is unknown for a presentation other than the open one: the frame says which slide.
+    return {title, frame ? liveSlideWords(*frame, position, slotCount) : QString()};
   }
   const QString subtitle = !videoLine.isEmpty() ? videoLine : frame ? frame->subtitle.trimmed() : QString();
-  if (!title.isEmpty()) {
-    // Where it stands is unknown (a presentation other than the open one): the frame says which slide.
-    QStringList parts;
-    if (!frameTitle.isEmpty()) parts << frameTitle;
-    if (!subtitle.isEmpty()) parts << subtitle;
-    return {title, parts.join(QStringLiteral(" · "))};
-  }
   return {frameTitle.isEmpty() ? QStringLiteral("On air") : frameTitle, subtitle};
 }
 
@@ -104,6 +95,7 @@ Za4OnAirStrip::Za4OnAirStrip(ProviderContainer& container, QWidget* parent)
   watches_.push_back(container.listen(serviceWorkflowProvider, changed));
   watches_.push_back(container.listen(livePresentationProvider, changed));
   watches_.push_back(container.listen(activeSongSlotsProvider, changed));
+  watches_.push_back(container.listen(liveSlidePlaceProvider, changed));
   watches_.push_back(container.listen(tivroManagedMediaProvider, changed));
   watches_.push_back(container.listen(za4OutputInspectorDataProvider.select(&Za4OutputInspectorData::audienceVideoProgress), changed));
   rebuild();
@@ -144,13 +136,7 @@ void Za4OnAirStrip::rebuild() {
   if (!onAir) return;
 
   const std::optional<PresentationFrame>& frame = runtime.liveContent;
-  const PresentationRef open = container_.read(serviceWorkflowProvider).activePresentation;
-  const QList<SongSlot> cueSlots = container_.read(activeSongSlotsProvider);
-  const std::optional<QString> key = runtime.liveSlotKey ? runtime.liveSlotKey : runtime.liveSlideId;
-  const qsizetype index = resolveSlotIndex(cueSlots, key);
-  const bool ofOpen = open.kind != PresentationKind::none && frame && frame->presentationId == open.id;
-  std::optional<qsizetype> position;
-  if (ofOpen && index >= 0) position = index + 1;
+  const LiveSlidePlace place = container_.read(liveSlidePlaceProvider);
   // A slide that plays a video says how far it has played instead of where it stands.
   std::optional<OnAirVideoInfo> video;
   if (frame) {
@@ -161,7 +147,7 @@ void Za4OnAirStrip::rebuild() {
     }
   }
   const std::optional<PresentationRef> livePresentation = container_.read(livePresentationProvider);
-  labels_ = onAirLabels(cueSlots.size(), frame, position, livePresentation ? livePresentation->title : QString(), video);
+  labels_ = onAirLabels(place.count, frame, place.position, livePresentation ? livePresentation->title : QString(), video);
   elapsed_ = formatOnAirElapsed(elapsed.value_or(0));
   outputs_ = outputs;
   bar_->setTitle(labels_.title);

@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 
 #include "features/account/state/account_controller.h"
-#include "features/output_management/state/audience_layer_controller.h"
+#include "features/output_management/state/anything_on_air_provider.h"
 #include "features/production_tools/state/production_runtime_controller.h"
 #include "features/shell/tivro_window_controls.h"
 #include "features/outputs_panel/models/panel_captions.h"
@@ -234,7 +234,7 @@ Za4Toolbar::Za4Toolbar(ProviderContainer& container, QWidget* parent)
   watches_.push_back(container.listen(presentationRuntimeProvider.select(&isLive), changed));
   watches_.push_back(container.listen(accountControllerProvider, changed));
   watches_.push_back(container.listen(shortcutsServiceProvider, changed));
-  watches_.push_back(container.listen(audienceLayerProvider, changed));
+  watches_.push_back(container.listen(shownLayersProvider, changed));
   watches_.push_back(container.listen(tivroCanCreateItemProvider, changed));
   // End show holds and arms with the Clear all key.
   watches_.push_back(container.listen(
@@ -288,7 +288,7 @@ void Za4Toolbar::rebuild() {
 
   account_->setSession(container_.read(accountControllerProvider).session);
 
-  const AudienceLayerState layers = container_.read(audienceLayerProvider);
+  const AudienceLayerState layers = container_.read(shownLayersProvider);
   const ProductionRuntimeState production = container_.read(productionRuntimeProvider);
   if (layers.message && layers.messageVisible) {
     message_->setDotColor(t.color(&Za4Colors::live));

@@ -1,6 +1,7 @@
 #include "features/shell_state/workspace/workspace_view_data.h"
 
 #include "features/live_inputs/active_song_providers.h"
+#include "features/output_management/state/anything_on_air_provider.h"
 #include "features/shell_state/sidebar/sidebar_collection_data.h"
 
 namespace tivro {
@@ -87,7 +88,7 @@ TivroWorkspaceViewData readWorkspaceViewData(Ref& ref) {
   WorkspaceDataInputs in;
   in.workflow = ref.watch(serviceWorkflowProvider);
   in.deck = ref.watch(heldActiveSlideDeckProvider);
-  in.runtime = ref.watch(presentationRuntimeProvider);
+  in.runtime = ref.watch(shownRuntimeProvider);
   in.song = ref.watch(activeSongProvider);
   const TivroWorkspaceDeckCards& deckCards = ref.watch(tivroWorkspaceDeckCardsProvider);
   // The stored type of the open item as the sidebar lists it: the open reference's kind has no

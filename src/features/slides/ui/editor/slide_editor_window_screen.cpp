@@ -1,5 +1,6 @@
 #include "features/slides/ui/editor/slide_editor_window_screen.h"
 
+#include "features/output_management/state/anything_on_air_provider.h"
 #include "features/presentation_runtime/state/presentation_runtime_provider.h"
 #include "features/service_transport/state/service_transport_controller.h"
 #include "features/settings/state/presentation_settings_controller.h"
@@ -193,7 +194,7 @@ SlideEditorWindowScreen::SlideEditorWindowScreen(ProviderContainer& container, S
       },
       {.fireImmediately = true}));
   watches_.push_back(container.listen(
-      presentationRuntimeProvider.select(&PresentationRuntimeState::liveContent),
+      shownRuntimeProvider.select(&PresentationRuntimeState::liveContent),
       [self](const std::optional<PresentationFrame>& live) {
         if (!self) return;
         self->liveDeckId_ = live ? live->deckId : std::nullopt;
